@@ -1,0 +1,53 @@
+# One static library per area, built from every source file of its folder.
+# Windows of an area live in src/<area>/windows and form <area>_windows.
+include(GoogleTest)
+
+function(tervolen_area name)
+    cmake_parse_arguments(A "" "" "DEPS;WINDOW_DEPS" ${ARGN})
+    file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
+    list(FILTER _src EXCLUDE REGEX "/windows/")
+    if(_src)
+        add_library(${name} STATIC ${_src})
+    else()
+        add_library(${name} INTERFACE)
+    endif()
+    get_target_property(_type ${name} TYPE)
+    if(_type STREQUAL "INTERFACE_LIBRARY")
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(${name} INTERFACE ${A_DEPS})
+    else()
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(${name} PUBLIC ${A_DEPS})
+    endif()
+    file(GLOB _win CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
+    if(_win AND NOT TERVOLEN_CORE_ONLY)
+        add_library(${name}_windows STATIC ${_win})
+        set_target_properties(${name}_windows PROPERTIES AUTOMOC ON)
+        target_link_libraries(${name}_windows PUBLIC ${name} Qt6::Widgets ${A_WINDOW_DEPS})
+    endif()
+endfunction()
+
+# Tests of an area: every tests/<area>/*.cpp in one GoogleTest executable.
+# Window tests (tests/<area>/windows) form a second executable, left out of core-only builds.
+function(tervolen_tests area)
+    cmake_parse_arguments(A "" "" "DEPS;WINDOW_DEPS" ${ARGN})
+    file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(_src)
+        add_executable(${area}_tests ${_src})
+        target_link_libraries(${area}_tests PRIVATE ${area} test_main_core ${A_DEPS} GTest::gtest GTest::gmock)
+        target_compile_definitions(${area}_tests PRIVATE
+            TERVOLEN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data/${area}")
+        gtest_discover_tests(${area}_tests DISCOVERY_MODE PRE_TEST
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC" LABELS core)
+    endif()
+    file(GLOB _win CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
+    if(_win AND NOT TERVOLEN_CORE_ONLY)
+        add_executable(${area}_windows_tests ${_win})
+        target_link_libraries(${area}_windows_tests PRIVATE ${area}_windows test_main_windows
+            ${A_WINDOW_DEPS} GTest::gtest GTest::gmock)
+        target_compile_definitions(${area}_windows_tests PRIVATE
+            TERVOLEN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data/${area}")
+        gtest_discover_tests(${area}_windows_tests DISCOVERY_MODE PRE_TEST
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC" LABELS windows)
+    endif()
+endfunction()

@@ -1,0 +1,14 @@
+# Shared build settings of the run and test scripts (sourced).
+TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+JOBS=$(nproc)
+# ccache keyed on paths relative to the checkout, so that a fresh clone in
+# another folder still finds the objects of an earlier build.
+export CCACHE_BASEDIR="$TOP"
+export CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,time_macros
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+
+configure() { # build folder, extra cmake arguments...
+    local dir=$1; shift
+    cmake -S "$TOP" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}

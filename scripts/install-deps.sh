@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Tervolen need on Debian 12.
+# Only missing packages are fetched, so a second run costs nothing.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+    qt6-base-dev qt6-image-formats-plugins libgl-dev
+    libeigen3-dev libgif-dev libusb-1.0-0-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    locales
+    # independent programs the tests check our formats and numbers against
+    proj-bin gdal-bin libtiff-tools libxml2-utils crudini poppler-utils imagemagick xvfb
+    fonts-materialdesignicons-webfont
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The test suite also runs under a French locale (decimal comma).
+if ! locale -a 2>/dev/null | grep -qi '^fr_FR\.utf-\?8$'; then
+    $SUDO sed -i 's/^# *fr_FR.UTF-8 UTF-8/fr_FR.UTF-8 UTF-8/' /etc/locale.gen
+    grep -q '^fr_FR.UTF-8 UTF-8' /etc/locale.gen || echo 'fr_FR.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+    $SUDO locale-gen fr_FR.UTF-8 >/dev/null
+fi

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Tervolen and starts it (arguments go to the program).
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+bash "$TOP/scripts/install-deps.sh"
+configure "$TOP/build/release"
+cmake --build "$TOP/build/release" -j "$JOBS" --target tervolen
+exec "$TOP/build/release/src/app/tervolen" "$@"

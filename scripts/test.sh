@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Tervolen and runs every test:
+#   1. the whole suite;
+#   2. the whole suite again under a French locale (decimal comma);
+#   3. the core libraries' tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
+#   4. the fuzz targets, each for a bounded time.
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+bash "$TOP/scripts/install-deps.sh"
+export CI=${CI:-}
+FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+
+echo "== build"
+configure "$TOP/build/release"
+cmake --build "$TOP/build/release" -j "$JOBS"
+
+echo "== tests"
+ctest --test-dir "$TOP/build/release" -j "$JOBS" --output-on-failure --timeout 900
+
+echo "== tests under LC_ALL=fr_FR.UTF-8"
+LC_ALL=fr_FR.UTF-8 ctest --test-dir "$TOP/build/release" -j "$JOBS" --output-on-failure --timeout 900
+
+echo "== core tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+configure "$TOP/build/asan" -DTERVOLEN_SANITIZE=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF
+cmake --build "$TOP/build/asan" -j "$JOBS"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+LSAN_OPTIONS=suppressions="$TOP/scripts/lsan.supp":print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$TOP/build/asan" -j "$JOBS" --output-on-failure --timeout 1800
+
+if compgen -G "$TOP/tests/fuzz/*.cpp" >/dev/null; then
+    echo "== fuzzing, ${FUZZ_SECONDS} s a target"
+    configure "$TOP/build/fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DTERVOLEN_FUZZ=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF
+    cmake --build "$TOP/build/fuzz" -j "$JOBS" --target fuzz_targets
+    for f in "$TOP"/build/fuzz/tests/fuzz/fuzz_*; do
+        [ -x "$f" ] || continue
+        echo "-- $(basename "$f")"
+        corpus="$TOP/tests/data/fuzz/$(basename "$f")"
+        work=$(mktemp -d)
+        "$f" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 "$work" ${corpus:+$( [ -d "$corpus" ] && echo "$corpus")} 2>&1 | tail -n 3
+        rm -rf "$work"
+    done
+fi
+echo "== all tests passed"

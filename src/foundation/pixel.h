@@ -1,0 +1,15 @@
+#pragma once
+// Screen, picture and curve coordinates are doubles; they become pixels by
+// truncation toward zero, never by rounding. NaN gives 0 and out-of-range values
+// (infinities included) are clamped, so no conversion is undefined.
+#include <cmath>
+#include <limits>
+
+inline int ToPixel(double v) {
+    if (std::isnan(v)) return 0;
+    constexpr double lo = static_cast<double>(std::numeric_limits<int>::min());
+    constexpr double hi = static_cast<double>(std::numeric_limits<int>::max());
+    if (v <= lo) return std::numeric_limits<int>::min();
+    if (v >= hi) return std::numeric_limits<int>::max();
+    return static_cast<int>(v);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// An ini engine with the private-profile behaviour the program's settings files
+// rely on: section and key names matched without regard to case, an existing key
+// updated in place, a new key appended at the end of its section, the order of
+// lines kept, CR LF line ends, Windows-1252 bytes in the file, UTF-8 in memory.
+#include <string>
+
+namespace platform {
+
+// Reads one value; the default when the file, the section or the key is missing.
+std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
+                              const std::string& defaultValue);
+
+// Writes one value, creating the file and the section when missing.
+// Saved atomically; false when the file could not be written.
+bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value);
+
+} // namespace platform

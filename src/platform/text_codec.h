@@ -1,0 +1,38 @@
+#pragma once
+// Text in memory is UTF-8; files and devices speak Windows-1252.
+// Every conversion between the two goes through these functions.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// How a character that Windows-1252 lacks is written.
+enum class Unmappable {
+    Question,  // "?" (plain text files, devices)
+    XmlRef,    // "&#N;" (XML and HTML)
+};
+
+// Windows-1252 bytes to UTF-8. Bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D, which the
+// code page leaves undefined, map to the C1 controls of the same value.
+std::string Cp1252ToUtf8(std::string_view bytes);
+
+// UTF-8 to Windows-1252 bytes. Invalid UTF-8 sequences are taken byte by byte
+// as Windows-1252 already (so converting twice does no harm).
+std::string Utf8ToCp1252(std::string_view utf8, Unmappable how = Unmappable::Question);
+
+// True when the bytes are valid UTF-8 holding at least one multi-byte sequence.
+bool LooksLikeUtf8(std::string_view bytes);
+
+// One line read from a file whose encoding is not declared: a valid UTF-8 line
+// with multi-byte sequences is taken as UTF-8, anything else as Windows-1252.
+std::string DecodeUnmarkedLine(std::string_view bytes);
+
+// UTF-16 code units (already in host order) to UTF-8; lone surrogates become U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view units);
+
+// The Windows-1252 byte of one Unicode code point, or -1 when the code page lacks it.
+int CodePointToCp1252(char32_t cp);
+// The Unicode code point of one Windows-1252 byte.
+char32_t Cp1252ToCodePoint(unsigned char byte);
+
+} // namespace platform
