@@ -1,6 +1,12 @@
 # One static library per area, built from every source file of its folder.
 # Windows of an area live in src/<area>/windows and form <area>_windows.
-include(GoogleTest)
+# One CTest entry per test program: starting an application object for every
+# single case would cost more than the cases themselves.
+function(tervolen_add_test exe label)
+    add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1)
+    set_tests_properties(${exe} PROPERTIES LABELS ${label}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC")
+endfunction()
 
 function(tervolen_area name)
     cmake_parse_arguments(A "" "" "DEPS;WINDOW_DEPS" ${ARGN})
@@ -37,8 +43,7 @@ function(tervolen_tests area)
         target_link_libraries(${area}_tests PRIVATE ${area} test_main_core ${A_DEPS} GTest::gtest GTest::gmock)
         target_compile_definitions(${area}_tests PRIVATE
             TERVOLEN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data/${area}")
-        gtest_discover_tests(${area}_tests DISCOVERY_MODE PRE_TEST
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC" LABELS core)
+        tervolen_add_test(${area}_tests core)
     endif()
     file(GLOB _win CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
     if(_win AND NOT TERVOLEN_CORE_ONLY)
@@ -47,7 +52,6 @@ function(tervolen_tests area)
             ${A_WINDOW_DEPS} GTest::gtest GTest::gmock)
         target_compile_definitions(${area}_windows_tests PRIVATE
             TERVOLEN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data/${area}")
-        gtest_discover_tests(${area}_windows_tests DISCOVERY_MODE PRE_TEST
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC" LABELS windows)
+        tervolen_add_test(${area}_windows_tests windows)
     endif()
 endfunction()
