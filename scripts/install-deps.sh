@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
     qt6-base-dev qt6-image-formats-plugins libgl-dev
     libeigen3-dev libgif-dev libusb-1.0-0-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev
     locales
     # independent programs the tests check our formats and numbers against
     proj-bin gdal-bin libtiff-tools libxml2-utils crudini poppler-utils imagemagick xvfb

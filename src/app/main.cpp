@@ -1,16 +1,26 @@
 // Start-up of the program. The main window is not there yet: for now the program
-// loads its settings and string table and says what it is.
+// sets itself up as it will for the window (numbers in the "C" locale, messages
+// through Qt widgets, the settings loaded) and says what this version holds.
+#include "foundation/options.h"
+#include "platform/ui_provider.h"
+#include "platform/windows/widgets_ui.h"
+
 #include <QApplication>
-#include <QMessageBox>
 
 #include <clocale>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C"); // numbers in files never follow the user's locale
     QApplication::setApplicationName("Tervolen");
-    std::printf("Tervolen: the foundation, geodesy and calibration libraries are built; "
-                "the main window comes with a later version.\n");
+    platform::SetApplicationTitle("Tervolen");
+    platform::SetUi(std::make_unique<platform::WidgetsUi>());
+    GetOptions().Load();
+    std::printf("Tervolen: settings read from %s.\n"
+                "This version holds the program's libraries (settings, text files, geodesy, calibration);\n"
+                "the main window comes with a later version.\n",
+                GetOptions().GetIniPath().c_str());
     return 0;
 }

@@ -25,8 +25,8 @@ std::string Unescape(std::string_view s) {
     return out;
 }
 
-const std::unordered_map<int, std::string>& Table() {
-    static const auto table = [] {
+std::unordered_map<int, std::string>& Table() {
+    static auto table = [] {
         std::unordered_map<int, std::string> t;
         std::string_view all(reinterpret_cast<const char*>(tervolen_strings::kData), tervolen_strings::kSize);
         while (!all.empty()) {
@@ -50,4 +50,23 @@ std::string LoadStr(int id) {
     const auto& t = Table();
     const auto it = t.find(id);
     return it == t.end() ? std::string() : it->second;
+}
+
+ScopedStrings::ScopedStrings(const std::map<int, std::string>& texts) {
+    auto& t = Table();
+    for (const auto& [id, text] : texts) {
+        const auto it = t.find(id);
+        previous_.emplace(id, it == t.end() ? std::nullopt : std::optional<std::string>(it->second));
+        t[id] = text;
+    }
+}
+
+ScopedStrings::~ScopedStrings() {
+    auto& t = Table();
+    for (const auto& [id, text] : previous_) {
+        if (text)
+            t[id] = *text;
+        else
+            t.erase(id);
+    }
 }

@@ -7,6 +7,11 @@
 
 namespace platform {
 
+// A bare file name (no "/") stands for that file in ConfigFolder(), as the system's
+// private-profile functions keep bare names in a folder of their own. Files written
+// elsewhere are read with LF or CR LF ends, blanks around "=", a UTF-8 or UTF-16 mark
+// (kept when the file is written back); values read back hold at most 1023 characters.
+
 // Reads one value; the default when the file, the section or the key is missing.
 std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
                               const std::string& defaultValue);

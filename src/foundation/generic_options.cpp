@@ -1,0 +1,208 @@
+#include "foundation/generic_options.h"
+
+#include "foundation/number_scan.h"
+#include "platform/ini_file.h"
+#include "platform/system_info.h"
+
+#include <QFileInfo>
+#include <QString>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+std::string IntText(long long v) {
+    return std::to_string(v);
+}
+
+// The standard stream's default notation: six significant digits, as "%g",
+// with "." whatever the locale.
+std::string DoubleText(double v) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+    return std::string(buf, res.ptr);
+}
+
+// An integer in [low, high]; false (field untouched) otherwise.
+template <typename T> bool ParseInRange(const std::string& text, T& field, long long low, long long high) {
+    std::int64_t v = 0;
+    if (!ScanInteger(text, v) || v < low || v > high) return false;
+    field = static_cast<T>(v);
+    return true;
+}
+
+// Reads "%d,%d,%d,%d" as scanf does: it stops at the first number or comma missing.
+TRect ParseRect(std::string_view text) {
+    int values[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        std::int64_t v = 0;
+        const size_t start = text.find_first_not_of(" \t\n\v\f\r");
+        if (start == std::string_view::npos) break;
+        text.remove_prefix(start);
+        if (!ScanInteger(text, v) || v < std::numeric_limits<int>::min() ||
+            v > std::numeric_limits<int>::max())
+            break;
+        values[i] = static_cast<int>(v);
+        size_t digits = 0;
+        if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++digits;
+        while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+            ++digits;
+        text.remove_prefix(digits);
+        if (text.empty() || text[0] != ',') break;
+        text.remove_prefix(1);
+    }
+    // Width and height are added in 64 bits and kept within the int range.
+    auto edge = [](int origin, int size) {
+        const long long e = static_cast<long long>(origin) + size;
+        if (e > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+        if (e < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+        return static_cast<int>(e);
+    };
+    return TRect{values[0], values[1], edge(values[0], values[2]), edge(values[1], values[3])};
+}
+
+std::string RectText(const TRect& r) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d,%d,%d,%d", r.left, r.top, r.Width(), r.Height());
+    return buf;
+}
+
+} // namespace
+
+std::string ColorToIniText(std::uint32_t colour) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%06X", static_cast<unsigned>(colour));
+    return buf;
+}
+
+bool IniTextToColor(const std::string& text, std::uint32_t& colour) {
+    return ScanHex32(text, colour);
+}
+
+TGenericOptions::TGenericOptions(const char* iniFileName, const char* section)
+    : IniFileName(iniFileName), IniPath(ResolveIniPath(iniFileName)), Section(section) {}
+
+std::string TGenericOptions::ResolveIniPath(const std::string& iniFileName) {
+    const std::string beside = platform::ApplicationFolder() + iniFileName;
+    if (QFileInfo(QString::fromStdString(beside)).isFile()) return beside;
+    return platform::ConfigFolder() + iniFileName;
+}
+
+void TGenericOptions::SetDefault() {
+    Transfer(true, true);
+}
+
+void TGenericOptions::Load() {
+    Transfer(true, false);
+    Modified = false;
+}
+
+bool TGenericOptions::Save() {
+    WriteFailed = false;
+    Transfer(false, false);
+    if (WriteFailed) return false;
+    Modified = false;
+    return true;
+}
+
+std::string TGenericOptions::ReadKey(const char* key, const char* def) const {
+    return platform::ReadProfileString(IniPath, Section, key, def);
+}
+
+void TGenericOptions::WriteKey(const char* key, const std::string& value) {
+    if (!platform::WriteProfileString(IniPath, Section, key, value)) WriteFailed = true;
+}
+
+void TGenericOptions::TransferColor(TGenericOptions* o, std::uint32_t* field, const char* key,
+                                    const char* def, bool read, bool setDefault) {
+    if (setDefault || read) {
+        if (setDefault || !IniTextToColor(o->ReadKey(key, def), *field)) IniTextToColor(def, *field);
+    } else {
+        o->WriteKey(key, ColorToIniText(*field));
+    }
+}
+
+void TGenericOptions::TransferString(TGenericOptions* o, std::string* field, const char* key, const char* def,
+                                     bool read, bool setDefault) {
+    if (setDefault)
+        *field = def;
+    else if (read)
+        *field = o->ReadKey(key, def);
+    else
+        o->WriteKey(key, *field);
+}
+
+void TGenericOptions::TransferBool(TGenericOptions* o, bool* field, const char* key, const char* def,
+                                   bool read, bool setDefault) {
+    if (setDefault || read) {
+        // Any integer but 0 reads as true, as the stream's extraction of a bool.
+        std::int64_t v = 0;
+        if ((setDefault || !ScanInteger(o->ReadKey(key, def), v)) && !ScanInteger(def, v)) v = 0;
+        *field = v != 0;
+    } else {
+        o->WriteKey(key, *field ? "1" : "0");
+    }
+}
+
+void TGenericOptions::TransferShort(TGenericOptions* o, std::int16_t* field, const char* key, const char* def,
+                                    bool read, bool setDefault) {
+    TransferShort(o, field, key, def, read, setDefault, std::numeric_limits<std::int16_t>::min(),
+                  std::numeric_limits<std::int16_t>::max());
+}
+
+void TGenericOptions::TransferShort(TGenericOptions* o, std::int16_t* field, const char* key, const char* def,
+                                    bool read, bool setDefault, int low, int high) {
+    if (setDefault || read) {
+        if (setDefault || !ParseInRange(o->ReadKey(key, def), *field, low, high))
+            ParseInRange(def, *field, std::numeric_limits<std::int16_t>::min(),
+                         std::numeric_limits<std::int16_t>::max());
+    } else {
+        o->WriteKey(key, IntText(*field));
+    }
+}
+
+void TGenericOptions::TransferInt(TGenericOptions* o, std::int32_t* field, const char* key, const char* def,
+                                  bool read, bool setDefault) {
+    TransferInt(o, field, key, def, read, setDefault, std::numeric_limits<std::int32_t>::min(),
+                std::numeric_limits<std::int32_t>::max());
+}
+
+void TGenericOptions::TransferInt(TGenericOptions* o, std::int32_t* field, const char* key, const char* def,
+                                  bool read, bool setDefault, int low, int high) {
+    if (setDefault || read) {
+        if (setDefault || !ParseInRange(o->ReadKey(key, def), *field, low, high))
+            ParseInRange(def, *field, std::numeric_limits<std::int32_t>::min(),
+                         std::numeric_limits<std::int32_t>::max());
+    } else {
+        o->WriteKey(key, IntText(*field));
+    }
+}
+
+void TGenericOptions::TransferDouble(TGenericOptions* o, double* field, const char* key, const char* def,
+                                     bool read, bool setDefault) {
+    if (setDefault || read) {
+        // Infinities and NaN are not numbers the stream extraction reads.
+        double v = 0;
+        if (setDefault || !ScanDouble(o->ReadKey(key, def), v) || !std::isfinite(v)) {
+            v = 0;
+            ScanDouble(def, v);
+        }
+        *field = v;
+    } else {
+        o->WriteKey(key, DoubleText(*field));
+    }
+}
+
+void TGenericOptions::TransferRect(TGenericOptions* o, TRect* field, const char* key, const char* def,
+                                   bool read, bool setDefault) {
+    if (setDefault)
+        *field = ParseRect(def);
+    else if (read)
+        *field = ParseRect(o->ReadKey(key, def));
+    else
+        o->WriteKey(key, RectText(*field));
+}

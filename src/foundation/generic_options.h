@@ -1,0 +1,73 @@
+#pragma once
+// Base of every settings object kept in a section of an ini file. A subclass
+// lists its keys once, in Transfer, which reads them, writes them or sets them
+// to their defaults; the base turns that into Load, Save and SetDefault.
+#include "foundation/rect.h"
+
+#include <cstdint>
+#include <string>
+
+class TGenericOptions {
+public:
+    // iniFileName: bare file name ("Tervolen.ini"); section: a string literal of
+    // the subclass, kept by pointer.
+    TGenericOptions(const char* iniFileName, const char* section);
+    virtual ~TGenericOptions() = default;
+
+    // Every field takes its default.
+    virtual void SetDefault();
+    // Lists every key: reads it (read), writes it (!read) or sets it to its
+    // default (setDefault, whatever read says; no file access).
+    virtual void Transfer(bool read, bool setDefault) = 0;
+
+    void Load();
+    // False when a value could not be written; the modified flag then stays set.
+    bool Save();
+
+    const std::string& GetIniPath() const { return IniPath; }
+    const char* GetSection() const { return Section; }
+
+    // Typed exchange of one key. A value read that does not parse (or, for the
+    // ranged forms, lies outside [low, high]) takes the default.
+    static void TransferColor(TGenericOptions* o, std::uint32_t* field, const char* key, const char* def,
+                              bool read, bool setDefault);
+    static void TransferString(TGenericOptions* o, std::string* field, const char* key, const char* def,
+                               bool read, bool setDefault);
+    static void TransferBool(TGenericOptions* o, bool* field, const char* key, const char* def, bool read,
+                             bool setDefault);
+    static void TransferShort(TGenericOptions* o, std::int16_t* field, const char* key, const char* def,
+                              bool read, bool setDefault);
+    static void TransferShort(TGenericOptions* o, std::int16_t* field, const char* key, const char* def,
+                              bool read, bool setDefault, int low, int high);
+    static void TransferInt(TGenericOptions* o, std::int32_t* field, const char* key, const char* def,
+                            bool read, bool setDefault);
+    static void TransferInt(TGenericOptions* o, std::int32_t* field, const char* key, const char* def,
+                            bool read, bool setDefault, int low, int high);
+    static void TransferDouble(TGenericOptions* o, double* field, const char* key, const char* def, bool read,
+                               bool setDefault);
+    static void TransferRect(TGenericOptions* o, TRect* field, const char* key, const char* def, bool read,
+                             bool setDefault);
+
+    // The ini file path: the file of that name in the program's folder when it
+    // exists there (a portable installation), else in the user's config folder.
+    static std::string ResolveIniPath(const std::string& iniFileName);
+
+    bool Modified = false;
+
+protected:
+    // Reads one value (at most 1023 characters), the default when absent.
+    std::string ReadKey(const char* key, const char* def) const;
+    // Writes one value; a failure is remembered for Save.
+    void WriteKey(const char* key, const std::string& value);
+
+private:
+    std::string IniFileName;
+    std::string IniPath;
+    const char* Section;
+    bool WriteFailed = false;
+};
+
+// The colour forms of settings files: "%06X" written, "%X" read. IniTextToColor
+// leaves the colour unchanged and returns false when the text holds no hex number.
+std::string ColorToIniText(std::uint32_t colour);
+bool IniTextToColor(const std::string& text, std::uint32_t& colour);

@@ -1,0 +1,38 @@
+#include "foundation/recent_files.h"
+
+#include <algorithm>
+
+TRecentFiles::TRecentFiles() : TGenericOptions("Tervolen.ini", "Files") {}
+
+void TRecentFiles::Transfer(bool read, bool setDefault) {
+    if (read || setDefault) {
+        // The list is not emptied: names read are appended after those held.
+        for (int n = 1;; ++n) {
+            const std::string key = "File" + std::to_string(n);
+            std::string name;
+            TransferString(this, &name, key.c_str(), "", true, false);
+            if (name.empty()) break;
+            Names.push_back(name);
+        }
+    } else {
+        // Higher-numbered keys already in the file are left as they are.
+        int n = 1;
+        for (std::string& name : Names) {
+            const std::string key = "File" + std::to_string(n++);
+            TransferString(this, &name, key.c_str(), "", false, false);
+        }
+    }
+}
+
+bool TRecentFiles::Add(const std::string& added) {
+    const std::string name = added; // added may be one of the names erased below
+    if (const auto it = std::find(Names.begin(), Names.end(), name); it != Names.end()) Names.erase(it);
+    Names.push_front(name);
+    if (Names.size() > kMaxNames) Names.pop_back();
+    return true;
+}
+
+TRecentFiles& GetRecentFiles() {
+    static TRecentFiles files;
+    return files;
+}

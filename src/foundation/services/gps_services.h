@@ -1,0 +1,34 @@
+#pragma once
+// What the route model asks of the GPS data code: beacon files in GPS formats,
+// ".gpx" documents and APRS symbols. The GPS area implements it and installs it
+// at start-up; lower code fetches it with GpsServices() and checks for null.
+#include <string>
+
+class TBaliseSet;
+class TRoute;
+class TScaler;
+
+class TGpsServices {
+public:
+    virtual ~TGpsServices() = default;
+
+    // Reads a GPS data file of any supported format (GPX included) and appends
+    // its waypoints to the beacon set as points placed through the calibration.
+    // False, after the reader's own messages, when the file cannot be read or its
+    // format is not recognised.
+    virtual bool LoadBeaconFile(const std::string& fileName, TScaler& scaler, TBaliseSet& set) = 0;
+
+    // Reads a ".gpx" file with the program's extension elements into the document.
+    virtual bool ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly) = 0;
+
+    // Whether the APRS symbol index encodes the area-object symbol.
+    virtual bool IsAPRSAreaSymbol(int symbol) const = 0;
+
+    // The two-character APRS symbol (table, then code) of an index; empty when it is no valid symbol.
+    virtual std::string GetAPRSSymbolCode(int symbol) const = 0;
+};
+
+// The installed GPS services, or null.
+TGpsServices* GpsServices();
+// Installs the GPS services (not owned); null clears them.
+void InstallGpsServices(TGpsServices* services);

@@ -1,0 +1,94 @@
+#pragma once
+// The one reader and writer of line-oriented text that every text format of the
+// program goes through. Reading recognises byte-order marks (UTF-8, UTF-16 of
+// either order); unmarked lines are UTF-8 when valid, else Windows-1252. Lines reach
+// the caller as UTF-8 in Line, whole whatever their length. Writing converts UTF-8
+// to Windows-1252 and, in text mode, ends every "\n" as CR LF; the file is written to
+// a temporary file renamed over the target on Close, and a failure is reported.
+//
+// Text conventions of the formats: a line starting with ";" is a comment unless its
+// second character is "¤"; a line starting with "#" starts a section.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QSaveFile;
+
+class TtxtFile {
+public:
+    TtxtFile();
+    virtual ~TtxtFile(); // closes (and saves) what is open
+    TtxtFile(const TtxtFile&) = delete;
+    TtxtFile& operator=(const TtxtFile&) = delete;
+
+    std::string* Target = nullptr; // string mode: writes are appended here
+    bool IsUnicode = false;        // the file read is UTF-16
+    bool IsBigEndian = false;      // ... big-endian
+    int BomLength = 0;             // 0, 2 or 3
+    std::string Line;              // the current line, UTF-8, without its line end
+    std::string FileName;          // name of the last open; empty after Close
+
+    // Closes what is open, then opens name: mode "r..." reads, "w..." writes ("b"
+    // keeps "\n" as LF). On failure shows string messageId with the name and returns false.
+    bool Open(const std::string& name, const char* mode, int messageId);
+    // "Can not open '%s'" on failure; then the byte-order mark test.
+    bool OpenRead(const std::string& name);
+    // Text mode; "Can not save '%s'. Check that the file is not read-only." on failure.
+    bool OpenWrite(const std::string& name);
+    // From now on writes are appended to target as they are ("\n" stays LF).
+    void OpenString(std::string& target);
+    // Closes; a file being written is saved over the target. False, after the
+    // message of OpenWrite, when it could not be written.
+    bool Close();
+    bool IsOpen() const;
+
+    // Reading.
+    bool ReadLine(); // next line into Line; false at end of file
+    bool IsComment() const;
+    // Next data line, skipping comments and empty lines; false at end of file or
+    // at a section line, which stays in Line.
+    bool ReadDataLine();
+    // From the current line on (from the first with rewind), the first section line
+    // whose start equals name ("#ROUTE"), letters compared without regard to case.
+    bool FindSection(const char* name, bool rewind);
+    // Lines up to the end of file or the next section line (left in Line), joined
+    // with CR LF, trailing blanks and control characters removed.
+    std::string ReadMultiLine();
+    void SavePos();
+    void RestorePos();
+
+    // Writing (to the file, or into Target).
+    void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void Write(std::string_view text);
+    void WriteComment(const char* format, ...) __attribute__((format(printf, 2, 3))); // "; " + text
+    void WriteMultiLine(std::string_view text); // CR LF as "\n", then "\n"
+    void WriteDateTime(double dateTime);        // "yyyy mm dd hh:nn:ss"
+
+    // path made absolute against the folder of FileName; web addresses unchanged.
+    std::string AbsolutePath(const std::string& path) const;
+    // "%d %d %d %d:%d:%d" (year, month, day, hour, minute, second; a year below 1000
+    // takes 2000 more; missing time fields count 0) to days since 1899-12-30; 0 when
+    // there is no date or it does not exist.
+    static double ParseDateTime(std::string_view text);
+    static std::string FormatDateTime(double dateTime);
+    // The picture beside a file: name without its extension + ".jpg" ".jpeg" ".bmp"
+    // ".gif" ".png" ".tif" ".tiff" (each also in capitals), then without a second
+    // extension; empty when none exists.
+    static std::string FindImageFile(const std::string& name);
+
+protected:
+    // UTF-8 text as the bytes the file holds.
+    virtual std::string EncodeForFile(std::string_view utf8) const;
+
+private:
+    void Flush(bool all);
+    bool ReadUtf16Line(std::u16string& units);
+    int ReadUnit(); // one UTF-16 code unit, -1 at end of file
+
+    std::FILE* in_ = nullptr;
+    std::unique_ptr<QSaveFile> out_;
+    bool translateLineEnds_ = true;
+    std::string pending_; // written text not yet passed to the file
+    long position_ = 0;
+};

@@ -1,0 +1,142 @@
+#include "foundation/util_paths.h"
+
+#include "platform/system_info.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QString>
+
+#include <algorithm>
+
+namespace qorUtil {
+namespace {
+
+std::string WithSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// "C:/..." or "C:" as written on Windows: it cannot be resolved here.
+bool HasDrive(std::string_view p) {
+    return p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+}
+
+std::size_t LastSeparator(std::string_view path) {
+    return path.find_last_of("/\\");
+}
+
+// The absolute folder of a file, read against the current folder when relative.
+std::string AbsoluteFolderOf(const std::string& file) {
+    const std::string folder = FolderPart(NormalizeSeparators(file));
+    const QString absolute =
+        QDir::current().absoluteFilePath(folder.empty() ? QStringLiteral(".") : Q(folder));
+    return WithSlash(QDir::cleanPath(absolute).toStdString());
+}
+
+} // namespace
+
+std::string GetApplicationFolder() {
+    return platform::ApplicationFolder();
+}
+
+std::string GetSpecialFolder(int id) {
+    switch (id) {
+    case kDesktopFolderId:
+        return platform::DesktopFolder();
+    case kDocumentsFolderId:
+        return platform::DocumentsFolder();
+    default:
+        return {};
+    }
+}
+
+std::string GetDesktopFolder() {
+    return GetSpecialFolder(kDesktopFolderId);
+}
+std::string GetDocumentsFolder() {
+    return GetSpecialFolder(kDocumentsFolderId);
+}
+
+std::string GetExtension(std::string_view name) {
+    const auto dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
+}
+
+std::string RemoveExtension(std::string_view name) {
+    const auto dot = name.rfind('.');
+    return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
+}
+
+std::string SpacesToUnderscores(std::string_view path) {
+    std::string out(path);
+    const auto sep = LastSeparator(path);
+    const std::size_t start = sep == std::string_view::npos ? 0 : sep + 1;
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ' ', '_');
+    return out;
+}
+
+std::string NormalizeSeparators(std::string_view path) {
+    std::string out(path);
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
+std::string FileNamePart(std::string_view path) {
+    const auto sep = LastSeparator(path);
+    return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
+}
+
+std::string FolderPart(std::string_view path) {
+    const auto sep = LastSeparator(path);
+    return sep == std::string_view::npos ? std::string() : std::string(path.substr(0, sep + 1));
+}
+
+bool IsWebAddress(std::string_view path) {
+    const QString p = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    return p.contains(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           p.contains(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+std::string LongFileName(const std::string& path) {
+    return path;
+}
+
+std::string MakeRelativePath(const std::string& baseFile, const std::string& path) {
+    if (IsWebAddress(path)) return path;
+    const std::string p = NormalizeSeparators(path);
+    if (p.empty() || p.front() != '/') return path;
+    return QDir(Q(AbsoluteFolderOf(baseFile))).relativeFilePath(Q(p)).toStdString();
+}
+
+std::string ExpandRelativePath(const std::string& path, const std::string& baseFile) {
+    if (IsWebAddress(path) || path.empty()) return path;
+    const std::string p = NormalizeSeparators(path);
+    if (HasDrive(p)) return p;
+    if (p.front() == '/') return QDir::cleanPath(Q(p)).toStdString();
+    return QDir::cleanPath(Q(AbsoluteFolderOf(baseFile) + p)).toStdString();
+}
+
+std::string AbsoluteFolder(const std::string& folder) {
+    const std::string f = NormalizeSeparators(folder);
+    if (f.find(':') != std::string::npos || (!f.empty() && f.front() == '/')) return WithSlash(f);
+    return WithSlash(GetApplicationFolder() + f);
+}
+
+void ListFolder(const std::string& folder, std::vector<std::string>& list, unsigned attributes) {
+    list.clear();
+    const std::string absolute = AbsoluteFolder(folder);
+    list.push_back(absolute);
+    QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot;
+    if (attributes & kListFolders) filters |= QDir::Dirs;
+    if (attributes & kListHidden) filters |= QDir::Hidden;
+    QDirIterator it(Q(absolute), filters);
+    while (it.hasNext())
+        list.push_back(it.nextFileInfo().fileName().toStdString());
+}
+
+} // namespace qorUtil

@@ -1,0 +1,56 @@
+#pragma once
+// File names, folders and paths. "/" is the separator; paths written on Windows
+// (backslashes, drive letters) are accepted and their separators normalised.
+// Folders are returned with a trailing "/".
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qorUtil {
+
+std::string GetApplicationFolder();
+// Folder ids of the shell: desktop and documents; other ids give an empty text.
+constexpr int kDesktopFolderId = 16;
+constexpr int kDocumentsFolderId = 5;
+std::string GetSpecialFolder(int id);
+std::string GetDesktopFolder();
+std::string GetDocumentsFolder();
+
+// The text after the last "." of the whole name (even in a folder name); empty without one.
+std::string GetExtension(std::string_view name);
+// The name cut before its last "."; unchanged without one.
+std::string RemoveExtension(std::string_view name);
+// Every blank of the file-name part replaced by "_"; the folder part kept.
+std::string SpacesToUnderscores(std::string_view path);
+
+// Backslashes turned into "/".
+std::string NormalizeSeparators(std::string_view path);
+// The file-name part, split at either separator.
+std::string FileNamePart(std::string_view path);
+// The folder part with its trailing "/", split at either separator; empty without one.
+std::string FolderPart(std::string_view path);
+// True for an address of the web ("http://", "https://"); such paths are never resolved.
+bool IsWebAddress(std::string_view path);
+
+// The path under which the file system lists the file; the path unchanged when
+// it does not exist. Linux has no short names, so this is the path itself.
+std::string LongFileName(const std::string& path);
+// path relative to the folder of baseFile; web addresses and relative paths unchanged.
+std::string MakeRelativePath(const std::string& baseFile, const std::string& path);
+// path made absolute against the folder of baseFile (".." resolved); web addresses
+// unchanged. The process's current folder is not touched.
+std::string ExpandRelativePath(const std::string& path, const std::string& baseFile);
+// A folder made absolute against the program's folder, with a trailing "/": an
+// absolute folder (also "C:\..." from Windows) is kept, anything else (also an empty
+// text) is appended to the program's folder.
+std::string AbsoluteFolder(const std::string& folder);
+
+// Entry kinds that ListFolder adds besides plain files (Windows attribute bits).
+constexpr unsigned kListHidden = 0x02;  // names starting with "."
+constexpr unsigned kListFolders = 0x10; // sub-folders
+// Empties list, then adds AbsoluteFolder(folder) followed by the name of every
+// entry of the folder (plain files, and the kinds asked for), except "." and "..",
+// in the order the file system gives them.
+void ListFolder(const std::string& folder, std::vector<std::string>& list, unsigned attributes);
+
+} // namespace qorUtil

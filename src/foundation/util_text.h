@@ -1,0 +1,16 @@
+#pragma once
+// Small text helpers of the utility namespace; they work on characters (UTF-8).
+#include <string>
+#include <string_view>
+
+namespace qorUtil {
+
+// A menu or button caption made plain: cut before the first "...", each single
+// "&" dropped and "&&" giving one "&" ("&Save as..." gives "Save as").
+std::string PlainCaption(std::string_view caption);
+
+// The length in bytes of the start of s that equals prefix without regard to case;
+// 0 when s does not begin with prefix (and for an empty prefix).
+int StartsWith(std::string_view s, std::string_view prefix);
+
+} // namespace qorUtil

@@ -1,0 +1,188 @@
+#include "foundation/xml_writer.h"
+
+#include "foundation/c_format.h"
+#include "platform/text_codec.h"
+
+#include <QString>
+
+namespace {
+
+void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+}
+
+std::string EscapeMarkup(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TxmlWriter::~TxmlWriter() {
+    CloseAll();
+    Close();
+}
+
+bool TxmlWriter::Open(const std::string& name, bool html) {
+    elements_.clear();
+    attributes_.clear();
+    HasText = false;
+    OpenTag.clear();
+    html_ = html;
+    if (!OpenWrite(name)) return false;
+    Write(html ? "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"
+               : "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\" ?>");
+    return true;
+}
+
+bool TxmlWriter::OpenString(std::string& target, bool html) {
+    elements_.clear();
+    attributes_.clear();
+    HasText = false;
+    OpenTag.clear();
+    html_ = html;
+    TtxtFile::OpenString(target);
+    Write(html ? "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"
+               : "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\" ?>");
+    return true;
+}
+
+// The file declares ISO-8859-1 (HTML pages are read as Windows-1252): in XML the
+// characters of Windows-1252 outside ISO-8859-1 (0x80 to 0x9F) and those it lacks
+// are written as character references, so that every reader sees the same text.
+std::string TxmlWriter::EncodeForFile(std::string_view utf8) const {
+    if (html_) return platform::Utf8ToCp1252(utf8, platform::Unmappable::XmlRef);
+    std::string out;
+    out.reserve(utf8.size());
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    for (auto it = text.cbegin(); it != text.cend(); ++it) {
+        char32_t cp = it->unicode();
+        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(*it, *(it + 1));
+            ++it;
+        }
+        if (cp <= 0x7F || (cp >= 0xA0 && cp <= 0xFF))
+            out += static_cast<char>(cp);
+        else
+            out += qorUtil::FormatC("&#%u;", static_cast<unsigned>(cp));
+    }
+    return out;
+}
+
+void TxmlWriter::WriteIndent(std::size_t depth) {
+    if (depth > 1) Write(std::string(2 * (depth - 1), ' '));
+}
+
+void TxmlWriter::AddAttribute(const std::string& name, const std::string& value) {
+    for (auto& [n, v] : attributes_) {
+        if (SameName(n, name)) {
+            v += "; " + value;
+            return;
+        }
+    }
+    attributes_.emplace_back(name, value);
+}
+
+void TxmlWriter::AddAttributeInt(const std::string& name, int value) {
+    AddAttribute(name, std::to_string(value));
+}
+
+void TxmlWriter::StartElement(const std::string& name) {
+    if (!OpenTag.empty() && !HasText) Write(">");
+    HasText = false;
+    OpenTag = name;
+    elements_.push_back(name);
+    Write("\n");
+    WriteIndent(elements_.size());
+    Write("<" + name);
+    for (const auto& [n, v] : attributes_)
+        Write(" " + n + "=\"" + EscapeMarkup(v) + "\"");
+    attributes_.clear();
+}
+
+void TxmlWriter::EndElement() {
+    if (elements_.empty()) return;
+    const std::string name = elements_.back();
+    if (OpenTag != name) {
+        Write("\n");
+        WriteIndent(elements_.size());
+        Write("</" + name + ">");
+    } else if (!HasText) {
+        Write("/>");
+    } else {
+        Write("</" + name + ">");
+    }
+    elements_.pop_back();
+    HasText = false;
+    OpenTag.clear();
+}
+
+// "<br>" is a line break of HTML and passes through there; in XML it is text.
+// CR LF becomes a visible "\n".
+std::string TxmlWriter::Escape(const std::string& text, bool keepBreaks) const {
+    static constexpr std::string_view marker = "\u00A4\u00A7\u00A4";
+    std::string s = text;
+    if (keepBreaks) ReplaceAll(s, "<br>", marker);
+    s = EscapeMarkup(s);
+    ReplaceAll(s, "\r\n", "\\n");
+    if (keepBreaks) ReplaceAll(s, marker, "<br>");
+    return s;
+}
+
+void TxmlWriter::Text(const std::string& text) {
+    if (!OpenTag.empty() && !HasText) {
+        Write(">");
+    } else {
+        Write("\n");
+        WriteIndent(elements_.size());
+        Write("  ");
+    }
+    HasText = true;
+    Write(Escape(text, html_));
+}
+
+// A comment written while a start tag is open closes it first, so that the
+// comment stands as a child; the element then ends with a closing tag.
+void TxmlWriter::Comment(const std::string& text) {
+    if (!OpenTag.empty() && !HasText) {
+        Write(">");
+        OpenTag.clear();
+    }
+    std::string body = text;
+    // "--" may not stand inside an XML comment.
+    if (!html_)
+        while (body.find("--") != std::string::npos)
+            ReplaceAll(body, "--", "- -");
+    Write("\n");
+    WriteIndent(elements_.size());
+    Write("  <!-- " + body + " -->");
+}
+
+void TxmlWriter::CloseAll() {
+    while (!elements_.empty())
+        EndElement();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// XML and HTML as an indented tree of elements, one start tag per line, written
+// into a file or into a text through TtxtFile. Attribute values and text are
+// escaped; characters that the file's code page lacks become "&#N;".
+#include "foundation/txt_file.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class TxmlWriter : public TtxtFile {
+public:
+    TxmlWriter() = default;
+    ~TxmlWriter() override; // closes every open element, then the file
+
+    // A file (false after the message of OpenWrite) or a text, then the header.
+    bool Open(const std::string& name, bool html);
+    bool OpenString(std::string& target, bool html);
+
+    // An attribute of the next start tag; a second one of the same name (without
+    // regard to case) adds "; " and its value to the first.
+    void AddAttribute(const std::string& name, const std::string& value);
+    void AddAttributeInt(const std::string& name, int value);
+    void StartElement(const std::string& name);
+    void EndElement(); // nothing when no element is open
+    void Text(const std::string& text);
+    void Comment(const std::string& text);
+    void CloseAll();
+
+    bool HasText = false; // text written into the innermost element
+    std::string OpenTag;  // element whose start tag was written last (see StartElement)
+
+protected:
+    std::string EncodeForFile(std::string_view utf8) const override;
+
+private:
+    void WriteIndent(std::size_t depth);
+    std::string Escape(const std::string& text, bool keepBreaks) const;
+
+    bool html_ = false;
+    std::vector<std::string> elements_;
+    std::vector<std::pair<std::string, std::string>> attributes_;
+};

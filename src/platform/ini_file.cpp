@@ -1,0 +1,303 @@
+#include "platform/ini_file.h"
+
+#include "platform/system_info.h"
+#include "platform/text_codec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// How the file was encoded; lines we write keep that encoding.
+enum class Encoding { Ansi, Utf8Bom, Utf16Le, Utf16Be };
+
+enum class Kind { Other, Section, Key };
+
+struct Line {
+    std::string text; // decoded, UTF-8
+    std::string raw;  // original bytes of ANSI and UTF-8 files, kept for lines we do not touch
+    bool hasRaw = false;
+    Kind kind = Kind::Other;
+    QString folded;    // section or key name, case-folded
+    std::string key;   // key name as written
+    std::string value; // value of a key line
+};
+
+struct IniDocument {
+    Encoding encoding = Encoding::Ansi;
+    std::vector<Line> lines;
+};
+
+constexpr std::size_t kMaxValueChars = 1023;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Names compare as characters without regard to case, not only as ASCII bytes.
+QString Folded(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toCaseFolded();
+}
+
+// Classifies a line: "[name]" starts a section, "key = value" is a key, the rest
+// (comments, blanks, anything else) is kept as it stands.
+Line Classified(std::string text) {
+    Line line;
+    line.text = std::move(text);
+    const std::string_view t = Trim(line.text);
+    if (!t.empty() && t.front() == '[') {
+        std::string_view name = t.substr(1);
+        if (const auto close = name.find(']'); close != std::string_view::npos) name = name.substr(0, close);
+        line.kind = Kind::Section;
+        line.folded = Folded(Trim(name));
+    } else if (!t.empty() && t.front() != ';') {
+        if (const auto eq = t.find('='); eq != std::string_view::npos) {
+            line.kind = Kind::Key;
+            line.key = std::string(Trim(t.substr(0, eq)));
+            line.value = std::string(Trim(t.substr(eq + 1)));
+            line.folded = Folded(line.key);
+        }
+    }
+    return line;
+}
+
+std::u16string Utf16Units(std::string_view bytes, bool littleEndian) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto lo = static_cast<unsigned char>(bytes[littleEndian ? i : i + 1]);
+        const auto hi = static_cast<unsigned char>(bytes[littleEndian ? i + 1 : i]);
+        units.push_back(static_cast<char16_t>(lo | (hi << 8)));
+    }
+    return units;
+}
+
+bool IsUtf16(Encoding e) {
+    return e == Encoding::Utf16Le || e == Encoding::Utf16Be;
+}
+
+// Lines end with LF or CR LF. A UTF-8 mark means UTF-8, a UTF-16 mark UTF-16;
+// unmarked lines are UTF-8 when they are valid UTF-8, else Windows-1252.
+IniDocument Parse(std::string_view body) {
+    IniDocument doc;
+    std::string decoded;
+    if (body.starts_with("\xEF\xBB\xBF")) {
+        doc.encoding = Encoding::Utf8Bom;
+        body.remove_prefix(3);
+    } else if (body.starts_with("\xFF\xFE") || body.starts_with("\xFE\xFF")) {
+        const bool le = body.starts_with("\xFF\xFE");
+        doc.encoding = le ? Encoding::Utf16Le : Encoding::Utf16Be;
+        decoded = Utf16ToUtf8(Utf16Units(body.substr(2), le));
+        body = decoded;
+    }
+    std::size_t start = 0;
+    while (start < body.size()) {
+        auto end = body.find('\n', start);
+        if (end == std::string_view::npos) end = body.size();
+        std::string_view raw = body.substr(start, end - start);
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        if (IsUtf16(doc.encoding)) {
+            doc.lines.push_back(Classified(std::string(raw)));
+        } else {
+            Line line = Classified(DecodeUnmarkedLine(raw));
+            line.raw = std::string(raw);
+            line.hasRaw = true;
+            doc.lines.push_back(std::move(line));
+        }
+        start = end + 1;
+    }
+    return doc;
+}
+
+std::string Serialise(const IniDocument& doc) {
+    std::string text;
+    for (const Line& line : doc.lines) {
+        if (line.hasRaw)
+            text += line.raw;
+        else
+            text += doc.encoding == Encoding::Ansi ? Utf8ToCp1252(line.text) : line.text;
+        text += "\r\n";
+    }
+    if (doc.encoding == Encoding::Utf8Bom) return "\xEF\xBB\xBF" + text;
+    if (!IsUtf16(doc.encoding)) return text;
+    const bool le = doc.encoding == Encoding::Utf16Le;
+    std::string out = le ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t u : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdU16String()) {
+        const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        out += le ? lo : hi;
+        out += le ? hi : lo;
+    }
+    return out;
+}
+
+// Lines [first, last) of the first section of that name; nothing when absent.
+std::optional<std::pair<std::size_t, std::size_t>> FindSection(const IniDocument& doc,
+                                                               const std::string& section) {
+    const QString wanted = Folded(Trim(section));
+    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+        if (doc.lines[i].kind != Kind::Section || doc.lines[i].folded != wanted) continue;
+        std::size_t end = i + 1;
+        while (end < doc.lines.size() && doc.lines[end].kind != Kind::Section)
+            ++end;
+        return std::make_pair(i + 1, end);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> FindKey(const IniDocument& doc, std::size_t first, std::size_t last,
+                                   const std::string& key) {
+    const QString wanted = Folded(Trim(key));
+    for (std::size_t i = first; i < last; ++i)
+        if (doc.lines[i].kind == Kind::Key && doc.lines[i].folded == wanted) return i;
+    return std::nullopt;
+}
+
+std::string FirstChars(std::string_view utf8, std::size_t maxChars) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
+            if (chars == maxChars) return std::string(utf8.substr(0, i));
+            ++chars;
+        }
+    }
+    return std::string(utf8);
+}
+
+// A bare file name lives in the settings folder, as the system's private-profile
+// functions put bare names in a folder of their own.
+std::string Resolve(const std::string& path) {
+    if (path.find('/') != std::string::npos) return path;
+    return ConfigFolder() + path;
+}
+
+// The last parsed form of each file with the bytes it came from: reading many keys
+// one at a time reads the bytes each time (cheap) but parses them once.
+struct Cache {
+    std::mutex mutex;
+    std::map<std::string, std::pair<QByteArray, IniDocument>> files;
+};
+
+Cache& TheCache() {
+    static Cache cache;
+    return cache;
+}
+
+enum class FileState { Missing, Unreadable, Read };
+
+// The parsed file, or null when it is missing or cannot be read. Call with the cache locked.
+const IniDocument* Parsed(Cache& cache, const std::string& path, FileState& state) {
+    QFile file(QString::fromStdString(path));
+    if (!file.exists()) {
+        cache.files.erase(path);
+        state = FileState::Missing;
+        return nullptr;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        state = FileState::Unreadable;
+        return nullptr;
+    }
+    const QByteArray bytes = file.readAll();
+    state = FileState::Read;
+    auto it = cache.files.find(path);
+    if (it == cache.files.end() || it->second.first != bytes)
+        it = cache.files
+                 .insert_or_assign(
+                     path,
+                     std::make_pair(bytes, Parse(std::string_view(bytes.constData(),
+                                                                  static_cast<std::size_t>(bytes.size())))))
+                 .first;
+    return &it->second.second;
+}
+
+bool Save(const std::string& path, const std::string& bytes) {
+    const QString qpath = QString::fromStdString(path);
+    if (!QDir().mkpath(QFileInfo(qpath).absolutePath())) return false;
+    QSaveFile file(qpath);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// A value holding a line break would split into lines of its own and could
+// forge keys; breaks are written as spaces.
+std::string OneLine(std::string value) {
+    for (char& c : value)
+        if (c == '\r' || c == '\n') c = ' ';
+    return value;
+}
+
+} // namespace
+
+std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
+                              const std::string& defaultValue) {
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    FileState state;
+    const IniDocument* doc = Parsed(cache, Resolve(path), state);
+    if (!doc) return defaultValue;
+    const auto range = FindSection(*doc, section);
+    if (!range) return defaultValue;
+    const auto at = FindKey(*doc, range->first, range->second, key);
+    if (!at) return defaultValue;
+    return FirstChars(doc->lines[*at].value, kMaxValueChars);
+}
+
+bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value) {
+    const std::string file = Resolve(path);
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    FileState state;
+    const IniDocument* parsed = Parsed(cache, file, state);
+    if (state == FileState::Unreadable) return false; // never replace a file we could not read
+    IniDocument doc = parsed ? *parsed : IniDocument{};
+
+    const std::string clean = OneLine(value);
+    if (const auto range = FindSection(doc, section)) {
+        if (const auto at = FindKey(doc, range->first, range->second, key)) {
+            doc.lines[*at] = Classified(doc.lines[*at].key + "=" + clean);
+        } else {
+            // After the last non-blank line of the section, before blanks that part it from the next.
+            std::size_t insertAt = range->second;
+            while (insertAt > range->first && Trim(doc.lines[insertAt - 1].text).empty())
+                --insertAt;
+            doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                             Classified(std::string(Trim(key)) + "=" + clean));
+        }
+    } else {
+        doc.lines.push_back(Classified("[" + section + "]"));
+        doc.lines.push_back(Classified(std::string(Trim(key)) + "=" + clean));
+    }
+
+    const std::string bytes = Serialise(doc);
+    if (!Save(file, bytes)) {
+        cache.files.erase(file);
+        return false;
+    }
+    // Cache what the file now holds (characters the code page lacks were written as "?").
+    cache.files.insert_or_assign(
+        file, std::make_pair(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), Parse(bytes)));
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,105 @@
+#include "foundation/recent_files.h"
+
+#include "peers.h"
+#include "settings_test_folder.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using testing_support::RunPeer;
+using testing_support::WriteBytes;
+
+namespace {
+
+std::deque<std::string> Numbered(int first, int last) {
+    std::deque<std::string> names;
+    for (int i = first; i <= last; ++i)
+        names.push_back("/maps/doc" + std::to_string(i) + ".vmr");
+    return names;
+}
+
+} // namespace
+
+TEST(RecentFiles, Add) {
+    struct Case {
+        const char* name;
+        std::deque<std::string> before;
+        std::string added;
+        std::deque<std::string> after;
+    };
+    const Case cases[] = {
+        {"into an empty list", {}, "/a.vmr", {"/a.vmr"}},
+        {"third moves to the front",
+         {"/a.vmr", "/b.vmr", "/c.vmr", "/d.vmr"},
+         "/c.vmr",
+         {"/c.vmr", "/a.vmr", "/b.vmr", "/d.vmr"}},
+        {"first stays first", {"/a.vmr", "/b.vmr"}, "/a.vmr", {"/a.vmr", "/b.vmr"}},
+        {"case differs: a new name",
+         {"/maps/Alpes.vmr"},
+         "/maps/alpes.vmr",
+         {"/maps/alpes.vmr", "/maps/Alpes.vmr"}},
+        {"tenth drops the oldest", Numbered(1, 9), "/maps/doc0.vmr", Numbered(0, 8)},
+        {"re-added within nine keeps nine",
+         Numbered(1, 9),
+         "/maps/doc9.vmr",
+         {"/maps/doc9.vmr", "/maps/doc1.vmr", "/maps/doc2.vmr", "/maps/doc3.vmr", "/maps/doc4.vmr",
+          "/maps/doc5.vmr", "/maps/doc6.vmr", "/maps/doc7.vmr", "/maps/doc8.vmr"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRecentFiles files;
+        files.Names = c.before;
+        EXPECT_TRUE(files.Add(c.added));
+        EXPECT_EQ(files.Names, c.after);
+    }
+}
+
+TEST(RecentFiles, AddingANameOfTheListItself) {
+    TRecentFiles files;
+    files.Names = {"/a.vmr", "/b.vmr", "/c.vmr"};
+    files.Add(files.Names[2]);
+    EXPECT_EQ(files.Names, (std::deque<std::string>{"/c.vmr", "/a.vmr", "/b.vmr"}));
+}
+
+TEST(RecentFiles, LoadStopsAtTheFirstEmptyName) {
+    SettingsTestFolder folder;
+    QDir().mkpath(QString::fromStdString(folder.configHome + "/Tervolen"));
+    WriteBytes(
+        folder.ConfigIni(),
+        "[Options]\r\nPenWidth=3\r\n[files]\r\nfile1=/maps/Alpes.vmr\r\nFILE2=/maps/Vosges.vmr\r\nFile3=\r\n"
+        "File4=/maps/Jura.vmr\r\n");
+    TRecentFiles files;
+    files.Load();
+    EXPECT_EQ(files.Names, (std::deque<std::string>{"/maps/Alpes.vmr", "/maps/Vosges.vmr"}));
+}
+
+TEST(RecentFiles, SavedKeysStayFile1ToFile9) {
+    REQUIRE_PEER("crudini");
+    SettingsTestFolder folder;
+    TRecentFiles files;
+    for (const std::string& name : Numbered(1, 9))
+        files.Add(name);
+    ASSERT_TRUE(files.Save());
+    files.Add("/maps/doc4.vmr");
+    ASSERT_TRUE(files.Save());
+
+    const auto keys = RunPeer("crudini", {"--get", files.GetIniPath(), "Files"});
+    ASSERT_EQ(keys.exitCode, 0) << keys.err;
+    EXPECT_EQ(keys.out, "File1\nFile2\nFile3\nFile4\nFile5\nFile6\nFile7\nFile8\nFile9\n");
+    const auto first = RunPeer("crudini", {"--get", files.GetIniPath(), "Files", "File1"});
+    EXPECT_EQ(first.out, "/maps/doc4.vmr\n");
+
+    TRecentFiles back;
+    back.Load();
+    EXPECT_EQ(back.Names, files.Names);
+}
+
+TEST(RecentFiles, GetRecentFilesIsOneObject) {
+    EXPECT_EQ(&GetRecentFiles(), &GetRecentFiles());
+}

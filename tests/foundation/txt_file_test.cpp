@@ -1,0 +1,262 @@
+#include "foundation/txt_file.h"
+
+#include "peers.h"
+#include "recording_ui.h"
+
+#include <QDate>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <clocale>
+#include <vector>
+
+using testing_support::ReadBytes;
+using testing_support::RunPeer;
+using testing_support::ScopedRecordingUi;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+
+namespace {
+
+std::vector<std::string> AllLines(const std::string& path) {
+    TtxtFile f;
+    EXPECT_TRUE(f.OpenRead(path));
+    std::vector<std::string> lines;
+    while (f.ReadLine())
+        lines.push_back(f.Line);
+    return lines;
+}
+
+double Day(int y, int m, int d) {
+    return static_cast<double>(QDate(y, m, d).toJulianDay() - QDate(1899, 12, 30).toJulianDay());
+}
+
+// Sets the whole locale for the guard's life, as a user's French desktop would.
+class FrenchLocale {
+public:
+    FrenchLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {
+        ok_ = std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr;
+    }
+    ~FrenchLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+    bool ok() const { return ok_; }
+
+private:
+    std::string saved_;
+    bool ok_ = false;
+};
+
+} // namespace
+
+TEST(TxtFile, MarkedFilesReadAsTheSameLinesAsPlainOnes) {
+    REQUIRE_PEER("iconv");
+    const std::string folder = TempFolder();
+    // Windows-1252 text with CR LF ends; the marked copies are made from it by iconv.
+    const std::string plain = "\xC9t\xE9 \xE0 Paris\r\n;\xA4note\r\n\r\n#ROUTE 1\r\nlast";
+    WriteBytes(folder + "plain.txt", plain);
+    const std::vector<std::string> expected = {"Été à Paris", ";¤note", "", "#ROUTE 1", "last"};
+    EXPECT_EQ(AllLines(folder + "plain.txt"), expected);
+
+    struct Case {
+        const char* to;
+        const char* mark;
+    } cases[] = {{"UTF-16LE", "\xFF\xFE"}, {"UTF-16BE", "\xFE\xFF"}, {"UTF-8", "\xEF\xBB\xBF"}};
+    for (const auto& c : cases) {
+        const auto r = RunPeer("iconv", {"-f", "WINDOWS-1252", "-t", c.to}, plain);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string path = folder + c.to + ".txt";
+        WriteBytes(path, c.mark + r.out);
+        TtxtFile f;
+        ASSERT_TRUE(f.OpenRead(path));
+        EXPECT_EQ(f.BomLength, std::string(c.mark).size()) << c.to;
+        EXPECT_EQ(f.IsUnicode, std::string(c.to) != "UTF-8") << c.to;
+        f.Close();
+        EXPECT_EQ(AllLines(path), expected) << c.to;
+    }
+}
+
+TEST(TxtFile, Utf16KeepsCharactersOutsideTheCodePage) {
+    REQUIRE_PEER("iconv");
+    const std::string path = TempFolder() + "wide.txt";
+    const auto r = RunPeer("iconv", {"-f", "UTF-8", "-t", "UTF-16"}, "東京\nnext\rlast\r\n"); // with its mark
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    WriteBytes(path, r.out);
+    EXPECT_EQ(AllLines(path), (std::vector<std::string>{"東京", "next", "last"}));
+}
+
+TEST(TxtFile, LongLinesAreReadWhole) {
+    const std::string path = TempFolder() + "long.txt";
+    const std::string longLine(5000, 'x');
+    WriteBytes(path, longLine + "\r\nshort\n");
+    EXPECT_EQ(AllLines(path), (std::vector<std::string>{longLine, "short"}));
+}
+
+TEST(TxtFile, WritingEndsEveryLineWithCrLfInWindows1252) {
+    const std::string path = TempFolder() + "out.txt";
+    {
+        TtxtFile f;
+        ASSERT_TRUE(f.OpenWrite(path));
+        f.Printf("%s %d\n", "Côté", 42);
+        f.WriteComment("made by %s", "us");
+        f.Write("\n");
+        f.WriteMultiLine("a\r\nb");
+        f.Write("中 €\nno end");
+        EXPECT_TRUE(f.Close());
+        EXPECT_TRUE(f.FileName.empty());
+    }
+    EXPECT_EQ(ReadBytes(path), "C\xF4t\xE9 42\r\n; made by us\r\na\r\nb\r\n? \x80\r\nno end");
+}
+
+TEST(TxtFile, StringModeKeepsTextAsItIs) {
+    std::string target = "before ";
+    TtxtFile f;
+    f.OpenString(target);
+    f.WriteMultiLine("a\r\nb");
+    f.Printf("%s", "中");
+    EXPECT_EQ(target, "before a\nb\n中");
+}
+
+TEST(TxtFile, NumbersUseAPointWhateverTheLocale) {
+    FrenchLocale french;
+    if (!french.ok()) GTEST_SKIP() << "the fr_FR.UTF-8 locale is not installed";
+    std::string target;
+    TtxtFile f;
+    f.OpenString(target);
+    f.Printf("%.2f %g %.1e", 1.5, 0.25, 12345.0);
+    EXPECT_EQ(target, "1.50 0.25 1.2e+04");
+}
+
+TEST(TxtFile, TheDestructorSavesAFileLeftOpen) {
+    const std::string path = TempFolder() + "left.txt";
+    {
+        TtxtFile f;
+        ASSERT_TRUE(f.OpenWrite(path));
+        f.Printf("x\n");
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(path))); // only the temporary file so far
+    }
+    EXPECT_EQ(ReadBytes(path), "x\r\n");
+}
+
+TEST(TxtFile, OpenFailuresShowTheProgramsMessage) {
+    ScopedRecordingUi ui;
+    const std::string folder = TempFolder();
+    TtxtFile f;
+    EXPECT_FALSE(f.OpenRead(folder + "missing.txt"));
+    EXPECT_EQ(ui->LastText(), "Can not open '" + folder + "missing.txt'");
+    EXPECT_EQ(f.FileName, folder + "missing.txt"); // a failed open keeps the name
+    EXPECT_FALSE(f.OpenRead(folder));              // a folder is no text file
+    EXPECT_FALSE(f.OpenWrite(folder + "no/such/folder.txt"));
+    EXPECT_EQ(ui->LastText(),
+              "Can not save '" + folder + "no/such/folder.txt'. Check that the file is not read-only.");
+    EXPECT_EQ(ui->messages.size(), 3u);
+    EXPECT_FALSE(f.ReadLine());
+    EXPECT_FALSE(f.FindSection("#ROUTE", true));
+}
+
+TEST(TxtFile, AWriteThatCannotBeSavedIsReported) {
+    ScopedRecordingUi ui;
+    const std::string folder = TempFolder() + "vanishing/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    WriteBytes(folder + "doc.txt", "old\r\n");
+    TtxtFile f;
+    ASSERT_TRUE(f.OpenWrite(folder + "doc.txt"));
+    f.Printf("new\n");
+    ASSERT_TRUE(QDir(QString::fromStdString(folder)).removeRecursively()); // the rename can no longer happen
+    EXPECT_FALSE(f.Close());
+    EXPECT_EQ(ui->LastText(), "Can not save '" + folder + "doc.txt'. Check that the file is not read-only.");
+}
+
+TEST(TxtFile, DataLinesCommentsAndSections) {
+    const std::string path = TempFolder() + "sections.txt";
+    WriteBytes(path,
+               "; comment\r\n;\xA4keyword\r\n\r\ndata 1\r\n#ROUTE points\r\nafter\r\n#notes\r\nnote 1  \r\n"
+               "note 2\r\n \t\r\n#END\r\n");
+    TtxtFile f;
+    ASSERT_TRUE(f.OpenRead(path));
+    ASSERT_TRUE(f.ReadDataLine());
+    EXPECT_EQ(f.Line, ";¤keyword"); // not a comment
+    EXPECT_FALSE(f.IsComment());
+    ASSERT_TRUE(f.ReadDataLine());
+    EXPECT_EQ(f.Line, "data 1");
+    EXPECT_FALSE(f.ReadDataLine()); // stops at the section line, which stays
+    EXPECT_EQ(f.Line, "#ROUTE points");
+    EXPECT_TRUE(f.FindSection("#route", false)); // the current line, a longer one, any case
+
+    EXPECT_TRUE(f.FindSection("#NOTES", false));
+    EXPECT_EQ(f.ReadMultiLine(), "note 1  \r\nnote 2");
+    EXPECT_EQ(f.Line, "#END");
+    EXPECT_FALSE(f.FindSection("#ROUTE", false)); // behind us
+    EXPECT_TRUE(f.FindSection("#ROUTE", true));
+    f.SavePos();
+    ASSERT_TRUE(f.ReadLine());
+    EXPECT_EQ(f.Line, "after");
+    f.RestorePos();
+    ASSERT_TRUE(f.ReadLine());
+    EXPECT_EQ(f.Line, "after");
+
+    f.Line = "; x";
+    EXPECT_TRUE(f.IsComment());
+}
+
+TEST(TxtFile, FindSectionRewindsPastTheMark) {
+    const std::string path = TempFolder() + "bom.txt";
+    WriteBytes(path, "\xEF\xBB\xBF#VERSION 42\r\n#ROUTE\r\n");
+    TtxtFile f;
+    ASSERT_TRUE(f.OpenRead(path));
+    ASSERT_TRUE(f.FindSection("#ROUTE", true));
+    EXPECT_TRUE(f.FindSection("#VERSION", true));
+    EXPECT_EQ(f.Line, "#VERSION 42");
+}
+
+TEST(TxtFile, DatesParseAndFormat) {
+    struct Case {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"99 7 14 10:05:00", Day(2099, 7, 14) + (10 * 3600 + 5 * 60) / 86400.0},
+        {"1999 7 14 10:05:00", Day(1999, 7, 14) + (10 * 3600 + 5 * 60) / 86400.0},
+        {"2000 1 1 00:00:00", 36526.0},
+        {"2010 2 30 10:00:00", 0.0},
+        {"2010 2 3 24:00:00", 0.0},
+        {"2010 2 3", Day(2010, 2, 3)},
+        {"garbage", 0.0},
+        {"1899 12 29 06:00:00", -1.25},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(TtxtFile::ParseDateTime(c.text), c.expected) << c.text;
+
+    EXPECT_EQ(TtxtFile::FormatDateTime(TtxtFile::ParseDateTime("2024 2 29 23:59:59")), "2024 02 29 23:59:59");
+    EXPECT_EQ(TtxtFile::FormatDateTime(-1.25), "1899 12 29 06:00:00");
+    std::string target;
+    TtxtFile f;
+    f.OpenString(target);
+    f.WriteDateTime(36526.5);
+    EXPECT_EQ(target, "2000 01 01 12:00:00");
+}
+
+TEST(TxtFile, AbsolutePathsLeaveTheCurrentFolderAlone) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "doc.vmr", "");
+    const std::string before = QDir::currentPath().toStdString();
+    TtxtFile f;
+    ASSERT_TRUE(f.OpenRead(folder + "doc.vmr"));
+    EXPECT_EQ(f.AbsolutePath("pic.jpg"), folder + "pic.jpg");
+    EXPECT_EQ(f.AbsolutePath("..\\maps\\pic.jpg"),
+              QDir::cleanPath(QString::fromStdString(folder + "../maps/pic.jpg")).toStdString());
+    EXPECT_EQ(f.AbsolutePath("/abs/pic.jpg"), "/abs/pic.jpg");
+    EXPECT_EQ(f.AbsolutePath("http://host/pic.jpg"), "http://host/pic.jpg");
+    EXPECT_EQ(QDir::currentPath().toStdString(), before);
+}
+
+TEST(TxtFile, FindImageFileTriesEachExtensionThenASecondOne) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "map.PNG", "");
+    WriteBytes(folder + "two.gif", "");
+    WriteBytes(folder + "two.jpg.bmp", "");
+    EXPECT_EQ(TtxtFile::FindImageFile(folder + "map.map"), folder + "map.PNG");
+    EXPECT_EQ(TtxtFile::FindImageFile(folder + "two.jpg.eta"), folder + "two.jpg.bmp");
+    EXPECT_EQ(TtxtFile::FindImageFile(folder + "two.x.eta"), folder + "two.gif");
+    EXPECT_EQ(TtxtFile::FindImageFile(folder + "none.map"), "");
+}

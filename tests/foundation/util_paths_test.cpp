@@ -1,0 +1,112 @@
+#include "foundation/util_paths.h"
+
+#include "peers.h"
+#include "platform/system_info.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace qorUtil;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+
+TEST(UtilPaths, ExtensionsAndNames) {
+    struct Case {
+        const char* name;
+        const char* extension;
+        const char* removed;
+    } cases[] = {
+        {"a.b.c", "c", "a.b"},
+        {"/maps/trip.vmr", "vmr", "/maps/trip"},
+        {"/dir.old/file", "old/file", "/dir"}, // the only "." lies in a folder name
+        {"plain", "", "plain"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetExtension(c.name), c.extension) << c.name;
+        EXPECT_EQ(RemoveExtension(c.name), c.removed) << c.name;
+    }
+    EXPECT_EQ(SpacesToUnderscores("/my maps/trip one.vmr"), "/my maps/trip_one.vmr");
+    EXPECT_EQ(SpacesToUnderscores("C:\\my maps\\a b.vmr"), "C:\\my maps\\a_b.vmr");
+    EXPECT_EQ(FileNamePart("C:\\maps\\pic.jpg"), "pic.jpg");
+    EXPECT_EQ(FileNamePart("/maps/pic.jpg"), "pic.jpg");
+    EXPECT_EQ(FolderPart("/maps/pic.jpg"), "/maps/");
+    EXPECT_EQ(NormalizeSeparators("C:\\maps\\pic.jpg"), "C:/maps/pic.jpg");
+}
+
+TEST(UtilPaths, RelativeAndAbsolutePaths) {
+    struct Case {
+        const char* path;
+        const char* base;
+        const char* expanded;
+    } cases[] = {
+        {"pic.jpg", "/data/trips/a.vmr", "/data/trips/pic.jpg"},
+        {"../maps/pic.jpg", "/data/trips/a.vmr", "/data/maps/pic.jpg"},
+        {"..\\maps\\pic.jpg", "/data/trips/a.vmr", "/data/maps/pic.jpg"},
+        {"/elsewhere/pic.jpg", "/data/trips/a.vmr", "/elsewhere/pic.jpg"},
+        {"C:\\maps\\pic.jpg", "/data/trips/a.vmr", "C:/maps/pic.jpg"}, // cannot be resolved here
+        {"http://host/a/pic.jpg", "/data/trips/a.vmr", "http://host/a/pic.jpg"},
+    };
+    const QString before = QDir::currentPath();
+    for (const auto& c : cases)
+        EXPECT_EQ(ExpandRelativePath(c.path, c.base), c.expanded) << c.path;
+    EXPECT_EQ(QDir::currentPath(), before); // the process's folder is not touched
+
+    EXPECT_EQ(MakeRelativePath("/data/trips/a.vmr", "/data/trips/pic.jpg"), "pic.jpg");
+    EXPECT_EQ(MakeRelativePath("/data/trips/a.vmr", "/data/maps/pic.jpg"), "../maps/pic.jpg");
+    EXPECT_EQ(MakeRelativePath("/data/a.vmr", "https://host/x"), "https://host/x");
+    for (const char* p : {"/data/maps/pic.jpg", "/x/y/z.png"})
+        EXPECT_EQ(ExpandRelativePath(MakeRelativePath("/data/trips/a.vmr", p), "/data/trips/a.vmr"), p);
+}
+
+TEST(UtilPaths, FoldersAgainstTheProgramFolder) {
+    const std::string saved = platform::ApplicationFolder();
+    platform::SetApplicationFolder("/opt/tervolen");
+    EXPECT_EQ(GetApplicationFolder(), "/opt/tervolen/");
+    EXPECT_EQ(AbsoluteFolder(""), "/opt/tervolen/");
+    EXPECT_EQ(AbsoluteFolder("symbols"), "/opt/tervolen/symbols/");
+    EXPECT_EQ(AbsoluteFolder("sub\\dir\\"), "/opt/tervolen/sub/dir/");
+    EXPECT_EQ(AbsoluteFolder("/var/maps"), "/var/maps/");
+    EXPECT_EQ(AbsoluteFolder("D:\\maps"), "D:/maps/");
+    platform::SetApplicationFolder(saved);
+}
+
+TEST(UtilPaths, SpecialFolders) {
+    EXPECT_EQ(GetDesktopFolder(), platform::DesktopFolder());
+    EXPECT_EQ(GetDocumentsFolder(), platform::DocumentsFolder());
+    EXPECT_EQ(GetSpecialFolder(kDesktopFolderId).back(), '/');
+    EXPECT_EQ(GetSpecialFolder(12345), "");
+}
+
+TEST(UtilPaths, ListFolder) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "a.txt", "");
+    WriteBytes(folder + ".hidden", "");
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder + "sub")));
+    struct Case {
+        unsigned attributes;
+        std::vector<std::string> names;
+    } cases[] = {
+        {0, {"a.txt"}},
+        {kListFolders, {"a.txt", "sub"}},
+        {kListFolders | kListHidden, {".hidden", "a.txt", "sub"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> list = {"stale"};
+        ListFolder(folder, list, c.attributes);
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(list.front(), folder);
+        std::vector<std::string> names(list.begin() + 1, list.end());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.names) << c.attributes;
+    }
+}
+
+TEST(UtilPaths, LongFileNameIsThePathOnLinux) {
+    const std::string path = TempFolder() + "Long Name.txt";
+    WriteBytes(path, "");
+    EXPECT_EQ(LongFileName(path), path);
+    EXPECT_EQ(LongFileName("/no/such/FILE~1.TXT"), "/no/such/FILE~1.TXT");
+}

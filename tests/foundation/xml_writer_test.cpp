@@ -1,0 +1,151 @@
+#include "foundation/xml_writer.h"
+
+#include "peers.h"
+#include "recording_ui.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::ReadBytes;
+using testing_support::RunPeer;
+using testing_support::TempFolder;
+
+namespace {
+
+const std::string kXmlHeader = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\" ?>";
+
+} // namespace
+
+TEST(XmlWriter, EmptyElementsCloseThemselves) {
+    std::string out;
+    TxmlWriter w;
+    w.OpenString(out, false);
+    w.StartElement("gpx");
+    w.AddAttribute("lat", "1");
+    w.AddAttributeInt("lon", 2);
+    w.StartElement("wpt");
+    w.EndElement();
+    w.EndElement();
+    EXPECT_EQ(out, kXmlHeader + "\n<gpx>\n  <wpt lat=\"1\" lon=\"2\"/>\n</gpx>");
+}
+
+TEST(XmlWriter, TextStaysOnTheLineOfItsStartTag) {
+    std::string out;
+    TxmlWriter w;
+    w.OpenString(out, false);
+    w.StartElement("name");
+    w.Text("a&b");
+    w.EndElement();
+    EXPECT_EQ(out, kXmlHeader + "\n<name>a&amp;b</name>");
+}
+
+TEST(XmlWriter, TextThenAChild) {
+    std::string out;
+    TxmlWriter w;
+    w.OpenString(out, false);
+    w.StartElement("a");
+    w.Text("t");
+    w.StartElement("b");
+    w.Text("u");
+    w.Text("v");
+    w.CloseAll();
+    EXPECT_EQ(out, kXmlHeader + "\n<a>t\n  <b>u\n    v</b>\n</a>");
+}
+
+TEST(XmlWriter, RepeatedAttributesJoin) {
+    std::string out;
+    TxmlWriter w;
+    w.OpenString(out, true);
+    w.AddAttribute("class", "x");
+    w.AddAttribute("CLASS", "y");
+    w.StartElement("td");
+    w.EndElement();
+    w.EndElement(); // nothing open: nothing happens
+    EXPECT_EQ(out, "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<td class=\"x; y\"/>");
+}
+
+TEST(XmlWriter, EscapingByMode) {
+    struct Case {
+        bool html;
+        const char* text;
+        const char* attribute;
+        const char* expected;
+    } cases[] = {
+        {true, "1<br>2\r\n3", "a\"b<c>&", "\n<p title=\"a&quot;b&lt;c&gt;&amp;\">1<br>2\\n3</p>"},
+        {false, "1<br>2\r\n3", "a\"b<c>&", "\n<p title=\"a&quot;b&lt;c&gt;&amp;\">1&lt;br&gt;2\\n3</p>"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        TxmlWriter w;
+        w.OpenString(out, c.html);
+        w.AddAttribute("title", c.attribute);
+        w.StartElement("p");
+        w.Text(c.text);
+        w.EndElement();
+        EXPECT_EQ(out.substr(out.find('>') + 1), c.expected) << c.html;
+    }
+}
+
+TEST(XmlWriter, CloseAllWritesEveryClosingTagInnermostFirst) {
+    std::string out;
+    TxmlWriter w;
+    w.OpenString(out, false);
+    w.StartElement("a");
+    w.StartElement("b");
+    w.StartElement("c");
+    w.Text("t");
+    w.CloseAll();
+    EXPECT_EQ(out, kXmlHeader + "\n<a>\n  <b>\n    <c>t</c>\n  </b>\n</a>");
+}
+
+TEST(XmlWriter, ACommentClosesAnOpenStartTag) {
+    std::string out;
+    TxmlWriter w;
+    w.OpenString(out, false);
+    w.StartElement("gpx");
+    w.Comment("x -- y");
+    w.StartElement("wpt");
+    w.EndElement();
+    w.EndElement();
+    EXPECT_EQ(out, kXmlHeader + "\n<gpx>\n  <!-- x - - y -->\n  <wpt/>\n</gpx>");
+}
+
+TEST(XmlWriter, FilesAreWellFormedAndKeepEveryCharacter) {
+    REQUIRE_PEER("xmllint");
+    const std::string path = TempFolder() + "out.gpx";
+    const std::string name = "Café € 東京 \"<&>\" -- 😀";
+    {
+        TxmlWriter w;
+        ASSERT_TRUE(w.Open(path, false));
+        w.AddAttribute("creator", name);
+        w.StartElement("gpx");
+        w.Comment("made -- here");
+        w.AddAttribute("lat", "45.5");
+        w.StartElement("wpt");
+        w.StartElement("name");
+        w.Text(name);
+        w.EndElement();
+        w.StartElement("desc");
+        w.Text("line 1\r\nline 2<br>");
+        // the destructor closes the elements and saves the file
+    }
+    const std::string bytes = ReadBytes(path);
+    EXPECT_NE(bytes.find("Caf\xE9 &#8364; &#26481;&#20140;"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("\r\n"), std::string::npos);
+
+    const auto lint = RunPeer("xmllint", {"--noout", path});
+    EXPECT_EQ(lint.exitCode, 0) << lint.err;
+    for (const std::string xpath : {"string(//name)", "string(/gpx/@creator)"}) {
+        const auto r = RunPeer("xmllint", {"--xpath", xpath, path});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, name + "\n") << xpath;
+    }
+    const auto desc = RunPeer("xmllint", {"--xpath", "string(//desc)", path});
+    EXPECT_EQ(desc.out, "line 1\\nline 2<br>\n");
+}
+
+TEST(XmlWriter, OpenFailureReturnsFalse) {
+    testing_support::ScopedRecordingUi ui;
+    TxmlWriter w;
+    EXPECT_FALSE(w.Open(TempFolder() + "no/such/x.gpx", false));
+    EXPECT_EQ(ui->messages.size(), 1u);
+}

@@ -1,0 +1,185 @@
+#include "platform/ini_file.h"
+
+#include "peers.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+using testing_support::ReadBytes;
+using testing_support::RunPeer;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+
+namespace {
+
+std::string Fresh(const std::string& name) {
+    return TempFolder() + name;
+}
+
+// UTF-16 LE bytes with their mark.
+std::string Utf16Le(std::u16string_view text) {
+    std::string out = "\xFF\xFE";
+    for (char16_t u : text) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(IniFile, WritingCreatesFileAndSectionsInCp1252WithCrLf) {
+    const std::string path = Fresh("sub/new.ini"); // the folder is created too
+    ASSERT_TRUE(WriteProfileString(path, "Options", "FontName", "Arial"));
+    ASSERT_TRUE(WriteProfileString(path, "Options", "Label", "été °"));
+    ASSERT_TRUE(WriteProfileString(path, "Files", "File1", "/home/u/a.vmr"));
+    EXPECT_EQ(ReadBytes(path), "[Options]\r\nFontName=Arial\r\nLabel=\xE9t\xE9 \xB0\r\n"
+                               "[Files]\r\nFile1=/home/u/a.vmr\r\n");
+    EXPECT_EQ(ReadProfileString(path, "Options", "Label", ""), "été °");
+}
+
+TEST(IniFile, UpdatesInPlaceAndAppendsNewKeysAtTheEndOfTheirSection) {
+    const std::string path = Fresh("order.ini");
+    WriteBytes(path, "; made by hand\r\n[Options]\r\nB=1\r\nA=2\r\n\r\n[Files]\r\nFile1=x\r\n");
+    ASSERT_TRUE(WriteProfileString(path, "options", "b", "10")); // any case; the file's key name is kept
+    ASSERT_TRUE(WriteProfileString(path, "OPTIONS", "C", "3"));
+    ASSERT_TRUE(WriteProfileString(path, "Files", "File2", "y"));
+    EXPECT_EQ(ReadBytes(path), "; made by hand\r\n[Options]\r\nB=10\r\nA=2\r\nC=3\r\n\r\n"
+                               "[Files]\r\nFile1=x\r\nFile2=y\r\n");
+}
+
+TEST(IniFile, ReadsFilesWrittenElsewhere) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"LF ends", "[Options]\nColor = FF\nName=caf\xE9\n"},
+        {"CR LF ends and key case", "[OPTIONS]\r\ncolor=FF\r\nNAME=caf\xE9\r\n"},
+        {"UTF-8 mark", "\xEF\xBB\xBF[Options]\r\n  Color\t=\tFF  \r\nName=caf\xC3\xA9"},
+        {"unmarked UTF-8", "[Options]\nColor=FF\nName=caf\xC3\xA9\n"},
+        {"UTF-16 LE", Utf16Le(u"[Options]\nColor=FF\nName=café")},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Fresh("elsewhere.ini");
+        WriteBytes(path, c.bytes);
+        EXPECT_EQ(ReadProfileString(path, "Options", "Color", "0"), "FF") << c.what;
+        EXPECT_EQ(ReadProfileString(path, "Options", "Name", ""), "café") << c.what;
+    }
+}
+
+TEST(IniFile, MissingFileSectionOrKeyGivesTheDefault) {
+    const std::string path = Fresh("defaults.ini");
+    EXPECT_EQ(ReadProfileString(path, "Options", "Key", "dflt"), "dflt");
+    WriteBytes(path, "[Options]\r\nKey=v\r\n;Other=comment\r\n[Else]\r\nOther=w\r\n");
+    EXPECT_EQ(ReadProfileString(path, "Nope", "Key", "dflt"), "dflt");
+    EXPECT_EQ(ReadProfileString(path, "Options", "Other", "dflt"), "dflt"); // belongs to another section
+    EXPECT_EQ(ReadProfileString(path, "Options", "Key", "dflt"), "v");
+}
+
+TEST(IniFile, ValuesReadBackAtMost1023Characters) {
+    const std::string path = Fresh("long.ini");
+    std::string longValue;
+    for (int i = 0; i < 1100; ++i)
+        longValue += "é"; // two bytes in memory, one in the file
+    ASSERT_TRUE(WriteProfileString(path, "S", "K", longValue));
+    const std::string back = ReadProfileString(path, "S", "K", "");
+    EXPECT_EQ(back, longValue.substr(0, 1023 * 2));
+}
+
+TEST(IniFile, ChangesMadeByOthersAreSeenDespiteTheCache) {
+    const std::string path = Fresh("cache.ini");
+    ASSERT_TRUE(WriteProfileString(path, "S", "K", "one"));
+    EXPECT_EQ(ReadProfileString(path, "S", "K", ""), "one");
+    WriteBytes(path, "[S]\r\nK=two\r\n"); // same size, possibly the same time stamp
+    EXPECT_EQ(ReadProfileString(path, "S", "K", ""), "two");
+    std::remove(path.c_str());
+    EXPECT_EQ(ReadProfileString(path, "S", "K", "gone"), "gone");
+}
+
+TEST(IniFile, KeepsTheEncodingOfMarkedFiles) {
+    const std::string utf8 = Fresh("utf8.ini");
+    WriteBytes(utf8, "\xEF\xBB\xBF[S]\nA=\xE2\x82\xAC\n");
+    ASSERT_TRUE(WriteProfileString(utf8, "S", "B", "中"));
+    EXPECT_EQ(ReadBytes(utf8), "\xEF\xBB\xBF[S]\r\nA=\xE2\x82\xAC\r\nB=\xE4\xB8\xAD\r\n");
+
+    const std::string utf16 = Fresh("utf16.ini");
+    WriteBytes(utf16, Utf16Le(u"[S]\r\n"));
+    ASSERT_TRUE(WriteProfileString(utf16, "S", "B", "中"));
+    EXPECT_EQ(ReadBytes(utf16), Utf16Le(u"[S]\r\nB=中\r\n"));
+    EXPECT_EQ(ReadProfileString(utf16, "S", "B", ""), "中");
+}
+
+TEST(IniFile, CharactersOutsideTheCodePageReadBackAsWritten) {
+    const std::string path = Fresh("unmappable.ini");
+    ASSERT_TRUE(WriteProfileString(path, "S", "K", "a中b"));
+    EXPECT_EQ(ReadBytes(path), "[S]\r\nK=a?b\r\n");
+    EXPECT_EQ(ReadProfileString(path, "S", "K", ""), "a?b"); // what the file holds, not what was asked
+}
+
+TEST(IniFile, ALineBreakInAValueCannotForgeKeys) {
+    const std::string path = Fresh("forge.ini");
+    ASSERT_TRUE(WriteProfileString(path, "S", "Comment", "hello\r\n[Other]\r\nEvil=1"));
+    EXPECT_EQ(ReadProfileString(path, "Other", "Evil", "none"), "none");
+    EXPECT_EQ(ReadProfileString(path, "S", "Comment", ""), "hello  [Other]  Evil=1");
+}
+
+TEST(IniFile, WriteFailureIsReported) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "plain", "not a folder");
+    ASSERT_EQ(mkdir((folder + "dir.ini").c_str(), 0700), 0);
+    for (const std::string& path : {folder + "plain/x.ini", folder + "dir.ini"})
+        EXPECT_FALSE(WriteProfileString(path, "S", "K", "v")) << path;
+}
+
+TEST(IniFile, AFailedWriteLeavesTheFileAlone) {
+    if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
+    const std::string locked = TempFolder() + "locked/";
+    ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
+    WriteBytes(locked + "a.ini", "[S]\r\nK=old\r\n");
+    chmod(locked.c_str(), 0500);
+    EXPECT_FALSE(WriteProfileString(locked + "a.ini", "S", "K", "new"));
+    chmod(locked.c_str(), 0700);
+    EXPECT_EQ(ReadBytes(locked + "a.ini"), "[S]\r\nK=old\r\n");
+}
+
+TEST(IniFile, BareNamesLiveInTheSettingsFolder) {
+    const std::string config = TempFolder();
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config));
+    ASSERT_TRUE(WriteProfileString("Bare.ini", "S", "K", "v"));
+    EXPECT_EQ(ReadProfileString("Bare.ini", "S", "K", ""), "v");
+    EXPECT_EQ(ReadBytes(config + "Tervolen/Bare.ini"), "[S]\r\nK=v\r\n");
+    if (saved.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved);
+}
+
+TEST(IniFile, CrudiniReadsWhatWeWrite) {
+    REQUIRE_PEER("crudini");
+    const std::string path = Fresh("peer.ini");
+    WriteBytes(path, "[Options]\nRouteColor = 0000FF\n");
+    ASSERT_TRUE(WriteProfileString(path, "Options", "FontName", "Arial Narrow"));
+    ASSERT_TRUE(WriteProfileString(path, "options", "routecolor", "00FF00"));
+    ASSERT_TRUE(WriteProfileString(path, "Files", "File1", "/data/trip one.vmr"));
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"Options", "RouteColor", "00FF00"},
+        {"Options", "FontName", "Arial Narrow"},
+        {"Files", "File1", "/data/trip one.vmr"},
+    };
+    for (const auto& c : cases) {
+        const auto r = RunPeer("crudini", {"--get", path, c.section, c.key});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, std::string(c.value) + "\n") << c.key;
+    }
+}
