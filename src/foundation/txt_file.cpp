@@ -5,11 +5,11 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
+#include "platform/atomic_file.h"
 #include "platform/text_codec.h"
 
 #include <QDate>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 
@@ -55,8 +55,8 @@ bool TtxtFile::Open(const std::string& name, const char* mode, int messageId) {
         if (::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) in_ = std::fopen(name.c_str(), "rb");
         opened = in_ != nullptr;
     } else if (m.starts_with('w')) {
-        auto file = std::make_unique<QSaveFile>(QString::fromStdString(name));
-        if (file->open(QIODevice::WriteOnly)) {
+        auto file = std::make_unique<platform::AtomicFile>(name);
+        if (file->Open()) {
             out_ = std::move(file);
             translateLineEnds_ = m.find('b') == std::string::npos;
             opened = true;
@@ -96,7 +96,7 @@ bool TtxtFile::Close() {
     in_ = nullptr;
     if (out_) {
         Flush(true);
-        ok = out_->commit();
+        ok = out_->Commit();
         out_.reset();
         if (!ok) qorUtil::ShowMessageFmt(LoadStr(kCannotSave).c_str(), FileName.c_str());
     }
@@ -228,7 +228,7 @@ void TtxtFile::Flush(bool all) {
         }
     }
     const std::string& data = translateLineEnds_ ? bytes : encoded;
-    out_->write(data.data(), static_cast<qint64>(data.size())); // a failure surfaces at commit
+    out_->Write(data); // a failure surfaces at Commit
 }
 
 void TtxtFile::Write(std::string_view text) {

@@ -13,7 +13,9 @@
 #include <string>
 #include <string_view>
 
-class QSaveFile;
+namespace platform {
+class AtomicFile;
+}
 
 class TtxtFile {
 public:
@@ -87,7 +89,7 @@ private:
     int ReadUnit(); // one UTF-16 code unit, -1 at end of file
 
     std::FILE* in_ = nullptr;
-    std::unique_ptr<QSaveFile> out_;
+    std::unique_ptr<platform::AtomicFile> out_;
     bool translateLineEnds_ = true;
     std::string pending_; // written text not yet passed to the file
     long position_ = 0;

@@ -1,12 +1,12 @@
 #include "platform/ini_file.h"
 
+#include "platform/atomic_file.h"
 #include "platform/system_info.h"
 #include "platform/text_codec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 
 #include <map>
@@ -229,13 +229,7 @@ const IniDocument* Parsed(Cache& cache, const std::string& path, FileState& stat
 bool Save(const std::string& path, const std::string& bytes) {
     const QString qpath = QString::fromStdString(path);
     if (!QDir().mkpath(QFileInfo(qpath).absolutePath())) return false;
-    QSaveFile file(qpath);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(path, bytes);
 }
 
 // A value holding a line break would split into lines of its own and could

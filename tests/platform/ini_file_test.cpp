@@ -1,5 +1,6 @@
 #include "platform/ini_file.h"
 
+#include "file_size_limit.h"
 #include "peers.h"
 
 #include <QByteArray>
@@ -138,14 +139,14 @@ TEST(IniFile, WriteFailureIsReported) {
 }
 
 TEST(IniFile, AFailedWriteLeavesTheFileAlone) {
-    if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
-    const std::string locked = TempFolder() + "locked/";
-    ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
-    WriteBytes(locked + "a.ini", "[S]\r\nK=old\r\n");
-    chmod(locked.c_str(), 0500);
-    EXPECT_FALSE(WriteProfileString(locked + "a.ini", "S", "K", "new"));
-    chmod(locked.c_str(), 0700);
-    EXPECT_EQ(ReadBytes(locked + "a.ini"), "[S]\r\nK=old\r\n");
+    const std::string path = Fresh("full.ini");
+    WriteBytes(path, "[S]\r\nK=old\r\n");
+    {
+        testing_support::ScopedFileSizeLimit full(8); // the disk fills up during the save
+        EXPECT_FALSE(WriteProfileString(path, "S", "K", "a value longer than the space left"));
+    }
+    EXPECT_EQ(ReadBytes(path), "[S]\r\nK=old\r\n");
+    EXPECT_EQ(ReadProfileString(path, "S", "K", ""), "old");
 }
 
 TEST(IniFile, BareNamesLiveInTheSettingsFolder) {

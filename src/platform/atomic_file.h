@@ -1,0 +1,42 @@
+#pragma once
+// Every file the program writes is written beside its target and renamed over
+// it once complete, so a crash or a full disk never leaves half a file, and
+// every failure of the way (open, write, flush, rename) is reported.
+// (QSaveFile is not used: its buffered writes can report a short write to a
+// full disk as success.)
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string path);
+    ~AtomicFile(); // discards the file when Commit was not called
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file beside the target (the target's folder must exist).
+    bool Open();
+    // Appends bytes; a failure is kept and reported by Commit.
+    bool Write(std::string_view bytes);
+    // Flushes the data to disk and renames the file over the target; false
+    // (and the target untouched) when anything failed.
+    bool Commit();
+    // Drops the temporary file; the target stays as it was.
+    void Cancel();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string temp_;
+    int fd_ = -1;
+    bool failed_ = false;
+};
+
+// The whole file in one call.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+} // namespace platform
