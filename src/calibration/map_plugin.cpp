@@ -1,0 +1,221 @@
+#include "calibration/map_plugin.h"
+
+#include "calibration/map_plugin_api.h"
+#include "foundation/c_format.h"
+#include "foundation/options.h"
+#include "foundation/string_table.h"
+#include "foundation/util_messages.h"
+#include "foundation/util_paths.h"
+
+#include <QLibrary>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+// String-table texts of the loader.
+constexpr int StrOldAPIVersion = 31202;
+constexpr int StrLoadFailed = 31203;
+constexpr int StrFunctionMissing = 31204;
+
+enum Function {
+    fnInitDone,
+    fnGetAPIVersion,
+    fnInit,
+    fnGetGridParams,
+    fnMapToScreen,
+    fnScreenToMap,
+    fnIsMapAvailable,
+    fnSetBrightness,
+    fnDrawMap,
+    fnPrintMap,
+    fnEndPrint,
+    fnMoveMap,
+    fnZoomMap,
+    fnCenterMap,
+    fnShowConfigurationDialog,
+    FunctionCount
+};
+
+constexpr std::array<const char*, FunctionCount> FunctionNames = {
+    "InitDone",    "GetAPIVersion",  "Init",          "GetGridParams", "MapToScreen",
+    "ScreenToMap", "IsMapAvailable", "SetBrightness", "DrawMap",       "PrintMap",
+    "EndPrint",    "MoveMap",        "ZoomMap",       "CenterMap",     "ShowConfigurationDialog"};
+
+// The loaded library and the functions found in it so far. The library stays
+// loaded until Unload; the user-interface thread alone uses it.
+struct LoadedPlugin {
+    std::unique_ptr<QLibrary> library;
+    std::string path;
+    std::array<QFunctionPointer, FunctionCount> functions{};
+};
+
+LoadedPlugin& Plugin() {
+    static LoadedPlugin plugin;
+    return plugin;
+}
+
+void ShowWarning(const std::string& text) {
+    qorUtil::ShowMessageFmt("%s", text.c_str());
+}
+
+[[noreturn]] void Fail(const std::string& message) {
+    GetOptions().UseMapPlugin = false;
+    ShowWarning(message);
+    throw TMapPluginFailure();
+}
+
+QFunctionPointer Resolve(Function function) {
+    LoadedPlugin& plugin = Plugin();
+    if (!plugin.library) {
+        const std::string path = mapPlugin::LibraryPath(GetOptions().MapPlugin);
+        auto library = std::make_unique<QLibrary>(QString::fromStdString(path));
+        if (path.empty() || path.back() == '/' || !library->load())
+            Fail(qorUtil::FormatC(LoadStr(StrLoadFailed).c_str(), path.c_str()));
+        plugin.library = std::move(library);
+        plugin.path = path;
+        plugin.functions.fill(nullptr);
+    }
+    QFunctionPointer& f = plugin.functions[function];
+    if (!f) f = plugin.library->resolve(FunctionNames[function]);
+    if (!f)
+        Fail(qorUtil::FormatC(LoadStr(StrFunctionMissing).c_str(), FunctionNames[function],
+                              plugin.path.c_str()));
+    return f;
+}
+
+template <class Fn> Fn Get(Function function) {
+    return reinterpret_cast<Fn>(Resolve(function));
+}
+
+TMapPluginRect ToPluginRect(const TRect& r) {
+    return TMapPluginRect{r.left, r.top, r.right, r.bottom};
+}
+
+TMapPluginCanvas ToPluginCanvas(QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    return TMapPluginCanvas{static_cast<int>(sizeof(TMapPluginCanvas)), &painter,
+                            device ? device->width() : 0, device ? device->height() : 0};
+}
+
+} // namespace
+
+namespace mapPlugin {
+
+std::string LibraryPath(const std::string& configured) {
+    const std::string path = qorUtil::NormalizeSeparators(configured);
+    if (qorUtil::FolderPart(path).empty()) return qorUtil::GetApplicationFolder() + path;
+    return path;
+}
+
+bool InitDone() {
+    return Get<TMapPluginInitDone>(fnInitDone)() != 0;
+}
+
+int GetAPIVersion() {
+    return Get<TMapPluginGetAPIVersion>(fnGetAPIVersion)();
+}
+
+void Init(void* window) {
+    Get<TMapPluginInit>(fnInit)(window);
+}
+
+void GetGridParams(uint8_t& gridType, int& zone, bool& southern, std::string& datumName,
+                   std::string& squareLetters) {
+    auto f = Get<TMapPluginGetGridParams>(fnGetGridParams);
+    unsigned char type = 0;
+    int z = 0;
+    unsigned char south = 0;
+    char datum[TERVOLEN_MAP_PLUGIN_TEXT_SIZE] = {};
+    char square[TERVOLEN_MAP_PLUGIN_TEXT_SIZE] = {};
+    f(&type, &z, &south, datum, square);
+    // A plug-in that forgets the terminating NUL must not make us read past the buffers.
+    datum[TERVOLEN_MAP_PLUGIN_TEXT_SIZE - 1] = '\0';
+    square[TERVOLEN_MAP_PLUGIN_TEXT_SIZE - 1] = '\0';
+    gridType = type;
+    zone = z;
+    southern = south != 0;
+    datumName = datum;
+    squareLetters = square;
+}
+
+void MapToScreen(double x, double y, double& viewX, double& viewY) {
+    Get<TMapPluginMapToScreen>(fnMapToScreen)(x, y, &viewX, &viewY);
+}
+
+void ScreenToMap(double viewX, double viewY, double& x, double& y) {
+    Get<TMapPluginScreenToMap>(fnScreenToMap)(viewX, viewY, &x, &y);
+}
+
+bool IsMapAvailable(double x, double y) {
+    return Get<TMapPluginIsMapAvailable>(fnIsMapAvailable)(x, y) != 0;
+}
+
+void SetBrightness(int brightness) {
+    Get<TMapPluginSetBrightness>(fnSetBrightness)(brightness);
+}
+
+void DrawMap(QPainter& canvas, const TRect& clip, const TRect& view) {
+    auto f = Get<TMapPluginDrawMap>(fnDrawMap);
+    const TMapPluginCanvas handle = ToPluginCanvas(canvas);
+    const TMapPluginRect c = ToPluginRect(clip);
+    const TMapPluginRect v = ToPluginRect(view);
+    f(&handle, &c, &v);
+}
+
+void PrintMap(QPainter* canvas, double x1, double y1, double x2, double y2, const TRect& page) {
+    auto f = Get<TMapPluginPrintMap>(fnPrintMap);
+    const TMapPluginRect p = ToPluginRect(page);
+    if (!canvas) {
+        f(nullptr, x1, y1, x2, y2, &p);
+        return;
+    }
+    const TMapPluginCanvas handle = ToPluginCanvas(*canvas);
+    f(&handle, x1, y1, x2, y2, &p);
+}
+
+void EndPrint() {
+    Get<TMapPluginEndPrint>(fnEndPrint)();
+}
+
+void MoveMap(int dx, int dy) {
+    Get<TMapPluginMoveMap>(fnMoveMap)(dx, dy);
+}
+
+void ZoomMap(double zoom) {
+    Get<TMapPluginZoomMap>(fnZoomMap)(zoom);
+}
+
+void CenterMap(double x, double y, int mode) {
+    Get<TMapPluginCenterMap>(fnCenterMap)(x, y, mode);
+}
+
+void ShowConfigurationDialog() {
+    Get<TMapPluginShowConfigurationDialog>(fnShowConfigurationDialog)();
+}
+
+void Initialize(void* window) {
+    if (InitDone()) return;
+    const int version = GetAPIVersion();
+    if (version < ExpectedAPIVersion)
+        ShowWarning(qorUtil::FormatC(LoadStr(StrOldAPIVersion).c_str(), GetOptions().MapPlugin.c_str(),
+                                     version, ExpectedAPIVersion));
+    Init(window);
+}
+
+void Unload() {
+    LoadedPlugin& plugin = Plugin();
+    if (plugin.library) plugin.library->unload();
+    plugin.library.reset();
+    plugin.path.clear();
+    plugin.functions.fill(nullptr);
+}
+
+bool IsLoaded() {
+    return Plugin().library != nullptr;
+}
+
+} // namespace mapPlugin

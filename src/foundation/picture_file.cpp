@@ -1,0 +1,110 @@
+#include "foundation/picture_file.h"
+
+#include "foundation/gif_writer.h"
+#include "foundation/tiff/bitmap.h"
+#include "foundation/util_paths.h"
+
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <mutex>
+
+namespace {
+
+bool HasExtension(std::string_view name, std::initializer_list<const char*> extensions) {
+    const QString ext = QString::fromStdString(qorUtil::GetExtension(name));
+    for (const char* e : extensions)
+        if (ext.compare(QLatin1String(e), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// Scanned maps are large (12000 x 9000 pixels take 432 MB): Qt's readers may
+// allocate up to half the machine's memory.
+void RaiseAllocationLimit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGE_SIZE);
+        if (pages <= 0 || pageSize <= 0) return;
+        const long long half = static_cast<long long>(pages) * pageSize / 2 / (1024 * 1024);
+        QImageReader::setAllocationLimit(static_cast<int>(std::min<long long>(half, 1 << 30)));
+    });
+}
+
+const char* QtFormat(std::string_view name) {
+    if (IsJpegFile(name)) return "jpeg";
+    if (IsGifFile(name)) return "gif";
+    if (IsPngFile(name)) return "png";
+    return "bmp";
+}
+
+void Commit(QSaveFile& file, const std::string& name) {
+    if (!file.commit()) throw TPictureError(name + ": " + file.errorString().toStdString());
+}
+
+} // namespace
+
+bool IsJpegFile(std::string_view name) {
+    return HasExtension(name, {"jpg", "jpeg"});
+}
+bool IsGifFile(std::string_view name) {
+    return HasExtension(name, {"gif"});
+}
+bool IsTiffFile(std::string_view name) {
+    return HasExtension(name, {"tif", "tiff"});
+}
+bool IsPngFile(std::string_view name) {
+    return HasExtension(name, {"png"});
+}
+bool IsBmpFile(std::string_view name) {
+    return HasExtension(name, {"bmp"});
+}
+
+bool IsPictureFile(std::string_view name) {
+    return IsJpegFile(name) || IsBmpFile(name) || IsGifFile(name) || IsPngFile(name) || IsTiffFile(name);
+}
+
+bool LoadPictureFile(QImage& picture, const std::string& name, const TPictureProgress& progress) {
+    if (IsTiffFile(name)) {
+        TTIFFBitMap tiff;
+        const bool ok = tiff.LoadFromTifFile(name, progress);
+        picture = tiff.TakePicture();
+        return ok;
+    }
+    if (!IsPictureFile(name)) {
+        picture = QImage();
+        return false;
+    }
+    RaiseAllocationLimit();
+    QImageReader reader(QString::fromStdString(name), QtFormat(name));
+    QImage loaded = reader.read();
+    if (loaded.isNull()) throw TPictureError(name + ": " + reader.errorString().toStdString());
+    picture = std::move(loaded);
+    return true;
+}
+
+bool SavePictureFile(const QImage& picture, const std::string& name, const TPictureProgress& progress) {
+    if (IsTiffFile(name)) {
+        TTIFFBitMap tiff;
+        tiff.SetPicture(picture);
+        return tiff.SaveToTifFile(name, true, progress);
+    }
+    QSaveFile file(QString::fromStdString(name));
+    if (!file.open(QIODevice::WriteOnly)) throw TPictureError(name + ": " + file.errorString().toStdString());
+    if (IsGifFile(name)) {
+        const QByteArray gif = EncodeGif(picture);
+        if (file.write(gif) != gif.size())
+            throw TPictureError(name + ": " + file.errorString().toStdString());
+        Commit(file, name);
+        return true;
+    }
+    QImageWriter writer(&file, QtFormat(name));
+    if (!writer.write(picture)) throw TPictureError(name + ": " + writer.errorString().toStdString());
+    Commit(file, name);
+    return true;
+}

@@ -1,0 +1,424 @@
+#include "foundation/tiff/bitmap.h"
+
+#include "foundation/tiff/directory.h"
+#include "foundation/tiff/lzw.h"
+#include "platform/ui_provider.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr const char* ReadFailed = "Picture reading failed!";
+constexpr const char* ShortRead = "File not quite readed";
+constexpr const char* WriteFailed = "Picture Write Failed";
+
+QRgb Grey(int g) {
+    return qRgb(g, g, g);
+}
+
+// The colours of the indices of a 1-, 4- or 8-bit picture.
+std::vector<QRgb> ColourTable(const TIFD& dir) {
+    const int bits = dir.bitsPerPixel;
+    std::vector<QRgb> table(std::size_t{1} << bits);
+    const int last = static_cast<int>(table.size()) - 1;
+    for (int j = 0; j <= last; ++j) {
+        if (dir.photometric == 3 && bits > 1)
+            table[j] = qRgb(dir.GetColor(j, 0), dir.GetColor(j, 1), dir.GetColor(j, 2));
+        else if (dir.photometric == 0)
+            table[j] = Grey(255 - j * 255 / last); // white is zero
+        else
+            table[j] = Grey(j * 255 / last); // black is zero
+    }
+    return table;
+}
+
+// Copies one file row (samples in file order) into a picture row.
+class RowTransfer {
+public:
+    RowTransfer(const TIFD& dir, QImage& picture)
+        : picture_(picture), width_(dir.width), bits_(dir.bitsPerPixel) {
+        if (bits_ <= 8) table_ = ColourTable(dir);
+        toRgb_ = picture.format() == QImage::Format_RGB32;
+    }
+
+    void operator()(const std::uint8_t* src, std::uint32_t row) const {
+        std::uint8_t* dst = picture_.scanLine(static_cast<int>(row));
+        auto* rgb = reinterpret_cast<QRgb*>(dst);
+        switch (bits_) {
+        case 1:
+            std::memcpy(dst, src, (width_ + 7) / 8);
+            break;
+        case 4:
+            for (std::uint32_t x = 0; x < width_; ++x) {
+                const std::uint8_t v = (x & 1) ? (src[x / 2] & 0x0F) : (src[x / 2] >> 4);
+                if (toRgb_)
+                    rgb[x] = table_[v];
+                else
+                    dst[x] = v;
+            }
+            break;
+        case 8:
+            if (toRgb_)
+                for (std::uint32_t x = 0; x < width_; ++x)
+                    rgb[x] = table_[src[x]];
+            else
+                std::memcpy(dst, src, width_);
+            break;
+        case 24:
+            for (std::uint32_t x = 0; x < width_; ++x, src += 3)
+                rgb[x] = qRgb(src[0], src[1], src[2]);
+            break;
+        case 32:
+            for (std::uint32_t x = 0; x < width_; ++x, src += 4)
+                rgb[x] = qRgb(src[0], src[1], src[2]);
+            break;
+        }
+    }
+
+    const std::vector<QRgb>& Table() const { return table_; }
+
+private:
+    QImage& picture_;
+    std::uint32_t width_;
+    int bits_;
+    bool toRgb_ = false;
+    std::vector<QRgb> table_;
+};
+
+bool Supported(const TIFD& dir) {
+    if (dir.samplesPerPixel == 1)
+        return dir.bitsPerSample == 1 || dir.bitsPerSample == 4 || dir.bitsPerSample == 8;
+    return dir.bitsPerSample == 8 && (dir.samplesPerPixel == 3 || dir.samplesPerPixel == 4);
+}
+
+QImage::Format FormatFor(const TIFD& dir) {
+    if (dir.bitsPerPixel >= 24 || (dir.photometric == 3 && dir.bitsPerPixel > 1)) return QImage::Format_RGB32;
+    return dir.bitsPerPixel == 1 ? QImage::Format_Mono : QImage::Format_Indexed8;
+}
+
+} // namespace
+
+bool TTIFFBitMap::Fail(const char* text) {
+    platform::Ui().ShowMessage("Error", text, platform::MessageIcon::Error);
+    return false;
+}
+
+void TTIFFBitMap::Depredict1(std::uint8_t* row, std::size_t n) {
+    for (std::size_t i = 1; i <= n; ++i)
+        row[i] = static_cast<std::uint8_t>(row[i] + row[i - 1]);
+}
+
+void TTIFFBitMap::Depredict3(std::uint8_t* row, std::size_t n) {
+    for (std::size_t i = 3; i < 3 * n + 3; ++i)
+        row[i] = static_cast<std::uint8_t>(row[i] + row[i - 3]);
+}
+
+void TTIFFBitMap::Depredict4(std::uint8_t* row, std::size_t n) {
+    for (std::size_t i = 4; i < 4 * n + 4; ++i)
+        row[i] = static_cast<std::uint8_t>(row[i] + row[i - 4]);
+}
+
+bool TTIFFBitMap::LoadFromTifFile(const std::string& path, const TPictureProgress& progress) {
+    picture_ = QImage();
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return Fail(ReadFailed);
+    const qint64 size = file.size();
+    // The file image in memory: mapped when the system allows, else read.
+    if (size > 0) {
+        if (const uchar* mapped = file.map(0, size))
+            return LoadFromTifData({mapped, static_cast<std::size_t>(size)}, progress);
+    }
+    const QByteArray data = file.read(size);
+    file.close();
+    if (data.size() < size) platform::Ui().ShowMessage("Error", ShortRead, platform::MessageIcon::Error);
+    return LoadFromTifData(
+        {reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())},
+        progress);
+}
+
+bool TTIFFBitMap::LoadFromTifData(std::span<const std::uint8_t> data, const TPictureProgress& progress) {
+    picture_ = QImage();
+    TTiffMemorySource source(data);
+    std::uint32_t directory = 0;
+    if (data.size() < TIFD::HeaderSize || data[0] != 'I' || data[1] != 'I' || data[2] != 42 || data[3] != 0 ||
+        !source.ReadU32(4, directory))
+        return Fail(ReadFailed);
+    const TIFD dir(source, directory);
+    if (!dir.IsValid() || dir.width == 0 || dir.height == 0 || !Supported(dir)) return Fail(ReadFailed);
+    return Transfer(dir, data, progress);
+}
+
+bool TTIFFBitMap::Transfer(const TIFD& dir, std::span<const std::uint8_t> data,
+                           const TPictureProgress& progress) {
+    const std::uint64_t rowBytes = (std::uint64_t{dir.width} * dir.bitsPerPixel + 7) / 8;
+    // No coded byte stands for more than 4096 picture bytes (an LZW code is at
+    // least 9 bits and its string at most 4094 bytes): a directory that claims
+    // more is damaged, and is refused before anything is allocated.
+    if (dir.width > 0x7FFFFFFF || dir.height > 0x7FFFFFFF || rowBytes * dir.height / 4096 > data.size())
+        return Fail(ReadFailed);
+    picture_ = QImage(static_cast<int>(dir.width), static_cast<int>(dir.height), FormatFor(dir));
+    if (picture_.isNull()) return Fail(ReadFailed); // more than the picture allocator allows
+    const RowTransfer transfer(dir, picture_);
+    if (picture_.format() != QImage::Format_RGB32)
+        picture_.setColorTable(QList<QRgb>(transfer.Table().begin(), transfer.Table().end()));
+    // Rows that are not transferred are left blank.
+    std::vector<bool> transferred(dir.height, false);
+    auto blankRest = [&] {
+        const int blank = picture_.format() == QImage::Format_RGB32 ? 0xFF : 0;
+        for (std::uint32_t r = 0; r < dir.height; ++r)
+            if (!transferred[r])
+                std::memset(picture_.scanLine(static_cast<int>(r)), blank, picture_.bytesPerLine());
+    };
+
+    const std::uint32_t rowsPerStrip = std::min(dir.rowsPerStrip, dir.height);
+    const auto strips = static_cast<int>(dir.stripOffsets.size());
+    std::vector<std::uint8_t> strip;
+    if (dir.compression == 5) strip.resize(rowBytes * rowsPerStrip);
+    std::uint64_t rowsRead = 0;
+    TLZW lzw;
+    for (int s = 0; s < strips && (dir.compression == 1 || dir.compression == 5); ++s) {
+        const std::uint64_t first = static_cast<std::uint64_t>(s) * rowsPerStrip;
+        if (first >= dir.height) break;
+        const auto rows =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(rowsPerStrip, dir.height - first));
+        const std::uint64_t need = rows * rowBytes;
+        const std::uint64_t offset = dir.stripOffsets[s];
+        if (offset >= data.size()) continue;
+        const std::uint64_t given = dir.stripByteCounts[s];
+        const std::uint64_t available =
+            given == 0 ? data.size() - offset : std::min<std::uint64_t>(given, data.size() - offset);
+        if (dir.compression == 1) {
+            // Only whole rows that lie inside the strip and the file are taken.
+            const auto whole =
+                static_cast<std::uint32_t>(std::min<std::uint64_t>(rows, available / rowBytes));
+            for (std::uint32_t r = 0; r < whole; ++r) {
+                transfer(data.data() + offset + r * rowBytes, static_cast<std::uint32_t>(first + r));
+                transferred[first + r] = true;
+            }
+            rowsRead += whole;
+        } else {
+            std::fill(strip.begin(), strip.begin() + need, 0);
+            const std::size_t got = lzw.DecodeLZW(data.data() + offset, available, strip.data(), need);
+            for (std::uint32_t r = 0; r < rows; ++r) {
+                std::uint8_t* row = strip.data() + r * rowBytes;
+                if (dir.horizontalDifferencing && dir.width > 1) {
+                    if (dir.bitsPerPixel == 24)
+                        Depredict3(row, dir.width - 1);
+                    else if (dir.bitsPerPixel == 32)
+                        Depredict4(row, dir.width - 1);
+                    else if (dir.bitsPerPixel == 8)
+                        Depredict1(row, dir.width - 1);
+                }
+                transfer(row, static_cast<std::uint32_t>(first + r));
+                transferred[first + r] = true;
+            }
+            rowsRead += got / rowBytes;
+        }
+        if (progress) progress(s + 1, strips);
+    }
+    blankRest();
+    if (rowsRead < dir.height) return Fail(ReadFailed);
+    return true;
+}
+
+void TTIFFBitMap::GetTifSize(const std::string& path, int& width, int& height) {
+    width = 0;
+    height = 0;
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return;
+    TTiffDeviceSource source(file);
+    std::uint8_t header[4];
+    std::uint32_t directory = 0;
+    if (!source.ReadAt(0, header, 4) || header[0] != 'I' || header[1] != 'I' || header[2] != 42 ||
+        header[3] != 0 || !source.ReadU32(4, directory))
+        return;
+    const TIFD dir(source, directory);
+    width = static_cast<int>(std::min<std::uint32_t>(dir.width, 0x7FFFFFFF));
+    height = static_cast<int>(std::min<std::uint32_t>(dir.height, 0x7FFFFFFF));
+}
+
+namespace {
+
+int BitsToWrite(const QImage& picture) {
+    switch (picture.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        return 1;
+    case QImage::Format_Indexed8:
+    case QImage::Format_Grayscale8:
+        return 8;
+    default:
+        return 24;
+    }
+}
+
+// Fetches picture rows in the file's layout.
+class RowFetch {
+public:
+    RowFetch(const QImage& picture, int bits) : bits_(bits) {
+        switch (bits) {
+        case 1: {
+            source_ = picture.convertToFormat(QImage::Format_Mono);
+            // Each index becomes the nearer of black (bit 1) and white (bit 0).
+            const QList<QRgb> colours = source_.colorTable();
+            auto black = [&](int i) {
+                if (i >= colours.size()) return i == 0;
+                const QRgb c = colours[i];
+                const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+                return r * r + g * g + b * b <=
+                       (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b);
+            };
+            mask0_ = black(0) ? 0xFF : 0x00;
+            mask1_ = black(1) ? 0xFF : 0x00;
+            break;
+        }
+        case 8:
+            source_ = picture;
+            if (picture.format() == QImage::Format_Indexed8) {
+                // Each index keeps its nearest grey.
+                const QList<QRgb> colours = picture.colorTable();
+                grey_.assign(256, 0);
+                for (int i = 0; i < colours.size() && i < 256; ++i)
+                    grey_[i] = static_cast<std::uint8_t>(
+                        (qRed(colours[i]) + qGreen(colours[i]) + qBlue(colours[i]) + 1) / 3);
+            }
+            break;
+        default:
+            source_ = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                          ? picture
+                          : picture.convertToFormat(QImage::Format_RGB32);
+            break;
+        }
+    }
+
+    bool Ok() const { return !source_.isNull(); }
+
+    void operator()(int row, std::uint8_t* dst) const {
+        const std::uint8_t* src = source_.constScanLine(row);
+        const int width = source_.width();
+        switch (bits_) {
+        case 1:
+            // A bit set in the picture is index 1, clear is index 0.
+            for (int i = 0; i < (width + 7) / 8; ++i)
+                dst[i] = static_cast<std::uint8_t>((src[i] & mask1_) | (~src[i] & mask0_));
+            break;
+        case 8:
+            if (grey_.empty())
+                std::memcpy(dst, src, width);
+            else
+                for (int x = 0; x < width; ++x)
+                    dst[x] = grey_[src[x]];
+            break;
+        default: {
+            const auto* rgb = reinterpret_cast<const QRgb*>(src);
+            for (int x = 0; x < width; ++x, dst += 3) {
+                dst[0] = static_cast<std::uint8_t>(qRed(rgb[x]));
+                dst[1] = static_cast<std::uint8_t>(qGreen(rgb[x]));
+                dst[2] = static_cast<std::uint8_t>(qBlue(rgb[x]));
+            }
+            break;
+        }
+        }
+    }
+
+private:
+    int bits_;
+    QImage source_;
+    std::uint8_t mask0_ = 0;
+    std::uint8_t mask1_ = 0;
+    std::vector<std::uint8_t> grey_;
+};
+
+void PutU16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void PutU32(std::uint8_t* p, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k)
+        p[k] = static_cast<std::uint8_t>(v >> (8 * k));
+}
+
+std::vector<std::uint8_t> StripArrays(const TIFD& dir) {
+    const std::size_t n = dir.stripOffsets.size();
+    std::vector<std::uint8_t> out(8 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        PutU32(out.data() + 4 * i, dir.stripOffsets[i]);
+        PutU32(out.data() + 4 * (n + i), dir.stripByteCounts[i]);
+    }
+    return out;
+}
+
+bool WriteAll(QIODevice& file, const std::uint8_t* data, std::size_t n) {
+    return file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(n)) == static_cast<qint64>(n);
+}
+
+} // namespace
+
+bool TTIFFBitMap::SaveToTifFile(const std::string& path, bool lzw, const TPictureProgress& progress) const {
+    if (picture_.isNull()) return Fail(WriteFailed);
+    const int bits = BitsToWrite(picture_);
+    TIFD dir(static_cast<std::uint32_t>(picture_.width()), static_cast<std::uint32_t>(picture_.height()),
+             bits, lzw);
+    const RowFetch fetch(picture_, bits);
+    if (!dir.IsValid() || !fetch.Ok()) return Fail(WriteFailed);
+
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) return Fail(WriteFailed);
+    std::uint8_t header[TIFD::HeaderSize + 2];
+    std::memcpy(header, "II", 2);
+    PutU16(header + 2, 42);
+    PutU32(header + 4, TIFD::HeaderSize);
+    PutU16(header + 8, TIFD::WrittenEntryCount);
+    const std::uint8_t noNext[4] = {0, 0, 0, 0};
+    const auto n = static_cast<std::uint32_t>(dir.stripOffsets.size());
+    bool ok = WriteAll(file, header, sizeof header) &&
+              WriteAll(file, dir.EntryBytes().data(), 12 * TIFD::WrittenEntryCount) &&
+              WriteAll(file, noNext, 4);
+    if (n > 1) ok = ok && WriteAll(file, StripArrays(dir).data(), 8 * n);
+
+    const std::uint64_t rowBytes = (std::uint64_t{dir.width} * dir.bitsPerPixel + 7) / 8;
+    std::vector<std::uint8_t> strip(dir.stripBytes);
+    std::uint64_t offset = dir.DataStart();
+    for (std::uint32_t s = 0; s < n && ok; ++s) {
+        const std::uint32_t bytes = dir.stripByteCounts[s];
+        std::fill(strip.begin(), strip.end(), 0);
+        const std::uint64_t first = std::uint64_t{s} * dir.rowsPerStrip;
+        for (std::uint64_t r = 0; r < bytes / rowBytes; ++r)
+            fetch(static_cast<int>(first + r), strip.data() + r * rowBytes);
+        if (lzw) {
+            const std::vector<std::uint8_t> coded = TLZW().EncodeLZW(strip.data(), bytes);
+            // Strips start at even offsets.
+            const bool pad = s + 1 < n && coded.size() % 2 == 1;
+            if (offset + coded.size() + 1 > 0xFFFFFFFFull) {
+                ok = false;
+                break;
+            }
+            dir.SetStrip(s, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(coded.size()));
+            ok = WriteAll(file, coded.data(), coded.size()) && (!pad || WriteAll(file, noNext, 1));
+            offset += coded.size() + (pad ? 1 : 0);
+        } else {
+            ok = WriteAll(file, strip.data(), bytes);
+        }
+        if (progress) progress(static_cast<int>(s + 1), static_cast<int>(n));
+    }
+    if (ok && lzw) {
+        // The coded sizes are known only now.
+        if (n > 1)
+            ok = file.seek(TIFD::WrittenDirectoryEnd) && WriteAll(file, StripArrays(dir).data(), 8 * n);
+        else
+            ok = file.seek(TIFD::HeaderSize + 2) &&
+                 WriteAll(file, dir.EntryBytes().data(), 12 * TIFD::WrittenEntryCount);
+    }
+    if (!ok) {
+        file.cancelWriting();
+        return Fail(WriteFailed);
+    }
+    if (!file.commit()) return Fail(WriteFailed);
+    return true;
+}

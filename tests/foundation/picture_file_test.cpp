@@ -1,0 +1,262 @@
+#include "foundation/picture_file.h"
+
+#include "peers.h"
+#include "recording_ui.h"
+#include "tiff_picture_support.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+using namespace tiff_test;
+using testing_support::ReadBytes;
+using testing_support::RunPeer;
+using testing_support::ScopedRecordingUi;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> b) {
+    std::string s;
+    for (int v : b)
+        s.push_back(static_cast<char>(v));
+    return s;
+}
+
+// Smooth gradients, which JPEG keeps well.
+QImage SmoothPicture() {
+    QImage p(120, 80, QImage::Format_RGB32);
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            p.setPixel(x, y, qRgb(2 * x, 3 * y, 200 - x - y));
+    return p;
+}
+
+std::pair<int, int> SizeOf(const std::string& path) {
+    int w = -1, h = -1;
+    GetPictureSize(path, w, h);
+    return {w, h};
+}
+
+} // namespace
+
+TEST(PictureFile, ExtensionsChooseTheFormat) {
+    struct Case {
+        const char* name;
+        bool jpeg, gif, tiff, png, bmp;
+    };
+    const Case cases[] = {
+        {"map.jpg", true, false, false, false, false},
+        {"map.JPEG", true, false, false, false, false},
+        {"a.gif", false, true, false, false, false},
+        {"scan.Tiff", false, false, true, false, false},
+        {"scan.TIF", false, false, true, false, false},
+        {"x/y.png", false, false, false, true, false},
+        {"old.BmP", false, false, false, false, true},
+        {"notes.txt", false, false, false, false, false},
+        {"noextension", false, false, false, false, false},
+        {"dir.png/file", false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsJpegFile(c.name), c.jpeg);
+        EXPECT_EQ(IsGifFile(c.name), c.gif);
+        EXPECT_EQ(IsTiffFile(c.name), c.tiff);
+        EXPECT_EQ(IsPngFile(c.name), c.png);
+        EXPECT_EQ(IsBmpFile(c.name), c.bmp);
+        EXPECT_EQ(IsPictureFile(c.name), c.jpeg || c.gif || c.tiff || c.png || c.bmp);
+    }
+}
+
+TEST(PictureFile, SizesFromHeaders) {
+    const std::string dir = TempFolder();
+    const std::string app0 = Bytes({0xFF, 0xE0, 0, 16}) + std::string(14, 'J');
+    const std::string app1 = Bytes({0xFF, 0xE1, 0, 8}) + std::string(6, 'X');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"frame.jpg",
+         Bytes({0xFF, 0xD8}) + app0 + app1 + Bytes({0xFF, 0xFF, 0xC0, 0, 17, 8, 0x01, 0x23, 0x04, 0x56}),
+         0x456, 0x123},
+        {"progressive.jpeg", Bytes({0xFF, 0xD8}) + app0 + Bytes({0xFF, 0xC2, 0, 17, 8, 0, 10, 0, 20}), 20,
+         10},
+        {"lossless-only.jpg",
+         Bytes({0xFF, 0xD8}) + app0 + Bytes({0xFF, 0xC5, 0, 11, 8, 0, 10, 0, 20, 1, 1, 0, 0}) +
+             Bytes({0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0, 0xFF, 0xC0, 0, 17, 8, 0, 1, 0, 1}),
+         0, 0},
+        {"not.jpg", "GIF89a....", 0, 0},
+        {"cut.jpg", Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 200, 1, 2}), 0, 0},
+        {"wide.png", Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13,
+                            'I',  'H', 'D', 'R', 0,    1,    0x11, 0x70, 0, 0, 1, 0x2C}),
+         70000, 300},
+        {"bad.png", Bytes({0x89, 'P', 'N', 'X', 0x0D, 0x0A, 0x1A, 0x0A}) + std::string(16, '\0'), 0, 0},
+        {"topdown.bmp",
+         "BM" + std::string(12, '\0') + Bytes({40, 0, 0, 0, 7, 0, 0, 0, 0xEC, 0xFF, 0xFF, 0xFF}) +
+             std::string(28, '\0'),
+         7, -20},
+        {"short.bmp", "BM" + std::string(20, '\0'), 0, 0},
+        {"screen.gif", "GIF89a" + Bytes({0x2C, 0x01, 0xC8, 0x00}), 300, 200},
+        {"picture.txt", "GIF89a" + Bytes({0x2C, 0x01, 0xC8, 0x00}), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir + c.name, c.bytes);
+        EXPECT_EQ(SizeOf(dir + c.name), std::make_pair(c.width, c.height));
+    }
+    EXPECT_EQ(SizeOf(dir + "missing.png"), std::make_pair(0, 0));
+}
+
+TEST(PictureFile, SizesOfWrittenFiles) {
+    const std::string dir = TempFolder();
+    const QImage picture = ColourPicture(123, 45);
+    ScopedRecordingUi ui;
+    for (const char* name : {"a.jpg", "a.gif", "a.tif", "a.png", "a.bmp"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(SavePictureFile(picture, dir + name));
+        EXPECT_EQ(SizeOf(dir + name), std::make_pair(123, 45));
+    }
+}
+
+TEST(PictureFile, PicturesReadBackFromEveryFormat) {
+    const std::string dir = TempFolder();
+    ScopedRecordingUi ui;
+    struct Case {
+        const char* name;
+        QImage picture;
+        int tolerance; // largest channel difference allowed on average
+    };
+    const Case cases[] = {
+        {"exact.png", ColourPicture(), 0},  {"exact.bmp", ColourPicture(), 0},
+        {"exact.tiff", ColourPicture(), 0}, {"few.gif", FewColoursPicture(), 0},
+        {"lossy.jpg", SmoothPicture(), 3},  {"many.gif", ColourPicture(), 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SavePictureFile(c.picture, dir + c.name));
+        QImage back;
+        ASSERT_TRUE(LoadPictureFile(back, dir + c.name));
+        if (c.tolerance == 0) {
+            EXPECT_TRUE(SamePixels(c.picture, back));
+            continue;
+        }
+        ASSERT_EQ(back.size(), c.picture.size());
+        const QImage a = back.convertToFormat(QImage::Format_RGB32);
+        double total = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = c.picture.pixel(x, y);
+                total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                         std::abs(qBlue(p) - qBlue(q));
+            }
+        EXPECT_LT(total / (3.0 * a.width() * a.height()), c.tolerance);
+    }
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST(PictureFile, GifHoldsAtMost256ColoursForImageMagick) {
+    REQUIRE_PEER("identify");
+    const std::string path = TempFolder() + "noise.gif";
+    ASSERT_TRUE(SavePictureFile(NoisePicture(), path));
+    const auto r = RunPeer("identify", {"-format", "%m %w %h %k", path});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 12), "GIF 300 200 ");
+    EXPECT_LE(std::atoi(r.out.substr(12).c_str()), 256);
+    QImage ours;
+    ASSERT_TRUE(LoadPictureFile(ours, path));
+    std::set<QRgb> colours;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x)
+            colours.insert(ours.pixel(x, y));
+    EXPECT_EQ(static_cast<int>(colours.size()), std::atoi(r.out.substr(12).c_str()));
+}
+
+TEST(PictureFile, UnknownExtensionSavesABmp) {
+    const std::string path = TempFolder() + "picture.xyz";
+    ASSERT_TRUE(SavePictureFile(FewColoursPicture(), path));
+    EXPECT_EQ(ReadBytes(path).substr(0, 2), "BM");
+    QImage back(QString::fromStdString(path), "BMP");
+    EXPECT_TRUE(SamePixels(FewColoursPicture(), back));
+    QImage loaded = ColourPicture();
+    EXPECT_FALSE(LoadPictureFile(loaded, path)); // not a picture extension: emptied
+    EXPECT_TRUE(loaded.isNull());
+}
+
+TEST(PictureFile, FailuresReachTheCaller) {
+    const std::string dir = TempFolder();
+    WriteBytes(dir + "broken.png", Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}) + "garbage");
+    QImage picture;
+    EXPECT_THROW(LoadPictureFile(picture, dir + "broken.png"), TPictureError);
+    EXPECT_THROW(LoadPictureFile(picture, dir + "missing.jpg"), TPictureError);
+    EXPECT_THROW(SavePictureFile(ColourPicture(), dir + "no/folder/x.png"), TPictureError);
+    EXPECT_THROW(SavePictureFile(ColourPicture(), dir + "no/folder/x.gif"), TPictureError);
+    EXPECT_THROW(SavePictureFile(QImage(70000, 1, QImage::Format_Mono), dir + "wide.gif"), TPictureError);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "wide.gif")));
+    ScopedRecordingUi ui;
+    EXPECT_FALSE(SavePictureFile(ColourPicture(), dir + "no/folder/x.tif"));
+    EXPECT_EQ(ui->LastText(), "Picture Write Failed");
+    EXPECT_FALSE(LoadPictureFile(picture, dir + "missing.tif"));
+    EXPECT_EQ(ui->LastText(), "Picture reading failed!");
+}
+
+TEST(PictureFile, LargeScannedMapLoads) {
+    // 12000 x 9000 pixels take 432 MB, above Qt's default reader limit.
+    REQUIRE_PEER("convert");
+    const std::string path = TempFolder() + "big.jpg";
+    ASSERT_EQ(RunPeer("convert", {"-size", "12000x9000", "xc:#2080c0", path}).exitCode, 0);
+    EXPECT_EQ(SizeOf(path), std::make_pair(12000, 9000));
+    QImage map;
+    ASSERT_TRUE(LoadPictureFile(map, path));
+    EXPECT_EQ(map.size(), QSize(12000, 9000));
+    const QRgb centre = map.pixel(6000, 4500);
+    EXPECT_NEAR(qRed(centre), 0x20, 3);
+    EXPECT_NEAR(qBlue(centre), 0xC0, 3);
+}
+
+TEST(PictureFile, PngLayoutsOfImageMagickLoad) {
+    // Palette and 16-bit PNGs load with their colours.
+    REQUIRE_PEER("convert");
+    const std::string dir = TempFolder();
+    const std::string source = dir + "few.bmp";
+    ASSERT_TRUE(SavePictureFile(FewColoursPicture(), source));
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"palette.png", {"-type", "Palette", "png8:"}},
+        {"deep.png", {"-depth", "16", "png48:"}},
+        {"grey.png", {"-colorspace", "Gray", "-depth", "8", "png:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{source};
+        args.insert(args.end(), c.options.begin(), c.options.end() - 1);
+        args.push_back(c.options.back() + dir + c.name);
+        const auto r = RunPeer("convert", args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        QImage loaded;
+        ASSERT_TRUE(LoadPictureFile(loaded, dir + c.name));
+        QImage expected = FewColoursPicture();
+        if (std::string(c.name) == "grey.png") {
+            // ImageMagick's own grey levels, read back by ImageMagick.
+            const auto g = RunPeer("convert", {dir + c.name, "-depth", "8", "rgb:-"});
+            ASSERT_EQ(g.exitCode, 0);
+            ASSERT_EQ(g.out.size(), static_cast<std::size_t>(3 * expected.width() * expected.height()));
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x) {
+                    const auto* p =
+                        reinterpret_cast<const uchar*>(g.out.data()) + 3 * (y * expected.width() + x);
+                    expected.setPixel(x, y, qRgb(p[0], p[1], p[2]));
+                }
+        }
+        EXPECT_TRUE(SamePixels(expected, loaded));
+    }
+}

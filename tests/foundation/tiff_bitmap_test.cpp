@@ -1,0 +1,323 @@
+#include "foundation/tiff/bitmap.h"
+#include "foundation/tiff/directory.h"
+#include "foundation/tiff/lzw.h"
+
+#include "peers.h"
+#include "recording_ui.h"
+#include "tiff_builder.h"
+#include "tiff_picture_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <random>
+
+using namespace tiff_test;
+using testing_support::ReadBytes;
+using testing_support::ScopedRecordingUi;
+using testing_support::TempFolder;
+
+namespace {
+
+bool Load(const Bytes& file, QImage& picture) {
+    TTIFFBitMap tiff;
+    const bool ok = tiff.LoadFromTifData(file);
+    picture = tiff.TakePicture();
+    return ok;
+}
+
+bool Save(const QImage& picture, const std::string& path, bool lzw) {
+    TTIFFBitMap tiff;
+    tiff.SetPicture(picture);
+    return tiff.SaveToTifFile(path, lzw);
+}
+
+QImage LoadFile(const std::string& path) {
+    TTIFFBitMap tiff;
+    EXPECT_TRUE(tiff.LoadFromTifFile(path));
+    return tiff.TakePicture();
+}
+
+// A one-strip picture of the given layout.
+Bytes OneStrip(std::uint32_t width, std::uint32_t height, std::uint16_t bitsPerSample, std::uint16_t samples,
+               std::uint16_t photometric, const Bytes& strip, std::uint16_t compression = 1,
+               std::uint16_t predictor = 1, const std::vector<std::uint16_t>& colourMap = {}) {
+    TiffBuilder b;
+    const std::uint32_t at = b.Blob(strip);
+    const std::uint32_t map = colourMap.empty() ? 0 : b.Shorts(colourMap);
+    b.Entry(256, LONG, 1, width).Entry(257, LONG, 1, height).Entry(258, SHORT, 1, bitsPerSample);
+    b.Entry(259, SHORT, 1, compression).Entry(262, SHORT, 1, photometric).Entry(273, LONG, 1, at);
+    b.Entry(277, SHORT, 1, samples).Entry(278, LONG, 1, height);
+    b.Entry(279, LONG, 1, static_cast<std::uint32_t>(strip.size())).Entry(317, SHORT, 1, predictor);
+    if (!colourMap.empty()) b.Entry(320, SHORT, static_cast<std::uint32_t>(colourMap.size()), map);
+    return b.Build();
+}
+
+} // namespace
+
+TEST(TiffBitmap, WrittenPicturesReadBackTheSame) {
+    struct Case {
+        const char* what;
+        QImage picture;
+        QImage::Format loadedAs;
+    };
+    const Case cases[] = {
+        {"colour, one strip", ColourPicture(), QImage::Format_RGB32},
+        {"colour, several strips", ColourPicture(2000, 23), QImage::Format_RGB32},
+        {"colour, rows over 32768 bytes", ColourPicture(12000, 3), QImage::Format_RGB32},
+        {"grey", GreyPicture(), QImage::Format_Indexed8},
+        {"black and white", MonoPicture(), QImage::Format_Mono},
+        {"black and white, LSB first", MonoPicture().convertToFormat(QImage::Format_MonoLSB),
+         QImage::Format_Mono},
+        {"1 x 1", ColourPicture(1, 1), QImage::Format_RGB32},
+    };
+    const std::string dir = TempFolder();
+    for (const Case& c : cases)
+        for (bool lzw : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (lzw ? ", LZW" : ", uncompressed"));
+            ScopedRecordingUi ui;
+            const std::string path = dir + "picture.tif";
+            ASSERT_TRUE(Save(c.picture, path, lzw));
+            const QImage back = LoadFile(path);
+            EXPECT_EQ(back.format(), c.loadedAs);
+            EXPECT_TRUE(SamePixels(c.picture, back));
+            EXPECT_TRUE(ui->messages.empty());
+        }
+}
+
+TEST(TiffBitmap, LzwStripsStartAtEvenOffsets) {
+    const std::string path = TempFolder() + "strips.tif";
+    ASSERT_TRUE(Save(ColourPicture(2000, 23), path, true));
+    const std::string file = ReadBytes(path);
+    const Bytes bytes(file.begin(), file.end());
+    TTiffMemorySource source(bytes);
+    const TIFD dir(source, 8);
+    ASSERT_EQ(dir.stripOffsets.size(), 5u);
+    for (std::size_t i = 0; i + 1 < dir.stripOffsets.size(); ++i) {
+        EXPECT_EQ(dir.stripOffsets[i] % 2, 0u);
+        const std::uint32_t end = dir.stripOffsets[i] + dir.stripByteCounts[i];
+        EXPECT_EQ(dir.stripOffsets[i + 1], end + end % 2);
+    }
+    EXPECT_EQ(dir.stripOffsets[0], 182u + 8 * 5);
+    EXPECT_EQ(bytes.size(), dir.stripOffsets.back() + dir.stripByteCounts.back());
+}
+
+TEST(TiffBitmap, ColouredPaletteIsWrittenAsGreys) {
+    QImage indexed(3, 1, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(255, 0, 0), qRgb(30, 60, 90), qRgb(255, 255, 255)});
+    for (int x = 0; x < 3; ++x)
+        indexed.setPixel(x, 0, static_cast<uint>(x));
+    const std::string path = TempFolder() + "palette.tif";
+    ASSERT_TRUE(Save(indexed, path, false));
+    const QImage back = LoadFile(path);
+    EXPECT_EQ(back.pixel(0, 0), qRgb(85, 85, 85));
+    EXPECT_EQ(back.pixel(1, 0), qRgb(60, 60, 60));
+    EXPECT_EQ(back.pixel(2, 0), qRgb(255, 255, 255));
+}
+
+TEST(TiffBitmap, LayoutsOfOtherWriters) {
+    std::vector<std::uint16_t> map(3 * 256, 0);
+    map[1] = 65535;           // index 1: red
+    map[256 + 2] = 128 * 257; // index 2: green 128
+    map[512 + 3] = 32768;     // index 3: blue, mid level
+    const Bytes rgba{10, 20, 30, 255, 200, 100, 50, 0};
+    struct Case {
+        const char* what;
+        Bytes file;
+        QImage::Format format;
+        std::vector<QRgb> pixels;
+    };
+    const Case cases[] = {
+        {"8-bit palette",
+         OneStrip(4, 1, 8, 1, 3, {0, 1, 2, 3}, 1, 1, map),
+         QImage::Format_RGB32,
+         {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 128)}},
+        {"32-bit",
+         OneStrip(2, 1, 8, 4, 2, rgba),
+         QImage::Format_RGB32,
+         {qRgb(10, 20, 30), qRgb(200, 100, 50)}},
+        {"8-bit white is zero",
+         OneStrip(2, 1, 8, 1, 0, {0, 200}),
+         QImage::Format_Indexed8,
+         {qRgb(255, 255, 255), qRgb(55, 55, 55)}},
+        {"4-bit black is zero",
+         OneStrip(3, 1, 4, 1, 1, {0x0F, 0x70}),
+         QImage::Format_Indexed8,
+         {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(119, 119, 119)}},
+        {"4-bit white is zero",
+         OneStrip(2, 1, 4, 1, 0, {0x0F}),
+         QImage::Format_Indexed8,
+         {qRgb(255, 255, 255), qRgb(0, 0, 0)}},
+        {"1-bit white is zero",
+         OneStrip(3, 1, 1, 1, 0, {0xA0}),
+         QImage::Format_Mono,
+         {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0)}},
+        {"1-bit black is zero",
+         OneStrip(3, 1, 1, 1, 1, {0xA0}),
+         QImage::Format_Mono,
+         {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(255, 255, 255)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedRecordingUi ui;
+        QImage p;
+        ASSERT_TRUE(Load(c.file, p));
+        EXPECT_EQ(p.format(), c.format);
+        for (int x = 0; x < static_cast<int>(c.pixels.size()); ++x)
+            EXPECT_EQ(p.pixel(x, 0), c.pixels[x]) << x;
+    }
+}
+
+TEST(TiffBitmap, HorizontalDifferencingIsUndoneForEightBitSamples) {
+    // Rows as differences from the pixel on their left, then LZW-coded.
+    const Bytes grey{10, 5, 5, 250};   // 10, 15, 20, 14
+    const Bytes rgb{1, 2, 3, 1, 1, 1}; // (1,2,3), (2,3,4)
+    const Bytes nibbles{0x11};         // 4-bit: left as it is, 1 and 1
+    auto coded = [](const Bytes& b) { return TLZW().EncodeLZW(b.data(), b.size()); };
+    ScopedRecordingUi ui;
+    QImage p;
+    ASSERT_TRUE(Load(OneStrip(4, 1, 8, 1, 1, coded(grey), 5, 2), p));
+    EXPECT_EQ(p.pixelIndex(0, 0), 10);
+    EXPECT_EQ(p.pixelIndex(1, 0), 15);
+    EXPECT_EQ(p.pixelIndex(3, 0), 14);
+    ASSERT_TRUE(Load(OneStrip(2, 1, 8, 3, 2, coded(rgb), 5, 2), p));
+    EXPECT_EQ(p.pixel(1, 0), qRgb(2, 3, 4));
+    ASSERT_TRUE(Load(OneStrip(2, 1, 4, 1, 1, coded(nibbles), 5, 2), p));
+    EXPECT_EQ(p.pixelIndex(1, 0), 1);
+}
+
+TEST(TiffBitmap, UnreadablePicturesSaySo) {
+    const Bytes rgbStrip(3 * 4 * 2, 0x40);
+    Bytes bigEndian = OneStrip(4, 2, 8, 3, 2, rgbStrip);
+    bigEndian[0] = bigEndian[1] = 'M';
+    struct Case {
+        const char* what;
+        Bytes file;
+        QSize size; // of the blank picture left
+    };
+    TiffBuilder farStrip;
+    farStrip.Entry(256, SHORT, 1, 4).Entry(257, SHORT, 1, 2).Entry(258, SHORT, 1, 8).Entry(277, SHORT, 1, 3);
+    farStrip.Entry(262, SHORT, 1, 2).Entry(273, LONG, 1, 5000).Entry(279, LONG, 1, 24);
+    const Case cases[] = {
+        {"PackBits", OneStrip(4, 2, 8, 3, 2, rgbStrip, 32773), QSize(4, 2)},
+        {"big-endian", bigEndian, QSize()},
+        {"not a TIFF", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, QSize()},
+        {"empty", Bytes{}, QSize()},
+        {"strip past the end", farStrip.Build(), QSize(4, 2)},
+        {"16-bit samples", OneStrip(4, 2, 16, 1, 1, Bytes(16, 0)), QSize()},
+        {"short strip", OneStrip(4, 2, 8, 3, 2, Bytes(3 * 4 + 5, 0)), QSize(4, 2)},
+        {"broken LZW", OneStrip(4, 2, 8, 3, 2, Bytes{0x80, 0x01, 0xFF, 0xFF}, 5), QSize(4, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedRecordingUi ui;
+        QImage p;
+        EXPECT_FALSE(Load(c.file, p));
+        EXPECT_EQ(p.size(), c.size.isValid() ? c.size : QSize(0, 0));
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_EQ(ui->messages[0].caption, "Error");
+        EXPECT_EQ(ui->messages[0].text, "Picture reading failed!");
+    }
+}
+
+TEST(TiffBitmap, FilesThatCannotBeOpenedOrCreatedAreFailures) {
+    const std::string dir = TempFolder();
+    {
+        ScopedRecordingUi ui;
+        TTIFFBitMap tiff;
+        EXPECT_FALSE(tiff.LoadFromTifFile(dir + "missing.tif"));
+        EXPECT_TRUE(tiff.Picture().isNull());
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_EQ(ui->LastText(), "Picture reading failed!");
+    }
+    for (const QImage& picture : {ColourPicture(), QImage()}) {
+        ScopedRecordingUi ui;
+        const std::string target = picture.isNull() ? dir + "empty.tif" : dir + "no/such/folder/x.tif";
+        EXPECT_FALSE(Save(picture, target, true));
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_EQ(ui->messages[0].caption, "Error");
+        EXPECT_EQ(ui->LastText(), "Picture Write Failed");
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
+    }
+}
+
+TEST(TiffBitmap, AFailedWriteIsAFailure) {
+    // Files may not grow past 4096 bytes for the length of the save: the writes
+    // fail with EFBIG (SIGXFSZ ignored).
+    const std::string path = TempFolder() + "big.tif";
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ScopedRecordingUi ui;
+    const bool saved_ok = Save(NoisePicture(), path, true);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(ui->LastText(), "Picture Write Failed");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+}
+
+TEST(TiffBitmap, SizeFromTheDirectoryOnly) {
+    const std::string dir = TempFolder();
+    ASSERT_TRUE(Save(MonoPicture(70000, 2), dir + "wide.tif", true));
+    int w = -1, h = -1;
+    TTIFFBitMap::GetTifSize(dir + "wide.tif", w, h);
+    EXPECT_EQ(w, 70000);
+    EXPECT_EQ(h, 2);
+    EXPECT_TRUE(SamePixels(MonoPicture(70000, 2), LoadFile(dir + "wide.tif")));
+    TTIFFBitMap::GetTifSize(dir + "missing.tif", w, h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+}
+
+TEST(TiffBitmap, ProgressCountsStrips) {
+    const std::string path = TempFolder() + "progress.tif";
+    std::vector<std::pair<int, int>> steps;
+    TTIFFBitMap tiff;
+    tiff.SetPicture(ColourPicture(2000, 12));
+    ASSERT_TRUE(
+        tiff.SaveToTifFile(path, true, [&](int done, int total) { steps.emplace_back(done, total); }));
+    EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+    steps.clear();
+    ASSERT_TRUE(tiff.LoadFromTifFile(path, [&](int done, int total) { steps.emplace_back(done, total); }));
+    EXPECT_EQ(steps.size(), 3u);
+}
+
+TEST(TiffBitmap, DamagedFilesNeverCrash) {
+    // Random bytes changed in valid files: the reader may fail, never read outside.
+    const std::string dir = TempFolder();
+    std::vector<Bytes> seeds;
+    for (bool lzw : {false, true}) {
+        ASSERT_TRUE(Save(ColourPicture(40, 30), dir + "seed.tif", lzw));
+        const std::string s = ReadBytes(dir + "seed.tif");
+        seeds.emplace_back(s.begin(), s.end());
+    }
+    std::mt19937 rng(2024);
+    ScopedRecordingUi ui;
+    int failures = 0;
+    for (int round = 0; round < 400; ++round) {
+        Bytes file = seeds[round % 2];
+        const int changes = 1 + static_cast<int>(rng() % 6);
+        for (int k = 0; k < changes; ++k) {
+            // Mostly the header and directory, sometimes the data.
+            const std::size_t at = rng() % 4 ? rng() % 200 : rng() % file.size();
+            file[at] = static_cast<std::uint8_t>(rng());
+        }
+        if (rng() % 5 == 0) file.resize(rng() % file.size());
+        QImage p;
+        const std::size_t shown = ui->messages.size();
+        const bool ok = Load(file, p);
+        // A success gives a picture and says nothing; a failure says so.
+        EXPECT_EQ(ok, !p.isNull() && ui->messages.size() == shown);
+        EXPECT_EQ(ok, ui->messages.size() == shown);
+        failures += ok ? 0 : 1;
+    }
+    EXPECT_GT(failures, 0);
+}
