@@ -4,5 +4,6 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 bash "$TOP/scripts/install-deps.sh"
 configure "$TOP/build/release"
-cmake --build "$TOP/build/release" -j "$JOBS" --target tervolen
+cmake --build "$TOP/build/release" -j "$JOBS"
+echo "Starting $TOP/build/release/src/app/tervolen $*"
 exec "$TOP/build/release/src/app/tervolen" "$@"

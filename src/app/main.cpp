@@ -12,15 +12,14 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    std::printf("Tervolen: this version holds the program's libraries (settings, text files, pictures,\n"
+                "geodesy, calibration); the main window comes with a later version.\n");
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C"); // numbers in files never follow the user's locale
     QApplication::setApplicationName("Tervolen");
     platform::SetApplicationTitle("Tervolen");
     platform::SetUi(std::make_unique<platform::WidgetsUi>());
     GetOptions().Load();
-    std::printf("Tervolen: settings read from %s.\n"
-                "This version holds the program's libraries (settings, text files, geodesy, calibration);\n"
-                "the main window comes with a later version.\n",
-                GetOptions().GetIniPath().c_str());
+    std::printf("Settings read from %s.\n", GetOptions().GetIniPath().c_str());
     return 0;
 }
