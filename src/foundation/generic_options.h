@@ -59,6 +59,8 @@ protected:
     std::string ReadKey(const char* key, const char* def) const;
     // Writes one value; a failure is remembered for Save.
     void WriteKey(const char* key, const std::string& value);
+    // For subclasses that write their section in their own way: Save reports failure.
+    void NoteWriteFailure() { WriteFailed = true; }
 
 private:
     std::string IniFileName;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -240,6 +241,38 @@ std::string OneLine(std::string value) {
     return value;
 }
 
+// New key lines go after the last non-blank line of the section, before the
+// blanks that part it from the next one.
+void InsertAtSectionEnd(IniDocument& doc, std::pair<std::size_t, std::size_t> range, std::vector<Line> lines) {
+    std::size_t insertAt = range.second;
+    while (insertAt > range.first && Trim(doc.lines[insertAt - 1].text).empty())
+        --insertAt;
+    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                     std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+}
+
+// Reads the file (never replacing one that exists but cannot be read), lets
+// change edit it, saves it atomically and keeps the cache in step.
+template <class Change> bool Edit(const std::string& path, Change change) {
+    const std::string file = Resolve(path);
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    FileState state;
+    const IniDocument* parsed = Parsed(cache, file, state);
+    if (state == FileState::Unreadable) return false;
+    IniDocument doc = parsed ? *parsed : IniDocument{};
+    change(doc);
+    const std::string bytes = Serialise(doc);
+    if (!Save(file, bytes)) {
+        cache.files.erase(file);
+        return false;
+    }
+    // Cache what the file now holds (characters the code page lacks were written as "?").
+    cache.files.insert_or_assign(
+        file, std::make_pair(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), Parse(bytes)));
+    return true;
+}
+
 } // namespace
 
 std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
@@ -258,40 +291,54 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
 
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value) {
-    const std::string file = Resolve(path);
+    return Edit(path, [&](IniDocument& doc) {
+        const std::string clean = OneLine(value);
+        if (const auto range = FindSection(doc, section)) {
+            if (const auto at = FindKey(doc, range->first, range->second, key)) {
+                doc.lines[*at] = Classified(doc.lines[*at].key + "=" + clean);
+            } else {
+                InsertAtSectionEnd(doc, *range, {Classified(std::string(Trim(key)) + "=" + clean)});
+            }
+        } else {
+            doc.lines.push_back(Classified("[" + section + "]"));
+            doc.lines.push_back(Classified(std::string(Trim(key)) + "=" + clean));
+        }
+    });
+}
+
+std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::string& path,
+                                                                    const std::string& section) {
+    std::vector<std::pair<std::string, std::string>> keys;
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
     FileState state;
-    const IniDocument* parsed = Parsed(cache, file, state);
-    if (state == FileState::Unreadable) return false; // never replace a file we could not read
-    IniDocument doc = parsed ? *parsed : IniDocument{};
+    const IniDocument* doc = Parsed(cache, Resolve(path), state);
+    if (!doc) return keys;
+    if (const auto range = FindSection(*doc, section))
+        for (std::size_t i = range->first; i < range->second; ++i)
+            if (doc->lines[i].kind == Kind::Key)
+                keys.emplace_back(doc->lines[i].key, FirstChars(doc->lines[i].value, kMaxValueChars));
+    return keys;
+}
 
-    const std::string clean = OneLine(value);
-    if (const auto range = FindSection(doc, section)) {
-        if (const auto at = FindKey(doc, range->first, range->second, key)) {
-            doc.lines[*at] = Classified(doc.lines[*at].key + "=" + clean);
-        } else {
-            // After the last non-blank line of the section, before blanks that part it from the next.
-            std::size_t insertAt = range->second;
-            while (insertAt > range->first && Trim(doc.lines[insertAt - 1].text).empty())
-                --insertAt;
-            doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                             Classified(std::string(Trim(key)) + "=" + clean));
+bool WriteProfileSection(const std::string& path, const std::string& section,
+                         const std::vector<std::pair<std::string, std::string>>& keys) {
+    return Edit(path, [&](IniDocument& doc) {
+        std::vector<Line> lines;
+        for (const auto& [key, value] : keys)
+            lines.push_back(Classified(std::string(Trim(key)) + "=" + OneLine(value)));
+        auto range = FindSection(doc, section);
+        if (!range) {
+            doc.lines.push_back(Classified("[" + section + "]"));
+            range = std::make_pair(doc.lines.size(), doc.lines.size());
         }
-    } else {
-        doc.lines.push_back(Classified("[" + section + "]"));
-        doc.lines.push_back(Classified(std::string(Trim(key)) + "=" + clean));
-    }
-
-    const std::string bytes = Serialise(doc);
-    if (!Save(file, bytes)) {
-        cache.files.erase(file);
-        return false;
-    }
-    // Cache what the file now holds (characters the code page lacks were written as "?").
-    cache.files.insert_or_assign(
-        file, std::make_pair(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), Parse(bytes)));
-    return true;
+        const auto first = doc.lines.begin() + static_cast<std::ptrdiff_t>(range->first);
+        const auto removed = std::remove_if(first, doc.lines.begin() + static_cast<std::ptrdiff_t>(range->second),
+                                            [](const Line& line) { return line.kind == Kind::Key; });
+        const std::size_t kept = static_cast<std::size_t>(removed - first);
+        doc.lines.erase(removed, doc.lines.begin() + static_cast<std::ptrdiff_t>(range->second));
+        InsertAtSectionEnd(doc, {range->first, range->first + kept}, std::move(lines));
+    });
 }
 
 } // namespace platform

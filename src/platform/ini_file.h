@@ -4,6 +4,8 @@
 // updated in place, a new key appended at the end of its section, the order of
 // lines kept, CR LF line ends, Windows-1252 bytes in the file, UTF-8 in memory.
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -20,5 +22,16 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
 // Saved atomically; false when the file could not be written.
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value);
+
+// Every key line of a section as (key as written, value), in file order; empty
+// when the file or the section is missing.
+std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::string& path,
+                                                                    const std::string& section);
+
+// Replaces every key of a section by the given ones, in order (comments stay),
+// creating the file and the section when missing. False when the file could not
+// be written.
+bool WriteProfileSection(const std::string& path, const std::string& section,
+                         const std::vector<std::pair<std::string, std::string>>& keys);
 
 } // namespace platform

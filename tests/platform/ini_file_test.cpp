@@ -184,3 +184,20 @@ TEST(IniFile, CrudiniReadsWhatWeWrite) {
         EXPECT_EQ(r.out, std::string(c.value) + "\n") << c.key;
     }
 }
+
+TEST(IniFile, WholeSectionsAreListedAndReplaced) {
+    const std::string path = Fresh("section.ini");
+    WriteBytes(path, "[Before]\r\nA=1\r\n\r\n[Slopes]\r\n; kept\r\nRange1=0;5\r\nColor1=00FF00\r\n"
+                     "Range2=5;10\r\nColor2=0000FF\r\n\r\n[After]\r\nB=2\r\n");
+    using Keys = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(ReadProfileSection(path, "slopes"),
+              (Keys{{"Range1", "0;5"}, {"Color1", "00FF00"}, {"Range2", "5;10"}, {"Color2", "0000FF"}}));
+    // A shorter list leaves nothing of the longer one behind.
+    ASSERT_TRUE(WriteProfileSection(path, "Slopes", {{"Range1", "-1;1"}, {"Color1", "FFFFFF"}}));
+    EXPECT_EQ(ReadBytes(path), "[Before]\r\nA=1\r\n\r\n[Slopes]\r\n; kept\r\nRange1=-1;1\r\nColor1=FFFFFF\r\n"
+                               "\r\n[After]\r\nB=2\r\n");
+    ASSERT_TRUE(WriteProfileSection(path, "New", {{"K", "v"}}));
+    EXPECT_EQ(ReadProfileString(path, "New", "K", ""), "v");
+    EXPECT_TRUE(ReadProfileSection(path, "Missing").empty());
+    EXPECT_TRUE(ReadProfileSection(Fresh("none.ini"), "Slopes").empty());
+}

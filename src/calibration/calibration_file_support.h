@@ -1,0 +1,37 @@
+#pragma once
+// What the readers of other programs' calibration files share: text cutting,
+// the search of the map picture, its size, and the reset of the calibration
+// that every reader starts from.
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TScaler;
+class TtxtFile;
+
+namespace calFile {
+
+// Blanks and control characters removed from both ends.
+std::string Trimmed(std::string_view text);
+// Whether text begins with prefix, in exact case.
+bool BeginsWith(std::string_view text, std::string_view prefix);
+// Lower case, character by character.
+std::string Lower(std::string_view text);
+// The text cut at every separator: n separators give n + 1 fields.
+std::vector<std::string> Split(std::string_view text, char separator);
+
+// The picture a calibration file refers to: the reference made absolute against
+// the file's folder, with each picture extension; when none exists and beside is
+// set, the reference's file name alone beside the file (a path written on
+// Windows names a folder that does not exist here). Empty when none is found.
+std::string FindReferencedPicture(const TtxtFile& file, const std::string& reference, bool beside);
+
+// Width and height of the picture in pixels; false when either cannot be read.
+bool ReadPictureSize(const std::string& picture, int& width, int& height);
+
+// The calibration back to its defaults (options' zone, hemisphere and datum,
+// default frame, no points) through a scratch calibration, so that it keeps
+// its bitmap, zoom and editing state; the picture path becomes picture.
+void ResetCalibration(TScaler& scaler, const std::string& picture);
+
+} // namespace calFile

@@ -1,0 +1,57 @@
+#include "calibration/car_file.h"
+
+#include "calibration/calibration_file_support.h"
+#include "calibration/scaler.h"
+#include "foundation/number_scan.h"
+#include "foundation/txt_file.h"
+
+namespace {
+
+constexpr int kMaxLines = 4;
+
+} // namespace
+
+bool ReadCarCalibration(TScaler& scaler, const std::string& fileName) {
+    const std::string picture = TtxtFile::FindImageFile(fileName);
+    if (picture.empty()) return false;
+    TtxtFile file;
+    if (!file.OpenRead(fileName)) return false;
+
+    static const char* const keys[] = {"Xmin", "Xmax", "Ymin", "Ymax"};
+    // Kilometres: west, east, south and north edges.
+    double values[4] = {0.0, 10000.0, 0.0, 10000.0};
+    bool anyKey = false;
+    for (int line = 0; line < kMaxLines && file.ReadDataLine(); ++line) {
+        for (int k = 0; k < 4; ++k) {
+            if (!calFile::BeginsWith(file.Line, keys[k])) continue;
+            const std::size_t equals = file.Line.find('=');
+            std::string value = file.Line.substr(equals == std::string::npos ? 4 : equals + 1);
+            const std::size_t comma = value.find(',');
+            if (comma != std::string::npos) value[comma] = '.';
+            if (ScanDouble(value, values[k])) anyKey = true;
+            break;
+        }
+    }
+    file.Close();
+    // Without any key the map would be a 10000 km square.
+    if (!anyKey) return false;
+    int w = 0;
+    int h = 0;
+    if (!calFile::ReadPictureSize(picture, w, h)) return false;
+    for (double& v : values)
+        v *= 1000.0;
+
+    calFile::ResetCalibration(scaler, picture);
+    scaler.origin.gridType = GridLambertIIExt;
+    const auto point = [](double px, double py, double gx, double gy) {
+        TCalPoint p;
+        p.first = TPixelPos{px, py};
+        p.second.x = gx;
+        p.second.y = gy;
+        p.second.gridType = GridLambertIIExt;
+        return p;
+    };
+    const TCalPointList points = {point(0, h, values[0], values[2]), point(w, h, values[1], values[2]),
+                                  point(0, 0, values[0], values[3])};
+    return scaler.SetCalibrationPoints(points);
+}

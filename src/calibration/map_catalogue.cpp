@@ -1,0 +1,248 @@
+#include "calibration/map_catalogue.h"
+
+#include "calibration/calibration_file_support.h"
+#include "calibration/calibration_import.h"
+#include "calibration/scaler.h"
+#include "foundation/number_format.h"
+#include "foundation/number_scan.h"
+#include "foundation/options.h"
+#include "foundation/pixel.h"
+#include "foundation/txt_file.h"
+#include "foundation/util_paths.h"
+#include "platform/system_info.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPolygon>
+#include <QString>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool FileExists(const std::string& path) {
+    return !path.empty() && QFileInfo::exists(QString::fromStdString(path));
+}
+
+// "%lf" from position at on (leading blanks skipped); false when no number starts there.
+bool ScanNext(const std::string& text, std::size_t& at, double& value) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+        ++at;
+    if (at < text.size() && text[at] == '+') ++at;
+    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (error != std::errc()) return false;
+    at = static_cast<std::size_t>(end - text.data());
+    return true;
+}
+
+// Whole semicircles in units of 10000, as the containment test counts them.
+QPoint Scaled(const TMapInfo::lat_lon& point) {
+    return QPoint(ToPixel(point.second * 0.0001), ToPixel(point.first * 0.0001));
+}
+
+} // namespace
+
+TMapInfo::TMapInfo(const std::string& mapFile, const TScaler& scaler, int width, int height, bool isEnabled)
+    : file(mapFile), precision(scaler.ScreenDistance(nullptr, nullptr)), enabled(isEnabled) {
+    const double w = width;
+    const double h = height;
+    const TPixelPos corners[4] = {{0.0, 0.0}, {w, 0.0}, {w, h}, {0.0, h}};
+    for (const TPixelPos& corner : corners) {
+        TPos pos;
+        scaler.ScreenToMap(TPixelPos{corner.x * scaler.zoom, corner.y * scaler.zoom}, pos);
+        TSemicircle point;
+        pos.GetSemicircle(point, scaler);
+        outline.emplace_back(point.lat, point.lon);
+    }
+}
+
+void TMapInfo::Read(TtxtFile& in, bool& ok) {
+    file.clear();
+    outline.clear();
+    precision = 0.0;
+    enabled = false;
+    ok = false;
+    if (!in.ReadLine()) return;
+    file = in.Line;
+    if (!in.ReadLine()) return;
+    const std::string& line = in.Line;
+    if (!line.empty() && line[0] == '#') {
+        const std::vector<std::string> items = calFile::Split(std::string_view(line).substr(1), ' ');
+        std::int64_t count = 0;
+        std::size_t next = 1;
+        // Each point takes two items: a count beyond the items is malformed.
+        if (!ScanInteger(items[0], count) || count < 0 || count > static_cast<std::int64_t>(items.size()))
+            return;
+        const auto number = [&](double& value) {
+            if (next >= items.size()) return false;
+            value = qorUtil::ParseDouble(items[next++]);
+            return true;
+        };
+        for (std::int64_t i = 0; i < count; ++i) {
+            lat_lon point;
+            if (!number(point.first) || !number(point.second)) return;
+            outline.push_back(point);
+        }
+        if (!number(precision)) return;
+    } else {
+        double v[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+        std::size_t at = 0;
+        int read = 0;
+        while (read < 5 && ScanNext(line, at, v[read]))
+            ++read;
+        if (read == 0) return;
+        outline = {{v[0], v[1]}, {v[0], v[3]}, {v[2], v[3]}, {v[2], v[1]}};
+        precision = v[4];
+    }
+    enabled = true;
+    ok = true;
+}
+
+void TMapInfo::Write(TtxtFile& out) const {
+    out.Printf("%s\n", file.c_str());
+    out.Printf("%c%d ", '#', static_cast<int>(outline.size()));
+    for (const lat_lon& point : outline)
+        out.Printf("%.0lf %.0lf ", point.first, point.second);
+    out.Printf("%.2lf\n", precision);
+}
+
+bool TMapInfo::Contains(const lat_lon& point) const {
+    QPolygon polygon;
+    for (const lat_lon& corner : outline)
+        polygon << Scaled(corner);
+    return polygon.containsPoint(Scaled(point), Qt::OddEvenFill);
+}
+
+bool TMapInfo::operator==(const TMapInfo& other) const {
+    return enabled == other.enabled && std::fabs(precision - other.precision) < 0.01 &&
+           outline == other.outline && calFile::Lower(file) == calFile::Lower(other.file);
+}
+
+TMapArchive::TMapArchive() {
+    const std::string name = GetOptions().MapArchiveFile;
+    if (qorUtil::FolderPart(name).empty()) {
+        saveFile = platform::ConfigFolder() + name;
+        file = FileExists(saveFile) ? saveFile : platform::ApplicationFolder() + name;
+    } else {
+        file = saveFile = qorUtil::AbsoluteFolder(qorUtil::FolderPart(name)) + qorUtil::FileNamePart(name);
+    }
+    Load();
+}
+
+TMapArchive::TMapArchive(const std::string& path) : file(path), saveFile(path) {
+    Load();
+}
+
+void TMapArchive::Load() {
+    maps.clear();
+    unreadLines.clear();
+    dirty = false;
+    if (!FileExists(file)) return;
+    TtxtFile in;
+    if (!in.OpenRead(file)) return;
+    for (;;) {
+        in.SavePos();
+        TMapInfo info;
+        bool ok = false;
+        info.Read(in, ok);
+        if (!ok) {
+            in.RestorePos();
+            while (in.ReadLine())
+                unreadLines.push_back(in.Line);
+            return;
+        }
+        maps.push_back(std::move(info));
+    }
+}
+
+bool TMapArchive::Save() {
+    if (!dirty) return true;
+    if (maps.empty() && unreadLines.empty()) {
+        QFile::remove(QString::fromStdString(saveFile));
+        dirty = false;
+        return true;
+    }
+    QDir().mkpath(QString::fromStdString(qorUtil::FolderPart(saveFile)));
+    TtxtFile out;
+    if (!out.OpenWrite(saveFile)) return false;
+    for (const TMapInfo& info : maps)
+        info.Write(out);
+    for (const std::string& line : unreadLines)
+        out.Printf("%s\n", line.c_str());
+    if (!out.Close()) return false;
+    dirty = false;
+    return true;
+}
+
+int TMapArchive::IndexOf(const std::string& mapFile) const {
+    const std::string wanted = calFile::Lower(mapFile);
+    for (std::size_t i = 0; i < maps.size(); ++i)
+        if (calFile::Lower(maps[i].file) == wanted) return static_cast<int>(i);
+    return -1;
+}
+
+const TMapInfo* TMapArchive::Add(const std::string& mapFile, const TScaler& scaler, int width, int height,
+                                 bool enabled) {
+    if (!scaler.IsCalibrated()) return nullptr;
+    TMapInfo info(mapFile, scaler, width, height, enabled);
+    const int index = IndexOf(mapFile);
+    if (index < 0) {
+        maps.push_back(std::move(info));
+        dirty = true;
+        return &maps.back();
+    }
+    if (!(maps[index] == info)) {
+        maps[index] = std::move(info);
+        dirty = true;
+    }
+    return &maps[index];
+}
+
+const TMapInfo* TMapArchive::AddMap(const std::string& mapFile) {
+    TScaler scratch;
+    if (!ImportCalibration(scratch, mapFile)) return nullptr;
+    if (!FileExists(scratch.picturePath)) return nullptr;
+    int width = 0;
+    int height = 0;
+    // An unreadable size would register an outline of one point.
+    if (!calFile::ReadPictureSize(scratch.picturePath, width, height)) return nullptr;
+    return Add(mapFile, scratch, width, height, true);
+}
+
+void TMapArchive::SetEnabled(int index, bool enabled) {
+    if (index < 0 || index >= static_cast<int>(maps.size()) || maps[index].enabled == enabled) return;
+    maps[index].enabled = enabled;
+    dirty = true;
+}
+
+void TMapArchive::Delete(int index) {
+    if (index < 0 || index >= static_cast<int>(maps.size())) return;
+    maps.erase(maps.begin() + index);
+    dirty = true;
+}
+
+std::string TMapArchive::FindMap(const TMapInfo::lat_lon& point, double precision, int direction) const {
+    const double gap = GetOptions().SearchMapGap;
+    const TMapInfo* best = nullptr;
+    double bestDifference = std::numeric_limits<double>::max();
+    for (const TMapInfo& info : maps) {
+        if (!info.enabled || !info.Contains(point)) continue;
+        const double d = info.precision - precision;
+        const bool better = std::fabs(d) < bestDifference;
+        const bool accepted = (direction == -1 && d > gap && better) || (direction == 0 && better) ||
+                              (direction == 1 && d < -gap && better);
+        if (accepted && FileExists(info.file)) {
+            best = &info;
+            bestDifference = std::fabs(d);
+        }
+    }
+    return best ? best->file : std::string();
+}
+
+TMapArchive& GetMapArchive() {
+    static TMapArchive archive;
+    return archive;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The catalogue of calibrated maps: for each registered file, the outline of
+// its picture on the ground and its precision, and the search of the best map
+// under a GPS position.
+//
+// File: two lines per entry, the registered path, then "#n lat lon ... precision"
+// (semicircles, whole numbers; metres per pixel with two decimals). An older
+// second line "lat1 lon1 lat2 lon2 precision" stands for a rectangle.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TScaler;
+class TtxtFile;
+
+class TMapInfo {
+public:
+    using lat_lon = std::pair<double, double>; // latitude, longitude in semicircles
+
+    std::string file;
+    double precision = 0.0; // metres per picture pixel
+    std::vector<lat_lon> outline;
+    bool enabled = false; // not stored: every entry read is enabled
+
+    TMapInfo() = default;
+    // The outline is the picture's corners (0, 0), (w, 0), (w, h), (0, h).
+    TMapInfo(const std::string& file, const TScaler& scaler, int width, int height, bool enabled);
+
+    // One entry; ok is false at the end of the file or on a malformed entry.
+    void Read(TtxtFile& in, bool& ok);
+    void Write(TtxtFile& out) const;
+    // Even-odd test in units of 10000 semicircles (about 90 m).
+    bool Contains(const lat_lon& point) const;
+    bool operator==(const TMapInfo& other) const;
+};
+
+class TMapArchive {
+public:
+    // The options' catalogue file (MapArchiveFile); a bare name is read from the
+    // config folder, else the program's folder, and written to the config folder.
+    TMapArchive();
+    // The catalogue kept in the given file (read and written there).
+    explicit TMapArchive(const std::string& path);
+
+    std::vector<TMapInfo> maps;
+    std::string file;     // the file read
+    std::string saveFile; // the file written
+    bool dirty = false;
+    // The lines from the first entry that could not be read to the end of the
+    // file; saving writes them back unchanged after the entries, so nothing is lost.
+    std::vector<std::string> unreadLines;
+
+    void Load();
+    // Only when dirty; false when the file could not be written (after its message).
+    // A catalogue with nothing to keep deletes its file.
+    bool Save();
+    // Index of the first entry for the file (case ignored), or -1.
+    int IndexOf(const std::string& mapFile) const;
+    // The entry in the catalogue (appended, replaced or unchanged), or nullptr
+    // when the calibration is not calibrated. Valid until the catalogue changes.
+    const TMapInfo* Add(const std::string& mapFile, const TScaler& scaler, int width, int height,
+                        bool enabled);
+    // Registers a calibration file; nullptr when its calibration cannot be read,
+    // its picture does not exist or the picture's size cannot be read.
+    const TMapInfo* AddMap(const std::string& mapFile);
+    void SetEnabled(int index, bool enabled);
+    void Delete(int index);
+    // The file of the enabled map covering the point whose precision is closest
+    // to precision: direction -1 coarser, +1 finer (beyond the options' margin
+    // SearchMapGap), 0 any. Only files that exist are returned; "" when none.
+    std::string FindMap(const TMapInfo::lat_lon& point, double precision, int direction) const;
+};
+
+// The one catalogue of the run, constructed (and so loaded) on the first call.
+TMapArchive& GetMapArchive();

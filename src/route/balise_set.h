@@ -1,0 +1,60 @@
+#pragma once
+// A set of beacons, kept inside the document (no file name) or loaded from a
+// beacon file: another document or a GPS data file of any format the GPS code reads.
+#include "route/waypoint.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class TRoute;
+class TScaler;
+class TVisitor;
+
+class TBaliseSet {
+public:
+    // Names-visible flag of a TVisitorTraceBalises is set from the set's first.
+    void Accept(TVisitor& visitor);
+    // Reads a beacon file into the set (emptied first, file name kept). False, after
+    // the readers' messages, when it cannot be read, and for a file already being
+    // read further up (documents naming each other as beacon files).
+    bool Load(const std::string& fileName, TScaler& scaler);
+    // The beacon standing for the point: an existing one at the same map x and y
+    // (taking the point's altitude when that is measured), else a copy appended.
+    TWayPoint* AddPoint(const TWayPoint& point, const TScaler& scaler);
+    // The file name without folder, or "Current document".
+    std::string GetCaption() const;
+    void DeleteSelected();
+
+    // The position index behind AddPoint follows the set's own operations and every
+    // visitor pass; code that changes Points otherwise calls this afterwards.
+    void InvalidateIndex() { IndexedCount = kIndexStale; }
+
+    std::vector<TWayPoint> Points;
+    std::string FileName;
+    bool Visible = true;
+    bool NamesVisible = true;
+
+private:
+    static constexpr std::size_t kIndexStale = static_cast<std::size_t>(-1);
+    struct CellHash {
+        std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& c) const {
+            return std::hash<std::int64_t>()(c.first * 1000003 ^ c.second);
+        }
+    };
+    using TCell = std::pair<std::int64_t, std::int64_t>;
+    static bool CellOf(const TPos& pos, TCell& cell);
+    void IndexPoint(std::size_t index);
+    void RebuildIndex();
+    // The first beacon, in order, at the position's x and y; -1 when none.
+    long FindSameXY(const TPos& pos);
+
+    std::unordered_multimap<TCell, std::size_t, CellHash> Index;
+    std::size_t IndexedCount = kIndexStale;
+};
+
+// Reads a document file into a route; installed by the document reader, which the
+// beacon sets loaded from documents go through.
+using TDocumentReader = bool (*)(TRoute& document, const std::string& fileName);
+void InstallDocumentReader(TDocumentReader reader);

@@ -1,0 +1,146 @@
+#include "route/canvas.h"
+
+#include <QFontMetrics>
+#include <QPaintDevice>
+
+TCanvas::TCanvas(QPainter& painter, const TScaler* scaler) : Painter(painter), Scaler(scaler) {
+    Painter.setBackgroundMode(Qt::TransparentMode);
+    Painter.setBrush(ToQColor(Brush));
+}
+
+TColor TCanvas::PenColor() const {
+    const QColor c = Painter.pen().color();
+    return static_cast<TColor>(c.red()) | static_cast<TColor>(c.green()) << 8 |
+           static_cast<TColor>(c.blue()) << 16;
+}
+
+void TCanvas::ApplyPen(QPen pen) {
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    Painter.setPen(pen);
+}
+
+void TCanvas::SetPenColor(TColor colour) {
+    QPen pen = Painter.pen();
+    pen.setColor(ToQColor(colour));
+    ApplyPen(pen);
+}
+
+int TCanvas::PenWidth() const {
+    return std::max(1, Painter.pen().width());
+}
+
+void TCanvas::SetPenWidth(int width) {
+    QPen pen = Painter.pen();
+    pen.setWidth(std::max(1, width));
+    ApplyPen(pen);
+}
+
+void TCanvas::SetPenMode(TPenMode mode) {
+    Mode = mode;
+    // Raster operations exist on raster devices only; elsewhere the pen copies.
+    const bool raster = Painter.device() && Painter.device()->devType() == QInternal::Image;
+    switch (mode) {
+    case TPenMode::Copy:
+        Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        break;
+    case TPenMode::Mask:
+        if (raster) Painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        break;
+    case TPenMode::Xor:
+        if (raster) Painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        break;
+    }
+}
+
+void TCanvas::SetBrushColor(TColor colour) {
+    Brush = colour;
+    if (!NoBrush) Painter.setBrush(ToQColor(colour));
+}
+
+void TCanvas::SetBrushClear(bool clear) {
+    NoBrush = clear;
+    if (clear)
+        Painter.setBrush(Qt::NoBrush);
+    else
+        Painter.setBrush(ToQColor(Brush));
+}
+
+int TCanvas::FontSize() const {
+    return Painter.font().pointSize();
+}
+
+void TCanvas::SetFontSize(int points) {
+    QFont font = Painter.font();
+    font.setPointSize(std::max(1, points));
+    Painter.setFont(font);
+}
+
+void TCanvas::SetBold(bool bold) {
+    QFont font = Painter.font();
+    font.setBold(bold);
+    Painter.setFont(font);
+}
+
+TRect TCanvas::ClipRect() const {
+    if (Painter.hasClipping()) return TRect::FromQRect(Painter.clipBoundingRect().toAlignedRect());
+    const QPaintDevice* device = Painter.device();
+    if (!device) return TRect{};
+    const QRectF all(0, 0, device->width(), device->height());
+    return TRect::FromQRect(Painter.transform().inverted().mapRect(all).toAlignedRect());
+}
+
+void TCanvas::MoveTo(int x, int y) {
+    Cursor = QPoint(x, y);
+}
+
+void TCanvas::LineTo(int x, int y) {
+    Painter.drawLine(Cursor, QPoint(x, y));
+    Cursor = QPoint(x, y);
+}
+
+void TCanvas::FillRect(const TRect& r, TColor colour) {
+    Painter.fillRect(r.ToQRect(), ToQColor(colour));
+}
+
+void TCanvas::Rectangle(const TRect& r) {
+    // The outline lies inside the rectangle, right and bottom edges excluded.
+    Painter.drawRect(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
+}
+
+void TCanvas::Ellipse(const TRect& r) {
+    Painter.drawEllipse(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
+}
+
+void TCanvas::Polygon(const QPoint* points, int count) {
+    Painter.drawPolygon(points, count);
+}
+
+TRect TCanvas::TextRect(int x, int y, const std::string& text) const {
+    const QFontMetrics metrics(Painter.font());
+    return TRect{x, y, x + metrics.horizontalAdvance(QString::fromStdString(text)), y + metrics.height()};
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+    TextOut(x, y, text, FontColor);
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text, TColor colour) {
+    const QPen saved = Painter.pen();
+    Painter.setPen(ToQColor(colour));
+    Painter.drawText(QRect(x, y, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                     QString::fromStdString(text));
+    Painter.setPen(saved);
+}
+
+TCanvasStateSaver::TCanvasStateSaver(TCanvas& canvas)
+    : Canvas(canvas), Pen(canvas.PenColor()), Width(canvas.PenWidth()), Brush(canvas.BrushColor()),
+      NoBrush(canvas.BrushClear()), FontSize(canvas.FontSize()) {}
+
+TCanvasStateSaver::~TCanvasStateSaver() {
+    Canvas.SetPenColor(Pen);
+    Canvas.SetPenWidth(Width);
+    Canvas.SetBrushColor(Brush);
+    Canvas.SetBrushClear(NoBrush);
+    if (FontSize > 0) Canvas.SetFontSize(FontSize);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The drawing surface of the route layers: a QPainter with the state the route
+// drawing relies on (pen, brush, text colour) and the calibration the points'
+// screen positions come from. The calibration travels with the canvas, so that
+// speed vectors, releve arrow heads and APRS area objects convert through the
+// document being drawn, never through a calibration kept from an earlier call.
+#include "foundation/rect.h"
+#include "route/route_color.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <string>
+
+class TScaler;
+
+enum class TPenMode { Copy, Mask, Xor };
+
+class TCanvas {
+public:
+    TCanvas(QPainter& painter, const TScaler* scaler);
+
+    QPainter& Painter;
+    const TScaler* Scaler; // the drawing calibration; null when there is none
+    TColor FontColor = 0;  // colour of text
+    bool Metafile = false; // the device records a metafile: no meaningful clip box
+
+    TColor PenColor() const;
+    void SetPenColor(TColor colour);
+    int PenWidth() const;
+    void SetPenWidth(int width);
+    TPenMode PenMode() const { return Mode; }
+    void SetPenMode(TPenMode mode);
+    TColor BrushColor() const { return Brush; }
+    void SetBrushColor(TColor colour);
+    bool BrushClear() const { return NoBrush; }
+    void SetBrushClear(bool clear);
+    int FontSize() const;
+    void SetFontSize(int points);
+    void SetBold(bool bold);
+
+    // The visible part of the device, in the painter's coordinates.
+    TRect ClipRect() const;
+
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    void FillRect(const TRect& r, TColor colour);
+    // The rectangle's outline in the pen, filled with the brush unless it is clear.
+    void Rectangle(const TRect& r);
+    void Ellipse(const TRect& r);
+    void Polygon(const QPoint* points, int count);
+    // The text measured on one line: its width and the font's line height.
+    TRect TextRect(int x, int y, const std::string& text) const;
+    // One line of text with its top-left at (x, y), in the text colour (or the given one).
+    void TextOut(int x, int y, const std::string& text);
+    void TextOut(int x, int y, const std::string& text, TColor colour);
+
+private:
+    void ApplyPen(QPen pen);
+    TPenMode Mode = TPenMode::Copy;
+    TColor Brush = 0xFFFFFF;
+    bool NoBrush = false;
+    QPoint Cursor;
+};
+
+// A saved pen width, colour and brush colour put back when the guard leaves.
+class TCanvasStateSaver {
+public:
+    explicit TCanvasStateSaver(TCanvas& canvas);
+    ~TCanvasStateSaver();
+    TCanvasStateSaver(const TCanvasStateSaver&) = delete;
+    TCanvasStateSaver& operator=(const TCanvasStateSaver&) = delete;
+
+private:
+    TCanvas& Canvas;
+    TColor Pen;
+    int Width;
+    TColor Brush;
+    bool NoBrush;
+    int FontSize;
+};

@@ -1,0 +1,50 @@
+#include "route/releve_palette.h"
+
+#include "route/palette_section.h"
+
+#include <QFileInfo>
+#include <QString>
+
+TRelevePalette::TRelevePalette() : TGenericOptions("Tervolen.ini", "Releves") {}
+
+void TRelevePalette::Transfer(bool read, bool setDefault) {
+    if (setDefault) {
+        Rules.clear();
+        return;
+    }
+    if (read) {
+        Rules.clear();
+        if (!QFileInfo(QString::fromStdString(GetIniPath())).isFile()) return;
+        for (const auto& [id, colourText] : ReadSectionPairs(GetIniPath(), GetSection())) {
+            TColoredID rule;
+            rule.ID = QString::fromStdString(id).trimmed().toStdString();
+            if (!IniTextToColor(colourText, rule.Color)) rule.Color = 0;
+            Rules.push_back(rule);
+        }
+        return;
+    }
+    // A rule without identifier never matches: it is not written.
+    TKeyPairs pairs;
+    for (const TColoredID& rule : Rules)
+        if (!rule.ID.empty()) pairs.emplace_back(rule.ID, ColorToIniText(rule.Color));
+    if (!WriteSectionPairs(GetIniPath(), GetSection(), "ID", "Color", pairs)) NoteWriteFailure();
+}
+
+TColor TRelevePalette::GetColor(const std::string& comment) const {
+    const QString text = QString::fromStdString(comment).toUpper();
+    for (const TColoredID& rule : Rules) {
+        if (rule.ID.empty()) continue; // an empty identifier never matches
+        if (text.contains(QString::fromStdString(rule.ID).toUpper())) return rule.Color;
+    }
+    return clDefaultColor;
+}
+
+TRelevePalette* GetRelevePalette() {
+    static TRelevePalette palette;
+    if (palette.Rules.empty()) {
+        const bool modified = palette.Modified;
+        palette.Transfer(true, false);
+        palette.Modified = modified;
+    }
+    return &palette;
+}

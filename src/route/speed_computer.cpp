@@ -1,0 +1,211 @@
+#include "route/speed_computer.h"
+
+#include "foundation/number_scan.h"
+#include "foundation/options.h"
+#include "foundation/string_table.h"
+#include "foundation/txt_file.h"
+#include "foundation/util_messages.h"
+#include "platform/system_info.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+
+namespace {
+
+constexpr const char* kFileName = "slopespeeds.txt";
+
+struct TBuiltIn {
+    int nameId;
+    std::vector<TSlopeSpeeds::TSSpeed> points;
+};
+
+const std::vector<TBuiltIn>& BuiltInProfiles() {
+    static const std::vector<TBuiltIn> profiles = {
+        {5051,
+         {{-35, 1.7},
+          {-25, 2.0},
+          {-20, 2.5},
+          {-14, 3.0},
+          {-11, 3.5},
+          {-10, 4.0},
+          {-8, 4.3},
+          {-6, 4.5},
+          {-5, 4.55},
+          {-3, 4.5},
+          {2, 4.0},
+          {6, 3.5},
+          {10, 3.0},
+          {15, 2.5},
+          {19, 2.0},
+          {26, 1.5},
+          {38, 1.0}}},
+        {5052,
+         {{-16, 12.4}, {-14, 12.8}, {-11, 13.4}, {-8, 12.8}, {-5, 12.4}, {0, 11.8}, {9, 9.0}, {15, 7.8}}},
+        {5053,
+         {{-42, 6.0},
+          {-32, 8.0},
+          {-24, 12.0},
+          {-13, 18.0},
+          {-8, 23.0},
+          {-4, 21.0},
+          {0, 16.0},
+          {5, 11.0},
+          {12, 6.5},
+          {20, 5.0},
+          {28, 3.0},
+          {40, 2.0}}},
+        {5069,
+         {{-12, 68.0},
+          {-10, 65.0},
+          {-8, 60.0},
+          {-6, 50.0},
+          {-4, 40.0},
+          {-2, 32.0},
+          {0, 27.0},
+          {2, 22.0},
+          {4, 16.0},
+          {6, 11.0},
+          {8, 9.0},
+          {10, 8.0},
+          {12, 7.0}}},
+    };
+    return profiles;
+}
+
+// Blanks and control characters removed from both ends.
+std::string Trimmed(const std::string& text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+        --last;
+    return text.substr(first, last - first);
+}
+
+// "%lf,%lf": each number 0 when it is missing or unreadable.
+TSlopeSpeeds::TSSpeed ParsePoint(const std::string& line) {
+    TSlopeSpeeds::TSSpeed point;
+    if (!ScanDouble(line, point.Slope)) return point;
+    const std::size_t comma = line.find(',');
+    if (comma != std::string::npos) ScanDouble(std::string_view(line).substr(comma + 1), point.Speed);
+    return point;
+}
+
+bool IsFile(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).isFile();
+}
+
+} // namespace
+
+TSpeedComputer::TSpeedComputer() : TGenericOptions("Tervolen.ini", "SpeedComputer") {}
+
+std::string TSpeedComputer::ReadPath() {
+    const std::string config = WritePath();
+    if (IsFile(config)) return config;
+    return platform::ApplicationFolder() + kFileName;
+}
+
+std::string TSpeedComputer::WritePath() {
+    return platform::ConfigFolder() + kFileName;
+}
+
+void TSpeedComputer::Transfer(bool read, bool setDefault) {
+    if (setDefault) {
+        Profiles.clear();
+        AddBuiltInProfiles();
+        return;
+    }
+    if (read) {
+        Profiles.clear();
+        const std::string path = ReadPath();
+        TtxtFile file;
+        if (IsFile(path) && file.OpenRead(path)) {
+            while (file.ReadDataLine()) {
+                if (QString::fromStdString(Trimmed(file.Line)).compare("PROFILE", Qt::CaseInsensitive) == 0) {
+                    // The name is the very next line, even an empty one (an unnamed profile).
+                    if (!file.ReadLine()) break;
+                    TSlopeSpeeds profile;
+                    profile.Name = Trimmed(file.Line);
+                    Profiles.push_back(profile);
+                } else if (!Profiles.empty()) {
+                    TSlopeSpeeds& profile = Profiles.back();
+                    profile.Points.push_back(ParsePoint(file.Line));
+                    profile.SortPoints();
+                    profile.Modified = true;
+                }
+            }
+            file.Close();
+        }
+        AddBuiltInProfiles();
+        return;
+    }
+    WriteFailed = false;
+    const std::string path = WritePath();
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+    TtxtFile file;
+    bool written = file.OpenWrite(path);
+    if (written) {
+        for (const TSlopeSpeeds& profile : Profiles) {
+            file.Write("PROFILE\n");
+            file.Write(profile.Name);
+            file.Write("\n");
+            for (const TSlopeSpeeds::TSSpeed& p : profile.Points)
+                file.Printf("%.1f,%.2f\n", p.Slope, p.Speed);
+            file.Write("\n");
+        }
+        written = file.Close();
+    }
+    if (!written) {
+        WriteFailed = true;
+        NoteWriteFailure(); // Save answers false
+        qorUtil::ShowMessageFmt("Failed to write file : %s", path.c_str());
+    }
+}
+
+void TSpeedComputer::AddBuiltInProfiles() {
+    for (const TBuiltIn& builtIn : BuiltInProfiles()) {
+        const std::string name = LoadStr(builtIn.nameId);
+        if (FindProfile(name)) continue;
+        TSlopeSpeeds profile;
+        profile.Name = name;
+        profile.Points = builtIn.points;
+        Profiles.push_back(profile);
+    }
+}
+
+TSlopeSpeeds* TSpeedComputer::FindProfile(const std::string& name) {
+    const QString wanted = QString::fromStdString(name);
+    for (TSlopeSpeeds& profile : Profiles)
+        if (QString::fromStdString(profile.Name).compare(wanted, Qt::CaseInsensitive) == 0) return &profile;
+    return nullptr;
+}
+
+TSlopeSpeeds* TSpeedComputer::CurrentProfile() {
+    if (Profiles.empty()) return nullptr;
+    if (Current < 0 || static_cast<std::size_t>(Current) >= Profiles.size()) Current = 0;
+    return &Profiles[static_cast<std::size_t>(Current)];
+}
+
+bool TSpeedComputer::IsModified() const {
+    if (Modified) return true;
+    for (const TSlopeSpeeds& profile : Profiles)
+        if (profile.Modified) return true;
+    return false;
+}
+
+TSpeedComputer* GetSpeedComputer() {
+    static TSpeedComputer computer;
+    if (!computer.Loaded) {
+        computer.Transfer(true, false);
+        TOptions& options = GetOptions();
+        if (options.Profile < 0 || static_cast<std::size_t>(options.Profile) >= computer.Profiles.size()) {
+            options.Profile = 0;
+            options.Modified = true;
+        }
+        computer.Current = options.Profile;
+        computer.Loaded = true;
+    }
+    return &computer;
+}

@@ -1,0 +1,139 @@
+#include "route/releve.h"
+
+#include "route/releve_name.h"
+#include "route/releve_palette.h"
+#include "route/route_visitors.h"
+#include "route_test_support.h"
+
+namespace {
+
+class ReleveTest : public RouteTest {
+protected:
+    void SetUp() override {
+        RouteTest::SetUp();
+        MakeUtmFrame(scaler, 499000, 5001000, 2000);
+    }
+    TPos Start() const {
+        TPos p;
+        p.x = 500000;
+        p.y = 5000000;
+        return p;
+    }
+    TScaler scaler;
+};
+
+TEST_F(ReleveTest, BuildNamesTheStartAndPlacesTheEnd) {
+    TReleve releve;
+    releve.Build(Start(), 0, 90, "c", scaler, 3);
+    ASSERT_EQ(releve.GetPointCount(), 1);
+    EXPECT_EQ(releve.GetLabel(), "R003");
+
+    releve.Build(Start(), 1000, 90, "summit", scaler, 12);
+    ASSERT_EQ(releve.GetPointCount(), 2);
+    EXPECT_EQ(releve.GetFirstPoint()->Name, "R012");
+    EXPECT_EQ(releve.GetLastPoint()->Name, "");
+    EXPECT_NEAR(releve.GetLastPoint()->Pos.x, 501000, 1e-6); // on the central meridian: due east
+    EXPECT_NEAR(releve.GetLastPoint()->Pos.y, 5000000, 1e-6);
+    EXPECT_EQ(releve.GetComment(), "summit");
+    TPixelPos screen;
+    scaler.MapToScreen(releve.GetLastPoint()->Pos, screen);
+    EXPECT_EQ(releve.GetLastPoint()->Screen.x, screen.x);
+}
+
+TEST_F(ReleveTest, NameFormatFromTheSettingsMustHoldOneIntegerConversion) {
+    struct Case {
+        const char* format;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"R%03d", "R007"}, {"Rel-%d", "Rel-7"},  {"%%%i", "%7"},   {"%-4dx", "7   x"},
+        {"%s", "R007"},    {"%d%d", "R007"},     {"none", "R007"}, {"%n", "R007"},
+        {"%5.2f", "R007"}, {"%999999d", "R007"}, {"", "R007"},     {"%", "R007"},
+    };
+    for (const Case& c : cases) {
+        GetOptions().ReleveNameFormat = c.format;
+        TReleve releve;
+        releve.Build(Start(), 0, 0, "", scaler, 7);
+        EXPECT_EQ(releve.GetLabel(), c.name) << c.format;
+    }
+}
+
+TEST_F(ReleveTest, AzimuthAndDistanceRoundedToTensOfMetres) {
+    struct Case {
+        double length;
+        double expected;
+    };
+    const Case cases[] = {{44.4, 44.4}, {1234.5, 1230}, {1236, 1240}};
+    for (const Case& c : cases) {
+        TReleve releve;
+        releve.Build(Start(), c.length, 0, "", scaler, 1);
+        double bearing = -1, distance = -1;
+        releve.GetAzimuthDistance(bearing, distance, scaler);
+        EXPECT_NEAR(distance, c.expected, 1e-6) << c.length;
+        EXPECT_EQ(bearing, 0.0);
+    }
+    TReleve one;
+    one.Build(Start(), 0, 0, "", scaler, 1);
+    double bearing = -1, distance = -1;
+    one.GetAzimuthDistance(bearing, distance, scaler);
+    EXPECT_EQ(bearing, 0.0);
+    EXPECT_EQ(distance, 0.0);
+}
+
+TEST_F(ReleveTest, SetAzimuthAndDistance) {
+    TReleve releve;
+    releve.Build(Start(), 500, 0, "", scaler, 1);
+    releve.SetAzimuth(90, scaler);
+    EXPECT_NEAR(releve.GetLastPoint()->Pos.x, 500500, 1e-6);
+    releve.SetDistance(800, scaler);
+    EXPECT_NEAR(releve.GetLastPoint()->Pos.x, 500800, 1e-6);
+    releve.SetDistance(0, scaler);
+    EXPECT_EQ(releve.GetPointCount(), 1);
+    releve.SetDistance(0, scaler);
+    EXPECT_EQ(releve.GetPointCount(), 1);
+
+    TReleve same;
+    same.Build(Start(), 0, 0, "", scaler, 1);
+    same.AddPoint(*same.GetFirstPoint(), scaler);
+    same.SetAzimuth(45, scaler);
+    EXPECT_TRUE(same.GetLastPoint()->Pos.IsSameXY(Start()));
+}
+
+TEST_F(ReleveTest, LabelsAndColouredVisits) {
+    TReleve releve;
+    EXPECT_EQ(releve.GetLabel(), "");
+    releve.SetLabel("x"); // no point: nothing
+    for (int i = 0; i < 3; ++i) {
+        TWayPoint p;
+        p.Name = "p" + std::to_string(i);
+        releve.AddPoint(p, scaler);
+    }
+    releve.SetLabel("L");
+    EXPECT_EQ(releve.Points[0].Name, "L");
+    EXPECT_EQ(releve.Points[1].Name, "");
+    EXPECT_EQ(releve.Points[2].Name, "");
+
+    TRelevePalette* palette = GetRelevePalette();
+    palette->Rules = {{"top", 0x0000FF}};
+    releve.SetComment("Topo 12");
+    TVisitorCountPoints first;
+    releve.Accept(first, true);
+    EXPECT_EQ(first.Count, 1);
+    EXPECT_EQ(releve.Points[0].Color, 0x0000FFu);
+    EXPECT_EQ(releve.Points[1].Color, clDefaultColor);
+    TVisitorCountPoints all;
+    releve.Accept(all, false);
+    EXPECT_EQ(all.Count, 3);
+    EXPECT_EQ(releve.Points[2].Color, 0x0000FFu);
+    palette->Rules.clear();
+}
+
+TEST_F(ReleveTest, NewReleveIsDatedNow) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const TReleve releve;
+    const double expected =
+        QDate(1899, 12, 30).daysTo(now.date()) + now.time().msecsSinceStartOfDay() / 86400000.0;
+    EXPECT_NEAR(releve.GetDate(), expected, 2.0 / 86400.0);
+}
+
+} // namespace
