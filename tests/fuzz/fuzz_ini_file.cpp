@@ -2,22 +2,13 @@
 // the value written reads back.
 #include "platform/ini_file.h"
 
-#include <cstdio>
+#include "fuzz_support.h"
+
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
-    static const std::string path = [] {
-        char name[] = "/tmp/fuzz_ini_XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd >= 0) close(fd);
-        return std::string(name);
-    }();
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const std::string path = fuzz::WriteInput("fuzz.ini", data, size);
     for (const char* section : {"Options", "options", "", "S"})
         for (const char* key : {"Key", "KEY", "", "File1"})
             platform::ReadProfileString(path, section, key, "d");

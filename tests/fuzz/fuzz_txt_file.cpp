@@ -2,21 +2,12 @@
 // blocks never crash, whatever the marks and line ends.
 #include "foundation/txt_file.h"
 
-#include <cstdio>
+#include "fuzz_support.h"
+
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
-    static const std::string path = [] {
-        char name[] = "/tmp/fuzz_txt_XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd >= 0) close(fd);
-        return std::string(name);
-    }();
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const std::string path = fuzz::WriteInput("fuzz.txt", data, size);
     TtxtFile file;
     if (!file.OpenRead(path)) return 0;
     while (file.ReadDataLine())
