@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace {
@@ -75,6 +76,7 @@ void TScaler::DrawCalibration(QPainter& canvas) {
 void TScaler::DrawCalibrationFrame(QPainter& canvas) {
     canvas.save();
     if (frameAdjusting && !fitted) DrawFrameGrid(canvas);
+    if (frameAdjusting && fitted) DrawOwnGrid(canvas);
     if (fitted) {
         fit.DrawPoints(canvas, zoom);
     } else {
@@ -89,6 +91,20 @@ void TScaler::DrawCalibrationFrame(QPainter& canvas) {
             DrawCalibrationMark(canvas, i, frame[i], zoom);
     }
     canvas.restore();
+}
+
+void TScaler::DrawOwnGrid(QPainter& canvas) {
+    // A latitude/longitude map shows lines of latitude and longitude.
+    const TScaler* grid = this;
+    std::unique_ptr<TScaler> geographic;
+    if (GridType() == GridLatLon && !keepsGeographic) {
+        geographic = std::make_unique<TScaler>(TScaler::WithoutPlugin{});
+        geographic->Assign(*this);
+        geographic->keepsGeographic = true;
+        grid = geographic.get();
+    }
+    std::string ignored;
+    DrawGridLines(ignored, *this, canvas, *grid, nullptr, GetOptions().GeoGridColor, true, nullptr);
 }
 
 void TScaler::DrawCalibrationMark(QPainter& canvas, int index, const TPixelPos& pixel, double zoom) {

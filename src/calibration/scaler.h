@@ -18,11 +18,16 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QPainter;
+class TMapViewCache;
+
+// The percentage of the map picture printed so far; -1 when the picture is done.
+using TPrintProgress = std::function<void(int percent)>;
 
 class TScaler {
 public:
@@ -117,13 +122,57 @@ public:
     void GetCalibrationRects(std::vector<TRect>& rects) const;
     void DrawCalibrationFrame(QPainter& canvas);
     void DrawFrameGrid(QPainter& canvas) const;
+    // The frame tool's view of a fitted calibration: its own coordinate grid.
+    void DrawOwnGrid(QPainter& canvas);
     // index 0, 1, 2: frame origin, X end, Y end; -n: calibration point n.
     static void DrawCalibrationMark(QPainter& canvas, int index, const TPixelPos& pixel, double zoom);
     // Draws the line a·x + b·y + c = 0 across the canvas's clip box; false when
     // it does not cross it.
     static bool DrawClippedLine(QPainter& canvas, double a, double b, double c);
 
+    // ---- The map picture ----
+    // Draws the part of the picture under the clip rectangle (view pixels),
+    // scaled to the zoom and brightened; view is the whole map view (for the
+    // plug-in). The palette flag is kept for callers: pictures are true colour.
+    void DrawMap(QPainter& canvas, const TRect& clip, const TRect& view, bool realizePalette);
+    // The picture file's name without folder and extension; "" without a picture.
+    std::string GetMapName() const;
+    // The picture's size (zoomed on request); the screen's size with the plug-in.
+    // False without a picture.
+    bool GetMapSize(int& width, int& height, bool zoomed) const;
+    // The picture becomes a copy of the other calibration's, or empty for null.
+    void AssignBitmap(const TScaler* other);
+    // Prints the map area between corners a and b fitted and centred into the
+    // page (printer pixels), then maps positions to printer pixels until
+    // EndPrint. Without a canvas only the mapping is prepared. Progress of the
+    // picture goes to the callback, else to the installed printing services.
+    void PrintMap(QPainter* canvas, const TRect& page, const TPos& a, const TPos& b,
+                  const TPrintProgress& progress = {});
+    // Puts the calibration back as it was before PrintMap.
+    void EndPrint();
+
+    // ---- The coordinate grid ----
+    // DrawGridLines in the SpecialGridColor option's colour.
+    static void DrawGrid(std::string& error, const TScaler& view, QPainter& canvas, const TScaler& grid,
+                         const TRect* area, bool labels, std::vector<TRect>* labelRects);
+    // Draws the lines of the grid system of `grid` at its grid step over the map
+    // drawn through `view`, and the labels; with labelRects nothing is drawn and
+    // the label rectangles are collected. error: "" or the "step too small/large" text.
+    static void DrawGridLines(std::string& error, const TScaler& view, QPainter& canvas, const TScaler& grid,
+                              const TRect* area, std::uint32_t colour, bool labels,
+                              std::vector<TRect>* labelRects);
+    // The special grid of the options into a grid calibration, and back. Square
+    // letters outside the British grid's tables are refused (false, the square
+    // left as it was).
+    static bool LoadGridOptions(TScaler& grid);
+    static void SaveGridOptions(const TScaler& grid);
+    // The grid steps offered for the calibration's grid type, and their unit.
+    static void FillGridStepList(std::string& unit, const TScaler& scaler, std::vector<std::string>& list);
+
 private:
+    // The picture as drawn (brightness applied, true colour), built tile by tile on demand.
+    std::shared_ptr<TMapViewCache> viewCache_;
+
     // Reset without the plug-in: the uncalibrated default.
     void ResetToDefault();
 };

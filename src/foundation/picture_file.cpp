@@ -3,14 +3,17 @@
 #include "foundation/gif_writer.h"
 #include "foundation/tiff/bitmap.h"
 #include "foundation/util_paths.h"
+#include "platform/atomic_file.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <initializer_list>
 #include <mutex>
 
@@ -43,8 +46,15 @@ const char* QtFormat(std::string_view name) {
     return "bmp";
 }
 
-void Commit(QSaveFile& file, const std::string& name) {
-    if (!file.commit()) throw TPictureError(name + ": " + file.errorString().toStdString());
+// Writes the encoded file in one piece; the target is replaced only when all of it reached the disk.
+void WriteWhole(const std::string& name, const QByteArray& bytes) {
+    platform::AtomicFile file(name);
+    const bool ok =
+        file.Open() && file.Write(std::string_view(bytes.constData(), bytes.size())) && file.Commit();
+    if (!ok) {
+        const int error = errno;
+        throw TPictureError(name + ": " + std::strerror(error));
+    }
 }
 
 } // namespace
@@ -94,17 +104,15 @@ bool SavePictureFile(const QImage& picture, const std::string& name, const TPict
         tiff.SetPicture(picture);
         return tiff.SaveToTifFile(name, true, progress);
     }
-    QSaveFile file(QString::fromStdString(name));
-    if (!file.open(QIODevice::WriteOnly)) throw TPictureError(name + ": " + file.errorString().toStdString());
     if (IsGifFile(name)) {
-        const QByteArray gif = EncodeGif(picture);
-        if (file.write(gif) != gif.size())
-            throw TPictureError(name + ": " + file.errorString().toStdString());
-        Commit(file, name);
+        WriteWhole(name, EncodeGif(picture));
         return true;
     }
-    QImageWriter writer(&file, QtFormat(name));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, QtFormat(name));
     if (!writer.write(picture)) throw TPictureError(name + ": " + writer.errorString().toStdString());
-    Commit(file, name);
+    WriteWhole(name, bytes);
     return true;
 }

@@ -2,10 +2,10 @@
 
 #include "foundation/tiff/directory.h"
 #include "foundation/tiff/lzw.h"
+#include "platform/atomic_file.h"
 #include "platform/ui_provider.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -101,6 +101,56 @@ QImage::Format FormatFor(const TIFD& dir) {
     return dir.bitsPerPixel == 1 ? QImage::Format_Mono : QImage::Format_Indexed8;
 }
 
+// A little-endian TIFF header; the offset of the first directory.
+bool ReadHeader(TTiffSource& source, std::uint32_t& directory) {
+    std::uint8_t header[4];
+    return source.ReadAt(0, header, 4) && header[0] == 'I' && header[1] == 'I' && header[2] == 42 &&
+           header[3] == 0 && source.ReadU32(4, directory);
+}
+
+} // namespace
+
+// Where the strips' bytes come from.
+class TStripBytes {
+public:
+    virtual ~TStripBytes() = default;
+    // The bytes at offset, at most n of them (fewer at the end of the data).
+    virtual std::span<const std::uint8_t> Get(std::uint64_t offset, std::uint64_t n) = 0;
+};
+
+namespace {
+
+// The file image in memory.
+class TMemoryStrips : public TStripBytes {
+public:
+    explicit TMemoryStrips(std::span<const std::uint8_t> data) : data_(data) {}
+    std::span<const std::uint8_t> Get(std::uint64_t offset, std::uint64_t n) override {
+        if (offset >= data_.size()) return {};
+        return data_.subspan(offset, std::min<std::uint64_t>(n, data_.size() - offset));
+    }
+
+private:
+    std::span<const std::uint8_t> data_;
+};
+
+// An open device, read one strip at a time into a buffer.
+class TDeviceStrips : public TStripBytes {
+public:
+    explicit TDeviceStrips(TTiffSource& source) : source_(source) {}
+    std::span<const std::uint8_t> Get(std::uint64_t offset, std::uint64_t n) override {
+        const std::uint64_t size = source_.Size();
+        if (offset >= size) return {};
+        n = std::min<std::uint64_t>(n, size - offset);
+        buffer_.resize(n);
+        if (!source_.ReadAt(offset, buffer_.data(), n)) return {};
+        return buffer_;
+    }
+
+private:
+    TTiffSource& source_;
+    std::vector<std::uint8_t> buffer_;
+};
+
 } // namespace
 
 bool TTIFFBitMap::Fail(const char* text) {
@@ -144,22 +194,41 @@ bool TTIFFBitMap::LoadFromTifFile(const std::string& path, const TPictureProgres
 bool TTIFFBitMap::LoadFromTifData(std::span<const std::uint8_t> data, const TPictureProgress& progress) {
     picture_ = QImage();
     TTiffMemorySource source(data);
-    std::uint32_t directory = 0;
-    if (data.size() < TIFD::HeaderSize || data[0] != 'I' || data[1] != 'I' || data[2] != 42 || data[3] != 0 ||
-        !source.ReadU32(4, directory))
-        return Fail(ReadFailed);
-    const TIFD dir(source, directory);
-    if (!dir.IsValid() || dir.width == 0 || dir.height == 0 || !Supported(dir)) return Fail(ReadFailed);
-    return Transfer(dir, data, progress);
+    TMemoryStrips strips(data);
+    return Load(source, strips, progress);
 }
 
-bool TTIFFBitMap::Transfer(const TIFD& dir, std::span<const std::uint8_t> data,
+bool TTIFFBitMap::LoadFromTifFileEx(const std::string& path, const TPictureProgress& progress) {
+    picture_ = QImage();
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return Fail(ReadFailed);
+    return LoadTiffFromStream(file, progress);
+}
+
+bool TTIFFBitMap::LoadTiffFromStream(QIODevice& stream, const TPictureProgress& progress) {
+    picture_ = QImage();
+    // File offsets are stream positions.
+    if (!stream.isReadable() || stream.isSequential()) return Fail(ReadFailed);
+    TTiffDeviceSource source(stream);
+    TDeviceStrips strips(source);
+    return Load(source, strips, progress);
+}
+
+bool TTIFFBitMap::Load(TTiffSource& source, TStripBytes& strips, const TPictureProgress& progress) {
+    std::uint32_t directory = 0;
+    if (source.Size() < TIFD::HeaderSize || !ReadHeader(source, directory)) return Fail(ReadFailed);
+    const TIFD dir(source, directory);
+    if (!dir.IsValid() || dir.width == 0 || dir.height == 0 || !Supported(dir)) return Fail(ReadFailed);
+    return Transfer(dir, strips, source.Size(), progress);
+}
+
+bool TTIFFBitMap::Transfer(const TIFD& dir, TStripBytes& stripBytes, std::uint64_t size,
                            const TPictureProgress& progress) {
     const std::uint64_t rowBytes = (std::uint64_t{dir.width} * dir.bitsPerPixel + 7) / 8;
     // No coded byte stands for more than 4096 picture bytes (an LZW code is at
     // least 9 bits and its string at most 4094 bytes): a directory that claims
     // more is damaged, and is refused before anything is allocated.
-    if (dir.width > 0x7FFFFFFF || dir.height > 0x7FFFFFFF || rowBytes * dir.height / 4096 > data.size())
+    if (dir.width > 0x7FFFFFFF || dir.height > 0x7FFFFFFF || rowBytes * dir.height / 4096 > size)
         return Fail(ReadFailed);
     picture_ = QImage(static_cast<int>(dir.width), static_cast<int>(dir.height), FormatFor(dir));
     if (picture_.isNull()) return Fail(ReadFailed); // more than the picture allocator allows
@@ -188,22 +257,23 @@ bool TTIFFBitMap::Transfer(const TIFD& dir, std::span<const std::uint8_t> data,
             static_cast<std::uint32_t>(std::min<std::uint64_t>(rowsPerStrip, dir.height - first));
         const std::uint64_t need = rows * rowBytes;
         const std::uint64_t offset = dir.stripOffsets[s];
-        if (offset >= data.size()) continue;
         const std::uint64_t given = dir.stripByteCounts[s];
-        const std::uint64_t available =
-            given == 0 ? data.size() - offset : std::min<std::uint64_t>(given, data.size() - offset);
+        // A strip without a byte count runs to the end of the data.
+        const std::span<const std::uint8_t> bytes = stripBytes.Get(offset, given == 0 ? size : given);
+        if (bytes.empty()) continue;
+        const std::uint64_t available = bytes.size();
         if (dir.compression == 1) {
             // Only whole rows that lie inside the strip and the file are taken.
             const auto whole =
                 static_cast<std::uint32_t>(std::min<std::uint64_t>(rows, available / rowBytes));
             for (std::uint32_t r = 0; r < whole; ++r) {
-                transfer(data.data() + offset + r * rowBytes, static_cast<std::uint32_t>(first + r));
+                transfer(bytes.data() + r * rowBytes, static_cast<std::uint32_t>(first + r));
                 transferred[first + r] = true;
             }
             rowsRead += whole;
         } else {
             std::fill(strip.begin(), strip.begin() + need, 0);
-            const std::size_t got = lzw.DecodeLZW(data.data() + offset, available, strip.data(), need);
+            const std::size_t got = lzw.DecodeLZW(bytes.data(), available, strip.data(), need);
             for (std::uint32_t r = 0; r < rows; ++r) {
                 std::uint8_t* row = strip.data() + r * rowBytes;
                 if (dir.horizontalDifferencing && dir.width > 1) {
@@ -232,11 +302,8 @@ void TTIFFBitMap::GetTifSize(const std::string& path, int& width, int& height) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) return;
     TTiffDeviceSource source(file);
-    std::uint8_t header[4];
     std::uint32_t directory = 0;
-    if (!source.ReadAt(0, header, 4) || header[0] != 'I' || header[1] != 'I' || header[2] != 42 ||
-        header[3] != 0 || !source.ReadU32(4, directory))
-        return;
+    if (!ReadHeader(source, directory)) return;
     const TIFD dir(source, directory);
     width = static_cast<int>(std::min<std::uint32_t>(dir.width, 0x7FFFFFFF));
     height = static_cast<int>(std::min<std::uint32_t>(dir.height, 0x7FFFFFFF));
@@ -354,71 +421,107 @@ std::vector<std::uint8_t> StripArrays(const TIFD& dir) {
     return out;
 }
 
-bool WriteAll(QIODevice& file, const std::uint8_t* data, std::size_t n) {
-    return file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(n)) == static_cast<qint64>(n);
-}
-
 } // namespace
 
 bool TTIFFBitMap::SaveToTifFile(const std::string& path, bool lzw, const TPictureProgress& progress) const {
+    return SaveToFile(path, lzw, 0, progress);
+}
+
+bool TTIFFBitMap::SaveToTifFileSLZW(const std::string& path, TSmoothRange smooth,
+                                    const TPictureProgress& progress) const {
+    return SaveToFile(path, true, smooth, progress);
+}
+
+bool TTIFFBitMap::SaveToFile(const std::string& path, bool lzw, TSmoothRange smooth,
+                             const TPictureProgress& progress) const {
     if (picture_.isNull()) return Fail(WriteFailed);
+    platform::AtomicFile file(path);
+    if (!file.Open()) return Fail(WriteFailed);
+    const bool ok = Write(
+        [&](const std::uint8_t* bytes, std::size_t n) {
+            return file.Write(std::string_view(reinterpret_cast<const char*>(bytes), n));
+        },
+        lzw, smooth, progress);
+    if (!ok) {
+        file.Cancel();
+        return Fail(WriteFailed);
+    }
+    if (!file.Commit()) return Fail(WriteFailed);
+    return true;
+}
+
+bool TTIFFBitMap::SaveTiffToStream(QIODevice& stream, bool lzw, const TPictureProgress& progress) const {
+    if (!stream.isWritable() || (!stream.isSequential() && !stream.seek(0))) return Fail(WriteFailed);
+    const bool ok = Write(
+        [&](const std::uint8_t* bytes, std::size_t n) {
+            return stream.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(n)) ==
+                   static_cast<qint64>(n);
+        },
+        lzw, 0, progress);
+    return ok || Fail(WriteFailed);
+}
+
+bool TTIFFBitMap::Write(const TByteSink& sink, bool lzw, TSmoothRange smooth,
+                        const TPictureProgress& progress) const {
+    if (picture_.isNull()) return false;
     const int bits = BitsToWrite(picture_);
     TIFD dir(static_cast<std::uint32_t>(picture_.width()), static_cast<std::uint32_t>(picture_.height()),
              bits, lzw);
     const RowFetch fetch(picture_, bits);
-    if (!dir.IsValid() || !fetch.Ok()) return Fail(WriteFailed);
+    if (!dir.IsValid() || !fetch.Ok()) return false;
 
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) return Fail(WriteFailed);
-    std::uint8_t header[TIFD::HeaderSize + 2];
-    std::memcpy(header, "II", 2);
-    PutU16(header + 2, 42);
-    PutU32(header + 4, TIFD::HeaderSize);
-    PutU16(header + 8, TIFD::WrittenEntryCount);
-    const std::uint8_t noNext[4] = {0, 0, 0, 0};
     const auto n = static_cast<std::uint32_t>(dir.stripOffsets.size());
-    bool ok = WriteAll(file, header, sizeof header) &&
-              WriteAll(file, dir.EntryBytes().data(), 12 * TIFD::WrittenEntryCount) &&
-              WriteAll(file, noNext, 4);
-    if (n > 1) ok = ok && WriteAll(file, StripArrays(dir).data(), 8 * n);
-
     const std::uint64_t rowBytes = (std::uint64_t{dir.width} * dir.bitsPerPixel + 7) / 8;
     std::vector<std::uint8_t> strip(dir.stripBytes);
-    std::uint64_t offset = dir.DataStart();
-    for (std::uint32_t s = 0; s < n && ok; ++s) {
+    auto fetchStrip = [&](std::uint32_t s) {
         const std::uint32_t bytes = dir.stripByteCounts[s];
         std::fill(strip.begin(), strip.end(), 0);
         const std::uint64_t first = std::uint64_t{s} * dir.rowsPerStrip;
         for (std::uint64_t r = 0; r < bytes / rowBytes; ++r)
             fetch(static_cast<int>(first + r), strip.data() + r * rowBytes);
-        if (lzw) {
-            const std::vector<std::uint8_t> coded = TLZW().EncodeLZW(strip.data(), bytes);
+        return bytes;
+    };
+
+    // The coded sizes go into the directory, which comes first: code every
+    // strip before anything is written.
+    std::vector<std::vector<std::uint8_t>> coded;
+    if (lzw) {
+        coded.resize(n);
+        TLZW coder;
+        std::uint64_t offset = dir.DataStart();
+        for (std::uint32_t s = 0; s < n; ++s) {
+            const std::uint32_t bytes = fetchStrip(s);
+            coded[s] = smooth > 0 ? coder.SmoothEncodeLZW(strip.data(), smooth, bytes)
+                                  : coder.EncodeLZW(strip.data(), bytes);
+            if (offset + coded[s].size() + 1 > 0xFFFFFFFFull) return false;
+            dir.SetStrip(s, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(coded[s].size()));
             // Strips start at even offsets.
-            const bool pad = s + 1 < n && coded.size() % 2 == 1;
-            if (offset + coded.size() + 1 > 0xFFFFFFFFull) {
-                ok = false;
-                break;
-            }
-            dir.SetStrip(s, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(coded.size()));
-            ok = WriteAll(file, coded.data(), coded.size()) && (!pad || WriteAll(file, noNext, 1));
-            offset += coded.size() + (pad ? 1 : 0);
-        } else {
-            ok = WriteAll(file, strip.data(), bytes);
+            offset += coded[s].size() + (s + 1 < n && coded[s].size() % 2 == 1 ? 1 : 0);
+            if (progress) progress(static_cast<int>(s + 1), static_cast<int>(n));
         }
-        if (progress) progress(static_cast<int>(s + 1), static_cast<int>(n));
     }
-    if (ok && lzw) {
-        // The coded sizes are known only now.
-        if (n > 1)
-            ok = file.seek(TIFD::WrittenDirectoryEnd) && WriteAll(file, StripArrays(dir).data(), 8 * n);
-        else
-            ok = file.seek(TIFD::HeaderSize + 2) &&
-                 WriteAll(file, dir.EntryBytes().data(), 12 * TIFD::WrittenEntryCount);
+
+    std::uint8_t header[TIFD::HeaderSize + 2];
+    std::memcpy(header, "II", 2);
+    PutU16(header + 2, 42);
+    PutU32(header + 4, TIFD::HeaderSize);
+    PutU16(header + 8, TIFD::WrittenEntryCount);
+    const std::uint8_t zeros[4] = {0, 0, 0, 0};
+    if (!sink(header, sizeof header) || !sink(dir.EntryBytes().data(), 12 * TIFD::WrittenEntryCount) ||
+        !sink(zeros, 4))
+        return false;
+    if (n > 1 && !sink(StripArrays(dir).data(), 8 * n)) return false;
+
+    for (std::uint32_t s = 0; s < n; ++s) {
+        if (lzw) {
+            const bool pad = s + 1 < n && coded[s].size() % 2 == 1;
+            if (!sink(coded[s].data(), coded[s].size()) || (pad && !sink(zeros, 1))) return false;
+            std::vector<std::uint8_t>().swap(coded[s]);
+        } else {
+            const std::uint32_t bytes = fetchStrip(s);
+            if (!sink(strip.data(), bytes)) return false;
+            if (progress) progress(static_cast<int>(s + 1), static_cast<int>(n));
+        }
     }
-    if (!ok) {
-        file.cancelWriting();
-        return Fail(WriteFailed);
-    }
-    if (!file.commit()) return Fail(WriteFailed);
     return true;
 }

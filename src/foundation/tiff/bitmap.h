@@ -3,15 +3,20 @@
 // LZW strips (with horizontal differencing when reading), 1-, 4- and 8-bit grey
 // or palette pictures and 24- or 32-bit RGB ones.
 #include "foundation/picture_progress.h"
+#include "foundation/tiff/lzw.h"
 
 #include <QImage>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
+class QIODevice;
 class TIFD;
+class TStripBytes;
+class TTiffSource;
 
 class TTIFFBitMap {
 public:
@@ -23,6 +28,11 @@ public:
     bool LoadFromTifFile(const std::string& path, const TPictureProgress& progress = {});
     // The same from the bytes of a TIFF file.
     bool LoadFromTifData(std::span<const std::uint8_t> data, const TPictureProgress& progress = {});
+    // As LoadFromTifFile, reading the directory from the open file and each strip
+    // only when it is needed (the file is never held whole in memory).
+    bool LoadFromTifFileEx(const std::string& path, const TPictureProgress& progress = {});
+    // The same from a random-access device; its position 0 is the start of the TIFF data.
+    bool LoadTiffFromStream(QIODevice& stream, const TPictureProgress& progress = {});
     // The size from the first directory, without reading the strips; 0 x 0 when
     // the file cannot be opened or is not a little-endian TIFF.
     static void GetTifSize(const std::string& path, int& width, int& height);
@@ -31,6 +41,13 @@ public:
     // any other as 8-bit red, green and blue. The file is replaced atomically.
     // False, after the program's message, on any failure.
     bool SaveToTifFile(const std::string& path, bool lzw, const TPictureProgress& progress = {}) const;
+    // As SaveToTifFile with LZW, after clearing the `smooth` (0 to 4) low bits of
+    // every byte: lossy, and smaller for scanned pictures.
+    bool SaveToTifFileSLZW(const std::string& path, TSmoothRange smooth,
+                           const TPictureProgress& progress = {}) const;
+    // The bytes SaveToTifFile writes, to a writable device from its position 0
+    // (a sequential device takes them in order).
+    bool SaveTiffToStream(QIODevice& stream, bool lzw, const TPictureProgress& progress = {}) const;
 
     const QImage& Picture() const { return picture_; }
     QImage TakePicture() { return std::move(picture_); }
@@ -42,8 +59,16 @@ public:
     static void Depredict4(std::uint8_t* row, std::size_t n);
 
 private:
+    // Takes the bytes of the file being written; false when they could not be written.
+    using TByteSink = std::function<bool(const std::uint8_t* bytes, std::size_t count)>;
+
     static bool Fail(const char* text);
-    bool Transfer(const TIFD& dir, std::span<const std::uint8_t> data, const TPictureProgress& progress);
+    bool Load(TTiffSource& source, TStripBytes& strips, const TPictureProgress& progress);
+    bool Transfer(const TIFD& dir, TStripBytes& stripBytes, std::uint64_t size,
+                  const TPictureProgress& progress);
+    bool Write(const TByteSink& sink, bool lzw, TSmoothRange smooth, const TPictureProgress& progress) const;
+    bool SaveToFile(const std::string& path, bool lzw, TSmoothRange smooth,
+                    const TPictureProgress& progress) const;
 
     QImage picture_;
 };

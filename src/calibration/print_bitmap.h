@@ -1,0 +1,21 @@
+#pragma once
+// The map picture onto a printer canvas: in one scaled drawing, or in bands of
+// 32 source pixels square for printers that cannot take a large picture at once.
+#include "calibration/scaler.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <cstdint>
+
+class QPainter;
+
+// Draws the src part of the picture scaled onto dest. clustered prints in bands
+// straight away. The brightness applies to the single drawing only; bands are
+// drawn plain. Band progress goes to `progress` (0, then each band's percentage,
+// then -1). True when the (last) drawing reached the canvas.
+bool PrintBitmap(QPainter& canvas, const QRect& dest, const QRect& src, const QImage& bitmap, bool clustered,
+                 std::int16_t brightness, const TPrintProgress& progress);
+
+// Hands a printing progress to the installed printing services, if any.
+void SendPrintProgress(int percent);

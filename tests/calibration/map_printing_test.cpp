@@ -1,0 +1,187 @@
+// Printing of the map picture onto a canvas: the area fitted and centred in
+// the page, the calibration mapping to the canvas until EndPrint, and the
+// banded printing with its progress.
+#include "calibration_test_support.h"
+
+#include "calibration/print_bitmap.h"
+#include "calibration/scaler.h"
+#include "foundation/services/print_services.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+QRgb PatternAt(int x, int y) {
+    return qRgb(x & 0xFF, y & 0xFF, ((x >> 8) & 0x0F) | (((y >> 8) & 0x0F) << 4));
+}
+
+QImage Pattern(int width, int height) {
+    QImage p(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            p.setPixel(x, y, PatternAt(x, y));
+    return p;
+}
+
+const QRgb Paper = qRgb(255, 255, 255);
+
+class MapPrintingTest : public CalibrationTest {
+protected:
+    // 1 m per picture pixel: pixel (px, py) is (400000 + px, 5001000 - py).
+    void SetUp() override {
+        CalibrationTest::SetUp();
+        MakeUtmFrame(scaler, 400000, 5000000, 1000);
+        scaler.frame[0] = {0, 1000};
+        scaler.frame[1] = {1000, 1000};
+        scaler.frame[2] = {0, 0};
+        scaler.Recalculate();
+        *scaler.picture = Pattern(1200, 1100);
+        scaler.zoom = 0.75;
+    }
+
+    static TPos At(double px, double py) {
+        TPos p;
+        p.x = 400000 + px;
+        p.y = 5001000 - py;
+        return p;
+    }
+
+    TPixelPos Screen(const TPos& p) {
+        TPixelPos s;
+        scaler.MapToScreen(p, s);
+        return s;
+    }
+
+    TScaler scaler;
+};
+
+class RecordingPrintServices : public TPrintServices {
+public:
+    void DrawTitle(TRoute&, QPainter&, int, int, const TPrintParams*) override {}
+    void ReportPrintProgress(int percent) override { progress.push_back(percent); }
+    std::vector<int> progress;
+};
+
+} // namespace
+
+TEST_F(MapPrintingTest, AreaIsFittedAndCentredAndTheCalibrationMapsToThePage) {
+    QImage page(3200, 2100, QImage::Format_RGB32);
+    page.fill(Paper);
+    QPainter painter(&page);
+    const TRect rect{100, 50, 3100, 2050};
+    scaler.PrintMap(&painter, rect, At(100, 50), At(1100, 1050));
+    painter.end();
+
+    EXPECT_DOUBLE_EQ(scaler.zoom, 2.0);
+    // 2000 x 2000 printed, centred across: ox = page left + 500.
+    const TPixelPos a = Screen(At(100, 50));
+    const TPixelPos b = Screen(At(1100, 1050));
+    EXPECT_NEAR(a.x, 600, 1e-6);
+    EXPECT_NEAR(a.y, 50, 1e-6);
+    EXPECT_NEAR(b.x, 2600, 1e-6);
+    EXPECT_NEAR(b.y, 2050, 1e-6);
+    for (const auto& [px, py] : {std::pair{100, 50}, {101, 50}, {640, 700}, {1099, 1049}})
+        EXPECT_EQ(page.pixel(600 + 2 * (px - 100) + 1, 50 + 2 * (py - 50) + 1), PatternAt(px, py));
+    EXPECT_EQ(page.pixel(599, 1000), Paper);
+    EXPECT_EQ(page.pixel(2600, 1000), Paper);
+
+    scaler.EndPrint();
+    EXPECT_DOUBLE_EQ(scaler.zoom, 0.75);
+    const TPixelPos back = Screen(At(100, 50));
+    EXPECT_NEAR(back.x, 75, 1e-6);
+    EXPECT_NEAR(back.y, 37.5, 1e-6);
+}
+
+TEST_F(MapPrintingTest, AreaOffThePictureAndWithoutCanvas) {
+    // The area starts 100 pixels left of the picture: the picture is printed
+    // where its pixels fall, the margin stays blank.
+    QImage page(1000, 1000, QImage::Format_RGB32);
+    page.fill(Paper);
+    QPainter painter(&page);
+    scaler.PrintMap(&painter, TRect{0, 0, 1000, 1000}, At(-100, 0), At(400, 500));
+    painter.end();
+    EXPECT_DOUBLE_EQ(scaler.zoom, 2.0);
+    EXPECT_EQ(page.pixel(150, 500), Paper);
+    EXPECT_EQ(page.pixel(201, 1), PatternAt(0, 0));
+    EXPECT_EQ(page.pixel(601, 401), PatternAt(200, 200));
+    scaler.EndPrint();
+
+    // Without a canvas only the mapping is prepared.
+    scaler.PrintMap(nullptr, TRect{0, 0, 1000, 1000}, At(0, 0), At(500, 250));
+    EXPECT_DOUBLE_EQ(scaler.zoom, 2.0);
+    EXPECT_NEAR(Screen(At(0, 0)).y, 250, 1e-6);
+    scaler.EndPrint();
+
+    // Both corners in one column: nothing printed, the calibration restored.
+    page.fill(Paper);
+    painter.begin(&page);
+    scaler.PrintMap(&painter, TRect{0, 0, 1000, 1000}, At(10, 0), At(10.5, 500));
+    painter.end();
+    EXPECT_EQ(page, [] {
+        QImage p(1000, 1000, QImage::Format_RGB32);
+        p.fill(Paper);
+        return p;
+    }());
+    scaler.EndPrint();
+    EXPECT_DOUBLE_EQ(scaler.zoom, 0.75);
+    EXPECT_NEAR(Screen(At(10, 0)).x, 7.5, 1e-6);
+}
+
+TEST_F(MapPrintingTest, BandsCoverThePictureAndReportTheirProgress) {
+    // 100 x 70 source pixels: 4 x 3 bands, the last column 4 and the last row 6 wide.
+    const QImage picture = Pattern(100, 70);
+    auto print = [&](bool clustered, std::int16_t brightness, std::vector<int>* progress) {
+        QImage page(250, 200, QImage::Format_RGB32);
+        page.fill(Paper);
+        QPainter painter(&page);
+        EXPECT_TRUE(PrintBitmap(painter, QRect(20, 30, 200, 140), QRect(0, 0, 100, 70), picture, clustered,
+                                brightness, [&](int p) {
+                                    if (progress) progress->push_back(p);
+                                }));
+        return page;
+    };
+    std::vector<int> progress;
+    const QImage banded = print(true, 0, &progress);
+    EXPECT_EQ(progress, (std::vector<int>{0, 8, 16, 25, 33, 41, 50, 58, 66, 75, 83, 91, 100, -1}));
+    const QImage single = print(false, 0, nullptr);
+    EXPECT_EQ(banded, single);
+    EXPECT_EQ(single.pixel(20 + 2 * 99 + 1, 30 + 2 * 69 + 1), PatternAt(99, 69));
+    EXPECT_EQ(single.pixel(19, 30), Paper);
+
+    // The brightness applies to the single drawing only.
+    const QImage bright = print(false, 20, nullptr);
+    EXPECT_EQ(bright.pixel(20 + 2 * 40 + 1, 30 + 2 * 30 + 1), qRgb(40 + 51, 30 + 51, 51));
+    EXPECT_EQ(print(true, 20, nullptr), single);
+}
+
+TEST_F(MapPrintingTest, ProgressReachesThePrintingServicesWithoutACallback) {
+    RecordingPrintServices services;
+    InstallPrintServices(&services);
+    GetOptions().AlwaysPrintClusteredBitmap = true;
+    *scaler.picture = Pattern(64, 40);
+    QImage page(200, 200, QImage::Format_RGB32);
+    QPainter painter(&page);
+    scaler.PrintMap(&painter, TRect{0, 0, 200, 200}, At(0, 0), At(64, 40));
+    painter.end();
+    scaler.EndPrint();
+    InstallPrintServices(nullptr);
+    // 2 x 1 whole bands and an 8-pixel last row; no last column.
+    EXPECT_EQ(services.progress, (std::vector<int>{0, 16, 33, 50, 66, -1}));
+}
+
+TEST_F(MapPrintingTest, CalibrationBeingEditedIsRestoredWithItsEditCopy) {
+    TScaler* edit = scaler.GetEditScaler();
+    edit->frame[1] = {800, 1000}; // the frame being adjusted
+    scaler.PrintMap(nullptr, TRect{0, 0, 1000, 1000}, At(100, 100), At(600, 600));
+    EXPECT_DOUBLE_EQ(scaler.editCopy->frame[1].x, 700); // moved onto the page with the calibration
+    scaler.EndPrint();
+    ASSERT_TRUE(scaler.editing);
+    EXPECT_DOUBLE_EQ(scaler.editCopy->frame[1].x, 800);
+    EXPECT_DOUBLE_EQ(scaler.editCopy->frame[1].y, 1000);
+    EXPECT_DOUBLE_EQ(scaler.frame[1].x, 1000);
+    EXPECT_DOUBLE_EQ(scaler.zoom, 0.75);
+}
