@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tervolen and runs every test:
 #   1. the whole suite;
-#   2. the whole suite again under a French locale (decimal comma);
+#   2. the whole suite again under a French locale (decimal comma), and the window
+#      tests in a real X server (Xvfb), which leave screenshots in the build folder;
 #   3. the core libraries' tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   4. the fuzz targets, each for a bounded time.
 set -euo pipefail
@@ -19,6 +20,12 @@ ctest --test-dir "$TOP/build/release" -j "$JOBS" --output-on-failure --timeout 9
 
 echo "== tests under LC_ALL=fr_FR.UTF-8"
 LC_ALL=fr_FR.UTF-8 ctest --test-dir "$TOP/build/release" -j "$JOBS" --output-on-failure --timeout 900
+
+ui_windows="$TOP/build/release/tests/ui/ui_windows_tests"
+if [ -x "$ui_windows" ]; then
+    echo "== window tests in a real X server (Xvfb); screenshots go to $(dirname "$ui_windows")"
+    (cd "$(dirname "$ui_windows")" && QT_QPA_PLATFORM=xcb TZ=UTC xvfb-run -a "$ui_windows" --gtest_brief=1)
+fi
 
 echo "== core tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 configure "$TOP/build/asan" -DTERVOLEN_SANITIZE=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF

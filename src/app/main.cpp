@@ -1,25 +1,42 @@
-// Start-up of the program. The main window is not there yet: for now the program
-// sets itself up as it will for the window (numbers in the "C" locale, messages
-// through Qt widgets, the settings loaded) and says what this version holds.
+// Start-up of the program: the application object, the settings, the main
+// window, the document named on the command line, then the event loop.
+#include "calibration/map_catalogue.h"
 #include "foundation/options.h"
+#include "foundation/util_paths.h"
 #include "platform/ui_provider.h"
 #include "platform/windows/widgets_ui.h"
+#include "ui/windows/main_window.h"
 
 #include <QApplication>
 
 #include <clocale>
-#include <cstdio>
+#include <exception>
 #include <memory>
 
 int main(int argc, char** argv) {
-    std::printf("Tervolen: this version holds the program's libraries (settings, text files, pictures,\n"
-                "geodesy, calibration); the main window comes with a later version.\n");
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C"); // numbers in files never follow the user's locale
     QApplication::setApplicationName("Tervolen");
     platform::SetApplicationTitle("Tervolen");
     platform::SetUi(std::make_unique<platform::WidgetsUi>());
-    GetOptions().Load();
-    std::printf("Settings read from %s.\n", GetOptions().GetIniPath().c_str());
+    try {
+        // No settings are read before these. The map plug-in needs no hook: it is
+        // loaded from the path the options name on its first call.
+        GetOptions().Load();
+
+        TfrmMain window;
+        window.SetDocumentFiles(
+            {[](TRoute& document, const std::string& file) { return document.ReadDocument(file); },
+             [](TRoute& document, const std::string& file) { return document.WriteDocument(file); }});
+        window.show();
+        window.repaint();
+        if (!GetOptions().UseMapPlugin) GetMapArchive();
+        const QStringList arguments = QApplication::arguments();
+        if (arguments.size() > 1 && !arguments[1].isEmpty())
+            window.OpenDocument(qorUtil::LongFileName(arguments[1].toStdString()));
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        platform::Ui().ShowMessage(platform::ApplicationTitle(), e.what(), platform::MessageIcon::Error);
+    }
     return 0;
 }

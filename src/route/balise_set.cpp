@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -49,8 +50,8 @@ constexpr double kCell = 0.0001;
 
 } // namespace
 
-void InstallDocumentReader(TDocumentReader reader) {
-    documentReader = reader;
+TDocumentReader InstallDocumentReader(TDocumentReader reader) {
+    return std::exchange(documentReader, reader);
 }
 
 void TBaliseSet::Accept(TVisitor& visitor) {

@@ -57,4 +57,5 @@ private:
 // Reads a document file into a route; installed by the document reader, which the
 // beacon sets loaded from documents go through.
 using TDocumentReader = bool (*)(TRoute& document, const std::string& fileName);
-void InstallDocumentReader(TDocumentReader reader);
+// Returns the reader installed before.
+TDocumentReader InstallDocumentReader(TDocumentReader reader);

@@ -11,6 +11,17 @@
 
 #include <iterator>
 
+namespace {
+
+bool ReadDocumentFile(TRoute& document, const std::string& fileName) {
+    return document.ReadDocument(fileName);
+}
+
+// Beacon sets loaded from documents read them through the document reader.
+const bool documentReaderInstalled = (InstallDocumentReader(ReadDocumentFile), true);
+
+} // namespace
+
 TRoute::TRoute() : Current(Points.end()) {
     Scaler.Reset();
     Reset();

@@ -21,6 +21,7 @@
 class TCanvas;
 class TSlopeSpeeds;
 class TVisitor;
+class TtxtFile;
 
 class TRoute {
 public:
@@ -115,6 +116,90 @@ public:
     bool SmoothAltitudes(int window);
     bool HasBalises() const;
 
+    // ---- Document file (document_writer.cpp, document_reader.cpp) ----
+    // The whole document into the file; false, the file as it was and the
+    // document unchanged, when it cannot be written.
+    bool WriteDocument(const std::string& fileName);
+    // A plug-in map has no picture: the calibration's origin goes to the
+    // north-west corner of the route, outward to the grid of the axis length.
+    void ComputeGpsOrigin();
+    bool WriteOziMap(const std::string& fileName);
+    bool WriteEtaCalibration(const std::string& fileName);
+    // Every version of the document format, or a ".gpx" document. False when the
+    // file is not read as a document; the points are then unchanged.
+    bool ReadDocument(const std::string& fileName);
+    // The header test, the name, the notes and the calibration block.
+    bool ReadDocumentHeader(TtxtFile& file, bool& feet, int& version);
+    // Another map's calibration under the document, every point re-projected onto it.
+    bool ChangeMap(const std::string& mapFile);
+    bool ImportCalibration(const std::string& fileName);
+
+    // ---- Editing (route_editing.cpp) ----
+    void AddPoint(const TPos& pos, const TAltitude& altitude, bool interp, bool sectionStart,
+                  const std::string& name, const std::string& notes);
+    // Before the current point, which it replaces as current.
+    void InsertPoint(const TPos& pos, const TAltitude& altitude, bool interp, bool sectionStart,
+                     const std::string& name);
+    bool DeleteSelected();
+    // Screen positions of the selected route points (or inline beacons) moved.
+    bool OffsetSelection(int dx, int dy, bool balises);
+    void Reverse();
+    void ChangeStartPoint();
+    void RemoveDuplicatePoints();
+    // Points closer than tolerance (metres, 3D) to the point kept before them go;
+    // a current point that goes leaves Current on that kept point.
+    void RemoveClosePoints(double tolerance);
+    void AddTrackPoint(const TWayPoint& point);
+    void ClearSectionStarts();
+    void Paste(TRoute& source, bool reverse, bool before);
+    iterator FindPoint(const TWayPoint* point);
+
+    // ---- Drawing (route_drawing.cpp) ----
+    // With a rectangle list nothing is drawn: the rectangles the drawing would touch are appended.
+    void Draw(TCanvas* canvas);
+    void TraceSelectionXor(TCanvas* canvas);
+    void TraceSelectedBalises(TCanvas* canvas, std::vector<TRect>* rects);
+    // mode 0: the point; 2: every selected point; 3: each selected point and its
+    // segments; other: the point and its segments.
+    void TracePoint(TCanvas* canvas, iterator point, int mode, std::vector<TRect>* rects);
+    void TraceNeighbourSegments(TCanvas* canvas, iterator point, std::vector<TRect>* rects);
+    void TraceCurrentPoint(TCanvas* canvas, int mode, std::vector<TRect>* rects);
+    void TraceReleve(TCanvas* canvas, int index, std::vector<TRect>* rects);
+    void TraceReleveLabels(TCanvas* canvas, int index, std::vector<TRect>* rects);
+    void TraceMobile(TCanvas* canvas, int index, std::vector<TRect>* rects);
+    void TracePosition(TCanvas* canvas, std::vector<TRect>* rects);
+
+    // ---- Hit tests (route_hit_tests.cpp) ----
+    // Metres: 8 view-pixel diagonals at the current zoom.
+    double HitTolerance();
+    // tolerance 0 or below: HitTolerance().
+    TWayPoint* NearestPoint(const TPos& pos, bool searchTrips, bool onSegments, double tolerance);
+    TWayPoint* LabelHitTest(TCanvas* canvas, int x, int y);
+    int ReleveNear(const TPos& pos);
+    int MobileNear(const TPos& pos);
+    TWayPoint* BaliseNear(const TPos& pos, bool bySymbolSize);
+    bool IsBalisePoint(const TWayPoint* point) const;
+
+    // ---- Releves, beacon sets, trips, mobiles (route_companions.cpp) ----
+    void NewReleve(const TPos& start, double distance, double azimuth, const std::string& comment);
+    void AddReleve(const TReleve& releve);
+    void DeleteCurrentReleve();
+    // The set of that file (compared without regard to case) loaded again, or a
+    // new one appended; kept whether or not the file could be read.
+    TBaliseSet* AddBaliseSet(const std::string& fileName);
+    bool HasSelectedBalise() const;
+    // The file read into trip as an overlay of this route: its points only, on this calibration.
+    bool LoadTrip(TRoute& trip, const std::string& fileName);
+    // The trip is appended even when it cannot be read (an empty trip of that
+    // file name); the result tells whether it was read.
+    bool AddTrip(const std::string& fileName);
+    TRoute* TripOf(const TWayPoint* point);
+    void SelectMobile(int index);
+    int SelectedMobile() const;
+    TWayPoint* FindMobile(const std::string& name);
+    // A station report into the mobiles; the index of the mobile holding it.
+    int UpdateMobile(const TWayPoint& report, TCanvas* canvas, std::vector<TRect>* rects);
+
     std::list<TWayPoint> Points;
     std::vector<TReleve> Releves;
     std::vector<TBaliseSet> BaliseSets; // element 0: the inline set
@@ -134,6 +219,9 @@ public:
     bool StatsDirty = true;
 
 private:
+    void ReadBaliseSection(TtxtFile& file, int version, bool feet);
+    void ReadReleveSection(TtxtFile& file, int version);
+    void ReadTripSection(TtxtFile& file);
     // The values and flags that copies and moves carry besides the containers.
     void CopyScalars(const TRoute& source);
 };

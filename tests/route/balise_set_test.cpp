@@ -120,7 +120,7 @@ struct TableReader {
 };
 
 TEST_F(BaliseSetTest, DocumentBeaconFileBringsInlineBeaconsAndNamedPoints) {
-    InstallDocumentReader(&TableReader::Read);
+    const TDocumentReader previous = InstallDocumentReader(&TableReader::Read);
     TableReader::beaconFiles = {{"a.vmr", {}}};
     const std::string path = Folder().root + "a.vmr";
     testing_support::WriteBytes(path, "#TERVOLEN DATA FILE\r\n");
@@ -131,11 +131,11 @@ TEST_F(BaliseSetTest, DocumentBeaconFileBringsInlineBeaconsAndNamedPoints) {
     EXPECT_EQ(set.Points[0].Name, "Spring");
     EXPECT_EQ(set.Points[1].Name, "Hut a.vmr");
     EXPECT_FALSE(set.Visible);
-    InstallDocumentReader(nullptr);
+    InstallDocumentReader(previous);
 }
 
 TEST_F(BaliseSetTest, DocumentsNamingEachOtherAsBeaconFilesStop) {
-    InstallDocumentReader(&TableReader::Read);
+    const TDocumentReader previous = InstallDocumentReader(&TableReader::Read);
     TableReader::beaconFiles = {{"a.vmr", {"b.vmr"}}, {"b.vmr", {"a.vmr"}}};
     TableReader::reads = 0;
     testing_support::WriteBytes(Folder().root + "a.vmr", "x");
@@ -145,7 +145,7 @@ TEST_F(BaliseSetTest, DocumentsNamingEachOtherAsBeaconFilesStop) {
     EXPECT_EQ(TableReader::reads, 2); // a, then b; b's reference to a is refused
     // Once done, the file can be read again.
     EXPECT_TRUE(set.Load(Folder().root + "a.vmr", scaler));
-    InstallDocumentReader(nullptr);
+    InstallDocumentReader(previous);
 }
 
 TEST_F(BaliseSetTest, GpsBeaconFileGoesThroughTheGpsServices) {

@@ -1,0 +1,398 @@
+// Reading the document file, every version of it (the writer is document_writer.cpp),
+// and putting another map's calibration under a document.
+#include "calibration/calibration_import.h"
+#include "calibration/document_version.h"
+#include "calibration/scaler_section.h"
+#include "foundation/number_scan.h"
+#include "foundation/services/gps_services.h"
+#include "foundation/string_table.h"
+#include "foundation/txt_file.h"
+#include "foundation/util_messages.h"
+#include "foundation/util_paths.h"
+#include "platform/ui_provider.h"
+#include "route/document_format.h"
+#include "route/document_read_guard.h"
+#include "route/route.h"
+#include "route/route_visitors.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+using namespace document_format;
+
+namespace {
+
+constexpr int kNotADocument = 30003;
+constexpr int kCanNotOpen = 30002;
+constexpr int kReadInsideItself = 30120;
+
+// Numbers read one after the other as scanf reads them: leading blanks skipped,
+// a failed read leaves the value untouched and ends the scan.
+class TScan {
+public:
+    explicit TScan(std::string_view text) : rest_(text) {}
+    void SkipBlanks() {
+        while (!rest_.empty() && (rest_.front() == ' ' || rest_.front() == '\t'))
+            rest_.remove_prefix(1);
+    }
+    bool Double(double& value) {
+        SkipBlanks();
+        std::string_view s = rest_;
+        if (s.starts_with('+')) s.remove_prefix(1);
+        double v = 0.0;
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc()) return false;
+        value = v;
+        rest_.remove_prefix(static_cast<std::size_t>(end - rest_.data()));
+        return true;
+    }
+    bool Int(int& value) {
+        SkipBlanks();
+        std::string_view s = rest_;
+        if (s.starts_with('+')) s.remove_prefix(1);
+        int v = 0;
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc()) return false;
+        value = v;
+        rest_.remove_prefix(static_cast<std::size_t>(end - rest_.data()));
+        return true;
+    }
+    bool AtEnd() const { return rest_.empty(); }
+    char Front() const { return rest_.front(); }
+    void Skip() { rest_.remove_prefix(1); }
+
+private:
+    std::string_view rest_;
+};
+
+int IntAfter(std::string_view text, int fallback) {
+    int value = fallback;
+    TScan(text).Int(value);
+    return value;
+}
+
+// The field after marker in t, then t cut after the marker's first blank; npos when absent.
+bool TakeField(std::string& t, const char* marker, std::string& field) {
+    const std::size_t at = t.find(marker);
+    if (at == std::string::npos) return false;
+    field = t.substr(at + std::strlen(marker));
+    t.resize(at + 1);
+    return true;
+}
+
+std::string CrLf(std::string_view text) {
+    std::string result;
+    for (const char c : text) {
+        if (c == '\n') result += '\r';
+        result += c;
+    }
+    return result;
+}
+
+// The note between ";¤note" and ";¤end"; false when the file ends first.
+bool ReadPointNote(TtxtFile& file, std::string& note) {
+    std::string text;
+    for (;;) {
+        if (!file.ReadLine()) return false;
+        if (SameText(Trim(file.Line), kNoteClose)) break;
+        text += UnescapeLine(file.Line);
+        text += '\n';
+    }
+    note = CrLf(Trim(text));
+    if (SameText(note, "gpstrack")) note.clear();
+    return true;
+}
+
+} // namespace
+
+bool ReadPointLine(TWayPoint& point, TtxtFile& file, int version, bool feet, bool readFirst,
+                   const TScaler& scaler) {
+    if (readFirst && !file.ReadDataLine()) return false;
+    const std::string line = file.Line;
+    std::string_view record(line);
+    const bool geographic = version >= 41 && record.starts_with('!');
+    if (geographic) record.remove_prefix(1);
+
+    double x = 0.0, y = 0.0, altitude = 0.0;
+    int interp = 0, sectionStart = 0;
+    TScan scan(record);
+    if (scan.Double(x) && scan.Double(y) && scan.Double(altitude) && scan.Int(interp)) scan.Int(sectionStart);
+
+    std::string t = line;
+    std::string field;
+    point.LabelDx = 0;
+    point.LabelDy = 0;
+    if (TakeField(t, kLabelMarker, field)) {
+        int dx = 0, dy = 0;
+        TScan offsets(field);
+        if (offsets.Int(dx)) {
+            point.LabelDx = static_cast<std::int16_t>(dx);
+            if (offsets.Int(dy)) point.LabelDy = static_cast<std::int16_t>(dy);
+        }
+    }
+    point.Color = clDefaultColor;
+    if (TakeField(t, kColorMarker, field)) {
+        std::uint32_t colour = 0;
+        if (ScanHex32(field, colour)) point.Color = colour;
+    }
+    point.Symbol = kNoSymbol;
+    if (TakeField(t, kSymbolMarker, field)) point.Symbol = IntAfter(field, kNoSymbol);
+    point.Date = TakeField(t, kDateMarker, field) ? TtxtFile::ParseDateTime(field) : kNoDate;
+    const std::size_t name = t.find(kNameField);
+    point.Name = name == std::string::npos ? std::string() : Trim(t.substr(name + std::strlen(kNameField)));
+
+    point.Pos = TPos();
+    if (geographic) {
+        const TSemicircle gps{y, x, 0.0, 0.0f, false};
+        point.Pos.SetSemicircle(gps, scaler);
+    } else {
+        point.Pos.x = x;
+        point.Pos.y = y;
+    }
+    point.Altitude.Set(static_cast<float>(altitude), feet);
+    point.Interp = interp == 1;
+    point.SectionStart = sectionStart == 1;
+    point.Notes.clear();
+    point.Picture.clear();
+    if (version < 40) return true;
+
+    for (;;) {
+        file.SavePos();
+        if (!file.ReadDataLine()) {
+            file.RestorePos();
+            return true;
+        }
+        const std::string trimmed = Trim(file.Line);
+        if (trimmed.starts_with(kBitmapLine)) {
+            const std::string path = Trim(std::string_view(trimmed).substr(std::strlen(kBitmapLine)));
+            point.Picture = path.empty() ? std::string() : file.AbsolutePath(path);
+            continue;
+        }
+        if (SameText(trimmed, kNoteOpen)) {
+            if (!ReadPointNote(file, point.Notes)) return false;
+            continue;
+        }
+        file.RestorePos();
+        return true;
+    }
+}
+
+bool TRoute::ReadDocumentHeader(TtxtFile& file, bool& feet, int& version) {
+    if (!file.FindSection(kHeader, true) && !file.FindSection(kFormerHeader, true)) {
+        qorUtil::ShowMessageFmt(LoadStr(kNotADocument).c_str(), file.FileName.c_str(),
+                                platform::ApplicationTitle().c_str());
+        Modified = false;
+        return false;
+    }
+    FileName = file.FileName;
+    Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(FileName));
+    Notes.clear();
+    if (file.FindSection(kNotes, true)) Notes = UnescapeText(file.ReadMultiLine());
+    ReadScalerSection(Scaler, file, feet, version);
+    return true;
+}
+
+namespace {
+
+// The old per-point sections: notes under "#POINTNOTE n", pictures under "#POINTBITMAPS".
+void ReadPointSections(TRoute& route, TtxtFile& file) {
+    std::vector<TRoute::iterator> byIndex;
+    for (auto it = route.Points.begin(); it != route.Points.end(); ++it)
+        byIndex.push_back(it);
+    auto pointAt = [&byIndex](int index) -> TWayPoint* {
+        return static_cast<unsigned>(index) < byIndex.size() ? &*byIndex[static_cast<std::size_t>(index)]
+                                                             : nullptr;
+    };
+    bool found = file.FindSection(kPointNote, true);
+    while (found) {
+        std::string_view header(file.Line);
+        const std::size_t blank = header.find_first_of(" \t");
+        const int index = blank == std::string_view::npos ? 0 : IntAfter(header.substr(blank), 0);
+        file.Line.clear();
+        const std::string note = UnescapeText(file.ReadMultiLine());
+        if (TWayPoint* point = pointAt(index)) point->Notes = note;
+        // At the end of the file the line read last is not a section line.
+        found = file.Line.starts_with('#') && file.FindSection(kPointNote, false);
+    }
+    if (!file.FindSection(kPointBitmaps, true)) return;
+    while (file.ReadDataLine()) {
+        TWayPoint* point = pointAt(IntAfter(file.Line, -1));
+        if (!point) continue;
+        const std::size_t blank = file.Line.find(' ');
+        const std::string path =
+            blank == std::string::npos ? std::string() : Trim(file.Line.substr(blank + 1));
+        point->Picture = path.empty() ? std::string() : file.AbsolutePath(path);
+    }
+}
+
+} // namespace
+
+void TRoute::ReadBaliseSection(TtxtFile& file, int version, bool feet) {
+    if (!file.FindSection(kBalises, true)) return;
+    bool firstSetLine = true;
+    TWayPoint point;
+    while (file.ReadDataLine()) {
+        const std::string line = file.Line;
+        if (line.starts_with(kSet)) {
+            const std::string rest = Trim(std::string_view(line).substr(std::strlen(kSet)));
+            if (!rest.empty()) {
+                const std::string path = file.AbsolutePath(rest);
+                if (IsTrip) {
+                    // A trip keeps only its points: its beacon files are not read.
+                    BaliseSets.emplace_back();
+                    BaliseSets.back().FileName = path;
+                } else {
+                    AddBaliseSet(path);
+                }
+            } else if (!firstSetLine) {
+                BaliseSets.emplace_back();
+            }
+            firstSetLine = false;
+        } else if (line.starts_with(kVisible)) {
+            BaliseSets.back().Visible =
+                IntAfter(std::string_view(line).substr(std::strlen(kVisible)), 0) != 0;
+        } else if (line.starts_with(kNamesVisible)) {
+            BaliseSets.back().NamesVisible =
+                IntAfter(std::string_view(line).substr(std::strlen(kNamesVisible)), 0) != 0;
+        } else {
+            if (!ReadPointLine(point, file, version, feet, false, Scaler)) break;
+            BaliseSets.back().AddPoint(point, Scaler);
+        }
+    }
+}
+
+void TRoute::ReadReleveSection(TtxtFile& file, int version) {
+    if (version < 31 || !file.FindSection(kReleves, true) || !file.ReadDataLine()) return;
+    TReleve releve;
+    for (;;) {
+        releve.Clear();
+        if (!file.ReadDataLine()) return;
+        std::string label = file.Line;
+        int dx = 0, dy = 0;
+        if (const std::size_t at = label.find(kLabelMarker); at != std::string::npos) {
+            TScan offsets(std::string_view(label).substr(at + std::strlen(kLabelMarker)));
+            if (offsets.Int(dx)) offsets.Int(dy);
+            label.resize(at);
+        }
+        if (!file.ReadLine()) return;
+        TScan positions(file.Line);
+        for (;;) {
+            bool geographic = false;
+            if (version >= 41) {
+                positions.SkipBlanks();
+                if (!positions.AtEnd() && positions.Front() == '!') {
+                    geographic = true;
+                    positions.Skip();
+                }
+            }
+            double x = 0.0, y = 0.0;
+            if (!positions.Double(x) || !positions.Double(y)) break;
+            TWayPoint point;
+            if (geographic) {
+                point.Pos.SetSemicircle(TSemicircle{y, x, 0.0, 0.0f, false}, Scaler);
+            } else {
+                point.Pos.x = x;
+                point.Pos.y = y;
+            }
+            releve.AddPoint(point, Scaler);
+            positions.SkipBlanks();
+            if (positions.AtEnd()) break;
+            positions.Skip();
+        }
+        if (!file.ReadDataLine()) return;
+        releve.SetDate(TtxtFile::ParseDateTime(file.Line));
+        if (!file.ReadLine() || file.Line.starts_with('#')) return;
+        releve.SetComment(UnescapeLine(Trim(file.Line)));
+        releve.SetLabel(Trim(label));
+        if (!releve.Points.empty()) {
+            releve.Points.front().LabelDx = static_cast<std::int16_t>(dx);
+            releve.Points.front().LabelDy = static_cast<std::int16_t>(dy);
+        }
+        AddReleve(releve);
+    }
+}
+
+void TRoute::ReadTripSection(TtxtFile& file) {
+    if (IsTrip || !file.FindSection(kTrips, true)) return;
+    while (file.ReadDataLine()) {
+        const std::string line = file.Line;
+        if (line.starts_with(kColor)) {
+            if (Trips.empty()) continue;
+            std::uint32_t colour = clDefaultColor;
+            ScanHex32(std::string_view(line).substr(std::strlen(kColor)), colour);
+            Trips.back().SetColor(colour);
+        } else if (line.starts_with(kNamesVisible)) {
+            if (!Trips.empty())
+                Trips.back().NamesVisible =
+                    IntAfter(std::string_view(line).substr(std::strlen(kNamesVisible)), 0) != 0;
+        } else {
+            // A trip that cannot be read stays as an empty trip: the lines after its path apply to it.
+            AddTrip(file.AbsolutePath(Trim(line)));
+        }
+    }
+}
+
+bool TRoute::ReadDocument(const std::string& fileName) {
+    if (SameText(qorUtil::GetExtension(fileName), "gpx")) {
+        TGpsServices* gps = GpsServices();
+        if (!gps) {
+            qorUtil::ShowMessageFmt(LoadStr(kCanNotOpen).c_str(), fileName.c_str());
+            return false;
+        }
+        return gps->ReadGPXDocument(*this, fileName, false);
+    }
+    TDocumentReadGuard guard(fileName);
+    if (!guard.Entered()) {
+        qorUtil::ShowMessageFmt(LoadStr(kReadInsideItself).c_str(), fileName.c_str());
+        return false;
+    }
+    TtxtFile file;
+    if (!file.OpenRead(fileName)) return false;
+    bool feet = false;
+    int version = DocumentVersion;
+    if (!ReadDocumentHeader(file, feet, version)) return false;
+
+    Points.clear();
+    Current = Points.end();
+    Releves.clear();
+    CurrentReleve = 0;
+    BaliseSets.clear();
+    BaliseSets.emplace_back();
+    Trips.clear();
+
+    if (file.FindSection(kRoute, true) && file.ReadDataLine()) {
+        TWayPoint point;
+        while (ReadPointLine(point, file, version, feet, true, Scaler))
+            Points.push_back(point);
+    }
+    RecalcScreen();
+    ComputeDistances();
+    if (version >= 2) ReadPointSections(*this, file);
+    ReadBaliseSection(file, version, feet);
+    ReadReleveSection(file, version);
+    ReadTripSection(file);
+
+    SetCurrent(Points.empty() ? Points.end() : Points.begin());
+    Modified = false;
+    file.Close();
+    return true;
+}
+
+bool TRoute::ImportCalibration(const std::string& fileName) {
+    return ::ImportCalibration(Scaler, fileName);
+}
+
+bool TRoute::ChangeMap(const std::string& mapFile) {
+    TRoute scratch;
+    if (!scratch.ImportCalibration(mapFile)) return false;
+    TVisitorChangeScaler change(Scaler, scratch.Scaler);
+    Accept(change);
+    AcceptReleves(change, 0, false);
+    AcceptBaliseSets(change, false);
+    AcceptTrips(change);
+    AcceptMobiles(change);
+    Scaler.Assign(scratch.Scaler);
+    ComputeDistances();
+    return true;
+}

@@ -1,0 +1,135 @@
+// The companions of the route points: releves, beacon sets, trip overlays and
+// the APRS stations heard (mobiles).
+#include "route/document_format.h"
+#include "route/route.h"
+#include "route/route_visitors.h"
+
+// ---- Releves ----
+
+void TRoute::NewReleve(const TPos& start, double distance, double azimuth, const std::string& comment) {
+    TReleve releve;
+    releve.Build(start, distance, azimuth, comment, Scaler, static_cast<int>(Releves.size()) + 1);
+    AddReleve(releve);
+}
+
+void TRoute::AddReleve(const TReleve& releve) {
+    Releves.push_back(releve);
+    CurrentReleve = static_cast<std::int32_t>(Releves.size()) - 1;
+}
+
+void TRoute::DeleteCurrentReleve() {
+    if (static_cast<unsigned>(CurrentReleve) >= Releves.size()) return;
+    Releves.erase(Releves.begin() + CurrentReleve);
+    if (static_cast<std::size_t>(CurrentReleve) >= Releves.size()) --CurrentReleve;
+}
+
+// ---- Beacon sets ----
+
+TBaliseSet* TRoute::AddBaliseSet(const std::string& fileName) {
+    for (TBaliseSet& set : BaliseSets)
+        if (!set.FileName.empty() && document_format::SameText(set.FileName, fileName)) {
+            set.Load(fileName, Scaler);
+            return &set;
+        }
+    BaliseSets.emplace_back();
+    TBaliseSet& set = BaliseSets.back();
+    set.Load(fileName, Scaler);
+    return &set;
+}
+
+bool TRoute::HasSelectedBalise() const {
+    for (const TBaliseSet& set : BaliseSets) {
+        if (!set.FileName.empty()) continue;
+        for (const TWayPoint& point : set.Points)
+            if (point.Selected) return true;
+    }
+    return false;
+}
+
+// ---- Trips ----
+
+bool TRoute::LoadTrip(TRoute& trip, const std::string& fileName) {
+    trip.IsTrip = true;
+    if (!trip.ReadDocument(fileName)) return false;
+    trip.BaliseSets.clear();
+    trip.BaliseSets.emplace_back();
+    trip.Releves.clear();
+    trip.Trips.clear();
+    trip.Mobiles.clear();
+    TVisitorChangeScaler change(trip.Scaler, Scaler);
+    trip.Accept(change);
+    trip.AcceptReleves(change, 0, false);
+    trip.AcceptBaliseSets(change, false);
+    trip.AcceptTrips(change);
+    trip.AcceptMobiles(change);
+    trip.Scaler.Assign(Scaler);
+    trip.SetCurrent(trip.Points.end());
+    trip.NamesVisible = false;
+    return true;
+}
+
+bool TRoute::AddTrip(const std::string& fileName) {
+    TRoute trip;
+    // Kept even when it cannot be read: the colour and names lines after its path apply to it.
+    const bool read = LoadTrip(trip, fileName);
+    if (!read) {
+        trip.FileName = fileName;
+        trip.NamesVisible = false;
+    }
+    Trips.push_back(std::move(trip));
+    return read;
+}
+
+TRoute* TRoute::TripOf(const TWayPoint* point) {
+    for (TRoute& trip : Trips)
+        if (trip.FindPoint(point) != trip.Points.end()) return &trip;
+    return nullptr;
+}
+
+// ---- Mobiles ----
+
+void TRoute::SelectMobile(int index) {
+    for (std::size_t i = 0; i < Mobiles.size(); ++i)
+        Mobiles[i].Selected = static_cast<int>(i) == index;
+}
+
+int TRoute::SelectedMobile() const {
+    for (std::size_t i = 0; i < Mobiles.size(); ++i)
+        if (Mobiles[i].Selected) return static_cast<int>(i);
+    return -1;
+}
+
+TWayPoint* TRoute::FindMobile(const std::string& name) {
+    for (TWayPoint& mobile : Mobiles)
+        if (document_format::SameText(mobile.Name, name)) return &mobile;
+    return nullptr;
+}
+
+int TRoute::UpdateMobile(const TWayPoint& report, TCanvas* canvas, std::vector<TRect>* rects) {
+    int result = -1;
+    bool moved = false;
+    for (std::size_t i = 0; i < Mobiles.size(); ++i) {
+        TWayPoint& mobile = Mobiles[i];
+        if (!document_format::SameText(mobile.Name, report.Name)) continue;
+        moved = mobile.Pos.Distance(report.Pos) > 3.0;
+        if (moved) TraceMobile(canvas, static_cast<int>(i), rects);
+        const bool wasInterp = mobile.Interp;
+        const TAltitude altitude = mobile.Altitude;
+        const bool selected = mobile.Selected;
+        mobile = report;
+        if (report.Interp && !wasInterp) {
+            mobile.Altitude = altitude;
+            mobile.Interp = false;
+        }
+        mobile.Selected = selected;
+        result = static_cast<int>(i);
+    }
+    if (result < 0) {
+        Mobiles.push_back(report);
+        result = static_cast<int>(Mobiles.size()) - 1;
+        moved = true;
+    }
+    Mobiles[static_cast<std::size_t>(result)].RecalcScreen(Scaler);
+    if (moved) TraceMobile(canvas, result, rects);
+    return result;
+}

@@ -1,0 +1,53 @@
+#include "route/undo.h"
+
+#include "foundation/string_table.h"
+#include "platform/ui_provider.h"
+
+#include <QAction>
+#include <QString>
+
+namespace {
+
+constexpr int kCanNotCancel = 30006;
+constexpr int kCancelCaption = 5007;
+
+} // namespace
+
+TUndo::TUndo(QAction* menuItem) : MenuItem(menuItem) {}
+
+void TUndo::Push(TRoute& document, const std::string& label) {
+    tUndoRoute snapshot{document, label};
+    document.Modified = true;
+    Entries.push_front(std::move(snapshot));
+    const std::size_t limit = document.Points.size() > kLargeDocument ? kMaxSnapshots / 4 : kMaxSnapshots;
+    // One snapshot at most goes per push: a stack longer than a lowered limit keeps its length.
+    if (Entries.size() > limit) Entries.pop_back();
+    UpdateMenu();
+}
+
+void TUndo::Undo(TRoute& document) {
+    if (Entries.empty()) {
+        platform::Ui().ShowMessage("", LoadStr(kCanNotCancel), platform::MessageIcon::None);
+        return;
+    }
+    document = std::move(Entries.front().Route);
+    document.StatsDirty = true;
+    Entries.pop_front();
+    UpdateMenu();
+}
+
+void TUndo::Clear() {
+    Entries.clear();
+    UpdateMenu();
+}
+
+void TUndo::UpdateMenu() {
+    if (!MenuItem) return;
+    if (Entries.empty()) {
+        MenuItem->setText(QString::fromStdString(LoadStr(kCanNotCancel)));
+        MenuItem->setEnabled(false);
+    } else {
+        MenuItem->setText(QString::fromStdString(LoadStr(kCancelCaption) + Entries.front().Label));
+        MenuItem->setEnabled(true);
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// One level of cancel per editing action, any number of times in a row: before
+// an action changes the document it pushes a whole copy of it with a label
+// naming the action; Undo puts the newest copy back. The Undo menu item's
+// caption and enabled state follow the content.
+#include "route/route.h"
+
+#include <list>
+#include <string>
+
+class QAction;
+
+class TUndo {
+public:
+    // At most this many snapshots; a quarter of it for documents above kLargeDocument points.
+    static constexpr std::size_t kMaxSnapshots = 20;
+    static constexpr std::size_t kLargeDocument = 2000;
+
+    struct tUndoRoute {
+        TRoute Route;
+        std::string Label;
+    };
+
+    // The menu item is not touched until the first operation; it may be null.
+    explicit TUndo(QAction* menuItem);
+
+    // Snapshot of the document as it is, then the document is marked modified.
+    void Push(TRoute& document, const std::string& label);
+    // The newest snapshot back into the document; "Can not cancel" when there is none.
+    void Undo(TRoute& document);
+    void Clear();
+    void UpdateMenu();
+
+    std::size_t Count() const { return Entries.size(); }
+
+private:
+    std::list<tUndoRoute> Entries; // newest first
+    QAction* MenuItem;
+};

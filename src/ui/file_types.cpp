@@ -1,0 +1,131 @@
+#include "ui/file_types.h"
+
+#include "foundation/c_format.h"
+#include "foundation/string_table.h"
+#include "platform/atomic_file.h"
+#include "platform/ui_provider.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int StrFileTitle = 40010;
+constexpr int StrRegistered = 30009;
+constexpr int StrNotRegistered = 30010;
+
+std::string XmlEscaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A desktop entry's Exec argument: quoted, with its reserved characters escaped.
+std::string ExecQuoted(const std::string& program) {
+    std::string out = "\"";
+    for (const char c : program) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+        if (c == '%') out += '%';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// Runs a desktop tool when the system has it; a tool that is missing is no failure.
+bool RunTool(const QString& tool, const QStringList& args, std::string& failed) {
+    const QString path = QStandardPaths::findExecutable(tool);
+    if (path.isEmpty()) return true;
+    QProcess process;
+    process.start(path, args);
+    if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+        process.exitCode() == 0)
+        return true;
+    failed = tool.toStdString();
+    return false;
+}
+
+bool WriteFile(const QString& folder, const char* name, const std::string& content, std::string& failed) {
+    const std::string path = (folder + QLatin1Char('/') + QLatin1String(name)).toStdString();
+    if (QDir().mkpath(folder) && platform::WriteFileAtomically(path, content)) return true;
+    failed = path;
+    return false;
+}
+
+} // namespace
+
+std::string VmrMimePackage(const std::string& comment) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+           "  <mime-type type=\"" +
+           std::string(kVmrMimeType) + "\">\n    <comment>" + XmlEscaped(comment) +
+           "</comment>\n"
+           "    <sub-class-of type=\"text/plain\"/>\n"
+           "    <glob pattern=\"*.vmr\"/>\n"
+           "  </mime-type>\n"
+           "</mime-info>\n";
+}
+
+std::string DesktopEntry(const std::string& title, const std::string& program) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=" +
+           title +
+           "\n"
+           "Comment=Trip preparation on scanned maps\n"
+           "Exec=" +
+           ExecQuoted(program) +
+           " %f\n"
+           "MimeType=" +
+           kVmrMimeType + ";" + kGpxMimeType +
+           ";\n"
+           "Categories=Education;Geography;\n"
+           "Terminal=false\n";
+}
+
+bool RegisterFileTypes(const std::string& dataHome, const std::string& title, const std::string& program,
+                       std::string& failed) {
+    const QString home = QString::fromStdString(dataHome);
+    const QString mime = home + QStringLiteral("/mime");
+    const QString applications = home + QStringLiteral("/applications");
+    const std::string comment = qorUtil::FormatC(LoadStr(StrFileTitle).c_str(), title.c_str());
+    return WriteFile(mime + QStringLiteral("/packages"), kMimePackageName, VmrMimePackage(comment), failed) &&
+           WriteFile(applications, kDesktopFileName, DesktopEntry(title, program), failed) &&
+           RunTool(QStringLiteral("update-mime-database"), {mime}, failed) &&
+           RunTool(QStringLiteral("update-desktop-database"), {applications}, failed) &&
+           RunTool(QStringLiteral("xdg-mime"),
+                   {QStringLiteral("default"), QLatin1String(kDesktopFileName), QLatin1String(kVmrMimeType)},
+                   failed);
+}
+
+void RegisterFileTypesForUser() {
+    const std::string& title = platform::ApplicationTitle();
+    const std::string dataHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
+    std::string failed;
+    const bool done =
+        !dataHome.empty() &&
+        RegisterFileTypes(dataHome, title, QCoreApplication::applicationFilePath().toStdString(), failed);
+    if (done)
+        platform::Ui().ShowMessage(title, LoadStr(StrRegistered), platform::MessageIcon::Information);
+    else
+        platform::Ui().ShowMessage(title, LoadStr(StrNotRegistered), platform::MessageIcon::Warning);
+}

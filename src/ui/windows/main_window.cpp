@@ -1,0 +1,440 @@
+// Construction of the main window: layout, menu, symbol pictures, settings.
+#include "ui/windows/main_window.h"
+
+#include "calibration/map_plugin.h"
+#include "foundation/number_format.h"
+#include "foundation/options.h"
+#include "foundation/recent_files.h"
+#include "foundation/string_table.h"
+#include "foundation/windows/localize_form.h"
+#include "platform/ui_provider.h"
+#include "route/gps_symbols.h"
+#include "ui/icon_font.h"
+#include "ui/symbol_image_lists.h"
+#include "ui/windows/map_view.h"
+#include "ui/zoom_steps.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int StrMoreBrightness = 21011;
+constexpr int StrLessBrightness = 21012;
+
+// A tool-button picture drawn from a glyph of the icon font.
+QIcon GlyphIcon(const TIconFont& font, const char* glyph) {
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (const char32_t code = font.CodePoint(glyph)) {
+        QPainter p(&image);
+        p.setFont(font.Font(16));
+        p.setPen(QColor(0x37, 0x47, 0x4F));
+        p.drawText(image.rect(), Qt::AlignCenter, QString::fromUcs4(&code, 1));
+    }
+    return QIcon(QPixmap::fromImage(image));
+}
+
+void Name(QObject* o, const char* name, int tag) {
+    o->setObjectName(QLatin1String(name));
+    SetComponentTag(o, tag);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), route(std::make_unique<TRoute>()) {
+    setObjectName(QStringLiteral("frmMain"));
+    SetComponentTag(this, -1);
+    resize(1084, 724);
+    BuildLayout();
+    BuildMenu();
+
+    TOptions& options = GetOptions();
+    const TRect& pos = options.windowPos;
+    if (pos.right != pos.left)
+        setGeometry(pos.ToQRect());
+    else
+        setWindowState(Qt::WindowMaximized);
+
+    LocalizeForm(this);
+    findChild<QToolButton*>(QStringLiteral("tbtBrightPlus"))
+        ->setToolTip(QString::fromStdString(LoadStr(StrMoreBrightness)));
+    findChild<QToolButton*>(QStringLiteral("tbtBrightMinus"))
+        ->setToolTip(QString::fromStdString(LoadStr(StrLessBrightness)));
+    SetStatusText("");
+    BuildSymbolImages();
+    GetGPSSymbols().SetSymbolSet(ssAll);
+    LoadMapPicture();
+    UpdateCaption();
+
+    route->Scaler.zoom = qorUtil::IsZero(options.LastZoom) ? 1.0 : options.LastZoom;
+    RefreshZoomControls();
+
+    GetRecentFiles().Load();
+    UpdateRecentFiles("");
+    EnableDocumentCommands();
+    InitMapPlugin();
+    setAcceptDrops(true);
+    tabMain->setCurrentIndex(0);
+}
+
+TfrmMain::~TfrmMain() {
+    InstallSymbolImageLists(nullptr, nullptr);
+}
+
+void TfrmMain::BuildSymbolImages() {
+    const TIconFont& font = InstalledIconFont();
+    imlGarmin = BuildGarminSymbolImages(font);
+    imlAPRS = BuildAprsSymbolImages(font);
+    InstallSymbolImageLists(&imlGarmin, &imlAPRS);
+}
+
+QPushButton* TfrmMain::AddZoomButton(const char* name, const char* caption, const char* hint) {
+    auto* button = new QPushButton(QString::fromUtf8(caption));
+    Name(button, name, -1);
+    button->setToolTip(QString::fromUtf8(hint));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setMinimumWidth(0);
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return button;
+}
+
+void TfrmMain::BuildLayout() {
+    auto* splitMain = new QSplitter(Qt::Horizontal, this);
+    Name(splitMain, "splitMain", -1);
+    splitMain->setHandleWidth(3);
+
+    auto* panLeft = new QWidget(splitMain);
+    Name(panLeft, "panLeft", -1);
+    auto* leftLayout = new QVBoxLayout(panLeft);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    scrollMain = new TMapView(panLeft);
+    SetComponentTag(scrollMain, -1);
+    SetComponentTag(scrollMain->PaintBox(), -1);
+    leftLayout->addWidget(scrollMain);
+    scrollMain->PaintBox()->SetPaintHandler([this](QPainter& p, const QRect& area) { PaintMap(p, area); });
+    connect(scrollMain, &TMapView::Resized, this, [this] { LayoutMapView(); });
+    connect(scrollMain->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { ViewScrolled(); });
+    connect(scrollMain->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ViewScrolled(); });
+
+    auto* panRight = new QWidget(splitMain);
+    Name(panRight, "panRight", -1);
+    panRight->setMinimumWidth(1);
+    auto* rightLayout = new QVBoxLayout(panRight);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    tabMain = new QTabWidget(panRight);
+    Name(tabMain, "tabMain", -1);
+    const std::pair<const char*, int> pages[] = {{"tabRoute", 1500},
+                                                 {"tabReleve", 1516},
+                                                 {"tabBalises", 1515},
+                                                 {"tabScale", 1501},
+                                                 {"tabOptions", -1}};
+    for (const auto& [name, tag] : pages) {
+        auto* page = new QWidget(tabMain);
+        Name(page, name, tag);
+        tabMain->addTab(page, QString::fromLatin1(name == std::string("tabOptions") ? "Options" : name));
+    }
+    // The route page's tool panel: the map button for now; the route tools come with their Parts.
+    auto* panToolBar = new QWidget(tabMain->widget(0));
+    Name(panToolBar, "panToolBar", -1);
+    auto* toolLayout = new QHBoxLayout(panToolBar);
+    toolLayout->setContentsMargins(2, 2, 2, 2);
+    btBitmap = new QPushButton(QStringLiteral("Carte..."), panToolBar);
+    Name(btBitmap, "btBitmap", 1011);
+    connect(btBitmap, &QPushButton::clicked, this, [this] { MapCommand(false); });
+    toolLayout->addWidget(btBitmap);
+    toolLayout->addSpacing(8);
+    auto* tbRoute = new QToolBar(panToolBar);
+    Name(tbRoute, "tbRoute", -1);
+    tbRoute->setIconSize(QSize(16, 16));
+    const TIconFont& font = InstalledIconFont();
+    const std::pair<const char*, const char*> brightness[] = {{"tbtBrightPlus", "brightness-7"},
+                                                              {"tbtBrightMinus", "brightness-4"}};
+    for (const auto& [name, glyph] : brightness) {
+        auto* button = new QToolButton(tbRoute);
+        Name(button, name, -1);
+        button->setIcon(GlyphIcon(font, glyph));
+        button->setContextMenuPolicy(Qt::CustomContextMenu); // the right button resets
+        const int step = name == std::string("tbtBrightPlus") ? +1 : -1;
+        connect(button, &QToolButton::clicked, this, [this, step] { ChangeBrightness(step); });
+        connect(button, &QToolButton::customContextMenuRequested, this, [this] { ChangeBrightness(0); });
+        tbRoute->addWidget(button);
+    }
+    toolLayout->addWidget(tbRoute);
+    toolLayout->addStretch();
+    auto* routeLayout = new QVBoxLayout(tabMain->widget(0));
+    routeLayout->setContentsMargins(0, 0, 0, 0);
+    routeLayout->addWidget(panToolBar);
+    routeLayout->addStretch();
+    rightLayout->addWidget(tabMain);
+
+    auto* panZoom = new QWidget(panRight);
+    Name(panZoom, "panZoom", -1);
+    panZoom->setFixedHeight(23);
+    auto* zoomLayout = new QHBoxLayout(panZoom);
+    zoomLayout->setContentsMargins(0, 0, 0, 0);
+    zoomLayout->setSpacing(1);
+    btMoins = AddZoomButton("btMoins", "-", "Ctrl '-'");
+    btPlus = AddZoomButton("btPlus", "+", "Ctrl '+'");
+    cbZoom = new QComboBox(panZoom);
+    Name(cbZoom, "cbZoom", -1);
+    cbZoom->setFocusPolicy(Qt::NoFocus);
+    cbZoom->setMinimumContentsLength(6);
+    cbZoom->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    for (int i = 0; i < zoomSteps::kCount; ++i)
+        cbZoom->addItem(
+            QString::fromLatin1(zoomSteps::ItemText(i).data(), qsizetype(zoomSteps::ItemText(i).size())));
+    btZoom50 = AddZoomButton("btZoom50", "50 %", "Ctrl '5'");
+    btNoZoom = AddZoomButton("btNoZoom", "100 %", "Ctrl '*'");
+    btZoom200 = AddZoomButton("btZoom200", "200 %", "Ctrl '2'");
+    btMoins->setFixedWidth(22);
+    btPlus->setFixedWidth(22);
+    zoomLayout->addWidget(btMoins);
+    zoomLayout->addWidget(btPlus);
+    zoomLayout->addWidget(cbZoom, 1);
+    for (QPushButton* fixed : {btZoom50, btNoZoom, btZoom200}) {
+        fixed->setFixedWidth(44);
+        zoomLayout->addWidget(fixed);
+    }
+    connect(btPlus, &QPushButton::clicked, this, [this] { ZoomBy(+1); });
+    connect(btMoins, &QPushButton::clicked, this, [this] { ZoomBy(-1); });
+    for (QPushButton* fixed : {btZoom50, btNoZoom, btZoom200})
+        connect(fixed, &QPushButton::clicked, this, [this, fixed] {
+            const std::string caption = fixed->text().toStdString();
+            for (int i = 0; i < zoomSteps::kCount; ++i)
+                if (zoomSteps::ItemText(i) == caption) SetZoomStep(i);
+        });
+    connect(cbZoom, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) SetZoomStep(index);
+    });
+    rightLayout->addWidget(panZoom);
+
+    splitMain->addWidget(panLeft);
+    splitMain->addWidget(panRight);
+    splitMain->setStretchFactor(0, 1);
+    splitMain->setStretchFactor(1, 0);
+    splitMain->setSizes({1084 - 242, 242});
+    setCentralWidget(splitMain);
+
+    lbStatus = new QLabel(this);
+    Name(lbStatus, "lbStatus", -1);
+    lbStatus->setFixedHeight(17);
+    lbStatus->setFrameShape(QFrame::Panel);
+    lbStatus->setFrameShadow(QFrame::Sunken);
+    lbStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    statusBar()->addWidget(lbStatus, 1);
+    statusBar()->setSizeGripEnabled(false);
+}
+
+QMenu* TfrmMain::AddMenu(QWidget* parent, const char* name, int tag, const char* caption) {
+    QMenu* menu = nullptr;
+    if (auto* bar = qobject_cast<QMenuBar*>(parent))
+        menu = bar->addMenu(QString::fromUtf8(caption));
+    else
+        menu = static_cast<QMenu*>(parent)->addMenu(QString::fromUtf8(caption));
+    Name(menu, name, tag);
+    Name(menu->menuAction(), name, tag);
+    return menu;
+}
+
+// An item without a handler belongs to a part of the program still to come: it keeps
+// its place in the menu, disabled.
+QAction* TfrmMain::AddItem(QMenu* menu, const char* name, int tag, const char* caption,
+                           std::function<void()> handler) {
+    QAction* item = menu->addAction(QString::fromUtf8(caption));
+    Name(item, name, tag);
+    if (handler)
+        connect(item, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    else
+        item->setEnabled(false);
+    return item;
+}
+
+void TfrmMain::BuildMenu() {
+    QMenuBar* mnuMain = menuBar();
+    Name(mnuMain, "mnuMain", -1);
+
+    mnuFichier = AddMenu(mnuMain, "mnuFichier", 1607, "&Fichier");
+    AddItem(mnuFichier, "mnuNouveau", 1000, "&Nouveau", [this] { NewDocument(); });
+    AddItem(mnuFichier, "mnuNewKeepMap", 1618, "Nouveau avec la même carte", [this] { NewKeepMap(); });
+    AddItem(mnuFichier, "mnuOpen", 1600, "&Ouvrir...", [this] {
+        OpenCommand(nullptr);
+    })->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    AddItem(mnuFichier, "mnuSave", 1601, "&Enregistrer", [this] {
+        SaveCommand();
+    })->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    AddItem(mnuFichier, "mnuSaveAs", 1602, "Enregistrer &sous...", [this] {
+        SaveAsCommand();
+    })->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    mnuFichier->addSeparator();
+    AddItem(mnuFichier, "mnuFileOpenMap", 1633, "Ouvrir une &carte...", [this] { MapCommand(false); });
+    AddItem(mnuFichier, "mnuFileOpenCalMap", 1634, "Ouvrir une carte avec calibration...",
+            [this] { MapCommand(true); });
+    mnuFichier->addSeparator();
+    AddItem(mnuFichier, "mnuImport", 1629, "&Importer...");
+    AddItem(mnuFichier, "mnuExport", 1614, "E&xporter...");
+    AddItem(mnuFichier, "mnuPrint", 1605, "&Imprimer...")
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    mnuSepRecents = mnuFichier->addSeparator();
+    Name(mnuSepRecents, "mnuSepRecents", -1);
+    mnuEndRecents = mnuFichier->addSeparator();
+    Name(mnuEndRecents, "mnuEndRecents", -1);
+    AddItem(mnuFichier, "mnuQuit", 1606, "&Quitter", [this] { close(); });
+
+    QMenu* mnuEdition = AddMenu(mnuMain, "mnuEdition", 1608, "&Edition");
+    AddItem(mnuEdition, "mnuCopy", 1647, "Copier")->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    AddItem(mnuEdition, "mnuPaste", 1648, "Coller")->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    QAction* mnuUndo = AddItem(mnuEdition, "mnuUndo", 30006, "Annuler");
+    mnuUndo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    AddItem(mnuEdition, "mnuSelectAll", 1623, "&Tout sélectionner");
+    AddItem(mnuEdition, "mnuDeleteAll", 1617, "Supprimer tous les points");
+    AddItem(mnuEdition, "mnuDeletePointNames", 1644, "Supprimer les noms des points");
+    AddItem(mnuEdition, "mnuRemoveSections", 1631, "&Fusionner les tronçons");
+    AddItem(mnuEdition, "mnuReverseRoute", 1635, "&Inverser le parcours");
+    AddItem(mnuEdition, "mnuChangeStartPoint", 1636, "&Point de départ");
+    QMenu* mnuSmoothAlt = AddMenu(mnuEdition, "mnuSmoothAlt", 1645, "Lissage des altitudes");
+    mnuSmoothAlt->menuAction()->setEnabled(false);
+    const char* smooth[] = {"mnuSmooth1", "mnuSmooth2", "mnuSmooth3", "mnuSmooth4"};
+    const char* points[] = {"3 points", "5 points", "7 points", "9 points"};
+    for (int i = 0; i < 4; ++i)
+        AddItem(mnuSmoothAlt, smooth[i], -1, points[i]);
+
+    QMenu* vue1 = AddMenu(mnuMain, "Vue1", 1632, "&Affichage");
+    AddItem(vue1, "mnuDeniv", 1609, "&Dénivelé...")->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    AddItem(vue1, "mnuRouteNotes", 1610, "&Notes...")->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    AddItem(vue1, "mnuPointNotes", 1616, "&Annoter...")->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    AddItem(vue1, "mnuLoupe", 1640, "&Loupe...")->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+    AddItem(vue1, "mnu3D", 1613, "Vue &3D...");
+    AddItem(vue1, "mnuSpecialGrid", 1639, "Grille...")->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    AddItem(vue1, "mnuSlopeSpeeds", 1643, "&Durées...")->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+    AddItem(vue1, "mnuTrips", 1630, "&Superposer d'autres parcours...");
+
+    mnuOptions = AddMenu(mnuMain, "mnuOptions", -1, "&Options");
+    QAction* mnuShowAlt = AddItem(mnuOptions, "mnuShowAlt", 1619, "&Points avec altitude");
+    mnuShowAlt->setCheckable(true);
+    mnuShowAlt->setChecked(GetOptions().ShowAlt);
+    mnuShowAlt->setShortcut(QKeySequence(Qt::Key_F12));
+    AddItem(mnuOptions, "mnuHideTabs", 1641, "Cacher les onglets")->setShortcut(QKeySequence(Qt::Key_F9));
+    AddItem(mnuOptions, "mnuPalettes", -1, "&Palettes...");
+    AddItem(mnuOptions, "mnuRegister", 1612, "Associer l'extension", [this] { RegisterCommand(); });
+    AddItem(mnuOptions, "mnuMapPlugin", 1642, "Plugin carte...");
+
+    QMenu* mnuGPS = AddMenu(mnuMain, "mnuGPS", -1, "&GPS");
+    AddItem(mnuGPS, "mnuShowGPS", 1620, "&Transfert...");
+    AddItem(mnuGPS, "mnuRTPosition", 1624, "&Position temps réel...");
+    QAction* mnuEnableGPS = AddItem(mnuGPS, "mnuEnableGPS", 1621, "&Coordonnées GPS");
+    mnuEnableGPS->setCheckable(true);
+    mnuEnableGPS->setChecked(GetOptions().ShowGpsFeature);
+
+    QMenu* mnuMaps = AddMenu(mnuMain, "mnuMaps", 1625, "&Cartes");
+    AddItem(mnuMaps, "mnuMapPlus", 1626, "Carte plus précise")
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+PgDown")));
+    AddItem(mnuMaps, "mnuMapMinus", 1627, "Carte moins précise")
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+PgUp")));
+    AddItem(mnuMaps, "mnuMapList", 1628, "Liste des cartes...");
+
+    QMenu* mnuMobiles = AddMenu(mnuMain, "mnuMobiles", 1651, "Relevés et &mobiles");
+    AddItem(mnuMobiles, "mnuReleveManuel", 1649, "Ajouter un relevé...")
+        ->setShortcut(QKeySequence(Qt::Key_F8));
+    AddItem(mnuMobiles, "mnuReleveColors", 1650, "Couleurs des relevés...");
+    AddItem(mnuMobiles, "mnuAPRS", 1637, "&Mobiles...");
+    AddItem(mnuMobiles, "mnuAPRSConfig", 1638, "&Configuration des mobiles...");
+
+    QAction* mnuWrenGPS = mnuMain->addAction(QStringLiteral("wrenGPS"));
+    Name(mnuWrenGPS, "mnuWrenGPS", -1);
+    mnuWrenGPS->setEnabled(false);
+
+    QMenu* mnuHelp = AddMenu(mnuMain, "mnuHelp", -1, "&?");
+    AddItem(mnuHelp, "mnuHelpShortcuts", 1622, "&Raccourcis...");
+    AddItem(mnuHelp, "mnuAbout", 1611, "&A propos...");
+}
+
+void TfrmMain::SetDocumentFiles(TDocumentFiles files) {
+    documentFiles = std::move(files);
+    EnableDocumentCommands();
+}
+
+// Opening and saving documents need the reader and the writer.
+void TfrmMain::EnableDocumentCommands() {
+    const bool canRead = static_cast<bool>(documentFiles.read);
+    const bool canWrite = static_cast<bool>(documentFiles.write);
+    findChild<QAction*>(QStringLiteral("mnuOpen"))->setEnabled(canRead);
+    findChild<QAction*>(QStringLiteral("mnuSave"))->setEnabled(canWrite);
+    findChild<QAction*>(QStringLiteral("mnuSaveAs"))->setEnabled(canWrite);
+    for (QAction* item : recentItems)
+        item->setEnabled(canRead);
+}
+
+void TfrmMain::InitMapPlugin() {
+    TScaler& scaler = route->Scaler;
+    if (scaler.PluginInUse()) {
+        const bool saved = busy;
+        busy = true;
+        if (!mapPlugin::CallGuarded([&] {
+                mapPlugin::Initialize(this);
+                InvalidateMap();
+                scaler.Recalculate();
+            })) {
+            scaler.usePlugin = false;
+            GetOptions().UseMapPlugin = false;
+        }
+        busy = saved;
+    }
+    const bool pictureMap = !scaler.PluginInUse();
+    findChild<QAction*>(QStringLiteral("mnuNewKeepMap"))->setEnabled(pictureMap);
+    findChild<QAction*>(QStringLiteral("mnuFileOpenMap"))->setEnabled(pictureMap);
+    findChild<QAction*>(QStringLiteral("mnuFileOpenCalMap"))->setEnabled(pictureMap);
+    btBitmap->setVisible(pictureMap);
+    if (pictureMap) {
+        pluginMenuItem.reset();
+        pluginCommand = nullptr;
+    } else {
+        scaler.ZoomMap();
+    }
+}
+
+void TfrmMain::SetStatusText(const std::string& text) {
+    lbStatus->setText(QStringLiteral(" ") + QString::fromStdString(text));
+    lbStatus->repaint();
+}
+
+void TfrmMain::UpdateCaption() {
+    std::string caption = platform::ApplicationTitle() + " - " + route->Name;
+    const std::string map = route->Scaler.GetMapName();
+    if (!map.empty()) caption += " - Carte : " + map;
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+void TfrmMain::PluginStatus(const char* text) {
+    if (text) SetStatusText(text);
+}
+
+void TfrmMain::SetPluginMenu(const std::string& caption, std::function<void()> command) {
+    std::string text = caption;
+    QString shortcut;
+    if (const std::size_t tab = text.find('\t'); tab != std::string::npos) {
+        shortcut = QString::fromStdString(text.substr(tab + 1));
+        text.erase(tab);
+    }
+    pluginCommand = std::move(command);
+    pluginMenuItem = std::make_unique<QAction>(QString::fromStdString(text), this);
+    pluginMenuItem->setObjectName(QStringLiteral("pluginMenuItem"));
+    if (!shortcut.isEmpty()) pluginMenuItem->setShortcut(QKeySequence(shortcut));
+    connect(pluginMenuItem.get(), &QAction::triggered, this, [this] {
+        if (pluginCommand) mapPlugin::CallGuarded(pluginCommand);
+    });
+    mnuOptions->addAction(pluginMenuItem.get());
+}

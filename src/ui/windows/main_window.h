@@ -1,0 +1,147 @@
+#pragma once
+// The main window: the map view on the left, the pages and the zoom bar on the
+// right, the status line at the bottom, and the menu. It owns the document.
+// Components carry their design names as objectName and their string numbers
+// as the "tag" property; LocalizeForm gives them the string table's texts.
+#include "route/route.h"
+#include "route/symbol_images.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPainter;
+class QPushButton;
+class QTabWidget;
+class TMapView;
+
+// Reading and writing of document files: the route model's reader and writer.
+// Until they are installed the commands that need them stay disabled.
+struct TDocumentFiles {
+    // Fills the (empty) document from the file; false after its own message.
+    std::function<bool(TRoute&, const std::string&)> read;
+    // Writes the document; on success it takes the path and name. False after its own message.
+    std::function<bool(TRoute&, const std::string&)> write;
+};
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    void SetDocumentFiles(TDocumentFiles files);
+
+    // ---- Window ----
+    void SetStatusText(const std::string& text);
+    void UpdateCaption();
+    // Adds a file to the recent files (saved at once) and rebuilds the menu; an empty name only rebuilds.
+    void UpdateRecentFiles(const std::string& fileName);
+    // A map plug-in's menu command, appended to the Options menu; replaces the previous one.
+    // A tab in the caption is followed by the shortcut text ("Ctrl+M").
+    void SetPluginMenu(const std::string& caption, std::function<void()> command);
+    // A status text sent by the map plug-in; null leaves the status line as it is.
+    void PluginStatus(const char* text);
+
+    // ---- Map view ----
+    void InvalidateMap();
+    void InvalidateMapRect(const TRect& rect);
+    void InvalidateRects(const std::vector<TRect>& rects);
+    void CenterOn(int x, int y);      // picture pixels
+    void EnsureVisible(int x, int y); // view pixels
+    void LoadMapPicture();
+    void LayoutMapView();
+    void RefreshZoomControls();
+    TRect GetVisibleRect() const;
+    // Makes the coordinate grid's labels follow the view after it moved.
+    void UpdateGridLabels();
+    // One brightness step up (+1) or down (-1) of the map drawing; 0 resets it.
+    void ChangeBrightness(int step);
+    // Zoom by step: one in (+1), one out (-1), or straight to a step (SetZoomStep).
+    void ZoomBy(int steps);
+    void SetZoomStep(int index);
+
+    // ---- Document commands ----
+    void OpenDocument(const std::string& fileName);
+    // Files dropped on the window: the first is opened, after the save question.
+    void OpenDroppedFiles(const std::vector<std::string>& fileNames);
+    // True when the user cancelled.
+    bool AskSaveChanges();
+    void NewDocument();
+    void NewKeepMap();
+    void OpenCommand(QAction* sender);
+    void SaveCommand();
+    void SaveAsCommand();
+    // A map picture, or a map with its calibration, under the document.
+    void MapCommand(bool withCalibration);
+    // Puts the map of a calibration file under the document; true when the map is usable.
+    bool OpenMap(const std::string& fileName);
+    void RegisterCommand();
+
+    TRoute& Document() { return *route; }
+    bool IsBusy() const { return busy; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildMenu();
+    QMenu* AddMenu(QWidget* parent, const char* name, int tag, const char* caption);
+    QAction* AddItem(QMenu* menu, const char* name, int tag, const char* caption,
+                     std::function<void()> handler = {});
+    QPushButton* AddZoomButton(const char* name, const char* caption, const char* hint);
+    void EnableDocumentCommands();
+    void InitMapPlugin();
+    void BuildSymbolImages();
+
+    void PaintMap(QPainter& painter, const QRect& area);
+    void DrawSpecialGrid(QPainter& painter, const TRect& area);
+    void ViewScrolled();
+    void ApplyZoom(int index, bool keepCentre);
+    void ScrollTo(int hPos, int vPos, bool hMoved, bool vMoved);
+    void RefreshAfterDocumentChange();
+    void EnsureCurrentPointVisible();
+    void PictureProgress(int done, int total);
+    bool FormCloseQuery();
+    void FormClose();
+    void WriteDocumentTo(const std::string& fileName);
+
+    std::unique_ptr<TRoute> route;
+    TDocumentFiles documentFiles;
+    bool busy = false;
+    bool updatingControls = false;
+    std::string loadedPicturePath;
+    bool recalcPending = false;        // the plug-in's view was resized: recompute on the next paint
+    std::vector<TRect> gridLabelRects; // the grid labels of the visible rectangle last seen
+    TRect lastVisibleRect;
+    TImageList imlGarmin;
+    TImageList imlAPRS;
+
+    TMapView* scrollMain = nullptr;
+    QTabWidget* tabMain = nullptr;
+    QComboBox* cbZoom = nullptr;
+    QPushButton* btPlus = nullptr;
+    QPushButton* btMoins = nullptr;
+    QPushButton* btZoom50 = nullptr;
+    QPushButton* btNoZoom = nullptr;
+    QPushButton* btZoom200 = nullptr;
+    QPushButton* btBitmap = nullptr;
+    QLabel* lbStatus = nullptr;
+    QMenu* mnuFichier = nullptr;
+    QMenu* mnuOptions = nullptr;
+    QAction* mnuSepRecents = nullptr;
+    QAction* mnuEndRecents = nullptr;
+    std::vector<QAction*> recentItems;
+    std::unique_ptr<QAction> pluginMenuItem;
+    std::function<void()> pluginCommand;
+};

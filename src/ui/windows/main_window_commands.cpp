@@ -1,0 +1,297 @@
+// The main window's document commands: new, open (dialog, recent file, drop,
+// command line), save, save as, the save question, the map picture, the
+// recent-files menu and the close sequence.
+#include "ui/windows/main_window.h"
+
+#include "calibration/map_catalogue.h"
+#include "foundation/c_format.h"
+#include "foundation/number_format.h"
+#include "foundation/options.h"
+#include "foundation/recent_files.h"
+#include "foundation/string_table.h"
+#include "foundation/util_dialogs.h"
+#include "foundation/util_guards.h"
+#include "foundation/util_paths.h"
+#include "foundation/windows/localize_form.h"
+#include "platform/ui_provider.h"
+#include "ui/file_types.h"
+#include "ui/recent_caption.h"
+#include "ui/save_as_proposal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+
+#include <cmath>
+
+namespace {
+
+constexpr int StrLoadingFile = 20000;
+constexpr int StrSaved = 20007;
+constexpr int StrSavingOptions = 20024;
+constexpr int StrSaveChanges = 30000;
+constexpr int StrPictureFilter = 40004;
+constexpr int StrChooseMap = 40005;
+constexpr int StrDocumentFilter = 40007;
+constexpr int StrUntitled = 40008;
+constexpr int StrMapAndCalibrationFilter = 40050;
+
+constexpr char kDocumentExtension[] = "vmr";
+
+bool FileExists(const std::string& name) {
+    const QFileInfo info(QString::fromStdString(name));
+    return info.exists() && info.isFile();
+}
+
+std::string DocumentFilter() {
+    const std::string& title = platform::ApplicationTitle();
+    return qorUtil::FormatC(LoadStr(StrDocumentFilter).c_str(), title.c_str(), kDocumentExtension,
+                            kDocumentExtension);
+}
+
+} // namespace
+
+// Without the document writer nothing could be saved, so nothing is asked.
+bool TfrmMain::AskSaveChanges() {
+    if (!route->Modified || !documentFiles.write) return false;
+    const std::string question = qorUtil::FormatC(LoadStr(StrSaveChanges).c_str(), route->Name.c_str());
+    switch (platform::Ui().Ask(platform::ApplicationTitle(), question, platform::MessageIcon::Question,
+                               platform::Buttons::YesNoCancel)) {
+    case platform::Answer::No:
+        return false;
+    case platform::Answer::Yes:
+        SaveCommand();
+        return route->Modified;
+    default:
+        return true;
+    }
+}
+
+void TfrmMain::RefreshAfterDocumentChange() {
+    RefreshZoomControls();
+    UpdateCaption();
+    EnsureCurrentPointVisible();
+    InvalidateMap();
+}
+
+void TfrmMain::NewDocument() {
+    if (AskSaveChanges()) return;
+    const double zoom = route->Scaler.zoom;
+    route->Reset();
+    route->Scaler.Reset();
+    route->Scaler.zoom = zoom;
+    LoadMapPicture();
+    InvalidateMap();
+    RefreshZoomControls();
+    UpdateCaption();
+}
+
+void TfrmMain::NewKeepMap() {
+    if (AskSaveChanges()) return;
+    route->Clear();
+    UpdateCaption();
+    RefreshZoomControls();
+    InvalidateMap();
+}
+
+void TfrmMain::OpenCommand(QAction* sender) {
+    if (AskSaveChanges()) return;
+    std::string fileName;
+    if (sender && std::find(recentItems.begin(), recentItems.end(), sender) != recentItems.end()) {
+        fileName = RecentFileFromCaption(sender->text().toStdString());
+    } else {
+        const std::string folder =
+            route->FileName.empty() ? GetOptions().WorkDir : qorUtil::FolderPart(route->FileName);
+        fileName = qorUtil::ExecuteFileDialog(kDocumentExtension, DocumentFilter(), "", false, "", folder);
+    }
+    if (!fileName.empty()) OpenDocument(fileName);
+}
+
+// The file is read into a document of its own, which replaces the open one only
+// when the whole file was read: a file that fails leaves the open document as it was.
+void TfrmMain::OpenDocument(const std::string& fileName) {
+    if (!FileExists(fileName) || !documentFiles.read) return;
+    SetStatusText(qorUtil::FormatC(LoadStr(StrLoadingFile).c_str(), qorUtil::FileNamePart(fileName).c_str()));
+    const qorUtil::TBoolSaver busyGuard(busy, true);
+    {
+        const qorUtil::TWaitCursor wait;
+        const double zoom = route->Scaler.zoom;
+        auto read = std::make_unique<TRoute>();
+        read->Scaler.zoom = zoom;
+        if (documentFiles.read(*read, fileName)) {
+            read->Scaler.zoom = zoom;
+            *route = std::move(*read);
+            LoadMapPicture();
+            route->RecalcScreen();
+            RefreshAfterDocumentChange();
+            UpdateRecentFiles(fileName);
+        }
+    }
+    SetStatusText("");
+}
+
+// The recent files and the catalogue learn of the file only once it is written.
+void TfrmMain::WriteDocumentTo(const std::string& fileName) {
+    if (!documentFiles.write(*route, fileName)) return;
+    TMapArchive& archive = GetMapArchive();
+    if (archive.IndexOf(route->FileName) >= 0) archive.AddMap(route->FileName);
+    SetStatusText(
+        qorUtil::FormatC(LoadStr(StrSaved).c_str(), qorUtil::FileNamePart(route->FileName).c_str()));
+    UpdateCaption();
+    UpdateRecentFiles(route->FileName);
+}
+
+void TfrmMain::SaveCommand() {
+    if (!documentFiles.write) return;
+    if (route->FileName.empty()) {
+        SaveAsCommand();
+        return;
+    }
+    WriteDocumentTo(route->FileName);
+}
+
+void TfrmMain::SaveAsCommand() {
+    if (!documentFiles.write) return;
+    const TSaveAsProposal proposal = ProposeSaveAsName(route->FileName, route->Name, LoadStr(StrUntitled),
+                                                       route->Scaler.picturePath, GetOptions().WorkDir);
+    const std::string chosen = qorUtil::ExecuteFileDialog(kDocumentExtension, DocumentFilter(),
+                                                          proposal.fileName, true, "", proposal.folder);
+    if (!chosen.empty()) WriteDocumentTo(chosen);
+}
+
+// A calibration file puts its map under the document; any other file becomes the
+// calibration's picture, the calibration staying as it was.
+void TfrmMain::MapCommand(bool withCalibration) {
+    std::string filter;
+    if (withCalibration) {
+        filter = LoadStr(StrMapAndCalibrationFilter);
+    } else {
+        filter = LoadStr(StrPictureFilter) + DocumentFilter();
+        for (const int id : {40021, 40024, 40051, 40052, 40053, 40062})
+            filter += LoadStr(id);
+    }
+    const std::string chosen = qorUtil::ExecuteFileDialog("jpg", filter, route->Scaler.picturePath, false,
+                                                          LoadStr(StrChooseMap), GetOptions().WorkDir);
+    if (chosen.empty() || !FileExists(chosen)) return;
+    const QString extension = QString::fromStdString(qorUtil::GetExtension(chosen)).toLower();
+    static const QStringList calibrationFiles = {
+        QStringLiteral("vmr"), QStringLiteral("eta"), QStringLiteral("car"), QStringLiteral("cal"),
+        QStringLiteral("inf"), QStringLiteral("map"), QStringLiteral("tab")};
+    if (calibrationFiles.contains(extension)) {
+        OpenMap(chosen);
+        return;
+    }
+    route->Scaler.picturePath = chosen;
+    route->Modified = true;
+    LoadMapPicture();
+    InvalidateMap();
+}
+
+// busy stays as the caller set it: the map search calls this while busy.
+bool TfrmMain::OpenMap(const std::string& fileName) {
+    if (!route->ChangeMap(fileName)) return false;
+    route->Modified = true;
+    route->RecalcScreen();
+    LoadMapPicture();
+    InvalidateMap();
+    EnsureCurrentPointVisible();
+    RefreshZoomControls();
+    UpdateCaption();
+    return route->Scaler.PluginInUse() || !route->Scaler.picture->isNull();
+}
+
+void TfrmMain::RegisterCommand() {
+    RegisterFileTypesForUser();
+}
+
+void TfrmMain::UpdateRecentFiles(const std::string& fileName) {
+    if (recentItems.empty()) {
+        QAction* before = mnuEndRecents;
+        for (int i = 1; i <= TRecentFiles::kMaxNames; ++i) {
+            auto* item = new QAction(QString::number(i), mnuFichier);
+            item->setObjectName(QStringLiteral("mnuRecent%1").arg(i));
+            SetComponentTag(item, -1);
+            connect(item, &QAction::triggered, this, [this, item] { OpenCommand(item); });
+            mnuFichier->insertAction(before, item);
+            recentItems.push_back(item);
+        }
+        recentItems.front()->setShortcut(QKeySequence(Qt::Key_F11));
+        recentItems.front()->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    TRecentFiles& recent = GetRecentFiles();
+    if (!fileName.empty() && recent.Add(fileName)) recent.Save();
+    for (int i = 0; i < TRecentFiles::kMaxNames; ++i) {
+        QAction* item = recentItems[static_cast<std::size_t>(i)];
+        const bool shown = i < static_cast<int>(recent.Names.size());
+        item->setText(shown ? QString::fromStdString(RecentFileCaption(i + 1, recent.Names[std::size_t(i)]))
+                            : QString::number(i + 1));
+        item->setVisible(shown);
+    }
+    mnuEndRecents->setVisible(!recent.Names.empty());
+}
+
+// The first dropped file is opened like File > Open: after the save question.
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty()) return;
+    event->acceptProposedAction();
+    std::vector<std::string> names;
+    for (const QUrl& url : urls)
+        if (url.isLocalFile()) names.push_back(url.toLocalFile().toStdString());
+    OpenDroppedFiles(names);
+}
+
+void TfrmMain::OpenDroppedFiles(const std::vector<std::string>& fileNames) {
+    if (fileNames.empty() || fileNames.front().size() > 2000 || AskSaveChanges()) return;
+    OpenDocument(fileNames.front());
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (!route || !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+bool TfrmMain::FormCloseQuery() {
+    const qorUtil::TBoolSaver busyGuard(busy, true);
+    return !AskSaveChanges();
+}
+
+// Windows that show the document stop before it goes; the settings are saved last.
+void TfrmMain::FormClose() {
+    busy = true;
+    TOptions& options = GetOptions();
+    if (std::fabs(options.LastZoom - route->Scaler.zoom) >= 1e-5) {
+        options.LastZoom = route->Scaler.zoom;
+        options.Modified = true;
+    }
+    const QRect bounds = geometry();
+    TRect rect{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
+    if (isMaximized()) rect = TRect{0, 0, 0, 0};
+    const TRect& stored = options.windowPos;
+    if (rect.left != stored.left || rect.top != stored.top || rect.right != stored.right ||
+        rect.bottom != stored.bottom) {
+        options.windowPos = rect;
+        options.Modified = true;
+    }
+    route.reset();
+    if (options.Modified) {
+        const qorUtil::TWaitCursor wait;
+        SetStatusText(LoadStr(StrSavingOptions));
+        options.Save();
+    }
+    GetMapArchive().Save();
+    GetRecentFiles().Save();
+}

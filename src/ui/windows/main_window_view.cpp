@@ -1,0 +1,317 @@
+// The map view of the main window: painting, the picture in memory, the paint
+// box's size, zoom, centring and invalidation.
+#include "ui/windows/main_window.h"
+
+#include "calibration/map_plugin.h"
+#include "foundation/c_format.h"
+#include "foundation/number_format.h"
+#include "foundation/options.h"
+#include "foundation/picture_file.h"
+#include "foundation/pixel.h"
+#include "foundation/string_table.h"
+#include "foundation/util_guards.h"
+#include "foundation/util_messages.h"
+#include "foundation/util_paths.h"
+#include "route/canvas.h"
+#include "ui/grid_labels.h"
+#include "ui/view_scroll.h"
+#include "ui/windows/map_view.h"
+#include "ui/zoom_steps.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int StrLoadingFile = 20000;
+constexpr int StrLoadingPicture = 20001;
+constexpr int StrCannotLoadPicture = 30031;
+
+// A scroll bar counts as shown when it has somewhere to go.
+bool BarShown(const QScrollBar* bar) {
+    return bar->maximum() > bar->minimum();
+}
+
+} // namespace
+
+void TfrmMain::PaintMap(QPainter& painter, const QRect& area) {
+    if (busy || !route) return;
+    const QRect client = scrollMain->PaintBox()->rect();
+    const TRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+    const TRect view{client.left(), client.top(), client.right() + 1, client.bottom() + 1};
+    mapPlugin::CallGuarded([&] {
+        route->Scaler.DrawMap(painter, clip, view, false);
+        if (recalcPending) {
+            route->RecalcScreen();
+            recalcPending = false;
+        }
+        DrawSpecialGrid(painter, clip);
+        TCanvas canvas(painter, &route->Scaler);
+        route->Draw(&canvas);
+    });
+}
+
+// Labels go along the left and top edges of the visible rectangle: they are drawn
+// only when the area being repainted starts at one of those edges.
+void TfrmMain::DrawSpecialGrid(QPainter& painter, const TRect& area) {
+    if (!GetOptions().ShowSpecialGrid || !route->Scaler.IsCalibrated()) return;
+    TScaler grid;
+    TScaler::LoadGridOptions(grid);
+    const TRect visible = GetVisibleRect();
+    const bool labels = DrawsGridLabels(area, visible);
+    std::string error;
+    TScaler::DrawGrid(error, route->Scaler, painter, grid, labels ? &visible : &area, labels, nullptr);
+    // No repaint of the status line from inside a paint.
+    if (!error.empty()) lbStatus->setText(QStringLiteral(" ") + QString::fromStdString(error));
+}
+
+void TfrmMain::ViewScrolled() {
+    if (!route) return;
+    const TRect visible = GetVisibleRect();
+    if (visible.left == lastVisibleRect.left && visible.top == lastVisibleRect.top &&
+        visible.right == lastVisibleRect.right && visible.bottom == lastVisibleRect.bottom)
+        return;
+    lastVisibleRect = visible;
+    UpdateGridLabels();
+}
+
+// The labels measured for the new visible rectangle replace the old ones; old
+// labels that scrolled into the view are repainted away.
+void TfrmMain::UpdateGridLabels() {
+    if (!GetOptions().ShowSpecialGrid || !route->Scaler.IsCalibrated()) return;
+    TScaler grid;
+    TScaler::LoadGridOptions(grid);
+    const TRect visible = GetVisibleRect();
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter measure(&scratch);
+    measure.setFont(scrollMain->PaintBox()->font());
+    std::vector<TRect> rects;
+    std::string error;
+    mapPlugin::CallGuarded(
+        [&] { TScaler::DrawGrid(error, route->Scaler, measure, grid, &visible, true, &rects); });
+    if (!error.empty()) return;
+    InvalidateRects(StaleGridLabels(gridLabelRects, rects));
+    gridLabelRects = std::move(rects);
+}
+
+void TfrmMain::ChangeBrightness(int step) {
+    mapPlugin::CallGuarded([&] { route->Scaler.ChangeBrightness(step); });
+    InvalidateMap();
+}
+
+void TfrmMain::InvalidateMap() {
+    scrollMain->PaintBox()->update();
+}
+
+// The paint box is placed in view pixels, so a rectangle of view pixels is its own.
+void TfrmMain::InvalidateMapRect(const TRect& rect) {
+    if (rect.IsEmpty()) {
+        InvalidateMap();
+        return;
+    }
+    scrollMain->PaintBox()->update(rect.ToQRect());
+}
+
+void TfrmMain::InvalidateRects(const std::vector<TRect>& rects) {
+    for (const TRect& r : rects)
+        InvalidateMapRect(r);
+}
+
+TRect TfrmMain::GetVisibleRect() const {
+    const QScrollBar* h = scrollMain->horizontalScrollBar();
+    const QScrollBar* v = scrollMain->verticalScrollBar();
+    const int left = BarShown(h) ? h->value() : 0;
+    const int top = BarShown(v) ? v->value() : 0;
+    const QSize size = scrollMain->viewport()->size();
+    return TRect{left, top, left + size.width(), top + size.height()};
+}
+
+void TfrmMain::LoadMapPicture() {
+    TScaler& scaler = route->Scaler;
+    QImage& picture = *scaler.picture;
+    if (scaler.PluginInUse()) {
+        picture = QImage();
+    } else if (!scaler.picturePath.empty() && QFileInfo::exists(QString::fromStdString(scaler.picturePath))) {
+        if (scaler.picturePath != loadedPicturePath || picture.isNull()) {
+            const qorUtil::TWaitCursor wait;
+            SetStatusText(qorUtil::FormatC(LoadStr(StrLoadingFile).c_str(),
+                                           qorUtil::FileNamePart(scaler.picturePath).c_str()));
+            bool loaded = false;
+            try {
+                loaded = LoadPictureFile(picture, scaler.picturePath,
+                                         [this](int done, int total) { PictureProgress(done, total); });
+            } catch (const TPictureError&) {
+                loaded = false;
+            }
+            SetStatusText("");
+            if (!loaded || picture.isNull()) {
+                // The path stays in the calibration, so that saving keeps the link to the
+                // picture; only the picture in memory is gone.
+                picture = QImage();
+                loadedPicturePath.clear();
+                qorUtil::ShowMessageFmt(
+                    "%s", qorUtil::FormatC(LoadStr(StrCannotLoadPicture).c_str(), scaler.picturePath.c_str())
+                              .c_str());
+                LayoutMapView();
+                UpdateCaption();
+                return;
+            }
+        }
+    } else {
+        picture = QImage();
+    }
+    loadedPicturePath = scaler.picturePath;
+    LayoutMapView();
+    UpdateCaption();
+}
+
+void TfrmMain::PictureProgress(int done, int total) {
+    const int percent = total > 0 ? done * 100 / total : 0;
+    const std::string relative = qorUtil::MakeRelativePath(route->FileName, route->Scaler.picturePath);
+    SetStatusText(LoadStr(StrLoadingPicture) + "\"" + relative + "\" " + std::to_string(percent) + " %...");
+}
+
+void TfrmMain::LayoutMapView() {
+    if (!route) return;
+    TMapPaintBox* box = scrollMain->PaintBox();
+    TRect extent{0, 0, 0, 0};
+    if (!route->Points.empty()) route->PixelExtent(extent, false);
+    int w = std::max(extent.right, 0);
+    int h = std::max(extent.bottom, 0);
+    int mapW = 0;
+    int mapH = 0;
+    if (route->Scaler.GetMapSize(mapW, mapH, true) && !route->Scaler.PluginInUse()) {
+        w = std::max(w, mapW);
+        h = std::max(h, mapH);
+    } else {
+        w *= 2;
+        h *= 2;
+    }
+    const QSize visible = scrollMain->viewport()->size();
+    if (route->Scaler.PluginInUse()) recalcPending = true;
+    if (route->Scaler.PluginInUse() || w == 0 || h == 0) {
+        box->resize(visible);
+        return;
+    }
+    box->resize(std::max(w, visible.width()), std::max(h, visible.height()));
+}
+
+void TfrmMain::RefreshZoomControls() {
+    const qorUtil::TBoolSaver guard(updatingControls, true);
+    const double zoom = route->Scaler.zoom;
+    btNoZoom->setEnabled(!qorUtil::IsZero(zoom - 1.0));
+    btZoom50->setEnabled(!qorUtil::IsZero(zoom - 0.5));
+    btZoom200->setEnabled(!qorUtil::IsZero(zoom - 2.0));
+    cbZoom->setCurrentIndex(zoomSteps::IndexOfZoom(zoom));
+}
+
+void TfrmMain::ZoomBy(int steps) {
+    ApplyZoom(zoomSteps::Clamp(cbZoom->currentIndex() + steps), false);
+}
+
+void TfrmMain::SetZoomStep(int index) {
+    ApplyZoom(zoomSteps::Clamp(index), false);
+}
+
+// Changes the zoom keeping the map position at the centre of the view where it is.
+void TfrmMain::ApplyZoom(int index, bool keepCentre) {
+    if (updatingControls) return;
+    const qorUtil::TBoolSaver guard(updatingControls, true);
+    cbZoom->setCurrentIndex(index);
+    const double zoom = zoomSteps::FactorOf(index);
+    TScaler& scaler = route->Scaler;
+    if (std::fabs(zoom - scaler.zoom) < 1e-5 && !keepCentre) return;
+    const bool ok = mapPlugin::CallGuarded([&] {
+        if (scaler.PluginInUse()) {
+            scaler.zoom = zoom;
+            scaler.ZoomMap();
+            return;
+        }
+        const TRect visible = GetVisibleRect();
+        TPos centre;
+        scaler.ScreenToMap(TPixelPos{double(visible.left + (visible.right - visible.left) / 2),
+                                     double(visible.top + (visible.bottom - visible.top) / 2)},
+                           centre);
+        scaler.zoom = zoom;
+        route->RecalcScreen();
+        LayoutMapView();
+        TPixelPos screen;
+        scaler.MapToScreen(centre, screen);
+        CenterOn(ToPixel(screen.x / zoom), ToPixel(screen.y / zoom));
+    });
+    if (ok) route->RecalcScreen();
+    InvalidateMap();
+    updatingControls = false;
+    RefreshZoomControls();
+}
+
+void TfrmMain::ScrollTo(int hPos, int vPos, bool hMoved, bool vMoved) {
+    if (hMoved) scrollMain->horizontalScrollBar()->setValue(hPos);
+    if (vMoved) scrollMain->verticalScrollBar()->setValue(vPos);
+}
+
+void TfrmMain::CenterOn(int x, int y) {
+    TScaler& scaler = route->Scaler;
+    const int halfW = (scrollMain->width() - scrollMain->BarExtent()) / 2;
+    const int halfH = (scrollMain->height() - scrollMain->BarExtent()) / 2;
+    const int px = ToPixel(x * scaler.zoom);
+    const int py = ToPixel(y * scaler.zoom);
+    if (scaler.PluginInUse()) {
+        if (std::abs(px - halfW) < 19 && std::abs(py - halfH) < 19) return;
+        mapPlugin::CallGuarded([&] {
+            TPos pos;
+            scaler.ScreenToMap(TPixelPos{double(px), double(py)}, pos);
+            scaler.CenterMap(pos.x, pos.y);
+            route->RecalcScreen();
+        });
+        InvalidateMap();
+        return;
+    }
+    const QScrollBar* h = scrollMain->horizontalScrollBar();
+    const QScrollBar* v = scrollMain->verticalScrollBar();
+    viewScroll::TScrollBox box{scrollMain->width(),
+                               scrollMain->height(),
+                               scrollMain->BarExtent(),
+                               h->value(),
+                               v->value(),
+                               BarShown(h),
+                               BarShown(v),
+                               scrollMain->PaintBox()->width(),
+                               scrollMain->PaintBox()->height()};
+    const viewScroll::TScrollMove move = viewScroll::CenterOn(box, px, py);
+    ScrollTo(move.hPos, move.vPos, move.hMoved, move.vMoved);
+}
+
+void TfrmMain::EnsureVisible(int x, int y) {
+    TScaler& scaler = route->Scaler;
+    if (scaler.PluginInUse()) {
+        const QRect inner = scrollMain->PaintBox()->rect().adjusted(10, 10, -10, -10);
+        if (!inner.contains(x, y)) CenterOn(ToPixel(x / scaler.zoom), ToPixel(y / scaler.zoom));
+        return;
+    }
+    const QScrollBar* h = scrollMain->horizontalScrollBar();
+    const QScrollBar* v = scrollMain->verticalScrollBar();
+    viewScroll::TScrollBox box{scrollMain->width(),
+                               scrollMain->height(),
+                               scrollMain->BarExtent(),
+                               BarShown(h) ? h->value() : 0,
+                               BarShown(v) ? v->value() : 0,
+                               BarShown(h),
+                               BarShown(v),
+                               scrollMain->PaintBox()->width(),
+                               scrollMain->PaintBox()->height()};
+    const viewScroll::TScrollMove move = viewScroll::EnsureVisible(box, x, y);
+    ScrollTo(move.hPos, move.vPos, move.hMoved, move.vMoved);
+}
+
+void TfrmMain::EnsureCurrentPointVisible() {
+    if (route->Points.empty() || route->Current == route->Points.end()) return;
+    EnsureVisible(ToPixel(route->Current->Screen.x), ToPixel(route->Current->Screen.y));
+}

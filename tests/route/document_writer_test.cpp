@@ -1,0 +1,213 @@
+#include "document_test_support.h"
+#include "file_size_limit.h"
+#include "foundation/c_format.h"
+#include "foundation/txt_file.h"
+
+#include <QDir>
+
+namespace {
+
+class DocumentWriterTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        MakeUtmFrame(route.Scaler, 448000, 5411000, 1000);
+    }
+    TWayPoint Point(double x, double y, float altitude, bool interp) {
+        TWayPoint p = PointAt(x, y, altitude);
+        p.Interp = interp;
+        return p;
+    }
+    std::string Saved() {
+        const std::string path = Folder().root + "doc.vmr";
+        EXPECT_TRUE(route.WriteDocument(path));
+        return ReadText(path);
+    }
+    TRoute route;
+};
+
+// The point records of the format's example document, byte for byte.
+TEST_F(DocumentWriterTest, ExamplePointRecordsByteForByte) {
+    TWayPoint col = Point(448120, 5411230, 1250, false);
+    col.SectionStart = true;
+    col.Name = "Col";
+    col.Date = TtxtFile::ParseDateTime("2013 05 12 09:30:00");
+    col.Symbol = 18;
+    col.LabelDx = 4;
+    col.LabelDy = -12;
+    col.Notes = "water at the hut";
+    route.Points.push_back(col);
+    TWayPoint second = Point(448900, 5410800, 1310.5f, true);
+    second.Color = 0x0000FF;
+    route.Points.push_back(second);
+    const std::string path = Folder().root + "doc.vmr";
+    ASSERT_TRUE(route.WriteDocument(path));
+    const std::string expected =
+        "#ROUTE\r\n"
+        "; x y z interp [start] [NAME:name] [ ^ date] [ \xA4 symb] [ \xA2 color] "
+        "[ \xAA text-offset]\r\n"
+        "2 Points\r\n"
+        "448120 5411230 1250 0 1 NAME:Col ^ 2013 05 12 09:30:00 \xA4 18 \xAA 4 -12\r\n"
+        ";\xA4note\r\n"
+        "water at the hut\r\n"
+        ";\xA4"
+        "end\r\n"
+        "448900 5410800 1310.5 1 \xA2 0000FF\r\n";
+    const std::string bytes = testing_support::ReadBytes(path);
+    EXPECT_NE(bytes.find(expected), std::string::npos) << bytes;
+    EXPECT_TRUE(bytes.starts_with("#TERVOLEN DATA FILE\r\n; Saved "));
+    EXPECT_NE(bytes.find("\r\n; NAME : \r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("; date format : yyyy mm dd hh:nn:ss\r\n\r\n#VERSION\r\n42\r\n\r\n"),
+              std::string::npos);
+}
+
+// The reference calibration block read from its fixture and written again is the same bytes.
+TEST_F(DocumentWriterTest, ExampleCalibrationBlockByteForByte) {
+    const std::string fixture = std::string(TERVOLEN_TEST_DATA) + "/../calibration/scaler_block_example.vmr";
+    const std::string copy = Folder().root + "scaler_block_example.vmr";
+    testing_support::WriteBytes(copy, testing_support::ReadBytes(fixture));
+    QDir().mkpath(QString::fromStdString(Folder().root + "maps"));
+    testing_support::WriteBytes(Folder().root + "maps/sheet.jpg", "picture");
+    ASSERT_TRUE(route.ReadDocument(copy));
+    const std::string written = Folder().root + "again.vmr";
+    ASSERT_TRUE(route.WriteDocument(written));
+    const std::string original = testing_support::ReadBytes(fixture);
+    const std::string block = original.substr(original.find("#REFERENCE"));
+    const std::string blockUpToPicture = block.substr(0, block.find("#BITMAP"));
+    const std::string bytes = testing_support::ReadBytes(written);
+    EXPECT_NE(bytes.find(blockUpToPicture + "#BITMAP\r\nmaps/sheet.jpg\r\n"), std::string::npos) << bytes;
+}
+
+TEST_F(DocumentWriterTest, PositionsAltitudesAndOptionalParts) {
+    struct Case {
+        TWayPoint point;
+        const char* record;
+    };
+    TWayPoint fraction = Point(448120.6, 5411230.4, 1250, false);
+    TWayPoint start = Point(1, 2, 3, true);
+    start.SectionStart = true;
+    TWayPoint course = Point(5, 6, 7, false);
+    course.Picture = "*90.0/12.00"; // a course-and-speed text is no picture
+    const Case cases[] = {
+        {fraction, "448121 5411230 1250 0\r\n"},
+        {start, "1 2 3 1 1\r\n"},
+        {course, "5 6 7 0\r\n"},
+    };
+    for (const Case& c : cases) {
+        route.Points.assign(1, c.point);
+        const std::string text = Saved();
+        EXPECT_NE(text.find("1 Points\r\n" + std::string(c.record)), std::string::npos) << c.record << text;
+        EXPECT_EQ(text.find(";\u00A4bitmap"), std::string::npos);
+    }
+}
+
+TEST_F(DocumentWriterTest, GeographicPositionsInSemicircles) {
+    TWayPoint p;
+    TSemicircle gps{DegreesToSemicircles(48.85), DegreesToSemicircles(2.35), 0.0, 0.0f, false};
+    p.Pos.SetSemicircle(gps, route.Scaler);
+    p.Pos.SetGeographic(true);
+    route.Points.push_back(p);
+    const std::string text = Saved();
+    TSemicircle back;
+    ASSERT_TRUE(p.Pos.GetSemicircle(back, route.Scaler));
+    const std::string expected = qorUtil::FormatC("!%.2lf %.2lf 0 1\r\n", back.lon, back.lat);
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
+TEST_F(DocumentWriterTest, SectionsWrittenOnlyWithContent) {
+    std::string text = Saved();
+    for (const char* section : {"#ROUTE", "#BALISES", "#RELEVES", "#TRIPS", "#NOTES"})
+        EXPECT_EQ(text.find(section), std::string::npos) << section;
+
+    GetOptions().DistanceUnit = duKilometers;
+    TReleve releve; // along the zone's central meridian, where grid and true north agree
+    releve.AddPoint(PointAt(500000, 5411230), route.Scaler);
+    releve.AddPoint(PointAt(500000, 5412230), route.Scaler);
+    releve.SetLabel("R001");
+    releve.SetComment("summit");
+    releve.SetDate(TtxtFile::ParseDateTime("2013 05 12 10:00:00"));
+    route.Releves.push_back(releve);
+    text = Saved();
+    EXPECT_NE(text.find("#RELEVES\r\n1 Releve\r\nR001\r\n500000 5411230 ; 500000 5412230\r\n"
+                        "2013 05 12 10:00:00 ; 0.0\u00B0 ; 1.000 km\r\nsummit\r\n"),
+              std::string::npos)
+        << text;
+    route.Releves.push_back(releve);
+    EXPECT_NE(Saved().find("2 Releves\r\n"), std::string::npos);
+
+    // An empty inline set is skipped; an empty set of a beacon file keeps its lines.
+    route.BaliseSets.emplace_back();
+    route.BaliseSets.back().FileName = Folder().root + "beacons/huts.gpx";
+    route.BaliseSets.back().Visible = false;
+    text = Saved();
+    EXPECT_NE(text.find("\r\n#BALISES\r\nSET beacons/huts.gpx\r\nVISIBLE 0\r\nNAMES VISIBLE 1\r\n"),
+              std::string::npos)
+        << text;
+
+    TRoute trip;
+    trip.FileName = Folder().root + "trips/day2.vmr";
+    trip.NamesVisible = false;
+    route.Trips.push_back(trip);
+    route.Trips.push_back(trip);
+    route.Trips.back().IsTrip = true;
+    route.Trips.back().SetColor(0x00FF00);
+    route.Trips.back().NamesVisible = true;
+    text = Saved();
+    EXPECT_NE(text.find("#TRIPS\r\ntrips/day2.vmr\r\ntrips/day2.vmr\r\nCOLOR:00FF00\r\nNAMES VISIBLE 1\r\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(DocumentWriterTest, SavingRenamesTheDocument) {
+    route.Modified = true;
+    const std::string path = Folder().root + "Tour du lac.vmr";
+    ASSERT_TRUE(route.WriteDocument(path));
+    EXPECT_EQ(route.Name, "Tour du lac");
+    EXPECT_EQ(route.FileName, path);
+    EXPECT_FALSE(route.Modified);
+}
+
+TEST_F(DocumentWriterTest, PluginMapMovesTheOriginToTheRoundedCorner) {
+    route.Scaler.usePlugin = true;
+    route.Scaler.picturePath = Folder().root + "map.jpg";
+    route.Points.push_back(PointAt(448120, 5411230));
+    route.Points.push_back(PointAt(449700, 5412900));
+    const std::string text = Saved();
+    EXPECT_DOUBLE_EQ(route.Scaler.origin.x, 448000);
+    EXPECT_DOUBLE_EQ(route.Scaler.origin.y, 5413000);
+    EXPECT_TRUE(route.Scaler.picturePath.empty());
+    EXPECT_EQ(text.find("#BITMAP"), std::string::npos);
+}
+
+// A folder the writer cannot create its file in: failure reported, nothing changes.
+TEST_F(DocumentWriterTest, UnwritableFolderReportsFailure) {
+    testing_support::WriteBytes(Folder().root + "plain", "a file, not a folder");
+    route.Modified = true;
+    const std::string name = route.Name;
+    EXPECT_FALSE(route.WriteDocument(Folder().root + "plain/doc.vmr"));
+    EXPECT_NE(ui->LastText().find("Can not save"), std::string::npos);
+    EXPECT_TRUE(route.Modified);
+    EXPECT_EQ(route.Name, name);
+    EXPECT_TRUE(route.FileName.empty());
+}
+
+// A full disk half-way: failure reported and the previous file left whole.
+TEST_F(DocumentWriterTest, FullDiskKeepsThePreviousFile) {
+    const std::string path = Folder().root + "doc.vmr";
+    route.Points.push_back(PointAt(448120, 5411230));
+    ASSERT_TRUE(route.WriteDocument(path));
+    const std::string before = testing_support::ReadBytes(path);
+    for (int i = 0; i < 5000; ++i)
+        route.Points.push_back(PointAt(448120 + i, 5411230));
+    route.Modified = true;
+    {
+        testing_support::ScopedFileSizeLimit limit(4096);
+        EXPECT_FALSE(route.WriteDocument(path));
+    }
+    EXPECT_EQ(testing_support::ReadBytes(path), before);
+    EXPECT_TRUE(route.Modified);
+    const QStringList left = QDir(QString::fromStdString(Folder().root)).entryList(QDir::Files);
+    EXPECT_EQ(left, QStringList{"doc.vmr"});
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#include "recording_ui.h"
+#include "route/undo.h"
+#include "route_test_support.h"
+
+#include <QAction>
+
+namespace {
+
+class UndoTest : public RouteTest {
+protected:
+    // The document's points as its history: one point more per action.
+    void Act(TUndo& undo, TRoute& document, const std::string& label) {
+        undo.Push(document, label);
+        document.Points.push_back(PointAt(static_cast<double>(document.Points.size()), 0));
+    }
+    QAction menu{"Undo"};
+    testing_support::ScopedRecordingUi ui;
+};
+
+TEST_F(UndoTest, TwentySnapshotsKept) {
+    TUndo undo(&menu);
+    TRoute document;
+    for (int i = 0; i < 25; ++i)
+        Act(undo, document, "point creation");
+    EXPECT_EQ(undo.Count(), 20u);
+    for (int i = 0; i < 20; ++i)
+        undo.Undo(document);
+    EXPECT_EQ(document.Points.size(), 5u); // as before the sixth push
+    EXPECT_TRUE(ui->messages.empty());
+    undo.Undo(document);
+    EXPECT_EQ(ui->LastText(), "Can not cancel");
+    EXPECT_EQ(document.Points.size(), 5u);
+}
+
+TEST_F(UndoTest, FiveAboveTwoThousandPoints) {
+    TUndo undo(&menu);
+    TRoute document;
+    for (int i = 0; i < 2001; ++i)
+        document.Points.push_back(PointAt(i, 0));
+    for (int i = 0; i < 6; ++i)
+        undo.Push(document, "x");
+    EXPECT_EQ(undo.Count(), 5u);
+
+    // A stack already longer than the lowered limit keeps its length.
+    TUndo full(&menu);
+    TRoute small;
+    for (int i = 0; i < 20; ++i)
+        full.Push(small, "x");
+    full.Push(document, "x");
+    EXPECT_EQ(full.Count(), 20u);
+}
+
+TEST_F(UndoTest, ModifiedFlagAndMenu) {
+    TUndo undo(&menu);
+    TRoute document;
+    document.Modified = false; // just saved
+    undo.Push(document, "delete point");
+    EXPECT_TRUE(document.Modified);
+    EXPECT_TRUE(menu.isEnabled());
+    EXPECT_EQ(menu.text().toStdString(), "&Cancel delete point");
+    undo.Undo(document);
+    EXPECT_FALSE(document.Modified);
+    undo.Push(document, "x");
+    undo.Clear();
+    EXPECT_FALSE(menu.isEnabled());
+    EXPECT_EQ(menu.text().toStdString(), "Can not cancel");
+}
+
+} // namespace

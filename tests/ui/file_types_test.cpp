@@ -1,0 +1,84 @@
+#include "ui/file_types.h"
+
+#include "peers.h"
+#include "recording_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+namespace {
+
+// XDG_DATA_HOME and XDG_CONFIG_HOME in a temporary folder for the lifetime of a test.
+class ScopedXdgHome {
+public:
+    explicit ScopedXdgHome(const std::string& root)
+        : oldData(qgetenv("XDG_DATA_HOME")), oldConfig(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(root + "data"));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root + "config"));
+    }
+    ~ScopedXdgHome() {
+        Restore("XDG_DATA_HOME", oldData);
+        Restore("XDG_CONFIG_HOME", oldConfig);
+    }
+
+private:
+    static void Restore(const char* name, const QByteArray& value) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    QByteArray oldData;
+    QByteArray oldConfig;
+};
+
+} // namespace
+
+TEST(FileTypes, MimePackageIsWellFormedXml) {
+    REQUIRE_PEER("xmllint");
+    const std::string folder = testing_support::TempFolder();
+    testing_support::WriteBytes(folder + "vmr.xml", VmrMimePackage("Tervolen <&> File"));
+    const auto result = testing_support::RunPeer("xmllint", {"--noout", folder + "vmr.xml"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+TEST(FileTypes, DesktopEntryListsBothTypesAndQuotesTheProgram) {
+    const std::string entry = DesktopEntry("Tervolen", "/opt/my maps/tervolen");
+    EXPECT_NE(entry.find("MimeType=application/x-tervolen-vmr;application/gpx+xml;\n"), std::string::npos);
+    EXPECT_NE(entry.find("Exec=\"/opt/my maps/tervolen\" %f\n"), std::string::npos);
+}
+
+TEST(FileTypes, PackagedFilesMatchWhatTheProgramRegisters) {
+    EXPECT_EQ(testing_support::ReadBytes(TERVOLEN_SOURCE_DATA "/tervolen-vmr.xml"),
+              VmrMimePackage("Tervolen File"));
+    EXPECT_EQ(testing_support::ReadBytes(TERVOLEN_SOURCE_DATA "/tervolen.desktop"),
+              DesktopEntry("Tervolen", "tervolen"));
+}
+
+// The shared-mime-info database built from our package knows ".vmr".
+TEST(FileTypes, RegistrationTeachesTheMimeDatabaseTheDocumentType) {
+    REQUIRE_PEER("update-mime-database");
+    const std::string root = testing_support::TempFolder();
+    const ScopedXdgHome home(root);
+    testing_support::ScopedRecordingUi ui;
+    platform::SetApplicationTitle("Tervolen");
+    RegisterFileTypesForUser();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->LastText(), "File extension registered");
+    const std::string globs = testing_support::ReadBytes(root + "data/mime/globs2");
+    EXPECT_NE(globs.find("application/x-tervolen-vmr:*.vmr"), std::string::npos) << globs;
+    EXPECT_NE(testing_support::ReadBytes(root + "data/applications/tervolen.desktop").find("MimeType="),
+              std::string::npos);
+}
+
+TEST(FileTypes, AFolderThatCannotBeWrittenSaysSo) {
+    const std::string root = testing_support::TempFolder();
+    testing_support::WriteBytes(root + "data", "a file where the data folder should be");
+    const ScopedXdgHome home(root);
+    testing_support::ScopedRecordingUi ui;
+    RegisterFileTypesForUser();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->LastText(), "Unable to register file extension");
+    EXPECT_EQ(ui->messages.back().icon, platform::MessageIcon::Warning);
+}

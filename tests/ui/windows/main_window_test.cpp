@@ -1,0 +1,519 @@
+// The main window offscreen: its components, the recent-files menu, the close
+// sequence, opening (dialog, drop, missing or failing files), saving, the map
+// picture and the view.
+#include "ui/windows/main_window.h"
+
+#include "foundation/options.h"
+#include "foundation/recent_files.h"
+#include "foundation/windows/localize_form.h"
+#include "peers.h"
+#include "platform/system_info.h"
+#include "recording_ui.h"
+#include "route/symbol_images.h"
+#include "ui/windows/map_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+using testing_support::ReadBytes;
+using testing_support::ScopedRecordingUi;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+
+namespace {
+
+// Settings of the whole test program in a temporary folder, set before the
+// options and the recent files are first used.
+class SettingsEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const std::string root = TempFolder();
+        QDir().mkpath(QString::fromStdString(root + "app"));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root + "config"));
+        platform::SetApplicationFolder(root + "app/");
+        platform::SetApplicationTitle("Tervolen");
+        GetOptions().Load(); // as at start-up: the defaults of the keys missing from the file
+    }
+};
+const auto* const kSettings = ::testing::AddGlobalTestEnvironment(new SettingsEnvironment);
+
+// A small document format for these tests: "doc:" and the document name. Anything
+// else fails after writing into the document, as a reader that stops half-way does.
+bool ReadTestDocument(TRoute& doc, const std::string& path) {
+    const std::string bytes = ReadBytes(path);
+    if (bytes.rfind("doc:", 0) != 0) {
+        doc.Name = "half-read";
+        doc.Notes = "notes of a broken file";
+        return false;
+    }
+    doc.Name = bytes.substr(4);
+    doc.FileName = path;
+    return true;
+}
+
+struct Harness {
+    Harness() {
+        // No recent files: the window loads them from the settings file.
+        GetRecentFiles().Names.clear();
+        QFile::remove(QString::fromStdString(GetRecentFiles().GetIniPath()));
+        GetOptions().windowPos = TRect{10, 10, 1094, 734};
+        GetOptions().LastZoom = 1.0;
+        GetOptions().UseMapPlugin = false;
+        window = std::make_unique<TfrmMain>();
+        window->SetDocumentFiles({ReadTestDocument, [this](TRoute& doc, const std::string& path) {
+                                      written.push_back(path);
+                                      if (!writeSucceeds) return false;
+                                      doc.FileName = path;
+                                      doc.Modified = false;
+                                      return true;
+                                  }});
+    }
+
+    std::string NewDocumentFile(const std::string& name) {
+        const std::string path = folder + name + ".vmr";
+        WriteBytes(path, "doc:" + name);
+        return path;
+    }
+
+    QAction* Item(const char* name) { return window->findChild<QAction*>(QLatin1String(name)); }
+
+    std::vector<QAction*> VisibleRecentItems() {
+        std::vector<QAction*> items;
+        QMenu* file = window->findChild<QMenu*>(QStringLiteral("mnuFichier"));
+        bool inside = false;
+        for (QAction* a : file->actions()) {
+            if (a->objectName() == QLatin1String("mnuSepRecents"))
+                inside = true;
+            else if (a->objectName() == QLatin1String("mnuEndRecents"))
+                inside = false;
+            else if (inside && a->isVisible())
+                items.push_back(a);
+        }
+        return items;
+    }
+
+    std::string StatusText() {
+        return window->findChild<QLabel*>(QStringLiteral("lbStatus"))->text().toStdString();
+    }
+
+    ScopedRecordingUi ui;
+    std::string folder = TempFolder();
+    std::unique_ptr<TfrmMain> window;
+    std::vector<std::string> written;
+    bool writeSucceeds = true;
+};
+
+struct MainWindow : ::testing::Test, Harness {};
+
+QImage PositionPicture(int width, int height) {
+    // Each pixel tells where it is: red and green from x, blue from y.
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb(x % 256, (x / 256) * 16 % 256, y % 256);
+    }
+    return picture;
+}
+
+} // namespace
+
+TEST_F(MainWindow, ComponentsCarryTheirNamesNumbersAndEnglishTexts) {
+    struct Case {
+        const char* name;
+        int tag;
+        const char* text;
+    } items[] = {
+        {"mnuFichier", 1607, "&File"},
+        {"mnuOpen", 1600, "&Open..."},
+        {"mnuSaveAs", 1602, "Save &As..."},
+        {"mnuQuit", 1606, "&Quit"},
+        {"mnuFileOpenMap", 1633, "Open &map..."},
+        {"mnuRegister", 1612, "Register File E&xtension for Explorer"},
+        {"mnuMaps", 1625, "&Maps"},
+        {"mnuAbout", 1611, "&About..."},
+        {"mnuOptions", -1, "&Options"},
+        {"mnuGPS", -1, "&GPS"},
+        {"mnuWrenGPS", -1, "wrenGPS"},
+    };
+    for (const Case& c : items) {
+        QAction* a = Item(c.name);
+        ASSERT_NE(a, nullptr) << c.name;
+        EXPECT_EQ(ComponentTag(a), c.tag) << c.name;
+        EXPECT_EQ(a->text().toStdString(), c.text) << c.name;
+    }
+    const auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabMain"));
+    ASSERT_EQ(tabs->count(), 5);
+    const char* pages[] = {"Route", "Records", "Beacons", "Scale", "Options"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(tabs->tabText(i).toStdString(), pages[i]);
+    EXPECT_EQ(window->findChild<QPushButton*>(QStringLiteral("btBitmap"))->text().toStdString(), "&Map...");
+    // Commands of the parts still to come keep their place, disabled.
+    for (const char* later : {"mnuPrint", "mnuExport", "mnuImport", "mnuShowGPS", "mnuMapList", "mnuDeniv"})
+        EXPECT_FALSE(Item(later)->isEnabled()) << later;
+    EXPECT_TRUE(Item("mnuOpen")->isEnabled());
+    EXPECT_EQ(window->findChild<QComboBox*>(QStringLiteral("cbZoom"))->count(), 23);
+    EXPECT_EQ(GarminSymbolImages()->Count(), 148) << "the window installs its symbol pictures";
+    EXPECT_NE(AprsSymbolImages(), nullptr);
+}
+
+TEST_F(MainWindow, WithoutReaderAndWriterOpenAndSaveWait) {
+    window->SetDocumentFiles({});
+    EXPECT_FALSE(Item("mnuOpen")->isEnabled());
+    EXPECT_FALSE(Item("mnuSave")->isEnabled());
+    EXPECT_FALSE(Item("mnuSaveAs")->isEnabled());
+}
+
+TEST_F(MainWindow, RecentFilesMenuAddsMovesAndDropsTheOldest) {
+    EXPECT_TRUE(VisibleRecentItems().empty());
+    EXPECT_FALSE(Item("mnuEndRecents")->isVisible());
+
+    const std::string first = NewDocumentFile("first");
+    window->OpenDocument(first);
+    auto items = VisibleRecentItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->text().toStdString(), "&1 " + first);
+    EXPECT_EQ(items[0]->shortcut(), QKeySequence(Qt::Key_F11));
+    EXPECT_TRUE(Item("mnuEndRecents")->isVisible());
+
+    const std::string second = NewDocumentFile("second");
+    window->OpenDocument(second);
+    window->OpenDocument(first); // already listed: moves to the top, no duplicate
+    items = VisibleRecentItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->text().toStdString(), "&1 " + first);
+    EXPECT_EQ(items[1]->text().toStdString(), "&2 " + second);
+
+    for (int i = 3; i <= 10; ++i)
+        window->OpenDocument(NewDocumentFile("doc" + std::to_string(i)));
+    items = VisibleRecentItems();
+    ASSERT_EQ(items.size(), 9u) << "the tenth file drops the oldest";
+    EXPECT_EQ(items[0]->text().toStdString(), "&1 " + folder + "doc10.vmr");
+    EXPECT_EQ(items[8]->text().toStdString(), "&9 " + first);
+    EXPECT_NE(ReadBytes(GetRecentFiles().GetIniPath()).find("doc10.vmr"), std::string::npos)
+        << "saved at once";
+
+    // A recent item opens its file.
+    items[8]->trigger();
+    EXPECT_EQ(window->Document().Name, "first");
+}
+
+TEST_F(MainWindow, CloseAsksBeforeLosingTheDocument) {
+    struct Case {
+        platform::Answer answer;
+        bool writes;
+        bool writeSucceeds;
+        bool closes;
+    } cases[] = {
+        {platform::Answer::Cancel, false, true, false},
+        {platform::Answer::No, false, true, true},
+        {platform::Answer::Yes, true, true, true},
+        {platform::Answer::Yes, true, false, false}, // the save failed: the program keeps running
+    };
+    for (const Case& c : cases) {
+        Harness f;
+        f.writeSucceeds = c.writeSucceeds;
+        f.window->OpenDocument(f.NewDocumentFile("trip"));
+        f.window->Document().Modified = true;
+        f.ui->answers.push_back(c.answer);
+        EXPECT_EQ(f.window->close(), c.closes) << int(c.answer);
+        ASSERT_EQ(f.ui->messages.size(), 1u) << f.ui->LastText();
+        EXPECT_EQ(f.ui->messages[0].text, "Do you want to save the changes to\n'trip' ?");
+        EXPECT_EQ(f.written.size(), c.writes ? 1u : 0u) << int(c.answer);
+        if (!c.closes) {
+            EXPECT_FALSE(f.window->IsBusy()) << "the map is painted again";
+            EXPECT_TRUE(f.window->Document().Modified);
+        }
+    }
+}
+
+TEST_F(MainWindow, CloseStoresZoomAndWindowRectangle) {
+    window->SetZoomStep(12); // 300 %
+    ASSERT_TRUE(window->close());
+    EXPECT_DOUBLE_EQ(GetOptions().LastZoom, 3.0);
+    const std::string ini = ReadBytes(GetOptions().GetIniPath());
+    EXPECT_NE(ini.find("LastZoom=3"), std::string::npos) << ini;
+}
+
+TEST_F(MainWindow, DroppedFileIsOpenedAfterTheSaveQuestion) {
+    window->Document().Name = "mine";
+    window->Document().Modified = true;
+    const std::string dropped = NewDocumentFile("dropped");
+    auto drop = [&] { window->OpenDroppedFiles({dropped, folder + "second.vmr"}); };
+    ui->answers.push_back(platform::Answer::Cancel);
+    drop();
+    ASSERT_EQ(ui->messages.size(), 1u) << "the modified document is offered for saving first";
+    EXPECT_EQ(window->Document().Name, "mine");
+
+    ui->answers.push_back(platform::Answer::No);
+    drop();
+    EXPECT_EQ(window->Document().Name, "dropped");
+    EXPECT_FALSE(window->Document().Modified);
+}
+
+TEST_F(MainWindow, MissingFileIsIgnored) {
+    window->Document().Name = "mine";
+    window->OpenDocument(folder + "gone.vmr");
+    EXPECT_TRUE(ui->messages.empty());
+    EXPECT_EQ(window->Document().Name, "mine");
+    EXPECT_TRUE(VisibleRecentItems().empty());
+}
+
+TEST_F(MainWindow, FileThatFailsLeavesTheOpenDocumentAlone) {
+    window->Document().Name = "mine";
+    window->Document().Notes = "my notes";
+    window->Document().Modified = true;
+    const std::string broken = folder + "broken.vmr";
+    WriteBytes(broken, "not a document");
+    window->OpenDocument(broken);
+    EXPECT_EQ(window->Document().Name, "mine");
+    EXPECT_EQ(window->Document().Notes, "my notes");
+    EXPECT_TRUE(window->Document().Modified);
+    EXPECT_TRUE(VisibleRecentItems().empty());
+    EXPECT_FALSE(window->IsBusy());
+}
+
+TEST_F(MainWindow, OpenDialogStartsInTheDocumentsFolder) {
+    GetOptions().WorkDir = folder;
+    ui->fileAnswers.push_back({NewDocumentFile("chosen")});
+    window->OpenCommand(nullptr);
+    ASSERT_EQ(ui->fileRequests.size(), 1u);
+    EXPECT_EQ(ui->fileRequests[0].filter, "Tervolen Files (*.vmr)|*.vmr|");
+    EXPECT_EQ(ui->fileRequests[0].initialFolder, folder);
+    EXPECT_TRUE(ui->fileRequests[0].mustExist);
+    EXPECT_EQ(window->Document().Name, "chosen");
+}
+
+TEST_F(MainWindow, SaveAsProposesThePicturesNameAndFolder) {
+    GetOptions().WorkDir = "";
+    window->Document().Name = "(untitled)";
+    window->Document().Scaler.picturePath = "/maps/top25.jpg";
+    window->SaveAsCommand(); // cancelled
+    ASSERT_EQ(ui->fileRequests.size(), 1u);
+    EXPECT_EQ(ui->fileRequests[0].fileName, "top25");
+    EXPECT_EQ(ui->fileRequests[0].initialFolder, "/maps/");
+    EXPECT_TRUE(ui->fileRequests[0].save);
+    EXPECT_TRUE(written.empty());
+}
+
+TEST_F(MainWindow, OnlyAWrittenFileJoinsTheRecentFiles) {
+    window->Document().Name = "walk";
+    window->Document().Modified = true;
+    writeSucceeds = false;
+    ui->fileAnswers.push_back({folder + "walk.vmr"});
+    window->SaveCommand(); // no file yet: Save As
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_TRUE(VisibleRecentItems().empty());
+    EXPECT_TRUE(window->Document().Modified);
+    EXPECT_EQ(StatusText(), " ");
+
+    writeSucceeds = true;
+    ui->fileAnswers.push_back({folder + "walk.vmr"});
+    window->SaveCommand();
+    ASSERT_EQ(VisibleRecentItems().size(), 1u);
+    EXPECT_EQ(StatusText(), " 'walk.vmr' saved.");
+}
+
+TEST_F(MainWindow, PictureThatCannotBeLoadedKeepsItsPath) {
+    const std::string bad = folder + "scan.jpg";
+    WriteBytes(bad, "not a jpeg");
+    window->Document().Scaler.picturePath = bad;
+    window->LoadMapPicture();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->LastText(), "Can not load '" + bad + "' picture file");
+    EXPECT_EQ(window->Document().Scaler.picturePath, bad) << "the next save keeps the link";
+    EXPECT_TRUE(window->Document().Scaler.picture->isNull());
+}
+
+TEST_F(MainWindow, ZoomStepsStopAtBothEnds) {
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("cbZoom"));
+    auto* plus = window->findChild<QPushButton*>(QStringLiteral("btPlus"));
+    auto* minus = window->findChild<QPushButton*>(QStringLiteral("btMoins"));
+    auto* hundred = window->findChild<QPushButton*>(QStringLiteral("btNoZoom"));
+    EXPECT_EQ(combo->currentText().toStdString(), "100 %");
+    EXPECT_FALSE(hundred->isEnabled());
+    window->SetZoomStep(22);
+    plus->click();
+    EXPECT_EQ(combo->currentText().toStdString(), "2000 %");
+    EXPECT_DOUBLE_EQ(window->Document().Scaler.zoom, 20.0);
+    window->SetZoomStep(0);
+    minus->click();
+    EXPECT_EQ(combo->currentText().toStdString(), "0.1 %");
+    EXPECT_TRUE(hundred->isEnabled());
+    hundred->click();
+    EXPECT_DOUBLE_EQ(window->Document().Scaler.zoom, 1.0);
+}
+
+// The view draws the part of the picture under the scroll position, and the
+// window as a person sees it is written to the build folder.
+TEST_F(MainWindow, ViewShowsThePartOfThePictureInSight) {
+    const std::string scan = folder + "scan.png";
+    ASSERT_TRUE(PositionPicture(3000, 2000).save(QString::fromStdString(scan)));
+    ui->fileAnswers.push_back({scan});
+    window->MapCommand(false);
+    ASSERT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_NE(window->windowTitle().toStdString().find(" - Carte : scan"), std::string::npos);
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1084, 724);
+    window->show();
+    QApplication::processEvents();
+
+    auto* view = window->findChild<TMapView*>(QStringLiteral("scrollMain"));
+    EXPECT_EQ(view->PaintBox()->size(), QSize(3000, 2000));
+    window->CenterOn(1500, 1000);
+    const int hPos = view->horizontalScrollBar()->value();
+    const int vPos = view->verticalScrollBar()->value();
+    EXPECT_EQ(hPos, 1500 - (view->width() - view->BarExtent()) / 2);
+    EXPECT_EQ(vPos, 1000 - (view->height() - view->BarExtent()) / 2);
+    const QImage shown = view->viewport()->grab().toImage();
+    const QImage expected = PositionPicture(3000, 2000);
+    for (const QPoint p : {QPoint(5, 5), QPoint(200, 100), QPoint(400, 300)})
+        EXPECT_EQ(shown.pixel(p), expected.pixel(p + QPoint(hPos, vPos))) << p.x() << "," << p.y();
+
+    window->EnsureVisible(hPos + 100, vPos + 100);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), hPos) << "well inside: no scrolling";
+
+    window->SetZoomStep(11); // 200 %: the centre stays where it was
+    EXPECT_EQ(view->PaintBox()->size(), QSize(6000, 4000));
+    const double centreX =
+        (view->horizontalScrollBar()->value() + (view->width() - view->BarExtent()) / 2) / 2.0;
+    EXPECT_NEAR(centreX, 1500, 20);
+
+    const QString shot = QCoreApplication::applicationDirPath() + QStringLiteral("/main_window.png");
+    EXPECT_TRUE(window->grab().save(shot));
+}
+
+TEST_F(MainWindow, PluginMenuCommandGoesThroughItsCallback) {
+    int calls = 0;
+    window->SetPluginMenu("Relief\tCtrl+M", [&calls] { ++calls; });
+    auto* item = window->findChild<QAction*>(QStringLiteral("pluginMenuItem"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text().toStdString(), "Relief");
+    EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+    EXPECT_TRUE(window->findChild<QMenu*>(QStringLiteral("mnuOptions"))->actions().contains(item));
+    item->trigger();
+    EXPECT_EQ(calls, 1);
+
+    window->SetPluginMenu("Shading", [&calls] { calls += 10; });
+    const auto items = window->findChildren<QAction*>(QStringLiteral("pluginMenuItem"));
+    ASSERT_EQ(items.size(), 1) << "the second item replaces the first";
+    EXPECT_EQ(items[0]->text().toStdString(), "Shading");
+    items[0]->trigger();
+    EXPECT_EQ(calls, 11);
+
+    window->SetStatusText("kept");
+    window->PluginStatus(nullptr);
+    EXPECT_EQ(StatusText(), " kept");
+    window->PluginStatus("from the plug-in");
+    EXPECT_EQ(StatusText(), " from the plug-in");
+}
+
+TEST_F(MainWindow, BrightnessButtonsStepAndTheRightButtonResets) {
+    auto* plus = window->findChild<QToolButton*>(QStringLiteral("tbtBrightPlus"));
+    auto* minus = window->findChild<QToolButton*>(QStringLiteral("tbtBrightMinus"));
+    ASSERT_NE(plus, nullptr);
+    EXPECT_EQ(plus->toolTip().toStdString(), "More brightness (use right mouse button to reset)");
+    EXPECT_EQ(minus->toolTip().toStdString(), "Less brightness (use right mouse button to reset)");
+    const int step = GetOptions().BrightNessIncrement;
+    ASSERT_GT(step, 0);
+    plus->click();
+    plus->click();
+    EXPECT_EQ(window->Document().Scaler.brightness, 2 * step);
+    minus->click();
+    EXPECT_EQ(window->Document().Scaler.brightness, step);
+    emit minus->customContextMenuRequested(QPoint(2, 2));
+    EXPECT_EQ(window->Document().Scaler.brightness, 0);
+}
+
+namespace {
+
+// A scanned-map-like picture: paper tint, contour-like curves and a grid of tracks.
+QImage MapPicture(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(qRgb(236, 232, 214));
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(176, 120, 60), 2));
+    for (int r = 100; r < 2000; r += 120)
+        p.drawEllipse(QPoint(width / 2, height / 2), r, r * 2 / 3);
+    p.setPen(QPen(QColor(40, 40, 40), 3));
+    for (int x = 0; x < width; x += 500)
+        p.drawLine(x, 0, x + 300, height);
+    return picture;
+}
+
+} // namespace
+
+// A document written by the route model's writer is opened through its reader:
+// the calibrated map and the route show, and the window is written to the build
+// folder as a person would see it.
+TEST_F(MainWindow, DocumentWithCalibratedMapAndRouteOpensAndShows) {
+    const std::string scan = folder + "valley.png";
+    ASSERT_TRUE(MapPicture(3000, 2000).save(QString::fromStdString(scan)));
+    const std::string path = folder + "valley walk.vmr";
+    {
+        TRoute doc;
+        TScaler& s = doc.Scaler;
+        s.frame[0] = TPixelPos{100, 1900};
+        s.frame[1] = TPixelPos{2900, 1900};
+        s.frame[2] = TPixelPos{100, 100};
+        s.origin.gridType = GridUTM;
+        s.origin.x = 500000;
+        s.origin.y = 4800000;
+        s.zone = 31;
+        s.datum = DatumWGS84;
+        s.axisLength.angular = false;
+        s.axisLength.distance = TDistance(2800, duMeters);
+        s.picturePath = scan;
+        s.Recalculate();
+        ASSERT_TRUE(s.IsCalibrated());
+        for (int i = 0; i <= 40; ++i) {
+            TPos pos;
+            s.ScreenToMap(TPixelPos{400.0 + i * 55, 1000.0 + 500 * std::sin(i / 5.0)}, pos);
+            doc.AddPoint(pos, TAltitude(float(300 + i * 10)), false, false,
+                         i % 10 == 0 ? "P" + std::to_string(i) : "", "");
+        }
+        ASSERT_TRUE(doc.WriteDocument(path));
+    }
+    window->SetDocumentFiles({[](TRoute& d, const std::string& f) { return d.ReadDocument(f); },
+                              [](TRoute& d, const std::string& f) { return d.WriteDocument(f); }});
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1084, 724);
+    window->show();
+    window->OpenDocument(path);
+    ASSERT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_EQ(window->Document().Points.size(), 41u);
+    EXPECT_EQ(window->Document().Name, "valley walk");
+    EXPECT_FALSE(window->Document().Scaler.picture->isNull());
+    EXPECT_EQ(VisibleRecentItems().size(), 1u);
+
+    window->CenterOn(1500, 1000);
+    QApplication::processEvents();
+    auto* view = window->findChild<TMapView*>(QStringLiteral("scrollMain"));
+    const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = MapPicture(3000, 2000);
+    const QPoint offset(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
+    int routePixels = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            routePixels += shown.pixel(x, y) != picture.pixel(QPoint(x, y) + offset);
+    EXPECT_GT(routePixels, 500) << "the route is drawn over the map";
+    window->SetZoomStep(9); // 50 %: the whole walk
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(QCoreApplication::applicationDirPath() +
+                                    QStringLiteral("/main_window_route.png")));
+}
