@@ -2,6 +2,8 @@
 // What the readers of other programs' calibration files share: text cutting,
 // the search of the map picture, its size, and the reset of the calibration
 // that every reader starts from.
+#include "foundation/util_text.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +14,7 @@ class TtxtFile;
 namespace calFile {
 
 // Blanks and control characters removed from both ends.
-std::string Trimmed(std::string_view text);
+using qorUtil::Trimmed;
 // Whether text begins with prefix, in exact case.
 bool BeginsWith(std::string_view text, std::string_view prefix);
 // Lower case, character by character.

@@ -57,4 +57,14 @@ int StartsWith(std::string_view s, std::string_view prefix) {
     return static_cast<int>(i);
 }
 
+std::string Trimmed(std::string_view text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+        --last;
+    return std::string(text.substr(first, last - first));
+}
+
 } // namespace qorUtil

@@ -13,4 +13,7 @@ std::string PlainCaption(std::string_view caption);
 // 0 when s does not begin with prefix (and for an empty prefix).
 int StartsWith(std::string_view s, std::string_view prefix);
 
+// The text without the blanks and control characters at either end.
+std::string Trimmed(std::string_view text);
+
 } // namespace qorUtil

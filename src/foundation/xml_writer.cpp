@@ -12,6 +12,13 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
         s.replace(at, from.size(), to);
 }
 
+
+bool SameName(const std::string& a, const std::string& b) {
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 std::string EscapeMarkup(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -35,12 +42,6 @@ std::string EscapeMarkup(std::string_view text) {
     }
     return out;
 }
-
-bool SameName(const std::string& a, const std::string& b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 TxmlWriter::~TxmlWriter() {
     CloseAll();

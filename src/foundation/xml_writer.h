@@ -5,8 +5,12 @@
 #include "foundation/txt_file.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+// The text with "&", "<", ">" and the double quote as entities.
+std::string EscapeMarkup(std::string_view text);
 
 class TxmlWriter : public TtxtFile {
 public:

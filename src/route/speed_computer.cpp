@@ -5,6 +5,7 @@
 #include "foundation/string_table.h"
 #include "foundation/txt_file.h"
 #include "foundation/util_messages.h"
+#include "foundation/util_text.h"
 #include "platform/system_info.h"
 
 #include <QDir>
@@ -73,17 +74,6 @@ const std::vector<TBuiltIn>& BuiltInProfiles() {
     return profiles;
 }
 
-// Blanks and control characters removed from both ends.
-std::string Trimmed(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
 // "%lf,%lf": each number 0 when it is missing or unreadable.
 TSlopeSpeeds::TSSpeed ParsePoint(const std::string& line) {
     TSlopeSpeeds::TSSpeed point;
@@ -123,11 +113,11 @@ void TSpeedComputer::Transfer(bool read, bool setDefault) {
         TtxtFile file;
         if (IsFile(path) && file.OpenRead(path)) {
             while (file.ReadDataLine()) {
-                if (QString::fromStdString(Trimmed(file.Line)).compare("PROFILE", Qt::CaseInsensitive) == 0) {
+                if (QString::fromStdString(qorUtil::Trimmed(file.Line)).compare("PROFILE", Qt::CaseInsensitive) == 0) {
                     // The name is the very next line, even an empty one (an unnamed profile).
                     if (!file.ReadLine()) break;
                     TSlopeSpeeds profile;
-                    profile.Name = Trimmed(file.Line);
+                    profile.Name = qorUtil::Trimmed(file.Line);
                     Profiles.push_back(profile);
                 } else if (!Profiles.empty()) {
                     TSlopeSpeeds& profile = Profiles.back();
