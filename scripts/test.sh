@@ -27,26 +27,30 @@ if [ -x "$ui_windows" ]; then
     (cd "$(dirname "$ui_windows")" && QT_QPA_PLATFORM=xcb TZ=UTC xvfb-run -a "$ui_windows" --gtest_brief=1)
 fi
 
+# One clang build serves both the sanitizer run of the core tests and the fuzz
+# targets: every library is built once with AddressSanitizer, UBSan and the
+# fuzzers' coverage instrumentation.
 echo "== core tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-configure "$TOP/build/asan" -DTERVOLEN_SANITIZE=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF
+configure "$TOP/build/asan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DTERVOLEN_SANITIZE=ON -DTERVOLEN_FUZZ=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF
 cmake --build "$TOP/build/asan" -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions="$TOP/scripts/lsan.supp":print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$TOP/build/asan" -j "$JOBS" --output-on-failure --timeout 1800
 
-if compgen -G "$TOP/tests/fuzz/*.cpp" >/dev/null; then
-    echo "== fuzzing, ${FUZZ_SECONDS} s a target"
-    configure "$TOP/build/fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DTERVOLEN_FUZZ=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF
-    cmake --build "$TOP/build/fuzz" -j "$JOBS" --target fuzz_targets
-    for f in "$TOP"/build/fuzz/tests/fuzz/fuzz_*; do
-        [ -x "$f" ] || continue
-        echo "-- $(basename "$f")"
-        corpus="$TOP/tests/data/fuzz/$(basename "$f")"
-        work=$(mktemp -d)
-        "$f" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 "$work" ${corpus:+$( [ -d "$corpus" ] && echo "$corpus")} 2>&1 | tail -n 3
-        rm -rf "$work"
-    done
-fi
+echo "== fuzzing, ${FUZZ_SECONDS} s a target"
+for f in "$TOP"/build/asan/tests/fuzz/fuzz_*; do
+    [ -x "$f" ] || continue
+    name=$(basename "$f")
+    echo "-- $name"
+    corpus="$TOP/tests/data/fuzz/$name"
+    work=$(mktemp -d)
+    seeds=()
+    [ -d "$corpus" ] && seeds=("$corpus")
+    (cd "$work" && "$f" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 "$work" "${seeds[@]}" \
+        > "$work.log" 2>&1) || { tail -n 40 "$work.log"; exit 1; }
+    tail -n 1 "$work.log"
+    rm -rf "$work" "$work.log"
+done
 echo "== all tests passed"
