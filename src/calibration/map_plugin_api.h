@@ -56,6 +56,16 @@ typedef void (*TMapPluginZoomMap)(double zoom);
 typedef void (*TMapPluginCenterMap)(double x, double y, int mode);
 typedef void (*TMapPluginShowConfigurationDialog)(void);
 
+/* The plug-in's notices to the main window given to Init, sent with
+   QMetaObject::invokeMethod on that window:
+     "pluginStatus(QString)"          a text for the status line;
+     "pluginGridChanged()"            the plug-in's grid changed: points are re-projected;
+     "pluginMenu(QString,TMapPluginMenuCommand)"
+                                      a command appended to the Options menu (a tab in the
+                                      caption is followed by its shortcut, "Ctrl+M");
+                                      it replaces the previous one. */
+typedef void (*TMapPluginMenuCommand)(void);
+
 #ifdef __cplusplus
 }
 #endif

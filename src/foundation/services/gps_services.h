@@ -26,6 +26,15 @@ public:
 
     // The two-character APRS symbol (table, then code) of an index; empty when it is no valid symbol.
     virtual std::string GetAPRSSymbolCode(int symbol) const = 0;
+
+    // Offers the import dialog for a file the document reader rejected; true when
+    // the user accepted and the document took the imported data. Services that
+    // have no import dialog offer nothing.
+    virtual bool OfferImport(const std::string& fileName, TRoute& document) {
+        (void)fileName;
+        (void)document;
+        return false;
+    }
 };
 
 // The installed GPS services, or null.

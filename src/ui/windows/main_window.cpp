@@ -9,13 +9,16 @@
 #include "foundation/windows/localize_form.h"
 #include "platform/ui_provider.h"
 #include "route/gps_symbols.h"
+#include "route/undo.h"
 #include "ui/icon_font.h"
 #include "ui/symbol_image_lists.h"
+#include "ui/windows/main_window_link.h"
 #include "ui/windows/map_view.h"
 #include "ui/zoom_steps.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -61,6 +64,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), route(std::make_uniqu
     resize(1084, 724);
     BuildLayout();
     BuildMenu();
+    undo = std::make_unique<TUndo>(findChild<QAction*>(QStringLiteral("mnuUndo")));
 
     TOptions& options = GetOptions();
     const TRect& pos = options.windowPos;
@@ -74,6 +78,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), route(std::make_uniqu
         ->setToolTip(QString::fromStdString(LoadStr(StrMoreBrightness)));
     findChild<QToolButton*>(QStringLiteral("tbtBrightMinus"))
         ->setToolTip(QString::fromStdString(LoadStr(StrLessBrightness)));
+    undo->UpdateMenu();
     SetStatusText("");
     BuildSymbolImages();
     GetGPSSymbols().SetSymbolSet(ssAll);
@@ -89,9 +94,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), route(std::make_uniqu
     InitMapPlugin();
     setAcceptDrops(true);
     tabMain->setCurrentIndex(0);
+    link = std::make_unique<TMainWindowLink>(*this);
 }
 
 TfrmMain::~TfrmMain() {
+    link.reset();
+    StopSatellites();
     InstallSymbolImageLists(nullptr, nullptr);
 }
 
@@ -119,12 +127,16 @@ void TfrmMain::BuildLayout() {
 
     auto* panLeft = new QWidget(splitMain);
     Name(panLeft, "panLeft", -1);
-    auto* leftLayout = new QVBoxLayout(panLeft);
+    auto* leftLayout = new QGridLayout(panLeft);
     leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
     scrollMain = new TMapView(panLeft);
     SetComponentTag(scrollMain, -1);
     SetComponentTag(scrollMain->PaintBox(), -1);
-    leftLayout->addWidget(scrollMain);
+    leftLayout->addWidget(scrollMain, 0, 0);
+    BuildPluginScrollBars(panLeft);
+    leftLayout->addWidget(panScrollVer, 0, 1);
+    leftLayout->addWidget(panScrollHor, 1, 0, 1, 2);
     scrollMain->PaintBox()->SetPaintHandler([this](QPainter& p, const QRect& area) { PaintMap(p, area); });
     connect(scrollMain, &TMapView::Resized, this, [this] { LayoutMapView(); });
     connect(scrollMain->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { ViewScrolled(); });
@@ -152,11 +164,12 @@ void TfrmMain::BuildLayout() {
     Name(panToolBar, "panToolBar", -1);
     auto* toolLayout = new QHBoxLayout(panToolBar);
     toolLayout->setContentsMargins(2, 2, 2, 2);
+    // tbRoute sits 8 pixels right of btBitmap, or at the left edge when the map button is hidden.
+    toolLayout->setSpacing(8);
     btBitmap = new QPushButton(QStringLiteral("Carte..."), panToolBar);
     Name(btBitmap, "btBitmap", 1011);
     connect(btBitmap, &QPushButton::clicked, this, [this] { MapCommand(false); });
     toolLayout->addWidget(btBitmap);
-    toolLayout->addSpacing(8);
     auto* tbRoute = new QToolBar(panToolBar);
     Name(tbRoute, "tbRoute", -1);
     tbRoute->setIconSize(QSize(16, 16));
@@ -297,7 +310,7 @@ void TfrmMain::BuildMenu() {
     QMenu* mnuEdition = AddMenu(mnuMain, "mnuEdition", 1608, "&Edition");
     AddItem(mnuEdition, "mnuCopy", 1647, "Copier")->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
     AddItem(mnuEdition, "mnuPaste", 1648, "Coller")->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
-    QAction* mnuUndo = AddItem(mnuEdition, "mnuUndo", 30006, "Annuler");
+    QAction* mnuUndo = AddItem(mnuEdition, "mnuUndo", 30006, "Annuler", [this] { UndoCommand(); });
     mnuUndo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
     AddItem(mnuEdition, "mnuSelectAll", 1623, "&Tout sélectionner");
     AddItem(mnuEdition, "mnuDeleteAll", 1617, "Supprimer tous les points");
@@ -340,10 +353,16 @@ void TfrmMain::BuildMenu() {
     mnuEnableGPS->setChecked(GetOptions().ShowGpsFeature);
 
     QMenu* mnuMaps = AddMenu(mnuMain, "mnuMaps", 1625, "&Cartes");
-    AddItem(mnuMaps, "mnuMapPlus", 1626, "Carte plus précise")
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+PgDown")));
-    AddItem(mnuMaps, "mnuMapMinus", 1627, "Carte moins précise")
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+PgUp")));
+    // A held shortcut key searches once: its repeats would run the search again.
+    const std::pair<QAction*, const char*> searches[] = {
+        {AddItem(mnuMaps, "mnuMapPlus", 1626, "Carte plus précise", [this] { MapSearchCommand(+1); }),
+         "Ctrl+PgDown"},
+        {AddItem(mnuMaps, "mnuMapMinus", 1627, "Carte moins précise", [this] { MapSearchCommand(-1); }),
+         "Ctrl+PgUp"}};
+    for (const auto& [item, shortcut] : searches) {
+        item->setShortcut(QKeySequence(QLatin1String(shortcut)));
+        item->setAutoRepeat(false);
+    }
     AddItem(mnuMaps, "mnuMapList", 1628, "Liste des cartes...");
 
     QMenu* mnuMobiles = AddMenu(mnuMain, "mnuMobiles", 1651, "Relevés et &mobiles");
@@ -398,6 +417,7 @@ void TfrmMain::InitMapPlugin() {
     findChild<QAction*>(QStringLiteral("mnuFileOpenMap"))->setEnabled(pictureMap);
     findChild<QAction*>(QStringLiteral("mnuFileOpenCalMap"))->setEnabled(pictureMap);
     btBitmap->setVisible(pictureMap);
+    LayoutMapView();
     if (pictureMap) {
         pluginMenuItem.reset();
         pluginCommand = nullptr;

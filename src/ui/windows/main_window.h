@@ -3,10 +3,12 @@
 // right, the status line at the bottom, and the menu. It owns the document.
 // Components carry their design names as objectName and their string numbers
 // as the "tag" property; LocalizeForm gives them the string table's texts.
+#include "calibration/map_plugin_api.h"
 #include "route/route.h"
 #include "route/symbol_images.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -19,8 +21,11 @@ class QLabel;
 class QMenu;
 class QPainter;
 class QPushButton;
+class QScrollBar;
 class QTabWidget;
+class TMainWindowLink;
 class TMapView;
+class TUndo;
 
 // Reading and writing of document files: the route model's reader and writer.
 // Until they are installed the commands that need them stay disabled.
@@ -49,6 +54,10 @@ public:
     void SetPluginMenu(const std::string& caption, std::function<void()> command);
     // A status text sent by the map plug-in; null leaves the status line as it is.
     void PluginStatus(const char* text);
+    // The map plug-in's notices (see map_plugin_api.h).
+    Q_INVOKABLE void pluginStatus(const QString& text);
+    Q_INVOKABLE void pluginGridChanged();
+    Q_INVOKABLE void pluginMenu(const QString& caption, TMapPluginMenuCommand command);
 
     // ---- Map view ----
     void InvalidateMap();
@@ -84,9 +93,19 @@ public:
     // Puts the map of a calibration file under the document; true when the map is usable.
     bool OpenMap(const std::string& fileName);
     void RegisterCommand();
+    // Opens the catalogue's map under the reference position that is finer (+1)
+    // or coarser (-1) than the current one; with the plug-in, zooms instead.
+    void MapSearchCommand(int direction);
+    void UndoCommand();
+
+    // A window showing the document: on close it is closed and its timers stopped
+    // before the document goes. Not owned; a window destroyed earlier is forgotten.
+    void RegisterSatellite(QWidget* window);
 
     TRoute& Document() { return *route; }
+    bool HasDocument() const { return route != nullptr; }
     bool IsBusy() const { return busy; }
+    TUndo& Undo() { return *undo; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -115,8 +134,20 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void WriteDocumentTo(const std::string& fileName);
+    void AdoptPluginCalibration(double zoom);
+    // OpenMap; changed tells whether the map under the document was replaced.
+    bool PutMapUnder(const std::string& fileName, bool& changed);
+    void PushUndo(TRoute& before, const std::string& label);
+    void OfferImport(const std::string& fileName);
+    TPos ReferencePosition();
+    void StopSatellites();
+    void BuildPluginScrollBars(QWidget* panLeft);
+    void PluginScroll(QScrollBar* bar, int action);
 
     std::unique_ptr<TRoute> route;
+    std::unique_ptr<TUndo> undo;
+    std::unique_ptr<TMainWindowLink> link; // the window as the lower code reaches it
+    std::vector<QPointer<QWidget>> satellites;
     TDocumentFiles documentFiles;
     bool busy = false;
     bool updatingControls = false;
@@ -128,6 +159,11 @@ private:
     TImageList imlAPRS;
 
     TMapView* scrollMain = nullptr;
+    QWidget* panScrollHor = nullptr; // the plug-in's own scroll bars
+    QWidget* panScrollVer = nullptr;
+    QWidget* panJoli = nullptr;
+    QScrollBar* scrollHor = nullptr;
+    QScrollBar* scrollVer = nullptr;
     QTabWidget* tabMain = nullptr;
     QComboBox* cbZoom = nullptr;
     QPushButton* btPlus = nullptr;

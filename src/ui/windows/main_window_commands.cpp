@@ -8,12 +8,14 @@
 #include "foundation/number_format.h"
 #include "foundation/options.h"
 #include "foundation/recent_files.h"
+#include "foundation/services/gps_services.h"
 #include "foundation/string_table.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_guards.h"
 #include "foundation/util_paths.h"
 #include "foundation/windows/localize_form.h"
 #include "platform/ui_provider.h"
+#include "route/undo.h"
 #include "ui/file_types.h"
 #include "ui/recent_caption.h"
 #include "ui/save_as_proposal.h"
@@ -26,6 +28,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 
 #include <cmath>
 
@@ -33,6 +36,7 @@ namespace {
 
 constexpr int StrLoadingFile = 20000;
 constexpr int StrSaved = 20007;
+constexpr int StrBitmapChange = 10007;
 constexpr int StrSavingOptions = 20024;
 constexpr int StrSaveChanges = 30000;
 constexpr int StrPictureFilter = 40004;
@@ -81,6 +85,7 @@ void TfrmMain::RefreshAfterDocumentChange() {
 
 void TfrmMain::NewDocument() {
     if (AskSaveChanges()) return;
+    undo->Clear();
     const double zoom = route->Scaler.zoom;
     route->Reset();
     route->Scaler.Reset();
@@ -93,6 +98,7 @@ void TfrmMain::NewDocument() {
 
 void TfrmMain::NewKeepMap() {
     if (AskSaveChanges()) return;
+    undo->Clear();
     route->Clear();
     UpdateCaption();
     RefreshZoomControls();
@@ -126,13 +132,33 @@ void TfrmMain::OpenDocument(const std::string& fileName) {
         if (documentFiles.read(*read, fileName)) {
             read->Scaler.zoom = zoom;
             *route = std::move(*read);
+            undo->Clear();
+            if (route->Scaler.PluginInUse()) AdoptPluginCalibration(zoom);
             LoadMapPicture();
             route->RecalcScreen();
             RefreshAfterDocumentChange();
             UpdateRecentFiles(fileName);
+        } else {
+            OfferImport(fileName);
         }
     }
     SetStatusText("");
+}
+
+// A file the reader rejected may still hold GPS data the import dialog can take.
+void TfrmMain::OfferImport(const std::string& fileName) {
+    TGpsServices* gps = GpsServices();
+    if (!gps || !gps->OfferImport(fileName, *route)) return;
+    route->RecalcScreen();
+    LoadMapPicture();
+    RefreshAfterDocumentChange();
+}
+
+void TfrmMain::UndoCommand() {
+    undo->Undo(*route);
+    route->RecalcScreen();
+    LoadMapPicture();
+    RefreshAfterDocumentChange();
 }
 
 // The recent files and the catalogue learn of the file only once it is written.
@@ -178,23 +204,39 @@ void TfrmMain::MapCommand(bool withCalibration) {
     const std::string chosen = qorUtil::ExecuteFileDialog("jpg", filter, route->Scaler.picturePath, false,
                                                           LoadStr(StrChooseMap), GetOptions().WorkDir);
     if (chosen.empty() || !FileExists(chosen)) return;
+    // The undo entry is the document as it was, kept only when the map changed.
+    TRoute before(*route);
     const QString extension = QString::fromStdString(qorUtil::GetExtension(chosen)).toLower();
     static const QStringList calibrationFiles = {
         QStringLiteral("vmr"), QStringLiteral("eta"), QStringLiteral("car"), QStringLiteral("cal"),
         QStringLiteral("inf"), QStringLiteral("map"), QStringLiteral("tab")};
     if (calibrationFiles.contains(extension)) {
-        OpenMap(chosen);
+        bool changed = false;
+        PutMapUnder(chosen, changed);
+        if (changed) PushUndo(before, LoadStr(StrBitmapChange));
         return;
     }
+    if (chosen == route->Scaler.picturePath) return;
     route->Scaler.picturePath = chosen;
-    route->Modified = true;
+    PushUndo(before, LoadStr(StrBitmapChange));
     LoadMapPicture();
     InvalidateMap();
 }
 
+void TfrmMain::PushUndo(TRoute& before, const std::string& label) {
+    undo->Push(before, label);
+    route->Modified = true;
+}
+
 // busy stays as the caller set it: the map search calls this while busy.
 bool TfrmMain::OpenMap(const std::string& fileName) {
-    if (!route->ChangeMap(fileName)) return false;
+    bool changed = false;
+    return PutMapUnder(fileName, changed);
+}
+
+bool TfrmMain::PutMapUnder(const std::string& fileName, bool& changed) {
+    changed = route->ChangeMap(fileName);
+    if (!changed) return false;
     route->Modified = true;
     route->RecalcScreen();
     LoadMapPicture();
@@ -255,6 +297,21 @@ void TfrmMain::OpenDroppedFiles(const std::vector<std::string>& fileNames) {
     OpenDocument(fileNames.front());
 }
 
+void TfrmMain::RegisterSatellite(QWidget* window) {
+    satellites.emplace_back(window);
+}
+
+// Satellite windows read the document from their timers and handlers: they stop first.
+void TfrmMain::StopSatellites() {
+    for (const QPointer<QWidget>& window : satellites) {
+        if (!window) continue;
+        for (QTimer* timer : window->findChildren<QTimer*>())
+            timer->stop();
+        window->close();
+    }
+    satellites.clear();
+}
+
 void TfrmMain::closeEvent(QCloseEvent* event) {
     if (!route || !FormCloseQuery()) {
         event->ignore();
@@ -286,6 +343,8 @@ void TfrmMain::FormClose() {
         options.windowPos = rect;
         options.Modified = true;
     }
+    StopSatellites();
+    undo->Clear();
     route.reset();
     if (options.Modified) {
         const qorUtil::TWaitCursor wait;

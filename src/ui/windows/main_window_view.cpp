@@ -195,8 +195,26 @@ void TfrmMain::LayoutMapView() {
         h *= 2;
     }
     const QSize visible = scrollMain->viewport()->size();
-    if (route->Scaler.PluginInUse()) recalcPending = true;
-    if (route->Scaler.PluginInUse() || w == 0 || h == 0) {
+    const bool plugin = route->Scaler.PluginInUse();
+    panScrollHor->setVisible(plugin);
+    panScrollVer->setVisible(plugin);
+    if (plugin) {
+        recalcPending = true;
+        const int extent = scrollMain->BarExtent();
+        panScrollHor->setFixedHeight(extent);
+        panScrollVer->setFixedWidth(extent);
+        panJoli->setFixedWidth(extent);
+        box->resize(visible);
+        // The thumbs rest in the middle of a range twice the view's size.
+        scrollVer->setPageStep(400);
+        scrollVer->setMaximum(2 * box->height());
+        scrollVer->setValue(scrollVer->maximum() / 2);
+        scrollHor->setMaximum(2 * box->width());
+        scrollHor->setPageStep(400);
+        scrollHor->setValue(scrollHor->maximum() / 2);
+        return;
+    }
+    if (w == 0 || h == 0) {
         box->resize(visible);
         return;
     }

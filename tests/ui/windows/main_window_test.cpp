@@ -1,136 +1,18 @@
 // The main window offscreen: its components, the recent-files menu, the close
 // sequence, opening (dialog, drop, missing or failing files), saving, the map
 // picture and the view.
-#include "ui/windows/main_window.h"
+#include "main_window_harness.h"
 
-#include "foundation/options.h"
-#include "foundation/recent_files.h"
-#include "foundation/windows/localize_form.h"
-#include "peers.h"
-#include "platform/system_info.h"
-#include "recording_ui.h"
-#include "route/symbol_images.h"
-#include "ui/windows/map_view.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 
-using testing_support::ReadBytes;
-using testing_support::ScopedRecordingUi;
-using testing_support::TempFolder;
-using testing_support::WriteBytes;
-
-namespace {
-
-// Settings of the whole test program in a temporary folder, set before the
-// options and the recent files are first used.
-class SettingsEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        const std::string root = TempFolder();
-        QDir().mkpath(QString::fromStdString(root + "app"));
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root + "config"));
-        platform::SetApplicationFolder(root + "app/");
-        platform::SetApplicationTitle("Tervolen");
-        GetOptions().Load(); // as at start-up: the defaults of the keys missing from the file
-    }
-};
-const auto* const kSettings = ::testing::AddGlobalTestEnvironment(new SettingsEnvironment);
-
-// A small document format for these tests: "doc:" and the document name. Anything
-// else fails after writing into the document, as a reader that stops half-way does.
-bool ReadTestDocument(TRoute& doc, const std::string& path) {
-    const std::string bytes = ReadBytes(path);
-    if (bytes.rfind("doc:", 0) != 0) {
-        doc.Name = "half-read";
-        doc.Notes = "notes of a broken file";
-        return false;
-    }
-    doc.Name = bytes.substr(4);
-    doc.FileName = path;
-    return true;
-}
-
-struct Harness {
-    Harness() {
-        // No recent files: the window loads them from the settings file.
-        GetRecentFiles().Names.clear();
-        QFile::remove(QString::fromStdString(GetRecentFiles().GetIniPath()));
-        GetOptions().windowPos = TRect{10, 10, 1094, 734};
-        GetOptions().LastZoom = 1.0;
-        GetOptions().UseMapPlugin = false;
-        window = std::make_unique<TfrmMain>();
-        window->SetDocumentFiles({ReadTestDocument, [this](TRoute& doc, const std::string& path) {
-                                      written.push_back(path);
-                                      if (!writeSucceeds) return false;
-                                      doc.FileName = path;
-                                      doc.Modified = false;
-                                      return true;
-                                  }});
-    }
-
-    std::string NewDocumentFile(const std::string& name) {
-        const std::string path = folder + name + ".vmr";
-        WriteBytes(path, "doc:" + name);
-        return path;
-    }
-
-    QAction* Item(const char* name) { return window->findChild<QAction*>(QLatin1String(name)); }
-
-    std::vector<QAction*> VisibleRecentItems() {
-        std::vector<QAction*> items;
-        QMenu* file = window->findChild<QMenu*>(QStringLiteral("mnuFichier"));
-        bool inside = false;
-        for (QAction* a : file->actions()) {
-            if (a->objectName() == QLatin1String("mnuSepRecents"))
-                inside = true;
-            else if (a->objectName() == QLatin1String("mnuEndRecents"))
-                inside = false;
-            else if (inside && a->isVisible())
-                items.push_back(a);
-        }
-        return items;
-    }
-
-    std::string StatusText() {
-        return window->findChild<QLabel*>(QStringLiteral("lbStatus"))->text().toStdString();
-    }
-
-    ScopedRecordingUi ui;
-    std::string folder = TempFolder();
-    std::unique_ptr<TfrmMain> window;
-    std::vector<std::string> written;
-    bool writeSucceeds = true;
-};
-
-struct MainWindow : ::testing::Test, Harness {};
-
-QImage PositionPicture(int width, int height) {
-    // Each pixel tells where it is: red and green from x, blue from y.
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = qRgb(x % 256, (x / 256) * 16 % 256, y % 256);
-    }
-    return picture;
-}
-
-} // namespace
+using namespace mainWindowTest;
 
 TEST_F(MainWindow, ComponentsCarryTheirNamesNumbersAndEnglishTexts) {
     struct Case {

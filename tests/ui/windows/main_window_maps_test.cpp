@@ -1,0 +1,408 @@
+// The main window's undo stack, the map search through the catalogue, the
+// import offered for a rejected file, the close order of satellite windows, the
+// view with the map plug-in (its scroll bars and a document opened under it) and
+// the window as the lower code reaches it.
+#include "main_window_harness.h"
+
+#include "calibration/map_catalogue.h"
+#include "calibration/map_plugin.h"
+#include "foundation/services/gps_services.h"
+#include "foundation/services/main_window_services.h"
+#include "plugin/affine_map_plugin_test_api.h"
+#include "route/undo.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLibrary>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+using namespace mainWindowTest;
+
+namespace {
+
+// A square picture of size x size pixels whose bottom-left corner stands at
+// (east, north) in UTM zone 31, metresPerPixel on the ground; written with its
+// calibration as a document holding the given ground points.
+std::string WriteMap(const std::string& folder, const std::string& name, int size, double east, double north,
+                     double metresPerPixel, const std::vector<std::pair<double, double>>& points = {}) {
+    const std::string picture = folder + name + ".png";
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(qRgb(230, 225, 200));
+    EXPECT_TRUE(image.save(QString::fromStdString(picture)));
+    TRoute doc;
+    TScaler& s = doc.Scaler;
+    s.frame[0] = TPixelPos{0, double(size)};
+    s.frame[1] = TPixelPos{double(size), double(size)};
+    s.frame[2] = TPixelPos{0, 0};
+    s.origin.gridType = GridUTM;
+    s.origin.x = east;
+    s.origin.y = north;
+    s.zone = 31;
+    s.datum = DatumWGS84;
+    s.axisLength.angular = false;
+    s.axisLength.distance = TDistance(size * metresPerPixel, duMeters);
+    s.picturePath = picture;
+    s.Recalculate();
+    EXPECT_TRUE(s.IsCalibrated());
+    for (const auto& [x, y] : points) {
+        TPos pos;
+        pos.x = x;
+        pos.y = y;
+        doc.AddPoint(pos, TAltitude(500.0f), false, false, "", "");
+    }
+    const std::string path = folder + name + ".vmr";
+    EXPECT_TRUE(doc.WriteDocument(path));
+    return path;
+}
+
+struct MainWindowMaps : ::testing::Test, Harness {
+    void UseRealDocumentFiles() {
+        window->SetDocumentFiles({[](TRoute& d, const std::string& f) { return d.ReadDocument(f); },
+                                  [](TRoute& d, const std::string& f) { return d.WriteDocument(f); }});
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowMaps, MapChangesAreUndoneAndOnlyRealChangesAreRecorded) {
+    QAction* undoItem = Item("mnuUndo");
+    EXPECT_FALSE(undoItem->isEnabled());
+    EXPECT_EQ(undoItem->text().toStdString(), "Can not cancel");
+
+    const std::string broken = folder + "broken.map";
+    WriteBytes(broken, "not a calibration");
+    ui->fileAnswers.push_back({broken});
+    window->MapCommand(true);
+    EXPECT_EQ(window->Undo().Count(), 0u) << "a map that cannot be read changes nothing";
+    EXPECT_FALSE(window->Document().Modified);
+
+    const std::string first = folder + "first.png";
+    ASSERT_TRUE(PositionPicture(200, 100).save(QString::fromStdString(first)));
+    ui->fileAnswers.push_back({first});
+    window->MapCommand(false);
+    EXPECT_EQ(window->Undo().Count(), 1u);
+    EXPECT_TRUE(undoItem->isEnabled());
+    EXPECT_EQ(undoItem->text().toStdString(), "&Cancel bitmap change");
+    EXPECT_TRUE(window->Document().Modified);
+
+    ui->fileAnswers.push_back({first});
+    window->MapCommand(false);
+    EXPECT_EQ(window->Undo().Count(), 1u) << "the same picture again is no change";
+
+    const std::string calibrated = WriteMap(folder, "valley", 400, 500000, 4800000, 5);
+    ui->fileAnswers.push_back({calibrated});
+    window->MapCommand(true);
+    EXPECT_EQ(window->Undo().Count(), 2u);
+    EXPECT_EQ(window->Document().Scaler.picturePath, folder + "valley.png");
+
+    undoItem->trigger();
+    EXPECT_EQ(window->Document().Scaler.picturePath, first);
+    EXPECT_EQ(window->Document().Scaler.picture->size(), QSize(200, 100)) << "the picture follows";
+    undoItem->trigger();
+    EXPECT_TRUE(window->Document().Scaler.picturePath.empty());
+    EXPECT_FALSE(window->Document().Modified) << "the document is back as it was";
+    EXPECT_FALSE(undoItem->isEnabled());
+}
+
+TEST_F(MainWindowMaps, NewAndOpenClearTheUndoStack) {
+    const std::string picture = folder + "scan.png";
+    ASSERT_TRUE(PositionPicture(50, 50).save(QString::fromStdString(picture)));
+    struct Case {
+        const char* command;
+        std::function<void(Harness&)> run;
+    } cases[] = {
+        {"open", [](Harness& f) { f.window->OpenDocument(f.NewDocumentFile("other")); }},
+        {"new", [](Harness& f) { f.window->NewDocument(); }},
+        {"new with the same map", [](Harness& f) { f.window->NewKeepMap(); }},
+    };
+    for (const Case& c : cases) {
+        Harness f;
+        f.ui->fileAnswers.push_back({picture});
+        f.window->MapCommand(false);
+        ASSERT_EQ(f.window->Undo().Count(), 1u);
+        f.ui->answers.push_back(platform::Answer::No);
+        c.run(f);
+        EXPECT_EQ(f.window->Undo().Count(), 0u) << c.command;
+        EXPECT_FALSE(f.Item("mnuUndo")->isEnabled()) << c.command;
+    }
+}
+
+namespace {
+
+// GPS services whose import dialog is accepted or refused, recording what it was offered.
+class ImportProbe : public TGpsServices {
+public:
+    bool LoadBeaconFile(const std::string&, TScaler&, TBaliseSet&) override { return false; }
+    bool ReadGPXDocument(TRoute&, const std::string&, bool) override { return false; }
+    bool IsAPRSAreaSymbol(int) const override { return false; }
+    std::string GetAPRSSymbolCode(int) const override { return {}; }
+    bool OfferImport(const std::string& fileName, TRoute& document) override {
+        offered.push_back(fileName);
+        if (!accept) return false;
+        document.Name = "imported";
+        document.Modified = true;
+        return true;
+    }
+    std::vector<std::string> offered;
+    bool accept = false;
+};
+
+} // namespace
+
+TEST_F(MainWindowMaps, RejectedFileIsOfferedToTheImportDialog) {
+    ImportProbe probe;
+    InstallGpsServices(&probe);
+    window->Document().Name = "mine";
+    const std::string track = folder + "track.txt";
+    WriteBytes(track, "not a document");
+    window->OpenDocument(track);
+    ASSERT_EQ(probe.offered.size(), 1u);
+    EXPECT_EQ(probe.offered[0], track);
+    EXPECT_EQ(window->Document().Name, "mine") << "a refused import changes nothing";
+
+    probe.accept = true;
+    window->OpenDocument(track);
+    EXPECT_EQ(window->Document().Name, "imported");
+    EXPECT_NE(window->windowTitle().toStdString().find(" - imported"), std::string::npos);
+    EXPECT_TRUE(VisibleRecentItems().empty()) << "the rejected file is no recent document";
+    EXPECT_FALSE(window->IsBusy());
+    InstallGpsServices(nullptr);
+}
+
+// A coarse map (10 m per pixel) holds a finer one (2 m per pixel) around the
+// current point: the search opens the finer, then finds nothing finer, then
+// goes back to the coarser, keeping the current point in the middle.
+TEST_F(MainWindowMaps, MapSearchOpensTheCataloguesFinerAndCoarserMaps) {
+    const std::string coarse = WriteMap(folder, "coarse", 1000, 500000, 4800000, 10, {{505000, 4805000}});
+    const std::string fine = WriteMap(folder, "fine", 1000, 504000, 4804000, 2);
+    TMapArchive& archive = GetMapArchive();
+    const std::vector<TMapInfo> saved = archive.maps;
+    ASSERT_NE(archive.AddMap(coarse), nullptr);
+    ASSERT_NE(archive.AddMap(fine), nullptr);
+    UseRealDocumentFiles();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(800, 600);
+    window->show();
+    window->OpenDocument(coarse);
+    ASSERT_EQ(window->Document().Scaler.picturePath, folder + "coarse.png");
+
+    EXPECT_FALSE(Item("mnuMapPlus")->autoRepeat()) << "a held shortcut searches once";
+    Item("mnuMapPlus")->trigger();
+    EXPECT_EQ(window->Document().Scaler.picturePath, folder + "fine.png");
+    EXPECT_FALSE(window->IsBusy()) << "busy is restored after the search";
+    const TWayPoint& point = *window->Document().Current;
+    EXPECT_NEAR(point.Screen.x, 500, 1);
+    EXPECT_NEAR(point.Screen.y, 500, 1);
+    auto* view = window->findChild<TMapView*>(QStringLiteral("scrollMain"));
+    const int halfW = (view->width() - view->BarExtent()) / 2;
+    EXPECT_NEAR(view->horizontalScrollBar()->value(), 500 - halfW, 19) << "centred on the point";
+
+    Item("mnuMapPlus")->trigger();
+    EXPECT_EQ(StatusText(), " No map found");
+    EXPECT_EQ(window->Document().Scaler.picturePath, folder + "fine.png");
+
+    Item("mnuMapMinus")->trigger();
+    EXPECT_EQ(window->Document().Scaler.picturePath, folder + "coarse.png");
+    EXPECT_FALSE(window->IsBusy());
+    archive.maps = saved;
+    archive.dirty = false;
+}
+
+namespace {
+
+// A satellite window that notes, when it closes, whether the document still exists.
+class Satellite : public QWidget {
+public:
+    explicit Satellite(TfrmMain* main) : main_(main), timer(this) {}
+    TfrmMain* main_;
+    QTimer timer;
+    bool closed = false;
+    bool documentThere = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        closed = true;
+        documentThere = main_->HasDocument();
+        QWidget::closeEvent(event);
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowMaps, SatelliteWindowsStopBeforeTheDocumentGoes) {
+    Satellite satellite(window.get());
+    satellite.timer.start(1000);
+    satellite.show();
+    window->RegisterSatellite(&satellite);
+    {
+        auto gone = std::make_unique<QWidget>();
+        window->RegisterSatellite(gone.get()); // destroyed before the close: forgotten
+    }
+    ASSERT_TRUE(window->close());
+    EXPECT_TRUE(satellite.closed);
+    EXPECT_TRUE(satellite.documentThere);
+    EXPECT_FALSE(satellite.timer.isActive());
+    EXPECT_FALSE(window->HasDocument());
+}
+
+#ifdef TERVOLEN_TEST_PLUGIN
+namespace {
+
+TAffinePluginState& PluginState() {
+    QLibrary library(QStringLiteral(TERVOLEN_TEST_PLUGIN));
+    EXPECT_TRUE(library.load()) << library.errorString().toStdString();
+    auto get = reinterpret_cast<TAffinePluginStateFunction>(library.resolve("AffinePluginState"));
+    TAffinePluginState& state = *get();
+    state = TAffinePluginState{};
+    return state;
+}
+
+struct PluginWindow : ::testing::Test {
+    TAffinePluginState& state = PluginState();
+    Harness f{TERVOLEN_TEST_PLUGIN};
+};
+
+} // namespace
+
+TEST_F(PluginWindow, ScrollBarsMoveThePluginsMapLikeAJoystick) {
+    f.window->setWindowState(Qt::WindowNoState);
+    f.window->resize(1084, 724);
+    f.window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(state.initialised, 1);
+    EXPECT_FALSE(f.Item("mnuFileOpenMap")->isEnabled());
+    EXPECT_TRUE(f.window->findChild<QPushButton*>(QStringLiteral("btBitmap"))->isHidden());
+    auto* hor = f.window->findChild<QScrollBar*>(QStringLiteral("scrollHor"));
+    auto* ver = f.window->findChild<QScrollBar*>(QStringLiteral("scrollVer"));
+    ASSERT_NE(hor, nullptr);
+    EXPECT_FALSE(f.window->findChild<QWidget*>(QStringLiteral("panScrollHor"))->isHidden());
+    EXPECT_FALSE(f.window->findChild<QWidget*>(QStringLiteral("panScrollVer"))->isHidden());
+    auto* box = f.window->findChild<TMapView*>(QStringLiteral("scrollMain"))->PaintBox();
+    EXPECT_EQ(hor->maximum(), 2 * box->width());
+    EXPECT_EQ(ver->maximum(), 2 * box->height());
+    EXPECT_EQ(hor->pageStep(), 400);
+    const int middle = hor->maximum() / 2;
+    ASSERT_EQ(hor->value(), middle);
+
+    hor->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(state.movedX, 50);
+    EXPECT_EQ(hor->value(), middle) << "a step leaves the thumb in the middle";
+    ver->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(state.movedY, -400);
+
+    hor->setSliderDown(true);
+    hor->setSliderPosition(middle + 10); // dragging
+    EXPECT_EQ(state.movedX, 50 + 40) << "a drag moves four times as far";
+    EXPECT_EQ(hor->value(), middle + 10);
+    hor->setSliderDown(false); // released
+    EXPECT_EQ(hor->value(), middle);
+    EXPECT_EQ(state.movedX, 90);
+}
+
+// A document calibrated in zone 32 opens under the plug-in's zone 31 map: its
+// points keep their place on the ground, and the view centres on the current one.
+TEST_F(PluginWindow, DocumentOpensUnderThePluginsCalibration) {
+    state.westEasting = 300000;
+    state.northNorthing = 5300000;
+    const std::string path = f.folder + "walk.vmr";
+    TSemicircle written{};
+    {
+        GetOptions().UseMapPlugin = false;
+        TRoute doc;
+        TScaler& s = doc.Scaler;
+        s.frame[0] = TPixelPos{0, 1000};
+        s.frame[1] = TPixelPos{1000, 1000};
+        s.frame[2] = TPixelPos{0, 0};
+        s.origin.gridType = GridUTM;
+        s.origin.x = 500000;
+        s.origin.y = 5000000;
+        s.zone = 32;
+        s.datum = DatumWGS84;
+        s.axisLength.angular = false;
+        s.axisLength.distance = TDistance(1000, duMeters);
+        s.Recalculate();
+        TPos pos;
+        pos.x = 500500;
+        pos.y = 5000500;
+        ASSERT_TRUE(pos.GetSemicircle(written, s));
+        doc.AddPoint(pos, TAltitude(500.0f), false, false, "", "");
+        ASSERT_TRUE(doc.WriteDocument(path));
+        GetOptions().UseMapPlugin = true;
+    }
+    f.window->SetDocumentFiles({[](TRoute& d, const std::string& p) { return d.ReadDocument(p); }, {}});
+    f.window->SetZoomStep(11); // 200 %
+    ASSERT_DOUBLE_EQ(state.zoom, 2.0);
+    f.window->OpenDocument(path);
+    ASSERT_TRUE(f.ui->messages.empty()) << f.ui->LastText();
+    TRoute& doc = f.window->Document();
+    ASSERT_EQ(doc.Points.size(), 1u);
+    EXPECT_TRUE(doc.Scaler.PluginInUse());
+    EXPECT_EQ(doc.Scaler.zone, 31) << "the plug-in's grid";
+    EXPECT_DOUBLE_EQ(doc.Scaler.zoom, 2.0) << "the zoom stays";
+    EXPECT_DOUBLE_EQ(state.zoom, 2.0);
+    TSemicircle now{};
+    ASSERT_TRUE(doc.Points.front().Pos.GetSemicircle(now, doc.Scaler));
+    EXPECT_NEAR(now.lat, written.lat, 100);
+    EXPECT_NEAR(now.lon, written.lon, 100);
+    EXPECT_GT(doc.Points.front().Pos.x, 600000) << "re-projected into zone 31";
+    EXPECT_NEAR(state.centerX, doc.Points.front().Pos.x, 10) << "the view centres on the current point";
+    EXPECT_NEAR(state.centerY, doc.Points.front().Pos.y, 10);
+
+    state.zone = 32; // the plug-in's grid changes: the point keeps its place on the ground
+    ASSERT_TRUE(QMetaObject::invokeMethod(f.window.get(), "pluginGridChanged"));
+    EXPECT_EQ(doc.Scaler.zone, 32);
+    ASSERT_TRUE(doc.Points.front().Pos.GetSemicircle(now, doc.Scaler));
+    EXPECT_NEAR(now.lat, written.lat, 100);
+    EXPECT_NEAR(doc.Points.front().Pos.x, 500500, 1);
+}
+#endif
+
+TEST_F(MainWindowMaps, LowerCodeReachesTheWindowThroughItsServices) {
+    TMainWindowServices* services = MainWindowServices();
+    ASSERT_NE(services, nullptr);
+    EXPECT_EQ(services->Document(), &window->Document());
+    const std::string map =
+        WriteMap(folder, "hills", 300, 500000, 4800000, 4, {{500100, 4800100}, {500900, 4800900}});
+    UseRealDocumentFiles();
+    services->OpenDocument(map);
+    ASSERT_EQ(window->Document().Points.size(), 2u);
+    services->SetCurrentPoint(0);
+    EXPECT_EQ(window->Document().Current, window->Document().Points.begin());
+    services->SetCurrentPoint(5); // no such point
+    EXPECT_EQ(window->Document().Current, window->Document().Points.begin());
+    EXPECT_FALSE(services->OpenMap(folder + "missing.map"));
+    ASSERT_TRUE(window->close());
+    EXPECT_EQ(services->Document(), nullptr) << "the document is gone once the window closed";
+    window.reset();
+    EXPECT_EQ(MainWindowServices(), nullptr);
+}
+
+namespace {
+
+int pluginCommandCalls = 0;
+void PluginCommand() {
+    ++pluginCommandCalls;
+}
+
+} // namespace
+
+TEST_F(MainWindowMaps, PluginNoticesReachTheWindowByName) {
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(window.get(), "pluginStatus", Q_ARG(QString, QStringLiteral("Relief"))));
+    EXPECT_EQ(StatusText(), " Relief");
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "pluginMenu",
+                                          Q_ARG(QString, QStringLiteral("Shade\tCtrl+M")),
+                                          Q_ARG(TMapPluginMenuCommand, &PluginCommand)));
+    auto* item = window->findChild<QAction*>(QStringLiteral("pluginMenuItem"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text().toStdString(), "Shade");
+    item->trigger();
+    EXPECT_EQ(pluginCommandCalls, 1);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "pluginMenu", Q_ARG(QString, QStringLiteral("None")),
+                                          Q_ARG(TMapPluginMenuCommand, nullptr)));
+    EXPECT_EQ(window->findChild<QAction*>(QStringLiteral("pluginMenuItem"))->text().toStdString(), "Shade")
+        << "a notice without a command adds nothing";
+}
