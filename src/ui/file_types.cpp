@@ -2,6 +2,7 @@
 
 #include "foundation/c_format.h"
 #include "foundation/string_table.h"
+#include "foundation/xml_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/ui_provider.h"
 
@@ -15,29 +16,6 @@ namespace {
 constexpr int StrFileTitle = 40010;
 constexpr int StrRegistered = 30009;
 constexpr int StrNotRegistered = 30010;
-
-std::string XmlEscaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 // A desktop entry's Exec argument: quoted, with its reserved characters escaped.
 std::string ExecQuoted(const std::string& program) {
@@ -76,7 +54,7 @@ std::string VmrMimePackage(const std::string& comment) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
            "  <mime-type type=\"" +
-           std::string(kVmrMimeType) + "\">\n    <comment>" + XmlEscaped(comment) +
+           std::string(kVmrMimeType) + "\">\n    <comment>" + EscapeMarkup(comment) +
            "</comment>\n"
            "    <sub-class-of type=\"text/plain\"/>\n"
            "    <glob pattern=\"*.vmr\"/>\n"
