@@ -13,14 +13,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 constexpr int kCannotSave = 30001;
 constexpr int kCannotOpen = 30002;
+constexpr std::size_t kReadChunk = 256 * 1024;
 
 // Julian day of 1899-12-30, day 0 of the program's dates.
 const qint64 kDayZero = QDate(1899, 12, 30).toJulianDay();
@@ -28,6 +32,51 @@ const qint64 kDayZero = QDate(1899, 12, 30).toJulianDay();
 void StripLineEnd(std::string& s) {
     while (!s.empty() && (s.back() == '\r' || s.back() == '\n'))
         s.pop_back();
+}
+
+void StripLineEnd(std::string_view& s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+}
+
+std::size_t FirstBeyondAscii(std::string_view s) {
+    std::size_t i = 0;
+    // Eight bytes at a time up to the word holding the first one.
+    for (std::uint64_t word; i + 8 <= s.size(); i += 8) {
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
+    for (; i < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80) return i;
+    return std::string_view::npos;
+}
+
+// platform::DecodeUnmarkedLine into line, reusing its storage: only the bytes
+// beyond ASCII of a Windows-1252 line go through the converter.
+void DecodeInto(std::string_view bytes, std::string& line) {
+    // An ASCII start does not change whether the line looks like UTF-8.
+    const std::size_t first = FirstBeyondAscii(bytes);
+    if (first == std::string_view::npos || platform::LooksLikeUtf8(bytes.substr(first))) {
+        line.assign(bytes);
+        return;
+    }
+    line.clear();
+    while (!bytes.empty()) {
+        std::size_t ascii = 0;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+            ++ascii;
+        line.append(bytes.substr(0, ascii));
+        bytes.remove_prefix(ascii);
+        std::size_t high = 0;
+        while (high < bytes.size() && static_cast<unsigned char>(bytes[high]) >= 0x80)
+            ++high;
+        if (high) line += platform::Cp1252ToUtf8(bytes.substr(0, high));
+        bytes.remove_prefix(high);
+    }
+}
+
+bool IsSectionOf(const std::string& line, const char* name) {
+    return line.starts_with('#') && (!*name || qorUtil::StartsWith(line, name) > 0);
 }
 
 } // namespace
@@ -68,8 +117,11 @@ bool TtxtFile::Open(const std::string& name, const char* mode, int messageId) {
 
 bool TtxtFile::OpenRead(const std::string& name) {
     if (!Open(name, "rb", kCannotOpen)) return false;
+    while (buffer_.size() < 3 && FillBuffer()) {
+    }
+    const std::size_t n = buffer_.size();
     unsigned char mark[3] = {};
-    const std::size_t n = std::fread(mark, 1, sizeof mark, in_);
+    std::copy_n(buffer_.begin(), std::min<std::size_t>(n, sizeof mark), mark);
     if (n >= 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) {
         BomLength = 3;
     } else if (n >= 2 && ((mark[0] == 0xFE && mark[1] == 0xFF) || (mark[0] == 0xFF && mark[1] == 0xFE))) {
@@ -77,7 +129,8 @@ bool TtxtFile::OpenRead(const std::string& name) {
         IsBigEndian = mark[0] == 0xFE;
         BomLength = 2;
     }
-    std::fseek(in_, BomLength, SEEK_SET);
+    bufferPos_ = static_cast<std::size_t>(BomLength);
+    scannedEnd_ = lastLineStart_ = BomLength;
     return true;
 }
 
@@ -94,6 +147,7 @@ bool TtxtFile::Close() {
     bool ok = true;
     if (in_) std::fclose(in_);
     in_ = nullptr;
+    ResetReading();
     if (out_) {
         Flush(true);
         ok = out_->Commit();
@@ -108,11 +162,55 @@ bool TtxtFile::Close() {
 
 // --- reading ---
 
+void TtxtFile::ResetReading() {
+    std::vector<char>().swap(buffer_);
+    bufferStart_ = 0;
+    bufferPos_ = 0;
+    sections_.clear();
+    scannedEnd_ = lastLineStart_ = 0;
+}
+
+// Appends the next chunk of the file, first dropping the part already read when
+// it is half the buffer or more; the file stays at bufferStart_ + buffer_.size().
+bool TtxtFile::FillBuffer() {
+    if (!in_) return false;
+    if (bufferPos_ > 0 && bufferPos_ >= buffer_.size() / 2) {
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(bufferPos_));
+        bufferStart_ += static_cast<long>(bufferPos_);
+        bufferPos_ = 0;
+    }
+    const std::size_t kept = buffer_.size();
+    buffer_.resize(kept + kReadChunk);
+    const std::size_t n = std::fread(buffer_.data() + kept, 1, kReadChunk, in_);
+    buffer_.resize(kept + n);
+    return n > 0;
+}
+
+long TtxtFile::Tell() const {
+    return bufferStart_ + static_cast<long>(bufferPos_);
+}
+
+void TtxtFile::Seek(long offset) {
+    if (offset >= bufferStart_ && offset <= bufferStart_ + static_cast<long>(buffer_.size())) {
+        bufferPos_ = static_cast<std::size_t>(offset - bufferStart_);
+        return;
+    }
+    std::fseek(in_, offset, SEEK_SET);
+    buffer_.clear();
+    bufferStart_ = offset;
+    bufferPos_ = 0;
+}
+
+int TtxtFile::ReadByte() {
+    if (bufferPos_ == buffer_.size() && !FillBuffer()) return -1;
+    return static_cast<unsigned char>(buffer_[bufferPos_++]);
+}
+
 int TtxtFile::ReadUnit() {
-    const int a = std::fgetc(in_);
-    if (a == EOF) return -1;
-    const int b = std::fgetc(in_);
-    if (b == EOF) return -1;
+    const int a = ReadByte();
+    if (a < 0) return -1;
+    const int b = ReadByte();
+    if (b < 0) return -1;
     return IsBigEndian ? (a << 8 | b) : (b << 8 | a);
 }
 
@@ -126,34 +224,58 @@ bool TtxtFile::ReadUtf16Line(std::u16string& units) {
         any = true;
         if (u == '\n') return true;
         if (u == '\r') {
-            const long at = std::ftell(in_);
-            if (ReadUnit() != '\n') std::fseek(in_, at, SEEK_SET);
+            const long at = Tell();
+            if (ReadUnit() != '\n') Seek(at);
             return true;
         }
         units.push_back(static_cast<char16_t>(u));
     }
 }
 
+// A line ends after LF; the last one may end without.
+bool TtxtFile::ReadByteLine(std::string_view& bytes) {
+    std::size_t searchFrom = bufferPos_;
+    for (;;) {
+        const char* base = buffer_.data();
+        const void* lineEnd = searchFrom < buffer_.size()
+                                  ? std::memchr(base + searchFrom, '\n', buffer_.size() - searchFrom)
+                                  : nullptr;
+        if (lineEnd) {
+            const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - base) + 1;
+            bytes = std::string_view(base + bufferPos_, end - bufferPos_);
+            bufferPos_ = end;
+            return true;
+        }
+        const std::size_t searched = buffer_.size() - bufferPos_;
+        if (!FillBuffer()) {
+            if (bufferPos_ == buffer_.size()) return false;
+            bytes = std::string_view(buffer_.data() + bufferPos_, buffer_.size() - bufferPos_);
+            bufferPos_ = buffer_.size();
+            return true;
+        }
+        searchFrom = bufferPos_ + searched;
+    }
+}
+
 bool TtxtFile::ReadLine() {
     if (!in_) return false;
+    const long start = Tell();
     if (IsUnicode) {
         std::u16string units;
         if (!ReadUtf16Line(units)) return false;
         Line = platform::Utf16ToUtf8(units);
     } else {
-        char* buffer = nullptr;
-        std::size_t capacity = 0;
-        const ssize_t n = ::getline(&buffer, &capacity, in_);
-        if (n < 0) {
-            std::free(buffer);
-            return false;
-        }
-        std::string bytes(buffer, static_cast<std::size_t>(n));
-        std::free(buffer);
+        std::string_view bytes;
+        if (!ReadByteLine(bytes)) return false;
         StripLineEnd(bytes);
-        Line = platform::DecodeUnmarkedLine(bytes);
+        DecodeInto(bytes, Line);
     }
     StripLineEnd(Line);
+    if (start == scannedEnd_) {
+        if (Line.starts_with('#')) sections_.push_back({start, Line});
+        lastLineStart_ = start;
+        scannedEnd_ = Tell();
+    }
     return true;
 }
 
@@ -173,11 +295,19 @@ bool TtxtFile::ReadDataLine() {
 bool TtxtFile::FindSection(const char* name, bool rewind) {
     if (!in_ || !name) return false;
     if (rewind) {
-        std::fseek(in_, BomLength, SEEK_SET);
+        for (const SectionLine& section : sections_) {
+            if (IsSectionOf(section.text, name)) {
+                Seek(section.offset);
+                return ReadLine();
+            }
+        }
+        // None of the sections known matches: go on from the last line known (the
+        // first line when none is), which leaves the file's last line in Line at the end.
+        Seek(lastLineStart_);
         if (!ReadLine()) return false;
     }
     for (;;) {
-        if (Line.starts_with('#') && (!*name || qorUtil::StartsWith(Line, name) > 0)) return true;
+        if (IsSectionOf(Line, name)) return true;
         if (!ReadLine()) return false;
     }
 }
@@ -194,11 +324,11 @@ std::string TtxtFile::ReadMultiLine() {
 }
 
 void TtxtFile::SavePos() {
-    if (in_) position_ = std::ftell(in_);
+    if (in_) position_ = Tell();
 }
 
 void TtxtFile::RestorePos() {
-    if (in_) std::fseek(in_, position_, SEEK_SET);
+    if (in_) Seek(position_);
 }
 
 // --- writing ---
@@ -279,9 +409,19 @@ std::string TtxtFile::AbsolutePath(const std::string& path) const {
 }
 
 double TtxtFile::ParseDateTime(std::string_view text) {
-    const std::string s(text);
+    // sscanf needs a terminated string; a date field fits the stack.
+    char small[64];
+    std::string large;
+    const char* s = small;
+    if (text.size() < sizeof small) {
+        std::memcpy(small, text.data(), text.size());
+        small[text.size()] = '\0';
+    } else {
+        large.assign(text);
+        s = large.c_str();
+    }
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
-    if (std::sscanf(s.c_str(), "%d %d %d %d:%d:%d", &y, &mo, &d, &h, &mi, &sec) < 3) return 0.0;
+    if (std::sscanf(s, "%d %d %d %d:%d:%d", &y, &mo, &d, &h, &mi, &sec) < 3) return 0.0;
     if (y < 1000) y += 2000;
     const QDate date(y, mo, d);
     if (!date.isValid() || h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59) return 0.0;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 class AtomicFile;
@@ -84,13 +85,36 @@ protected:
     virtual std::string EncodeForFile(std::string_view utf8) const;
 
 private:
+    // A section line met while reading on from the start of the file.
+    struct SectionLine {
+        long offset;
+        std::string text;
+    };
+
     void Flush(bool all);
     bool ReadUtf16Line(std::u16string& units);
     int ReadUnit(); // one UTF-16 code unit, -1 at end of file
+    int ReadByte(); // -1 at end of file
+    // The next line of bytes, its line end included, as a view into the buffer.
+    bool ReadByteLine(std::string_view& bytes);
+    bool FillBuffer(); // more of the file into the buffer; false when nothing more came
+    long Tell() const;
+    void Seek(long offset);
+    void ResetReading();
 
     std::FILE* in_ = nullptr;
     std::unique_ptr<platform::AtomicFile> out_;
     bool translateLineEnds_ = true;
     std::string pending_; // written text not yet passed to the file
     long position_ = 0;
+    // Reading goes through a buffer of its own, so that a look-ahead line given back
+    // with RestorePos is not read from the file again.
+    std::vector<char> buffer_; // bytes of the file from bufferStart_ on
+    long bufferStart_ = 0;
+    std::size_t bufferPos_ = 0;
+    // Every section line before scannedEnd_ is listed in sections_, so that a search
+    // from the start of the file jumps over what is already known.
+    std::vector<SectionLine> sections_;
+    long scannedEnd_ = 0;
+    long lastLineStart_ = 0; // start of the line that ends at scannedEnd_
 };

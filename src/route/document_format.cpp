@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace document_format {
 
 namespace {
@@ -55,14 +57,39 @@ std::string UnescapeText(std::string_view text) {
 }
 
 std::string Trim(std::string_view text) {
+    return std::string(TrimView(text));
+}
+
+std::string_view TrimView(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
         text.remove_prefix(1);
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
         text.remove_suffix(1);
-    return std::string(text);
+    return text;
 }
 
 bool SameText(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    // An ASCII character other than a letter has no other case: a first character
+    // that differs from it cannot fold to it.
+    const auto caseless = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x80 && !((u | 0x20) >= 'a' && (u | 0x20) <= 'z');
+    };
+    if (!a.empty() && !b.empty() && a.front() != b.front() && (caseless(a.front()) || caseless(b.front())))
+        return false;
+    // ASCII is compared here; only other letters need the case folding of QString.
+    auto isAscii = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    if (isAscii(a) && isAscii(b)) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   const auto lower = [](char c) {
+                       return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+                   };
+                   return lower(x) == lower(y);
+               });
+    }
     return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
                .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) ==
            0;

@@ -40,6 +40,7 @@ public:
         SkipBlanks();
         std::string_view s = rest_;
         if (s.starts_with('+')) s.remove_prefix(1);
+        if (WholeNumber(s, value)) return true;
         double v = 0.0;
         const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
         if (ec != std::errc()) return false;
@@ -63,6 +64,24 @@ public:
     void Skip() { rest_.remove_prefix(1); }
 
 private:
+    // Positions are written as whole numbers: up to 15 digits they are exact in a
+    // double, so they are read here as from_chars would read them, only faster.
+    bool WholeNumber(std::string_view s, double& value) {
+        const bool negative = s.starts_with('-');
+        std::size_t i = negative ? 1 : 0;
+        const std::size_t digitsFrom = i;
+        std::int64_t n = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i - digitsFrom < 15)
+            n = n * 10 + (s[i++] - '0');
+        if (i == digitsFrom) return false;
+        if (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.' || s[i] == 'e' || s[i] == 'E'))
+            return false;
+        const double magnitude = static_cast<double>(n);
+        value = negative ? -magnitude : magnitude;
+        rest_.remove_prefix(static_cast<std::size_t>(s.data() + i - rest_.data()));
+        return true;
+    }
+
     std::string_view rest_;
 };
 
@@ -72,12 +91,18 @@ int IntAfter(std::string_view text, int fallback) {
     return value;
 }
 
-// The field after marker in t, then t cut after the marker's first blank; npos when absent.
-bool TakeField(std::string& t, const char* marker, std::string& field) {
-    const std::size_t at = t.find(marker);
-    if (at == std::string::npos) return false;
-    field = t.substr(at + std::strlen(marker));
-    t.resize(at + 1);
+// The field after marker in t, then t cut after the marker's first blank; false when absent.
+// A marker starts with a blank, frequent in a record: what follows it is looked for.
+bool TakeField(std::string_view& t, const char* marker, std::string_view& field) {
+    const std::string_view m(marker);
+    std::size_t at = 1;
+    for (;; ++at) {
+        at = t.find(m.substr(1), at);
+        if (at == std::string_view::npos) return false;
+        if (t[at - 1] == m.front()) break;
+    }
+    field = t.substr(at - 1 + m.size());
+    t = t.substr(0, at);
     return true;
 }
 
@@ -109,8 +134,9 @@ bool ReadPointNote(TtxtFile& file, std::string& note) {
 bool ReadPointLine(TWayPoint& point, TtxtFile& file, int version, bool feet, bool readFirst,
                    const TScaler& scaler) {
     if (readFirst && !file.ReadDataLine()) return false;
-    const std::string line = file.Line;
-    std::string_view record(line);
+    // The record is parsed whole before the look-ahead below replaces file.Line.
+    const std::string_view line = file.Line;
+    std::string_view record = line;
     const bool geographic = version >= 41 && record.starts_with('!');
     if (geographic) record.remove_prefix(1);
 
@@ -119,8 +145,8 @@ bool ReadPointLine(TWayPoint& point, TtxtFile& file, int version, bool feet, boo
     TScan scan(record);
     if (scan.Double(x) && scan.Double(y) && scan.Double(altitude) && scan.Int(interp)) scan.Int(sectionStart);
 
-    std::string t = line;
-    std::string field;
+    std::string_view t = line;
+    std::string_view field;
     point.LabelDx = 0;
     point.LabelDy = 0;
     if (TakeField(t, kLabelMarker, field)) {
@@ -140,7 +166,10 @@ bool ReadPointLine(TWayPoint& point, TtxtFile& file, int version, bool feet, boo
     if (TakeField(t, kSymbolMarker, field)) point.Symbol = IntAfter(field, kNoSymbol);
     point.Date = TakeField(t, kDateMarker, field) ? TtxtFile::ParseDateTime(field) : kNoDate;
     const std::size_t name = t.find(kNameField);
-    point.Name = name == std::string::npos ? std::string() : Trim(t.substr(name + std::strlen(kNameField)));
+    if (name == std::string_view::npos)
+        point.Name.clear();
+    else
+        point.Name.assign(TrimView(t.substr(name + std::strlen(kNameField))));
 
     point.Pos = TPos();
     if (geographic) {
@@ -163,9 +192,9 @@ bool ReadPointLine(TWayPoint& point, TtxtFile& file, int version, bool feet, boo
             file.RestorePos();
             return true;
         }
-        const std::string trimmed = Trim(file.Line);
+        const std::string_view trimmed = TrimView(file.Line);
         if (trimmed.starts_with(kBitmapLine)) {
-            const std::string path = Trim(std::string_view(trimmed).substr(std::strlen(kBitmapLine)));
+            const std::string path = Trim(trimmed.substr(std::strlen(kBitmapLine)));
             point.Picture = path.empty() ? std::string() : file.AbsolutePath(path);
             continue;
         }
@@ -233,7 +262,7 @@ void TRoute::ReadBaliseSection(TtxtFile& file, int version, bool feet) {
     bool firstSetLine = true;
     TWayPoint point;
     while (file.ReadDataLine()) {
-        const std::string line = file.Line;
+        const std::string& line = file.Line; // left alone until ReadPointLine reads on
         if (line.starts_with(kSet)) {
             const std::string rest = Trim(std::string_view(line).substr(std::strlen(kSet)));
             if (!rest.empty()) {
