@@ -34,8 +34,10 @@ echo "== core tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 configure "$TOP/build/asan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DTERVOLEN_SANITIZE=ON -DTERVOLEN_FUZZ=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF
 cmake --build "$TOP/build/asan" -j "$JOBS"
+# use_tls=0: clang 14's leak checker crashes on the dynamic thread-local storage
+# of libraries loaded at run time (Qt's plugins) when it scans it.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-LSAN_OPTIONS=suppressions="$TOP/scripts/lsan.supp":print_suppressions=0 \
+LSAN_OPTIONS=use_tls=0:suppressions="$TOP/scripts/lsan.supp":print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$TOP/build/asan" -j "$JOBS" --output-on-failure --timeout 1800
 
