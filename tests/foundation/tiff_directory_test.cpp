@@ -76,6 +76,13 @@ TEST(TiffDirectory, RgbBitsPerSampleWithThreeValues) {
     EXPECT_EQ(dir.compression, 1);   // absent: none
 }
 
+TEST(TiffDirectory, AbsurdSampleCountsDoNotWrapIntoAPixelSize) {
+    TiffBuilder b = Grey(3);
+    b.Entry(258, SHORT, 1, 49920).Entry(277, SHORT, 1, 65535); // found by the fuzzer: the product overflowed
+    const TIFD dir = Read(b.Build());
+    EXPECT_EQ(dir.bitsPerPixel, 0xFFFF);
+}
+
 TEST(TiffDirectory, ColourMapIsScaledLinearly) {
     // 4-bit palette: 16 reds, 16 greens, 16 blues; value k * 257 at position k.
     std::vector<std::uint16_t> map(48);

@@ -181,7 +181,9 @@ void TIFD::ReadInit(TTiffSource& source, std::uint32_t directoryOffset) {
     if (fillOrder == 0) fillOrder = 1;
     // Absent RowsPerStrip means the whole picture in one strip.
     if (rowsPerStrip == 0) rowsPerStrip = height;
-    bitsPerPixel = static_cast<std::uint16_t>(samplesPerPixel * bitsPerSample);
+    // Absurd sample counts must not wrap into a plausible pixel size.
+    bitsPerPixel = static_cast<std::uint16_t>(
+        std::min<std::uint32_t>(std::uint32_t{samplesPerPixel} * bitsPerSample, 0xFFFF));
 
     const std::uint32_t strips = GetStripeCount();
     std::vector<std::uint32_t> v;
@@ -210,7 +212,9 @@ void TIFD::WriteInit(std::uint32_t w, std::uint32_t h, int bpp, bool lzw) {
     bitsPerSample = bpp == 1 ? 1 : bpp == 4 ? 4 : 8;
     photometric = bpp == 1 ? 0 : (bpp == 4 || bpp == 8) ? 1 : 2;
     samplesPerPixel = photometric == 2 ? 3 : 1;
-    bitsPerPixel = static_cast<std::uint16_t>(samplesPerPixel * bitsPerSample);
+    // Absurd sample counts must not wrap into a plausible pixel size.
+    bitsPerPixel = static_cast<std::uint16_t>(
+        std::min<std::uint32_t>(std::uint32_t{samplesPerPixel} * bitsPerSample, 0xFFFF));
     compression = lzw ? 5 : 1;
     fillOrder = 1;
     orientation = 1;
