@@ -40,7 +40,9 @@ private:
     static constexpr std::size_t kIndexStale = static_cast<std::size_t>(-1);
     struct CellHash {
         std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& c) const {
-            return std::hash<std::int64_t>()(c.first * 1000003 ^ c.second);
+            // Unsigned, so that far cells wrap instead of overflowing.
+            return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(c.first) * 1000003u ^
+                                              static_cast<std::uint64_t>(c.second));
         }
     };
     using TCell = std::pair<std::int64_t, std::int64_t>;

@@ -44,6 +44,14 @@ TEST_F(BaliseSetTest, AddPointMergesBeaconsAtTheSamePosition) {
     EXPECT_EQ(set.Points.size(), 2u);
 }
 
+TEST_F(BaliseSetTest, FarPositionsAreIndexedWithoutOverflow) {
+    // Found by the fuzzer: cells of a position some 7e9 km away overflowed the index's hash.
+    TBaliseSet set;
+    set.AddPoint(PointAt(-6.8751394938506e9, 1e9), scaler);
+    set.AddPoint(PointAt(-6.8751394938506e9, 1e9), scaler);
+    EXPECT_EQ(set.Points.size(), 1u);
+}
+
 TEST_F(BaliseSetTest, IndexFollowsBeaconsMovedByVisitorsAndDirectEdits) {
     TBaliseSet set;
     for (int i = 0; i < 100; ++i)
