@@ -1,5 +1,7 @@
-# One static library per area, built from every source file of its folder.
-# Windows of an area live in src/<area>/windows and form <area>_windows.
+# One static library per area, built from every source file of its folder and of
+# its plain sub-folders. A sub-folder with a CMakeLists.txt of its own is a
+# sub-area (src/gps/files -> gps_files): its own library, left out of the parent.
+# Windows of an area live in <folder>/windows and form <name>_windows.
 # One CTest entry per test program: starting an application object for every
 # single case would cost more than the cases themselves.
 function(tervolen_add_test exe label)
@@ -12,6 +14,11 @@ function(tervolen_area name)
     cmake_parse_arguments(A "" "" "DEPS;WINDOW_DEPS" ${ARGN})
     file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
     list(FILTER _src EXCLUDE REGEX "/windows/")
+    file(GLOB _subareas CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    foreach(_sub ${_subareas})
+        get_filename_component(_subdir ${_sub} DIRECTORY)
+        list(FILTER _src EXCLUDE REGEX "^${_subdir}/")
+    endforeach()
     if(_src)
         add_library(${name} STATIC ${_src})
     else()
@@ -33,16 +40,19 @@ function(tervolen_area name)
     endif()
 endfunction()
 
-# Tests of an area: every tests/<area>/*.cpp in one GoogleTest executable.
-# Window tests (tests/<area>/windows) form a second executable, left out of core-only builds.
+# Tests of an area: every *.cpp of its tests folder in one GoogleTest executable,
+# with the fixtures of the same folder under tests/data (tests/gps/files ->
+# tests/data/gps/files). Window tests (<folder>/windows) form a second
+# executable, left out of core-only builds.
 function(tervolen_tests area)
     cmake_parse_arguments(A "" "" "DEPS;WINDOW_DEPS" ${ARGN})
+    file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(_src)
         add_executable(${area}_tests ${_src})
         target_link_libraries(${area}_tests PRIVATE ${area} test_main_core ${A_DEPS} GTest::gtest GTest::gmock)
         target_compile_definitions(${area}_tests PRIVATE
-            TERVOLEN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data/${area}")
+            TERVOLEN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data/${_folder}")
         tervolen_add_test(${area}_tests core)
     endif()
     file(GLOB _win CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
@@ -51,7 +61,7 @@ function(tervolen_tests area)
         target_link_libraries(${area}_windows_tests PRIVATE ${area}_windows test_main_windows
             ${A_WINDOW_DEPS} GTest::gtest GTest::gmock)
         target_compile_definitions(${area}_windows_tests PRIVATE
-            TERVOLEN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data/${area}")
+            TERVOLEN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data/${_folder}")
         tervolen_add_test(${area}_windows_tests windows)
     endif()
 endfunction()
