@@ -14,6 +14,7 @@
 #include "ui/symbol_image_lists.h"
 #include "ui/windows/main_window_link.h"
 #include "ui/windows/map_view.h"
+#include "ui/windows/view_3d_opener.h"
 #include "ui/zoom_steps.h"
 
 #include <QAction>
@@ -330,7 +331,7 @@ void TfrmMain::BuildMenu() {
     AddItem(vue1, "mnuRouteNotes", 1610, "&Notes...")->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
     AddItem(vue1, "mnuPointNotes", 1616, "&Annoter...")->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
     AddItem(vue1, "mnuLoupe", 1640, "&Loupe...")->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
-    AddItem(vue1, "mnu3D", 1613, "Vue &3D...");
+    AddItem(vue1, "mnu3D", 1613, "Vue &3D...", [this] { mnu3DClick(*this); });
     AddItem(vue1, "mnuSpecialGrid", 1639, "Grille...")->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
     AddItem(vue1, "mnuSlopeSpeeds", 1643, "&Durées...")->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
     AddItem(vue1, "mnuTrips", 1630, "&Superposer d'autres parcours...");
