@@ -230,7 +230,7 @@ void Tfrm3D::FormShow() {
         txZfactor->setValue(qorUtil::RoundToInt(m_zFactor * 100.0));
         m_building = false;
         Redraw();
-    } catch (const std::exception&) {
+    } catch (...) {
         m_building = false;
         ShowOpenGLError();
     }
@@ -241,8 +241,11 @@ void Tfrm3D::MakeSurface() {
     surface_ = new TView3DSurface(view_, surfaceHolder);
     Name(surface_, "surface", -1);
     surface_->installEventFilter(this);
-    surface_->SetFailureHandler([](const std::string& text) {
-        platform::Ui().ShowMessage(platform::ApplicationTitle(), text, platform::MessageIcon::Error);
+    // Raised while painting: shown after the paint event, which must not run a message loop.
+    surface_->SetFailureHandler([this](const std::string& text) {
+        QTimer::singleShot(0, this, [text] {
+            platform::Ui().ShowMessage(platform::ApplicationTitle(), text, platform::MessageIcon::Error);
+        });
     });
     surfaceHolder->layout()->addWidget(surface_);
 }

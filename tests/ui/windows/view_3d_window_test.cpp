@@ -221,6 +221,13 @@ TEST_F(View3DWindow, RendersTheRouteAndExportsThePicture) {
     ASSERT_EQ(ui->fileRequests.size(), 2u);
     EXPECT_EQ(ui->fileRequests[1].fileName, "view_3d");
     EXPECT_EQ(ui->fileRequests[1].initialFolder, QCoreApplication::applicationDirPath().toStdString() + "/");
+
+    // A picture that cannot be written says so.
+    const std::string nowhere = TempFolder() + "missing/view.png";
+    ui->fileAnswers.push_back({nowhere});
+    window.btExportClick();
+    EXPECT_EQ(ui->LastText(), "Can not save '" + nowhere + "'. Check that the file is not read-only.");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(nowhere)));
 }
 
 // Symbol pictures are drawn upright, one texture per symbol however often the scene is rebuilt.
