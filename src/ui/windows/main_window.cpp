@@ -97,6 +97,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_un
 }
 
 TfrmMain::~TfrmMain() {
+    constructed = false; // the window no longer follows the plug-in while it goes
     link.reset();
     StopSatellites();
     GarminSymbolImages().Install(nullptr);
