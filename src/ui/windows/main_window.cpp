@@ -470,8 +470,9 @@ void TfrmMain::SetPluginMenu(const std::string& caption, std::function<void()> c
     pluginMenuItem = std::make_unique<QAction>(QString::fromStdString(text), this);
     pluginMenuItem->setObjectName(QStringLiteral("pluginMenuItem"));
     if (!shortcut.isEmpty()) pluginMenuItem->setShortcut(QKeySequence(shortcut));
+    // A copy runs: a plug-in failing meanwhile clears the command.
     Connect(pluginMenuItem.get(), &QAction::triggered, [this] {
-        if (pluginCommand) pluginCommand();
+        if (const std::function<void()> run = pluginCommand) run();
     });
     mnuOptions->addAction(pluginMenuItem.get());
 }
