@@ -1,25 +1,27 @@
 // Start-up of the program: the application object, the settings, the main
-// window, the document named on the command line, then the event loop.
+// window, the document named on the command line, then the event loop. Every
+// event goes through the exception barrier, and so does the start-up itself.
 #include "calibration/map_catalogue.h"
 #include "foundation/options.h"
 #include "foundation/util_paths.h"
+#include "platform/exception_barrier.h"
 #include "platform/ui_provider.h"
+#include "platform/windows/guarded_application.h"
 #include "platform/windows/widgets_ui.h"
+#include "route/route.h"
 #include "ui/windows/main_window.h"
 
-#include <QApplication>
-
 #include <clocale>
-#include <exception>
 #include <memory>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    platform::TGuardedApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C"); // numbers in files never follow the user's locale
     QApplication::setApplicationName("Tervolen");
     platform::SetApplicationTitle("Tervolen");
     platform::SetUi(std::make_unique<platform::WidgetsUi>());
-    try {
+    int result = 0;
+    platform::Barrier([&] {
         // No settings are read before these. The map plug-in needs no hook: it is
         // loaded from the path the options name on its first call.
         GetOptions().Load();
@@ -32,11 +34,11 @@ int main(int argc, char** argv) {
         window.repaint();
         if (!GetOptions().UseMapPlugin) GetMapArchive();
         const QStringList arguments = QApplication::arguments();
+        // A document that fails to open leaves the program running.
         if (arguments.size() > 1 && !arguments[1].isEmpty())
-            window.OpenDocument(qorUtil::LongFileName(arguments[1].toStdString()));
-        return QApplication::exec();
-    } catch (const std::exception& e) {
-        platform::Ui().ShowMessage(platform::ApplicationTitle(), e.what(), platform::MessageIcon::Error);
-    }
-    return 0;
+            platform::Barrier(
+                [&] { window.OpenCommandLineDocument(qorUtil::LongFileName(arguments[1].toStdString())); });
+        result = QApplication::exec();
+    });
+    return result;
 }

@@ -6,6 +6,7 @@
 // and the call throws TMapPluginFailure: the calling operation is abandoned.
 // Paint and event handlers run plug-in work through CallGuarded.
 #include "foundation/rect.h"
+#include "platform/exception_barrier.h"
 
 #include <cstdint>
 #include <exception>
@@ -14,10 +15,8 @@
 class QPainter;
 
 // Thrown out of a plug-in call after the failure was reported; carries no text.
-class TMapPluginFailure : public std::exception {
-public:
-    const char* what() const noexcept override { return ""; }
-};
+// The exception barrier abandons the command quietly.
+class TMapPluginFailure : public platform::TReportedFailure {};
 
 namespace mapPlugin {
 

@@ -18,8 +18,6 @@
 
 namespace {
 
-TDocumentReader documentReader = nullptr;
-
 // The beacon files being read, so that documents naming each other end.
 std::set<std::string>& FilesBeingRead() {
     static std::set<std::string> files;
@@ -50,8 +48,9 @@ constexpr double kCell = 0.0001;
 
 } // namespace
 
-TDocumentReader InstallDocumentReader(TDocumentReader reader) {
-    return std::exchange(documentReader, reader);
+platform::THook<bool(TRoute& document, const std::string& fileName)>& DocumentReader() {
+    static platform::THook<bool(TRoute & document, const std::string& fileName)> hook;
+    return hook;
 }
 
 void TBaliseSet::Accept(TVisitor& visitor) {
@@ -72,15 +71,11 @@ bool TBaliseSet::Load(const std::string& fileName, TScaler& scaler) {
         TGpsServices* gps = GpsServices();
         return gps && gps->LoadBeaconFile(fileName, scaler, *this);
     }
-    if (!documentReader) return false;
+    if (!DocumentReader()) return false;
     TRoute document;
-    if (!documentReader(document, fileName)) return false;
+    if (!DocumentReader().Call(document, fileName)) return false;
     TVisitorChangeScaler change(document.Scaler, scaler);
-    document.Accept(change);
-    document.AcceptReleves(change, 0, false);
-    document.AcceptBaliseSets(change, false);
-    document.AcceptTrips(change);
-    document.AcceptMobiles(change);
+    document.AcceptAllLayers(change);
     for (const TBaliseSet& set : document.BaliseSets) {
         if (!set.FileName.empty()) continue;
         Points.insert(Points.end(), set.Points.begin(), set.Points.end());

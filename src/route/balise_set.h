@@ -1,6 +1,7 @@
 #pragma once
 // A set of beacons, kept inside the document (no file name) or loaded from a
 // beacon file: another document or a GPS data file of any format the GPS code reads.
+#include "platform/hook.h"
 #include "route/waypoint.h"
 
 #include <cstdint>
@@ -59,5 +60,4 @@ private:
 // Reads a document file into a route; installed by the document reader, which the
 // beacon sets loaded from documents go through.
 using TDocumentReader = bool (*)(TRoute& document, const std::string& fileName);
-// Returns the reader installed before.
-TDocumentReader InstallDocumentReader(TDocumentReader reader);
+platform::THook<bool(TRoute& document, const std::string& fileName)>& DocumentReader();

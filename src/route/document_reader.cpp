@@ -416,11 +416,7 @@ bool TRoute::ChangeMap(const std::string& mapFile) {
     TRoute scratch;
     if (!scratch.ImportCalibration(mapFile)) return false;
     TVisitorChangeScaler change(Scaler, scratch.Scaler);
-    Accept(change);
-    AcceptReleves(change, 0, false);
-    AcceptBaliseSets(change, false);
-    AcceptTrips(change);
-    AcceptMobiles(change);
+    AcceptAllLayers(change);
     Scaler.Assign(scratch.Scaler);
     ComputeDistances();
     return true;

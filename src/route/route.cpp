@@ -18,7 +18,7 @@ bool ReadDocumentFile(TRoute& document, const std::string& fileName) {
 }
 
 // Beacon sets loaded from documents read them through the document reader.
-const bool documentReaderInstalled = (InstallDocumentReader(ReadDocumentFile), true);
+const bool documentReaderInstalled = (DocumentReader().Install(ReadDocumentFile), true);
 
 } // namespace
 
@@ -306,15 +306,19 @@ void TRoute::AcceptTrips(TVisitor& v) {
         trip.Accept(v);
 }
 
-// ---- Positions and units ----
-
-void TRoute::RecalcScreen() {
-    TVisitorRecalculeScreen v(Scaler);
+void TRoute::AcceptAllLayers(TVisitor& v) {
     Accept(v);
     AcceptReleves(v, 0, false);
     AcceptBaliseSets(v, false);
     AcceptTrips(v);
     AcceptMobiles(v);
+}
+
+// ---- Positions and units ----
+
+void TRoute::RecalcScreen() {
+    TVisitorRecalculeScreen v(Scaler);
+    AcceptAllLayers(v);
 }
 
 void TRoute::RecalcMap(bool selectedOnly) {
@@ -323,11 +327,7 @@ void TRoute::RecalcMap(bool selectedOnly) {
         AcceptSelected(v);
         AcceptSelectedBalises(v);
     } else {
-        Accept(v);
-        AcceptReleves(v, 0, false);
-        AcceptBaliseSets(v, false);
-        AcceptTrips(v);
-        AcceptMobiles(v);
+        AcceptAllLayers(v);
     }
     ComputeDistances();
 }
@@ -343,11 +343,7 @@ void TRoute::ReloadGridParams() {
     copy.Assign(Scaler);
     copy.ReadPluginGridParams();
     TVisitorChangeScaler v(Scaler, copy);
-    Accept(v);
-    AcceptReleves(v, 0, false);
-    AcceptBaliseSets(v, false);
-    AcceptTrips(v);
-    AcceptMobiles(v);
+    AcceptAllLayers(v);
     Scaler.Assign(copy);
     RecalcScreen();
 }

@@ -78,6 +78,9 @@ public:
     void AcceptBaliseSets(TVisitor& v, bool visibleOnly);
     void AcceptInlineBaliseSets(TVisitor& v);
     void AcceptTrips(TVisitor& v);
+    // Every layer, in this order: route points, releves, beacon sets, trips,
+    // mobiles; what a new calibration or a recomputation of positions must reach.
+    void AcceptAllLayers(TVisitor& v);
 
     // ---- Positions and units ----
     void RecalcScreen();

@@ -57,11 +57,7 @@ bool TRoute::LoadTrip(TRoute& trip, const std::string& fileName) {
     trip.Trips.clear();
     trip.Mobiles.clear();
     TVisitorChangeScaler change(trip.Scaler, Scaler);
-    trip.Accept(change);
-    trip.AcceptReleves(change, 0, false);
-    trip.AcceptBaliseSets(change, false);
-    trip.AcceptTrips(change);
-    trip.AcceptMobiles(change);
+    trip.AcceptAllLayers(change);
     trip.Scaler.Assign(Scaler);
     trip.SetCurrent(trip.Points.end());
     trip.NamesVisible = false;

@@ -1,19 +1,11 @@
 #include "route/symbol_images.h"
 
-namespace {
-const TImageList* garminList = nullptr;
-const TImageList* aprsList = nullptr;
-} // namespace
-
-void InstallSymbolImageLists(const TImageList* garmin, const TImageList* aprs) {
-    garminList = garmin;
-    aprsList = aprs;
+platform::THook<const TImageList>& GarminSymbolImages() {
+    static platform::THook<const TImageList> hook;
+    return hook;
 }
 
-const TImageList* GarminSymbolImages() {
-    return garminList;
-}
-
-const TImageList* AprsSymbolImages() {
-    return aprsList;
+platform::THook<const TImageList>& AprsSymbolImages() {
+    static platform::THook<const TImageList> hook;
+    return hook;
 }

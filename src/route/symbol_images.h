@@ -2,6 +2,8 @@
 // The two symbol picture lists the points are drawn with: the Garmin symbols, one
 // picture per code of the set of all symbols in its order, and the APRS symbols,
 // one picture per APRS symbol index. The main window owns and installs them.
+#include "platform/hook.h"
+
 #include <QImage>
 
 #include <vector>
@@ -13,7 +15,6 @@ struct TImageList {
     int Count() const { return static_cast<int>(Images.size()); }
 };
 
-// Lists not owned; null clears.
-void InstallSymbolImageLists(const TImageList* garmin, const TImageList* aprs);
-const TImageList* GarminSymbolImages();
-const TImageList* AprsSymbolImages();
+// The hooks holding the lists (not owned; null when none is installed).
+platform::THook<const TImageList>& GarminSymbolImages();
+platform::THook<const TImageList>& AprsSymbolImages();

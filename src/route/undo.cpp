@@ -30,10 +30,19 @@ void TUndo::Undo(TRoute& document) {
         platform::Ui().ShowMessage("", LoadStr(kCanNotCancel), platform::MessageIcon::None);
         return;
     }
+    std::string fileName = std::move(document.FileName);
+    std::string name = std::move(document.Name);
     document = std::move(Entries.front().Route);
+    document.FileName = std::move(fileName);
+    document.Name = std::move(name);
     document.StatsDirty = true;
     Entries.pop_front();
     UpdateMenu();
+}
+
+void TUndo::DocumentSaved() {
+    for (tUndoRoute& entry : Entries)
+        entry.Route.Modified = true;
 }
 
 void TUndo::Clear() {

@@ -4,12 +4,18 @@
 
 #include <QString>
 
+std::string DialogFolder(const std::string& folder, const TFallbackFolders& fallback) {
+    if (!folder.empty()) return folder;
+    if (!fallback.workDir.empty()) return fallback.workDir;
+    return fallback.lastUsed;
+}
+
 TSaveAsProposal ProposeSaveAsName(const std::string& documentFile, const std::string& documentName,
                                   const std::string& untitledName, const std::string& picturePath,
-                                  const std::string& workDir) {
+                                  const TFallbackFolders& fallback) {
     TSaveAsProposal proposal;
     if (!documentFile.empty()) {
-        proposal.fileName = documentFile;
+        proposal.fileName = qorUtil::FileNamePart(documentFile);
         proposal.folder = qorUtil::FolderPart(documentFile);
     } else {
         const bool untitled = QString::fromStdString(documentName)
@@ -21,6 +27,16 @@ TSaveAsProposal ProposeSaveAsName(const std::string& documentFile, const std::st
             proposal.folder = qorUtil::FolderPart(picturePath);
         }
     }
-    if (proposal.folder.empty()) proposal.folder = workDir;
+    proposal.folder = DialogFolder(proposal.folder, fallback);
+    return proposal;
+}
+
+TSaveAsProposal ProposeMapPictureName(const std::string& picturePath, const std::string& documentFile,
+                                      const TFallbackFolders& fallback) {
+    TSaveAsProposal proposal;
+    proposal.fileName = qorUtil::FileNamePart(picturePath);
+    proposal.folder = qorUtil::FolderPart(picturePath);
+    if (proposal.folder.empty()) proposal.folder = qorUtil::FolderPart(documentFile);
+    proposal.folder = DialogFolder(proposal.folder, fallback);
     return proposal;
 }

@@ -55,4 +55,9 @@ int Clamp(int index) {
     return std::clamp(index, 0, kCount - 1);
 }
 
+double StartZoom(double lastZoom) {
+    if (std::isnan(lastZoom) || qorUtil::IsZero(lastZoom)) return 1.0;
+    return std::clamp(lastZoom, FactorOf(0), FactorOf(kCount - 1));
+}
+
 } // namespace zoomSteps

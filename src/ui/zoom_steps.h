@@ -21,5 +21,9 @@ int IndexOfZoom(double zoom);
 int ClosestIndex(double wanted);
 // index held within 0..kCount-1.
 int Clamp(int index);
+// The zoom the view starts with for the stored LastZoom: 1 for zero or a value
+// that is no number; a value beyond the steps (negative, huge) becomes the
+// nearest step, so that the view never starts blank.
+double StartZoom(double lastZoom);
 
 } // namespace zoomSteps

@@ -160,7 +160,7 @@ TEST_F(MapPrintingTest, BandsCoverThePictureAndReportTheirProgress) {
 
 TEST_F(MapPrintingTest, ProgressReachesThePrintingServicesWithoutACallback) {
     RecordingPrintServices services;
-    InstallPrintServices(&services);
+    PrintServices().Install(&services);
     GetOptions().AlwaysPrintClusteredBitmap = true;
     *scaler.picture = Pattern(64, 40);
     QImage page(200, 200, QImage::Format_RGB32);
@@ -168,7 +168,7 @@ TEST_F(MapPrintingTest, ProgressReachesThePrintingServicesWithoutACallback) {
     scaler.PrintMap(&painter, TRect{0, 0, 200, 200}, At(0, 0), At(64, 40));
     painter.end();
     scaler.EndPrint();
-    InstallPrintServices(nullptr);
+    PrintServices().Install(nullptr);
     // 2 x 1 whole bands and an 8-pixel last row; no last column.
     EXPECT_EQ(services.progress, (std::vector<int>{0, 16, 33, 50, 66, -1}));
 }

@@ -46,36 +46,36 @@ public:
 } // namespace
 
 TEST(Services, NoneInstalledAtStart) {
-    EXPECT_EQ(MainWindowServices(), nullptr);
-    EXPECT_EQ(GpsServices(), nullptr);
-    EXPECT_EQ(PrintServices(), nullptr);
+    EXPECT_EQ(MainWindowServices().Get(), nullptr);
+    EXPECT_EQ(GpsServices().Get(), nullptr);
+    EXPECT_EQ(PrintServices().Get(), nullptr);
 }
 
 TEST(Services, InstallReachAndClear) {
     MainWindowProbe window;
     GpsProbe gps;
     PrintProbe print;
-    InstallMainWindowServices(&window);
-    InstallGpsServices(&gps);
-    InstallPrintServices(&print);
+    MainWindowServices().Install(&window);
+    GpsServices().Install(&gps);
+    PrintServices().Install(&print);
 
-    ASSERT_EQ(MainWindowServices(), &window);
+    ASSERT_EQ(MainWindowServices().Get(), &window);
     MainWindowServices()->InvalidateRects({TRect{1, 2, 3, 4}, TRect{}});
     EXPECT_EQ(window.invalidated.size(), 2u);
     MainWindowServices()->SetCurrentPoint(3);
     EXPECT_EQ(window.currentPoint, 3);
     EXPECT_TRUE(MainWindowServices()->OpenMap("usable.map"));
-    ASSERT_EQ(GpsServices(), &gps);
+    ASSERT_EQ(GpsServices().Get(), &gps);
     EXPECT_TRUE(GpsServices()->IsAPRSAreaSymbol(7));
     EXPECT_EQ(GpsServices()->GetAPRSSymbolCode(1), "\\m");
-    ASSERT_EQ(PrintServices(), &print);
+    ASSERT_EQ(PrintServices().Get(), &print);
     PrintServices()->ReportPrintProgress(-1);
     EXPECT_EQ(print.progress, -1);
 
-    InstallMainWindowServices(nullptr);
-    InstallGpsServices(nullptr);
-    InstallPrintServices(nullptr);
-    EXPECT_EQ(MainWindowServices(), nullptr);
-    EXPECT_EQ(GpsServices(), nullptr);
-    EXPECT_EQ(PrintServices(), nullptr);
+    MainWindowServices().Install(nullptr);
+    GpsServices().Install(nullptr);
+    PrintServices().Install(nullptr);
+    EXPECT_EQ(MainWindowServices().Get(), nullptr);
+    EXPECT_EQ(GpsServices().Get(), nullptr);
+    EXPECT_EQ(PrintServices().Get(), nullptr);
 }

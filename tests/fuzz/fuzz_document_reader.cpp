@@ -17,7 +17,7 @@ void SetUp() {
         fuzz::BeQuiet();
         GetOptions().SetDefault();
         GetOptions().UseMapPlugin = false;
-        InstallDocumentReader(
+        DocumentReader().Install(
             [](TRoute& document, const std::string& fileName) { return document.ReadDocument(fileName); });
         return true;
     }();

@@ -128,7 +128,7 @@ struct TableReader {
 };
 
 TEST_F(BaliseSetTest, DocumentBeaconFileBringsInlineBeaconsAndNamedPoints) {
-    const TDocumentReader previous = InstallDocumentReader(&TableReader::Read);
+    const platform::TScopedHook reader(DocumentReader(), &TableReader::Read);
     TableReader::beaconFiles = {{"a.vmr", {}}};
     const std::string path = Folder().root + "a.vmr";
     testing_support::WriteBytes(path, "#TERVOLEN DATA FILE\r\n");
@@ -139,11 +139,10 @@ TEST_F(BaliseSetTest, DocumentBeaconFileBringsInlineBeaconsAndNamedPoints) {
     EXPECT_EQ(set.Points[0].Name, "Spring");
     EXPECT_EQ(set.Points[1].Name, "Hut a.vmr");
     EXPECT_FALSE(set.Visible);
-    InstallDocumentReader(previous);
 }
 
 TEST_F(BaliseSetTest, DocumentsNamingEachOtherAsBeaconFilesStop) {
-    const TDocumentReader previous = InstallDocumentReader(&TableReader::Read);
+    const platform::TScopedHook reader(DocumentReader(), &TableReader::Read);
     TableReader::beaconFiles = {{"a.vmr", {"b.vmr"}}, {"b.vmr", {"a.vmr"}}};
     TableReader::reads = 0;
     testing_support::WriteBytes(Folder().root + "a.vmr", "x");
@@ -153,7 +152,6 @@ TEST_F(BaliseSetTest, DocumentsNamingEachOtherAsBeaconFilesStop) {
     EXPECT_EQ(TableReader::reads, 2); // a, then b; b's reference to a is refused
     // Once done, the file can be read again.
     EXPECT_TRUE(set.Load(Folder().root + "a.vmr", scaler));
-    InstallDocumentReader(previous);
 }
 
 TEST_F(BaliseSetTest, GpsBeaconFileGoesThroughTheGpsServices) {
@@ -169,13 +167,13 @@ TEST_F(BaliseSetTest, GpsBeaconFileGoesThroughTheGpsServices) {
         std::string GetAPRSSymbolCode(int) const override { return {}; }
     } gps;
     TBaliseSet set;
-    InstallGpsServices(nullptr);
+    GpsServices().Install(nullptr);
     EXPECT_FALSE(set.Load("/x/wpts.gpx", scaler));
-    InstallGpsServices(&gps);
+    GpsServices().Install(&gps);
     EXPECT_TRUE(set.Load("/x/wpts.gpx", scaler));
     EXPECT_EQ(gps.asked, "/x/wpts.gpx");
     EXPECT_EQ(set.Points.size(), 1u);
-    InstallGpsServices(nullptr);
+    GpsServices().Install(nullptr);
 }
 
 } // namespace

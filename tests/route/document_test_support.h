@@ -15,7 +15,7 @@ class DocumentTest : public RouteTest {
 protected:
     void SetUp() override {
         RouteTest::SetUp();
-        InstallDocumentReader(
+        DocumentReader().Install(
             [](TRoute& document, const std::string& fileName) { return document.ReadDocument(fileName); });
     }
     // The file under the test folder, its lines given with "\n".

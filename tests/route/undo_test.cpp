@@ -32,6 +32,25 @@ TEST_F(UndoTest, TwentySnapshotsKept) {
     EXPECT_EQ(document.Points.size(), 5u);
 }
 
+// Undo after Save As: the content comes back, the document stays the file it
+// was saved as, and it is modified since that file holds the later content.
+TEST_F(UndoTest, UndoKeepsTheNameAndPathAndAfterASaveLeavesTheDocumentModified) {
+    TUndo undo(&menu);
+    TRoute document;
+    document.FileName = "/trips/walk.vmr";
+    document.Name = "walk";
+    Act(undo, document, "point creation");
+    document.Modified = false; // Save As
+    document.FileName = "/trips/walk copy.vmr";
+    document.Name = "walk copy";
+    undo.DocumentSaved();
+    undo.Undo(document);
+    EXPECT_TRUE(document.Points.empty());
+    EXPECT_EQ(document.FileName, "/trips/walk copy.vmr");
+    EXPECT_EQ(document.Name, "walk copy");
+    EXPECT_TRUE(document.Modified);
+}
+
 TEST_F(UndoTest, FiveAboveTwoThousandPoints) {
     TUndo undo(&menu);
     TRoute document;

@@ -206,12 +206,14 @@ protected:
             image.fill(QColor(255, 255, 255));
             aprs.Images.push_back(image);
         }
-        InstallSymbolImageLists(&garmin, &aprs);
-        InstallGpsServices(&gps);
+        GarminSymbolImages().Install(&garmin);
+        AprsSymbolImages().Install(&aprs);
+        GpsServices().Install(&gps);
     }
     void TearDown() override {
-        InstallSymbolImageLists(nullptr, nullptr);
-        InstallGpsServices(nullptr);
+        GarminSymbolImages().Install(nullptr);
+        AprsSymbolImages().Install(nullptr);
+        GpsServices().Install(nullptr);
         GetGPSSymbols().SetSymbolSet(ssGarmin12);
         WayPointDrawingTest::TearDown();
     }
@@ -242,7 +244,7 @@ TEST_F(SymbolDrawingTest, GarminSymbolDrawsItsPicture) {
     QImage bitmap;
     EXPECT_TRUE(p.GetSymbolBitmap(bitmap));
     EXPECT_EQ(bitmap.pixelColor(0, 0), QColor(38, 255 - 38, 100));
-    InstallSymbolImageLists(nullptr, nullptr);
+    GarminSymbolImages().Install(nullptr);
     EXPECT_FALSE(p.GetSymbolBitmap(bitmap));
 }
 

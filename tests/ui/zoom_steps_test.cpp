@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 TEST(ZoomSteps, TableRunsFromATenthOfAPercentToTwentyTimes) {
@@ -34,4 +35,26 @@ TEST(ZoomSteps, ClosestStepTakesTheFirstOnATie) {
     EXPECT_EQ(zoomSteps::ClosestIndex(2.5), 11); // halfway between 200 % and 300 %
     EXPECT_EQ(zoomSteps::ClosestIndex(100.0), 22);
     EXPECT_EQ(zoomSteps::ClosestIndex(0.0), 0);
+}
+
+TEST(ZoomSteps, StoredZoomBeyondTheStepsStartsAtTheNearestStep) {
+    struct Case {
+        double stored;
+        double start;
+    } cases[] = {
+        {0.0, 1.0},                                      // never stored
+        {std::numeric_limits<double>::quiet_NaN(), 1.0}, // unreadable
+        {std::numeric_limits<double>::infinity(), 20.0},
+        {-3.0, 0.001},
+        {-1e300, 0.001},
+        {1e-4, 0.001},
+        {500.0, 20.0},
+        {1e300, 20.0},
+        {3.0, 3.0},
+        {0.7, 0.7}, // within the steps: a rubber-band zoom is kept as it was
+        {0.001, 0.001},
+        {20.0, 20.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(zoomSteps::StartZoom(c.stored), c.start) << c.stored;
 }

@@ -1,13 +1,6 @@
 #include "foundation/services/gps_services.h"
 
-namespace {
-TGpsServices* installed = nullptr;
-} // namespace
-
-TGpsServices* GpsServices() {
-    return installed;
-}
-
-void InstallGpsServices(TGpsServices* services) {
-    installed = services;
+platform::THook<TGpsServices>& GpsServices() {
+    static platform::THook<TGpsServices> hook;
+    return hook;
 }

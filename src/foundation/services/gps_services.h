@@ -2,6 +2,8 @@
 // What the route model asks of the GPS data code: beacon files in GPS formats,
 // ".gpx" documents and APRS symbols. The GPS area implements it and installs it
 // at start-up; lower code fetches it with GpsServices() and checks for null.
+#include "platform/hook.h"
+
 #include <string>
 
 class TBaliseSet;
@@ -37,7 +39,6 @@ public:
     }
 };
 
-// The installed GPS services, or null.
-TGpsServices* GpsServices();
-// Installs the GPS services (not owned); null clears them.
-void InstallGpsServices(TGpsServices* services);
+// The hook through which lower code reaches the GPS services (not owned; null when
+// none is installed): `TGpsServices* s = GpsServices();`, `GpsServices().Install(&services)`.
+platform::THook<TGpsServices>& GpsServices();

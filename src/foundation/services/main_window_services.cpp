@@ -1,13 +1,6 @@
 #include "foundation/services/main_window_services.h"
 
-namespace {
-TMainWindowServices* installed = nullptr;
-} // namespace
-
-TMainWindowServices* MainWindowServices() {
-    return installed;
-}
-
-void InstallMainWindowServices(TMainWindowServices* services) {
-    installed = services;
+platform::THook<TMainWindowServices>& MainWindowServices() {
+    static platform::THook<TMainWindowServices> hook;
+    return hook;
 }

@@ -3,6 +3,7 @@
 // main window implements it and installs itself when it is created; lower code
 // fetches it with MainWindowServices() and does without when none is installed.
 #include "foundation/rect.h"
+#include "platform/hook.h"
 
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ public:
     virtual QFont CanvasFont() const = 0;
 };
 
-// The installed main window, or null.
-TMainWindowServices* MainWindowServices();
-// Installs the main window (not owned); null clears it.
-void InstallMainWindowServices(TMainWindowServices* services);
+// The hook through which lower code reaches the main window (not owned; null when
+// none is installed): `TMainWindowServices* s = MainWindowServices();`,
+// `MainWindowServices().Install(&services)`.
+platform::THook<TMainWindowServices>& MainWindowServices();

@@ -1,13 +1,6 @@
 #include "foundation/services/print_services.h"
 
-namespace {
-TPrintServices* installed = nullptr;
-} // namespace
-
-TPrintServices* PrintServices() {
-    return installed;
-}
-
-void InstallPrintServices(TPrintServices* services) {
-    installed = services;
+platform::THook<TPrintServices>& PrintServices() {
+    static platform::THook<TPrintServices> hook;
+    return hook;
 }

@@ -2,6 +2,7 @@
 // What the route model asks of the printing code. The output area implements it
 // and installs it at start-up; lower code fetches it with PrintServices() and
 // checks for null.
+#include "platform/hook.h"
 
 class QPainter;
 class TPrintParams;
@@ -22,7 +23,6 @@ public:
     virtual void ReportPrintProgress(int percent) = 0;
 };
 
-// The installed printing services, or null.
-TPrintServices* PrintServices();
-// Installs the printing services (not owned); null clears them.
-void InstallPrintServices(TPrintServices* services);
+// The hook through which lower code reaches the printing services (not owned; null when
+// none is installed): `TPrintServices* s = PrintServices();`, `PrintServices().Install(&services)`.
+platform::THook<TPrintServices>& PrintServices();

@@ -2,6 +2,7 @@
 
 #include "foundation/lang_strings.h"
 #include "foundation/string_table.h"
+#include "platform/exception_barrier.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -20,15 +21,11 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace {
-
-ComboDropDownHandler& DropDownHandler() {
-    static ComboDropDownHandler handler;
-    return handler;
-}
 
 // Where a translated hint and a translated radio item keep "text NUL number".
 constexpr char kHintRefProperty[] = "tervolenHintRef";
@@ -231,21 +228,19 @@ constexpr char kDropDownWatchName[] = "tervolenDropDownWatch";
 // Calls the drop-down handler when the combo box's list is shown.
 class DropDownWatch : public QObject {
 public:
-    DropDownWatch(QComboBox* combo, ComboDropDownHandler handler)
-        : QObject(combo), combo_(combo), handler_(std::move(handler)) {
+    explicit DropDownWatch(QComboBox* combo) : QObject(combo), combo_(combo) {
         setObjectName(QLatin1String(kDropDownWatchName));
     }
-    void SetHandler(ComboDropDownHandler handler) { handler_ = std::move(handler); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && handler_) handler_(combo_);
+        if (event->type() == QEvent::Show && ComboDropDownHandler())
+            platform::Barrier([this] { ComboDropDownHandler().Call(combo_); });
         return false;
     }
 
 private:
     QComboBox* combo_;
-    ComboDropDownHandler handler_;
 };
 
 int ScreenHeight(const QWidget* w) {
@@ -285,21 +280,15 @@ void AdjustCombos(QWidget* form) {
         int itemHeight = combo->count() > 0 ? combo->view()->sizeHintForRow(0) : 0;
         if (itemHeight <= 0) itemHeight = 13;
         combo->setMaxVisibleItems(std::max(1, ScreenHeight(combo) / itemHeight));
-        const ComboDropDownHandler& handler = DropDownHandler();
-        if (!handler) continue;
+        if (!ComboDropDownHandler()) continue;
         QWidget* popup = combo->view()->parentWidget();
         if (!popup) continue;
-        auto* watch = dynamic_cast<DropDownWatch*>(
-            combo->findChild<QObject*>(QLatin1String(kDropDownWatchName), Qt::FindDirectChildrenOnly));
-        if (watch) {
-            watch->SetHandler(handler);
-        } else {
-            watch = new DropDownWatch(combo, handler);
-            popup->installEventFilter(watch);
-        }
+        if (!combo->findChild<QObject*>(QLatin1String(kDropDownWatchName), Qt::FindDirectChildrenOnly))
+            popup->installEventFilter(new DropDownWatch(combo));
     }
 }
 
-void SetComboDropDownHandler(ComboDropDownHandler handler) {
-    DropDownHandler() = std::move(handler);
+platform::THook<void(QComboBox*)>& ComboDropDownHandler() {
+    static platform::THook<void(QComboBox*)> hook;
+    return hook;
 }

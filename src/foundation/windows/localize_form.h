@@ -12,9 +12,9 @@
 // - hint: the toolTip.
 // A translated hint or radio item remembers its entry as "text NUL number" in a
 // dynamic property beside the visible text, so that it can be translated again.
-#include <Qt>
+#include "platform/hook.h"
 
-#include <functional>
+#include <Qt>
 
 class QComboBox;
 class QObject;
@@ -40,7 +40,7 @@ void TranslateForm(QWidget* form);
 // and calls the drop-down handler (when one is set) as it drops down.
 void AdjustCombos(QWidget* form);
 
-// The process-wide drop-down handler that AdjustCombos gives to combo boxes;
-// the main window sets it. Empty at start.
-using ComboDropDownHandler = std::function<void(QComboBox*)>;
-void SetComboDropDownHandler(ComboDropDownHandler handler);
+// The hook of the process-wide drop-down handler, called (through the exception
+// barrier) as the list of a combo box that AdjustCombos saw drops down; the main
+// window installs it. Empty at start.
+platform::THook<void(QComboBox*)>& ComboDropDownHandler();

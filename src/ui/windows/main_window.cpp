@@ -6,6 +6,8 @@
 #include "foundation/options.h"
 #include "foundation/recent_files.h"
 #include "foundation/string_table.h"
+#include "foundation/util_guards.h"
+#include "foundation/windows/dialog_base.h"
 #include "foundation/windows/localize_form.h"
 #include "platform/ui_provider.h"
 #include "route/gps_symbols.h"
@@ -30,6 +32,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,14 +55,9 @@ QIcon GlyphIcon(const TIconFont& font, const char* glyph) {
     return QIcon(QPixmap::fromImage(image));
 }
 
-void Name(QObject* o, const char* name, int tag) {
-    o->setObjectName(QLatin1String(name));
-    SetComponentTag(o, tag);
-}
-
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), route(std::make_unique<TRoute>()) {
+TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_unique<TRoute>()) {
     setObjectName(QStringLiteral("frmMain"));
     SetComponentTag(this, -1);
     resize(1084, 724);
@@ -86,7 +84,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), route(std::make_uniqu
     LoadMapPicture();
     UpdateCaption();
 
-    route->Scaler.zoom = qorUtil::IsZero(options.LastZoom) ? 1.0 : options.LastZoom;
+    route->Scaler.zoom = zoomSteps::StartZoom(options.LastZoom);
     RefreshZoomControls();
 
     GetRecentFiles().Load();
@@ -96,24 +94,28 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), route(std::make_uniqu
     setAcceptDrops(true);
     tabMain->setCurrentIndex(0);
     link = std::make_unique<TMainWindowLink>(*this);
+    constructed = true;
 }
 
 TfrmMain::~TfrmMain() {
+    constructed = false; // the window no longer follows the plug-in while it goes
     link.reset();
     StopSatellites();
-    InstallSymbolImageLists(nullptr, nullptr);
+    GarminSymbolImages().Install(nullptr);
+    AprsSymbolImages().Install(nullptr);
 }
 
 void TfrmMain::BuildSymbolImages() {
     const TIconFont& font = InstalledIconFont();
     imlGarmin = BuildGarminSymbolImages(font);
     imlAPRS = BuildAprsSymbolImages(font);
-    InstallSymbolImageLists(&imlGarmin, &imlAPRS);
+    GarminSymbolImages().Install(&imlGarmin);
+    AprsSymbolImages().Install(&imlAPRS);
 }
 
 QPushButton* TfrmMain::AddZoomButton(const char* name, const char* caption, const char* hint) {
     auto* button = new QPushButton(QString::fromUtf8(caption));
-    Name(button, name, -1);
+    NameComponent(button, name, -1);
     button->setToolTip(QString::fromUtf8(hint));
     button->setFocusPolicy(Qt::NoFocus);
     button->setMinimumWidth(0);
@@ -123,11 +125,11 @@ QPushButton* TfrmMain::AddZoomButton(const char* name, const char* caption, cons
 
 void TfrmMain::BuildLayout() {
     auto* splitMain = new QSplitter(Qt::Horizontal, this);
-    Name(splitMain, "splitMain", -1);
+    NameComponent(splitMain, "splitMain", -1);
     splitMain->setHandleWidth(3);
 
     auto* panLeft = new QWidget(splitMain);
-    Name(panLeft, "panLeft", -1);
+    NameComponent(panLeft, "panLeft", -1);
     auto* leftLayout = new QGridLayout(panLeft);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(0);
@@ -138,18 +140,22 @@ void TfrmMain::BuildLayout() {
     BuildPluginScrollBars(panLeft);
     leftLayout->addWidget(panScrollVer, 0, 1);
     leftLayout->addWidget(panScrollHor, 1, 0, 1, 2);
-    scrollMain->PaintBox()->SetPaintHandler([this](QPainter& p, const QRect& area) { PaintMap(p, area); });
-    connect(scrollMain, &TMapView::Resized, this, [this] { LayoutMapView(); });
-    connect(scrollMain->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { ViewScrolled(); });
-    connect(scrollMain->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ViewScrolled(); });
+    // A failure while painting is caught there; the window follows it once the paint is over.
+    scrollMain->PaintBox()->SetPaintHandler([this](QPainter& p, const QRect& area) {
+        if (!platform::Barrier([&] { PaintMap(p, area); }))
+            QTimer::singleShot(0, this, [this] { Guarded([] {}); });
+    });
+    Connect(scrollMain, &TMapView::Resized, [this] { LayoutMapView(); });
+    Connect(scrollMain->horizontalScrollBar(), &QScrollBar::valueChanged, [this] { ViewScrolled(); });
+    Connect(scrollMain->verticalScrollBar(), &QScrollBar::valueChanged, [this] { ViewScrolled(); });
 
     auto* panRight = new QWidget(splitMain);
-    Name(panRight, "panRight", -1);
+    NameComponent(panRight, "panRight", -1);
     panRight->setMinimumWidth(1);
     auto* rightLayout = new QVBoxLayout(panRight);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     tabMain = new QTabWidget(panRight);
-    Name(tabMain, "tabMain", -1);
+    NameComponent(tabMain, "tabMain", -1);
     const std::pair<const char*, int> pages[] = {{"tabRoute", 1500},
                                                  {"tabReleve", 1516},
                                                  {"tabBalises", 1515},
@@ -157,34 +163,34 @@ void TfrmMain::BuildLayout() {
                                                  {"tabOptions", -1}};
     for (const auto& [name, tag] : pages) {
         auto* page = new QWidget(tabMain);
-        Name(page, name, tag);
+        NameComponent(page, name, tag);
         tabMain->addTab(page, QString::fromLatin1(name == std::string("tabOptions") ? "Options" : name));
     }
     // The route page's tool panel: the map button for now; the route tools come with their Parts.
     auto* panToolBar = new QWidget(tabMain->widget(0));
-    Name(panToolBar, "panToolBar", -1);
+    NameComponent(panToolBar, "panToolBar", -1);
     auto* toolLayout = new QHBoxLayout(panToolBar);
     toolLayout->setContentsMargins(2, 2, 2, 2);
     // tbRoute sits 8 pixels right of btBitmap, or at the left edge when the map button is hidden.
     toolLayout->setSpacing(8);
     btBitmap = new QPushButton(QStringLiteral("Carte..."), panToolBar);
-    Name(btBitmap, "btBitmap", 1011);
-    connect(btBitmap, &QPushButton::clicked, this, [this] { MapCommand(false); });
+    NameComponent(btBitmap, "btBitmap", 1011);
+    Connect(btBitmap, &QPushButton::clicked, [this] { MapCommand(false); });
     toolLayout->addWidget(btBitmap);
     auto* tbRoute = new QToolBar(panToolBar);
-    Name(tbRoute, "tbRoute", -1);
+    NameComponent(tbRoute, "tbRoute", -1);
     tbRoute->setIconSize(QSize(16, 16));
     const TIconFont& font = InstalledIconFont();
     const std::pair<const char*, const char*> brightness[] = {{"tbtBrightPlus", "brightness-7"},
                                                               {"tbtBrightMinus", "brightness-4"}};
     for (const auto& [name, glyph] : brightness) {
         auto* button = new QToolButton(tbRoute);
-        Name(button, name, -1);
+        NameComponent(button, name, -1);
         button->setIcon(GlyphIcon(font, glyph));
         button->setContextMenuPolicy(Qt::CustomContextMenu); // the right button resets
         const int step = name == std::string("tbtBrightPlus") ? +1 : -1;
-        connect(button, &QToolButton::clicked, this, [this, step] { ChangeBrightness(step); });
-        connect(button, &QToolButton::customContextMenuRequested, this, [this] { ChangeBrightness(0); });
+        Connect(button, &QToolButton::clicked, [this, step] { ChangeBrightness(step); });
+        Connect(button, &QToolButton::customContextMenuRequested, [this] { ChangeBrightness(0); });
         tbRoute->addWidget(button);
     }
     toolLayout->addWidget(tbRoute);
@@ -196,7 +202,7 @@ void TfrmMain::BuildLayout() {
     rightLayout->addWidget(tabMain);
 
     auto* panZoom = new QWidget(panRight);
-    Name(panZoom, "panZoom", -1);
+    NameComponent(panZoom, "panZoom", -1);
     panZoom->setFixedHeight(23);
     auto* zoomLayout = new QHBoxLayout(panZoom);
     zoomLayout->setContentsMargins(0, 0, 0, 0);
@@ -204,7 +210,7 @@ void TfrmMain::BuildLayout() {
     btMoins = AddZoomButton("btMoins", "-", "Ctrl '-'");
     btPlus = AddZoomButton("btPlus", "+", "Ctrl '+'");
     cbZoom = new QComboBox(panZoom);
-    Name(cbZoom, "cbZoom", -1);
+    NameComponent(cbZoom, "cbZoom", -1);
     cbZoom->setFocusPolicy(Qt::NoFocus);
     cbZoom->setMinimumContentsLength(6);
     cbZoom->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -223,15 +229,15 @@ void TfrmMain::BuildLayout() {
         fixed->setFixedWidth(44);
         zoomLayout->addWidget(fixed);
     }
-    connect(btPlus, &QPushButton::clicked, this, [this] { ZoomBy(+1); });
-    connect(btMoins, &QPushButton::clicked, this, [this] { ZoomBy(-1); });
+    Connect(btPlus, &QPushButton::clicked, [this] { ZoomBy(+1); });
+    Connect(btMoins, &QPushButton::clicked, [this] { ZoomBy(-1); });
     for (QPushButton* fixed : {btZoom50, btNoZoom, btZoom200})
-        connect(fixed, &QPushButton::clicked, this, [this, fixed] {
+        Connect(fixed, &QPushButton::clicked, [this, fixed] {
             const std::string caption = fixed->text().toStdString();
             for (int i = 0; i < zoomSteps::kCount; ++i)
                 if (zoomSteps::ItemText(i) == caption) SetZoomStep(i);
         });
-    connect(cbZoom, &QComboBox::currentIndexChanged, this, [this](int index) {
+    Connect(cbZoom, &QComboBox::currentIndexChanged, [this](int index) {
         if (index >= 0) SetZoomStep(index);
     });
     rightLayout->addWidget(panZoom);
@@ -244,7 +250,7 @@ void TfrmMain::BuildLayout() {
     setCentralWidget(splitMain);
 
     lbStatus = new QLabel(this);
-    Name(lbStatus, "lbStatus", -1);
+    NameComponent(lbStatus, "lbStatus", -1);
     lbStatus->setFixedHeight(17);
     lbStatus->setFrameShape(QFrame::Panel);
     lbStatus->setFrameShadow(QFrame::Sunken);
@@ -259,8 +265,8 @@ QMenu* TfrmMain::AddMenu(QWidget* parent, const char* name, int tag, const char*
         menu = bar->addMenu(QString::fromUtf8(caption));
     else
         menu = static_cast<QMenu*>(parent)->addMenu(QString::fromUtf8(caption));
-    Name(menu, name, tag);
-    Name(menu->menuAction(), name, tag);
+    NameComponent(menu, name, tag);
+    NameComponent(menu->menuAction(), name, tag);
     return menu;
 }
 
@@ -269,9 +275,9 @@ QMenu* TfrmMain::AddMenu(QWidget* parent, const char* name, int tag, const char*
 QAction* TfrmMain::AddItem(QMenu* menu, const char* name, int tag, const char* caption,
                            std::function<void()> handler) {
     QAction* item = menu->addAction(QString::fromUtf8(caption));
-    Name(item, name, tag);
+    NameComponent(item, name, tag);
     if (handler)
-        connect(item, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+        Connect(item, &QAction::triggered, std::move(handler));
     else
         item->setEnabled(false);
     return item;
@@ -279,7 +285,7 @@ QAction* TfrmMain::AddItem(QMenu* menu, const char* name, int tag, const char* c
 
 void TfrmMain::BuildMenu() {
     QMenuBar* mnuMain = menuBar();
-    Name(mnuMain, "mnuMain", -1);
+    NameComponent(mnuMain, "mnuMain", -1);
 
     mnuFichier = AddMenu(mnuMain, "mnuFichier", 1607, "&Fichier");
     AddItem(mnuFichier, "mnuNouveau", 1000, "&Nouveau", [this] { NewDocument(); });
@@ -303,9 +309,9 @@ void TfrmMain::BuildMenu() {
     AddItem(mnuFichier, "mnuPrint", 1605, "&Imprimer...")
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     mnuSepRecents = mnuFichier->addSeparator();
-    Name(mnuSepRecents, "mnuSepRecents", -1);
+    NameComponent(mnuSepRecents, "mnuSepRecents", -1);
     mnuEndRecents = mnuFichier->addSeparator();
-    Name(mnuEndRecents, "mnuEndRecents", -1);
+    NameComponent(mnuEndRecents, "mnuEndRecents", -1);
     AddItem(mnuFichier, "mnuQuit", 1606, "&Quitter", [this] { close(); });
 
     QMenu* mnuEdition = AddMenu(mnuMain, "mnuEdition", 1608, "&Edition");
@@ -374,7 +380,7 @@ void TfrmMain::BuildMenu() {
     AddItem(mnuMobiles, "mnuAPRSConfig", 1638, "&Configuration des mobiles...");
 
     QAction* mnuWrenGPS = mnuMain->addAction(QStringLiteral("wrenGPS"));
-    Name(mnuWrenGPS, "mnuWrenGPS", -1);
+    NameComponent(mnuWrenGPS, "mnuWrenGPS", -1);
     mnuWrenGPS->setEnabled(false);
 
     QMenu* mnuHelp = AddMenu(mnuMain, "mnuHelp", -1, "&?");
@@ -398,33 +404,44 @@ void TfrmMain::EnableDocumentCommands() {
         item->setEnabled(canRead);
 }
 
+// The zoom is handed over inside the guard: a plug-in lacking ZoomMap (or any
+// function called here) is dropped now, with its message, and the program starts
+// with picture maps instead of ending.
 void TfrmMain::InitMapPlugin() {
     TScaler& scaler = route->Scaler;
     if (scaler.PluginInUse()) {
-        const bool saved = busy;
-        busy = true;
+        const qorUtil::TBoolSaver busyGuard(busy, true);
         if (!mapPlugin::CallGuarded([&] {
                 mapPlugin::Initialize(this);
                 InvalidateMap();
                 scaler.Recalculate();
+                scaler.ZoomMap();
             })) {
             scaler.usePlugin = false;
             GetOptions().UseMapPlugin = false;
         }
-        busy = saved;
     }
-    const bool pictureMap = !scaler.PluginInUse();
+    ShowMapControls();
+}
+
+void TfrmMain::ShowMapControls() {
+    const bool pictureMap = !route->Scaler.PluginInUse();
+    pluginShown = !pictureMap;
     findChild<QAction*>(QStringLiteral("mnuNewKeepMap"))->setEnabled(pictureMap);
     findChild<QAction*>(QStringLiteral("mnuFileOpenMap"))->setEnabled(pictureMap);
     findChild<QAction*>(QStringLiteral("mnuFileOpenCalMap"))->setEnabled(pictureMap);
     btBitmap->setVisible(pictureMap);
     LayoutMapView();
     if (pictureMap) {
-        pluginMenuItem.reset();
+        // The item may be the one whose command just failed: it goes once its signal is over.
+        if (pluginMenuItem) pluginMenuItem.release()->deleteLater();
         pluginCommand = nullptr;
-    } else {
-        scaler.ZoomMap();
+        InvalidateMap();
     }
+}
+
+void TfrmMain::AfterHandler() {
+    if (constructed && route && pluginShown && !route->Scaler.PluginInUse()) ShowMapControls();
 }
 
 void TfrmMain::SetStatusText(const std::string& text) {
@@ -454,8 +471,9 @@ void TfrmMain::SetPluginMenu(const std::string& caption, std::function<void()> c
     pluginMenuItem = std::make_unique<QAction>(QString::fromStdString(text), this);
     pluginMenuItem->setObjectName(QStringLiteral("pluginMenuItem"));
     if (!shortcut.isEmpty()) pluginMenuItem->setShortcut(QKeySequence(shortcut));
-    connect(pluginMenuItem.get(), &QAction::triggered, this, [this] {
-        if (pluginCommand) mapPlugin::CallGuarded(pluginCommand);
+    // A copy runs: a plug-in failing meanwhile clears the command.
+    Connect(pluginMenuItem.get(), &QAction::triggered, [this] {
+        if (const std::function<void()> run = pluginCommand) run();
     });
     mnuOptions->addAction(pluginMenuItem.get());
 }

@@ -2,10 +2,13 @@
 // The main window: the map view on the left, the pages and the zoom bar on the
 // right, the status line at the bottom, and the menu. It owns the document.
 // Components carry their design names as objectName and their string numbers
-// as the "tag" property; LocalizeForm gives them the string table's texts.
+// as the "tag" property; LocalizeForm gives them the string table's texts. Every
+// command, handler and event of the window runs through the exception barrier.
 #include "calibration/map_plugin_api.h"
+#include "platform/windows/guarded_events.h"
 #include "route/route.h"
 #include "route/symbol_images.h"
+#include "ui/save_as_proposal.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -36,7 +39,7 @@ struct TDocumentFiles {
     std::function<bool(TRoute&, const std::string&)> write;
 };
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public platform::TGuardedEvents<QMainWindow> {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
@@ -79,6 +82,8 @@ public:
 
     // ---- Document commands ----
     void OpenDocument(const std::string& fileName);
+    // The document named on the command line: one that does not exist is said so.
+    void OpenCommandLineDocument(const std::string& fileName);
     // Files dropped on the window: the first is opened, after the save question.
     void OpenDroppedFiles(const std::vector<std::string>& fileNames);
     // True when the user cancelled.
@@ -108,6 +113,9 @@ public:
     TUndo& Undo() { return *undo; }
 
 protected:
+    // After every command and event: a map plug-in that failed meanwhile (already
+    // reported, its option switched off) leaves the window showing picture maps.
+    void AfterHandler() override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -121,6 +129,10 @@ private:
     QPushButton* AddZoomButton(const char* name, const char* caption, const char* hint);
     void EnableDocumentCommands();
     void InitMapPlugin();
+    // The controls that need a picture map follow whether the plug-in is in use.
+    void ShowMapControls();
+    // Where the file dialogs open when neither the document nor its picture names a folder.
+    TFallbackFolders FallbackFolders() const;
     void BuildSymbolImages();
 
     void PaintMap(QPainter& painter, const QRect& area);
@@ -150,6 +162,8 @@ private:
     std::vector<QPointer<QWidget>> satellites;
     TDocumentFiles documentFiles;
     bool busy = false;
+    bool constructed = false;
+    bool pluginShown = false; // the controls are those of the map plug-in
     bool updatingControls = false;
     std::string loadedPicturePath;
     bool recalcPending = false;        // the plug-in's view was resized: recompute on the next paint

@@ -9,9 +9,11 @@
 #include "foundation/options.h"
 #include "foundation/recent_files.h"
 #include "foundation/services/gps_services.h"
+#include "foundation/settings_save.h"
 #include "foundation/string_table.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_guards.h"
+#include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/windows/localize_form.h"
 #include "platform/ui_provider.h"
@@ -36,6 +38,7 @@ namespace {
 
 constexpr int StrLoadingFile = 20000;
 constexpr int StrSaved = 20007;
+constexpr int StrCanNotOpen = 30002;
 constexpr int StrBitmapChange = 10007;
 constexpr int StrSavingOptions = 20024;
 constexpr int StrSaveChanges = 30000;
@@ -51,6 +54,22 @@ bool FileExists(const std::string& name) {
     const QFileInfo info(QString::fromStdString(name));
     return info.exists() && info.isFile();
 }
+
+void ShowCanNotOpen(const std::string& fileName) {
+    qorUtil::ShowMessageFmt("%s", qorUtil::FormatC(LoadStr(StrCanNotOpen).c_str(), fileName.c_str()).c_str());
+}
+
+// Clears the status line when the work ends, however it ends.
+class TStatusClearer {
+public:
+    explicit TStatusClearer(TfrmMain& window) : window_(window) {}
+    ~TStatusClearer() { window_.SetStatusText(""); }
+    TStatusClearer(const TStatusClearer&) = delete;
+    TStatusClearer& operator=(const TStatusClearer&) = delete;
+
+private:
+    TfrmMain& window_;
+};
 
 std::string DocumentFilter() {
     const std::string& title = platform::ApplicationTitle();
@@ -111,8 +130,7 @@ void TfrmMain::OpenCommand(QAction* sender) {
     if (sender && std::find(recentItems.begin(), recentItems.end(), sender) != recentItems.end()) {
         fileName = RecentFileFromCaption(sender->text().toStdString());
     } else {
-        const std::string folder =
-            route->FileName.empty() ? GetOptions().WorkDir : qorUtil::FolderPart(route->FileName);
+        const std::string folder = DialogFolder(qorUtil::FolderPart(route->FileName), FallbackFolders());
         fileName = qorUtil::ExecuteFileDialog(kDocumentExtension, DocumentFilter(), "", false, "", folder);
     }
     if (!fileName.empty()) OpenDocument(fileName);
@@ -123,6 +141,7 @@ void TfrmMain::OpenCommand(QAction* sender) {
 void TfrmMain::OpenDocument(const std::string& fileName) {
     if (!FileExists(fileName) || !documentFiles.read) return;
     SetStatusText(qorUtil::FormatC(LoadStr(StrLoadingFile).c_str(), qorUtil::FileNamePart(fileName).c_str()));
+    const TStatusClearer clearStatus(*this);
     const qorUtil::TBoolSaver busyGuard(busy, true);
     {
         const qorUtil::TWaitCursor wait;
@@ -142,7 +161,16 @@ void TfrmMain::OpenDocument(const std::string& fileName) {
             OfferImport(fileName);
         }
     }
-    SetStatusText("");
+}
+
+// A recent file or a dropped one that has gone is ignored, as it always was; a
+// name typed on the command line that does not exist deserves a word.
+void TfrmMain::OpenCommandLineDocument(const std::string& fileName) {
+    if (!FileExists(fileName)) {
+        ShowCanNotOpen(fileName);
+        return;
+    }
+    OpenDocument(fileName);
 }
 
 // A file the reader rejected may still hold GPS data the import dialog can take.
@@ -164,6 +192,7 @@ void TfrmMain::UndoCommand() {
 // The recent files and the catalogue learn of the file only once it is written.
 void TfrmMain::WriteDocumentTo(const std::string& fileName) {
     if (!documentFiles.write(*route, fileName)) return;
+    undo->DocumentSaved();
     TMapArchive& archive = GetMapArchive();
     if (archive.IndexOf(route->FileName) >= 0) archive.AddMap(route->FileName);
     SetStatusText(
@@ -184,7 +213,7 @@ void TfrmMain::SaveCommand() {
 void TfrmMain::SaveAsCommand() {
     if (!documentFiles.write) return;
     const TSaveAsProposal proposal = ProposeSaveAsName(route->FileName, route->Name, LoadStr(StrUntitled),
-                                                       route->Scaler.picturePath, GetOptions().WorkDir);
+                                                       route->Scaler.picturePath, FallbackFolders());
     const std::string chosen = qorUtil::ExecuteFileDialog(kDocumentExtension, DocumentFilter(),
                                                           proposal.fileName, true, "", proposal.folder);
     if (!chosen.empty()) WriteDocumentTo(chosen);
@@ -201,8 +230,10 @@ void TfrmMain::MapCommand(bool withCalibration) {
         for (const int id : {40021, 40024, 40051, 40052, 40053, 40062})
             filter += LoadStr(id);
     }
-    const std::string chosen = qorUtil::ExecuteFileDialog("jpg", filter, route->Scaler.picturePath, false,
-                                                          LoadStr(StrChooseMap), GetOptions().WorkDir);
+    const TSaveAsProposal proposal =
+        ProposeMapPictureName(route->Scaler.picturePath, route->FileName, FallbackFolders());
+    const std::string chosen = qorUtil::ExecuteFileDialog("jpg", filter, proposal.fileName, false,
+                                                          LoadStr(StrChooseMap), proposal.folder);
     if (chosen.empty() || !FileExists(chosen)) return;
     // The undo entry is the document as it was, kept only when the map changed.
     TRoute before(*route);
@@ -234,9 +265,16 @@ bool TfrmMain::OpenMap(const std::string& fileName) {
     return PutMapUnder(fileName, changed);
 }
 
+// A calibration file that names a missing picture, or that cannot be read, is
+// said so; the document's own reader speaks for itself.
 bool TfrmMain::PutMapUnder(const std::string& fileName, bool& changed) {
     changed = route->ChangeMap(fileName);
-    if (!changed) return false;
+    if (!changed) {
+        if (QString::fromStdString(qorUtil::GetExtension(fileName))
+                .compare(QLatin1String(kDocumentExtension), Qt::CaseInsensitive) != 0)
+            ShowCanNotOpen(fileName);
+        return false;
+    }
     route->Modified = true;
     route->RecalcScreen();
     LoadMapPicture();
@@ -258,7 +296,7 @@ void TfrmMain::UpdateRecentFiles(const std::string& fileName) {
             auto* item = new QAction(QString::number(i), mnuFichier);
             item->setObjectName(QStringLiteral("mnuRecent%1").arg(i));
             SetComponentTag(item, -1);
-            connect(item, &QAction::triggered, this, [this, item] { OpenCommand(item); });
+            Connect(item, &QAction::triggered, [this, item] { OpenCommand(item); });
             mnuFichier->insertAction(before, item);
             recentItems.push_back(item);
         }
@@ -266,7 +304,7 @@ void TfrmMain::UpdateRecentFiles(const std::string& fileName) {
         recentItems.front()->setShortcutContext(Qt::ApplicationShortcut);
     }
     TRecentFiles& recent = GetRecentFiles();
-    if (!fileName.empty() && recent.Add(fileName)) recent.Save();
+    if (!fileName.empty() && recent.Add(fileName)) SaveSettings(recent);
     for (int i = 0; i < TRecentFiles::kMaxNames; ++i) {
         QAction* item = recentItems[static_cast<std::size_t>(i)];
         const bool shown = i < static_cast<int>(recent.Names.size());
@@ -312,11 +350,11 @@ void TfrmMain::StopSatellites() {
     satellites.clear();
 }
 
+// The event is accepted only at the end: a close that stops half-way, on a
+// failure too, leaves the window open with its document.
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    if (!route || !FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
+    event->ignore();
+    if (!route || !FormCloseQuery()) return;
     FormClose();
     event->accept();
 }
@@ -349,8 +387,14 @@ void TfrmMain::FormClose() {
     if (options.Modified) {
         const qorUtil::TWaitCursor wait;
         SetStatusText(LoadStr(StrSavingOptions));
-        options.Save();
+        SaveSettings(options);
     }
     GetMapArchive().Save();
-    GetRecentFiles().Save();
+    SaveSettings(GetRecentFiles());
+}
+
+TFallbackFolders TfrmMain::FallbackFolders() const {
+    const TRecentFiles& recent = GetRecentFiles();
+    return {GetOptions().WorkDir,
+            recent.Names.empty() ? std::string() : qorUtil::FolderPart(recent.Names.front())};
 }

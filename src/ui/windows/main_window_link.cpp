@@ -7,11 +7,11 @@
 #include <iterator>
 
 TMainWindowLink::TMainWindowLink(TfrmMain& window) : window_(window) {
-    InstallMainWindowServices(this);
+    MainWindowServices().Install(this);
 }
 
 TMainWindowLink::~TMainWindowLink() {
-    if (MainWindowServices() == this) InstallMainWindowServices(nullptr);
+    if (MainWindowServices() == this) MainWindowServices().Install(nullptr);
 }
 
 // Null once the window has closed.

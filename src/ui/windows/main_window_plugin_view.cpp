@@ -5,7 +5,7 @@
 
 #include "calibration/map_plugin.h"
 #include "foundation/pixel.h"
-#include "foundation/windows/localize_form.h"
+#include "foundation/windows/dialog_base.h"
 #include "route/route_visitors.h"
 #include "ui/joystick_scroll.h"
 #include "ui/windows/map_view.h"
@@ -22,16 +22,14 @@ constexpr int kJoliWidth = 15;
 
 QWidget* Panel(QWidget* parent, const char* name) {
     auto* panel = new QWidget(parent);
-    panel->setObjectName(QLatin1String(name));
-    SetComponentTag(panel, -1);
+    NameComponent(panel, name, -1);
     panel->hide();
     return panel;
 }
 
 QScrollBar* Bar(Qt::Orientation orientation, QWidget* parent, const char* name) {
     auto* bar = new QScrollBar(orientation, parent);
-    bar->setObjectName(QLatin1String(name));
-    SetComponentTag(bar, -1);
+    NameComponent(bar, name, -1);
     bar->setSingleStep(kSmallChange);
     bar->setPageStep(kLargeChange);
     return bar;
@@ -47,8 +45,7 @@ void TfrmMain::BuildPluginScrollBars(QWidget* panLeft) {
     scrollHor = Bar(Qt::Horizontal, panScrollHor, "scrollHor");
     horLayout->addWidget(scrollHor, 1);
     panJoli = new QWidget(panScrollHor);
-    panJoli->setObjectName(QStringLiteral("panJoli"));
-    SetComponentTag(panJoli, -1);
+    NameComponent(panJoli, "panJoli", -1);
     panJoli->setFixedWidth(kJoliWidth);
     horLayout->addWidget(panJoli);
 
@@ -59,10 +56,9 @@ void TfrmMain::BuildPluginScrollBars(QWidget* panLeft) {
     verLayout->addWidget(scrollVer);
 
     for (QScrollBar* bar : {scrollHor, scrollVer}) {
-        connect(bar, &QScrollBar::actionTriggered, this,
-                [this, bar](int action) { PluginScroll(bar, action); });
+        Connect(bar, &QScrollBar::actionTriggered, [this, bar](int action) { PluginScroll(bar, action); });
         // Letting the thumb go puts it back in the middle.
-        connect(bar, &QScrollBar::sliderReleased, this, [bar] {
+        Connect(bar, &QScrollBar::sliderReleased, [bar] {
             bar->setValue(joystickScroll::Apply(joystickScroll::Kind::Release, bar->value(), bar->value(),
                                                 bar->maximum())
                               .thumb);
@@ -100,11 +96,7 @@ void TfrmMain::AdoptPluginCalibration(double zoom) {
         scaler.Reset();
         scaler.zoom = zoom;
         TVisitorChangeScaler change(read, scaler);
-        route->Accept(change);
-        route->AcceptReleves(change, 0, false);
-        route->AcceptBaliseSets(change, false);
-        route->AcceptTrips(change);
-        route->AcceptMobiles(change);
+        route->AcceptAllLayers(change);
         scaler.ZoomMap();
         route->RecalcScreen();
     });
@@ -112,19 +104,24 @@ void TfrmMain::AdoptPluginCalibration(double zoom) {
         CenterOn(ToPixel(route->Current->Screen.x / zoom), ToPixel(route->Current->Screen.y / zoom));
 }
 
+// The plug-in's notices arrive from inside its own calls, or queued: each runs
+// through the barrier like any handler.
 void TfrmMain::pluginStatus(const QString& text) {
-    PluginStatus(text.toStdString().c_str());
+    Guarded([&] { PluginStatus(text.toStdString().c_str()); });
 }
 
 // The points keep their place on the ground under the plug-in's new grid.
 void TfrmMain::pluginGridChanged() {
-    if (!route) return;
-    mapPlugin::CallGuarded([&] { route->ReloadGridParams(); });
-    UpdateCaption();
-    InvalidateMap();
+    Guarded([&] {
+        if (!route) return;
+        mapPlugin::CallGuarded([&] { route->ReloadGridParams(); });
+        UpdateCaption();
+        InvalidateMap();
+    });
 }
 
 void TfrmMain::pluginMenu(const QString& caption, TMapPluginMenuCommand command) {
-    if (!command) return;
-    SetPluginMenu(caption.toStdString(), [command] { command(); });
+    Guarded([&] {
+        if (command) SetPluginMenu(caption.toStdString(), [command] { command(); });
+    });
 }

@@ -1,6 +1,7 @@
 // A map plug-in of the tests: an affine map between map metres and view
 // pixels (north up), drawing the visible map as one filled rectangle. Built
-// twice: complete, and without ScreenToMap to exercise a missing function.
+// complete, and without one function (ScreenToMap, ZoomMap or MoveMap) to
+// exercise a missing one at each moment it is first called.
 #include "calibration/map_plugin_api.h"
 #include "plugin/affine_map_plugin_test_api.h"
 
@@ -91,14 +92,18 @@ __attribute__((visibility("default"))) void EndPrint() {
     ++state.endPrintCount;
 }
 
+#ifndef AFFINE_PLUGIN_WITHOUT_MOVE_MAP
 __attribute__((visibility("default"))) void MoveMap(int dx, int dy) {
     state.movedX += dx;
     state.movedY += dy;
 }
+#endif
 
+#ifndef AFFINE_PLUGIN_WITHOUT_ZOOM_MAP
 __attribute__((visibility("default"))) void ZoomMap(double zoom) {
     state.zoom = zoom;
 }
+#endif
 
 __attribute__((visibility("default"))) void CenterMap(double x, double y, int mode) {
     state.centerX = x;

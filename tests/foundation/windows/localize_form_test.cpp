@@ -49,7 +49,7 @@ class LocalizeFormTest : public ::testing::Test {
 protected:
     void TearDown() override {
         SetCurrentLanguage(0);
-        SetComboDropDownHandler(nullptr);
+        ComboDropDownHandler().Install(nullptr);
     }
 };
 
@@ -176,9 +176,9 @@ TEST_F(LocalizeFormTest, CombosShowTheScreenAndCallTheDropDownHandler) {
     auto* combo = Make<QComboBox>(&form, "cbSort", 0);
     combo->addItems({"a", "b", "c"});
     auto* empty = Make<QComboBox>(&form, "cbEmpty", 0);
-    QComboBox* dropped = nullptr;
-    int calls = 0;
-    SetComboDropDownHandler([&](QComboBox* c) {
+    static QComboBox* dropped = nullptr;
+    static int calls = 0;
+    ComboDropDownHandler().Install([](QComboBox* c) {
         dropped = c;
         ++calls;
     });

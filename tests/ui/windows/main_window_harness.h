@@ -5,6 +5,7 @@
 
 #include "foundation/options.h"
 #include "foundation/recent_files.h"
+#include "foundation/util_paths.h"
 #include "foundation/windows/localize_form.h"
 #include "peers.h"
 #include "platform/system_info.h"
@@ -80,6 +81,7 @@ struct Harness {
                                       written.push_back(path);
                                       if (!writeSucceeds) return false;
                                       doc.FileName = path;
+                                      doc.Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(path));
                                       doc.Modified = false;
                                       return true;
                                   }});

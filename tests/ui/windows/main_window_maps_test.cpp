@@ -107,6 +107,53 @@ TEST_F(MainWindowMaps, MapChangesAreUndoneAndOnlyRealChangesAreRecorded) {
     EXPECT_FALSE(undoItem->isEnabled());
 }
 
+// Undo after Save As brings the content back, not the file the user saved away
+// from: the next Save writes the file saved as, and the document is modified.
+TEST_F(MainWindowMaps, UndoAfterSaveAsKeepsTheNewFile) {
+    const std::string original = NewDocumentFile("walk");
+    window->OpenDocument(original);
+    const std::string picture = folder + "scan.png";
+    ASSERT_TRUE(PositionPicture(50, 50).save(QString::fromStdString(picture)));
+    ui->fileAnswers.push_back({picture});
+    window->MapCommand(false);
+    ASSERT_EQ(window->Undo().Count(), 1u);
+    const std::string copy = folder + "walk copy.vmr";
+    ui->fileAnswers.push_back({copy});
+    window->SaveAsCommand();
+    ASSERT_FALSE(window->Document().Modified);
+
+    Item("mnuUndo")->trigger();
+    EXPECT_TRUE(window->Document().Scaler.picturePath.empty()) << "the content came back";
+    EXPECT_EQ(window->Document().FileName, copy);
+    EXPECT_EQ(window->Document().Name, "walk copy");
+    EXPECT_TRUE(window->Document().Modified) << "the file holds the content before the undo";
+    EXPECT_NE(window->windowTitle().toStdString().find(" - walk copy"), std::string::npos);
+    window->SaveCommand();
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[1], copy) << "never the file saved away from";
+}
+
+// A calibration that names a picture which is not there is said so; the
+// document keeps its map.
+TEST_F(MainWindowMaps, CalibrationWhosePictureIsMissingIsSaidSo) {
+    const std::string map = folder + "lost.map";
+    WriteBytes(map, "OziExplorer Map Data File Version 2.2\r\nlost\r\nC:\\Cartes\\lost.jpg\r\n"
+                    "1 ,Map Code,\r\nWGS 84,WGS 84,   0.0000,   0.0000,WGS 84\r\n");
+    for (const auto& command :
+         std::vector<std::function<void()>>{[&] {
+                                                ui->fileAnswers.push_back({map});
+                                                window->MapCommand(true);
+                                            },
+                                            [&] { EXPECT_FALSE(MainWindowServices()->OpenMap(map)); }}) {
+        ui->messages.clear();
+        command();
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_EQ(ui->messages[0].text, "Can not open '" + map + "'");
+        EXPECT_EQ(window->Undo().Count(), 0u);
+        EXPECT_TRUE(window->Document().Scaler.picturePath.empty());
+    }
+}
+
 TEST_F(MainWindowMaps, NewAndOpenClearTheUndoStack) {
     const std::string picture = folder + "scan.png";
     ASSERT_TRUE(PositionPicture(50, 50).save(QString::fromStdString(picture)));
@@ -154,7 +201,7 @@ public:
 
 TEST_F(MainWindowMaps, RejectedFileIsOfferedToTheImportDialog) {
     ImportProbe probe;
-    InstallGpsServices(&probe);
+    GpsServices().Install(&probe);
     window->Document().Name = "mine";
     const std::string track = folder + "track.txt";
     WriteBytes(track, "not a document");
@@ -169,7 +216,7 @@ TEST_F(MainWindowMaps, RejectedFileIsOfferedToTheImportDialog) {
     EXPECT_NE(window->windowTitle().toStdString().find(" - imported"), std::string::npos);
     EXPECT_TRUE(VisibleRecentItems().empty()) << "the rejected file is no recent document";
     EXPECT_FALSE(window->IsBusy());
-    InstallGpsServices(nullptr);
+    GpsServices().Install(nullptr);
 }
 
 // A coarse map (10 m per pixel) holds a finer one (2 m per pixel) around the
@@ -266,6 +313,63 @@ struct PluginWindow : ::testing::Test {
 };
 
 } // namespace
+
+namespace {
+
+// A plug-in built without one function: the one the window loads is dropped,
+// and the library unloaded again, so that the tests after use their own.
+struct LackingPluginWindow : ::testing::Test {
+    LackingPluginWindow() { mapPlugin::Unload(); }
+    ~LackingPluginWindow() override {
+        mapPlugin::Unload();
+        GetOptions().UseMapPlugin = false;
+    }
+    static std::string Plugin(const char* name) { return std::string(TERVOLEN_TEST_PLUGIN_DIR) + name; }
+};
+
+} // namespace
+
+// The window hands the zoom to the plug-in at start-up: a plug-in without
+// ZoomMap is reported and dropped there, and the program starts with picture maps.
+TEST_F(LackingPluginWindow, PluginWithoutZoomMapIsDroppedAtStartUp) {
+    const std::string plugin = Plugin("zoomless_map_plugin.so");
+    Harness f{plugin};
+    ASSERT_EQ(f.ui->messages.size(), 1u);
+    EXPECT_EQ(f.ui->messages[0].text, "Function 'ZoomMap' not found in plugin:\n" + plugin);
+    EXPECT_FALSE(GetOptions().UseMapPlugin);
+    EXPECT_FALSE(f.window->Document().Scaler.PluginInUse());
+    EXPECT_TRUE(f.Item("mnuFileOpenMap")->isEnabled());
+    EXPECT_FALSE(f.window->findChild<QPushButton*>(QStringLiteral("btBitmap"))->isHidden());
+    f.window->SetZoomStep(11);
+    EXPECT_DOUBLE_EQ(f.window->Document().Scaler.zoom, 2.0);
+    f.window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.ui->messages.size(), 1u) << "said once";
+}
+
+// A plug-in function first called by a command: the command stops, the failure
+// is said once, and the window goes on showing picture maps.
+TEST_F(LackingPluginWindow, PluginFailingInACommandLeavesTheWindowWithPictureMaps) {
+    const std::string plugin = Plugin("immobile_map_plugin.so");
+    Harness f{plugin};
+    ASSERT_TRUE(f.ui->messages.empty()) << f.ui->LastText();
+    f.window->setWindowState(Qt::WindowNoState);
+    f.window->resize(800, 600);
+    f.window->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(f.window->Document().Scaler.PluginInUse());
+    ASSERT_FALSE(f.Item("mnuFileOpenMap")->isEnabled());
+    auto* hor = f.window->findChild<QScrollBar*>(QStringLiteral("scrollHor"));
+    hor->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_EQ(f.ui->messages.size(), 1u);
+    EXPECT_EQ(f.ui->messages[0].text, "Function 'MoveMap' not found in plugin:\n" + plugin);
+    EXPECT_TRUE(f.Item("mnuFileOpenMap")->isEnabled());
+    EXPECT_TRUE(f.window->findChild<QWidget*>(QStringLiteral("panScrollHor"))->isHidden());
+    EXPECT_FALSE(f.window->findChild<QPushButton*>(QStringLiteral("btBitmap"))->isHidden());
+    f.window->SetZoomStep(9);
+    QApplication::processEvents();
+    EXPECT_EQ(f.ui->messages.size(), 1u);
+}
 
 TEST_F(PluginWindow, ScrollBarsMoveThePluginsMapLikeAJoystick) {
     f.window->setWindowState(Qt::WindowNoState);

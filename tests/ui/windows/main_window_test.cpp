@@ -3,6 +3,10 @@
 // picture and the view.
 #include "main_window_harness.h"
 
+#include "foundation/settings_save.h"
+
+#include <stdexcept>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -155,6 +159,89 @@ TEST_F(MainWindow, MissingFileIsIgnored) {
     EXPECT_TRUE(VisibleRecentItems().empty());
 }
 
+TEST_F(MainWindow, MissingCommandLineDocumentIsSaidSo) {
+    window->Document().Name = "mine";
+    window->OpenCommandLineDocument(folder + "gone.vmr");
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, "Can not open '" + folder + "gone.vmr'");
+    EXPECT_EQ(window->Document().Name, "mine");
+    window->OpenCommandLineDocument(NewDocumentFile("given"));
+    EXPECT_EQ(window->Document().Name, "given");
+    EXPECT_EQ(ui->messages.size(), 1u);
+}
+
+// A document too large for memory: the command stops with the program's
+// message, and the window, its document and its state are as they were.
+TEST_F(MainWindow, CommandThatRunsOutOfMemoryShowsTheMessageAndTheWindowLivesOn) {
+    window->Document().Name = "mine";
+    window->SetDocumentFiles({[](TRoute& doc, const std::string&) -> bool {
+                                  doc.Name = "half-read";
+                                  throw std::bad_alloc();
+                              },
+                              {}});
+    ui->fileAnswers.push_back({NewDocumentFile("huge")});
+    Item("mnuOpen")->trigger();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, "Out of memory");
+    EXPECT_EQ(ui->messages[0].icon, platform::MessageIcon::Error);
+    EXPECT_EQ(window->Document().Name, "mine");
+    EXPECT_FALSE(window->IsBusy());
+    EXPECT_FALSE(ui->busyNow) << "the wait cursor ended";
+    EXPECT_EQ(StatusText(), " ");
+
+    window->SetDocumentFiles({ReadTestDocument, {}});
+    ui->fileAnswers.push_back({NewDocumentFile("next")});
+    Item("mnuOpen")->trigger();
+    EXPECT_EQ(window->Document().Name, "next");
+    EXPECT_EQ(ui->messages.size(), 1u);
+}
+
+// The same through an event handler: a close whose save fails half-way leaves
+// the window open with its document.
+TEST_F(MainWindow, CloseThatFailsKeepsTheWindowAndItsDocument) {
+    window->SetDocumentFiles({ReadTestDocument, [](TRoute&, const std::string&) -> bool {
+                                  throw std::runtime_error("Disk full");
+                              }});
+    window->OpenDocument(NewDocumentFile("trip"));
+    window->Document().Modified = true;
+    ui->answers.push_back(platform::Answer::Yes); // save the changes
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(ui->messages.size(), 2u);
+    EXPECT_EQ(ui->messages[1].text, "Disk full");
+    ASSERT_TRUE(window->HasDocument());
+    EXPECT_EQ(window->Document().Name, "trip");
+    EXPECT_TRUE(window->Document().Modified);
+    EXPECT_FALSE(window->IsBusy());
+}
+
+TEST_F(MainWindow, SettingsThatCannotBeWrittenAreSaidSoOnce) {
+    ResetSettingsFailureReport();
+    const std::string ini = GetRecentFiles().GetIniPath();
+    QFile::remove(QString::fromStdString(ini));
+    // A folder in the file's place: nobody can write the file, not even root.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(ini)));
+    window->OpenDocument(NewDocumentFile("first"));
+    window->OpenDocument(NewDocumentFile("second"));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, "Can not save '" + ini + "'. Check that the file is not read-only.");
+    GetOptions().Modified = true;
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(ui->messages.size(), 1u) << "said once";
+    EXPECT_TRUE(QDir(QString::fromStdString(ini)).removeRecursively());
+    ResetSettingsFailureReport();
+}
+
+TEST_F(MainWindow, StoredZoomBeyondTheStepsStartsAtTheNearestStep) {
+    for (const auto& [stored, shown] : {std::pair{-3.0, "0.1 %"}, std::pair{1e300, "2000 %"}}) {
+        GetOptions().LastZoom = stored;
+        TfrmMain started;
+        EXPECT_GT(started.Document().Scaler.zoom, 0.0) << stored;
+        EXPECT_EQ(started.findChild<QComboBox*>(QStringLiteral("cbZoom"))->currentText().toStdString(),
+                  shown);
+    }
+    GetOptions().LastZoom = 1.0;
+}
+
 TEST_F(MainWindow, FileThatFailsLeavesTheOpenDocumentAlone) {
     window->Document().Name = "mine";
     window->Document().Notes = "my notes";
@@ -190,6 +277,30 @@ TEST_F(MainWindow, SaveAsProposesThePicturesNameAndFolder) {
     EXPECT_EQ(ui->fileRequests[0].initialFolder, "/maps/");
     EXPECT_TRUE(ui->fileRequests[0].save);
     EXPECT_TRUE(written.empty());
+}
+
+// The file's own name in its folder: the name rule of the dialog ("/" becomes
+// "-") never sees the path, and accepting the proposal saves beside the file.
+TEST_F(MainWindow, SaveAsProposesTheFilesNameInItsFolder) {
+    const std::string path = NewDocumentFile("route");
+    window->OpenDocument(path);
+    ui->fileAnswers.push_back({folder + "route.vmr"});
+    window->SaveAsCommand();
+    ASSERT_EQ(ui->fileRequests.size(), 1u);
+    EXPECT_EQ(ui->fileRequests[0].fileName, "route.vmr");
+    EXPECT_EQ(ui->fileRequests[0].initialFolder, folder);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0], path);
+}
+
+TEST_F(MainWindow, MapPictureDialogProposesThePicturesNameInItsFolder) {
+    GetOptions().WorkDir = "/work/";
+    window->Document().Scaler.picturePath = folder + "maps/top25.jpg";
+    window->MapCommand(false); // cancelled
+    ASSERT_EQ(ui->fileRequests.size(), 1u);
+    EXPECT_EQ(ui->fileRequests[0].fileName, "top25.jpg");
+    EXPECT_EQ(ui->fileRequests[0].initialFolder, folder + "maps/");
+    GetOptions().WorkDir = "";
 }
 
 TEST_F(MainWindow, OnlyAWrittenFileJoinsTheRecentFiles) {

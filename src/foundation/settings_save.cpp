@@ -1,0 +1,31 @@
+#include "foundation/settings_save.h"
+
+#include "foundation/c_format.h"
+#include "foundation/generic_options.h"
+#include "foundation/string_table.h"
+#include "foundation/util_messages.h"
+
+namespace {
+
+constexpr int StrCanNotSave = 30001;
+
+bool& FailureReported() {
+    static bool reported = false;
+    return reported;
+}
+
+} // namespace
+
+bool SaveSettings(TGenericOptions& settings) {
+    if (settings.Save()) return true;
+    if (!FailureReported()) {
+        FailureReported() = true;
+        qorUtil::ShowMessageFmt(
+            "%s", qorUtil::FormatC(LoadStr(StrCanNotSave).c_str(), settings.GetIniPath().c_str()).c_str());
+    }
+    return false;
+}
+
+void ResetSettingsFailureReport() {
+    FailureReported() = false;
+}

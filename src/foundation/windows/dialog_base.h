@@ -1,0 +1,38 @@
+#pragma once
+// The base of the program's dialogs. A dialog built in code names each
+// component after its design name (objectName) and gives it its string number
+// (the "tag" property) with Named; the base applies the string table's texts
+// through LocalizeForm the first time the dialog shows (or at Localize), and
+// runs every event handler and every handler connected with Connect through the
+// exception barrier: a failure in a handler shows the program's message and the
+// dialog stays open.
+#include "platform/windows/guarded_events.h"
+
+#include <QDialog>
+
+class QObject;
+
+// Gives a component its design name and string number (-1: nothing to translate).
+void NameComponent(QObject* component, const char* name, int tag);
+
+class TDialogBase : public platform::TGuardedEvents<QDialog> {
+    Q_OBJECT
+public:
+    // name: the dialog's design name; tag: the string number of its caption.
+    TDialogBase(QWidget* parent, const char* name, int tag);
+
+    // Names a component and gives it its string number; returns it.
+    template <class Component> Component* Named(Component* component, const char* name, int tag = -1) {
+        NameComponent(component, name, tag);
+        return component;
+    }
+
+    // Applies the texts of the string table now; later calls do nothing.
+    void Localize();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool localized_ = false;
+};

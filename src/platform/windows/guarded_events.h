@@ -1,0 +1,55 @@
+#pragma once
+// The exception barrier for windows: a widget class derived through
+// TGuardedEvents runs every event handler (paint, close, drop, resize, key,
+// timer...) and every handler it connects with Connect through
+// platform::Barrier, so that nothing it calls throws into the Qt event loop.
+// AfterHandler lets a window bring itself up to date after any handler, a
+// failed one included.
+#include "platform/exception_barrier.h"
+
+#include <QEvent>
+#include <QObject>
+
+#include <type_traits>
+#include <utility>
+
+namespace platform {
+
+template <class Base> class TGuardedEvents : public Base {
+public:
+    using Base::Base;
+
+    // Runs work through the barrier, then AfterHandler; false when something escaped.
+    template <class Work> bool Guarded(Work&& work) {
+        const bool ok = Barrier(std::forward<Work>(work));
+        Barrier([this] { AfterHandler(); });
+        return ok;
+    }
+
+    // Connects the sender's signal to handler, run through Guarded while this
+    // window lives. The handler takes the signal's arguments, or none.
+    template <class Sender, class Signal, class Handler>
+    QMetaObject::Connection Connect(Sender* sender, Signal signal, Handler handler) {
+        return QObject::connect(sender, signal, this,
+                                [this, handler = std::move(handler)](auto... args) -> void {
+                                    Guarded([&] {
+                                        if constexpr (std::is_invocable_v<Handler&, decltype(args)...>)
+                                            handler(args...);
+                                        else
+                                            handler();
+                                    });
+                                });
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        bool handled = true;
+        Guarded([&] { handled = Base::event(e); });
+        return handled;
+    }
+
+    // Called after every guarded handler; nothing by default.
+    virtual void AfterHandler() {}
+};
+
+} // namespace platform
