@@ -39,15 +39,10 @@ constexpr int StrOpenGLError = 30015;
 constexpr int StrSaveError = 30001;
 constexpr int StrPictureFilter = 40004;
 
-void Name(QObject* o, const char* name, int tag) {
-    o->setObjectName(QLatin1String(name));
-    SetComponentTag(o, tag);
-}
-
 QLabel* AddLabel(QWidget* parent, const char* name, int tag, const char* text, QWidget* buddy,
                  Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
-    Name(label, name, tag);
+    NameComponent(label, name, tag);
     label->setAlignment(align);
     if (buddy) label->setBuddy(buddy);
     return label;
@@ -55,7 +50,7 @@ QLabel* AddLabel(QWidget* parent, const char* name, int tag, const char* text, Q
 
 QSpinBox* AddUpDown(QWidget* parent, const char* name, int min, int max, int step, int value) {
     auto* box = new QSpinBox(parent);
-    Name(box, name, -1);
+    NameComponent(box, name, -1);
     box->setRange(min, max);
     box->setSingleStep(step);
     box->setValue(value);
@@ -84,16 +79,14 @@ void ShowOpenGLError() {
 
 } // namespace
 
-Tfrm3D::Tfrm3D(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frm3D"));
-    SetComponentTag(this, -1);
+Tfrm3D::Tfrm3D(QWidget* parent) : TDialogBase(parent, "frm3D", -1) {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
     setFont(font);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     BuildLayout();
     resize(719, 332);
-    LocalizeForm(this);
+    Localize();
 }
 
 Tfrm3D::~Tfrm3D() = default;
@@ -104,18 +97,18 @@ void Tfrm3D::BuildLayout() {
     layout->setSpacing(0);
 
     panControls = new QWidget(this);
-    Name(panControls, "panControls", -1);
+    NameComponent(panControls, "panControls", -1);
     panControls->setFixedHeight(56);
     auto* grid = new QGridLayout(panControls);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setVerticalSpacing(4);
 
     cbMouse = new QComboBox(panControls);
-    Name(cbMouse, "cbMouse", -1);
+    NameComponent(cbMouse, "cbMouse", -1);
     cbMouse->setMinimumContentsLength(18);
     txZfactor = AddUpDown(panControls, "txZfactor", 0, 9999, 10, 100);
     panBack = new QLabel(panControls);
-    Name(panBack, "panBack", -1);
+    NameComponent(panBack, "panBack", -1);
     panBack->setFocusPolicy(Qt::StrongFocus);
     panBack->setFrameShape(QFrame::Panel);
     panBack->setFrameShadow(QFrame::Raised);
@@ -125,18 +118,18 @@ void Tfrm3D::BuildLayout() {
     panBack->setFixedSize(40, 21);
     panBack->installEventFilter(this);
     cbPalette = new QComboBox(panControls);
-    Name(cbPalette, "cbPalette", -1);
+    NameComponent(cbPalette, "cbPalette", -1);
     chkSupport = new QCheckBox(QStringLiteral("Support"), panControls);
-    Name(chkSupport, "chkSupport", -1);
+    NameComponent(chkSupport, "chkSupport", -1);
     chkSupport->setChecked(true);
     txTextFactor = AddUpDown(panControls, "txTextFactor", 0, 9999, 10, 70);
     txTextAngle = AddUpDown(panControls, "txTextAngle", -360, 360, 5, 30);
     btReset = new QPushButton(QStringLiteral("Initial &view"), panControls);
-    Name(btReset, "btReset", 1008);
+    NameComponent(btReset, "btReset", 1008);
     btExport = new QPushButton(QStringLiteral("E&xport"), panControls);
-    Name(btExport, "btExport", 1021);
+    NameComponent(btExport, "btExport", 1021);
     btClose = new QPushButton(QStringLiteral("&Close"), panControls);
-    Name(btClose, "btClose", 1009);
+    NameComponent(btClose, "btClose", 1009);
     for (QPushButton* button : {btReset, btExport, btClose})
         button->setAutoDefault(false);
 
@@ -167,7 +160,7 @@ void Tfrm3D::BuildLayout() {
 
     // The drawing surface goes in here when OpenGL works.
     surfaceHolder = new QWidget(this);
-    Name(surfaceHolder, "surfaceHolder", -1);
+    NameComponent(surfaceHolder, "surfaceHolder", -1);
     surfaceHolder->setMinimumSize(1, 1);
     auto* holderLayout = new QVBoxLayout(surfaceHolder);
     holderLayout->setContentsMargins(0, 0, 0, 0);
@@ -185,21 +178,10 @@ void Tfrm3D::BuildLayout() {
     connect(btClose, &QPushButton::clicked, this, [this] { close(); });
 }
 
-void Tfrm3D::Guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        platform::Ui().ShowMessage(platform::ApplicationTitle(), e.what(), platform::MessageIcon::Error);
-    } catch (...) {
-        platform::Ui().ShowMessage(platform::ApplicationTitle(), "unknown error",
-                                   platform::MessageIcon::Error);
-    }
-}
-
 // ---- Opening ----
 
 void Tfrm3D::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    TDialogBase::showEvent(event);
     FormShow();
     // The surface makes its context as it is first shown: look once the events have run.
     QTimer::singleShot(0, this, [this] { Guarded([this] { CheckContext(); }); });
@@ -239,7 +221,7 @@ void Tfrm3D::FormShow() {
 void Tfrm3D::MakeSurface() {
     if (!OpenGLAvailable()) return;
     surface_ = new TView3DSurface(view_, surfaceHolder);
-    Name(surface_, "surface", -1);
+    NameComponent(surface_, "surface", -1);
     surface_->installEventFilter(this);
     // Raised while painting: shown after the paint event, which must not run a message loop.
     surface_->SetFailureHandler([this](const std::string& text) {

@@ -8,7 +8,7 @@
 #include "route/route_color.h"
 #include "ui/view_3d.h"
 
-#include <QDialog>
+#include "foundation/windows/dialog_base.h"
 
 #include <functional>
 #include <string>
@@ -22,7 +22,7 @@ class QWidget;
 class TRoute;
 class TView3DSurface;
 
-class Tfrm3D : public QDialog {
+class Tfrm3D : public TDialogBase {
     Q_OBJECT
 public:
     explicit Tfrm3D(QWidget* parent = nullptr);
@@ -63,8 +63,6 @@ private:
     void txZfactorChange();
     void panBackFocus(bool in);
     void SurfaceMouse(QEvent* event);
-    // Runs a handler; an exception shows its text instead of crossing the event loop.
-    void Guarded(const std::function<void()>& handler);
 
     TView3D view_;
     float m_originZ = 0.0f;

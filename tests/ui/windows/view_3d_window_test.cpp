@@ -71,7 +71,7 @@ struct View3DWindow : ::testing::Test {
         window.m_pRoute = &route;
         window.setWindowTitle(QStringLiteral("3D View"));
     }
-    ~View3DWindow() override { InstallSymbolImageLists(nullptr, nullptr); }
+    ~View3DWindow() override { GarminSymbolImages().Install(nullptr); }
 
     void Open() {
         window.show();
@@ -241,7 +241,7 @@ TEST_F(View3DWindow, SymbolsUprightWithOneTexturePerSymbol) {
         for (int x = 0; x < 16; ++x)
             picture.setPixel(x, y, qRgb(0, 0, 255));
     symbols.Images.assign(GetGPSSymbols().Codes.size(), picture);
-    InstallSymbolImageLists(&symbols, nullptr);
+    GarminSymbolImages().Install(&symbols);
     const int first = GetGPSSymbols().Codes[0], second = GetGPSSymbols().Codes[1];
     auto it = route.Points.begin();
     it->Symbol = first;
