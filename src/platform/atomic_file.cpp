@@ -12,13 +12,16 @@ namespace platform {
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
 
-AtomicFile::~AtomicFile() { Cancel(); }
+AtomicFile::~AtomicFile() {
+    Cancel();
+}
 
 bool AtomicFile::Open() {
     Cancel();
     failed_ = false;
     std::vector<char> name(path_.begin(), path_.end());
-    for (char c : std::string_view(".XXXXXX")) name.push_back(c);
+    for (char c : std::string_view(".XXXXXX"))
+        name.push_back(c);
     name.push_back('\0');
     fd_ = ::mkstemp(name.data());
     if (fd_ < 0) return false;
@@ -49,6 +52,25 @@ bool AtomicFile::Write(std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(n));
     }
     return !failed_;
+}
+
+std::string AtomicFile::TakeBack() {
+    std::string bytes;
+    if (fd_ < 0 || failed_) return bytes;
+    char chunk[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd_, chunk, sizeof chunk, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            failed_ = true;
+            return {};
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<size_t>(n));
+        at += n;
+    }
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) failed_ = true;
+    return bytes;
 }
 
 bool AtomicFile::Commit() {

@@ -20,6 +20,9 @@ public:
     bool Open();
     // Appends bytes; a failure is kept and reported by Commit.
     bool Write(std::string_view bytes);
+    // Hands back the bytes written so far and empties the file, for a writer
+    // that must start again in another encoding; a failure is kept for Commit.
+    std::string TakeBack();
     // Flushes the data to disk and renames the file over the target; false
     // (and the target untouched) when anything failed.
     bool Commit();

@@ -52,3 +52,17 @@ TEST(AtomicFile, MissingFolderAndCancelAreFailuresWithoutTraces) {
     } // destroyed without Commit
     EXPECT_EQ(FilesIn(folder), 0);
 }
+
+// A writer that starts again in another encoding takes back what it wrote.
+TEST(AtomicFile, TakeBackEmptiesTheFileForAFreshStart) {
+    const std::string folder = TempFolder();
+    AtomicFile f(folder + "c.txt");
+    ASSERT_TRUE(f.Open());
+    const std::string big(200000, 'z'); // more than one read of the file
+    ASSERT_TRUE(f.Write("first "));
+    ASSERT_TRUE(f.Write(big));
+    EXPECT_EQ(f.TakeBack(), "first " + big);
+    ASSERT_TRUE(f.Write("second"));
+    ASSERT_TRUE(f.Commit());
+    EXPECT_EQ(ReadBytes(folder + "c.txt"), "second");
+}
