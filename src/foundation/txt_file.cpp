@@ -341,9 +341,8 @@ bool TtxtFile::EncodeForFile(std::string_view utf8, std::string& bytes) const {
 // comes; then what was written is taken back and the whole file is written again
 // in UTF-8 after a byte-order mark, so that one file never mixes the two.
 void TtxtFile::StartAgainInUtf8() {
-    std::string bytes(platform::kUtf8Bom);
-    bytes += platform::Cp1252ToUtf8(out_->TakeBack());
-    out_->Write(bytes); // a failure surfaces at Commit
+    // A failure surfaces at Commit.
+    out_->Rewrite(platform::kUtf8Bom, [](std::string_view bytes) { return platform::Cp1252ToUtf8(bytes); });
     utf8_ = true;
 }
 

@@ -16,16 +16,14 @@ AtomicFile::~AtomicFile() {
     Cancel();
 }
 
-bool AtomicFile::Open() {
-    Cancel();
-    failed_ = false;
-    std::vector<char> name(path_.begin(), path_.end());
+bool AtomicFile::MakeTemp(int& fd, std::string& name) const {
+    std::vector<char> pattern(path_.begin(), path_.end());
     for (char c : std::string_view(".XXXXXX"))
-        name.push_back(c);
-    name.push_back('\0');
-    fd_ = ::mkstemp(name.data());
-    if (fd_ < 0) return false;
-    temp_ = name.data();
+        pattern.push_back(c);
+    pattern.push_back('\0');
+    fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+    name = pattern.data();
     // Keep the mode of the file replaced, else the usual mode of a new file.
     struct stat st {};
     mode_t mode;
@@ -36,8 +34,14 @@ bool AtomicFile::Open() {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    ::fchmod(fd_, mode);
+    ::fchmod(fd, mode);
     return true;
+}
+
+bool AtomicFile::Open() {
+    Cancel();
+    failed_ = false;
+    return MakeTemp(fd_, temp_);
 }
 
 bool AtomicFile::Write(std::string_view bytes) {
@@ -54,23 +58,31 @@ bool AtomicFile::Write(std::string_view bytes) {
     return !failed_;
 }
 
-std::string AtomicFile::TakeBack() {
-    std::string bytes;
-    if (fd_ < 0 || failed_) return bytes;
-    char chunk[65536];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(fd_, chunk, sizeof chunk, at);
+bool AtomicFile::Rewrite(std::string_view head, const std::function<std::string(std::string_view)>& convert) {
+    if (fd_ < 0 || failed_) return false;
+    int oldFd = fd_;
+    std::string oldTemp = temp_;
+    if (!MakeTemp(fd_, temp_)) {
+        fd_ = oldFd;
+        failed_ = true;
+        return false;
+    }
+    bool ok = Write(head);
+    std::vector<char> chunk(1 << 20);
+    for (off_t at = 0; ok;) {
+        const ssize_t n = ::pread(oldFd, chunk.data(), chunk.size(), at);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            failed_ = true;
-            return {};
+        if (n <= 0) {
+            ok = n == 0;
+            break;
         }
-        if (n == 0) break;
-        bytes.append(chunk, static_cast<size_t>(n));
+        ok = Write(convert(std::string_view(chunk.data(), static_cast<size_t>(n))));
         at += n;
     }
-    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) failed_ = true;
-    return bytes;
+    ::close(oldFd);
+    ::unlink(oldTemp.c_str());
+    if (!ok) failed_ = true;
+    return ok;
 }
 
 bool AtomicFile::Commit() {

@@ -3,10 +3,13 @@
 #include "file_size_limit.h"
 #include "peers.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <sys/stat.h>
+
+#include <cctype>
 
 using namespace platform;
 using testing_support::ReadBytes;
@@ -53,16 +56,26 @@ TEST(AtomicFile, MissingFolderAndCancelAreFailuresWithoutTraces) {
     EXPECT_EQ(FilesIn(folder), 0);
 }
 
-// A writer that starts again in another encoding takes back what it wrote.
-TEST(AtomicFile, TakeBackEmptiesTheFileForAFreshStart) {
+// A writer that starts again in another encoding has what it wrote converted
+// into a fresh file, which is the one committed; no temporary file is left.
+TEST(AtomicFile, RewriteConvertsWhatWasWritten) {
     const std::string folder = TempFolder();
     AtomicFile f(folder + "c.txt");
     ASSERT_TRUE(f.Open());
-    const std::string big(200000, 'z'); // more than one read of the file
+    const std::string big(3000000, 'z'); // more than one piece
     ASSERT_TRUE(f.Write("first "));
     ASSERT_TRUE(f.Write(big));
-    EXPECT_EQ(f.TakeBack(), "first " + big);
-    ASSERT_TRUE(f.Write("second"));
+    std::size_t pieces = 0;
+    ASSERT_TRUE(f.Rewrite("head ", [&](std::string_view piece) {
+        ++pieces;
+        std::string upper(piece);
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return upper;
+    }));
+    EXPECT_GT(pieces, 1u);
+    ASSERT_TRUE(f.Write(" second"));
     ASSERT_TRUE(f.Commit());
-    EXPECT_EQ(ReadBytes(folder + "c.txt"), "second");
+    EXPECT_EQ(ReadBytes(folder + "c.txt"), "head FIRST " + std::string(big.size(), 'Z') + " second");
+    EXPECT_EQ(FilesIn(folder), 1);
 }
