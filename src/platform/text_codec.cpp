@@ -59,6 +59,28 @@ size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp) {
     return len;
 }
 
+// Walks the text: each run of ASCII bytes goes to ascii(run), each other
+// character to other(its bytes, code point, valid); a byte that is not UTF-8 comes
+// alone, not valid, with its Windows-1252 code point. Stops when other says false.
+template <class Ascii, class Other> bool Walk(std::string_view text, Ascii ascii, Other other) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t run = AsciiPrefix(text.substr(i));
+        if (run) ascii(text.substr(i, run));
+        i += run;
+        if (i == text.size()) break;
+        char32_t cp;
+        std::size_t len = DecodeUtf8(text, i, cp);
+        const bool valid = len > 0;
+        if (!valid) {
+            len = 1;
+            cp = Cp1252ToCodePoint(static_cast<unsigned char>(text[i]));
+        }
+        if (!other(text.substr(i, len), cp, valid)) return false;
+        i += len;
+    }
+    return true;
+}
+
 } // namespace
 
 char32_t Cp1252ToCodePoint(unsigned char byte) {
@@ -88,23 +110,21 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
 std::string Utf8ToCp1252(std::string_view utf8, Unmappable how) {
     std::string out;
     out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        char32_t cp;
-        size_t len = DecodeUtf8(utf8, i, cp);
-        if (len == 0) { // not UTF-8: the byte is Windows-1252 already
-            out += utf8[i++];
-            continue;
-        }
-        i += len;
-        const int b = CodePointToCp1252(cp);
-        if (b >= 0) {
-            out += static_cast<char>(b);
-        } else if (how == Unmappable::XmlRef) {
-            out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
-        } else {
-            out += '?';
-        }
-    }
+    Walk(
+        utf8, [&](std::string_view run) { out.append(run); },
+        [&](std::string_view bytes, char32_t cp, bool valid) {
+            const int b = CodePointToCp1252(cp);
+            if (!valid) { // not UTF-8: the byte is Windows-1252 already
+                out += bytes.front();
+            } else if (b >= 0) {
+                out += static_cast<char>(b);
+            } else if (how == Unmappable::XmlRef) {
+                out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
+            } else {
+                out += '?';
+            }
+            return true;
+        });
     return out;
 }
 
@@ -122,55 +142,33 @@ std::size_t AsciiPrefix(std::string_view bytes) {
 
 bool AppendCp1252Exact(std::string_view utf8, std::string& out) {
     out.reserve(out.size() + utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t ascii = AsciiPrefix(utf8.substr(i));
-        out.append(utf8.substr(i, ascii));
-        i += ascii;
-        if (i == utf8.size()) break;
-        char32_t cp;
-        const std::size_t len = DecodeUtf8(utf8, i, cp);
-        if (len == 0) { // not UTF-8: the byte is Windows-1252 already
-            out += utf8[i++];
-            continue;
-        }
-        const int b = CodePointToCp1252(cp);
-        if (b < 0) return false;
-        out += static_cast<char>(b);
-        i += len;
-    }
-    return true;
+    return Walk(
+        utf8, [&](std::string_view run) { out.append(run); },
+        [&](std::string_view bytes, char32_t cp, bool valid) {
+            const int b = valid ? CodePointToCp1252(cp) : static_cast<unsigned char>(bytes.front());
+            if (b < 0) return false;
+            out += static_cast<char>(b);
+            return true;
+        });
 }
 
 void AppendValidUtf8(std::string_view text, std::string& out) {
     out.reserve(out.size() + text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t ascii = AsciiPrefix(text.substr(i));
-        out.append(text.substr(i, ascii));
-        i += ascii;
-        if (i == text.size()) break;
-        char32_t cp;
-        const std::size_t len = DecodeUtf8(text, i, cp);
-        if (len == 0) {
-            AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(text[i++])));
-        } else {
-            out.append(text.substr(i, len));
-            i += len;
-        }
-    }
+    Walk(
+        text, [&](std::string_view run) { out.append(run); },
+        [&](std::string_view bytes, char32_t cp, bool valid) {
+            if (valid)
+                out.append(bytes);
+            else
+                AppendUtf8(out, cp);
+            return true;
+        });
 }
 
 bool FitsCp1252(std::string_view utf8) {
-    for (std::size_t i = AsciiPrefix(utf8); i < utf8.size();) {
-        char32_t cp;
-        const std::size_t len = DecodeUtf8(utf8, i, cp);
-        if (len == 0) {
-            ++i;
-            continue;
-        }
-        if (CodePointToCp1252(cp) < 0) return false;
-        i += len;
-    }
-    return true;
+    return Walk(
+        utf8, [](std::string_view) {},
+        [](std::string_view, char32_t cp, bool valid) { return !valid || CodePointToCp1252(cp) >= 0; });
 }
 
 bool LooksLikeUtf8(std::string_view bytes) {
