@@ -338,7 +338,7 @@ bool TtxtFile::EncodeForFile(std::string_view utf8, std::string& bytes) const {
 }
 
 // The file is written in Windows-1252 until a character that the code page lacks
-// comes; then what was written is taken back and the whole file is written again
+// comes; then what was written is converted into a fresh file that goes on
 // in UTF-8 after a byte-order mark, so that one file never mixes the two.
 void TtxtFile::StartAgainInUtf8() {
     // A failure surfaces at Commit.
