@@ -7,8 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,13 +17,10 @@ namespace {
 
 constexpr int kLines = 1000000;
 
+// The files go to a folder removed when the program ends.
 std::string BenchFolder() {
-    static const std::string folder = [] {
-        char name[] = "/tmp/tervolen_text_file_bench_XXXXXX";
-        const char* made = mkdtemp(name);
-        return std::string(made ? made : "/tmp") + "/";
-    }();
-    return folder;
+    static const QTemporaryDir folder;
+    return folder.path().toStdString() + "/";
 }
 
 // Where the name outside the code page goes: nowhere, the first line, the last.
@@ -71,11 +67,4 @@ BENCHMARK(BM_WriteTextFile)->Arg(kNone)->Arg(kFirst)->Arg(kLast)->Unit(benchmark
 
 } // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    QDir(QString::fromStdString(BenchFolder())).removeRecursively();
-    return 0;
-}
+BENCHMARK_MAIN();
