@@ -39,24 +39,12 @@ void StripLineEnd(std::string_view& s) {
         s.remove_suffix(1);
 }
 
-std::size_t FirstBeyondAscii(std::string_view s) {
-    std::size_t i = 0;
-    // Eight bytes at a time up to the word holding the first one.
-    for (std::uint64_t word; i + 8 <= s.size(); i += 8) {
-        std::memcpy(&word, s.data() + i, 8);
-        if (word & 0x8080808080808080ull) break;
-    }
-    for (; i < s.size(); ++i)
-        if (static_cast<unsigned char>(s[i]) >= 0x80) return i;
-    return std::string_view::npos;
-}
-
 // platform::DecodeUnmarkedLine into line, reusing its storage: only the bytes
 // beyond ASCII of a Windows-1252 line go through the converter.
 void DecodeInto(std::string_view bytes, std::string& line) {
     // An ASCII start does not change whether the line looks like UTF-8.
-    const std::size_t first = FirstBeyondAscii(bytes);
-    if (first == std::string_view::npos || platform::LooksLikeUtf8(bytes.substr(first))) {
+    const std::size_t first = platform::AsciiPrefix(bytes);
+    if (first == bytes.size() || platform::LooksLikeUtf8(bytes.substr(first))) {
         line.assign(bytes);
         return;
     }
@@ -73,6 +61,17 @@ void DecodeInto(std::string_view bytes, std::string& line) {
         if (high) line += platform::Cp1252ToUtf8(bytes.substr(0, high));
         bytes.remove_prefix(high);
     }
+}
+
+// "\n" as CR LF, appended to out.
+void AppendWithCrLf(std::string_view text, std::string& out) {
+    out.reserve(out.size() + text.size() + text.size() / 16);
+    for (std::size_t lineEnd; (lineEnd = text.find('\n')) != std::string_view::npos;) {
+        out.append(text.substr(0, lineEnd));
+        out += "\r\n";
+        text.remove_prefix(lineEnd + 1);
+    }
+    out.append(text);
 }
 
 bool IsSectionOf(const std::string& line, const char* name) {
@@ -107,6 +106,7 @@ bool TtxtFile::Open(const std::string& name, const char* mode, int messageId) {
         auto file = std::make_unique<platform::AtomicFile>(name);
         if (file->Open()) {
             out_ = std::move(file);
+            utf8_ = false;
             translateLineEnds_ = m.find('b') == std::string::npos;
             opened = true;
         }
@@ -333,8 +333,17 @@ void TtxtFile::RestorePos() {
 
 // --- writing ---
 
-std::string TtxtFile::EncodeForFile(std::string_view utf8) const {
-    return platform::Utf8ToCp1252(utf8);
+bool TtxtFile::EncodeForFile(std::string_view utf8, std::string& bytes) const {
+    return platform::AppendCp1252Exact(utf8, bytes);
+}
+
+// The file is written in Windows-1252 until a character that the code page lacks
+// comes; then what was written is converted into a fresh file that goes on
+// in UTF-8 after a byte-order mark, so that one file never mixes the two.
+void TtxtFile::StartAgainInUtf8() {
+    // A failure surfaces at Commit.
+    out_->Rewrite(platform::kUtf8Bom, [](std::string_view bytes) { return platform::Cp1252ToUtf8(bytes); });
+    utf8_ = true;
 }
 
 // Passes the written text on to the file up to its last line end (all of it when
@@ -347,18 +356,21 @@ void TtxtFile::Flush(bool all) {
         if (lineEnd == std::string::npos) return;
         cut = lineEnd + 1;
     }
-    const std::string encoded = EncodeForFile(std::string_view(pending_).substr(0, cut));
-    pending_.erase(0, cut);
-    std::string bytes;
-    if (translateLineEnds_) {
-        bytes.reserve(encoded.size() + encoded.size() / 16);
-        for (char c : encoded) {
-            if (c == '\n') bytes += '\r';
-            bytes += c;
-        }
+    const std::string_view text = std::string_view(pending_).substr(0, cut);
+    std::string encoded;
+    if (!utf8_ && !EncodeForFile(text, encoded)) {
+        StartAgainInUtf8();
+        encoded.clear();
     }
-    const std::string& data = translateLineEnds_ ? bytes : encoded;
-    out_->Write(data); // a failure surfaces at Commit
+    if (utf8_) platform::AppendValidUtf8(text, encoded);
+    if (translateLineEnds_) {
+        std::string bytes;
+        AppendWithCrLf(encoded, bytes);
+        out_->Write(bytes); // a failure surfaces at Commit
+    } else {
+        out_->Write(encoded);
+    }
+    pending_.erase(0, cut);
 }
 
 void TtxtFile::Write(std::string_view text) {

@@ -3,8 +3,10 @@
 // program goes through. Reading recognises byte-order marks (UTF-8, UTF-16 of
 // either order); unmarked lines are UTF-8 when valid, else Windows-1252. Lines reach
 // the caller as UTF-8 in Line, whole whatever their length. Writing converts UTF-8
-// to Windows-1252 and, in text mode, ends every "\n" as CR LF; the file is written to
-// a temporary file renamed over the target on Close, and a failure is reported.
+// to Windows-1252 when all the file's text fits the code page, else writes the
+// whole file in UTF-8 after a byte-order mark, so that no character is lost; in
+// text mode every "\n" ends as CR LF. The file is written to a temporary file
+// renamed over the target on Close, and a failure is reported.
 //
 // Text conventions of the formats: a line starting with ";" is a comment unless its
 // second character is "¤"; a line starting with "#" starts a section.
@@ -81,8 +83,9 @@ public:
     static std::string FindImageFile(const std::string& name);
 
 protected:
-    // UTF-8 text as the bytes the file holds.
-    virtual std::string EncodeForFile(std::string_view utf8) const;
+    // UTF-8 text appended to bytes as the file holds it in its code page; false
+    // when a character does not fit, and the file is then written in UTF-8.
+    virtual bool EncodeForFile(std::string_view utf8, std::string& bytes) const;
 
 private:
     // A section line met while reading on from the start of the file.
@@ -92,6 +95,7 @@ private:
     };
 
     void Flush(bool all);
+    void StartAgainInUtf8();
     bool ReadUtf16Line(std::u16string& units);
     int ReadUnit(); // one UTF-16 code unit, -1 at end of file
     int ReadByte(); // -1 at end of file
@@ -105,6 +109,7 @@ private:
     std::FILE* in_ = nullptr;
     std::unique_ptr<platform::AtomicFile> out_;
     bool translateLineEnds_ = true;
+    bool utf8_ = false;   // the file being written has turned to UTF-8
     std::string pending_; // written text not yet passed to the file
     long position_ = 0;
     // Reading goes through a buffer of its own, so that a look-ahead line given back

@@ -12,7 +12,6 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
         s.replace(at, from.size(), to);
 }
 
-
 bool SameName(const std::string& a, const std::string& b) {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
@@ -75,10 +74,12 @@ bool TxmlWriter::OpenString(std::string& target, bool html) {
 // The file declares ISO-8859-1 (HTML pages are read as Windows-1252): in XML the
 // characters of Windows-1252 outside ISO-8859-1 (0x80 to 0x9F) and those it lacks
 // are written as character references, so that every reader sees the same text.
-std::string TxmlWriter::EncodeForFile(std::string_view utf8) const {
-    if (html_) return platform::Utf8ToCp1252(utf8, platform::Unmappable::XmlRef);
-    std::string out;
-    out.reserve(utf8.size());
+bool TxmlWriter::EncodeForFile(std::string_view utf8, std::string& out) const {
+    if (html_) {
+        out += platform::Utf8ToCp1252(utf8, platform::Unmappable::XmlRef);
+        return true;
+    }
+    out.reserve(out.size() + utf8.size());
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     for (auto it = text.cbegin(); it != text.cend(); ++it) {
         char32_t cp = it->unicode();
@@ -91,7 +92,7 @@ std::string TxmlWriter::EncodeForFile(std::string_view utf8) const {
         else
             out += qorUtil::FormatC("&#%u;", static_cast<unsigned>(cp));
     }
-    return out;
+    return true;
 }
 
 void TxmlWriter::WriteIndent(std::size_t depth) {

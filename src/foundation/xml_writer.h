@@ -35,7 +35,8 @@ public:
     std::string OpenTag;  // element whose start tag was written last (see StartElement)
 
 protected:
-    std::string EncodeForFile(std::string_view utf8) const override;
+    // Every character fits: those the file's code page lacks become "&#N;".
+    bool EncodeForFile(std::string_view utf8, std::string& bytes) const override;
 
 private:
     void WriteIndent(std::size_t depth);

@@ -12,17 +12,18 @@ namespace platform {
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
 
-AtomicFile::~AtomicFile() { Cancel(); }
-
-bool AtomicFile::Open() {
+AtomicFile::~AtomicFile() {
     Cancel();
-    failed_ = false;
-    std::vector<char> name(path_.begin(), path_.end());
-    for (char c : std::string_view(".XXXXXX")) name.push_back(c);
-    name.push_back('\0');
-    fd_ = ::mkstemp(name.data());
-    if (fd_ < 0) return false;
-    temp_ = name.data();
+}
+
+bool AtomicFile::MakeTemp(int& fd, std::string& name) const {
+    std::vector<char> pattern(path_.begin(), path_.end());
+    for (char c : std::string_view(".XXXXXX"))
+        pattern.push_back(c);
+    pattern.push_back('\0');
+    fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+    name = pattern.data();
     // Keep the mode of the file replaced, else the usual mode of a new file.
     struct stat st {};
     mode_t mode;
@@ -33,8 +34,14 @@ bool AtomicFile::Open() {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    ::fchmod(fd_, mode);
+    ::fchmod(fd, mode);
     return true;
+}
+
+bool AtomicFile::Open() {
+    Cancel();
+    failed_ = false;
+    return MakeTemp(fd_, temp_);
 }
 
 bool AtomicFile::Write(std::string_view bytes) {
@@ -49,6 +56,33 @@ bool AtomicFile::Write(std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(n));
     }
     return !failed_;
+}
+
+bool AtomicFile::Rewrite(std::string_view head, const std::function<std::string(std::string_view)>& convert) {
+    if (fd_ < 0 || failed_) return false;
+    int oldFd = fd_;
+    std::string oldTemp = temp_;
+    if (!MakeTemp(fd_, temp_)) {
+        fd_ = oldFd;
+        failed_ = true;
+        return false;
+    }
+    bool ok = Write(head);
+    std::vector<char> chunk(1 << 20);
+    for (off_t at = 0; ok;) {
+        const ssize_t n = ::pread(oldFd, chunk.data(), chunk.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = Write(convert(std::string_view(chunk.data(), static_cast<size_t>(n))));
+        at += n;
+    }
+    ::close(oldFd);
+    ::unlink(oldTemp.c_str());
+    if (!ok) failed_ = true;
+    return ok;
 }
 
 bool AtomicFile::Commit() {

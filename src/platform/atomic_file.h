@@ -4,6 +4,7 @@
 // every failure of the way (open, write, flush, rename) is reported.
 // (QSaveFile is not used: its buffered writes can report a short write to a
 // full disk as success.)
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ public:
     bool Open();
     // Appends bytes; a failure is kept and reported by Commit.
     bool Write(std::string_view bytes);
+    // Writes the file again as head followed by what was written so far passed
+    // through convert piece by piece (pieces of any length), for a writer that
+    // must start again in another encoding; a failure is kept for Commit.
+    bool Rewrite(std::string_view head, const std::function<std::string(std::string_view)>& convert);
     // Flushes the data to disk and renames the file over the target; false
     // (and the target untouched) when anything failed.
     bool Commit();
@@ -30,6 +35,9 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    // A new temporary file beside the target into fd and name; false when none could be made.
+    bool MakeTemp(int& fd, std::string& name) const;
+
     std::string path_;
     std::string temp_;
     int fd_ = -1;

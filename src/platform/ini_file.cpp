@@ -127,18 +127,31 @@ IniDocument Parse(std::string_view body) {
     return doc;
 }
 
+// A file in the code page stays in it while every line we wrote fits; else the
+// whole file turns to UTF-8 with its mark, so that no character is lost (lines
+// kept as they came hold characters the file already had).
+Encoding EncodingToWrite(const IniDocument& doc) {
+    if (doc.encoding != Encoding::Ansi) return doc.encoding;
+    for (const Line& line : doc.lines)
+        if (!line.hasRaw && !FitsCp1252(line.text)) return Encoding::Utf8Bom;
+    return Encoding::Ansi;
+}
+
 std::string Serialise(const IniDocument& doc) {
+    const Encoding encoding = EncodingToWrite(doc);
     std::string text;
     for (const Line& line : doc.lines) {
-        if (line.hasRaw)
+        if (line.hasRaw && encoding == doc.encoding)
             text += line.raw;
+        else if (encoding == Encoding::Ansi)
+            text += Utf8ToCp1252(line.text);
         else
-            text += doc.encoding == Encoding::Ansi ? Utf8ToCp1252(line.text) : line.text;
+            AppendValidUtf8(line.text, text);
         text += "\r\n";
     }
-    if (doc.encoding == Encoding::Utf8Bom) return "\xEF\xBB\xBF" + text;
-    if (!IsUtf16(doc.encoding)) return text;
-    const bool le = doc.encoding == Encoding::Utf16Le;
+    if (encoding == Encoding::Utf8Bom) return std::string(kUtf8Bom) + text;
+    if (!IsUtf16(encoding)) return text;
+    const bool le = encoding == Encoding::Utf16Le;
     std::string out = le ? "\xFF\xFE" : "\xFE\xFF";
     for (char16_t u : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdU16String()) {
         const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
@@ -243,7 +256,8 @@ std::string OneLine(std::string value) {
 
 // New key lines go after the last non-blank line of the section, before the
 // blanks that part it from the next one.
-void InsertAtSectionEnd(IniDocument& doc, std::pair<std::size_t, std::size_t> range, std::vector<Line> lines) {
+void InsertAtSectionEnd(IniDocument& doc, std::pair<std::size_t, std::size_t> range,
+                        std::vector<Line> lines) {
     std::size_t insertAt = range.second;
     while (insertAt > range.first && Trim(doc.lines[insertAt - 1].text).empty())
         --insertAt;
@@ -267,7 +281,7 @@ template <class Change> bool Edit(const std::string& path, Change change) {
         cache.files.erase(file);
         return false;
     }
-    // Cache what the file now holds (characters the code page lacks were written as "?").
+    // Cache what the file now holds.
     cache.files.insert_or_assign(
         file, std::make_pair(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), Parse(bytes)));
     return true;
@@ -333,8 +347,9 @@ bool WriteProfileSection(const std::string& path, const std::string& section,
             range = std::make_pair(doc.lines.size(), doc.lines.size());
         }
         const auto first = doc.lines.begin() + static_cast<std::ptrdiff_t>(range->first);
-        const auto removed = std::remove_if(first, doc.lines.begin() + static_cast<std::ptrdiff_t>(range->second),
-                                            [](const Line& line) { return line.kind == Kind::Key; });
+        const auto removed =
+            std::remove_if(first, doc.lines.begin() + static_cast<std::ptrdiff_t>(range->second),
+                           [](const Line& line) { return line.kind == Kind::Key; });
         const std::size_t kept = static_cast<std::size_t>(removed - first);
         doc.lines.erase(removed, doc.lines.begin() + static_cast<std::ptrdiff_t>(range->second));
         InsertAtSectionEnd(doc, {range->first, range->first + kept}, std::move(lines));

@@ -2,7 +2,9 @@
 // An ini engine with the private-profile behaviour the program's settings files
 // rely on: section and key names matched without regard to case, an existing key
 // updated in place, a new key appended at the end of its section, the order of
-// lines kept, CR LF line ends, Windows-1252 bytes in the file, UTF-8 in memory.
+// lines kept, CR LF line ends, Windows-1252 bytes in the file (the whole file in
+// UTF-8 with a byte-order mark once it holds a character the code page lacks),
+// UTF-8 in memory.
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,15 +1,17 @@
 #include "platform/text_codec.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
 
 // 0x80..0x9F of Windows-1252; the undefined slots keep their C1 value.
-constexpr std::array<char32_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char32_t, 32> kHigh = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -57,6 +59,28 @@ size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp) {
     return len;
 }
 
+// Walks the text: each run of ASCII bytes goes to ascii(run), each other
+// character to other(its bytes, code point, valid); a byte that is not UTF-8 comes
+// alone, not valid, with its Windows-1252 code point. Stops when other says false.
+template <class Ascii, class Other> bool Walk(std::string_view text, Ascii ascii, Other other) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t run = AsciiPrefix(text.substr(i));
+        if (run) ascii(text.substr(i, run));
+        i += run;
+        if (i == text.size()) break;
+        char32_t cp;
+        std::size_t len = DecodeUtf8(text, i, cp);
+        const bool valid = len > 0;
+        if (!valid) {
+            len = 1;
+            cp = Cp1252ToCodePoint(static_cast<unsigned char>(text[i]));
+        }
+        if (!other(text.substr(i, len), cp, valid)) return false;
+        i += len;
+    }
+    return true;
+}
+
 } // namespace
 
 char32_t Cp1252ToCodePoint(unsigned char byte) {
@@ -74,31 +98,77 @@ int CodePointToCp1252(char32_t cp) {
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (char c : bytes) AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(c)));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::size_t ascii = AsciiPrefix(bytes.substr(i));
+        out.append(bytes.substr(i, ascii));
+        i += ascii;
+        if (i < bytes.size()) AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(bytes[i])));
+    }
     return out;
 }
 
 std::string Utf8ToCp1252(std::string_view utf8, Unmappable how) {
     std::string out;
     out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        char32_t cp;
-        size_t len = DecodeUtf8(utf8, i, cp);
-        if (len == 0) { // not UTF-8: the byte is Windows-1252 already
-            out += utf8[i++];
-            continue;
-        }
-        i += len;
-        const int b = CodePointToCp1252(cp);
-        if (b >= 0) {
-            out += static_cast<char>(b);
-        } else if (how == Unmappable::XmlRef) {
-            out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
-        } else {
-            out += '?';
-        }
-    }
+    Walk(
+        utf8, [&](std::string_view run) { out.append(run); },
+        [&](std::string_view bytes, char32_t cp, bool valid) {
+            const int b = CodePointToCp1252(cp);
+            if (!valid) { // not UTF-8: the byte is Windows-1252 already
+                out += bytes.front();
+            } else if (b >= 0) {
+                out += static_cast<char>(b);
+            } else if (how == Unmappable::XmlRef) {
+                out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
+            } else {
+                out += '?';
+            }
+            return true;
+        });
     return out;
+}
+
+std::size_t AsciiPrefix(std::string_view bytes) {
+    std::size_t i = 0;
+    // Eight bytes at a time up to the word holding the first byte beyond ASCII.
+    for (std::uint64_t word; i + 8 <= bytes.size(); i += 8) {
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+bool AppendCp1252Exact(std::string_view utf8, std::string& out) {
+    out.reserve(out.size() + utf8.size());
+    return Walk(
+        utf8, [&](std::string_view run) { out.append(run); },
+        [&](std::string_view bytes, char32_t cp, bool valid) {
+            const int b = valid ? CodePointToCp1252(cp) : static_cast<unsigned char>(bytes.front());
+            if (b < 0) return false;
+            out += static_cast<char>(b);
+            return true;
+        });
+}
+
+void AppendValidUtf8(std::string_view text, std::string& out) {
+    out.reserve(out.size() + text.size());
+    Walk(
+        text, [&](std::string_view run) { out.append(run); },
+        [&](std::string_view bytes, char32_t cp, bool valid) {
+            if (valid)
+                out.append(bytes);
+            else
+                AppendUtf8(out, cp);
+            return true;
+        });
+}
+
+bool FitsCp1252(std::string_view utf8) {
+    return Walk(
+        utf8, [](std::string_view) {},
+        [](std::string_view, char32_t cp, bool valid) { return !valid || CodePointToCp1252(cp) >= 0; });
 }
 
 bool LooksLikeUtf8(std::string_view bytes) {

@@ -8,8 +8,8 @@ namespace platform {
 
 // How a character that Windows-1252 lacks is written.
 enum class Unmappable {
-    Question,  // "?" (plain text files, devices)
-    XmlRef,    // "&#N;" (XML and HTML)
+    Question, // "?" (plain text files, devices)
+    XmlRef,   // "&#N;" (XML and HTML)
 };
 
 // Windows-1252 bytes to UTF-8. Bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D, which the
@@ -19,6 +19,25 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // UTF-8 to Windows-1252 bytes. Invalid UTF-8 sequences are taken byte by byte
 // as Windows-1252 already (so converting twice does no harm).
 std::string Utf8ToCp1252(std::string_view utf8, Unmappable how = Unmappable::Question);
+
+// UTF-8 to Windows-1252 bytes appended to out, for a file that is written in the
+// code page only when all its text fits: false at the first character the code
+// page lacks (out then holds the part before it). Invalid UTF-8 bytes are taken
+// as Windows-1252, as Utf8ToCp1252 does.
+bool AppendCp1252Exact(std::string_view utf8, std::string& out);
+
+// The UTF-8 byte-order mark that starts a file written in UTF-8.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// Text for a UTF-8 file, appended to out: valid UTF-8 as it is, any other byte
+// taken as Windows-1252 (the same characters Utf8ToCp1252 would have written).
+void AppendValidUtf8(std::string_view text, std::string& out);
+
+// The length of the leading run of ASCII bytes (the whole size when all are).
+std::size_t AsciiPrefix(std::string_view bytes);
+
+// True when every character of the UTF-8 text has a Windows-1252 byte.
+bool FitsCp1252(std::string_view utf8);
 
 // True when the bytes are valid UTF-8 holding at least one multi-byte sequence.
 bool LooksLikeUtf8(std::string_view bytes);

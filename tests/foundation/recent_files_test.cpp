@@ -103,3 +103,23 @@ TEST(RecentFiles, SavedKeysStayFile1ToFile9) {
 TEST(RecentFiles, GetRecentFilesIsOneObject) {
     EXPECT_EQ(&GetRecentFiles(), &GetRecentFiles());
 }
+
+// A document under a Polish folder keeps its name in the list: the settings
+// file turns into UTF-8 with its mark for it.
+TEST(RecentFiles, NamesOutsideTheCodePageSurviveSaveAndLoad) {
+    SettingsTestFolder folder;
+    const std::string polish = "/home/u/\u0141\u00F3d\u017A/trasa.vmr";
+    const std::string greek = "/home/u/\u0391\u03B8\u03AE\u03BD\u03B1.vmr";
+    TRecentFiles files;
+    files.Add("/home/u/caf\u00E9.vmr");
+    files.Add(greek);
+    files.Add(polish);
+    ASSERT_TRUE(files.Save());
+    const std::string bytes = testing_support::ReadBytes(files.GetIniPath());
+    EXPECT_TRUE(bytes.starts_with("\xEF\xBB\xBF")) << bytes;
+    EXPECT_NE(bytes.find("File1=" + polish + "\r\n"), std::string::npos) << bytes;
+
+    TRecentFiles back;
+    back.Load();
+    EXPECT_EQ(back.Names, files.Names);
+}

@@ -102,11 +102,55 @@ TEST(TxtFile, WritingEndsEveryLineWithCrLfInWindows1252) {
         f.WriteComment("made by %s", "us");
         f.Write("\n");
         f.WriteMultiLine("a\r\nb");
-        f.Write("中 €\nno end");
+        f.Write("\u00A4 €\nno end");
         EXPECT_TRUE(f.Close());
         EXPECT_TRUE(f.FileName.empty());
     }
-    EXPECT_EQ(ReadBytes(path), "C\xF4t\xE9 42\r\n; made by us\r\na\r\nb\r\n? \x80\r\nno end");
+    EXPECT_EQ(ReadBytes(path), "C\xF4t\xE9 42\r\n; made by us\r\na\r\nb\r\n\xA4 \x80\r\nno end");
+}
+
+// A character that Windows-1252 lacks, wherever it comes (even after much text
+// has gone to the disk), turns the whole file into UTF-8 after a byte-order mark;
+// what came before it is in UTF-8 too, and every line reads back as written.
+TEST(TxtFile, ACharacterOutsideTheCodePageWritesTheWholeFileInUtf8) {
+    REQUIRE_PEER("iconv");
+    const std::string many(40000, 'x'); // more than the writer keeps before writing
+    struct Case {
+        const char* what;
+        const char* mode;
+        std::vector<std::string> lines;
+        std::string bytesAfterMark; // empty: not checked
+    } cases[] = {
+        {"first line",
+         "wt",
+         {"\u0141\u00F3d\u017A", "\u00A4 caf\u00E9"},
+         "\xC5\x81\xC3\xB3"
+         "d\xC5\xBA\r\n\xC2\xA4 caf\xC3\xA9\r\n"},
+        {"after a flushed start",
+         "wt",
+         {"caf\u00E9 \u00B0", many, many, "\u039A\u03BF\u03C1\u03C5\u03C6\u03AE"},
+         ""},
+        {"binary mode keeps LF", "wb", {"\u00E9t\u00E9", "\u03B1"}, "\xC3\xA9t\xC3\xA9\n\xCE\xB1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = TempFolder() + "foreign.txt";
+        {
+            TtxtFile f;
+            ASSERT_TRUE(f.Open(path, c.mode, 30001));
+            for (const std::string& line : c.lines)
+                f.Printf("%s\n", line.c_str());
+            ASSERT_TRUE(f.Close());
+        }
+        const std::string bytes = ReadBytes(path);
+        ASSERT_TRUE(bytes.starts_with("\xEF\xBB\xBF"));
+        if (!c.bytesAfterMark.empty()) {
+            EXPECT_EQ(bytes.substr(3), c.bytesAfterMark);
+        }
+        EXPECT_EQ(AllLines(path), c.lines);
+        // A real decoder takes the whole file as UTF-8.
+        EXPECT_EQ(RunPeer("iconv", {"-f", "UTF-8", "-t", "UTF-8", path}).exitCode, 0);
+    }
 }
 
 TEST(TxtFile, StringModeKeepsTextAsItIs) {

@@ -149,3 +149,25 @@ TEST(XmlWriter, OpenFailureReturnsFalse) {
     EXPECT_FALSE(w.Open(TempFolder() + "no/such/x.gpx", false));
     EXPECT_EQ(ui->messages.size(), 1u);
 }
+
+// XML and HTML files never turn into UTF-8: a Greek name or a Polish folder is
+// written as character references, in a file without a byte-order mark.
+TEST(XmlWriter, ForeignCharactersAreReferencesInBothModes) {
+    for (const bool html : {false, true}) {
+        const std::string path = TempFolder() + (html ? "page.html" : "out.gpx");
+        {
+            TxmlWriter w;
+            ASSERT_TRUE(w.Open(path, html));
+            w.AddAttribute("href", "/d/\u0141\u00F3d\u017A/m.jpg");
+            w.StartElement("a");
+            w.Text("\u03B1\u03B2 caf\u00E9");
+        }
+        const std::string bytes = ReadBytes(path);
+        EXPECT_TRUE(bytes.starts_with("<")) << html;
+        EXPECT_NE(bytes.find("/d/&#321;\xF3"
+                             "d&#378;/m.jpg"),
+                  std::string::npos)
+            << bytes;
+        EXPECT_NE(bytes.find("&#945;&#946; caf\xE9"), std::string::npos) << bytes;
+    }
+}

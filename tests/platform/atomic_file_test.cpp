@@ -3,10 +3,13 @@
 #include "file_size_limit.h"
 #include "peers.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <sys/stat.h>
+
+#include <cctype>
 
 using namespace platform;
 using testing_support::ReadBytes;
@@ -51,4 +54,28 @@ TEST(AtomicFile, MissingFolderAndCancelAreFailuresWithoutTraces) {
         ASSERT_TRUE(f.Write("part"));
     } // destroyed without Commit
     EXPECT_EQ(FilesIn(folder), 0);
+}
+
+// A writer that starts again in another encoding has what it wrote converted
+// into a fresh file, which is the one committed; no temporary file is left.
+TEST(AtomicFile, RewriteConvertsWhatWasWritten) {
+    const std::string folder = TempFolder();
+    AtomicFile f(folder + "c.txt");
+    ASSERT_TRUE(f.Open());
+    const std::string big(3000000, 'z'); // more than one piece
+    ASSERT_TRUE(f.Write("first "));
+    ASSERT_TRUE(f.Write(big));
+    std::size_t pieces = 0;
+    ASSERT_TRUE(f.Rewrite("head ", [&](std::string_view piece) {
+        ++pieces;
+        std::string upper(piece);
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return upper;
+    }));
+    EXPECT_GT(pieces, 1u);
+    ASSERT_TRUE(f.Write(" second"));
+    ASSERT_TRUE(f.Commit());
+    EXPECT_EQ(ReadBytes(folder + "c.txt"), "head FIRST " + std::string(big.size(), 'Z') + " second");
+    EXPECT_EQ(FilesIn(folder), 1);
 }

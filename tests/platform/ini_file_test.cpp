@@ -116,11 +116,30 @@ TEST(IniFile, KeepsTheEncodingOfMarkedFiles) {
     EXPECT_EQ(ReadProfileString(utf16, "S", "B", ""), "中");
 }
 
-TEST(IniFile, CharactersOutsideTheCodePageReadBackAsWritten) {
+// A value that Windows-1252 cannot hold turns the whole file into UTF-8 with its
+// mark, lines written before included; later writes keep it so.
+TEST(IniFile, CharactersOutsideTheCodePageTurnTheFileIntoUtf8) {
+    REQUIRE_PEER("python3");
     const std::string path = Fresh("unmappable.ini");
-    ASSERT_TRUE(WriteProfileString(path, "S", "K", "a中b"));
-    EXPECT_EQ(ReadBytes(path), "[S]\r\nK=a?b\r\n");
-    EXPECT_EQ(ReadProfileString(path, "S", "K", ""), "a?b"); // what the file holds, not what was asked
+    WriteBytes(path, "; caf\xE9\r\n[S]\r\nLabel=\xE9t\xE9 \xB0\r\n");
+    const std::string polish = "/home/u/\u0141\u00F3d\u017A/mapa.jpg";
+    ASSERT_TRUE(WriteProfileString(path, "S", "Picture", polish));
+    ASSERT_TRUE(WriteProfileString(path, "S", "Name", "\u039A\u03BF\u03C1\u03C5\u03C6\u03AE"));
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF; caf\xC3\xA9\r\n[S]\r\nLabel=\xC3\xA9t\xC3\xA9 \xC2\xB0\r\n"
+                               "Picture=/home/u/\xC5\x81\xC3\xB3"
+                               "d\xC5\xBA/mapa.jpg\r\n"
+                               "Name=\xCE\x9A\xCE\xBF\xCF\x81\xCF\x85\xCF\x86\xCE\xAE\r\n");
+    EXPECT_EQ(ReadProfileString(path, "S", "Picture", ""), polish);
+    EXPECT_EQ(ReadProfileString(path, "S", "Label", ""), "\u00E9t\u00E9 \u00B0");
+    // Python's own reader takes the file as UTF-8 with a mark.
+    const auto r = RunPeer("python3", {"-c",
+                                       "import configparser,sys\n"
+                                       "c=configparser.RawConfigParser()\n"
+                                       "c.read(sys.argv[1],encoding='utf-8-sig')\n"
+                                       "sys.stdout.buffer.write(c['S']['Picture'].encode('utf-8'))",
+                                       path});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, polish);
 }
 
 TEST(IniFile, ALineBreakInAValueCannotForgeKeys) {

@@ -12,8 +12,11 @@ TEST(TextCodec, Cp1252RoundTripsEveryDefinedByte) {
 }
 
 TEST(TextCodec, KnownCharacters) {
-    struct Case { const char* cp1252; const char* utf8; } cases[] = {
-        {"\xB0", "°"}, {"\xA4", "¤"}, {"\xA2", "¢"}, {"\xAA", "ª"}, {"\xA7", "§"},
+    struct Case {
+        const char* cp1252;
+        const char* utf8;
+    } cases[] = {
+        {"\xB0", "°"}, {"\xA4", "¤"}, {"\xA2", "¢"},        {"\xAA", "ª"},      {"\xA7", "§"},
         {"\x80", "€"}, {"\x9C", "œ"}, {"\xE9t\xE9", "été"}, {"plain", "plain"},
     };
     for (const auto& c : cases) {
@@ -28,8 +31,8 @@ TEST(TextCodec, UnmappableCharacters) {
 }
 
 TEST(TextCodec, UnmarkedLinesAreGuessed) {
-    EXPECT_EQ(DecodeUnmarkedLine("caf\xC3\xA9"), "café");  // valid UTF-8
-    EXPECT_EQ(DecodeUnmarkedLine("caf\xE9"), "café");      // Windows-1252
+    EXPECT_EQ(DecodeUnmarkedLine("caf\xC3\xA9"), "café"); // valid UTF-8
+    EXPECT_EQ(DecodeUnmarkedLine("caf\xE9"), "café");     // Windows-1252
     EXPECT_EQ(DecodeUnmarkedLine("ascii"), "ascii");
 }
 
@@ -38,4 +41,45 @@ TEST(TextCodec, Utf16WithSurrogates) {
     std::u16string lone = u"a";
     lone += char16_t(0xD800);
     EXPECT_EQ(Utf16ToUtf8(lone), "a\uFFFD");
+}
+
+// The writer of a file that must be all Windows-1252 or all UTF-8: the code page
+// when every character fits, else a refusal at the first that does not.
+TEST(TextCodec, ExactCodePageOrUtf8) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool fits;
+        std::string cp1252; // what AppendCp1252Exact gives when it fits
+        std::string utf8;   // what AppendValidUtf8 gives
+    } cases[] = {
+        {"ASCII", "plain text, long enough for a word", true, "plain text, long enough for a word",
+         "plain text, long enough for a word"},
+        {"markers", "\u00A4\u00B0\u00A2\u00AA\u00A7 \u20AC", true, "\xA4\xB0\xA2\xAA\xA7 \x80",
+         "\u00A4\u00B0\u00A2\u00AA\u00A7 \u20AC"},
+        {"Polish", "/d/\u0141\u00F3d\u017A/m.jpg", false, "", "/d/\u0141\u00F3d\u017A/m.jpg"},
+        {"Greek", "\u039A\u03BF\u03C1\u03C5\u03C6\u03AE", false, "", "\u039A\u03BF\u03C1\u03C5\u03C6\u03AE"},
+        {"outside the BMP", "a\U0001F600", false, "", "a\U0001F600"},
+        // A byte that is not UTF-8 is a Windows-1252 character already.
+        {"stray byte", "caf\xE9", true, "caf\xE9", "caf\u00E9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FitsCp1252(c.text), c.fits);
+        std::string out = "head ";
+        EXPECT_EQ(AppendCp1252Exact(c.text, out), c.fits);
+        if (c.fits) {
+            EXPECT_EQ(out, "head " + c.cp1252);
+        }
+        std::string utf8 = "head ";
+        AppendValidUtf8(c.text, utf8);
+        EXPECT_EQ(utf8, "head " + c.utf8);
+    }
+}
+
+TEST(TextCodec, AsciiPrefix) {
+    EXPECT_EQ(AsciiPrefix(""), 0u);
+    EXPECT_EQ(AsciiPrefix("0123456789abcdef"), 16u);
+    EXPECT_EQ(AsciiPrefix("0123456789\xE9"), 10u);
+    EXPECT_EQ(AsciiPrefix("\xC3\xA9"), 0u);
 }
