@@ -3,6 +3,7 @@
 // recent-files menu and the close sequence.
 #include "ui/windows/main_window.h"
 
+#include "calibration/calibration_formats.h"
 #include "calibration/map_catalogue.h"
 #include "foundation/c_format.h"
 #include "foundation/number_format.h"
@@ -12,6 +13,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_guards.h"
+#include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/windows/localize_form.h"
 #include "platform/ui_provider.h"
@@ -43,7 +45,6 @@ constexpr int StrPictureFilter = 40004;
 constexpr int StrChooseMap = 40005;
 constexpr int StrDocumentFilter = 40007;
 constexpr int StrUntitled = 40008;
-constexpr int StrMapAndCalibrationFilter = 40050;
 
 constexpr char kDocumentExtension[] = "vmr";
 
@@ -193,24 +194,14 @@ void TfrmMain::SaveAsCommand() {
 // A calibration file puts its map under the document; any other file becomes the
 // calibration's picture, the calibration staying as it was.
 void TfrmMain::MapCommand(bool withCalibration) {
-    std::string filter;
-    if (withCalibration) {
-        filter = LoadStr(StrMapAndCalibrationFilter);
-    } else {
-        filter = LoadStr(StrPictureFilter) + DocumentFilter();
-        for (const int id : {40021, 40024, 40051, 40052, 40053, 40062})
-            filter += LoadStr(id);
-    }
+    const std::string filter =
+        withCalibration ? CalibrationFilesFilter() : LoadStr(StrPictureFilter) + CalibrationFormatFilters();
     const std::string chosen = qorUtil::ExecuteFileDialog("jpg", filter, route->Scaler.picturePath, false,
                                                           LoadStr(StrChooseMap), GetOptions().WorkDir);
     if (chosen.empty() || !FileExists(chosen)) return;
     // The undo entry is the document as it was, kept only when the map changed.
     TRoute before(*route);
-    const QString extension = QString::fromStdString(qorUtil::GetExtension(chosen)).toLower();
-    static const QStringList calibrationFiles = {
-        QStringLiteral("vmr"), QStringLiteral("eta"), QStringLiteral("car"), QStringLiteral("cal"),
-        QStringLiteral("inf"), QStringLiteral("map"), QStringLiteral("tab")};
-    if (calibrationFiles.contains(extension)) {
+    if (FindCalibrationFormat(chosen)) {
         bool changed = false;
         PutMapUnder(chosen, changed);
         if (changed) PushUndo(before, LoadStr(StrBitmapChange));
@@ -235,8 +226,12 @@ bool TfrmMain::OpenMap(const std::string& fileName) {
 }
 
 bool TfrmMain::PutMapUnder(const std::string& fileName, bool& changed) {
-    changed = route->ChangeMap(fileName);
-    if (!changed) return false;
+    const platform::TOutcome outcome = route->ChangeMap(fileName);
+    changed = outcome.Ok();
+    if (!changed) {
+        if (!outcome.Message().empty()) qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
+        return false;
+    }
     route->Modified = true;
     route->RecalcScreen();
     LoadMapPicture();
