@@ -29,7 +29,7 @@ platform::TOutcome ReadUiViewInf(TScaler& scaler, const std::string& fileName) {
 }
 
 constexpr TCalibrationFormat kFormats[] = {
-    {"vmr", StrDocumentFilter, nullptr, ReadDocumentCalibration, nullptr, CalFormatDocument},
+    {"vmr", StrDocumentFilter, nullptr, ReadDocumentCalibration, nullptr, 0},
     {"eta", StrEtaFilter, nullptr, ReadEtaCalibration, WriteEtaCalibration, CalFormatPictureBeside},
     {"car", StrCarFilter, nullptr, ReadCarCalibration, nullptr, CalFormatPictureBeside},
     // pByo files find their picture beside them, TTQV files name it.

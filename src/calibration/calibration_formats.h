@@ -12,10 +12,9 @@ using TCalibrationFormat = TFileFormat<TScaler>;
 
 // Capability flags of the calibration formats.
 enum TCalibrationCapability : unsigned {
-    // The program's own documents: their calibration block is taken.
-    CalFormatDocument = 1u << 0,
-    // The picture is found by the calibration file's own name.
-    CalFormatPictureBeside = 1u << 1,
+    // The picture is found by the calibration file's own name, before the file
+    // is read: without it the read fails with "Can not open" and that name.
+    CalFormatPictureBeside = 1u << 0,
 };
 
 // In the order of the file dialogs' filters. Failures of the readers carry

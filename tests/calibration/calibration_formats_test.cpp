@@ -199,6 +199,16 @@ TEST_F(CalibrationFormatsTest, EachReaderSaysWhichPictureIsMissing) {
         EXPECT_FALSE(outcome) << c.name;
         EXPECT_EQ(outcome.Message(), CannotOpen(c.missing)) << c.name;
     }
+    // Formats whose picture is beside them look for it before reading a line.
+    int beside = 0;
+    for (const TCalibrationFormat& format : CalibrationFormats()) {
+        if (!(format.capabilities & CalFormatPictureBeside)) continue;
+        ++beside;
+        TScaler scaler;
+        const std::string name = MakeFile(folder + "alone." + format.extension, "anything\n");
+        EXPECT_EQ(format.read(scaler, name).Message(), CannotOpen(folder + "alone")) << name;
+    }
+    EXPECT_EQ(beside, 3); // ".eta", ".car" and ".inf"
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }
 
