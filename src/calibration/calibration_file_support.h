@@ -1,7 +1,7 @@
 #pragma once
 // What the readers of other programs' calibration files share: text cutting,
-// the search of the map picture, its size, and the reset of the calibration
-// that every reader starts from.
+// their failures as values, the search of the map picture, its size, and the
+// reset of the calibration that every reader starts from.
 #include "calibration/cal_point.h"
 #include "foundation/util_text.h"
 #include "platform/outcome.h"
@@ -26,7 +26,8 @@ std::vector<std::string> Split(std::string_view text, char separator);
 
 // Opens the file for reading; a file that cannot be read fails with "Can not open
 // '<name>'", which is returned, not shown: the command that started the read
-// shows it.
+// shows it. (The text file's own open shows its message, so the file is tested
+// before it is opened.)
 platform::TOutcome OpenToRead(TtxtFile& file, const std::string& name);
 // "Can not open '<name>'" as a failure: the file, or the picture it needs, is missing.
 platform::TOutcome CannotOpen(const std::string& name);
