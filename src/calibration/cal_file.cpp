@@ -5,6 +5,7 @@
 #include "foundation/number_format.h"
 #include "foundation/number_scan.h"
 #include "foundation/txt_file.h"
+#include "foundation/util_paths.h"
 
 namespace {
 
@@ -25,19 +26,19 @@ bool ScanPbyoValues(const std::string& text, double pairs[8]) {
     return true;
 }
 
-bool ReadPbyoCal(TScaler& scaler, TtxtFile& file) {
-    if (!file.ReadDataLine()) return false;
+platform::TOutcome ReadPbyoCal(TScaler& scaler, TtxtFile& file) {
+    if (!file.ReadDataLine()) return calFile::NotUnderstood();
     const std::string picture = TtxtFile::FindImageFile(file.FileName);
-    if (picture.empty()) return false;
+    if (picture.empty()) return calFile::CannotOpen(qorUtil::RemoveExtension(file.FileName));
     const std::size_t first = file.Line.find(';');
     const std::size_t second = first == std::string::npos ? first : file.Line.find(';', first + 1);
-    if (second == std::string::npos) return false;
+    if (second == std::string::npos) return calFile::NotUnderstood();
     double pairs[8];
-    if (!ScanPbyoValues(file.Line.substr(second + 1), pairs)) return false;
+    if (!ScanPbyoValues(file.Line.substr(second + 1), pairs)) return calFile::NotUnderstood();
     // The picture's own size, whatever the file says.
     int w = 0;
     int h = 0;
-    if (!calFile::ReadPictureSize(picture, w, h)) return false;
+    if (!calFile::ReadPictureSize(picture, w, h)) return calFile::NotUnderstood();
     for (double& v : pairs)
         v *= 1000.0;
 
@@ -53,7 +54,7 @@ bool ReadPbyoCal(TScaler& scaler, TtxtFile& file) {
         p.second.gridType = GridLambertIIExt;
         points.push_back(p);
     }
-    return scaler.SetCalibrationPoints(points);
+    return calFile::Calibrate(scaler, points);
 }
 
 // "c<n>_<what>" with n from 1 to 16: sets the field of point n, growing the list.
@@ -78,31 +79,32 @@ bool ApplyPointKey(const std::string& key, const std::string& value, TCalPointLi
 
 } // namespace
 
-bool ReadCalFile(TScaler& scaler, const std::string& fileName) {
+platform::TOutcome ReadCalFile(TScaler& scaler, const std::string& fileName) {
     TtxtFile file;
-    if (!file.OpenRead(fileName)) return false;
+    if (platform::TOutcome opened = calFile::OpenToRead(file, fileName); !opened) return opened;
     file.SavePos();
-    if (!file.ReadLine()) return false;
+    if (!file.ReadLine()) return calFile::NotUnderstood();
     if (calFile::Lower(file.Line).find("qv map") != std::string::npos) return ReadTtqvCal(scaler, file);
     file.RestorePos();
     return ReadPbyoCal(scaler, file);
 }
 
-bool ReadTtqvCal(TScaler& scaler, TtxtFile& file) {
+platform::TOutcome ReadTtqvCal(TScaler& scaler, TtxtFile& file) {
     // The start of the text lies right after the byte-order mark.
     const std::string fileName = file.FileName;
-    if (!file.OpenRead(fileName)) return false;
+    if (platform::TOutcome opened = calFile::OpenToRead(file, fileName); !opened) return opened;
     calFile::ResetCalibration(scaler, std::string());
 
     TCalPointList points;
     while (file.ReadDataLine()) {
         const std::vector<std::string> fields = calFile::Split(file.Line, '=');
-        if (fields.size() < 3) return false;
+        if (fields.size() < 3) return calFile::NotUnderstood();
         const std::string key = calFile::Lower(calFile::Trimmed(fields[0]));
         const std::string value = calFile::Trimmed(fields[2]);
         if (key == "fname") {
+            if (value.empty()) return calFile::NotUnderstood();
             const std::string picture = calFile::FindReferencedPicture(file, value, true);
-            if (picture.empty()) return false;
+            if (picture.empty()) return calFile::CannotOpen(file.AbsolutePath(value));
             scaler.picturePath = picture;
         } else if (key == "proj_mode") {
             if (value == "proj") scaler.origin.gridType = GridLatLon;
@@ -123,5 +125,5 @@ bool ReadTtqvCal(TScaler& scaler, TtxtFile& file) {
     std::erase_if(points, [](const TCalPoint& p) {
         return qorUtil::IsZero(p.second.x) && qorUtil::IsZero(p.second.y);
     });
-    return scaler.SetCalibrationPoints(points);
+    return calFile::Calibrate(scaler, points);
 }

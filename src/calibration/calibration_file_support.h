@@ -1,8 +1,10 @@
 #pragma once
 // What the readers of other programs' calibration files share: text cutting,
-// the search of the map picture, its size, and the reset of the calibration
-// that every reader starts from.
+// their failures as values, the search of the map picture, its size, and the
+// reset of the calibration that every reader starts from.
+#include "calibration/cal_point.h"
 #include "foundation/util_text.h"
+#include "platform/outcome.h"
 
 #include <string>
 #include <string_view>
@@ -21,6 +23,25 @@ bool BeginsWith(std::string_view text, std::string_view prefix);
 std::string Lower(std::string_view text);
 // The text cut at every separator: n separators give n + 1 fields.
 std::vector<std::string> Split(std::string_view text, char separator);
+
+// Opens the file for reading; a file that cannot be read fails with "Can not open
+// '<name>'", which is returned, not shown: the command that started the read
+// shows it. (The text file's own open shows its message, so the file is tested
+// before it is opened.)
+platform::TOutcome OpenToRead(TtxtFile& file, const std::string& name);
+// "Can not open '<name>'" as a failure: the file, or the picture it needs, is missing.
+platform::TOutcome CannotOpen(const std::string& name);
+// A file that is not understood. The program has no text for it: the failure
+// carries none and nothing is shown, as before.
+platform::TOutcome NotUnderstood();
+// A write that failed: the text file has shown its own message ("Can not save").
+platform::TOutcome ShownByTheTextFile();
+// Closes a file being written (saving it over the target): success, or the
+// failure the text file has shown.
+platform::TOutcome CloseWritten(TtxtFile& file);
+// The reader's result once its points are collected: SetCalibrationPoints
+// refuses fewer than two usable points, or points all on one line.
+platform::TOutcome Calibrate(TScaler& scaler, const TCalPointList& points);
 
 // The picture a calibration file refers to: the reference made absolute against
 // the file's folder, with each picture extension; when none exists and beside is

@@ -4,6 +4,7 @@
 #include "calibration/scaler.h"
 #include "foundation/number_scan.h"
 #include "foundation/txt_file.h"
+#include "foundation/util_paths.h"
 
 namespace {
 
@@ -11,11 +12,11 @@ constexpr int kMaxLines = 4;
 
 } // namespace
 
-bool ReadCarCalibration(TScaler& scaler, const std::string& fileName) {
-    const std::string picture = TtxtFile::FindImageFile(fileName);
-    if (picture.empty()) return false;
+platform::TOutcome ReadCarCalibration(TScaler& scaler, const std::string& fileName) {
     TtxtFile file;
-    if (!file.OpenRead(fileName)) return false;
+    if (platform::TOutcome opened = calFile::OpenToRead(file, fileName); !opened) return opened;
+    const std::string picture = TtxtFile::FindImageFile(fileName);
+    if (picture.empty()) return calFile::CannotOpen(qorUtil::RemoveExtension(fileName));
 
     static const char* const keys[] = {"Xmin", "Xmax", "Ymin", "Ymax"};
     // Kilometres: west, east, south and north edges.
@@ -34,10 +35,10 @@ bool ReadCarCalibration(TScaler& scaler, const std::string& fileName) {
     }
     file.Close();
     // Without any key the map would be a 10000 km square.
-    if (!anyKey) return false;
+    if (!anyKey) return calFile::NotUnderstood();
     int w = 0;
     int h = 0;
-    if (!calFile::ReadPictureSize(picture, w, h)) return false;
+    if (!calFile::ReadPictureSize(picture, w, h)) return calFile::NotUnderstood();
     for (double& v : values)
         v *= 1000.0;
 
@@ -53,5 +54,5 @@ bool ReadCarCalibration(TScaler& scaler, const std::string& fileName) {
     };
     const TCalPointList points = {point(0, h, values[0], values[2]), point(w, h, values[1], values[2]),
                                   point(0, 0, values[0], values[3])};
-    return scaler.SetCalibrationPoints(points);
+    return calFile::Calibrate(scaler, points);
 }

@@ -6,6 +6,7 @@
 #include "foundation/number_format.h"
 #include "foundation/number_scan.h"
 #include "foundation/txt_file.h"
+#include "foundation/util_paths.h"
 #include "geodesy/angle_text.h"
 #include "geodesy/utm.h"
 
@@ -140,13 +141,13 @@ void EtaAngleTexts(const TSemicircle& point, std::string& latText, std::string& 
     lonText = EtaAngle(lonText, "E ", "W");
 }
 
-bool ReadEtaCalibration(TScaler& scaler, const std::string& fileName) {
-    const std::string picture = TtxtFile::FindImageFile(fileName);
-    if (picture.empty()) return false;
+platform::TOutcome ReadEtaCalibration(TScaler& scaler, const std::string& fileName) {
     TtxtFile file;
-    if (!file.OpenRead(fileName)) return false;
+    if (platform::TOutcome opened = calFile::OpenToRead(file, fileName); !opened) return opened;
+    const std::string picture = TtxtFile::FindImageFile(fileName);
+    if (picture.empty()) return calFile::CannotOpen(qorUtil::RemoveExtension(fileName));
     for (int i = 0; i < 3; ++i)
-        if (!file.ReadDataLine()) return false;
+        if (!file.ReadDataLine()) return calFile::NotUnderstood();
     const std::vector<std::string> words = Words(file.Line);
     calFile::ResetCalibration(scaler, picture);
 
@@ -160,22 +161,24 @@ bool ReadEtaCalibration(TScaler& scaler, const std::string& fileName) {
 
     TCalPointList points;
     if (calFile::Lower(word(2)) == "utm") {
-        if (!ReadUtmPoints(file, scaler, word(2), points)) return false;
+        if (!ReadUtmPoints(file, scaler, word(2), points)) return calFile::NotUnderstood();
     } else if (calFile::Lower(word(0)) == "lat/lon") {
-        if (!ReadLatLonPoints(file, scaler, points)) return false;
+        if (!ReadLatLonPoints(file, scaler, points)) return calFile::NotUnderstood();
     } else {
-        return false;
+        return calFile::NotUnderstood();
     }
-    return scaler.SetCalibrationPoints(points);
+    return calFile::Calibrate(scaler, points);
 }
 
-bool WriteEtaCalibration(const TScaler& scaler, const std::string& fileName) {
+platform::TOutcome WriteEtaCalibration(const TScaler& scaler, const std::string& fileName) {
     std::array<TEtaPoint, kPointCount> points;
-    if (!ChooseEtaPoints(scaler, points)) return false;
+    if (!ChooseEtaPoints(scaler, points)) return calFile::NotUnderstood();
 
     TtxtFile file;
-    if (!file.OpenWrite(fileName)) return false;
+    if (!file.OpenWrite(fileName)) return calFile::ShownByTheTextFile();
     const std::string datumKey = GetDatumName(DatumWGS84, true);
+    // The header's zone, that of the first point, is the zone of every point: the
+    // reader puts them all in it, so a map across a zone boundary stays in one.
     double easting = 0.0;
     double northing = 0.0;
     int16_t zone = 0;
@@ -195,10 +198,9 @@ bool WriteEtaCalibration(const TScaler& scaler, const std::string& fileName) {
     }
     file.Printf("GRILLE UTM\n%d%c\n%s\n", zone, band, datumKey.c_str());
     for (const TEtaPoint& p : points) {
-        int16_t ownZone = 0;
-        SemicircleToUTM(p.gps, easting, northing, ownZone, southern, DatumWGS84);
+        SemicircleToUTMInZone(p.gps, easting, northing, zone, southern, DatumWGS84);
         file.Printf(" %.0lf\n %.0lf\n", easting, northing);
         file.Printf(" %s\n %s\n", p.pixel.GetXText().c_str(), p.pixel.GetYText().c_str());
     }
-    return file.Close();
+    return calFile::CloseWritten(file);
 }

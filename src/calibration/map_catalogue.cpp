@@ -203,6 +203,7 @@ const TMapInfo* TMapArchive::Add(const std::string& mapFile, const TScaler& scal
 
 const TMapInfo* TMapArchive::AddMap(const std::string& mapFile) {
     TScaler scratch;
+    // The failure text is dropped: the catalogue window names the files it could not add.
     if (!ImportCalibration(scratch, mapFile)) return nullptr;
     if (!FileExists(scratch.picturePath)) return nullptr;
     int width = 0;

@@ -73,9 +73,9 @@ std::string StripQuotes(const std::string& text) {
     return result;
 }
 
-bool ReadMapInfoTab(TScaler& scaler, const std::string& fileName) {
+platform::TOutcome ReadMapInfoTab(TScaler& scaler, const std::string& fileName) {
     TtxtFile file;
-    if (!file.OpenRead(fileName)) return false;
+    if (platform::TOutcome opened = calFile::OpenToRead(file, fileName); !opened) return opened;
     calFile::ResetCalibration(scaler, std::string());
 
     bool raster = false;
@@ -106,10 +106,10 @@ bool ReadMapInfoTab(TScaler& scaler, const std::string& fileName) {
             if (calFile::Lower(ValueAfterKeyword(file.Line, tokens)) == "raster") raster = true;
         } else if (keyword == "coordsys") {
             raster = false;
-            if (!ApplyCoordSys(tokens, scaler)) return false;
+            if (!ApplyCoordSys(tokens, scaler)) return calFile::NotUnderstood();
         } else if (keyword == "units") {
             raster = false;
         }
     }
-    return scaler.SetCalibrationPoints(points);
+    return calFile::Calibrate(scaler, points);
 }

@@ -59,35 +59,37 @@ std::string DegreeText(const std::vector<std::string>& f, int first) {
 
 } // namespace
 
-bool ReadOziMap(TScaler& scaler, const std::string& fileName) {
+platform::TOutcome ReadOziMap(TScaler& scaler, const std::string& fileName) {
     TtxtFile file;
-    if (!file.OpenRead(fileName)) return false;
-    if (!file.ReadDataLine() || !calFile::BeginsWith(file.Line, kHeader)) return false;
-    if (!file.ReadDataLine() || !file.ReadDataLine()) return false;
-    const std::string picture = calFile::FindReferencedPicture(file, calFile::Trimmed(file.Line), true);
-    if (picture.empty()) return false;
+    if (platform::TOutcome opened = calFile::OpenToRead(file, fileName); !opened) return opened;
+    if (!file.ReadDataLine() || !calFile::BeginsWith(file.Line, kHeader)) return calFile::NotUnderstood();
+    if (!file.ReadDataLine() || !file.ReadDataLine()) return calFile::NotUnderstood();
+    const std::string reference = calFile::Trimmed(file.Line);
+    if (reference.empty()) return calFile::NotUnderstood();
+    const std::string picture = calFile::FindReferencedPicture(file, reference, true);
+    if (picture.empty()) return calFile::CannotOpen(file.AbsolutePath(reference));
     calFile::ResetCalibration(scaler, picture);
 
-    if (!file.ReadDataLine() || !file.ReadDataLine()) return false;
+    if (!file.ReadDataLine() || !file.ReadDataLine()) return calFile::NotUnderstood();
     const std::size_t comma = file.Line.find(',');
-    if (comma == std::string::npos) return false;
+    if (comma == std::string::npos) return calFile::NotUnderstood();
     const int datum = GetDatumIndex(calFile::Trimmed(file.Line.substr(0, comma)));
     if (datum >= 0) scaler.datum = static_cast<int16_t>(datum);
 
     for (int skip = 0; skip < 3; ++skip)
-        if (!file.ReadDataLine()) return false;
-    if (!file.ReadDataLine()) return false;
+        if (!file.ReadDataLine()) return calFile::NotUnderstood();
+    if (!file.ReadDataLine()) return calFile::NotUnderstood();
     const std::vector<std::string> projection = calFile::Split(file.Line, ',');
-    if (projection.size() < 2) return false;
+    if (projection.size() < 2) return calFile::NotUnderstood();
     scaler.origin.gridType = GridTypeOfProjection(projection[1]);
 
     TCalPointList points;
     std::vector<TPointZone> zones;
     for (;;) {
-        if (!file.ReadDataLine()) return false;
+        if (!file.ReadDataLine()) return calFile::NotUnderstood();
         const std::vector<std::string> f = calFile::Split(file.Line, ',');
         if (!calFile::BeginsWith(f[0], "Point")) break;
-        if (f.size() < kPointFields) return false;
+        if (f.size() < kPointFields) return calFile::NotUnderstood();
         if (calFile::Trimmed(f[2]).empty()) break;
 
         TCalPoint point;
@@ -129,12 +131,12 @@ bool ReadOziMap(TScaler& scaler, const std::string& fileName) {
         zones.push_back(zone);
     }
     if (scaler.origin.gridType == GridUTM) IntoCalibrationZone(points, zones, scaler);
-    return scaler.SetCalibrationPoints(points);
+    return calFile::Calibrate(scaler, points);
 }
 
-bool WriteOziMap(const TScaler& scaler, const std::string& fileName) {
+platform::TOutcome WriteOziMap(const TScaler& scaler, const std::string& fileName) {
     TtxtFile file;
-    if (!file.OpenWrite(fileName)) return false;
+    if (!file.OpenWrite(fileName)) return calFile::ShownByTheTextFile();
     file.Printf("%s %s\n", kHeader, "Version 2.1");
     file.Printf("%s MAP\n", qorUtil::RemoveExtension(qorUtil::FileNamePart(scaler.picturePath)).c_str());
     file.Printf("%s\n", qorUtil::MakeRelativePath(fileName, scaler.picturePath).c_str());
@@ -177,5 +179,5 @@ bool WriteOziMap(const TScaler& scaler, const std::string& fileName) {
     }
     // Metres per picture pixel, whatever the zoom of the view.
     file.Printf("%s,%.6lf\n", "MM1B", scaler.metersPerPixel / std::sqrt(2.0));
-    return file.Close();
+    return calFile::CloseWritten(file);
 }

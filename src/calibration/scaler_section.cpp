@@ -1,8 +1,10 @@
 #include "calibration/scaler_section.h"
 
+#include "calibration/calibration_file_support.h"
 #include "calibration/document_version.h"
 #include "calibration/map_plugin.h"
 #include "calibration/scaler.h"
+#include "foundation/c_format.h"
 #include "foundation/number_scan.h"
 #include "foundation/string_table.h"
 #include "foundation/txt_file.h"
@@ -257,7 +259,11 @@ void WriteScalerSection(const TScaler& scaler, TtxtFile& out, bool feet) {
     out.Printf("\n");
 }
 
-bool ReadScalerSection(TScaler& scaler, TtxtFile& in, bool& feet, int& version) {
+namespace {
+
+// The block as ReadScalerSection reads it; a missing block is the failure, with
+// warning 30005's text, left to the caller to show.
+platform::TOutcome ReadBlockOrFail(TScaler& scaler, TtxtFile& in, bool& feet, int& version) {
     version = DocumentVersion;
     if (in.FindSection("#VERSION", true)) {
         if (in.ReadDataLine()) ScanInt(in.Line, version);
@@ -267,18 +273,25 @@ bool ReadScalerSection(TScaler& scaler, TtxtFile& in, bool& feet, int& version) 
     }
     bool found = version >= 24 && in.FindSection("#REFERENCE", true);
     if (!found) found = in.FindSection("#SCALE", true);
-    if (found)
-        ReadBlock(scaler, in, feet, version);
-    else
-        qorUtil::ShowMessageFmt(LoadStr(kBlockMissing).c_str(), "#REFERENCE", "#SCALE", in.FileName.c_str());
+    if (found) ReadBlock(scaler, in, feet, version);
     ReadPicturePath(scaler, in);
-    return found;
+    if (found) return {};
+    return platform::TOutcome::Failure(
+        qorUtil::FormatC(LoadStr(kBlockMissing).c_str(), "#REFERENCE", "#SCALE", in.FileName.c_str()));
 }
 
-bool ReadDocumentCalibration(TScaler& scaler, const std::string& fileName) {
+} // namespace
+
+bool ReadScalerSection(TScaler& scaler, TtxtFile& in, bool& feet, int& version) {
+    const platform::TOutcome outcome = ReadBlockOrFail(scaler, in, feet, version);
+    if (!outcome) qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
+    return outcome.Ok();
+}
+
+platform::TOutcome ReadDocumentCalibration(TScaler& scaler, const std::string& fileName) {
     TtxtFile file;
-    if (!file.OpenRead(fileName)) return false;
+    if (platform::TOutcome opened = calFile::OpenToRead(file, fileName); !opened) return opened;
     bool feet = false;
     int version = 0;
-    return ReadScalerSection(scaler, file, feet, version);
+    return ReadBlockOrFail(scaler, file, feet, version);
 }

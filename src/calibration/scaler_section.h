@@ -3,6 +3,8 @@
 // keyword lines after "#REFERENCE" ("#SCALE" before version 24), then the
 // picture path under "#BITMAP". The reader accepts every older version of the
 // block by testing the document version before each line.
+#include "platform/outcome.h"
+
 #include <string>
 
 class TScaler;
@@ -20,6 +22,7 @@ void WriteScalerSection(const TScaler& scaler, TtxtFile& out, bool feet);
 // except the picture path, which is still read from "#BITMAP".
 bool ReadScalerSection(TScaler& scaler, TtxtFile& in, bool& feet, int& version);
 
-// The calibration of another document, read as above; false when the file
-// cannot be opened (after the text file's message) or has no calibration block.
-bool ReadDocumentCalibration(TScaler& scaler, const std::string& fileName);
+// The calibration of another document, read as above. Fails with "Can not open"
+// when the file cannot be opened, and with the warning's text, not shown, when it
+// has no calibration block; the version warning is shown as the block is read.
+platform::TOutcome ReadDocumentCalibration(TScaler& scaler, const std::string& fileName);

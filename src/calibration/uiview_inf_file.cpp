@@ -4,6 +4,7 @@
 #include "calibration/scaler.h"
 #include "foundation/number_scan.h"
 #include "foundation/txt_file.h"
+#include "foundation/util_paths.h"
 
 namespace {
 
@@ -51,18 +52,20 @@ void DotToDegreeSign(std::string& text) {
 }
 
 bool IsUiViewCalibrateForm(const std::string& fileName) {
+    // The reader that follows says when the file cannot be opened.
     TtxtFile file;
-    return file.OpenRead(fileName) && file.ReadDataLine() && calFile::BeginsWith(file.Line, "Cal");
+    return calFile::OpenToRead(file, fileName) && file.ReadDataLine() &&
+           calFile::BeginsWith(file.Line, "Cal");
 }
 
-bool ReadUiViewInfCalibrate(TScaler& scaler, const std::string& fileName) {
+platform::TOutcome ReadUiViewInfCalibrate(TScaler& scaler, const std::string& fileName) {
+    TtxtFile file;
+    if (platform::TOutcome opened = calFile::OpenToRead(file, fileName); !opened) return opened;
     const std::string picture = TtxtFile::FindImageFile(fileName);
-    if (picture.empty()) return false;
+    if (picture.empty()) return calFile::CannotOpen(qorUtil::RemoveExtension(fileName));
     int w = 0;
     int h = 0;
-    if (!calFile::ReadPictureSize(picture, w, h)) return false;
-    TtxtFile file;
-    if (!file.OpenRead(fileName)) return false;
+    if (!calFile::ReadPictureSize(picture, w, h)) return calFile::NotUnderstood();
     scaler.Reset();
     scaler.picturePath = picture;
     scaler.origin.gridType = GridLatLon;
@@ -74,21 +77,21 @@ bool ReadUiViewInfCalibrate(TScaler& scaler, const std::string& fileName) {
         else if (calFile::BeginsWith(file.Line, "Cal"))
             ApplyEntry(file.Line.substr(3), points, w, h);
     }
-    if (points.empty()) return false;
-    return scaler.SetCalibrationPoints(points);
+    if (points.empty()) return calFile::NotUnderstood();
+    return calFile::Calibrate(scaler, points);
 }
 
-bool ReadUiViewInfCorners(TScaler& scaler, const std::string& fileName) {
-    const std::string picture = TtxtFile::FindImageFile(fileName);
-    if (picture.empty()) return false;
+platform::TOutcome ReadUiViewInfCorners(TScaler& scaler, const std::string& fileName) {
     TtxtFile file;
-    if (!file.OpenRead(fileName)) return false;
+    if (platform::TOutcome opened = calFile::OpenToRead(file, fileName); !opened) return opened;
+    const std::string picture = TtxtFile::FindImageFile(fileName);
+    if (picture.empty()) return calFile::CannotOpen(qorUtil::RemoveExtension(fileName));
     std::string lat[2];
     std::string lon[2];
     for (int i = 0; i < 2; ++i) {
-        if (!file.ReadDataLine()) return false;
+        if (!file.ReadDataLine()) return calFile::NotUnderstood();
         const std::size_t comma = file.Line.find(',');
-        if (comma == std::string::npos) return false;
+        if (comma == std::string::npos) return calFile::NotUnderstood();
         std::string first = calFile::Trimmed(file.Line.substr(0, comma));
         std::string second = calFile::Trimmed(file.Line.substr(comma + 1));
         DotToDegreeSign(first);
@@ -99,7 +102,7 @@ bool ReadUiViewInfCorners(TScaler& scaler, const std::string& fileName) {
     }
     int w = 0;
     int h = 0;
-    if (!calFile::ReadPictureSize(picture, w, h)) return false;
+    if (!calFile::ReadPictureSize(picture, w, h)) return calFile::NotUnderstood();
 
     calFile::ResetCalibration(scaler, picture);
     scaler.origin.gridType = GridLatLon;
@@ -113,5 +116,5 @@ bool ReadUiViewInfCorners(TScaler& scaler, const std::string& fileName) {
         return p;
     };
     const TCalPointList points = {point(0, 0, 0, 0), point(w, 0, 0, 1), point(w, h, 1, 1), point(0, h, 1, 0)};
-    return scaler.SetCalibrationPoints(points);
+    return calFile::Calibrate(scaler, points);
 }

@@ -408,16 +408,16 @@ bool TRoute::ReadDocument(const std::string& fileName) {
     return true;
 }
 
-bool TRoute::ImportCalibration(const std::string& fileName) {
+platform::TOutcome TRoute::ImportCalibration(const std::string& fileName) {
     return ::ImportCalibration(Scaler, fileName);
 }
 
-bool TRoute::ChangeMap(const std::string& mapFile) {
+platform::TOutcome TRoute::ChangeMap(const std::string& mapFile) {
     TRoute scratch;
-    if (!scratch.ImportCalibration(mapFile)) return false;
+    if (platform::TOutcome imported = scratch.ImportCalibration(mapFile); !imported) return imported;
     TVisitorChangeScaler change(Scaler, scratch.Scaler);
     AcceptAllLayers(change);
     Scaler.Assign(scratch.Scaler);
     ComputeDistances();
-    return true;
+    return {};
 }

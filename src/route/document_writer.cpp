@@ -193,9 +193,9 @@ void TRoute::ComputeGpsOrigin() {
 }
 
 bool TRoute::WriteOziMap(const std::string& fileName) {
-    return ::WriteOziMap(Scaler, fileName);
+    return ::WriteOziMap(Scaler, fileName).Ok();
 }
 
 bool TRoute::WriteEtaCalibration(const std::string& fileName) {
-    return ::WriteEtaCalibration(Scaler, fileName);
+    return ::WriteEtaCalibration(Scaler, fileName).Ok();
 }

@@ -9,6 +9,7 @@
 #include "calibration/scaler.h"
 #include "foundation/altitude.h"
 #include "foundation/rect.h"
+#include "platform/outcome.h"
 #include "route/balise_set.h"
 #include "route/releve.h"
 #include "route/route_color.h"
@@ -133,9 +134,11 @@ public:
     bool ReadDocument(const std::string& fileName);
     // The header test, the name, the notes and the calibration block.
     bool ReadDocumentHeader(TtxtFile& file, bool& feet, int& version);
-    // Another map's calibration under the document, every point re-projected onto it.
-    bool ChangeMap(const std::string& mapFile);
-    bool ImportCalibration(const std::string& fileName);
+    // Another map's calibration under the document, every point re-projected onto
+    // it; on failure the document is unchanged and the failure's text is the
+    // calibration reader's, for the command to show.
+    platform::TOutcome ChangeMap(const std::string& mapFile);
+    platform::TOutcome ImportCalibration(const std::string& fileName);
 
     // ---- Editing (route_editing.cpp) ----
     void AddPoint(const TPos& pos, const TAltitude& altitude, bool interp, bool sectionStart,

@@ -89,10 +89,12 @@ TEST_F(CalibrationImportTest, DocumentsGiveTheirCalibrationBlock) {
     EXPECT_EQ(back.zone, 32);
     EXPECT_EQ(back.fit.points.size(), scaler.fit.points.size());
 
+    // The failure's text is returned for the command to show; nothing is shown here.
     testing_support::ScopedRecordingUi ui;
-    EXPECT_FALSE(ImportCalibration(back, folder + "absent.vmr"));
-    ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_NE(ui->LastText().find("absent.vmr"), std::string::npos);
+    const platform::TOutcome absent = ImportCalibration(back, folder + "absent.vmr");
+    EXPECT_FALSE(absent);
+    EXPECT_EQ(absent.Message(), "Can not open '" + folder + "absent.vmr'");
+    EXPECT_TRUE(ui->messages.empty());
 }
 
 } // namespace

@@ -477,10 +477,12 @@ TEST_F(ScalerSectionTest, MissingBlockIsNoSuccessAndKeepsTheCalibration) {
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->LastText(), "Key #REFERENCE or #SCALE not found in :\n" + path + "\nDefault scale used");
 
-    // Another document taken as a calibration: no block, no success.
-    EXPECT_FALSE(ReadDocumentCalibration(scaler, path));
-    EXPECT_FALSE(ReadDocumentCalibration(scaler, folder + "absent.vmr"));
-    EXPECT_EQ(ui->LastText(), "Can not open '" + folder + "absent.vmr'");
+    // Another document taken as a calibration: no block, no success; the
+    // failures' texts are returned, not shown.
+    EXPECT_EQ(ReadDocumentCalibration(scaler, path).Message(), ui->LastText());
+    EXPECT_EQ(ReadDocumentCalibration(scaler, folder + "absent.vmr").Message(),
+              "Can not open '" + folder + "absent.vmr'");
+    EXPECT_EQ(ui->messages.size(), 1u);
 }
 
 TEST_F(ScalerSectionTest, DocumentTakenAsCalibration) {

@@ -1,6 +1,6 @@
-// Any bytes as a calibration file of every kind the program reads, and as a map
+// Any bytes as a calibration file of every format of the table, and as a map
 // catalogue: no reader crashes, hangs or shows a message box.
-#include "calibration/calibration_import.h"
+#include "calibration/calibration_formats.h"
 #include "calibration/map_catalogue.h"
 #include "calibration/scaler.h"
 #include "foundation/options.h"
@@ -35,10 +35,10 @@ void SetUp() {
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     SetUp();
-    for (const char* extension : {"map", "eta", "car", "cal", "tab", "inf"}) {
-        const std::string path = fuzz::WriteInput(std::string("fuzz.") + extension, data, size);
+    for (const TCalibrationFormat& format : CalibrationFormats()) {
+        const std::string path = fuzz::WriteInput(std::string("fuzz.") + format.extension, data, size);
         TScaler scaler(TScaler::WithoutPlugin{});
-        ImportCalibration(scaler, path);
+        format.read(scaler, path);
         std::remove(path.c_str());
     }
     const std::string catalogue = fuzz::WriteInput("maps.dat", data, size);

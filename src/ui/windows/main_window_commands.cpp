@@ -3,6 +3,7 @@
 // recent-files menu and the close sequence.
 #include "ui/windows/main_window.h"
 
+#include "calibration/calibration_formats.h"
 #include "calibration/map_catalogue.h"
 #include "foundation/c_format.h"
 #include "foundation/number_format.h"
@@ -46,7 +47,6 @@ constexpr int StrPictureFilter = 40004;
 constexpr int StrChooseMap = 40005;
 constexpr int StrDocumentFilter = 40007;
 constexpr int StrUntitled = 40008;
-constexpr int StrMapAndCalibrationFilter = 40050;
 
 constexpr char kDocumentExtension[] = "vmr";
 
@@ -222,14 +222,8 @@ void TfrmMain::SaveAsCommand() {
 // A calibration file puts its map under the document; any other file becomes the
 // calibration's picture, the calibration staying as it was.
 void TfrmMain::MapCommand(bool withCalibration) {
-    std::string filter;
-    if (withCalibration) {
-        filter = LoadStr(StrMapAndCalibrationFilter);
-    } else {
-        filter = LoadStr(StrPictureFilter) + DocumentFilter();
-        for (const int id : {40021, 40024, 40051, 40052, 40053, 40062})
-            filter += LoadStr(id);
-    }
+    const std::string filter =
+        withCalibration ? CalibrationFilesFilter() : LoadStr(StrPictureFilter) + CalibrationFormatFilters();
     const TSaveAsProposal proposal =
         ProposeMapPictureName(route->Scaler.picturePath, route->FileName, FallbackFolders());
     const std::string chosen = qorUtil::ExecuteFileDialog("jpg", filter, proposal.fileName, false,
@@ -237,11 +231,7 @@ void TfrmMain::MapCommand(bool withCalibration) {
     if (chosen.empty() || !FileExists(chosen)) return;
     // The undo entry is the document as it was, kept only when the map changed.
     TRoute before(*route);
-    const QString extension = QString::fromStdString(qorUtil::GetExtension(chosen)).toLower();
-    static const QStringList calibrationFiles = {
-        QStringLiteral("vmr"), QStringLiteral("eta"), QStringLiteral("car"), QStringLiteral("cal"),
-        QStringLiteral("inf"), QStringLiteral("map"), QStringLiteral("tab")};
-    if (calibrationFiles.contains(extension)) {
+    if (FindCalibrationFormat(chosen)) {
         bool changed = false;
         PutMapUnder(chosen, changed);
         if (changed) PushUndo(before, LoadStr(StrBitmapChange));
@@ -268,10 +258,13 @@ bool TfrmMain::OpenMap(const std::string& fileName) {
 // A calibration file that names a missing picture, or that cannot be read, is
 // said so; the document's own reader speaks for itself.
 bool TfrmMain::PutMapUnder(const std::string& fileName, bool& changed) {
-    changed = route->ChangeMap(fileName);
+    const platform::TOutcome outcome = route->ChangeMap(fileName);
+    changed = outcome.Ok();
     if (!changed) {
-        if (QString::fromStdString(qorUtil::GetExtension(fileName))
-                .compare(QLatin1String(kDocumentExtension), Qt::CaseInsensitive) != 0)
+        if (!outcome.Message().empty())
+            qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
+        else if (QString::fromStdString(qorUtil::GetExtension(fileName))
+                     .compare(QLatin1String(kDocumentExtension), Qt::CaseInsensitive) != 0)
             ShowCanNotOpen(fileName);
         return false;
     }
