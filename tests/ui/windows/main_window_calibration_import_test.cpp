@@ -29,11 +29,12 @@ TEST_F(MainWindow, MapWhosePictureIsMissingSaysSoOnce) {
     EXPECT_FALSE(window->Document().Modified);
     EXPECT_EQ(window->Document().Scaler.picturePath, pictureBefore);
 
-    // A file that is not understood still shows nothing: the program has no text for it.
+    // A file that is not understood cannot be opened as a calibration: said once, naming it.
     WriteBytes(map, "not a calibration");
     ui->fileAnswers.push_back({map});
     window->MapCommand(true);
-    EXPECT_EQ(ui->messages.size(), 1u);
+    ASSERT_EQ(ui->messages.size(), 2u);
+    EXPECT_EQ(ui->LastText(), "Can not open '" + map + "'");
 
     // The picture dialog lists pictures, then each calibration format.
     ui->fileAnswers.push_back({});

@@ -148,7 +148,8 @@ TEST_F(MainWindowMaps, CalibrationWhosePictureIsMissingIsSaidSo) {
         ui->messages.clear();
         command();
         ASSERT_EQ(ui->messages.size(), 1u);
-        EXPECT_EQ(ui->messages[0].text, "Can not open '" + map + "'");
+        // The message names the picture the calibration asks for.
+        EXPECT_EQ(ui->messages[0].text, "Can not open 'C:/Cartes/lost.jpg'");
         EXPECT_EQ(window->Undo().Count(), 0u);
         EXPECT_TRUE(window->Document().Scaler.picturePath.empty());
     }
