@@ -1,0 +1,42 @@
+#include "gps/files/gps_text_out.h"
+
+#include "foundation/c_format.h"
+#include "foundation/string_table.h"
+#include "foundation/xml_writer.h"
+#include "platform/atomic_file.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+// The XML writer's own encoding, reached from outside a writer.
+class TXmlEncoder : public TxmlWriter {
+public:
+    std::string Encode(std::string_view utf8) const { return EncodeForFile(utf8); }
+};
+
+std::string WithCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 20);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+platform::TOutcome Save(const std::string& fileName, const std::string& bytes) {
+    if (platform::WriteFileAtomically(fileName, bytes)) return {};
+    return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(30001).c_str(), fileName.c_str()));
+}
+
+} // namespace
+
+platform::TOutcome SaveGpsText(const std::string& fileName, std::string_view utf8) {
+    std::string bytes = platform::Utf8ToCp1252(utf8);
+    if (platform::Cp1252ToUtf8(bytes) != utf8) bytes = "\xEF\xBB\xBF" + std::string(utf8);
+    return Save(fileName, WithCrLf(bytes));
+}
+
+platform::TOutcome SaveGpsXml(const std::string& fileName, std::string_view utf8) {
+    return Save(fileName, WithCrLf(TXmlEncoder().Encode(utf8)));
+}
