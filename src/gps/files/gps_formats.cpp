@@ -58,11 +58,11 @@ const std::vector<TGpsFormat> kFormats = {
     {"nmea", "nmea;nme;log", "NMEA and Magellan logs", IsNMEAFile, LoadNMEA, nullptr, GpsTracks | GpsWaypoints, 0,
      false},
     {"cetus", "txt", "Cetus track data", IsCetusFile, LoadCetus, nullptr, GpsTracks, 0, false},
-    {"randonnee", "rdn", "IGN RANDONNEE", IsRandonneeFile, LoadRandonnee, nullptr, GpsRoutes, 0, false},
-    {"tcx", "tcx", "TrainingCenterDatabase", IsTCXFile, LoadTCX, nullptr, GpsTracks, 0, false},
+    {"randonnee", "rdn", "IGN RANDONNEE", IsRandonneeFile, LoadRandonnee, nullptr, GpsRoutes, 0, false, true},
+    {"tcx", "tcx", "TrainingCenterDatabase", IsTCXFile, LoadTCX, nullptr, GpsTracks, 0, false, true},
     {"ozi_wpt", "wpt", "OziExplorer waypoints", IsOziWaypointFile, LoadOziWaypoints, nullptr,
      GpsWaypoints | GpsRoutes, 0, false},
-    {"gpx", "gpx", "GPX", IsGPXFile, LoadGpx, WriteGpx, kAll, kAll, false},
+    {"gpx", "gpx", "GPX", IsGPXFile, LoadGpx, WriteGpx, kAll, kAll, false, true},
     {"grid_datum", "txt", "Grid/Datum text", IsGridDatumFile, LoadGridDatumText, nullptr, GpsTracks | GpsWaypoints,
      0, false},
     {"ppc", "ppc;txt", "Handheld track file", IsPPCFile, LoadSemicolon, SavePPC, kAll, GpsTracks, false},
@@ -127,7 +127,8 @@ std::string GpsFileFilter(bool writable) {
     return filter;
 }
 
-platform::TResult<std::vector<std::string>> ReadGpsLines(const std::string& fileName, platform::TProgress& progress) {
+platform::TResult<std::vector<std::string>> ReadGpsLines(const std::string& fileName, platform::TProgress& progress,
+                                                         std::size_t maxLines) {
     const QFileInfo info(QString::fromStdString(fileName));
     if (!info.isFile() || !info.isReadable())
         return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(30002).c_str(), fileName.c_str()));
@@ -137,7 +138,7 @@ platform::TResult<std::vector<std::string>> ReadGpsLines(const std::string& file
     const std::int64_t total = info.size();
     std::int64_t done = 0;
     std::vector<std::string> lines;
-    while (file.ReadLine()) {
+    while ((maxLines == 0 || lines.size() < maxLines) && file.ReadLine()) {
         done += static_cast<std::int64_t>(file.Line.size()) + 1;
         lines.push_back(std::move(file.Line));
         if ((lines.size() & 0x3FFF) == 0) {
@@ -150,8 +151,11 @@ platform::TResult<std::vector<std::string>> ReadGpsLines(const std::string& file
 
 platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitled, const TScaler* scaler,
                                   bool clearFirst, platform::TProgress& progress) {
-    auto lines = ReadGpsLines(fileName, progress);
+    // The detectors look at the first lines only; the text readers get them all.
+    constexpr std::size_t kHeadLines = 32;
+    auto lines = ReadGpsLines(fileName, progress, kHeadLines);
     if (!lines) return lines.Outcome();
+    bool wholeFile = lines.Value().size() < kHeadLines;
     if (clearFirst) Clear();
     TGpsReadContext context;
     context.fileName = fileName;
@@ -170,6 +174,12 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
                 chosen = chosen || SameExtension(ext, extension);
         }
         if (!chosen) continue;
+        if (!f.byName && !wholeFile) {
+            auto all = ReadGpsLines(fileName, progress);
+            if (!all) return all.Outcome();
+            context.lines = std::move(all.Value());
+            wholeFile = true;
+        }
         const bool read = f.read(*this, context);
         if (progress.Cancelled()) return platform::TOutcome::Cancelled();
         if (read) return {};

@@ -30,6 +30,8 @@ struct TGpsFormat {
     // A last resort: tried in turn after every recognisable format, the next one
     // trying when it reads nothing.
     bool fallback;
+    // The reader reads the file by its name (XML), not its lines.
+    bool byName = false;
 };
 
 // In detection order.
@@ -45,5 +47,7 @@ std::string GpsFileFilter(bool writable);
 
 // The file's lines as every reader sees them (byte-order marks, UTF-16 and
 // Windows-1252 decoded); the failure carries "Can not open '%s'".
+// At most maxLines of them when maxLines is above 0.
 platform::TResult<std::vector<std::string>> ReadGpsLines(const std::string& fileName,
-                                                         platform::TProgress& progress = platform::NoProgress());
+                                                         platform::TProgress& progress = platform::NoProgress(),
+                                                         std::size_t maxLines = 0);

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <array>
+
 namespace {
 
 // The encoding named in the XML declaration, lower-cased; empty when none.
@@ -79,9 +81,18 @@ platform::TOutcome TXmlScan::Open(const std::string& fileName) {
         reader_.addData(bytes_);
         return {};
     }
-    // Windows-1252 (also for a declared ISO-8859-1, whose printable range it holds).
-    text_ = QString::fromStdString(
-        platform::Cp1252ToUtf8(std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()))));
+    // Windows-1252 (also for a declared ISO-8859-1, whose printable range it
+    // holds), decoded in one pass: every character of the code page is one unit.
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<std::size_t>(b)] = static_cast<char16_t>(platform::Cp1252ToCodePoint(static_cast<unsigned char>(b)));
+        return t;
+    }();
+    text_ = QString(bytes_.size(), Qt::Uninitialized);
+    QChar* out = text_.data();
+    for (qsizetype i = 0; i < bytes_.size(); ++i)
+        out[i] = QChar(table[b[i]]);
     bytes_.clear();
     reader_.addData(text_);
     return {};

@@ -299,6 +299,12 @@ void WriteGPXWayPoint(TxmlWriter& xml, const TGPSWayPoint& waypoint, const std::
 std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const TGpxMetadata& metadata,
                     bool tracks, bool routes) {
     std::string text;
+    std::size_t points = data.waypoints.size();
+    for (const TGPSTrack& t : data.tracks)
+        points += t.points.size();
+    for (const TGpsRoute& r : data.routes)
+        points += r.waypoints.size();
+    text.reserve(2048 + points * 128);
     TxmlWriter xml;
     xml.OpenString(text, false);
     TZoneConverter zone;

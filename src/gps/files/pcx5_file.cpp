@@ -31,10 +31,11 @@ void WritePosition(std::string& out, const TSemicircle& p) {
     out += qorUtil::FormatC("%s%010.7f %s%011.7f ", lat < 0 ? "S" : "N", std::abs(lat), lon < 0 ? "W" : "E",
                             std::abs(lon));
     if (p.date != 0.0) {
+        static const char* const kMonths[13] = {"",    "JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
         const TDateParts d = DecodeDateTime(p.date);
-        const QString month = QString::fromLatin1(EnglishMonthName(d.month)).toUpper();
-        out += qorUtil::FormatC("%02d-%s-%02d %02d:%02d:%02d ", d.day, month.toLatin1().constData(), d.year % 100,
-                                d.hour, d.minute, d.second);
+        out += qorUtil::FormatC("%02d-%s-%02d %02d:%02d:%02d ", d.day, kMonths[d.month], d.year % 100, d.hour,
+                                d.minute, d.second);
     } else {
         // No date: blank columns, which read back as no date.
         out += "                   ";
