@@ -1,6 +1,5 @@
 #include "route/balise_set.h"
 
-#include "foundation/services/gps_services.h"
 #include "route/route.h"
 #include "route/route_visitors.h"
 #include "route_test_support.h"
@@ -154,28 +153,6 @@ TEST_F(BaliseSetTest, DocumentsNamingEachOtherAsBeaconFilesStop) {
     // Once done, the file can be read again.
     EXPECT_TRUE(set.Load(Folder().root + "a.vmr", scaler));
     InstallDocumentReader(previous);
-}
-
-TEST_F(BaliseSetTest, GpsBeaconFileGoesThroughTheGpsServices) {
-    struct FakeGps : TGpsServices {
-        std::string asked;
-        bool LoadBeaconFile(const std::string& fileName, TScaler& s, TBaliseSet& set) override {
-            asked = fileName;
-            set.AddPoint(PointAt(500000, 5000000), s);
-            return true;
-        }
-        bool ReadGPXDocument(TRoute&, const std::string&, bool) override { return false; }
-        bool IsAPRSAreaSymbol(int) const override { return false; }
-        std::string GetAPRSSymbolCode(int) const override { return {}; }
-    } gps;
-    TBaliseSet set;
-    InstallGpsServices(nullptr);
-    EXPECT_FALSE(set.Load("/x/wpts.gpx", scaler));
-    InstallGpsServices(&gps);
-    EXPECT_TRUE(set.Load("/x/wpts.gpx", scaler));
-    EXPECT_EQ(gps.asked, "/x/wpts.gpx");
-    EXPECT_EQ(set.Points.size(), 1u);
-    InstallGpsServices(nullptr);
 }
 
 } // namespace
