@@ -57,7 +57,8 @@ void BM_Ours_GpxToGpxAndPcx5(benchmark::State& state) {
     for (auto _ : state) {
         TGPSFile data;
         if (!data.Load(in, false, nullptr, true).Ok()) state.SkipWithError("load failed");
-        if (!SaveGPX(data, BenchFolder() + "ours.gpx", TGpxMetadata{}).Ok()) state.SkipWithError("gpx failed");
+        if (!SaveGPX(data, BenchFolder() + "ours.gpx", TGpxMetadata{}).Ok())
+            state.SkipWithError("gpx failed");
         if (!SavePCX5(data, BenchFolder() + "ours.grm").Ok()) state.SkipWithError("pcx5 failed");
         benchmark::DoNotOptimize(data.tracks.size());
     }
@@ -70,8 +71,8 @@ void BM_Gpsbabel_GpxToGpxAndText(benchmark::State& state) {
     for (auto _ : state) {
         QProcess babel;
         babel.start("gpsbabel", {"-t", "-i", "gpx", "-f", QString::fromStdString(in), "-o", "gpx", "-F",
-                                 QString::fromStdString(BenchFolder() + "babel.gpx"), "-o", "garmin_txt", "-F",
-                                 QString::fromStdString(BenchFolder() + "babel.txt")});
+                                 QString::fromStdString(BenchFolder() + "babel.gpx"), "-o", "garmin_txt",
+                                 "-F", QString::fromStdString(BenchFolder() + "babel.txt")});
         if (!babel.waitForStarted(10000) || !babel.waitForFinished(600000) || babel.exitCode() != 0)
             state.SkipWithError("gpsbabel failed or is not installed");
     }

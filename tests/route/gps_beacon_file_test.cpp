@@ -58,8 +58,9 @@ TEST_F(GpsBeaconFileTest, SetLoadsGpsFilesAndRefusesOthers) {
     ExpectBeacons(set, scaler);
     // Another GPS format: an OziExplorer waypoint file, altitudes in feet.
     const std::string wpt = Folder().root + "set.wpt";
-    testing_support::WriteBytes(wpt, "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nReserved 3\r\n"
-                                     "1,Tower,48.858,2.2945,41469.5,0,1,3,0,65535,iron,0,0,0,1000,6,0,17\r\n");
+    testing_support::WriteBytes(
+        wpt, "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nReserved 3\r\n"
+             "1,Tower,48.858,2.2945,41469.5,0,1,3,0,65535,iron,0,0,0,1000,6,0,17\r\n");
     ASSERT_TRUE(set.Load(wpt, scaler));
     ASSERT_EQ(set.Points.size(), 1u);
     EXPECT_NEAR(set.Points[0].Altitude, 304.8f, 1e-3);

@@ -63,7 +63,8 @@ bool TGPSFile::IsNameUsedElsewhere(const TGPSWayPoint& w) const {
     for (const TGPSWayPoint& other : waypoints) {
         if (&other == &w) return false;
         if (SameNameNoCase(other.name, w.name) &&
-            std::fabs(other.position.lat - w.position.lat) + std::fabs(other.position.lon - w.position.lon) > 1.0)
+            std::fabs(other.position.lat - w.position.lat) + std::fabs(other.position.lon - w.position.lon) >
+                1.0)
             return true;
     }
     return false;

@@ -53,7 +53,8 @@ int ReadIntegers(std::string_view text, int* values, int max, std::size_t* end =
     int n = 0;
     std::size_t i = 0;
     while (n < max) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
         if (i >= text.size() || !(std::isdigit(static_cast<unsigned char>(text[i])))) break;
         long long v = 0;
         while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
@@ -85,8 +86,8 @@ int OffsetAtUtc(long long ms) {
 double EncodeDateTime(int year, int month, int day, int hour, int minute, int second) {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
         return 0.0;
-    const double date = static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month),
-                                                          static_cast<unsigned>(day)) + kUnixDay);
+    const double date = static_cast<double>(
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kUnixDay);
     if (date == 0.0) return 0.0;
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return date;
     return date + (hour * 3600 + minute * 60 + second) / 86400.0;
@@ -136,7 +137,8 @@ bool ParseTimeOfDay(std::string_view text, double& fraction) {
     std::size_t i = 0;
     int n = 0;
     while (n < 3) {
-        while (i < text.size() && text[i] == ' ') ++i;
+        while (i < text.size() && text[i] == ' ')
+            ++i;
         if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) break;
         int value = 0;
         while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
@@ -144,8 +146,10 @@ bool ParseTimeOfDay(std::string_view text, double& fraction) {
             ++i;
         }
         v[n++] = value;
-        if (i < text.size() && text[i] == ':') ++i;
-        else break;
+        if (i < text.size() && text[i] == ':')
+            ++i;
+        else
+            break;
     }
     if (n < 2 || v[0] > 23 || v[1] > 59 || v[2] > 59) return false;
     fraction = (v[0] * 3600 + v[1] * 60 + v[2]) / 86400.0;
@@ -213,7 +217,8 @@ std::string FormatXmlTime(double local) {
 
 double ParseXmlTime(std::string_view text, TZoneConverter& zone) {
     std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
     text.remove_prefix(i);
     // yyyy-mm-ddThh:mm:ss[.fff][Z|+hh:mm|-hh:mm]
     std::string digits(text);
@@ -228,15 +233,18 @@ double ParseXmlTime(std::string_view text, TZoneConverter& zone) {
     std::size_t k = end;
     if (k < text.size() && (text[k] == '.' || text[k] == ',')) {
         ++k;
-        while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]))) ++k;
+        while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])))
+            ++k;
     }
-    while (k < text.size() && text[k] == ' ') ++k;
+    while (k < text.size() && text[k] == ' ')
+        ++k;
     if (k < text.size() && (text[k] == '+' || text[k] == '-')) {
         const int sign = text[k] == '-' ? -1 : 1;
         std::string rest(text.substr(k + 1));
         int hh = 0, mm = 0;
         std::size_t n = 0;
-        while (n < rest.size() && std::isdigit(static_cast<unsigned char>(rest[n]))) ++n;
+        while (n < rest.size() && std::isdigit(static_cast<unsigned char>(rest[n])))
+            ++n;
         if (n == 4) {
             hh = std::stoi(rest.substr(0, 2));
             mm = std::stoi(rest.substr(2, 2));
@@ -244,7 +252,8 @@ double ParseXmlTime(std::string_view text, TZoneConverter& zone) {
             hh = std::stoi(rest.substr(0, n));
             if (n < rest.size() && rest[n] == ':') {
                 std::size_t m = n + 1;
-                while (m < rest.size() && std::isdigit(static_cast<unsigned char>(rest[m])) && m < n + 3) ++m;
+                while (m < rest.size() && std::isdigit(static_cast<unsigned char>(rest[m])) && m < n + 3)
+                    ++m;
                 if (m > n + 1) mm = std::stoi(rest.substr(n + 1, m - n - 1));
             }
         }

@@ -17,7 +17,7 @@ double EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0
 TDateParts DecodeDateTime(double date);
 
 // "Jan".."Dec" and "Sun".."Sat".
-const char* EnglishMonthName(int month); // 1..12
+const char* EnglishMonthName(int month);   // 1..12
 const char* EnglishDayName(int dayOfWeek); // 0 = Sunday
 // 1..12 for an English short month name in any case; 0 for any other text.
 int MonthFromName(std::string_view name);

@@ -35,12 +35,12 @@ bool LoadPCX5Family(TGPSFile& data, const TGpsReadContext& context) {
     const std::string& path = context.fileName;
     const std::size_t dot = path.rfind('.');
     const std::size_t slash = path.find_last_of("/\\");
-    const std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash)
-                                 ? path.substr(0, dot)
-                                 : path;
+    const std::string base =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
     for (const char* ext : {".grm", ".trk", ".wpt", ".rte"}) {
         const std::string sibling = base + ext;
-        if (QString::fromStdString(sibling).compare(QString::fromStdString(path), Qt::CaseInsensitive) == 0) continue;
+        if (QString::fromStdString(sibling).compare(QString::fromStdString(path), Qt::CaseInsensitive) == 0)
+            continue;
         if (!QFileInfo(QString::fromStdString(sibling)).isFile()) continue;
         auto lines = ReadGpsLines(sibling);
         if (!lines || !IsPCX5File(lines.Value())) continue;
@@ -55,18 +55,19 @@ bool LoadPCX5Family(TGPSFile& data, const TGpsReadContext& context) {
 constexpr unsigned kAll = GpsTracks | GpsWaypoints | GpsRoutes | GpsSegments;
 
 const std::vector<TGpsFormat> kFormats = {
-    {"nmea", "nmea;nme;log", "NMEA and Magellan logs", IsNMEAFile, LoadNMEA, nullptr, GpsTracks | GpsWaypoints, 0,
-     false},
+    {"nmea", "nmea;nme;log", "NMEA and Magellan logs", IsNMEAFile, LoadNMEA, nullptr,
+     GpsTracks | GpsWaypoints, 0, false},
     {"cetus", "txt", "Cetus track data", IsCetusFile, LoadCetus, nullptr, GpsTracks, 0, false},
     {"randonnee", "rdn", "IGN RANDONNEE", IsRandonneeFile, LoadRandonnee, nullptr, GpsRoutes, 0, false, true},
     {"tcx", "tcx", "TrainingCenterDatabase", IsTCXFile, LoadTCX, nullptr, GpsTracks, 0, false, true},
     {"ozi_wpt", "wpt", "OziExplorer waypoints", IsOziWaypointFile, LoadOziWaypoints, nullptr,
      GpsWaypoints | GpsRoutes, 0, false},
     {"gpx", "gpx", "GPX", IsGPXFile, LoadGpx, WriteGpx, kAll, kAll, false, true},
-    {"grid_datum", "txt", "Grid/Datum text", IsGridDatumFile, LoadGridDatumText, nullptr, GpsTracks | GpsWaypoints,
-     0, false},
+    {"grid_datum", "txt", "Grid/Datum text", IsGridDatumFile, LoadGridDatumText, nullptr,
+     GpsTracks | GpsWaypoints, 0, false},
     {"ppc", "ppc;txt", "Handheld track file", IsPPCFile, LoadSemicolon, SavePPC, kAll, GpsTracks, false},
-    {"pcx5", "grm;trk;wpt;rte;gps", "PCX5 and GPS Utility", IsPCX5File, LoadPCX5Family, SavePCX5, kAll, kAll, false},
+    {"pcx5", "grm;trk;wpt;rte;gps", "PCX5 and GPS Utility", IsPCX5File, LoadPCX5Family, SavePCX5, kAll, kAll,
+     false},
     {"ozi_plt", "plt", "OziExplorer track", nullptr, LoadOziTrack, nullptr, GpsTracks, 0, false},
     {"gtr", "gtr", "GPSTrack .gtr", nullptr, LoadGtr, nullptr, kAll, 0, false},
     {"semicolon", "txt", "Semicolon text", IsSemicolonFile, LoadSemicolon, nullptr, kAll, 0, true},
@@ -127,8 +128,8 @@ std::string GpsFileFilter(bool writable) {
     return filter;
 }
 
-platform::TResult<std::vector<std::string>> ReadGpsLines(const std::string& fileName, platform::TProgress& progress,
-                                                         std::size_t maxLines) {
+platform::TResult<std::vector<std::string>>
+ReadGpsLines(const std::string& fileName, platform::TProgress& progress, std::size_t maxLines) {
     const QFileInfo info(QString::fromStdString(fileName));
     if (!info.isFile() || !info.isReadable())
         return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(30002).c_str(), fileName.c_str()));

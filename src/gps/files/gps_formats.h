@@ -48,6 +48,6 @@ std::string GpsFileFilter(bool writable);
 // The file's lines as every reader sees them (byte-order marks, UTF-16 and
 // Windows-1252 decoded); the failure carries "Can not open '%s'".
 // At most maxLines of them when maxLines is above 0.
-platform::TResult<std::vector<std::string>> ReadGpsLines(const std::string& fileName,
-                                                         platform::TProgress& progress = platform::NoProgress(),
-                                                         std::size_t maxLines = 0);
+platform::TResult<std::vector<std::string>>
+ReadGpsLines(const std::string& fileName, platform::TProgress& progress = platform::NoProgress(),
+             std::size_t maxLines = 0);

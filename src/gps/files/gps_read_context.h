@@ -11,9 +11,9 @@ class TScaler;
 
 struct TGpsReadContext {
     std::string fileName;
-    std::vector<std::string> lines; // UTF-8, without line ends
-    std::string defaultName;        // the file's name without folder and extension
-    bool concatUntitled = false;    // untitled track lines continue the track before
+    std::vector<std::string> lines;  // UTF-8, without line ends
+    std::string defaultName;         // the file's name without folder and extension
+    bool concatUntitled = false;     // untitled track lines continue the track before
     const TScaler* scaler = nullptr; // for map coordinates of tab-separated text
     platform::TProgress* progress = &platform::NoProgress();
 };

@@ -59,4 +59,3 @@ bool ParseGpsTrackPosition(const std::string& form, const std::string& text, sho
 void ParsePcx5Position(const std::string& form, const std::string& text, short datum, bool gpsu,
                        TSemicircle& point);
 double DegMinToDegrees(double ddmm);
-

@@ -24,9 +24,11 @@ std::vector<std::string> SplitWords(std::string_view line) {
     std::vector<std::string> words;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
         const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+            ++i;
         if (i > start) words.emplace_back(line.substr(start, i - start));
     }
     return words;
@@ -46,7 +48,8 @@ std::string Columns(std::string_view line, std::size_t column, long width) {
     auto advance = [&](std::size_t pos, std::size_t count) {
         while (count > 0 && pos < line.size()) {
             ++pos;
-            while (pos < line.size() && (static_cast<unsigned char>(line[pos]) & 0xC0) == 0x80) ++pos;
+            while (pos < line.size() && (static_cast<unsigned char>(line[pos]) & 0xC0) == 0x80)
+                ++pos;
             --count;
         }
         return pos;

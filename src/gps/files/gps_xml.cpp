@@ -20,7 +20,8 @@ std::string DeclaredEncoding(const QByteArray& bytes) {
     const int at = decl.indexOf("encoding");
     if (at < 0) return {};
     int i = at + 8;
-    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '=')) ++i;
+    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '='))
+        ++i;
     if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\'')) return {};
     const char quote = decl[i];
     const int close = decl.indexOf(quote, i + 1);
@@ -86,7 +87,8 @@ platform::TOutcome TXmlScan::Open(const std::string& fileName) {
     static const std::array<char16_t, 256> table = [] {
         std::array<char16_t, 256> t{};
         for (int b = 0; b < 256; ++b)
-            t[static_cast<std::size_t>(b)] = static_cast<char16_t>(platform::Cp1252ToCodePoint(static_cast<unsigned char>(b)));
+            t[static_cast<std::size_t>(b)] =
+                static_cast<char16_t>(platform::Cp1252ToCodePoint(static_cast<unsigned char>(b)));
         return t;
     }();
     text_ = QString(bytes_.size(), Qt::Uninitialized);

@@ -18,8 +18,8 @@ namespace {
 // "ddd mmm d hh:nn:ss yyyy" with English names; a fixed 24-hour time.
 std::string GpsTrackDate(double date) {
     const TDateParts d = DecodeDateTime(date);
-    return qorUtil::FormatC("%s %s %d %02d:%02d:%02d %04d", EnglishDayName(d.dayOfWeek), EnglishMonthName(d.month),
-                            d.day, d.hour, d.minute, d.second, d.year);
+    return qorUtil::FormatC("%s %s %d %02d:%02d:%02d %04d", EnglishDayName(d.dayOfWeek),
+                            EnglishMonthName(d.month), d.day, d.hour, d.minute, d.second, d.year);
 }
 
 struct TUtm {
@@ -42,9 +42,10 @@ void WriteWaypoints(std::string& out, const std::vector<TGPSWayPoint>& list, sho
     for (const TGPSWayPoint& w : list) {
         const TUtm u = ToUtm(w.position, datum);
         const std::string comment = QString::fromStdString(w.comment).left(20).toStdString();
-        out += qorUtil::FormatC("W  %-15s %d%c %09.1f %010.1f %s %-20s^%5d^Default Color^S+N^0\n", w.name.c_str(),
-                                u.zone, u.band, u.easting, u.northing, GpsTrackDate(w.position.date).c_str(),
-                                comment.c_str(), static_cast<int>(static_cast<std::int16_t>(w.symbol)));
+        out += qorUtil::FormatC("W  %-15s %d%c %09.1f %010.1f %s %-20s^%5d^Default Color^S+N^0\n",
+                                w.name.c_str(), u.zone, u.band, u.easting, u.northing,
+                                GpsTrackDate(w.position.date).c_str(), comment.c_str(),
+                                static_cast<int>(static_cast<std::int16_t>(w.symbol)));
         if (IsAltitudeKnown(w.position.alt)) out += qorUtil::FormatC("c5   %03.1f\n", w.position.alt);
     }
 }
@@ -92,7 +93,8 @@ bool LoadGtr(TGPSFile& data, const TGpsReadContext& context) {
         switch (line[0]) {
         case 'N': {
             const std::size_t semi = line.find(';');
-            std::string title = semi == std::string::npos ? std::string() : qorUtil::Trimmed(line.substr(semi + 1));
+            std::string title =
+                semi == std::string::npos ? std::string() : qorUtil::Trimmed(line.substr(semi + 1));
             if (title.empty()) {
                 title = LoadStr(40008);
                 if (context.concatUntitled && fileTracks > 0) break;
@@ -108,7 +110,8 @@ bool LoadGtr(TGPSFile& data, const TGpsReadContext& context) {
             ReadInt(FieldAt(f, 1), number);
             const long index = number - 1 > 0 ? number - 1 : 0;
             if (index > 100000) break;
-            if (static_cast<long>(data.routes.size()) <= index) data.routes.resize(static_cast<std::size_t>(index) + 1);
+            if (static_cast<long>(data.routes.size()) <= index)
+                data.routes.resize(static_cast<std::size_t>(index) + 1);
             const std::string name = f.size() >= 3 ? qorUtil::Trimmed(f[2]) : std::string();
             data.routes[static_cast<std::size_t>(index)].name =
                 name.empty() ? "ROUTE_" + std::to_string(index + 1) : name;

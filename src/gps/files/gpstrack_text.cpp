@@ -47,8 +47,10 @@ double DashedDate(const std::string& dateWord, const std::string& time) {
     int day = 0, year = 0;
     ReadInt(FieldAt(w, 0), day);
     ReadInt(FieldAt(w, 2), year);
-    if (year < 60) year += 2000;
-    else if (year < 100) year += 1900;
+    if (year < 60)
+        year += 2000;
+    else if (year < 100)
+        year += 1900;
     return BuildDate(FieldAt(w, 1), time, day, year);
 }
 
@@ -66,8 +68,9 @@ bool UtmPosition(const std::vector<std::string>& w, short datum, TSemicircle& po
     ReadInt(zoneWord, zone);
     double e = 0, n = 0;
     if (!ReadDouble(FieldAt(w, 1), e) || !ReadDouble(FieldAt(w, 2), n) || zone < 1 || zone > 60) return false;
-    const bool southern = !zoneWord.empty() && IsSouthernBand(static_cast<char>(std::toupper(
-                                                   static_cast<unsigned char>(zoneWord.back()))));
+    const bool southern =
+        !zoneWord.empty() &&
+        IsSouthernBand(static_cast<char>(std::toupper(static_cast<unsigned char>(zoneWord.back()))));
     UTMToSemicircle(point, e, n, static_cast<int16_t>(zone), southern, datum);
     return true;
 }
@@ -107,7 +110,8 @@ double DegMinToDegrees(double x) {
     return x < 0 ? -r : r;
 }
 
-bool ParseGpsTrackPosition(const std::string& form, const std::string& text, short datum, TSemicircle& point) {
+bool ParseGpsTrackPosition(const std::string& form, const std::string& text, short datum,
+                           TSemicircle& point) {
     const std::vector<std::string> w = SplitWords(text);
     if (SameNoCase(form, "UTM")) {
         if (!UtmPosition(w, datum, point)) return false;
@@ -135,8 +139,10 @@ bool ParseGpsTrackPosition(const std::string& form, const std::string& text, sho
         point.date = DashedDate(FieldAt(w, 2), FieldAt(w, 3));
         point.alt = AltitudeOrNone(FieldAt(w, 4));
     } else if (SameNoCase(form, "DMM")) {
-        const bool latSouth = !FieldAt(w, 0).empty() && std::toupper(static_cast<unsigned char>(w[0][0])) == 'S';
-        const bool lonWest = !FieldAt(w, 2).empty() && std::toupper(static_cast<unsigned char>(w[2][0])) == 'W';
+        const bool latSouth =
+            !FieldAt(w, 0).empty() && std::toupper(static_cast<unsigned char>(w[0][0])) == 'S';
+        const bool lonWest =
+            !FieldAt(w, 2).empty() && std::toupper(static_cast<unsigned char>(w[2][0])) == 'W';
         double latMin = 0, lonMin = 0;
         bool latRead = false, lonRead = false;
         const double latDeg = std::fabs(AngleWord(FieldAt(w, 0), 0, &latRead));
@@ -199,11 +205,11 @@ void ParsePcx5Position(const std::string& form, const std::string& text, short d
 bool LoadGpsTrackText(TGPSFile& data, const TGpsReadContext& context) {
     std::string form = "UTM";
     short datum = DatumWGS84;
-    long track = -1;   // index into data.tracks
-    long route = -1;   // open route, -1 when none
+    long track = -1; // index into data.tracks
+    long route = -1; // open route, -1 when none
     bool pendingSegment = true;
     long lastWaypoint = -1; // index into data.waypoints
-    bool gave = false; // a track point, waypoint or route line was read
+    bool gave = false;      // a track point, waypoint or route line was read
     for (const std::string& line : context.lines) {
         if (line.empty()) continue;
         const char letter = line[0];
@@ -228,10 +234,11 @@ bool LoadGpsTrackText(TGPSFile& data, const TGpsReadContext& context) {
             const std::size_t dash = line.find('-');
             if (dash != std::string::npos) {
                 const std::size_t comma = line.find(',', dash + 2);
-                name = qorUtil::Trimmed(dash + 1 < line.size() ? line.substr(dash + 1, comma == std::string::npos
-                                                                                          ? std::string::npos
-                                                                                          : comma - dash - 1)
-                                                               : std::string());
+                name =
+                    qorUtil::Trimmed(dash + 1 < line.size() ? line.substr(dash + 1, comma == std::string::npos
+                                                                                        ? std::string::npos
+                                                                                        : comma - dash - 1)
+                                                            : std::string());
             }
             if (name.empty()) {
                 name = LoadStr(40008);
@@ -270,10 +277,12 @@ bool LoadGpsTrackText(TGPSFile& data, const TGpsReadContext& context) {
                 w.comment = qorUtil::Trimmed(line.substr(from, caret - from));
                 if (SameNoCase(w.comment, "gpstrack")) w.comment.clear();
                 int symbol = 0;
-                w.symbol = ReadInt(line.substr(caret + 1), symbol) ? static_cast<std::uint16_t>(symbol) : NoSymbol;
+                w.symbol =
+                    ReadInt(line.substr(caret + 1), symbol) ? static_cast<std::uint16_t>(symbol) : NoSymbol;
             }
             const TGPSWayPoint* found = TGPSFile::AddWaypointUnique(w, data.waypoints);
-            lastWaypoint = found ? found - data.waypoints.data() : static_cast<long>(data.waypoints.size()) - 1;
+            lastWaypoint =
+                found ? found - data.waypoints.data() : static_cast<long>(data.waypoints.size()) - 1;
             if (route >= 0) data.routes[static_cast<std::size_t>(route)].waypoints.push_back(w);
             gave = true;
             break;
@@ -291,7 +300,8 @@ bool LoadGpsTrackText(TGPSFile& data, const TGpsReadContext& context) {
             ReadInt(FieldAt(words, 1), number);
             const long index = number - 1 > 0 ? number - 1 : 0;
             if (index > 100000) break;
-            if (static_cast<long>(data.routes.size()) <= index) data.routes.resize(static_cast<std::size_t>(index) + 1);
+            if (static_cast<long>(data.routes.size()) <= index)
+                data.routes.resize(static_cast<std::size_t>(index) + 1);
             std::string name;
             if (words.size() > 2) {
                 // The name is the rest of the line after the number.

@@ -53,8 +53,9 @@ struct TGpxState {
     TZoneConverter zone;
 
     TSemicircle* Point() {
-        return point >= 0 ? &data.tracks[static_cast<std::size_t>(track)].points[static_cast<std::size_t>(point)]
-                          : nullptr;
+        return point >= 0
+                   ? &data.tracks[static_cast<std::size_t>(track)].points[static_cast<std::size_t>(point)]
+                   : nullptr;
     }
 };
 
@@ -233,7 +234,8 @@ void WriteGPXMetadata(TxmlWriter& xml, const std::string& writtenFile, const TGp
     }
     for (std::size_t i = 0; i < m.trips.size(); ++i) {
         if (i == 0) xml.Comment("OTHER ROUTES OVERLAY");
-        WriteLink(xml, MakeLinkHref(writtenFile, m.trips[i].path), m.trips[i].text, GetMimeType(m.trips[i].path));
+        WriteLink(xml, MakeLinkHref(writtenFile, m.trips[i].path), m.trips[i].text,
+                  GetMimeType(m.trips[i].path));
     }
     if (!m.mapPicture.empty()) {
         xml.Comment("MAP FILE");

@@ -17,14 +17,14 @@ struct TGpxMetadata {
         std::string path; // linked file; the href is made relative to the written file
         std::string text;
     };
-    std::string documentFile;   // its name without folder and extension is the metadata name
-    bool full = false;          // the document writer: own description, balise links, extensions
+    std::string documentFile;     // its name without folder and extension is the metadata name
+    bool full = false;            // the document writer: own description, balise links, extensions
     std::vector<Link> baliseSets; // written only when full
     std::vector<Link> trips;
-    std::string mapPicture;     // empty when the map plug-in draws the map
+    std::string mapPicture; // empty when the map plug-in draws the map
     bool haveBounds = false;
     double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0; // degrees, WGS 84
-    std::function<void(TxmlWriter&)> extensions; // the calibration block, when full
+    std::function<void(TxmlWriter&)> extensions;           // the calibration block, when full
 };
 
 // The description by which the program knows its own GPX documents.

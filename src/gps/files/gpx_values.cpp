@@ -33,12 +33,14 @@ std::string GetMimeType(const std::string& path) {
         const char* ext;
         const char* type;
     };
-    static const Row rows[] = {{"txt", "text/plain"},     {"html", "text/html"},      {"htm", "text/html"},
-                               {"xml", "text/xml"},       {"gpx", "text/gpx"},        {"grm", "text/pcx5"},
-                               {"trk", "text/pcx5"},      {"rte", "text/pcx5"},       {"rdn", "text/ignrando"},
-                               {"plt", "text/oziexplorer"}, {"wpt", "text/oziexplorer"}, {"nme", "text/nmea"},
-                               {"nmea", "text/nmea"},     {"gps", "text/gpsu"},       {"gtr", "text/gpstrack"}};
-    if (ext == "vmr") return "text/" + QString::fromStdString(platform::ApplicationTitle()).toLower().toStdString();
+    static const Row rows[] = {
+        {"txt", "text/plain"},       {"html", "text/html"},       {"htm", "text/html"},
+        {"xml", "text/xml"},         {"gpx", "text/gpx"},         {"grm", "text/pcx5"},
+        {"trk", "text/pcx5"},        {"rte", "text/pcx5"},        {"rdn", "text/ignrando"},
+        {"plt", "text/oziexplorer"}, {"wpt", "text/oziexplorer"}, {"nme", "text/nmea"},
+        {"nmea", "text/nmea"},       {"gps", "text/gpsu"},        {"gtr", "text/gpstrack"}};
+    if (ext == "vmr")
+        return "text/" + QString::fromStdString(platform::ApplicationTitle()).toLower().toStdString();
     for (const Row& row : rows)
         if (ext == row.ext) return row.type;
     if (IsJpegFile(path)) return "image/jpeg";

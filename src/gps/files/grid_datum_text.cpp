@@ -13,7 +13,8 @@
 namespace {
 
 bool KindIs(const std::string& kind, const char* name) {
-    return QString::fromStdString(qorUtil::Trimmed(kind)).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return QString::fromStdString(qorUtil::Trimmed(kind)).compare(QLatin1String(name), Qt::CaseInsensitive) ==
+           0;
 }
 
 // Hemisphere letter with degrees, then minutes and seconds words, as the
@@ -63,9 +64,11 @@ float ParseAltitudeText(const std::string& text) {
     if (!ReadDouble(t, v)) return UnknownAltitude;
     // The unit letter follows the number, with or without a blank.
     std::size_t i = 0;
-    while (i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '.' || t[i] == '-' || t[i] == '+'))
+    while (i < t.size() &&
+           (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '.' || t[i] == '-' || t[i] == '+'))
         ++i;
-    while (i < t.size() && t[i] == ' ') ++i;
+    while (i < t.size() && t[i] == ' ')
+        ++i;
     const char unit = i < t.size() ? t[i] : 'm';
     return static_cast<float>(unit == 'm' || unit == 'M' ? v : FeetToMetres(v));
 }

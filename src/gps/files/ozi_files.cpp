@@ -62,11 +62,14 @@ bool LoadOziTrack(TGPSFile& data, const TGpsReadContext& context) {
     bool named = true;
     for (int k = 0; k < 3 && named; ++k) {
         const std::size_t comma = rest.find(',');
-        if (comma == std::string::npos) named = false;
-        else rest.erase(0, comma + 1);
+        if (comma == std::string::npos)
+            named = false;
+        else
+            rest.erase(0, comma + 1);
     }
     const std::size_t comma = rest.find(',');
-    track.name = named && comma != std::string::npos ? qorUtil::Trimmed(rest.substr(0, comma)) : std::string();
+    track.name =
+        named && comma != std::string::npos ? qorUtil::Trimmed(rest.substr(0, comma)) : std::string();
     double lat = 0, lon = 0;
     int brk = 0;
     for (std::size_t i = 6; i < lines.size(); ++i) {

@@ -45,13 +45,15 @@ void WritePosition(std::string& out, const TSemicircle& p) {
 
 void WriteWaypoints(std::string& out, const std::vector<TGPSWayPoint>& list) {
     if (list.empty()) return;
-    out += "H  IDNT   LATITUDE    LONGITUDE    DATE      TIME     ALT   DESCRIPTION                              "
+    out += "H  IDNT   LATITUDE    LONGITUDE    DATE      TIME     ALT   DESCRIPTION                          "
+           "    "
            "PROXIMITY     SYMBOL ;waypts\n";
     for (const TGPSWayPoint& w : list) {
         out += qorUtil::FormatC("W  %-6s ", w.name.c_str());
         WritePosition(out, w.position);
         const std::string comment = QString::fromStdString(w.comment).left(40).toStdString();
-        out += qorUtil::FormatC(" %-40s 0.00000e+00 %8d\n", comment.c_str(), static_cast<int>(static_cast<std::int16_t>(w.symbol)));
+        out += qorUtil::FormatC(" %-40s 0.00000e+00 %8d\n", comment.c_str(),
+                                static_cast<int>(static_cast<std::int16_t>(w.symbol)));
     }
 }
 
@@ -96,8 +98,10 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
         case 'U':
             if (gpsu) {
                 const std::string text = qorUtil::Trimmed(Columns(line, 1));
-                if (SameNoCase(text, "LAT LON DEG")) system = "DEG";
-                else if (SameNoCase(text, "NETHERLANDS RD")) system = "RD";
+                if (SameNoCase(text, "LAT LON DEG"))
+                    system = "DEG";
+                else if (SameNoCase(text, "NETHERLANDS RD"))
+                    system = "RD";
             } else {
                 const std::vector<std::string> words = SplitWords(line);
                 if (words.size() > 3) system = words[3];
@@ -117,7 +121,8 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
                 // A new track after those the data held before this file.
                 ++fileTracks;
                 data.tracks.emplace_back().name =
-                    fileTracks == 1 ? context.defaultName : context.defaultName + " " + std::to_string(fileTracks);
+                    fileTracks == 1 ? context.defaultName
+                                    : context.defaultName + " " + std::to_string(fileTracks);
                 track = static_cast<long>(data.tracks.size()) - 1;
             }
             newTrack = false;
@@ -128,7 +133,8 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
             const std::vector<std::string> words = SplitWords(line);
             int number = 0;
             std::string name;
-            if (!ReadInt(FieldAt(words, 1), number) || !std::isdigit(static_cast<unsigned char>(FieldAt(words, 1)[0]))) {
+            if (!ReadInt(FieldAt(words, 1), number) ||
+                !std::isdigit(static_cast<unsigned char>(FieldAt(words, 1)[0]))) {
                 name = qorUtil::Trimmed(Columns(line, 1));
                 number = static_cast<int>(data.routes.size());
                 fromZero = true;
@@ -138,8 +144,10 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
             }
             const long index = fromZero ? number : number - 1;
             if (index < 0 || index > 100000) break;
-            if (static_cast<long>(data.routes.size()) <= index) data.routes.resize(static_cast<std::size_t>(index) + 1);
-            data.routes[static_cast<std::size_t>(index)].name = name.empty() ? "ROUTE_" + std::to_string(index + 1) : name;
+            if (static_cast<long>(data.routes.size()) <= index)
+                data.routes.resize(static_cast<std::size_t>(index) + 1);
+            data.routes[static_cast<std::size_t>(index)].name =
+                name.empty() ? "ROUTE_" + std::to_string(index + 1) : name;
             route = index;
             break;
         }
@@ -156,13 +164,15 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
                 }
                 if (width < 0) width = 0;
                 w.name = qorUtil::Trimmed(Columns(line, static_cast<std::size_t>(start), width));
-                ParsePcx5Position(system, Columns(line, static_cast<std::size_t>(start + width + 1)), datum, false,
-                                  w.position);
+                ParsePcx5Position(system, Columns(line, static_cast<std::size_t>(start + width + 1)), datum,
+                                  false, w.position);
                 long description = system == "UTM" ? 57 : 60;
-                if (!header.empty() && UpperFind(header, "DESCRIPTION") >= 0) description = UpperFind(header, "DESCRIPTION");
+                if (!header.empty() && UpperFind(header, "DESCRIPTION") >= 0)
+                    description = UpperFind(header, "DESCRIPTION");
                 w.comment = qorUtil::Trimmed(Columns(line, static_cast<std::size_t>(description), 40));
                 if (SameNoCase(w.comment, "gpstrack")) w.comment.clear();
-                const std::vector<std::string> rest = SplitWords(Columns(line, static_cast<std::size_t>(description + 41)));
+                const std::vector<std::string> rest =
+                    SplitWords(Columns(line, static_cast<std::size_t>(description + 41)));
                 int symbol = 0;
                 if (ReadInt(FieldAt(rest, 1), symbol)) w.symbol = static_cast<std::uint16_t>(symbol);
             } else {
@@ -172,7 +182,8 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
                                   w.position);
                 const long symbolAt = system == "DEG" ? 36 : system == "RD" ? 27 : 32;
                 const long symbolWidth = HeaderColumnWidth(header, "Symbol");
-                const int code = SymbolNameToCode(qorUtil::Trimmed(Columns(line, static_cast<std::size_t>(symbolAt), symbolWidth)));
+                const int code = SymbolNameToCode(
+                    qorUtil::Trimmed(Columns(line, static_cast<std::size_t>(symbolAt), symbolWidth)));
                 if (code >= 0) w.symbol = static_cast<std::uint16_t>(code);
                 const std::size_t altAt = static_cast<std::size_t>(symbolAt + symbolWidth + 6);
                 float alt = 0;
@@ -192,14 +203,16 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
 
 std::string PCX5Text(TGPSFile& data) {
     data.MakeWaypointNamesUnique(6);
-    std::string out = "\nH  SOFTWARE NAME & VERSION\nI  PCX5 2.09\n\n"
-                      "H  R DATUM                IDX DA             DF             DX             DY             DZ\n"
-                      "M  G WGS 84               121 +0.000000e+000 +0.000000e+000 +0.000000e+000 +0.000000e+000 "
-                      "+0.000000e+000\n\nH  COORDINATE SYSTEM\nU  LAT LON DEG\n";
+    std::string out =
+        "\nH  SOFTWARE NAME & VERSION\nI  PCX5 2.09\n\n"
+        "H  R DATUM                IDX DA             DF             DX             DY             DZ\n"
+        "M  G WGS 84               121 +0.000000e+000 +0.000000e+000 +0.000000e+000 +0.000000e+000 "
+        "+0.000000e+000\n\nH  COORDINATE SYSTEM\nU  LAT LON DEG\n";
     for (const TGPSTrack& track : data.tracks) {
         out += "\n";
         for (std::size_t i = 0; i < track.points.size(); ++i) {
-            if (i == 0 || track.points[i].newSegment) out += "H  LATITUDE    LONGITUDE    DATE      TIME     ALT    ;track\n";
+            if (i == 0 || track.points[i].newSegment)
+                out += "H  LATITUDE    LONGITUDE    DATE      TIME     ALT    ;track\n";
             out += "T  ";
             WritePosition(out, track.points[i]);
             out += "\n";

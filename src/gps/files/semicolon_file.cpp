@@ -15,7 +15,8 @@ namespace {
 
 // -9999 is the file's missing altitude.
 float SemicolonAltitude(double alt) {
-    return std::fabs(alt + 9999.0) < 0.0001 || std::fabs(alt) > 1e30 ? UnknownAltitude : static_cast<float>(alt);
+    return std::fabs(alt + 9999.0) < 0.0001 || std::fabs(alt) > 1e30 ? UnknownAltitude
+                                                                     : static_cast<float>(alt);
 }
 
 } // namespace
@@ -106,8 +107,8 @@ std::string PPCText(const TGPSFile& data) {
             std::string when;
             if (p.date != 0.0) {
                 const TDateParts d = DecodeDateTime(p.date);
-                when = qorUtil::FormatC("%02d/%02d/%04d %02d:%02d:%02d", d.day, d.month, d.year, d.hour, d.minute,
-                                        d.second);
+                when = qorUtil::FormatC("%02d/%02d/%04d %02d:%02d:%02d", d.day, d.month, d.year, d.hour,
+                                        d.minute, d.second);
             }
             // An unknown altitude is written as -9999, which reads back as unknown.
             const double alt = IsAltitudeKnown(p.alt) ? static_cast<double>(p.alt) : -9999.0;

@@ -104,7 +104,8 @@ bool MagellanPosition(const std::vector<std::string>& f, TSemicircle& point) {
     LatLonToSemicircle(point, lat, lon, DatumWGS84);
     double alt = 0;
     if (ReadDouble(FieldAt(f, 4), alt))
-        point.alt = static_cast<float>(FieldAt(f, 5) == "F" || FieldAt(f, 5) == "f" ? FeetToMetres(alt) : alt);
+        point.alt =
+            static_cast<float>(FieldAt(f, 5) == "F" || FieldAt(f, 5) == "f" ? FeetToMetres(alt) : alt);
     else
         point.alt = UnknownAltitude;
     return true;
@@ -130,10 +131,8 @@ bool LoadNMEA(TGPSFile& data, const TGpsReadContext& context) {
         const std::string line = qorUtil::Trimmed(raw);
         if (line.size() < 2 || line[0] != '$') continue;
         const std::size_t star = line.find('*');
-        std::vector<std::string> f = SplitFields(std::string_view(line).substr(1, star == std::string::npos
-                                                                                     ? std::string::npos
-                                                                                     : star - 1),
-                                                 ',');
+        std::vector<std::string> f = SplitFields(
+            std::string_view(line).substr(1, star == std::string::npos ? std::string::npos : star - 1), ',');
         const std::string name = f.front();
         f.erase(f.begin());
         if (name == "PGRMM") {
@@ -177,7 +176,8 @@ bool LoadCetus(TGPSFile& data, const TGpsReadContext& context) {
         pendingSegment = true;
         if (LineBegins(line, "record")) {
             const std::string lower = QString::fromStdString(line).toLower().toStdString();
-            millis = lower.find("msec") != std::string::npos || lower.find("milliseconds") != std::string::npos;
+            millis =
+                lower.find("msec") != std::string::npos || lower.find("milliseconds") != std::string::npos;
             ++i;
             break;
         }
@@ -207,8 +207,10 @@ bool LoadCetus(TGPSFile& data, const TGpsReadContext& context) {
                 ReadInt(FieldAt(w, 1), m);
                 ReadInt(FieldAt(w, 2), y);
             }
-            if (y < 60) y += 2000;
-            else if (y < 100) y += 1900;
+            if (y < 60)
+                y += 2000;
+            else if (y < 100)
+                y += 1900;
             const double date = EncodeDateTime(y, m, d);
             if (date != 0.0) trackDate = date;
         }

@@ -18,8 +18,8 @@ bool SecondLineBegins(const TLines& lines, const char* root) {
 
 std::string DateText(double date) {
     const TDateParts d = DecodeDateTime(date);
-    std::string text = std::to_string(d.year) + "-" + (d.month < 10 ? "0" : "") + std::to_string(d.month) + "-" +
-                       (d.day < 10 ? "0" : "") + std::to_string(d.day);
+    std::string text = std::to_string(d.year) + "-" + (d.month < 10 ? "0" : "") + std::to_string(d.month) +
+                       "-" + (d.day < 10 ? "0" : "") + std::to_string(d.day);
     if (d.hour || d.minute || d.second) {
         char buf[16];
         std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", d.hour, d.minute, d.second);
@@ -57,7 +57,8 @@ bool LoadTCX(TGPSFile& data, const TGpsReadContext& context) {
                 track = static_cast<long>(data.tracks.size()) - 1;
             } else if (scan.NameIs("Activity")) {
                 for (const QXmlStreamAttribute& a : scan.Attributes())
-                    activity += a.qualifiedName().toString().toStdString() + "-" + a.value().toString().toStdString();
+                    activity +=
+                        a.qualifiedName().toString().toStdString() + "-" + a.value().toString().toStdString();
             } else if (scan.NameIs("Track")) {
                 point.newSegment = true;
                 latSeen = lonSeen = false;
@@ -137,9 +138,12 @@ bool LoadRandonnee(TGPSFile& data, const TGpsReadContext& context) {
                 step->name = scan.ReadText();
             }
         } else if (scan.IsEnd()) {
-            if (scan.NameIs("INFORMATIONS")) informations = false;
-            else if (scan.NameIs("ETAPE")) step = nullptr;
-            else if (scan.NameIs("RANDONNEE")) route = -1, step = nullptr;
+            if (scan.NameIs("INFORMATIONS"))
+                informations = false;
+            else if (scan.NameIs("ETAPE"))
+                step = nullptr;
+            else if (scan.NameIs("RANDONNEE"))
+                route = -1, step = nullptr;
         }
     }
     return !scan.Cancelled() && !scan.Failed();

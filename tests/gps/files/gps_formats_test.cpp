@@ -33,10 +33,11 @@ TEST(GpsLoad, AFileNoReaderRecognisesIsAFailureWithAMessage) {
 TEST(GpsLoad, DetectorsRunInTableOrder) {
     TGPSFile data;
     // A GPX declaration followed by a RANDONNEE root is read as RANDONNEE.
-    ASSERT_TRUE(LoadText(data, "walk.gpx",
-                         "<?xml version=\"1.0\"?>\n<RANDONNEE>\n<ETAPE><POSITION>45.5,6.25</POSITION></ETAPE>\n"
-                         "</RANDONNEE>\n")
-                    .Ok());
+    ASSERT_TRUE(
+        LoadText(data, "walk.gpx",
+                 "<?xml version=\"1.0\"?>\n<RANDONNEE>\n<ETAPE><POSITION>45.5,6.25</POSITION></ETAPE>\n"
+                 "</RANDONNEE>\n")
+            .Ok());
     ASSERT_EQ(data.routes.size(), 1u);
     EXPECT_EQ(data.routes[0].name, "walk");
     ASSERT_EQ(data.routes[0].waypoints.size(), 1u);
@@ -44,7 +45,8 @@ TEST(GpsLoad, DetectorsRunInTableOrder) {
     EXPECT_NEAR(Lon(data.routes[0].waypoints[0].position), 6.25, 1e-9);
     EXPECT_EQ(data.routes[0].waypoints[0].position.alt, 0.0f);
     // Small letters after blanks still make an NMEA log.
-    ASSERT_TRUE(LoadText(data, "log.txt", "  $gpgga,x\r\n$GPGGA,101010,4530.00,N,00615.00,E,1,05,1.0,500,M,,,,*00\r\n")
+    ASSERT_TRUE(LoadText(data, "log.txt",
+                         "  $gpgga,x\r\n$GPGGA,101010,4530.00,N,00615.00,E,1,05,1.0,500,M,,,,*00\r\n")
                     .Ok());
     ASSERT_EQ(data.tracks.size(), 1u);
     EXPECT_EQ(data.tracks[0].name, "log");
@@ -87,10 +89,13 @@ TEST(GpsLoad, Pcx5SiblingsAreReadOnceEach) {
     const std::string folder = testing_support::TempFolder();
     const std::string head = "I  PCX5 2.09\r\nU  LAT LON DEG\r\n"
                              "H  IDNT   LATITUDE    LONGITUDE    DATE      TIME     ALT   DESCRIPTION\r\n";
-    testing_support::WriteBytes(folder + "trip.GRM", head + "W  AAAAAA N45.0000000 E006.0000000 14-JUL-13 10:00:00 00100 first\r\n");
-    testing_support::WriteBytes(folder + "trip.wpt", head + "W  BBBBBB N45.1000000 E006.1000000 14-JUL-13 10:00:00 00200 second\r\n");
-    testing_support::WriteBytes(folder + "trip.rte", head + "R  01  WAY\r\n" + head +
-                                                         "W  CCCCCC N45.2000000 E006.2000000 14-JUL-13 10:00:00 00300 third\r\n");
+    testing_support::WriteBytes(
+        folder + "trip.GRM", head + "W  AAAAAA N45.0000000 E006.0000000 14-JUL-13 10:00:00 00100 first\r\n");
+    testing_support::WriteBytes(
+        folder + "trip.wpt", head + "W  BBBBBB N45.1000000 E006.1000000 14-JUL-13 10:00:00 00200 second\r\n");
+    testing_support::WriteBytes(folder + "trip.rte",
+                                head + "R  01  WAY\r\n" + head +
+                                    "W  CCCCCC N45.2000000 E006.2000000 14-JUL-13 10:00:00 00300 third\r\n");
     TGPSFile data;
     ASSERT_TRUE(data.Load(folder + "trip.GRM", false, nullptr, true).Ok());
     ASSERT_EQ(data.waypoints.size(), 3u);
@@ -155,8 +160,10 @@ class WritableFormat : public ::testing::TestWithParam<const TGpsFormat*> {};
 TEST_P(WritableFormat, ReadsBackWhatItWrites) {
     const TGpsFormat& format = *GetParam();
     TGPSFile before = RoundTripData();
-    const std::string ext = std::string(format.extensions).substr(0, std::string(format.extensions).find(';'));
-    const std::string path = WriteFile(std::string("round.") + (ext == "txt" ? std::string(format.key) + ".txt" : ext), "");
+    const std::string ext =
+        std::string(format.extensions).substr(0, std::string(format.extensions).find(';'));
+    const std::string path =
+        WriteFile(std::string("round.") + (ext == "txt" ? std::string(format.key) + ".txt" : ext), "");
     ASSERT_TRUE(format.write(before, path).Ok());
     TGPSFile after;
     ASSERT_TRUE(after.Load(path, false, nullptr, true).Ok()) << format.key;
@@ -185,7 +192,8 @@ TEST_P(WritableFormat, ReadsBackWhatItWrites) {
         ASSERT_EQ(after.waypoints.size(), before.waypoints.size()) << format.key;
         for (std::size_t i = 0; i < before.waypoints.size(); ++i) {
             EXPECT_EQ(after.waypoints[i].name, before.waypoints[i].name) << format.key;
-            EXPECT_NEAR(Lat(after.waypoints[i].position), Lat(before.waypoints[i].position), 2e-5) << format.key;
+            EXPECT_NEAR(Lat(after.waypoints[i].position), Lat(before.waypoints[i].position), 2e-5)
+                << format.key;
             EXPECT_EQ(IsAltitudeKnown(after.waypoints[i].position.alt),
                       IsAltitudeKnown(before.waypoints[i].position.alt))
                 << format.key;

@@ -48,8 +48,8 @@ std::vector<TSemicircle> OnePerTime(const std::vector<TSemicircle>& points) {
 
 // What gpsbabel reads from a file, through its GPX output.
 TGPSFile BabelReads(const std::string& format, const std::string& path) {
-    const testing_support::ProcessResult r =
-        testing_support::RunPeer("gpsbabel", {"-w", "-r", "-t", "-i", format, "-f", path, "-o", "gpx", "-F", "-"});
+    const testing_support::ProcessResult r = testing_support::RunPeer(
+        "gpsbabel", {"-w", "-r", "-t", "-i", format, "-f", path, "-o", "gpx", "-F", "-"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     TGPSFile data;
     LoadGPXText(data, r.out);
@@ -105,18 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
     // reads no waypoint of its own Magellan waypoint file: that file is compared
     // with gpsbabel's reading of the GPX it was made from, to the precision of
     // the format (thousandths of minutes, whole metres).
-    ::testing::Values(PeerCase{"babel.nmea", "nmea,gprmc=0,date=20130714", Kind::Tracks, Kind::Tracks, true, true, 6},
-                      PeerCase{"babel.magellan.log", "gpx", Kind::Waypoints, Kind::Waypoints, false, true, 3,
-                               "reference.gpx", 1e-5, 0.51},
-                      PeerCase{"babel.magellan_track.log", "magellan", Kind::Tracks, Kind::Tracks, true, true, 6},
-                      PeerCase{"babel.plt", "ozi", Kind::Tracks, Kind::Tracks, true, true, 6},
-                      PeerCase{"babel.wpt", "ozi", Kind::Waypoints, Kind::Waypoints, true, true, 3},
-                      PeerCase{"babel.garmin.txt", "garmin_txt", Kind::Tracks, Kind::Tracks, false, true, 6},
-                      PeerCase{"babel.tcx", "gtrnctr", Kind::Tracks, Kind::Tracks, true, true, 6},
-                      PeerCase{"babel.rdn", "ignrando", Kind::Route, Kind::Tracks, false, true, 6},
-                      PeerCase{"babel.gpx", "gpx", Kind::Tracks, Kind::Tracks, true, true, 6},
-                      PeerCase{"babel.gpx", "gpx", Kind::Waypoints, Kind::Waypoints, true, true, 3},
-                      PeerCase{"babel.gpx", "gpx", Kind::Route, Kind::Route, false, false, 3}));
+    ::testing::Values(
+        PeerCase{"babel.nmea", "nmea,gprmc=0,date=20130714", Kind::Tracks, Kind::Tracks, true, true, 6},
+        PeerCase{"babel.magellan.log", "gpx", Kind::Waypoints, Kind::Waypoints, false, true, 3,
+                 "reference.gpx", 1e-5, 0.51},
+        PeerCase{"babel.magellan_track.log", "magellan", Kind::Tracks, Kind::Tracks, true, true, 6},
+        PeerCase{"babel.plt", "ozi", Kind::Tracks, Kind::Tracks, true, true, 6},
+        PeerCase{"babel.wpt", "ozi", Kind::Waypoints, Kind::Waypoints, true, true, 3},
+        PeerCase{"babel.garmin.txt", "garmin_txt", Kind::Tracks, Kind::Tracks, false, true, 6},
+        PeerCase{"babel.tcx", "gtrnctr", Kind::Tracks, Kind::Tracks, true, true, 6},
+        PeerCase{"babel.rdn", "ignrando", Kind::Route, Kind::Tracks, false, true, 6},
+        PeerCase{"babel.gpx", "gpx", Kind::Tracks, Kind::Tracks, true, true, 6},
+        PeerCase{"babel.gpx", "gpx", Kind::Waypoints, Kind::Waypoints, true, true, 3},
+        PeerCase{"babel.gpx", "gpx", Kind::Route, Kind::Route, false, false, 3}));
 
 TEST(Gpsbabel, ReadsTheGpxWeWrite) {
     REQUIRE_PEER("gpsbabel");
@@ -168,9 +169,10 @@ TEST(Xmllint, OurGpxIsValidGpx11) {
 
 TEST(Encodings, Windows1252XmlAndUtf16TextRead) {
     // gpsbabel's RANDONNEE output declares windows-1252; a step name holds é as one byte.
-    const std::string rdn = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<RANDONNEE>\n<ETAPE>"
-                            "<POSITION>45.5,6.25</POSITION><ETAPE_REMARQUABLE>Col de l'Is\xE9ran</ETAPE_REMARQUABLE>"
-                            "</ETAPE>\n</RANDONNEE>\n";
+    const std::string rdn =
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<RANDONNEE>\n<ETAPE>"
+        "<POSITION>45.5,6.25</POSITION><ETAPE_REMARQUABLE>Col de l'Is\xE9ran</ETAPE_REMARQUABLE>"
+        "</ETAPE>\n</RANDONNEE>\n";
     TGPSFile data;
     ASSERT_TRUE(data.Load(gps_test::WriteFile("cp.rdn", rdn), false, nullptr, true).Ok());
     ASSERT_EQ(data.routes.size(), 1u);
@@ -178,8 +180,9 @@ TEST(Encodings, Windows1252XmlAndUtf16TextRead) {
     EXPECT_EQ(data.routes[0].waypoints[0].name, "Col de l'Iséran");
 
     // The same GPX in UTF-16 of either byte order.
-    const std::string gpx = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<gpx version=\"1.1\"><wpt lat=\"45.5\" "
-                            "lon=\"6.25\"><name>Été</name></wpt></gpx>\r\n";
+    const std::string gpx =
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<gpx version=\"1.1\"><wpt lat=\"45.5\" "
+        "lon=\"6.25\"><name>Été</name></wpt></gpx>\r\n";
     const std::u16string units = QString::fromStdString(gpx).toStdU16String();
     for (bool little : {true, false}) {
         std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
@@ -188,7 +191,8 @@ TEST(Encodings, Windows1252XmlAndUtf16TextRead) {
             bytes += little ? std::string{lo, hi} : std::string{hi, lo};
         }
         TGPSFile utf16;
-        const platform::TOutcome read = utf16.Load(gps_test::WriteFile("u16.gpx", bytes), false, nullptr, true);
+        const platform::TOutcome read =
+            utf16.Load(gps_test::WriteFile("u16.gpx", bytes), false, nullptr, true);
         ASSERT_TRUE(read.Ok()) << read.Message();
         ASSERT_EQ(utf16.waypoints.size(), 1u) << little;
         EXPECT_EQ(utf16.waypoints[0].name, "Été");

@@ -37,11 +37,10 @@ TEST(Nmea, DatumSentenceHoldsForThatFileOnly) {
 }
 
 TEST(Nmea, InvalidFixesAddNoPointAndMagellanWaypointsAreUnique) {
-    const TGPSFile data = Load("m.log",
-                               "$GPRMC,101010,V,4530.000,N,00615.000,E,0,0,140713,,*00\r\n"
-                               "$GPRMC,101011,A,4530.000,N,00615.000,W,0,0,140713,,*00\r\n"
-                               "$PMGNWPL,4525.000,N,00659.000,E,0002770,M,ISERAN,Col,a*15\r\n"
-                               "$PMGNWPL,4525.000,N,00659.000,E,0002770,M,AGAIN,Col,a*15\r\n");
+    const TGPSFile data = Load("m.log", "$GPRMC,101010,V,4530.000,N,00615.000,E,0,0,140713,,*00\r\n"
+                                        "$GPRMC,101011,A,4530.000,N,00615.000,W,0,0,140713,,*00\r\n"
+                                        "$PMGNWPL,4525.000,N,00659.000,E,0002770,M,ISERAN,Col,a*15\r\n"
+                                        "$PMGNWPL,4525.000,N,00659.000,E,0002770,M,AGAIN,Col,a*15\r\n");
     ASSERT_EQ(data.tracks.size(), 1u);
     ASSERT_EQ(data.tracks[0].points.size(), 1u);
     EXPECT_NEAR(Lon(data.tracks[0].points[0]), -6.25, 1e-9);
@@ -52,11 +51,11 @@ TEST(Nmea, InvalidFixesAddNoPointAndMagellanWaypointsAreUnique) {
 }
 
 TEST(Cetus, HeaderDatesSegmentsAndFixQuality) {
-    const TGPSFile data = Load("c.txt",
-                               "Cetus GPS trackdata\r\nDescription : None\r\nGPS receiver : eTrex\r\n"
-                               "Track date : 05-06-21\r\nrecord fix hh mm ss lat lon alt\r\n"
-                               "1 3 10 00 00 45.5 6.5 1200\r\n2 2 10 00 10 45.6 6.6 1300\r\n"
-                               "3 0 10 00 20 0 0 0\r\n4 3 10 00 30 45.7 6.7 1400\r\n");
+    const TGPSFile data =
+        Load("c.txt", "Cetus GPS trackdata\r\nDescription : None\r\nGPS receiver : eTrex\r\n"
+                      "Track date : 05-06-21\r\nrecord fix hh mm ss lat lon alt\r\n"
+                      "1 3 10 00 00 45.5 6.5 1200\r\n2 2 10 00 10 45.6 6.6 1300\r\n"
+                      "3 0 10 00 20 0 0 0\r\n4 3 10 00 30 45.7 6.7 1400\r\n");
     ASSERT_EQ(data.tracks.size(), 1u);
     const TGPSTrack& t = data.tracks[0];
     ASSERT_EQ(t.points.size(), 3u);
@@ -80,11 +79,11 @@ TEST(TabText, CommasLatLonAndUnreadableLines) {
 }
 
 TEST(OziWaypoints, RouteOfTheFileFeetAndUnknownAltitude) {
-    const TGPSFile data = Load("w.wpt",
-                               "OziExplorer Waypoint File Version 1.1\r\nUnknown Datum\r\nReserved 2\r\nReserved 3\r\n"
-                               "1,ONE  ,45.1,6.1,41469.5,0,1,3,0,65535,first,0,0,0,1000,6,0,17\r\n"
-                               "2,TWO,45.2,6.2,41469.5,0,1,3,0,65535,second,0,0,0,-777,6,0,17\r\n"
-                               "3,AGAIN,45.1,6.1,41469.5,0,1,3,0,65535,again,0,0,0,1000,6,0,17\r\n");
+    const TGPSFile data =
+        Load("w.wpt", "OziExplorer Waypoint File Version 1.1\r\nUnknown Datum\r\nReserved 2\r\nReserved 3\r\n"
+                      "1,ONE  ,45.1,6.1,41469.5,0,1,3,0,65535,first,0,0,0,1000,6,0,17\r\n"
+                      "2,TWO,45.2,6.2,41469.5,0,1,3,0,65535,second,0,0,0,-777,6,0,17\r\n"
+                      "3,AGAIN,45.1,6.1,41469.5,0,1,3,0,65535,again,0,0,0,1000,6,0,17\r\n");
     ASSERT_EQ(data.waypoints.size(), 2u);
     EXPECT_EQ(data.waypoints[0].name, "ONE  "); // trailing blanks kept
     EXPECT_NEAR(data.waypoints[0].position.alt, 304.8, 1e-3);
@@ -124,13 +123,13 @@ TEST(Pcx5, UndatedPointsKeepNoDateAndTracksAreAppended) {
 }
 
 TEST(Pcx5, SecondAndThirdTracksAreNumberedAndGpstrackCommentsDropped) {
-    const TGPSFile data = Load("trip.trk",
-                               "I  PCX5 2.09\r\nU  LAT LON DEG\r\nH  LATITUDE\r\n"
-                               "T  N45.0000000 E006.0000000 14-JUL-13 10:00:00 00100\r\nH  LATITUDE\r\n"
-                               "T  N45.1000000 E006.0000000 14-JUL-13 10:00:00 00100\r\nH  LATITUDE\r\n"
-                               "T  N45.2000000 E006.0000000 14-JUL-13 10:00:00 00100\r\n"
-                               "H  IDNT   LATITUDE    LONGITUDE    DATE      TIME     ALT   DESCRIPTION\r\n"
-                               "W  AAAAAA N45.0000000 E006.0000000 14-JUL-13 10:00:00 00100 gpstrack\r\n");
+    const TGPSFile data =
+        Load("trip.trk", "I  PCX5 2.09\r\nU  LAT LON DEG\r\nH  LATITUDE\r\n"
+                         "T  N45.0000000 E006.0000000 14-JUL-13 10:00:00 00100\r\nH  LATITUDE\r\n"
+                         "T  N45.1000000 E006.0000000 14-JUL-13 10:00:00 00100\r\nH  LATITUDE\r\n"
+                         "T  N45.2000000 E006.0000000 14-JUL-13 10:00:00 00100\r\n"
+                         "H  IDNT   LATITUDE    LONGITUDE    DATE      TIME     ALT   DESCRIPTION\r\n"
+                         "W  AAAAAA N45.0000000 E006.0000000 14-JUL-13 10:00:00 00100 gpstrack\r\n");
     ASSERT_EQ(data.tracks.size(), 3u);
     EXPECT_EQ(data.tracks[1].name, "trip 2");
     EXPECT_EQ(data.tracks[2].name, "trip 3");
@@ -140,14 +139,13 @@ TEST(Pcx5, SecondAndThirdTracksAreNumberedAndGpstrackCommentsDropped) {
 }
 
 TEST(GridDatum, AltitudesUnitsAndTracks) {
-    const TGPSFile data = Load("g.txt",
-                               "Grid\tLat/Lon hddd.ddddd\r\nDatum\tWGS 84\r\n"
-                               "Waypoint\tA\tfirst\t\tN45.5 E6.5\t1200 ft\r\n"
-                               "Waypoint\tB\tsecond\t\tN45.6 E6.6\t350 m\r\n"
-                               "Waypoint\tC\tthird\t\tN45.7 E6.7\t\r\n"
-                               "Waypoint\tD\tfourth\t\tN45.8 E6.8\r\n"
-                               "Trackpoint\tN45.5 E6.5\t100 m\r\n"
-                               "Track\tSecond\r\nTrackpoint\tN45 30.000 W6 30.000\t200 m\r\n");
+    const TGPSFile data = Load("g.txt", "Grid\tLat/Lon hddd.ddddd\r\nDatum\tWGS 84\r\n"
+                                        "Waypoint\tA\tfirst\t\tN45.5 E6.5\t1200 ft\r\n"
+                                        "Waypoint\tB\tsecond\t\tN45.6 E6.6\t350 m\r\n"
+                                        "Waypoint\tC\tthird\t\tN45.7 E6.7\t\r\n"
+                                        "Waypoint\tD\tfourth\t\tN45.8 E6.8\r\n"
+                                        "Trackpoint\tN45.5 E6.5\t100 m\r\n"
+                                        "Track\tSecond\r\nTrackpoint\tN45 30.000 W6 30.000\t200 m\r\n");
     ASSERT_EQ(data.waypoints.size(), 4u);
     EXPECT_NEAR(data.waypoints[0].position.alt, 365.76, 1e-3);
     EXPECT_FLOAT_EQ(data.waypoints[1].position.alt, 350.0f);
@@ -169,15 +167,15 @@ TEST(Semicolon, HandheldTrackWritesUnknownAltitudeAsMinus9999) {
     p.date = EncodeDateTime(2013, 7, 14, 10, 20, 30);
     t.points.push_back(p);
     const std::string text = PPCText(data);
-    EXPECT_NE(text.find("P;45.500000;6.250000;-9999.0;;14/07/2013 10:20:30;;;;;;"), std::string::npos) << text;
+    EXPECT_NE(text.find("P;45.500000;6.250000;-9999.0;;14/07/2013 10:20:30;;;;;;"), std::string::npos)
+        << text;
     EXPECT_EQ(text.find("e+25"), std::string::npos);
     EXPECT_EQ(text.find("10000000"), std::string::npos);
 }
 
 TEST(Semicolon, RoutesWaypointsAndInvalidDates) {
-    const TGPSFile data = Load("s.txt",
-                               "R;Way\r\nW;A;;45.1;6.1;100\r\nW;B;;45.1;6.1;100\r\nW;C\r\n"
-                               "P;45.2;6.2;-9999;;31/02/2012 10:00:00\r\n");
+    const TGPSFile data = Load("s.txt", "R;Way\r\nW;A;;45.1;6.1;100\r\nW;B;;45.1;6.1;100\r\nW;C\r\n"
+                                        "P;45.2;6.2;-9999;;31/02/2012 10:00:00\r\n");
     ASSERT_EQ(data.routes.size(), 1u);
     EXPECT_EQ(data.routes[0].waypoints.size(), 3u);
     ASSERT_EQ(data.waypoints.size(), 3u); // no uniqueness test here
@@ -194,7 +192,8 @@ TEST(Tcx, PointsWithoutPositionAreSkippedAndAltitudesStayUnknown) {
         "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase><Activities><Activity Sport=\"Biking\">"
         "<Lap StartTime=\"2013-07-14T10:00:00Z\"><Track>"
         "<Trackpoint><Time>2013-07-14T10:00:00Z</Time><Position><LatitudeDegrees>45.5</LatitudeDegrees>"
-        "<LongitudeDegrees>6.5</LongitudeDegrees></Position><AltitudeMeters>1000</AltitudeMeters></Trackpoint>"
+        "<LongitudeDegrees>6.5</LongitudeDegrees></Position><AltitudeMeters>1000</AltitudeMeters></"
+        "Trackpoint>"
         "<Trackpoint><Time>2013-07-14T10:00:10Z</Time><HeartRateBpm>80</HeartRateBpm></Trackpoint>"
         "<Trackpoint><Time>2013-07-14T10:00:20Z</Time><Position><LatitudeDegrees>45.6</LatitudeDegrees>"
         "<LongitudeDegrees>6.6</LongitudeDegrees></Position></Trackpoint>"
@@ -213,8 +212,9 @@ TEST(Tcx, PointsWithoutPositionAreSkippedAndAltitudesStayUnknown) {
 
 TEST(XmlActivity, UnparsableFilesAreFailures) {
     TGPSFile data;
-    const platform::TOutcome tcx = data.Load(
-        WriteFile("b.tcx", "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase><Lap></Activity>\n"), false, nullptr, true);
+    const platform::TOutcome tcx =
+        data.Load(WriteFile("b.tcx", "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase><Lap></Activity>\n"),
+                  false, nullptr, true);
     EXPECT_FALSE(tcx.Ok());
     EXPECT_NE(tcx.Message().find("This file is not a TrainingCenterDatabase file"), std::string::npos);
     const platform::TOutcome rdn =
@@ -266,11 +266,12 @@ TEST(GpsTrackText, WriterLinesAndReaderRecords) {
     EXPECT_NE(text.find("c5   234.5\n"), std::string::npos);
     EXPECT_NE(text.find("D WGS-84\n"), std::string::npos);
 
-    const TGPSFile read = Load("g.txt",
-                               "M DMM\r\nT  S45 12.345 W005 30.0 Sun Jul 14 10:00:00 2013\r\n"
-                               "M DM\r\nT  S4512.345 4530.0 14-JUL-13 10:00:00 -9999\r\n"
-                               "W  PEAK            N45 12.345 E005 30.0 Sun Jul 14 10:00:00 2013 gpstrack            ^12\r\n"
-                               "c5   234.5\r\n");
+    const TGPSFile read =
+        Load("g.txt",
+             "M DMM\r\nT  S45 12.345 W005 30.0 Sun Jul 14 10:00:00 2013\r\n"
+             "M DM\r\nT  S4512.345 4530.0 14-JUL-13 10:00:00 -9999\r\n"
+             "W  PEAK            N45 12.345 E005 30.0 Sun Jul 14 10:00:00 2013 gpstrack            ^12\r\n"
+             "c5   234.5\r\n");
     ASSERT_EQ(read.tracks.size(), 1u);
     EXPECT_EQ(read.tracks[0].name, "g");
     ASSERT_EQ(read.tracks[0].points.size(), 2u);
