@@ -44,6 +44,12 @@ TGPSWayPoint* TGPSFile::AddWaypointUnique(const TGPSWayPoint& w, std::vector<TGP
     return nullptr;
 }
 
+void TGPSFile::AddReadWaypoint(const TGPSWayPoint& w, long route) {
+    AddWaypointUnique(w, waypoints);
+    if (route >= 0 && static_cast<std::size_t>(route) < routes.size())
+        routes[static_cast<std::size_t>(route)].waypoints.push_back(w);
+}
+
 namespace {
 
 // The first count characters (not bytes) of a UTF-8 text.

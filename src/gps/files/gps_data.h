@@ -77,6 +77,9 @@ public:
     // The first waypoint of the list within 1e-6 semicircle of w in latitude and
     // longitude (nothing added); else appends a copy of w and returns null.
     static TGPSWayPoint* AddWaypointUnique(const TGPSWayPoint& w, std::vector<TGPSWayPoint>& list);
+    // A waypoint read from a file: into the waypoints unless one stands at its
+    // place, and appended to the route at that index when it is not negative.
+    void AddReadWaypoint(const TGPSWayPoint& w, long route);
     // Cuts names to maxLength (when above 0) and numbers names used by another
     // waypoint more than 1 semicircle away, in the waypoints and then in each route.
     void MakeWaypointNamesUnique(int maxLength);

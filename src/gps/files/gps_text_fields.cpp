@@ -1,5 +1,6 @@
 #include "gps/files/gps_text_fields.h"
 
+#include "calibration/calibration_file_support.h"
 #include "foundation/number_scan.h"
 #include "foundation/util_text.h"
 
@@ -7,17 +8,7 @@
 #include <limits>
 
 std::vector<std::string> SplitFields(std::string_view line, char separator) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = line.find(separator, start);
-        if (at == std::string_view::npos) {
-            fields.emplace_back(line.substr(start));
-            return fields;
-        }
-        fields.emplace_back(line.substr(start, at - start));
-        start = at + 1;
-    }
+    return calFile::Split(line, separator);
 }
 
 std::vector<std::string> SplitWords(std::string_view line) {

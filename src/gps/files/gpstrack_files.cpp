@@ -151,8 +151,7 @@ bool LoadGtr(TGPSFile& data, const TGpsReadContext& context) {
             if (!haveLat || !haveLon) break;
             LatLonToSemicircle(w.position, lat, lon, DatumWGS84);
             w.position.date = 0.0;
-            TGPSFile::AddWaypointUnique(w, data.waypoints);
-            if (route >= 0) data.routes[static_cast<std::size_t>(route)].waypoints.push_back(w);
+            data.AddReadWaypoint(w, route);
             break;
         }
         default:

@@ -190,8 +190,7 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
                 if (ReadFloat(Columns(line, altAt, 9), alt)) w.position.alt = alt;
                 w.comment = qorUtil::Trimmed(Columns(line, altAt + 9));
             }
-            TGPSFile::AddWaypointUnique(w, data.waypoints);
-            if (route >= 0) data.routes[static_cast<std::size_t>(route)].waypoints.push_back(w);
+            data.AddReadWaypoint(w, route);
             break;
         }
         default:

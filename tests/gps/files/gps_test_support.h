@@ -2,6 +2,7 @@
 // What the GPS file tests share: files written into a temporary folder, loads
 // through the format table, and degrees of GPS points.
 #include "gps/files/gps_data.h"
+#include "gps/files/gpx_file.h"
 #include "peers.h"
 
 #include <string>
@@ -24,6 +25,20 @@ inline double Lat(const TSemicircle& p) {
 }
 inline double Lon(const TSemicircle& p) {
     return SemicirclesToDegrees(p.lon);
+}
+
+// Metadata of a document with a trip, a map picture and bounds.
+inline TGpxMetadata SampleMetadata() {
+    TGpxMetadata m;
+    m.documentFile = "/trips/Tour.vmr";
+    m.trips.push_back({"/trips/other.vmr", "trip color=#FF0000 names_visible=1"});
+    m.mapPicture = "/maps/m.png";
+    m.haveBounds = true;
+    m.minLat = 45.3;
+    m.maxLat = 45.5;
+    m.minLon = 6.9;
+    m.maxLon = 7.1;
+    return m;
 }
 
 // Sets the time zone of the process for the scope (tests run under TZ=UTC).

@@ -151,15 +151,7 @@ TEST(Xmllint, OurGpxIsValidGpx11) {
     data.waypoints[1].symbol = NoSymbol;
     data.waypoints[2].position.alt = UnknownAltitude;
     data.waypoints[2].position.date = 0.0;
-    TGpxMetadata m;
-    m.documentFile = "/trips/Tour.vmr";
-    m.trips.push_back({"/trips/other.vmr", "trip color=#FF0000 names_visible=1"});
-    m.mapPicture = "/maps/m.png";
-    m.haveBounds = true;
-    m.minLat = 45.3;
-    m.maxLat = 45.5;
-    m.minLon = 6.9;
-    m.maxLon = 7.1;
+    const TGpxMetadata m = gps_test::SampleMetadata();
     const std::string path = gps_test::WriteFile("valid.gpx", "");
     ASSERT_TRUE(SaveGPX(data, path, m).Ok());
     const testing_support::ProcessResult r =

@@ -184,17 +184,9 @@ TEST(GpxValues, SymbolsColoursMimeTypesAndLinks) {
 }
 
 TEST(Gpx, MetadataLinksAndBounds) {
-    TGpxMetadata m;
-    m.documentFile = "/trips/Tour.vmr";
+    TGpxMetadata m = gps_test::SampleMetadata();
     m.full = true;
     m.baliseSets.push_back({"/trips/beacons.wpt", "baliseset visible=1 names_visible=0"});
-    m.trips.push_back({"/trips/other.vmr", "trip color=#FF0000 names_visible=1"});
-    m.mapPicture = "/maps/m.png";
-    m.haveBounds = true;
-    m.minLat = 45;
-    m.maxLat = 46;
-    m.minLon = 6;
-    m.maxLon = 7;
     bool extensionWritten = false;
     m.extensions = [&](TxmlWriter& xml) {
         extensionWritten = true;
@@ -208,7 +200,7 @@ TEST(Gpx, MetadataLinksAndBounds) {
     EXPECT_NE(text.find("href=\"beacons.wpt\""), std::string::npos);
     EXPECT_NE(text.find("<type>text/oziexplorer</type>"), std::string::npos);
     EXPECT_NE(text.find("href=\"../maps/m.png\""), std::string::npos);
-    EXPECT_NE(text.find("minlat=\"45.000000\" minlon=\"6.000000\" maxlat=\"46.000000\""), std::string::npos);
+    EXPECT_NE(text.find("minlat=\"45.300000\" minlon=\"6.900000\" maxlat=\"45.500000\""), std::string::npos);
 }
 
 } // namespace
