@@ -132,9 +132,7 @@ bool LoadGtr(TGPSFile& data, const TGpsReadContext& context) {
                 data.tracks.emplace_back().name = context.defaultName;
                 track = static_cast<long>(data.tracks.size()) - 1;
             }
-            auto& points = data.tracks[static_cast<std::size_t>(track)].points;
-            p.newSegment = points.empty();
-            points.push_back(p);
+            data.tracks[static_cast<std::size_t>(track)].points.push_back(p);
             break;
         }
         case 'W': {
