@@ -219,3 +219,31 @@ INSTANTIATE_TEST_SUITE_P(Table, WritableFormat, ::testing::ValuesIn(Writable()),
                          });
 
 } // namespace
+
+namespace {
+
+TEST(GpsLoad, StopEndsALongReadAsCancelled) {
+    std::string tab, gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><trk><trkseg>\n";
+    for (int i = 0; i < 20000; ++i) {
+        tab += "6.5\t45.2\t310\r\n";
+        gpx += "<trkpt lat=\"45.2\" lon=\"6.5\"/>\n";
+    }
+    gpx += "</trkseg></trk></gpx>\n";
+    for (const auto& [name, text] :
+         {std::pair<std::string, std::string>{"long.txt", tab}, {"long.gpx", gpx}}) {
+        platform::TCallbackProgress progress;
+        progress.Stop();
+        TGPSFile data;
+        const platform::TOutcome outcome = data.Load(WriteFile(name, text), false, nullptr, true, progress);
+        EXPECT_FALSE(outcome.Ok()) << name;
+        EXPECT_TRUE(outcome.WasCancelled()) << name;
+        // Without Stop the same file reads whole, with progress reported.
+        std::int64_t reported = 0;
+        platform::TCallbackProgress watching([&](std::int64_t done, std::int64_t) { reported = done; });
+        ASSERT_TRUE(data.Load(WriteFile(name, text), false, nullptr, true, watching).Ok()) << name;
+        EXPECT_GT(reported, 0) << name;
+        EXPECT_EQ(data.tracks.at(0).points.size(), 20000u) << name;
+    }
+}
+
+} // namespace
