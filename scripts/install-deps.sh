@@ -13,7 +13,7 @@ packages=(
     locales
     # independent programs the tests check our formats and numbers against
     proj-bin gdal-bin libtiff-tools libxml2-utils crudini poppler-utils imagemagick xvfb
-    shared-mime-info python3 fonts-dejavu-core
+    shared-mime-info python3 fonts-dejavu-core gpsbabel
     fonts-materialdesignicons-webfont
 )
 

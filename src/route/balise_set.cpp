@@ -1,9 +1,9 @@
 #include "route/balise_set.h"
 
 #include "calibration/scaler.h"
-#include "foundation/services/gps_services.h"
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
+#include "route/balise_gps_file.h"
 #include "route/route.h"
 #include "route/route_visitors.h"
 #include "route/trace_visitors.h"
@@ -68,8 +68,7 @@ bool TBaliseSet::Load(const std::string& fileName, TScaler& scaler) {
     if (!guard.Entered()) return false;
 
     if (QString::fromStdString(qorUtil::GetExtension(fileName)).compare("vmr", Qt::CaseInsensitive) != 0) {
-        TGpsServices* gps = GpsServices();
-        return gps && gps->LoadBeaconFile(fileName, scaler, *this);
+        return LoadGpsBeaconFile(fileName, scaler, *this).Ok();
     }
     if (!DocumentReader()) return false;
     TRoute document;

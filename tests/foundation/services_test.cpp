@@ -30,7 +30,6 @@ public:
 
 class GpsProbe : public TGpsServices {
 public:
-    bool LoadBeaconFile(const std::string&, TScaler&, TBaliseSet&) override { return false; }
     bool ReadGPXDocument(TRoute&, const std::string&, bool) override { return false; }
     bool IsAPRSAreaSymbol(int symbol) const override { return symbol == 7; }
     std::string GetAPRSSymbolCode(int) const override { return "\\m"; }

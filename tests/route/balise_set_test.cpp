@@ -1,6 +1,5 @@
 #include "route/balise_set.h"
 
-#include "foundation/services/gps_services.h"
 #include "route/route.h"
 #include "route/route_visitors.h"
 #include "route_test_support.h"
@@ -152,28 +151,6 @@ TEST_F(BaliseSetTest, DocumentsNamingEachOtherAsBeaconFilesStop) {
     EXPECT_EQ(TableReader::reads, 2); // a, then b; b's reference to a is refused
     // Once done, the file can be read again.
     EXPECT_TRUE(set.Load(Folder().root + "a.vmr", scaler));
-}
-
-TEST_F(BaliseSetTest, GpsBeaconFileGoesThroughTheGpsServices) {
-    struct FakeGps : TGpsServices {
-        std::string asked;
-        bool LoadBeaconFile(const std::string& fileName, TScaler& s, TBaliseSet& set) override {
-            asked = fileName;
-            set.AddPoint(PointAt(500000, 5000000), s);
-            return true;
-        }
-        bool ReadGPXDocument(TRoute&, const std::string&, bool) override { return false; }
-        bool IsAPRSAreaSymbol(int) const override { return false; }
-        std::string GetAPRSSymbolCode(int) const override { return {}; }
-    } gps;
-    TBaliseSet set;
-    GpsServices().Install(nullptr);
-    EXPECT_FALSE(set.Load("/x/wpts.gpx", scaler));
-    GpsServices().Install(&gps);
-    EXPECT_TRUE(set.Load("/x/wpts.gpx", scaler));
-    EXPECT_EQ(gps.asked, "/x/wpts.gpx");
-    EXPECT_EQ(set.Points.size(), 1u);
-    GpsServices().Install(nullptr);
 }
 
 } // namespace

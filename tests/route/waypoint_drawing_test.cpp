@@ -218,7 +218,6 @@ protected:
         WayPointDrawingTest::TearDown();
     }
     struct FakeAprs : TGpsServices {
-        bool LoadBeaconFile(const std::string&, TScaler&, TBaliseSet&) override { return false; }
         bool ReadGPXDocument(TRoute&, const std::string&, bool) override { return false; }
         bool IsAPRSAreaSymbol(int symbol) const override { return (symbol & 0xFF) == 64; }
         std::string GetAPRSSymbolCode(int symbol) const override {

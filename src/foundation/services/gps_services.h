@@ -1,24 +1,17 @@
 #pragma once
-// What the route model asks of the GPS data code: beacon files in GPS formats,
-// ".gpx" documents and APRS symbols. The GPS area implements it and installs it
-// at start-up; lower code fetches it with GpsServices() and checks for null.
+// What the route model asks of the GPS data code: ".gpx" documents and APRS
+// symbols (beacon files in GPS formats it reads itself through gps/files). The
+// GPS area implements it and installs it at start-up; lower code fetches it
+// with GpsServices() and checks for null.
 #include "platform/hook.h"
 
 #include <string>
 
-class TBaliseSet;
 class TRoute;
-class TScaler;
 
 class TGpsServices {
 public:
     virtual ~TGpsServices() = default;
-
-    // Reads a GPS data file of any supported format (GPX included) and appends
-    // its waypoints to the beacon set as points placed through the calibration.
-    // False, after the reader's own messages, when the file cannot be read or its
-    // format is not recognised.
-    virtual bool LoadBeaconFile(const std::string& fileName, TScaler& scaler, TBaliseSet& set) = 0;
 
     // Reads a ".gpx" file with the program's extension elements into the document.
     virtual bool ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly) = 0;

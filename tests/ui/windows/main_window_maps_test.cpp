@@ -183,7 +183,6 @@ namespace {
 // GPS services whose import dialog is accepted or refused, recording what it was offered.
 class ImportProbe : public TGpsServices {
 public:
-    bool LoadBeaconFile(const std::string&, TScaler&, TBaliseSet&) override { return false; }
     bool ReadGPXDocument(TRoute&, const std::string&, bool) override { return false; }
     bool IsAPRSAreaSymbol(int) const override { return false; }
     std::string GetAPRSSymbolCode(int) const override { return {}; }

@@ -1,0 +1,93 @@
+#pragma once
+// The one container of GPS data: tracks, waypoints and routes, with the options
+// that steer the building of GPS data from the document. Plain values, copied
+// and kept in vectors. Positions are WGS 84 semicircles (geodesy/semicircle.h);
+// an altitude of UnknownAltitude (1e25) is a missing altitude.
+#include "geodesy/semicircle.h"
+#include "platform/outcome.h"
+#include "platform/progress.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr std::uint16_t NoSymbol = 0xFFFF;
+
+struct TGPSTrack {
+    std::vector<TSemicircle> points;
+    std::string name;
+};
+
+struct TGPSWayPoint {
+    std::string name;
+    TSemicircle position; // its altitude and date are the waypoint's
+    std::string comment;
+    std::uint16_t symbol = NoSymbol;
+    double course = 0.0; // degrees
+    double speed = 0.0;  // metres per second
+};
+
+struct TGpsRoute {
+    std::vector<TGPSWayPoint> waypoints; // copies, independent of the container's list
+    std::string name;
+    std::string comment;
+};
+
+// Known when it differs from 1e25 by 0.0001 or more and is below 1,000,000 m.
+bool IsAltitudeKnown(float metres);
+
+class TScaler;
+
+class TGPSFile {
+public:
+    std::vector<TGPSTrack> tracks;
+    std::vector<TGPSWayPoint> waypoints;
+    std::vector<TGpsRoute> routes;
+    // The symbol set of this data (1: every code is itself); the route model
+    // translates codes with it.
+    int symbolSet = 1;
+
+    // Options read by the building of GPS data from the document.
+    bool AllAltitudes = false;
+    bool GPSNames = false;
+    bool OnlyInMap = true;
+    std::int32_t MaxRoutePoints = 0;
+    bool SplitRoutes = true;
+    bool NumberAllPoints = false;
+    std::int32_t NextNumber = 1;
+
+    // Reads a GPS file of any format of the table (gps_formats.h), recognised by
+    // its first lines or its extension. concatUntitled: untitled track lines
+    // continue the track before; scaler: the calibration for map coordinates of
+    // tab-separated text; clearFirst: empty the data before. A file that cannot
+    // be opened, that no reader recognises or that its reader rejects is a
+    // failure with the program's message; data read before a failure stay.
+    platform::TOutcome Load(const std::string& fileName, bool concatUntitled, const TScaler* scaler,
+                            bool clearFirst, platform::TProgress& progress = platform::NoProgress());
+
+    // Empties the three lists; symbols and options keep their values.
+    void Clear();
+    bool IsEmpty() const { return tracks.empty() && waypoints.empty() && routes.empty(); }
+    // Appends an empty track "Track%d" / route "Route%d" numbered with the new count.
+    TGPSTrack& AddTrack();
+    TGpsRoute& AddRoute();
+    // Makes the track list exactly count long (new tracks unnamed and empty).
+    void ResizeTracks(std::size_t count);
+
+    // The first waypoint of the list within 1e-6 semicircle of w in latitude and
+    // longitude (nothing added); else appends a copy of w and returns null.
+    static TGPSWayPoint* AddWaypointUnique(const TGPSWayPoint& w, std::vector<TGPSWayPoint>& list);
+    // A waypoint read from a file: into the waypoints unless one stands at its
+    // place, and appended to the route at that index when it is not negative.
+    void AddReadWaypoint(const TGPSWayPoint& w, long route);
+    // Cuts names to maxLength (when above 0) and numbers names used by another
+    // waypoint more than 1 semicircle away, in the waypoints and then in each route.
+    void MakeWaypointNamesUnique(int maxLength);
+
+private:
+    void MakeNamesUnique(std::vector<TGPSWayPoint>& list, int maxLength);
+    bool IsNameUsedElsewhere(const TGPSWayPoint& w) const;
+};
+
+// The name that marks waypoints merged into a route on import; no file holds it.
+extern const char* const AddedWaypointMarker;

@@ -1,0 +1,53 @@
+#pragma once
+// The GPS file formats as one table: extensions, description, detector, reader,
+// writer and capabilities. The loader, the file-dialog filters, the fuzz
+// targets and the round-trip tests are all driven from it.
+#include "gps/files/gps_data.h"
+#include "gps/files/gps_read_context.h"
+#include "platform/outcome.h"
+
+#include <string>
+#include <vector>
+
+enum TGpsCapability : unsigned {
+    GpsTracks = 1u,
+    GpsWaypoints = 2u,
+    GpsRoutes = 4u,
+    GpsSegments = 8u, // tracks keep where their segments start
+};
+
+struct TGpsFormat {
+    const char* key;         // short name of the format
+    const char* extensions;  // ";"-separated, the first is the one written
+    const char* description; // for the file dialogs
+    // Recognises the file from its first lines; null: chosen by its extension.
+    bool (*detect)(const std::vector<std::string>& lines);
+    bool (*read)(TGPSFile& data, const TGpsReadContext& context);
+    // Null when the program does not write the format.
+    platform::TOutcome (*write)(TGPSFile& data, const std::string& fileName);
+    unsigned reads;  // what the format brings in (TGpsCapability bits)
+    unsigned writes; // what the writer keeps
+    // A last resort: tried in turn after every recognisable format, the next one
+    // trying when it reads nothing.
+    bool fallback;
+    // The reader reads the file by its name (XML), not its lines.
+    bool byName = false;
+};
+
+// In detection order.
+const std::vector<TGpsFormat>& GpsFormats();
+// The format of that key, or null.
+const TGpsFormat* FindGpsFormat(const std::string& key);
+// The format whose first extension matches the file's (case ignored), among the
+// writable ones when writable; null when none.
+const TGpsFormat* GpsFormatOfExtension(const std::string& fileName, bool writable);
+// File-dialog filters ("description (*.a;*.b)|*.a;*.b|" each): every format
+// read, with first an entry for them all, or every format written.
+std::string GpsFileFilter(bool writable);
+
+// The file's lines as every reader sees them (byte-order marks, UTF-16 and
+// Windows-1252 decoded); the failure carries "Can not open '%s'".
+// At most maxLines of them when maxLines is above 0.
+platform::TResult<std::vector<std::string>>
+ReadGpsLines(const std::string& fileName, platform::TProgress& progress = platform::NoProgress(),
+             std::size_t maxLines = 0);

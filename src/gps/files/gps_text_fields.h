@@ -1,0 +1,26 @@
+#pragma once
+// Cutting the lines of the GPS text formats into fields and words, and reading
+// numbers from them as scanf would ("." always the decimal point).
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Cut at every separator; empty fields between two separators keep their place.
+std::vector<std::string> SplitFields(std::string_view line, char separator);
+// Words separated by runs of blanks and tabs.
+std::vector<std::string> SplitWords(std::string_view line);
+// The field or word at index, or "" when the list is shorter.
+const std::string& FieldAt(const std::vector<std::string>& fields, std::size_t index);
+// The trimmed line begins with prefix, letters compared without regard to case.
+bool LineBegins(std::string_view line, std::string_view prefix);
+// The first characters (UTF-8 aware) from column (counted from 0) on, at most width
+// of them (all with width < 0); "" past the end.
+std::string Columns(std::string_view line, std::size_t column, long width = -1);
+// "%lf" and "%f" and "%d" of the start of text: false (value unchanged) when no number is there.
+bool ReadDouble(std::string_view text, double& value);
+bool ReadFloat(std::string_view text, float& value);
+bool ReadInt(std::string_view text, int& value);
+// Feet to metres.
+inline double FeetToMetres(double feet) {
+    return feet * 0.3048;
+}

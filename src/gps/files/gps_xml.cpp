@@ -1,0 +1,174 @@
+#include "gps/files/gps_xml.h"
+
+#include "foundation/c_format.h"
+#include "foundation/string_table.h"
+#include "foundation/util_text.h"
+#include "platform/text_codec.h"
+
+#include <QFile>
+
+#include <array>
+
+namespace {
+
+// The encoding named in the XML declaration, lower-cased; empty when none.
+std::string DeclaredEncoding(const QByteArray& bytes) {
+    const QByteArray head = bytes.left(200);
+    if (!head.startsWith("<?xml")) return {};
+    const int end = head.indexOf("?>");
+    const QByteArray decl = end > 0 ? head.left(end) : head;
+    const int at = decl.indexOf("encoding");
+    if (at < 0) return {};
+    int i = at + 8;
+    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '='))
+        ++i;
+    if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\'')) return {};
+    const char quote = decl[i];
+    const int close = decl.indexOf(quote, i + 1);
+    if (close < 0) return {};
+    return decl.mid(i + 1, close - i - 1).toLower().toStdString();
+}
+
+// True when the bytes are valid UTF-8 (pure ASCII included).
+bool IsValidUtf8(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
+        if (more < 0) return false;
+        for (int k = 1; k <= more; ++k)
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+platform::TOutcome TXmlScan::Open(const std::string& fileName) {
+    QFile file(QString::fromStdString(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(30002).c_str(), fileName.c_str()));
+    bytes_ = file.readAll();
+    total_ = bytes_.size();
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes_.constData());
+    const bool utf16le = bytes_.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE;
+    const bool utf16be = bytes_.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF;
+    const bool utf8Bom = bytes_.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+    if (utf16le || utf16be) {
+        // Decoded here: the declaration of a UTF-16 file names an encoding the text no longer has.
+        std::u16string units;
+        units.reserve(static_cast<std::size_t>(bytes_.size() / 2));
+        for (qsizetype i = 2; i + 1 < bytes_.size(); i += 2)
+            units.push_back(utf16le ? static_cast<char16_t>(b[i] | (b[i + 1] << 8))
+                                    : static_cast<char16_t>((b[i] << 8) | b[i + 1]));
+        text_ = QString::fromStdString(platform::Utf16ToUtf8(units));
+        bytes_.clear();
+        reader_.addData(text_);
+        return {};
+    }
+    if (utf8Bom) {
+        reader_.addData(bytes_);
+        return {};
+    }
+    const std::string encoding = DeclaredEncoding(bytes_);
+    const bool declaredUtf8 = encoding.empty() || encoding == "utf-8" || encoding == "utf8";
+    if (declaredUtf8 && IsValidUtf8(bytes_)) {
+        reader_.addData(bytes_);
+        return {};
+    }
+    // Windows-1252 (also for a declared ISO-8859-1, whose printable range it
+    // holds), decoded in one pass: every character of the code page is one unit.
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<std::size_t>(b)] =
+                static_cast<char16_t>(platform::Cp1252ToCodePoint(static_cast<unsigned char>(b)));
+        return t;
+    }();
+    text_ = QString(bytes_.size(), Qt::Uninitialized);
+    QChar* out = text_.data();
+    for (qsizetype i = 0; i < bytes_.size(); ++i)
+        out[i] = QChar(table[b[i]]);
+    bytes_.clear();
+    reader_.addData(text_);
+    return {};
+}
+
+void TXmlScan::OpenText(const std::string& utf8) {
+    text_ = QString::fromStdString(utf8);
+    total_ = text_.size();
+    reader_.addData(text_);
+}
+
+bool TXmlScan::Next(platform::TProgress& progress) {
+    if (pushedBack_) {
+        pushedBack_ = false;
+        return true;
+    }
+    if (++sinceReport_ >= 4096) {
+        sinceReport_ = 0;
+        progress.Report(reader_.characterOffset(), text_.isEmpty() ? total_ : text_.size());
+        if (progress.Cancelled()) {
+            cancelled_ = true;
+            return false;
+        }
+    }
+    for (;;) {
+        const QXmlStreamReader::TokenType token = reader_.readNext();
+        if (token == QXmlStreamReader::EndDocument || token == QXmlStreamReader::Invalid) return false;
+        if (token == QXmlStreamReader::StartElement) attributes_ = reader_.attributes();
+        return true;
+    }
+}
+
+bool TXmlScan::NameIs(const char* name) const {
+    return reader_.qualifiedName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+std::string TXmlScan::Attribute(const char* name) const {
+    for (const QXmlStreamAttribute& a : attributes_)
+        if (a.qualifiedName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return a.value().toString().toStdString();
+    return {};
+}
+
+std::string TXmlScan::ReadText() {
+    if (pushedBack_) return {};
+    const QXmlStreamReader::TokenType token = reader_.readNext();
+    if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) return {};
+    if (token != QXmlStreamReader::Characters) {
+        if (token == QXmlStreamReader::StartElement) attributes_ = reader_.attributes();
+        pushedBack_ = true;
+        return {};
+    }
+    QString text = reader_.text().toString();
+    // Character data may come in several parts (CDATA sections, entity boundaries).
+    while (reader_.readNext() == QXmlStreamReader::Characters)
+        text += reader_.text();
+    if (reader_.tokenType() != QXmlStreamReader::Invalid) {
+        if (reader_.tokenType() == QXmlStreamReader::StartElement) attributes_ = reader_.attributes();
+        pushedBack_ = true;
+    }
+    return XmlUnescape(text.toStdString());
+}
+
+std::string XmlUnescape(std::string_view text) {
+    std::string trimmed = qorUtil::Trimmed(text);
+    std::string out;
+    out.reserve(trimmed.size());
+    for (std::size_t i = 0; i < trimmed.size(); ++i) {
+        if (trimmed[i] == '\\' && i + 1 < trimmed.size() && trimmed[i + 1] == 'n') {
+            out += "\r\n";
+            ++i;
+        } else {
+            out += trimmed[i];
+        }
+    }
+    return out;
+}

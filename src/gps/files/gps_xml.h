@@ -1,0 +1,54 @@
+#pragma once
+// The pull scanner that the XML readers of GPS files share: QXmlStreamReader over
+// the file's text, with the file's encoding decided as for every text file (a
+// byte-order mark, else the declaration, else UTF-8 when valid, else
+// Windows-1252), one part of look-ahead for element texts, and progress.
+#include "platform/outcome.h"
+#include "platform/progress.h"
+
+#include <QXmlStreamReader>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class TXmlScan {
+public:
+    // Opens the file; the failure carries "Can not open '%s'".
+    platform::TOutcome Open(const std::string& fileName);
+    // Reads from a text in memory (UTF-8).
+    void OpenText(const std::string& utf8);
+
+    // The next part; false at the end of the document or at a syntax error
+    // (the parts read until then stay read, as the readers want).
+    bool Next(platform::TProgress& progress = platform::NoProgress());
+    bool Cancelled() const { return cancelled_; }
+    // The document is not well-formed XML (the parts before the fault were read).
+    bool Failed() const { return !cancelled_ && reader_.hasError(); }
+    bool IsStart() const { return reader_.tokenType() == QXmlStreamReader::StartElement; }
+    bool IsEnd() const { return reader_.tokenType() == QXmlStreamReader::EndElement; }
+    // The element name of the part (qualified, as written), compared without regard to case.
+    bool NameIs(const char* name) const;
+    std::string Name() const { return reader_.qualifiedName().toString().toStdString(); }
+    // The attribute of the current start tag with that name (case ignored); empty when absent.
+    std::string Attribute(const char* name) const;
+    const QXmlStreamAttributes& Attributes() const { return attributes_; }
+    // Right after a start tag: the element's text, surrounding blanks removed and
+    // "\n" pairs turned into line breaks; empty when the next part is no text
+    // (that part is then handed out by the next call of Next).
+    std::string ReadText();
+
+private:
+    QXmlStreamReader reader_;
+    QByteArray bytes_;
+    QString text_;
+    QXmlStreamAttributes attributes_;
+    bool pushedBack_ = false;
+    bool cancelled_ = false;
+    qint64 total_ = 0;
+    int sinceReport_ = 0;
+};
+
+// Element text as the readers take it: surrounding blanks removed, each
+// backslash-n pair turned into CR LF. Entities are already resolved by the scanner.
+std::string XmlUnescape(std::string_view text);

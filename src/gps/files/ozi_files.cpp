@@ -1,0 +1,91 @@
+// OziExplorer waypoint files (known by their first line) and track files
+// (known by the extension plt): the datum by name on line 2, altitudes in feet,
+// dates as day counts from 1899-12-30.
+#include "foundation/number_format.h"
+#include "foundation/util_text.h"
+#include "geodesy/datums.h"
+#include "gps/files/gps_readers.h"
+#include "gps/files/gps_text_fields.h"
+
+namespace {
+
+short DatumOfLine(const std::string& line) {
+    const int datum = GetDatumIndex(qorUtil::Trimmed(line));
+    return datum >= 0 ? static_cast<short>(datum) : DatumWGS84;
+}
+
+// -777 feet is OziExplorer's missing altitude.
+float OziAltitude(double feet) {
+    return qorUtil::IsZero(feet + 777.0) ? UnknownAltitude : static_cast<float>(FeetToMetres(feet));
+}
+
+} // namespace
+
+bool IsOziWaypointFile(const TLines& lines) {
+    return !lines.empty() && LineBegins(lines[0], "OziExplorer Waypoint File");
+}
+
+bool LoadOziWaypoints(TGPSFile& data, const TGpsReadContext& context) {
+    data.routes.emplace_back();
+    const std::size_t route = data.routes.size() - 1;
+    const TLines& lines = context.lines;
+    if (lines.size() < 4) return false;
+    const short datum = DatumOfLine(lines[1]);
+    TGPSWayPoint w;
+    double lat = 0, lon = 0, date = 0;
+    for (std::size_t i = 4; i < lines.size(); ++i) {
+        const std::vector<std::string> f = SplitFields(lines[i], ',');
+        double feet = -777;
+        if (f.size() > 1) w.name = f[1];
+        ReadDouble(FieldAt(f, 2), lat);
+        ReadDouble(FieldAt(f, 3), lon);
+        ReadDouble(FieldAt(f, 4), date);
+        if (f.size() > 10) w.comment = f[10];
+        ReadDouble(FieldAt(f, 14), feet);
+        LatLonToSemicircle(w.position, lat, lon, datum);
+        w.position.date = date;
+        w.position.alt = OziAltitude(feet);
+        TGPSFile::AddWaypointUnique(w, data.waypoints);
+        TGPSFile::AddWaypointUnique(w, data.routes[route].waypoints);
+    }
+    return true;
+}
+
+bool LoadOziTrack(TGPSFile& data, const TGpsReadContext& context) {
+    // A new track after those the data holds (they are kept whole).
+    const TLines& lines = context.lines;
+    if (lines.size() < 6) return false;
+    TGPSTrack& track = data.tracks.emplace_back();
+    const short datum = DatumOfLine(lines[1]);
+    // Line 5: the name is the fourth comma-separated field.
+    std::string rest = lines[4];
+    bool named = true;
+    for (int k = 0; k < 3 && named; ++k) {
+        const std::size_t comma = rest.find(',');
+        if (comma == std::string::npos)
+            named = false;
+        else
+            rest.erase(0, comma + 1);
+    }
+    const std::size_t comma = rest.find(',');
+    track.name =
+        named && comma != std::string::npos ? qorUtil::Trimmed(rest.substr(0, comma)) : std::string();
+    double lat = 0, lon = 0;
+    int brk = 0;
+    for (std::size_t i = 6; i < lines.size(); ++i) {
+        const std::vector<std::string> f = SplitFields(lines[i], ',');
+        double feet = -777, date = 0;
+        ReadDouble(FieldAt(f, 0), lat);
+        ReadDouble(FieldAt(f, 1), lon);
+        ReadInt(FieldAt(f, 2), brk);
+        ReadDouble(FieldAt(f, 3), feet);
+        ReadDouble(FieldAt(f, 4), date);
+        TSemicircle p;
+        LatLonToSemicircle(p, lat, lon, datum);
+        p.alt = OziAltitude(feet);
+        p.date = date;
+        p.newSegment = brk == 1;
+        track.points.push_back(p);
+    }
+    return true;
+}

@@ -1,0 +1,289 @@
+// Files that are mostly one recorded track: NMEA and Magellan logs, Cetus track
+// data, and lines of tab-separated coordinates.
+#include "calibration/map_position.h"
+#include "calibration/scaler.h"
+#include "foundation/c_format.h"
+#include "foundation/util_text.h"
+#include "geodesy/datums.h"
+#include "gps/files/gps_dates.h"
+#include "gps/files/gps_readers.h"
+#include "gps/files/gps_text_fields.h"
+
+#include <QString>
+
+#include <cmath>
+
+namespace {
+
+TGPSTrack& FirstTrack(TGPSFile& data, const std::string& name) {
+    if (data.tracks.empty()) data.tracks.emplace_back().name = name;
+    return data.tracks.front();
+}
+
+// ddmm.mmm with its hemisphere letter, as NMEA writes angles.
+bool NmeaAngle(const std::string& value, const std::string& hemisphere, double& degrees) {
+    double v = 0.0;
+    if (qorUtil::Trimmed(value).empty() || !ReadDouble(value, v)) return false;
+    degrees = DegMinToDegrees(v);
+    if (hemisphere == "S" || hemisphere == "W" || hemisphere == "s" || hemisphere == "w") degrees = -degrees;
+    return true;
+}
+
+// hhmmss(.ss) as a fraction of a day; false when it is no time.
+bool NmeaTime(const std::string& text, double& fraction) {
+    double v = 0.0;
+    if (text.size() < 6 || !ReadDouble(text, v) || v < 0) return false;
+    const int whole = static_cast<int>(v);
+    const int h = whole / 10000, m = whole / 100 % 100, s = whole % 100;
+    if (h > 23 || m > 59 || s > 59) return false;
+    fraction = (h * 3600 + m * 60 + s) / 86400.0;
+    return true;
+}
+
+// ddmmyy as a date; 0 when it is none.
+double NmeaDate(const std::string& text) {
+    if (text.size() < 6) return 0.0;
+    int v = 0;
+    if (!ReadInt(text, v)) return 0.0;
+    const int d = v / 10000, m = v / 100 % 100, y = v % 100;
+    return EncodeDateTime(y < 80 ? 2000 + y : 1900 + y, m, d);
+}
+
+// The state a log read keeps from line to line.
+struct TNmeaState {
+    short datum = DatumWGS84; // local to the read: a PGRMM sentence changes it for this file only
+    double utcDay = 0.0;      // the date of the last sentence that carried one
+    TSemicircle point;
+    TZoneConverter zone;
+};
+
+// The local date of a universal time of day, on the last date seen.
+double LocalTime(TNmeaState& s, double fraction) {
+    if (s.utcDay == 0.0) return 0.0;
+    return s.zone.ToLocal(s.utcDay + fraction);
+}
+
+// A GPGLL, GPGGA or GPRMC sentence; false when it holds no valid position.
+bool RealTimePosition(const std::string& name, const std::vector<std::string>& f, TNmeaState& s) {
+    std::size_t latAt = 0;
+    std::string time;
+    bool valid = true;
+    if (name == "GPGGA") {
+        latAt = 1;
+        time = FieldAt(f, 0);
+        int quality = 0;
+        valid = ReadInt(FieldAt(f, 5), quality) && quality > 0;
+        float alt = 0;
+        s.point.alt = ReadFloat(FieldAt(f, 8), alt) ? alt : UnknownAltitude;
+    } else if (name == "GPRMC") {
+        latAt = 2;
+        time = FieldAt(f, 0);
+        valid = FieldAt(f, 1) == "A";
+        const double day = NmeaDate(FieldAt(f, 8));
+        if (day != 0.0) s.utcDay = day;
+    } else { // GPGLL
+        latAt = 0;
+        time = FieldAt(f, 4);
+        valid = f.size() <= 5 || FieldAt(f, 5) != "V";
+    }
+    double lat = 0, lon = 0;
+    if (!valid || !NmeaAngle(FieldAt(f, latAt), FieldAt(f, latAt + 1), lat) ||
+        !NmeaAngle(FieldAt(f, latAt + 2), FieldAt(f, latAt + 3), lon))
+        return false;
+    LatLonToSemicircle(s.point, lat, lon, s.datum);
+    double fraction = 0.0;
+    if (NmeaTime(time, fraction)) s.point.date = LocalTime(s, fraction);
+    return true;
+}
+
+// Position, altitude and its unit of a Magellan sentence from field first.
+bool MagellanPosition(const std::vector<std::string>& f, TSemicircle& point) {
+    double lat = 0, lon = 0;
+    if (!NmeaAngle(FieldAt(f, 0), FieldAt(f, 1), lat) || !NmeaAngle(FieldAt(f, 2), FieldAt(f, 3), lon))
+        return false;
+    LatLonToSemicircle(point, lat, lon, DatumWGS84);
+    double alt = 0;
+    if (ReadDouble(FieldAt(f, 4), alt))
+        point.alt =
+            static_cast<float>(FieldAt(f, 5) == "F" || FieldAt(f, 5) == "f" ? FeetToMetres(alt) : alt);
+    else
+        point.alt = UnknownAltitude;
+    return true;
+}
+
+} // namespace
+
+bool IsNMEAFile(const TLines& lines) {
+    return !lines.empty() && (LineBegins(lines[0], "$GP") || LineBegins(lines[0], "$PMGN"));
+}
+
+bool IsCetusFile(const TLines& lines) {
+    if (lines.empty()) return false;
+    const std::string lower = QString::fromStdString(lines[0]).toLower().toStdString();
+    return lower.find("cetus") != std::string::npos || lower.find("gps trackdata") != std::string::npos ||
+           lower.find("gpstrackdata") != std::string::npos;
+}
+
+bool LoadNMEA(TGPSFile& data, const TGpsReadContext& context) {
+    TNmeaState s;
+    s.point = TSemicircle{0.0, 0.0, 0.0, 0.0f, false};
+    for (const std::string& raw : context.lines) {
+        const std::string line = qorUtil::Trimmed(raw);
+        if (line.size() < 2 || line[0] != '$') continue;
+        const std::size_t star = line.find('*');
+        std::vector<std::string> f = SplitFields(
+            std::string_view(line).substr(1, star == std::string::npos ? std::string::npos : star - 1), ',');
+        const std::string name = f.front();
+        f.erase(f.begin());
+        if (name == "PGRMM") {
+            const int datum = GetDatumIndex(qorUtil::Trimmed(FieldAt(f, 0)));
+            if (datum >= 0) s.datum = static_cast<short>(datum);
+        } else if (name == "GPGLL" || name == "GPGGA" || name == "GPRMC") {
+            if (RealTimePosition(name, f, s)) FirstTrack(data, context.defaultName).points.push_back(s.point);
+        } else if (name == "PMGNWPL" && f.size() >= 4) {
+            TGPSWayPoint w;
+            w.position.date = 0.0;
+            if (!MagellanPosition(f, w.position)) continue;
+            w.name = FieldAt(f, 6);
+            w.comment = FieldAt(f, 7);
+            TGPSFile::AddWaypointUnique(w, data.waypoints);
+        } else if (name == "PMGNTRK" && f.size() >= 4) {
+            if (!MagellanPosition(f, s.point)) continue;
+            const double day = NmeaDate(FieldAt(f, 9));
+            if (day != 0.0) s.utcDay = day;
+            double fraction = 0.0;
+            if (NmeaTime(FieldAt(f, 6), fraction)) s.point.date = LocalTime(s, fraction);
+            FirstTrack(data, context.defaultName).points.push_back(s.point);
+        }
+    }
+    return !data.IsEmpty();
+}
+
+bool LoadCetus(TGPSFile& data, const TGpsReadContext& context) {
+    data.ResizeTracks(1);
+    TGPSTrack& track = data.tracks.front();
+    short datum = DatumWGS84;
+    double trackDate = 0.0;
+    std::string receiver;
+    bool pendingSegment = false;
+    bool millis = false;
+    std::size_t i = 0;
+    auto value = [](const std::string& line, std::size_t keyLength, std::size_t skip) {
+        return qorUtil::Trimmed(Columns(line, keyLength + skip - 1));
+    };
+    for (; i < context.lines.size(); ++i) {
+        const std::string& line = context.lines[i];
+        pendingSegment = true;
+        if (LineBegins(line, "record")) {
+            const std::string lower = QString::fromStdString(line).toLower().toStdString();
+            millis =
+                lower.find("msec") != std::string::npos || lower.find("milliseconds") != std::string::npos;
+            ++i;
+            break;
+        }
+        if (LineBegins(line, "Description")) {
+            track.name = value(line, 11, 3);
+        } else if (LineBegins(line, "Datum")) {
+            const int d = GetDatumIndex(value(line, 5, 3));
+            if (d >= 0) datum = static_cast<short>(d);
+        } else if (LineBegins(line, "GPS receiver")) {
+            receiver = value(line, 12, 3) + " ";
+        } else if (LineBegins(line, "Track date")) {
+            std::string v = value(line, 10, 4);
+            int y = 0, m = 0, d = 0;
+            if (v.find('-') != std::string::npos) {
+                for (char& c : v)
+                    if (c == '-') c = ' ';
+                const std::vector<std::string> w = SplitWords(v);
+                ReadInt(FieldAt(w, 0), y);
+                ReadInt(FieldAt(w, 1), m);
+                ReadInt(FieldAt(w, 2), d);
+            } else {
+                // Without dashes: day, month and year separated by any other sign.
+                for (char& c : v)
+                    if (c == '/' || c == '.') c = ' ';
+                const std::vector<std::string> w = SplitWords(v);
+                ReadInt(FieldAt(w, 0), d);
+                ReadInt(FieldAt(w, 1), m);
+                ReadInt(FieldAt(w, 2), y);
+            }
+            if (y < 60)
+                y += 2000;
+            else if (y < 100)
+                y += 1900;
+            const double date = EncodeDateTime(y, m, d);
+            if (date != 0.0) trackDate = date;
+        }
+    }
+    int record = 0, quality = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    double lat = 0, lon = 0;
+    for (; i < context.lines.size(); ++i) {
+        const std::vector<std::string> w = SplitWords(context.lines[i]);
+        std::size_t k = 0;
+        quality = 0;
+        ReadInt(FieldAt(w, k++), record);
+        ReadInt(FieldAt(w, k++), quality);
+        ReadInt(FieldAt(w, k++), h);
+        ReadInt(FieldAt(w, k++), mi);
+        ReadInt(FieldAt(w, k++), sec);
+        if (millis) ReadInt(FieldAt(w, k++), ms);
+        ReadDouble(FieldAt(w, k++), lat);
+        ReadDouble(FieldAt(w, k++), lon);
+        double alt = 0;
+        const bool haveAlt = ReadDouble(FieldAt(w, k), alt);
+        if (quality <= 1) {
+            pendingSegment = true;
+            continue;
+        }
+        TSemicircle p;
+        LatLonToSemicircle(p, lat, lon, datum);
+        p.alt = quality >= 3 && haveAlt ? static_cast<float>(alt) : UnknownAltitude;
+        p.date = 0.0;
+        if (trackDate != 0.0) {
+            const TDateParts d = DecodeDateTime(trackDate);
+            p.date = EncodeDateTime(d.year, d.month, d.day, h, mi, sec);
+        }
+        p.newSegment = pendingSegment;
+        pendingSegment = false;
+        track.points.push_back(p);
+    }
+    if (trackDate != 0.0 && QString::fromStdString(track.name).compare("None", Qt::CaseInsensitive) == 0) {
+        const TDateParts d = DecodeDateTime(trackDate);
+        track.name = "Cetus " + receiver + qorUtil::FormatC("%04d-%02d-%02d", d.year, d.month, d.day);
+    }
+    (void)record;
+    (void)ms;
+    return true;
+}
+
+bool LoadTabText(TGPSFile& data, const TGpsReadContext& context) {
+    bool any = false;
+    for (const std::string& raw : context.lines) {
+        std::string line = raw;
+        for (char& c : line)
+            if (c == ',') c = '.';
+        const std::vector<std::string> w = SplitWords(line);
+        double x = 0, y = 0, alt = -9999;
+        // A line that does not start with two numbers is no coordinate line.
+        if (!ReadDouble(FieldAt(w, 0), x) || !ReadDouble(FieldAt(w, 1), y)) continue;
+        ReadDouble(FieldAt(w, 2), alt);
+        TSemicircle p;
+        p.date = 0.0;
+        const short datum = context.scaler ? context.scaler->datum : DatumWGS84;
+        if (x < 180 && y < 90) {
+            TextToSemicircle(p, w[1], w[0], datum);
+        } else if (context.scaler) {
+            TPos pos;
+            pos.x = x;
+            pos.y = y;
+            if (!pos.GetSemicircle(p, *context.scaler)) continue;
+        } else {
+            continue;
+        }
+        p.alt = alt > -9999 ? static_cast<float>(alt) : UnknownAltitude;
+        p.newSegment = false;
+        FirstTrack(data, context.defaultName).points.push_back(p);
+        any = true;
+    }
+    return any;
+}

@@ -1,0 +1,29 @@
+#include "route/balise_gps_file.h"
+
+#include "calibration/scaler.h"
+#include "gps/files/gps_data.h"
+#include "route/balise_set.h"
+#include "route/waypoint.h"
+
+platform::TOutcome LoadGpsBeaconFile(const std::string& fileName, const TScaler& scaler, TBaliseSet& set) {
+    TGPSFile gps;
+    platform::TOutcome read = gps.Load(fileName, false, &scaler, true);
+    if (!read) return read;
+    for (const TGPSWayPoint& w : gps.waypoints) {
+        TWayPoint beacon;
+        beacon.Pos.SetSemicircle(w.position, scaler);
+        if (IsAltitudeKnown(w.position.alt)) {
+            beacon.Interp = false;
+            beacon.Altitude.Set(w.position.alt, false);
+        } else {
+            beacon.Interp = true;
+            beacon.Altitude = 0.0f;
+        }
+        beacon.Date = w.position.date;
+        beacon.Name = w.name;
+        beacon.Notes = w.comment;
+        beacon.Symbol = w.symbol == NoSymbol ? kNoSymbol : static_cast<std::int32_t>(w.symbol);
+        set.AddPoint(beacon, scaler);
+    }
+    return {};
+}

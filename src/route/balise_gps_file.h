@@ -1,0 +1,13 @@
+#pragma once
+// Beacon files in GPS formats: the file is read by the GPS file formats and
+// its waypoints become beacons placed through the calibration.
+#include "platform/outcome.h"
+
+#include <string>
+
+class TBaliseSet;
+class TScaler;
+
+// Appends the waypoints of the GPS file to the set (a beacon at the place of an
+// existing one is merged with it). The failure carries the reader's message.
+platform::TOutcome LoadGpsBeaconFile(const std::string& fileName, const TScaler& scaler, TBaliseSet& set);

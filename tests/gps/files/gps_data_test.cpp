@@ -1,0 +1,70 @@
+// The GPS data container and its helpers.
+#include "gps/files/gps_data.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TGPSWayPoint At(const char* name, double lat, double lon) {
+    TGPSWayPoint w;
+    w.name = name;
+    w.position.lat = lat;
+    w.position.lon = lon;
+    return w;
+}
+
+TEST(GpsData, NewContainerHasItsDefaults) {
+    TGPSFile data;
+    EXPECT_TRUE(data.IsEmpty());
+    EXPECT_EQ(data.symbolSet, 1);
+    EXPECT_TRUE(data.OnlyInMap);
+    EXPECT_TRUE(data.SplitRoutes);
+    EXPECT_FALSE(data.AllAltitudes);
+    EXPECT_EQ(data.MaxRoutePoints, 0);
+    EXPECT_EQ(data.NextNumber, 1);
+}
+
+TEST(GpsData, ClearKeepsOptionsAndAddNumbersFromTheNewCount) {
+    TGPSFile data;
+    data.AddTrack();
+    data.AddTrack();
+    EXPECT_EQ(data.AddTrack().name, "Track3");
+    EXPECT_EQ(data.AddRoute().name, "Route1");
+    data.waypoints.push_back(At("A", 0, 0));
+    data.NextNumber = 7;
+    data.OnlyInMap = false;
+    data.Clear();
+    EXPECT_TRUE(data.IsEmpty());
+    EXPECT_EQ(data.NextNumber, 7);
+    EXPECT_FALSE(data.OnlyInMap);
+}
+
+TEST(GpsData, AddWaypointUniqueMatchesByPositionOnly) {
+    std::vector<TGPSWayPoint> list;
+    EXPECT_EQ(TGPSFile::AddWaypointUnique(At("A", 100, 200), list), nullptr);
+    TGPSWayPoint* found = TGPSFile::AddWaypointUnique(At("B", 100 + 5e-7, 200 - 5e-7), list);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->name, "A");
+    EXPECT_EQ(TGPSFile::AddWaypointUnique(At("A", 100 + 2e-6, 200), list), nullptr);
+    EXPECT_EQ(list.size(), 2u);
+}
+
+TEST(GpsData, NamesAreCutAndNumberedWhenUsedElsewhere) {
+    TGPSFile data;
+    data.waypoints = {At("SUMMIT", 0, 0), At("SUMMIT", 5, 0), At("SUMMIT", 10, 0), At("SUMMIT", 10.5, 0)};
+    data.MakeWaypointNamesUnique(6);
+    EXPECT_EQ(data.waypoints[0].name, "SUMMIT");
+    EXPECT_EQ(data.waypoints[1].name, "SUMMI2");
+    EXPECT_EQ(data.waypoints[2].name, "SUMMI3");
+    // Closer than one semicircle to the third: the same place, the same name.
+    EXPECT_EQ(data.waypoints[3].name, "SUMMI3");
+}
+
+TEST(GpsData, AltitudeIsKnownBelowAMillionAndAwayFromTheMarker) {
+    EXPECT_FALSE(IsAltitudeKnown(UnknownAltitude));
+    EXPECT_FALSE(IsAltitudeKnown(2e6f));
+    EXPECT_TRUE(IsAltitudeKnown(0.0f));
+    EXPECT_TRUE(IsAltitudeKnown(-12.5f));
+}
+
+} // namespace

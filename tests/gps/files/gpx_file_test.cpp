@@ -1,0 +1,206 @@
+// GPX: the detector, the reader's rules, the writer, and the value forms.
+#include "foundation/util_text.h"
+#include "foundation/xml_writer.h"
+#include "gps/files/gps_dates.h"
+#include "gps/files/gpx_file.h"
+#include "gps/files/gpx_values.h"
+#include "gps_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using gps_test::Lat;
+using gps_test::Lon;
+
+TGPSFile ReadGpx(const std::string& body) {
+    TGPSFile data;
+    LoadGPXText(data, "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">" + body + "</gpx>");
+    return data;
+}
+
+std::vector<std::string> Lines(std::initializer_list<const char*> lines) {
+    return {lines.begin(), lines.end()};
+}
+
+TEST(Gpx, DetectorLooksAtTheDeclarationAndTwentyLinesAfterIt) {
+    EXPECT_FALSE(IsGPXFile({}));
+    EXPECT_TRUE(IsGPXFile(Lines({"", "  <?XML version='1.0'?><gpx>"})));
+    EXPECT_FALSE(IsGPXFile(Lines({"<gpx>"})));
+    std::vector<std::string> lines(1, "<?xml version=\"1.0\"?>");
+    lines.resize(20, "<!-- -->");
+    lines.push_back("<GPX version=\"1.1\">"); // line 21
+    EXPECT_TRUE(IsGPXFile(lines));
+    lines.insert(lines.begin() + 1, "<!-- -->"); // now line 22
+    EXPECT_FALSE(IsGPXFile(lines));
+}
+
+TEST(Gpx, WaypointCommentSymbolAndElevationRules) {
+    const TGPSFile data = ReadGpx(
+        "<wpt lat='45.5' lon='-6.25'><name>A</name><cmt>first</cmt><desc>second</desc><sym>airport</sym>"
+        "<ele>-0.11438</ele></wpt>"
+        "<wpt lat='x' lon='1'><cmt></cmt><desc>B</desc><sym>Dock</sym><ele>-0.1142</ele></wpt>");
+    ASSERT_EQ(data.waypoints.size(), 2u);
+    EXPECT_EQ(data.waypoints[0].name, "A");
+    EXPECT_EQ(data.waypoints[0].comment, "first");
+    EXPECT_EQ(data.waypoints[0].symbol, 8204);
+    EXPECT_NEAR(Lat(data.waypoints[0].position), 45.5, 1e-9);
+    EXPECT_NEAR(Lon(data.waypoints[0].position), -6.25, 1e-9);
+    EXPECT_FALSE(IsAltitudeKnown(data.waypoints[0].position.alt));
+    EXPECT_EQ(data.waypoints[1].comment, "B");
+    EXPECT_EQ(data.waypoints[1].symbol, NoSymbol);
+    EXPECT_NEAR(data.waypoints[1].position.alt, -0.1142, 1e-6);
+    EXPECT_EQ(Lat(data.waypoints[1].position), 0.0);
+}
+
+TEST(Gpx, TrackNamesSegmentsAndTimes) {
+    gps_test::TimeZone zone("Europe/Paris");
+    const TGPSFile data = ReadGpx(
+        "<trk><name>T</name><time>2001-01-01T00:00:00Z</time>"
+        "<trkpt lat='1' lon='2'><name>ignored</name><ele>12.5</ele><time>2013-07-14T10:20:30Z</time></trkpt>"
+        "<trkseg><trkpt lat='3' lon='4'/></trkseg></trk>");
+    ASSERT_EQ(data.tracks.size(), 1u);
+    const TGPSTrack& t = data.tracks[0];
+    EXPECT_EQ(t.name, "T");
+    ASSERT_EQ(t.points.size(), 2u);
+    EXPECT_FALSE(t.points[0].newSegment); // before any trkseg
+    EXPECT_TRUE(t.points[1].newSegment);
+    EXPECT_FLOAT_EQ(t.points[0].alt, 12.5f);
+    EXPECT_DOUBLE_EQ(t.points[0].date, EncodeDateTime(2013, 7, 14, 12, 20, 30));
+    EXPECT_EQ(t.points[1].date, 0.0);
+    EXPECT_FALSE(IsAltitudeKnown(t.points[1].alt));
+}
+
+TEST(Gpx, LoadingDropsRoutesAndKeepsTracksAndWaypoints) {
+    TGPSFile data;
+    data.AddRoute();
+    data.AddTrack();
+    data.waypoints.emplace_back();
+    LoadGPXText(data, "<gpx><rte><name>R</name><rtept lat='1' lon='1'><name>P</name></rtept></rte></gpx>");
+    ASSERT_EQ(data.routes.size(), 1u);
+    EXPECT_EQ(data.routes[0].name, "R");
+    ASSERT_EQ(data.routes[0].waypoints.size(), 1u);
+    EXPECT_EQ(data.routes[0].waypoints[0].name, "P");
+    EXPECT_EQ(data.tracks.size(), 1u);
+    EXPECT_EQ(data.waypoints.size(), 1u);
+}
+
+TGPSFile Sample() {
+    TGPSFile data;
+    TGPSWayPoint w;
+    w.name = "99Z001";
+    w.comment = "Col & <pass>";
+    w.symbol = 163;
+    LatLonToSemicircle(w.position, 45.416670, 6.983330, DatumWGS84);
+    w.position.alt = 2770.0f;
+    w.position.date = EncodeDateTime(2013, 7, 14, 10, 0, 0);
+    data.waypoints.push_back(w);
+    TGpsRoute& r = data.AddRoute();
+    r.comment = "route comment";
+    r.waypoints.push_back(w);
+    r.waypoints.back().name = "SUMMIT";
+    r.waypoints.back().symbol = NoSymbol;
+    TGPSTrack& t = data.AddTrack();
+    for (int i = 0; i < 4; ++i) {
+        TSemicircle p;
+        LatLonToSemicircle(p, 45.0 + i * 0.001, 6.0 - i * 0.002, DatumWGS84);
+        p.alt = i == 1 ? UnknownAltitude : 1000.0f + static_cast<float>(i);
+        p.date = i == 3 ? 0.0 : EncodeDateTime(2013, 7, 14, 10, i, 0);
+        p.newSegment = i == 2;
+        t.points.push_back(p);
+    }
+    data.AddTrack(); // a track without points
+    return data;
+}
+
+TEST(Gpx, WriterOrderAndElements) {
+    const std::string text = GPXText(Sample(), "/tmp/out.gpx", TGpxMetadata{}, true, true);
+    const std::size_t wpt = text.find("<wpt"), rte = text.find("<rte"), trk = text.find("<trk>");
+    EXPECT_LT(wpt, rte);
+    EXPECT_LT(rte, trk);
+    EXPECT_EQ(text.find("99Z001"), std::string::npos); // generated names are not written
+    EXPECT_NE(text.find("<sym>Summit</sym>"), std::string::npos);
+    EXPECT_NE(text.find("Col &amp; &lt;pass&gt;"), std::string::npos);
+    EXPECT_NE(text.find("<ele>2770.0</ele>"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n') > 10, true);
+    std::size_t segments = 0;
+    for (std::size_t at = 0; (at = text.find("<trkseg>", at)) != std::string::npos; ++at)
+        ++segments;
+    EXPECT_EQ(segments, 2u);
+    // Only routes, only tracks.
+    EXPECT_EQ(GPXText(Sample(), "", {}, false, true).find("<trk>"), std::string::npos);
+    EXPECT_EQ(GPXText(Sample(), "", {}, true, false).find("<rte>"), std::string::npos);
+}
+
+TEST(Gpx, WrittenDataReadsBack) {
+    const TGPSFile before = Sample();
+    const std::string path = gps_test::WriteFile("sample.gpx", "");
+    ASSERT_TRUE(SaveGPX(before, path, TGpxMetadata{}).Ok());
+    TGPSFile after;
+    TGpsReadContext context;
+    context.fileName = path;
+    ASSERT_TRUE(LoadGPX(after, context).Ok());
+    ASSERT_EQ(after.tracks.size(), 2u);
+    ASSERT_EQ(after.tracks[0].points.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const TSemicircle& a = before.tracks[0].points[i];
+        const TSemicircle& b = after.tracks[0].points[i];
+        EXPECT_NEAR(Lat(a), Lat(b), 1e-6);
+        EXPECT_NEAR(Lon(a), Lon(b), 1e-6);
+        EXPECT_EQ(IsAltitudeKnown(a.alt), IsAltitudeKnown(b.alt));
+        if (IsAltitudeKnown(a.alt)) {
+            EXPECT_NEAR(a.alt, b.alt, 0.05);
+        }
+        EXPECT_NEAR(a.date, b.date, 1e-9);
+        EXPECT_EQ(a.newSegment || i == 0, b.newSegment);
+    }
+    ASSERT_EQ(after.routes.size(), 1u);
+    EXPECT_EQ(after.routes[0].waypoints[0].name, "SUMMIT");
+    ASSERT_EQ(after.waypoints.size(), 1u);
+    EXPECT_EQ(after.waypoints[0].comment, "Col & <pass>");
+    EXPECT_EQ(after.waypoints[0].symbol, 163);
+}
+
+TEST(Gpx, WriteFailureIsAValueWithTheProgramsText) {
+    const platform::TOutcome outcome = SaveGPX(Sample(), "/nonexistent-folder/x.gpx", TGpxMetadata{});
+    EXPECT_FALSE(outcome.Ok());
+    EXPECT_NE(outcome.Message().find("Can not save '/nonexistent-folder/x.gpx'"), std::string::npos);
+}
+
+TEST(GpxValues, SymbolsColoursMimeTypesAndLinks) {
+    EXPECT_EQ(SymbolNameToCode("City (Small)"), 8198);
+    EXPECT_EQ(SymbolCodeToName(8198), "City (Medium)"); // the first row wins
+    EXPECT_EQ(SymbolCodeToName(173), "Live Theater");
+    EXPECT_EQ(SymbolNameToCode("nothing"), -1);
+    EXPECT_EQ(SymbolCodeToName(1234), "");
+    EXPECT_EQ(FormatGPXColor(0x00FF8000), "#0080FF");
+    EXPECT_EQ(GetMimeType("a/b.TRK"), "text/pcx5");
+    EXPECT_EQ(GetMimeType("a.gtr"), "text/gpstrack");
+    EXPECT_EQ(GetMimeType("a.JPG"), "image/jpeg");
+    EXPECT_EQ(GetMimeType("a.zzz"), "application/octet-stream");
+    EXPECT_EQ(MakeLinkHref("/trips/t.gpx", "/maps/a.jpg"), "../maps/a.jpg");
+    EXPECT_EQ(ExpandLinkHref("../maps/a.jpg", "/trips/t.gpx"), "/maps/a.jpg");
+    EXPECT_EQ(ExpandLinkHref("http://x.org/a.jpg", "/trips/t.gpx"), "http://x.org/a.jpg");
+}
+
+TEST(Gpx, MetadataLinksAndBounds) {
+    TGpxMetadata m = gps_test::SampleMetadata();
+    m.full = true;
+    m.baliseSets.push_back({"/trips/beacons.wpt", "baliseset visible=1 names_visible=0"});
+    bool extensionWritten = false;
+    m.extensions = [&](TxmlWriter& xml) {
+        extensionWritten = true;
+        xml.StartElement("vmr:scale");
+        xml.EndElement();
+    };
+    const std::string text = GPXText(TGPSFile{}, "/trips/Tour.gpx", m, true, true);
+    EXPECT_TRUE(extensionWritten);
+    EXPECT_NE(text.find("<name>Tour</name>"), std::string::npos);
+    EXPECT_NE(text.find("<desc>" + GPXOwnDescription() + "</desc>"), std::string::npos);
+    EXPECT_NE(text.find("href=\"beacons.wpt\""), std::string::npos);
+    EXPECT_NE(text.find("<type>text/oziexplorer</type>"), std::string::npos);
+    EXPECT_NE(text.find("href=\"../maps/m.png\""), std::string::npos);
+    EXPECT_NE(text.find("minlat=\"45.300000\" minlon=\"6.900000\" maxlat=\"45.500000\""), std::string::npos);
+}
+
+} // namespace

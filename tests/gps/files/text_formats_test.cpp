@@ -1,0 +1,290 @@
+// The GPS text formats, each through the loader: the cases of each format and
+// the faults mended in them.
+#include "foundation/string_table.h"
+#include "gps/files/gps_dates.h"
+#include "gps/files/gps_formats.h"
+#include "gps/files/gps_readers.h"
+#include "gps_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using gps_test::Lat;
+using gps_test::Lon;
+using gps_test::WriteFile;
+
+TGPSFile Load(const std::string& name, const std::string& text, bool concat = false) {
+    TGPSFile data;
+    const platform::TOutcome outcome = data.Load(WriteFile(name, text), concat, nullptr, true);
+    EXPECT_TRUE(outcome.Ok()) << name << ": " << outcome.Message();
+    return data;
+}
+
+TEST(Nmea, DatumSentenceHoldsForThatFileOnly) {
+    // ED50 shifts positions by about a hundred metres against WGS 84.
+    const std::string gga = "$GPGGA,101010,4530.000,N,00615.000,E,1,05,1.0,500,M,,,,*00\r\n";
+    const TGPSFile ed50 = Load("ed50.nmea", "$GPGSV,1,1,00*79\r\n$PGRMM,European 1950*00\r\n" + gga);
+    const TGPSFile plain = Load("plain.nmea", gga);
+    ASSERT_EQ(ed50.tracks.at(0).points.size(), 1u);
+    ASSERT_EQ(plain.tracks.at(0).points.size(), 1u);
+    EXPECT_GT(std::fabs(Lat(ed50.tracks[0].points[0]) - 45.5), 1e-4);
+    EXPECT_NEAR(Lat(plain.tracks[0].points[0]), 45.5, 1e-9);
+    EXPECT_NEAR(Lon(plain.tracks[0].points[0]), 6.25, 1e-9);
+    EXPECT_FLOAT_EQ(plain.tracks[0].points[0].alt, 500.0f);
+}
+
+TEST(Nmea, InvalidFixesAddNoPointAndMagellanWaypointsAreUnique) {
+    const TGPSFile data = Load("m.log", "$GPRMC,101010,V,4530.000,N,00615.000,E,0,0,140713,,*00\r\n"
+                                        "$GPRMC,101011,A,4530.000,N,00615.000,W,0,0,140713,,*00\r\n"
+                                        "$PMGNWPL,4525.000,N,00659.000,E,0002770,M,ISERAN,Col,a*15\r\n"
+                                        "$PMGNWPL,4525.000,N,00659.000,E,0002770,M,AGAIN,Col,a*15\r\n");
+    ASSERT_EQ(data.tracks.size(), 1u);
+    ASSERT_EQ(data.tracks[0].points.size(), 1u);
+    EXPECT_NEAR(Lon(data.tracks[0].points[0]), -6.25, 1e-9);
+    EXPECT_DOUBLE_EQ(data.tracks[0].points[0].date, EncodeDateTime(2013, 7, 14, 10, 10, 11));
+    ASSERT_EQ(data.waypoints.size(), 1u);
+    EXPECT_EQ(data.waypoints[0].name, "ISERAN");
+    EXPECT_FLOAT_EQ(data.waypoints[0].position.alt, 2770.0f);
+}
+
+TEST(Cetus, HeaderDatesSegmentsAndFixQuality) {
+    const TGPSFile data =
+        Load("c.txt", "Cetus GPS trackdata\r\nDescription : None\r\nGPS receiver : eTrex\r\n"
+                      "Track date : 05-06-21\r\nrecord fix hh mm ss lat lon alt\r\n"
+                      "1 3 10 00 00 45.5 6.5 1200\r\n2 2 10 00 10 45.6 6.6 1300\r\n"
+                      "3 0 10 00 20 0 0 0\r\n4 3 10 00 30 45.7 6.7 1400\r\n");
+    ASSERT_EQ(data.tracks.size(), 1u);
+    const TGPSTrack& t = data.tracks[0];
+    ASSERT_EQ(t.points.size(), 3u);
+    EXPECT_EQ(t.name.rfind("Cetus eTrex ", 0), 0u);
+    EXPECT_DOUBLE_EQ(t.points[0].date, EncodeDateTime(2005, 6, 21, 10, 0, 0));
+    EXPECT_TRUE(t.points[0].newSegment);
+    EXPECT_FLOAT_EQ(t.points[0].alt, 1200.0f);
+    EXPECT_FALSE(IsAltitudeKnown(t.points[1].alt)); // fix quality 2: no altitude
+    EXPECT_FALSE(t.points[1].newSegment);
+    EXPECT_TRUE(t.points[2].newSegment); // after the line without fix
+}
+
+TEST(TabText, CommasLatLonAndUnreadableLines) {
+    const TGPSFile data = Load("t.txt", "6,5\t45,2\t310\r\n7.5 44.5\r\n");
+    ASSERT_EQ(data.tracks.size(), 1u);
+    ASSERT_EQ(data.tracks[0].points.size(), 2u);
+    EXPECT_NEAR(Lon(data.tracks[0].points[0]), 6.5, 1e-9);
+    EXPECT_NEAR(Lat(data.tracks[0].points[0]), 45.2, 1e-9);
+    EXPECT_FLOAT_EQ(data.tracks[0].points[0].alt, 310.0f);
+    EXPECT_FALSE(IsAltitudeKnown(data.tracks[0].points[1].alt));
+}
+
+TEST(OziWaypoints, RouteOfTheFileFeetAndUnknownAltitude) {
+    const TGPSFile data =
+        Load("w.wpt", "OziExplorer Waypoint File Version 1.1\r\nUnknown Datum\r\nReserved 2\r\nReserved 3\r\n"
+                      "1,ONE  ,45.1,6.1,41469.5,0,1,3,0,65535,first,0,0,0,1000,6,0,17\r\n"
+                      "2,TWO,45.2,6.2,41469.5,0,1,3,0,65535,second,0,0,0,-777,6,0,17\r\n"
+                      "3,AGAIN,45.1,6.1,41469.5,0,1,3,0,65535,again,0,0,0,1000,6,0,17\r\n");
+    ASSERT_EQ(data.waypoints.size(), 2u);
+    EXPECT_EQ(data.waypoints[0].name, "ONE  "); // trailing blanks kept
+    EXPECT_NEAR(data.waypoints[0].position.alt, 304.8, 1e-3);
+    EXPECT_FALSE(IsAltitudeKnown(data.waypoints[1].position.alt));
+    EXPECT_NEAR(Lat(data.waypoints[0].position), 45.1, 1e-9); // unknown datum: WGS 84
+    ASSERT_EQ(data.routes.size(), 1u);
+    EXPECT_EQ(data.routes[0].waypoints.size(), 2u);
+}
+
+TEST(Pcx5, UndatedPointsKeepNoDateAndTracksAreAppended) {
+    TGPSFile data;
+    TGPSTrack& t = data.AddTrack();
+    t.name = "trip";
+    for (int i = 0; i < 2; ++i) {
+        TSemicircle p;
+        LatLonToSemicircle(p, -1.5, 6.0 + i, DatumWGS84);
+        p.alt = i == 0 ? 12.0f : UnknownAltitude;
+        p.date = 0.0;
+        t.points.push_back(p);
+    }
+    const std::string text = PCX5Text(data);
+    EXPECT_NE(text.find("T  S01.5000000 E006.0000000                    00012"), std::string::npos) << text;
+    EXPECT_NE(text.find("-9999"), std::string::npos);
+    EXPECT_EQ(text.find("DEC-99"), std::string::npos); // no day-0 date
+    EXPECT_EQ(text.find("IDNT"), std::string::npos);   // no waypoints, no waypoint header
+    const std::string path = WriteFile("trip.grm", "");
+    ASSERT_TRUE(SavePCX5(data, path).Ok());
+    TGPSFile back;
+    back.AddTrack().points.resize(4);
+    ASSERT_TRUE(back.Load(path, false, nullptr, false).Ok());
+    ASSERT_EQ(back.tracks.size(), 2u); // the track held before is kept whole
+    EXPECT_EQ(back.tracks[0].points.size(), 4u);
+    ASSERT_EQ(back.tracks[1].points.size(), 2u);
+    EXPECT_EQ(back.tracks[1].name, "trip");
+    EXPECT_EQ(back.tracks[1].points[0].date, 0.0);
+    EXPECT_FLOAT_EQ(back.tracks[1].points[0].alt, 12.0f);
+}
+
+TEST(Pcx5, SecondAndThirdTracksAreNumberedAndGpstrackCommentsDropped) {
+    const TGPSFile data =
+        Load("trip.trk", "I  PCX5 2.09\r\nU  LAT LON DEG\r\nH  LATITUDE\r\n"
+                         "T  N45.0000000 E006.0000000 14-JUL-13 10:00:00 00100\r\nH  LATITUDE\r\n"
+                         "T  N45.1000000 E006.0000000 14-JUL-13 10:00:00 00100\r\nH  LATITUDE\r\n"
+                         "T  N45.2000000 E006.0000000 14-JUL-13 10:00:00 00100\r\n"
+                         "H  IDNT   LATITUDE    LONGITUDE    DATE      TIME     ALT   DESCRIPTION\r\n"
+                         "W  AAAAAA N45.0000000 E006.0000000 14-JUL-13 10:00:00 00100 gpstrack\r\n");
+    ASSERT_EQ(data.tracks.size(), 3u);
+    EXPECT_EQ(data.tracks[1].name, "trip 2");
+    EXPECT_EQ(data.tracks[2].name, "trip 3");
+    EXPECT_DOUBLE_EQ(data.tracks[0].points[0].date, EncodeDateTime(2013, 7, 14, 10, 0, 0));
+    ASSERT_EQ(data.waypoints.size(), 1u);
+    EXPECT_EQ(data.waypoints[0].comment, "");
+}
+
+TEST(GridDatum, AltitudesUnitsAndTracks) {
+    const TGPSFile data = Load("g.txt", "Grid\tLat/Lon hddd.ddddd\r\nDatum\tWGS 84\r\n"
+                                        "Waypoint\tA\tfirst\t\tN45.5 E6.5\t1200 ft\r\n"
+                                        "Waypoint\tB\tsecond\t\tN45.6 E6.6\t350 m\r\n"
+                                        "Waypoint\tC\tthird\t\tN45.7 E6.7\t\r\n"
+                                        "Waypoint\tD\tfourth\t\tN45.8 E6.8\r\n"
+                                        "Trackpoint\tN45.5 E6.5\t100 m\r\n"
+                                        "Track\tSecond\r\nTrackpoint\tN45 30.000 W6 30.000\t200 m\r\n");
+    ASSERT_EQ(data.waypoints.size(), 4u);
+    EXPECT_NEAR(data.waypoints[0].position.alt, 365.76, 1e-3);
+    EXPECT_FLOAT_EQ(data.waypoints[1].position.alt, 350.0f);
+    EXPECT_FALSE(IsAltitudeKnown(data.waypoints[2].position.alt));
+    EXPECT_FLOAT_EQ(data.waypoints[3].position.alt, 0.0f);
+    ASSERT_EQ(data.tracks.size(), 2u);
+    EXPECT_EQ(data.tracks[0].name, "g");
+    EXPECT_NEAR(Lon(data.tracks[1].points[0]), -6.5, 1e-9);
+    TGPSFile utm;
+    EXPECT_FALSE(utm.Load(WriteFile("u.txt", "Grid\tUTM\r\nDatum\tWGS 84\r\n"), false, nullptr, true).Ok());
+}
+
+TEST(Semicolon, HandheldTrackWritesUnknownAltitudeAsMinus9999) {
+    TGPSFile data;
+    TGPSTrack& t = data.AddTrack();
+    TSemicircle p;
+    LatLonToSemicircle(p, 45.5, 6.25, DatumWGS84);
+    p.alt = UnknownAltitude;
+    p.date = EncodeDateTime(2013, 7, 14, 10, 20, 30);
+    t.points.push_back(p);
+    const std::string text = PPCText(data);
+    EXPECT_NE(text.find("P;45.500000;6.250000;-9999.0;;14/07/2013 10:20:30;;;;;;"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("e+25"), std::string::npos);
+    EXPECT_EQ(text.find("10000000"), std::string::npos);
+}
+
+TEST(Semicolon, RoutesWaypointsAndInvalidDates) {
+    const TGPSFile data = Load("s.txt", "R;Way\r\nW;A;;45.1;6.1;100\r\nW;B;;45.1;6.1;100\r\nW;C\r\n"
+                                        "P;45.2;6.2;-9999;;31/02/2012 10:00:00\r\n");
+    ASSERT_EQ(data.routes.size(), 1u);
+    EXPECT_EQ(data.routes[0].waypoints.size(), 3u);
+    ASSERT_EQ(data.waypoints.size(), 3u); // no uniqueness test here
+    EXPECT_NEAR(Lat(data.waypoints[2].position), 45.1, 1e-9);
+    ASSERT_EQ(data.tracks.size(), 1u);
+    EXPECT_EQ(data.tracks[0].name, "Track1");
+    EXPECT_EQ(data.tracks[0].points[0].date, 0.0);
+    EXPECT_FALSE(IsAltitudeKnown(data.tracks[0].points[0].alt));
+}
+
+TEST(Tcx, PointsWithoutPositionAreSkippedAndAltitudesStayUnknown) {
+    const TGPSFile data = Load(
+        "a.tcx",
+        "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase><Activities><Activity Sport=\"Biking\">"
+        "<Lap StartTime=\"2013-07-14T10:00:00Z\"><Track>"
+        "<Trackpoint><Time>2013-07-14T10:00:00Z</Time><Position><LatitudeDegrees>45.5</LatitudeDegrees>"
+        "<LongitudeDegrees>6.5</LongitudeDegrees></Position><AltitudeMeters>1000</AltitudeMeters></"
+        "Trackpoint>"
+        "<Trackpoint><Time>2013-07-14T10:00:10Z</Time><HeartRateBpm>80</HeartRateBpm></Trackpoint>"
+        "<Trackpoint><Time>2013-07-14T10:00:20Z</Time><Position><LatitudeDegrees>45.6</LatitudeDegrees>"
+        "<LongitudeDegrees>6.6</LongitudeDegrees></Position></Trackpoint>"
+        "</Track><Track><Trackpoint><Position><LatitudeDegrees>45.7</LatitudeDegrees>"
+        "<LongitudeDegrees>6.7</LongitudeDegrees></Position></Trackpoint></Track></Lap>"
+        "<Lap StartTime=\"2013-07-14T11:00:00Z\"></Lap></Activity></Activities></TrainingCenterDatabase>\n");
+    ASSERT_EQ(data.tracks.size(), 2u);
+    EXPECT_EQ(data.tracks[0].name, "Sport-Biking (2013-07-14 10:00:00)");
+    const TGPSTrack& t = data.tracks[0];
+    ASSERT_EQ(t.points.size(), 3u);
+    EXPECT_TRUE(t.points[0].newSegment);
+    EXPECT_FALSE(IsAltitudeKnown(t.points[1].alt));
+    EXPECT_NEAR(Lat(t.points[1]), 45.6, 1e-9);
+    EXPECT_TRUE(t.points[2].newSegment);
+}
+
+TEST(XmlActivity, UnparsableFilesAreFailures) {
+    TGPSFile data;
+    const platform::TOutcome tcx =
+        data.Load(WriteFile("b.tcx", "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase><Lap></Activity>\n"),
+                  false, nullptr, true);
+    EXPECT_FALSE(tcx.Ok());
+    EXPECT_NE(tcx.Message().find("This file is not a TrainingCenterDatabase file"), std::string::npos);
+    const platform::TOutcome rdn =
+        data.Load(WriteFile("b.rdn", "<?xml version=\"1.0\"?>\n<RANDONNEE><ETAPE>\n"), false, nullptr, true);
+    EXPECT_FALSE(rdn.Ok());
+}
+
+TEST(Gtr, EmptyFieldsKeepTheirPlaceAndUntitledTracks) {
+    const std::string gtr = "N;\r\nT;45.5;6.5;;1000\r\nT;45.6;;6.6;1100\r\nN\r\nT;45.7;6.7;;\r\n"
+                            "R;3\r\nW;WP;45.8;6.8;comment;1200;12\r\n";
+    const TGPSFile data = Load("a.gtr", gtr);
+    ASSERT_EQ(data.tracks.size(), 2u);
+    EXPECT_EQ(data.tracks[0].name, LoadStr(40008));
+    // The empty longitude of the second point is not filled from the next field.
+    ASSERT_EQ(data.tracks[0].points.size(), 1u);
+    EXPECT_FLOAT_EQ(data.tracks[0].points[0].alt, 1000.0f);
+    EXPECT_FALSE(IsAltitudeKnown(data.tracks[1].points[0].alt));
+    ASSERT_EQ(data.routes.size(), 3u);
+    EXPECT_EQ(data.routes[2].name, "ROUTE_3");
+    ASSERT_EQ(data.routes[2].waypoints.size(), 1u);
+    EXPECT_EQ(data.waypoints[0].comment, "comment");
+    EXPECT_EQ(data.waypoints[0].symbol, 12);
+    EXPECT_EQ(Load("b.gtr", gtr, true).tracks.size(), 1u);
+}
+
+TEST(GpsTrackText, WriterLinesAndReaderRecords) {
+    TGPSFile data;
+    TGPSTrack& t = data.AddTrack();
+    t.name = "Morning walk";
+    for (int i = 0; i < 3; ++i) {
+        TSemicircle p;
+        LatLonToSemicircle(p, 45.5 + 0.01 * i, 6.5, DatumWGS84);
+        p.alt = i == 1 ? UnknownAltitude : 500.0f;
+        p.date = EncodeDateTime(2013, 7, 14, 15, 20, i);
+        p.newSegment = i == 1;
+        t.points.push_back(p);
+    }
+    TGPSWayPoint w;
+    w.name = "SUMMIT";
+    LatLonToSemicircle(w.position, 45.6, 6.6, DatumWGS84);
+    w.position.alt = 234.5f;
+    data.waypoints.push_back(w);
+    const std::string text = GPSTrackText(data, DatumWGS84);
+    EXPECT_NE(text.find("N  New Track Log Start - Morning walk,Black,0\n"), std::string::npos);
+    EXPECT_NE(text.find("N  New Track Segment Start\n"), std::string::npos);
+    EXPECT_NE(text.find("Sun Jul 14 15:20:00 2013"), std::string::npos); // 24-hour time
+    EXPECT_NE(text.find(";      1e25;\n"), std::string::npos);
+    EXPECT_NE(text.find("^   -1^"), std::string::npos);
+    EXPECT_NE(text.find("c5   234.5\n"), std::string::npos);
+    EXPECT_NE(text.find("D WGS-84\n"), std::string::npos);
+
+    const TGPSFile read =
+        Load("g.txt",
+             "M DMM\r\nT  S45 12.345 W005 30.0 Sun Jul 14 10:00:00 2013\r\n"
+             "M DM\r\nT  S4512.345 4530.0 14-JUL-13 10:00:00 -9999\r\n"
+             "W  PEAK            N45 12.345 E005 30.0 Sun Jul 14 10:00:00 2013 gpstrack            ^12\r\n"
+             "c5   234.5\r\n");
+    ASSERT_EQ(read.tracks.size(), 1u);
+    EXPECT_EQ(read.tracks[0].name, "g");
+    ASSERT_EQ(read.tracks[0].points.size(), 2u);
+    EXPECT_NEAR(Lat(read.tracks[0].points[0]), -45.20575, 1e-9);
+    EXPECT_NEAR(Lon(read.tracks[0].points[0]), -5.5, 1e-9);
+    // A word without hemisphere letter keeps its first digit.
+    EXPECT_NEAR(Lon(read.tracks[0].points[1]), 45.5, 1e-9);
+    EXPECT_FALSE(IsAltitudeKnown(read.tracks[0].points[1].alt));
+    ASSERT_EQ(read.waypoints.size(), 1u);
+    EXPECT_EQ(read.waypoints[0].name, "PEAK");
+    EXPECT_EQ(read.waypoints[0].comment, "");
+    EXPECT_EQ(read.waypoints[0].symbol, 12);
+    EXPECT_FLOAT_EQ(read.waypoints[0].position.alt, 234.5f);
+}
+
+} // namespace

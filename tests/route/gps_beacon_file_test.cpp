@@ -1,0 +1,75 @@
+// Beacon files in GPS formats: read by the GPS file formats, their waypoints
+// become beacons of the set, and a document naming one opens with them.
+#include "document_test_support.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kBeaconGpx =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+    "<wpt lat=\"48.858000\" lon=\"2.294500\"><ele>330.0</ele><name>Tower</name><cmt>iron</cmt>"
+    "<sym>Summit</sym></wpt>\n"
+    "<wpt lat=\"48.853000\" lon=\"2.349900\"><name>Church</name></wpt>\n"
+    "<wpt lat=\"48.853000\" lon=\"2.349900\"><name>Same place</name></wpt>\n"
+    "</gpx>\n";
+
+class GpsBeaconFileTest : public DocumentTest {
+protected:
+    std::string Document(const std::string& body) {
+        return WriteDocument("doc.vmr", std::string(kDocumentHead) + body);
+    }
+    TRoute route;
+    void ExpectBeacons(const TBaliseSet& set, const TScaler& scaler) {
+        ASSERT_EQ(set.Points.size(), 2u); // the third waypoint stands at the second's place
+        const TWayPoint& tower = set.Points[0];
+        EXPECT_EQ(tower.Name, "Tower");
+        EXPECT_EQ(tower.Notes, "iron");
+        EXPECT_EQ(tower.Symbol, 163);
+        EXPECT_FALSE(tower.Interp);
+        EXPECT_NEAR(tower.Altitude, 330.0f, 1e-3);
+        TSemicircle gps;
+        ASSERT_TRUE(tower.Pos.GetSemicircle(gps, scaler));
+        EXPECT_NEAR(SemicirclesToDegrees(gps.lat), 48.858, 1e-6);
+        EXPECT_NEAR(SemicirclesToDegrees(gps.lon), 2.2945, 1e-6);
+        EXPECT_EQ(set.Points[1].Name, "Church");
+        EXPECT_TRUE(set.Points[1].Interp); // no altitude in the file
+        EXPECT_EQ(set.Points[1].Symbol, kNoSymbol);
+    }
+};
+
+TEST_F(GpsBeaconFileTest, DocumentOpensWithTheBeaconsOfItsGpsFile) {
+    testing_support::WriteBytes(Folder().root + "beacons.gpx", kBeaconGpx);
+    ASSERT_TRUE(route.ReadDocument(Document("#BALISES\nSET beacons.gpx\nVISIBLE 1\n")));
+    ASSERT_FALSE(route.BaliseSets.empty());
+    const TBaliseSet& set = route.BaliseSets.back(); // after the document's own set
+    EXPECT_EQ(set.FileName, Folder().root + "beacons.gpx");
+    ExpectBeacons(set, route.Scaler);
+}
+
+TEST_F(GpsBeaconFileTest, SetLoadsGpsFilesAndRefusesOthers) {
+    TScaler scaler;
+    MakeUtmFrame(scaler, 448000, 5411000, 10000);
+    TBaliseSet set;
+    const std::string gpx = Folder().root + "set.gpx";
+    testing_support::WriteBytes(gpx, kBeaconGpx);
+    ASSERT_TRUE(set.Load(gpx, scaler));
+    ExpectBeacons(set, scaler);
+    // Another GPS format: an OziExplorer waypoint file, altitudes in feet.
+    const std::string wpt = Folder().root + "set.wpt";
+    testing_support::WriteBytes(
+        wpt, "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nReserved 3\r\n"
+             "1,Tower,48.858,2.2945,41469.5,0,1,3,0,65535,iron,0,0,0,1000,6,0,17\r\n");
+    ASSERT_TRUE(set.Load(wpt, scaler));
+    ASSERT_EQ(set.Points.size(), 1u);
+    EXPECT_NEAR(set.Points[0].Altitude, 304.8f, 1e-3);
+    // A file that is no GPS file, and a missing one, load nothing.
+    const std::string text = Folder().root + "notes.txt";
+    testing_support::WriteBytes(text, "nothing to see\r\n");
+    EXPECT_FALSE(set.Load(text, scaler));
+    EXPECT_TRUE(set.Points.empty());
+    EXPECT_FALSE(set.Load(Folder().root + "missing.gpx", scaler));
+}
+
+} // namespace
