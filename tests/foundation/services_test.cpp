@@ -38,9 +38,7 @@ public:
 
 class PrintProbe : public TPrintServices {
 public:
-    int progress = 0;
     void DrawTitle(TRoute&, QPainter&, int, int, const TPrintParams*) override {}
-    void ReportPrintProgress(int percent) override { progress = percent; }
 };
 
 } // namespace
@@ -69,8 +67,6 @@ TEST(Services, InstallReachAndClear) {
     EXPECT_TRUE(GpsServices()->IsAPRSAreaSymbol(7));
     EXPECT_EQ(GpsServices()->GetAPRSSymbolCode(1), "\\m");
     ASSERT_EQ(PrintServices(), &print);
-    PrintServices()->ReportPrintProgress(-1);
-    EXPECT_EQ(print.progress, -1);
 
     InstallMainWindowServices(nullptr);
     InstallGpsServices(nullptr);

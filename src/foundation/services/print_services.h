@@ -16,10 +16,6 @@ public:
     // them), the start and end point names and a distance line. params may be null.
     virtual void DrawTitle(TRoute& route, QPainter& canvas, int x, int bottomY,
                            const TPrintParams* params) = 0;
-
-    // The progress in percent of the map picture being printed, for the print
-    // window; -1 ends it.
-    virtual void ReportPrintProgress(int percent) = 0;
 };
 
 // The installed printing services, or null.
