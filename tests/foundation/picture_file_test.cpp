@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 using namespace tiff_test;
@@ -218,9 +220,11 @@ TEST(PictureFile, FailuresReachTheCallerAsTheirMessages) {
         EXPECT_FALSE(loaded.Outcome().WasCancelled());
         EXPECT_EQ(loaded.Message(), c.message);
     }
+    // The system's text, in the user's language.
+    const std::string missing = std::strerror(ENOENT);
     const std::pair<QImage, Case> saves[] = {
-        {ColourPicture(), {"no/folder/x.png", dir + "no/folder/x.png: No such file or directory"}},
-        {ColourPicture(), {"no/folder/x.gif", dir + "no/folder/x.gif: No such file or directory"}},
+        {ColourPicture(), {"no/folder/x.png", dir + "no/folder/x.png: " + missing}},
+        {ColourPicture(), {"no/folder/x.gif", dir + "no/folder/x.gif: " + missing}},
         {QImage(70000, 1, QImage::Format_Mono),
          {"wide.gif", dir + "wide.gif: GIF: the picture is empty or larger than 65535 pixels"}},
         {ColourPicture(), {"no/folder/x.tif", "Picture Write Failed"}},
