@@ -1,6 +1,8 @@
-// Drawing a 1600 x 1000 view of a 12000 x 9000 scanned map at zoom 25 %, 100 %
-// and 200 %, brightened, against the floor: a plain QPainter drawImage of the
-// same source rectangle onto the same target (no brightness, no cache).
+// Drawing a 1600 x 1000 view of a 12000 x 9000 scanned map at zoom 5 %, 10 %,
+// 25 %, 100 % and 200 %, brightened, against the floor: a plain QPainter
+// drawImage of the same source rectangle onto the same target (no brightness,
+// no cache, no reduced picture). Every paint stays within 1.3 x the floor; the
+// first paint after a brightness step costs what the pixels shown cost.
 #include "calibration/map_draw_area.h"
 #include "calibration/scaler.h"
 
@@ -110,9 +112,9 @@ void FloorDrawImage(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(OursDrawMap)->Arg(25)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursBrightnessChange)->Arg(25)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(FloorDrawImage)->Arg(25)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursDrawMap)->Arg(5)->Arg(10)->Arg(25)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursBrightnessChange)->Arg(5)->Arg(10)->Arg(25)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorDrawImage)->Arg(5)->Arg(10)->Arg(25)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,5 +1,5 @@
 // The map picture on the view: only the visible source rectangle, scaled to
-// the zoom, from the picture or from its brightened cache.
+// the zoom, from the picture or its halving for the zoom, or their brightened copy.
 #include "calibration/map_draw_area.h"
 #include "calibration/map_plugin.h"
 #include "calibration/map_view_cache.h"
@@ -53,16 +53,17 @@ void TScaler::DrawMap(QPainter& canvas, const TRect& clip, const TRect& view, bo
     TMapDrawArea area;
     if (!MapDrawAreaFor(clip, zoom, plainCopy, picture->width(), picture->height(), area)) return;
     if (!viewCache_) viewCache_ = std::make_shared<TMapViewCache>();
-    // A smoothed picture when brightened, picture pixels otherwise. Bilinear
-    // sampling reads one pixel around the source rectangle.
-    const QImage& image = viewCache_->Prepare(*picture, area.source.adjusted(-1, -1, 1, 1), brightness);
-    if (image.isNull()) return;
+    const TMapViewSource source =
+        viewCache_->Prepare(*picture, area.source, plainCopy ? 1.0 : zoom, brightness);
+    if (!source.image) return;
     canvas.save();
-    canvas.setRenderHint(QPainter::SmoothPixmapTransform, brightness != 0);
+    // Smoothed when brightened (as the printer's halftone) and when zoomed out,
+    // where every picture pixel must count; picture pixels when zoomed in.
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, brightness != 0 || zoom < 1.0);
     if (plainCopy)
-        canvas.drawImage(area.target.topLeft(), image, area.source);
+        canvas.drawImage(area.target.topLeft(), *source.image, area.source);
     else
-        canvas.drawImage(area.target, image, area.source);
+        canvas.drawImage(QRectF(area.target), *source.image, source.part);
     canvas.restore();
 }
 

@@ -22,7 +22,7 @@ double savedZoom = 1.0;
 } // namespace
 
 void TScaler::PrintMap(QPainter* canvas, const TRect& page, const TPos& a, const TPos& b,
-                       const TPrintProgress& progress) {
+                       platform::TProgress& progress) {
     if (PluginInUse()) {
         mapPlugin::PrintMap(canvas, a.x, a.y, b.x, b.y, page);
         return;

@@ -46,7 +46,20 @@ QImage BrightenedCopy(const QImage& picture, const QRect& part, int brightness) 
     return copy;
 }
 
-const QImage& TMapViewCache::Prepare(const QImage& picture, const QRect& part, int brightness) {
+TMapViewSource TMapViewCache::Prepare(const QImage& picture, const QRect& part, double zoom, int brightness) {
+    const int level = TMapPyramid::LevelFor(zoom, picture.size());
+    const QImage& image = pyramid_.Level(picture, level);
+    if (image.isNull()) return {};
+    const double scale = 1.0 / (1 << level);
+    const QRectF shown(part.x() * scale, part.y() * scale, part.width() * scale, part.height() * scale);
+    // Smooth drawing reads one pixel around the part shown.
+    const QRect needed = shown.toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QImage& drawn = Brighten(image, needed, brightness);
+    if (drawn.isNull()) return {};
+    return {&drawn, shown};
+}
+
+const QImage& TMapViewCache::Brighten(const QImage& picture, const QRect& part, int brightness) {
     if (brightness == 0 && IsTrueColour(picture)) {
         image_ = QImage(); // no longer needed: give the memory back
         done_.clear();

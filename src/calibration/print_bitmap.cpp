@@ -2,7 +2,6 @@
 
 #include "calibration/map_view_cache.h"
 #include "foundation/pixel.h"
-#include "foundation/services/print_services.h"
 
 #include <QPainter>
 
@@ -20,19 +19,9 @@ bool Stretch(QPainter& canvas, const QRect& dest, const QImage& bitmap, const QR
 
 } // namespace
 
-void SendPrintProgress(int percent) {
-    if (TPrintServices* services = PrintServices()) services->ReportPrintProgress(percent);
-}
-
 bool PrintBitmap(QPainter& canvas, const QRect& dest, const QRect& src, const QImage& bitmap, bool clustered,
-                 std::int16_t brightness, const TPrintProgress& progress) {
+                 std::int16_t brightness, platform::TProgress& progress) {
     if (src.isEmpty() || dest.isEmpty()) return false;
-    const auto report = [&](int percent) {
-        if (progress)
-            progress(percent);
-        else
-            SendPrintProgress(percent);
-    };
     canvas.save();
     if (!clustered) {
         bool ok = false;
@@ -62,7 +51,7 @@ bool PrintBitmap(QPainter& canvas, const QRect& dest, const QRect& src, const QI
     const int total = (nx + 1) * (ny + 1);
     int count = 0;
     bool ok = false;
-    report(0);
+    progress.Report(0, total);
     for (int row = 0; row <= ny; ++row) {
         double dh = std::ceil(by);
         int sh = Band;
@@ -83,11 +72,14 @@ bool PrintBitmap(QPainter& canvas, const QRect& dest, const QRect& src, const QI
             const QRect to(ToPixel(dest.left() + col * bx), ToPixel(dest.top() + row * by), ToPixel(dw),
                            ToPixel(dh));
             ok = Stretch(canvas, to, bitmap, from);
-            ++count;
-            report(count * 100 / total);
+            progress.Report(++count, total);
+            if (progress.Cancelled()) {
+                canvas.restore();
+                return false;
+            }
         }
     }
-    report(-1);
+    progress.Report(total, total);
     canvas.restore();
     return ok;
 }

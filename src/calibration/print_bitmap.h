@@ -1,7 +1,7 @@
 #pragma once
 // The map picture onto a printer canvas: in one scaled drawing, or in bands of
 // 32 source pixels square for printers that cannot take a large picture at once.
-#include "calibration/scaler.h"
+#include "platform/progress.h"
 
 #include <QImage>
 #include <QRect>
@@ -12,10 +12,8 @@ class QPainter;
 
 // Draws the src part of the picture scaled onto dest. clustered prints in bands
 // straight away. The brightness applies to the single drawing only; bands are
-// drawn plain. Band progress goes to `progress` (0, then each band's percentage,
-// then -1). True when the (last) drawing reached the canvas.
+// drawn plain. The progress counts bands (0 of n first, n of n when done); Stop
+// ends the printing after the band being drawn, with false. True when the
+// (last) drawing reached the canvas.
 bool PrintBitmap(QPainter& canvas, const QRect& dest, const QRect& src, const QImage& bitmap, bool clustered,
-                 std::int16_t brightness, const TPrintProgress& progress);
-
-// Hands a printing progress to the installed printing services, if any.
-void SendPrintProgress(int percent);
+                 std::int16_t brightness, platform::TProgress& progress = platform::NoProgress());

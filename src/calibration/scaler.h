@@ -14,20 +14,17 @@
 #include "foundation/rect.h"
 #include "geodesy/grid_len.h"
 #include "geodesy/grid_pos.h"
+#include "platform/progress.h"
 
 #include <QImage>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QPainter;
 class TMapViewCache;
-
-// The percentage of the map picture printed so far; -1 when the picture is done.
-using TPrintProgress = std::function<void(int percent)>;
 
 class TScaler {
 public:
@@ -144,10 +141,11 @@ public:
     void AssignBitmap(const TScaler* other);
     // Prints the map area between corners a and b fitted and centred into the
     // page (printer pixels), then maps positions to printer pixels until
-    // EndPrint. Without a canvas only the mapping is prepared. Progress of the
-    // picture goes to the callback, else to the installed printing services.
+    // EndPrint. Without a canvas only the mapping is prepared. The progress
+    // counts the bands of a picture printed in bands; Stop ends them (the
+    // mapping is prepared all the same).
     void PrintMap(QPainter* canvas, const TRect& page, const TPos& a, const TPos& b,
-                  const TPrintProgress& progress = {});
+                  platform::TProgress& progress = platform::NoProgress());
     // Puts the calibration back as it was before PrintMap.
     void EndPrint();
 

@@ -6,6 +6,7 @@
 #include "platform/atomic_file.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -47,14 +48,50 @@ const char* QtFormat(std::string_view name) {
 }
 
 // Writes the encoded file in one piece; the target is replaced only when all of it reached the disk.
-void WriteWhole(const std::string& name, const QByteArray& bytes) {
+platform::TOutcome WriteWhole(const std::string& name, const QByteArray& bytes) {
     platform::AtomicFile file(name);
     const bool ok =
         file.Open() && file.Write(std::string_view(bytes.constData(), bytes.size())) && file.Commit();
     if (!ok) {
         const int error = errno;
-        throw TPictureError(name + ": " + std::strerror(error));
+        return platform::TOutcome::Failure(name + ": " + std::strerror(error));
     }
+    return {};
+}
+
+// The picture file as Qt's decoders read it: each read reports how far into
+// the file the decoder is, and fails once Stop was pressed, so that the decoder
+// gives up at its next read. Decoders take their bytes as they decode, so the
+// bytes taken follow the rows decoded.
+class TProgressFile : public QFile {
+public:
+    TProgressFile(const std::string& name, platform::TProgress& progress)
+        : QFile(QString::fromStdString(name)), progress_(progress) {}
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (progress_.Cancelled()) return -1;
+        const qint64 n = QFile::readData(data, maxSize);
+        if (n > 0) {
+            const qint64 total = size();
+            const qint64 done = std::min(pos() + n, total);
+            // Reports at each whole percent: status lines need no more.
+            const qint64 percent = total > 0 ? done * 100 / total : 0;
+            if (percent != lastPercent_) {
+                lastPercent_ = percent;
+                progress_.Report(done, total);
+            }
+        }
+        return n;
+    }
+
+private:
+    platform::TProgress& progress_;
+    qint64 lastPercent_ = -1;
+};
+
+platform::TOutcome ReadFailure(const std::string& name, const QString& reason) {
+    return platform::TOutcome::Failure(name + ": " + reason.toStdString());
 }
 
 } // namespace
@@ -79,40 +116,47 @@ bool IsPictureFile(std::string_view name) {
     return IsJpegFile(name) || IsBmpFile(name) || IsGifFile(name) || IsPngFile(name) || IsTiffFile(name);
 }
 
-bool LoadPictureFile(QImage& picture, const std::string& name, const TPictureProgress& progress) {
+platform::TResult<QImage> LoadPictureFile(const std::string& name, platform::TProgress& progress) {
     if (IsTiffFile(name)) {
         TTIFFBitMap tiff;
-        const bool ok = tiff.LoadFromTifFile(name, progress);
-        picture = tiff.TakePicture();
-        return ok;
+        platform::TOutcome read = tiff.LoadFromTifFile(name, progress);
+        if (!read) return read;
+        return tiff.TakePicture();
     }
-    if (!IsPictureFile(name)) {
-        picture = QImage();
-        return false;
-    }
+    if (!IsPictureFile(name)) return ReadFailure(name, QStringLiteral("Unsupported image format"));
     RaiseAllocationLimit();
-    QImageReader reader(QString::fromStdString(name), QtFormat(name));
+    TProgressFile file(name, progress);
+    // Unbuffered: each read of the decoder reaches readData, at the position it reads from.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return ReadFailure(name, file.errorString());
+    QImageReader reader(&file, QtFormat(name));
     QImage loaded = reader.read();
-    if (loaded.isNull()) throw TPictureError(name + ": " + reader.errorString().toStdString());
-    picture = std::move(loaded);
-    return true;
+    // A stopped decoder may still give the rows it had.
+    if (progress.Cancelled()) return platform::TOutcome::Cancelled();
+    if (loaded.isNull()) return ReadFailure(name, reader.errorString());
+    return loaded;
 }
 
-bool SavePictureFile(const QImage& picture, const std::string& name, const TPictureProgress& progress) {
+platform::TOutcome SavePictureFile(const QImage& picture, const std::string& name,
+                                   platform::TProgress& progress) {
     if (IsTiffFile(name)) {
         TTIFFBitMap tiff;
         tiff.SetPicture(picture);
         return tiff.SaveToTifFile(name, true, progress);
     }
     if (IsGifFile(name)) {
-        WriteWhole(name, EncodeGif(picture));
-        return true;
+        QByteArray gif;
+        try {
+            gif = EncodeGif(picture);
+        } catch (const TPictureError& e) {
+            return platform::TOutcome::Failure(name + ": " + e.what());
+        }
+        return WriteWhole(name, gif);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, QtFormat(name));
-    if (!writer.write(picture)) throw TPictureError(name + ": " + writer.errorString().toStdString());
-    WriteWhole(name, bytes);
-    return true;
+    if (!writer.write(picture))
+        return platform::TOutcome::Failure(name + ": " + writer.errorString().toStdString());
+    return WriteWhole(name, bytes);
 }

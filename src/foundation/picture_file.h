@@ -4,7 +4,8 @@
 // (compared without regard to case): JPEG "jpg"/"jpeg", GIF "gif", TIFF
 // "tif"/"tiff", PNG "png", BMP "bmp". TIFF goes through the program's own codec,
 // the others through Qt's image readers and writers (GIF written with giflib).
-#include "foundation/picture_progress.h"
+#include "platform/outcome.h"
+#include "platform/progress.h"
 
 #include <QImage>
 
@@ -15,7 +16,8 @@
 
 class QIODevice;
 
-// A picture that Qt or giflib could not decode or encode; what() is their reason.
+// A picture that giflib could not encode; what() is its reason. SavePictureFile
+// turns it into its failure.
 class TPictureError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -34,19 +36,24 @@ bool IsPictureFile(std::string_view name);
 // stored top-down gives a negative height.
 void GetPictureSize(const std::string& name, int& width, int& height);
 
-// Loads the picture. Decoder errors of JPEG, GIF, PNG and BMP files throw
-// TPictureError (the caller says "Can not load '%s' picture file"). A TIFF that
-// cannot be read whole shows the codec's message and gives false, the picture
-// keeping what was read; an unsupported extension empties the picture and gives
-// false. The progress reports the strips of a TIFF.
-bool LoadPictureFile(QImage& picture, const std::string& name, const TPictureProgress& progress = {});
+// Loads the picture. A failure carries the message for the caller to show
+// (which then says "Can not load '%s' picture file"): "Picture reading failed!"
+// for a TIFF that cannot be read whole, the file name and the decoder's reason
+// for the other formats and for an unsupported extension. The progress counts
+// the strips of a TIFF and the bytes the decoder has taken of the other files;
+// Stop ends the load with a cancelled outcome. No picture is given unless it
+// was read whole, so the caller keeps its previous one.
+platform::TResult<QImage> LoadPictureFile(const std::string& name,
+                                          platform::TProgress& progress = platform::NoProgress());
 
 // Writes the picture in the format of the extension: JPEG at the default
 // quality, GIF reduced to an optimised palette of at most 256 colours, TIFF with
 // LZW, PNG; any other extension (BMP included) writes a BMP file under that name.
-// The file is replaced atomically. Encoder and file errors throw TPictureError,
-// except TIFF, whose codec shows its message and gives false.
-bool SavePictureFile(const QImage& picture, const std::string& name, const TPictureProgress& progress = {});
+// The file is replaced atomically. A failure carries the file name and the
+// encoder's or the file system's reason, or for TIFF the codec's message
+// ("Picture Write Failed"); Stop (TIFF strips) leaves the previous file.
+platform::TOutcome SavePictureFile(const QImage& picture, const std::string& name,
+                                   platform::TProgress& progress = platform::NoProgress());
 
 // Two bytes, the first one high; false at the end of the file.
 bool ReadBigEndianWord(QIODevice& file, std::uint16_t& value);

@@ -32,6 +32,20 @@ QImage Pattern(int width, int height) {
 
 const QRgb Backdrop = qRgb(1, 2, 3);
 
+// The mean colour of the n x n block of pixels at (x, y), rounded.
+QRgb BlockMean(const QImage& picture, int x, int y, int n) {
+    int red = 0, green = 0, blue = 0;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const QRgb c = picture.pixel(x + i, y + j);
+            red += qRed(c);
+            green += qGreen(c);
+            blue += qBlue(c);
+        }
+    const int count = n * n;
+    return qRgb((red + count / 2) / count, (green + count / 2) / count, (blue + count / 2) / count);
+}
+
 QImage DrawView(TScaler& scaler, const TRect& clip, int width = 300, int height = 200) {
     QImage view(width, height, QImage::Format_RGB32);
     view.fill(Backdrop);
@@ -104,6 +118,13 @@ TEST_F(MapDrawingTest, PicturePixelsLandWhereTheZoomPutsThem) {
             for (int x = 0; x < view.width(); ++x) {
                 if (!area.target.contains(x, y)) {
                     ASSERT_EQ(view.pixel(x, y), Backdrop) << x << "," << y;
+                    continue;
+                }
+                if (zoom < 1.0) {
+                    // From the halving: the mean of the 2 x 2 picture pixels under the view pixel.
+                    const int sx = area.source.left() + 2 * (x - area.target.left());
+                    const int sy = area.source.top() + 2 * (y - area.target.top());
+                    ASSERT_EQ(view.pixel(x, y), BlockMean(*scaler.picture, sx, sy, 2)) << x << "," << y;
                     continue;
                 }
                 // A picture pixel (not a blend) next to the one the scaling puts there.
@@ -202,6 +223,48 @@ TEST_F(MapDrawingTest, LargeMapDrawsTheVisibleRectangleOnly) {
         EXPECT_NE(view.pixel(0, 0), Backdrop);
         EXPECT_NE(view.pixel(1599, 999), Backdrop);
     }
+}
+
+TEST_F(MapDrawingTest, ThinLinesOfAScanSurviveZoomingOut) {
+    // A white scan with a 1-pixel black line each way, where dropping pixels
+    // at 10 % and 5 % skips them (every 10th or 20th pixel taken, from the 5th or 10th).
+    constexpr int LineX = 1013, LineY = 707;
+    QImage scan(2000, 1500, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    for (int y = 0; y < scan.height(); ++y)
+        scan.setPixel(LineX, y, qRgb(0, 0, 0));
+    for (int x = 0; x < scan.width(); ++x)
+        scan.setPixel(x, LineY, qRgb(0, 0, 0));
+    TScaler scaler;
+    *scaler.picture = scan;
+    for (const int brightness : {0, -20})
+        for (const double zoom : {0.1, 0.05}) {
+            SCOPED_TRACE(testing::Message() << zoom << " brightness " << brightness);
+            scaler.zoom = zoom;
+            scaler.brightness = static_cast<std::int16_t>(brightness);
+            const int width = ToPixel(2000 * zoom), height = ToPixel(1500 * zoom);
+            const QImage view = DrawView(scaler, TRect{0, 0, width, height}, width, height);
+            const int paper = qRed(Brightened(qRgb(255, 255, 255), brightness));
+            // The darkest red within two view pixels of where a line falls.
+            auto darkest = [&](int fromX, int toX, int fromY, int toY) {
+                int least = 255;
+                for (int y = std::max(fromY, 0); y <= std::min(toY, height - 1); ++y)
+                    for (int x = std::max(fromX, 0); x <= std::min(toX, width - 1); ++x)
+                        least = std::min(least, qRed(view.pixel(x, y)));
+                return least;
+            };
+            const int lineX = ToPixel(LineX * zoom), lineY = ToPixel(LineY * zoom);
+            // Every row and every column still crosses its line, unbroken...
+            for (int y = 0; y < height; ++y)
+                if (std::abs(y - lineY) > 2)
+                    ASSERT_LE(darkest(lineX - 2, lineX + 2, y, y), paper - 4) << "row " << y;
+            for (int x = 0; x < width; ++x)
+                if (std::abs(x - lineX) > 2)
+                    ASSERT_LE(darkest(x, x, lineY - 2, lineY + 2), paper - 4) << "column " << x;
+            // ...and away from the lines the paper stays paper.
+            EXPECT_EQ(darkest(0, lineX - 4, 0, lineY - 4), paper);
+            EXPECT_EQ(darkest(lineX + 4, width - 1, lineY + 4, height - 1), paper);
+        }
 }
 
 TEST_F(MapDrawingTest, MapNameAndSize) {

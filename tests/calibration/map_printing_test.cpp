@@ -5,7 +5,7 @@
 
 #include "calibration/print_bitmap.h"
 #include "calibration/scaler.h"
-#include "foundation/services/print_services.h"
+#include "platform/progress.h"
 
 #include <QPainter>
 
@@ -59,11 +59,17 @@ protected:
     TScaler scaler;
 };
 
-class RecordingPrintServices : public TPrintServices {
+// The percentages a print window would show, from the bands counted.
+class RecordingProgress : public platform::TProgress {
 public:
-    void DrawTitle(TRoute&, QPainter&, int, int, const TPrintParams*) override {}
-    void ReportPrintProgress(int percent) override { progress.push_back(percent); }
-    std::vector<int> progress;
+    void Report(std::int64_t done, std::int64_t total) override {
+        percents.push_back(static_cast<int>(done * 100 / total));
+    }
+    bool Cancelled() const override {
+        return stopAfter >= 0 && static_cast<int>(percents.size()) >= stopAfter;
+    }
+    std::vector<int> percents;
+    int stopAfter = -1; // Stop is pressed once this many reports were made; -1: never
 };
 
 } // namespace
@@ -134,19 +140,19 @@ TEST_F(MapPrintingTest, AreaOffThePictureAndWithoutCanvas) {
 TEST_F(MapPrintingTest, BandsCoverThePictureAndReportTheirProgress) {
     // 100 x 70 source pixels: 4 x 3 bands, the last column 4 and the last row 6 wide.
     const QImage picture = Pattern(100, 70);
-    auto print = [&](bool clustered, std::int16_t brightness, std::vector<int>* progress) {
+    auto print = [&](bool clustered, std::int16_t brightness, RecordingProgress* progress) {
         QImage page(250, 200, QImage::Format_RGB32);
         page.fill(Paper);
         QPainter painter(&page);
+        RecordingProgress none;
         EXPECT_TRUE(PrintBitmap(painter, QRect(20, 30, 200, 140), QRect(0, 0, 100, 70), picture, clustered,
-                                brightness, [&](int p) {
-                                    if (progress) progress->push_back(p);
-                                }));
+                                brightness, progress ? *progress : none));
+        if (!clustered) EXPECT_TRUE(none.percents.empty()) << "the single drawing has no bands to count";
         return page;
     };
-    std::vector<int> progress;
+    RecordingProgress progress;
     const QImage banded = print(true, 0, &progress);
-    EXPECT_EQ(progress, (std::vector<int>{0, 8, 16, 25, 33, 41, 50, 58, 66, 75, 83, 91, 100, -1}));
+    EXPECT_EQ(progress.percents, (std::vector<int>{0, 8, 16, 25, 33, 41, 50, 58, 66, 75, 83, 91, 100, 100}));
     const QImage single = print(false, 0, nullptr);
     EXPECT_EQ(banded, single);
     EXPECT_EQ(single.pixel(20 + 2 * 99 + 1, 30 + 2 * 69 + 1), PatternAt(99, 69));
@@ -158,19 +164,32 @@ TEST_F(MapPrintingTest, BandsCoverThePictureAndReportTheirProgress) {
     EXPECT_EQ(print(true, 20, nullptr), single);
 }
 
-TEST_F(MapPrintingTest, ProgressReachesThePrintingServicesWithoutACallback) {
-    RecordingPrintServices services;
-    PrintServices().Install(&services);
+TEST_F(MapPrintingTest, PrintMapCountsTheBandsAndStopEndsThem) {
     GetOptions().AlwaysPrintClusteredBitmap = true;
     *scaler.picture = Pattern(64, 40);
-    QImage page(200, 200, QImage::Format_RGB32);
-    QPainter painter(&page);
-    scaler.PrintMap(&painter, TRect{0, 0, 200, 200}, At(0, 0), At(64, 40));
-    painter.end();
-    scaler.EndPrint();
-    PrintServices().Install(nullptr);
-    // 2 x 1 whole bands and an 8-pixel last row; no last column.
-    EXPECT_EQ(services.progress, (std::vector<int>{0, 16, 33, 50, 66, -1}));
+    auto print = [&](RecordingProgress& progress) {
+        QImage page(200, 200, QImage::Format_RGB32);
+        page.fill(Paper);
+        QPainter painter(&page);
+        scaler.PrintMap(&painter, TRect{0, 0, 200, 200}, At(0, 0), At(64, 40), progress);
+        painter.end();
+        scaler.EndPrint();
+        return page;
+    };
+    RecordingProgress whole;
+    print(whole);
+    // 2 x 1 whole bands and an 8-pixel last row; no last column; then the end.
+    EXPECT_EQ(whole.percents, (std::vector<int>{0, 16, 33, 50, 66, 100}));
+
+    // Stop pressed after the first band: the second band is not printed.
+    RecordingProgress stopped;
+    stopped.stopAfter = 2;
+    const QImage page = print(stopped);
+    EXPECT_EQ(stopped.percents, (std::vector<int>{0, 16}));
+    // The area is 64 x 40 on a 200-pixel page: zoom 3.125, centred down by 37.
+    EXPECT_EQ(page.pixel(50, 37 + 50), PatternAt(16, 16));
+    EXPECT_EQ(page.pixel(150, 37 + 50), Paper);
+    EXPECT_DOUBLE_EQ(scaler.zoom, 0.75);
 }
 
 TEST_F(MapPrintingTest, CalibrationBeingEditedIsRestoredWithItsEditCopy) {

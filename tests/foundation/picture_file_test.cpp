@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 using namespace tiff_test;
@@ -35,6 +37,13 @@ QImage SmoothPicture() {
         for (int x = 0; x < p.width(); ++x)
             p.setPixel(x, y, qRgb(2 * x, 3 * y, 200 - x - y));
     return p;
+}
+
+// The picture of a file that must load.
+QImage Loaded(const std::string& path) {
+    platform::TResult<QImage> loaded = LoadPictureFile(path);
+    EXPECT_TRUE(loaded) << loaded.Message();
+    return loaded ? std::move(loaded.Value()) : QImage();
 }
 
 std::pair<int, int> SizeOf(const std::string& path) {
@@ -141,8 +150,8 @@ TEST(PictureFile, PicturesReadBackFromEveryFormat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(SavePictureFile(c.picture, dir + c.name));
-        QImage back;
-        ASSERT_TRUE(LoadPictureFile(back, dir + c.name));
+        const QImage back = Loaded(dir + c.name);
+        ASSERT_FALSE(back.isNull());
         if (c.tolerance == 0) {
             EXPECT_TRUE(SamePixels(c.picture, back));
             continue;
@@ -169,8 +178,8 @@ TEST(PictureFile, GifHoldsAtMost256ColoursForImageMagick) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, 12), "GIF 300 200 ");
     EXPECT_LE(std::atoi(r.out.substr(12).c_str()), 256);
-    QImage ours;
-    ASSERT_TRUE(LoadPictureFile(ours, path));
+    const QImage ours = Loaded(path);
+    ASSERT_FALSE(ours.isNull());
     std::set<QRgb> colours;
     for (int y = 0; y < ours.height(); ++y)
         for (int x = 0; x < ours.width(); ++x)
@@ -184,26 +193,84 @@ TEST(PictureFile, UnknownExtensionSavesABmp) {
     EXPECT_EQ(ReadBytes(path).substr(0, 2), "BM");
     QImage back(QString::fromStdString(path), "BMP");
     EXPECT_TRUE(SamePixels(FewColoursPicture(), back));
-    QImage loaded = ColourPicture();
-    EXPECT_FALSE(LoadPictureFile(loaded, path)); // not a picture extension: emptied
-    EXPECT_TRUE(loaded.isNull());
+    const platform::TResult<QImage> loaded = LoadPictureFile(path); // not a picture extension
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(loaded.Message(), path + ": Unsupported image format");
 }
 
-TEST(PictureFile, FailuresReachTheCaller) {
+TEST(PictureFile, FailuresReachTheCallerAsTheirMessages) {
     const std::string dir = TempFolder();
     WriteBytes(dir + "broken.png", Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}) + "garbage");
-    QImage picture;
-    EXPECT_THROW(LoadPictureFile(picture, dir + "broken.png"), TPictureError);
-    EXPECT_THROW(LoadPictureFile(picture, dir + "missing.jpg"), TPictureError);
-    EXPECT_THROW(SavePictureFile(ColourPicture(), dir + "no/folder/x.png"), TPictureError);
-    EXPECT_THROW(SavePictureFile(ColourPicture(), dir + "no/folder/x.gif"), TPictureError);
-    EXPECT_THROW(SavePictureFile(QImage(70000, 1, QImage::Format_Mono), dir + "wide.gif"), TPictureError);
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "wide.gif")));
+    WriteBytes(dir + "broken.tif", "II*" + std::string(20, '\0'));
     ScopedRecordingUi ui;
-    EXPECT_FALSE(SavePictureFile(ColourPicture(), dir + "no/folder/x.tif"));
-    EXPECT_EQ(ui->LastText(), "Picture Write Failed");
-    EXPECT_FALSE(LoadPictureFile(picture, dir + "missing.tif"));
-    EXPECT_EQ(ui->LastText(), "Picture reading failed!");
+    struct Case {
+        std::string name;
+        std::string message;
+    };
+    const Case loads[] = {
+        {"broken.png", dir + "broken.png: Unable to read image data"},
+        {"missing.jpg", dir + "missing.jpg: No such file or directory"},
+        {"broken.tif", "Picture reading failed!"},
+        {"missing.tif", "Picture reading failed!"},
+    };
+    for (const Case& c : loads) {
+        SCOPED_TRACE(c.name);
+        const platform::TResult<QImage> loaded = LoadPictureFile(dir + c.name);
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(loaded.Outcome().WasCancelled());
+        EXPECT_EQ(loaded.Message(), c.message);
+    }
+    // The system's text, in the user's language.
+    const std::string missing = std::strerror(ENOENT);
+    const std::pair<QImage, Case> saves[] = {
+        {ColourPicture(), {"no/folder/x.png", dir + "no/folder/x.png: " + missing}},
+        {ColourPicture(), {"no/folder/x.gif", dir + "no/folder/x.gif: " + missing}},
+        {QImage(70000, 1, QImage::Format_Mono),
+         {"wide.gif", dir + "wide.gif: GIF: the picture is empty or larger than 65535 pixels"}},
+        {ColourPicture(), {"no/folder/x.tif", "Picture Write Failed"}},
+    };
+    for (const auto& [picture, c] : saves) {
+        SCOPED_TRACE(c.name);
+        const platform::TOutcome saved = SavePictureFile(picture, dir + c.name);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(saved.Message(), c.message);
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "wide.gif")));
+    EXPECT_TRUE(ui->messages.empty()) << "the caller shows the message, once";
+}
+
+TEST(PictureFile, EveryFormatLoadsWithProgressAndCanBeStopped) {
+    const std::string dir = TempFolder();
+    const QImage picture = NoisePicture(600, 400);
+    for (const char* name : {"p.jpg", "p.png", "p.gif", "p.bmp", "p.tif"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(SavePictureFile(picture, dir + name));
+        std::vector<std::pair<std::int64_t, std::int64_t>> steps;
+        platform::TCallbackProgress progress(
+            [&](std::int64_t done, std::int64_t total) { steps.emplace_back(done, total); });
+        const platform::TResult<QImage> loaded = LoadPictureFile(dir + name, progress);
+        ASSERT_TRUE(loaded) << loaded.Message();
+        EXPECT_EQ(loaded.Value().size(), picture.size());
+        // Several steps, forward only, ending with the whole.
+        ASSERT_GE(steps.size(), 2u);
+        for (std::size_t i = 1; i < steps.size(); ++i)
+            EXPECT_GT(steps[i].first, steps[i - 1].first);
+        EXPECT_EQ(steps.back().first, steps.back().second);
+
+        // Stop at the first step: no picture, no message, and the decoder read no further.
+        std::size_t reports = 0;
+        platform::TCallbackProgress* self = nullptr;
+        platform::TCallbackProgress stopping([&](std::int64_t, std::int64_t) {
+            ++reports;
+            self->Stop();
+        });
+        self = &stopping;
+        const platform::TResult<QImage> stopped = LoadPictureFile(dir + name, stopping);
+        EXPECT_FALSE(stopped);
+        EXPECT_TRUE(stopped.Outcome().WasCancelled());
+        EXPECT_TRUE(stopped.Message().empty());
+        EXPECT_EQ(reports, 1u);
+    }
 }
 
 TEST(PictureFile, LargeScannedMapLoads) {
@@ -212,8 +279,8 @@ TEST(PictureFile, LargeScannedMapLoads) {
     const std::string path = TempFolder() + "big.jpg";
     ASSERT_EQ(RunPeer("convert", {"-size", "12000x9000", "xc:#2080c0", path}).exitCode, 0);
     EXPECT_EQ(SizeOf(path), std::make_pair(12000, 9000));
-    QImage map;
-    ASSERT_TRUE(LoadPictureFile(map, path));
+    const QImage map = Loaded(path);
+    ASSERT_FALSE(map.isNull());
     EXPECT_EQ(map.size(), QSize(12000, 9000));
     const QRgb centre = map.pixel(6000, 4500);
     EXPECT_NEAR(qRed(centre), 0x20, 3);
@@ -242,8 +309,8 @@ TEST(PictureFile, PngLayoutsOfImageMagickLoad) {
         args.push_back(c.options.back() + dir + c.name);
         const auto r = RunPeer("convert", args);
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        QImage loaded;
-        ASSERT_TRUE(LoadPictureFile(loaded, dir + c.name));
+        const QImage loaded = Loaded(dir + c.name);
+        ASSERT_FALSE(loaded.isNull());
         QImage expected = FewColoursPicture();
         if (std::string(c.name) == "grey.png") {
             // ImageMagick's own grey levels, read back by ImageMagick.

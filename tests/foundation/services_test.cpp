@@ -37,9 +37,7 @@ public:
 
 class PrintProbe : public TPrintServices {
 public:
-    int progress = 0;
     void DrawTitle(TRoute&, QPainter&, int, int, const TPrintParams*) override {}
-    void ReportPrintProgress(int percent) override { progress = percent; }
 };
 
 } // namespace
@@ -68,8 +66,6 @@ TEST(Services, InstallReachAndClear) {
     EXPECT_TRUE(GpsServices()->IsAPRSAreaSymbol(7));
     EXPECT_EQ(GpsServices()->GetAPRSSymbolCode(1), "\\m");
     ASSERT_EQ(PrintServices().Get(), &print);
-    PrintServices()->ReportPrintProgress(-1);
-    EXPECT_EQ(print.progress, -1);
 
     MainWindowServices().Install(nullptr);
     GpsServices().Install(nullptr);

@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <random>
+#include <tuple>
 
 using namespace tiff_test;
 using testing_support::ReadBytes;
@@ -23,14 +24,14 @@ using testing_support::TempFolder;
 
 namespace {
 
-bool Load(const Bytes& file, QImage& picture) {
+platform::TOutcome Load(const Bytes& file, QImage& picture) {
     TTIFFBitMap tiff;
-    const bool ok = tiff.LoadFromTifData(file);
+    platform::TOutcome loaded = tiff.LoadFromTifData(file);
     picture = tiff.TakePicture();
-    return ok;
+    return loaded;
 }
 
-bool Save(const QImage& picture, const std::string& path, bool lzw) {
+platform::TOutcome Save(const QImage& picture, const std::string& path, bool lzw) {
     TTIFFBitMap tiff;
     tiff.SetPicture(picture);
     return tiff.SaveToTifFile(path, lzw);
@@ -216,11 +217,12 @@ TEST(TiffBitmap, UnreadablePicturesSaySo) {
         SCOPED_TRACE(c.what);
         ScopedRecordingUi ui;
         QImage p;
-        EXPECT_FALSE(Load(c.file, p));
+        const platform::TOutcome loaded = Load(c.file, p);
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(loaded.WasCancelled());
         EXPECT_EQ(p.size(), c.size.isValid() ? c.size : QSize(0, 0));
-        ASSERT_EQ(ui->messages.size(), 1u);
-        EXPECT_EQ(ui->messages[0].caption, "Error");
-        EXPECT_EQ(ui->messages[0].text, "Picture reading failed!");
+        EXPECT_EQ(loaded.Message(), "Picture reading failed!");
+        EXPECT_TRUE(ui->messages.empty()) << "the caller shows it";
     }
 }
 
@@ -229,18 +231,19 @@ TEST(TiffBitmap, FilesThatCannotBeOpenedOrCreatedAreFailures) {
     {
         ScopedRecordingUi ui;
         TTIFFBitMap tiff;
-        EXPECT_FALSE(tiff.LoadFromTifFile(dir + "missing.tif"));
+        const platform::TOutcome loaded = tiff.LoadFromTifFile(dir + "missing.tif");
+        EXPECT_FALSE(loaded);
         EXPECT_TRUE(tiff.Picture().isNull());
-        ASSERT_EQ(ui->messages.size(), 1u);
-        EXPECT_EQ(ui->LastText(), "Picture reading failed!");
+        EXPECT_EQ(loaded.Message(), "Picture reading failed!");
+        EXPECT_TRUE(ui->messages.empty());
     }
     for (const QImage& picture : {ColourPicture(), QImage()}) {
         ScopedRecordingUi ui;
         const std::string target = picture.isNull() ? dir + "empty.tif" : dir + "no/such/folder/x.tif";
-        EXPECT_FALSE(Save(picture, target, true));
-        ASSERT_EQ(ui->messages.size(), 1u);
-        EXPECT_EQ(ui->messages[0].caption, "Error");
-        EXPECT_EQ(ui->LastText(), "Picture Write Failed");
+        const platform::TOutcome saved = Save(picture, target, true);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(saved.Message(), "Picture Write Failed");
+        EXPECT_TRUE(ui->messages.empty());
         EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
     }
 }
@@ -255,12 +258,11 @@ TEST(TiffBitmap, AFailedWriteIsAFailure) {
     rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    ScopedRecordingUi ui;
-    const bool saved_ok = Save(NoisePicture(), path, true);
+    const platform::TOutcome written = Save(NoisePicture(), path, true);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
-    EXPECT_FALSE(saved_ok);
-    EXPECT_EQ(ui->LastText(), "Picture Write Failed");
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.Message(), "Picture Write Failed");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
 }
 
@@ -279,15 +281,70 @@ TEST(TiffBitmap, SizeFromTheDirectoryOnly) {
 
 TEST(TiffBitmap, ProgressCountsStrips) {
     const std::string path = TempFolder() + "progress.tif";
-    std::vector<std::pair<int, int>> steps;
+    std::vector<std::pair<std::int64_t, std::int64_t>> steps;
+    platform::TCallbackProgress progress(
+        [&](std::int64_t done, std::int64_t total) { steps.emplace_back(done, total); });
     TTIFFBitMap tiff;
     tiff.SetPicture(ColourPicture(2000, 12));
-    ASSERT_TRUE(
-        tiff.SaveToTifFile(path, true, [&](int done, int total) { steps.emplace_back(done, total); }));
-    EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+    ASSERT_TRUE(tiff.SaveToTifFile(path, true, progress));
+    EXPECT_EQ(steps, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 3}, {2, 3}, {3, 3}}));
     steps.clear();
-    ASSERT_TRUE(tiff.LoadFromTifFile(path, [&](int done, int total) { steps.emplace_back(done, total); }));
+    ASSERT_TRUE(tiff.LoadFromTifFile(path, progress));
     EXPECT_EQ(steps.size(), 3u);
+}
+
+TEST(TiffBitmap, StopEndsReadingAndWritingAndKeepsThePreviousFile) {
+    const std::string path = TempFolder() + "stopped.tif";
+    TTIFFBitMap tiff;
+    tiff.SetPicture(ColourPicture(50, 40));
+    for (const bool lzw : {true, false}) {
+        SCOPED_TRACE(lzw);
+        ASSERT_TRUE(tiff.SaveToTifFile(path, lzw));
+        const std::string before = ReadBytes(path);
+        // Stop pressed while the first of three strips is written.
+        int reports = 0;
+        platform::TCallbackProgress* self = nullptr;
+        platform::TCallbackProgress progress([&](std::int64_t, std::int64_t) {
+            if (++reports == 1) self->Stop();
+        });
+        self = &progress;
+        TTIFFBitMap other;
+        other.SetPicture(ColourPicture(2000, 12));
+        const platform::TOutcome written = other.SaveToTifFile(path, lzw, progress);
+        EXPECT_TRUE(written.WasCancelled());
+        EXPECT_EQ(reports, 1);
+        EXPECT_EQ(ReadBytes(path), before);
+
+        reports = 0;
+        platform::TCallbackProgress stopAtOnce([&](std::int64_t, std::int64_t) { ++reports; });
+        stopAtOnce.Stop();
+        TTIFFBitMap reader;
+        const platform::TOutcome read = reader.LoadFromTifFile(path, stopAtOnce);
+        EXPECT_TRUE(read.WasCancelled());
+        EXPECT_TRUE(read.Message().empty());
+        EXPECT_TRUE(reader.Picture().isNull());
+        EXPECT_EQ(reports, 1) << "one strip read, then the stop is seen";
+    }
+}
+
+TEST(TiffBitmap, UncompressedStripsMustFitTheFile) {
+    // A few hundred bytes that claim 20000 x 20000 RGB pixels (1.2 GB of rows):
+    // refused before any picture is made, as is a claim one row larger than the file.
+    ScopedRecordingUi ui;
+    for (const auto& [width, height, strip] :
+         {std::tuple{20000u, 20000u, Bytes(300, 0x40)}, std::tuple{4u, 3u, Bytes(3 * 4 * 2, 0x40)}}) {
+        QImage p;
+        Bytes file = OneStrip(width, height, 8, 3, 2, strip);
+        const platform::TOutcome loaded = Load(file, p);
+        if (width == 4) {
+            // The small claim fits the file's bytes (its header counts): it loads what
+            // the strip holds and reports the missing row.
+            EXPECT_EQ(p.size(), QSize(4, 3));
+        } else {
+            EXPECT_TRUE(p.isNull());
+        }
+        EXPECT_EQ(loaded.Message(), "Picture reading failed!");
+    }
 }
 
 TEST(TiffBitmap, DamagedFilesNeverCrash) {
@@ -312,12 +369,11 @@ TEST(TiffBitmap, DamagedFilesNeverCrash) {
         }
         if (rng() % 5 == 0) file.resize(rng() % file.size());
         QImage p;
-        const std::size_t shown = ui->messages.size();
-        const bool ok = Load(file, p);
+        const platform::TOutcome loaded = Load(file, p);
         // A success gives a picture and says nothing; a failure says so.
-        EXPECT_EQ(ok, !p.isNull() && ui->messages.size() == shown);
-        EXPECT_EQ(ok, ui->messages.size() == shown);
-        failures += ok ? 0 : 1;
+        EXPECT_EQ(loaded.Ok(), !p.isNull() && loaded.Message().empty());
+        EXPECT_EQ(loaded.Ok(), loaded.Message().empty());
+        failures += loaded ? 0 : 1;
     }
     EXPECT_GT(failures, 0);
 }

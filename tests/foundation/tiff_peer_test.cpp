@@ -19,7 +19,8 @@ namespace {
 QImage LoadOurs(const std::string& path) {
     ScopedRecordingUi ui;
     TTIFFBitMap tiff;
-    EXPECT_TRUE(tiff.LoadFromTifFile(path)) << ui->LastText();
+    const platform::TOutcome loaded = tiff.LoadFromTifFile(path);
+    EXPECT_TRUE(loaded) << loaded.Message();
     return tiff.TakePicture();
 }
 
@@ -159,7 +160,8 @@ TEST(TiffPeers, PackBitsGivesABlankPictureAndTheMessage) {
     ASSERT_TRUE(Ran(RunPeer("tiffcp", {"-c", "packbits", dir + "c.tif", dir + "p.tif"})));
     ScopedRecordingUi ui;
     TTIFFBitMap tiff;
-    EXPECT_FALSE(tiff.LoadFromTifFile(dir + "p.tif"));
+    const platform::TOutcome loaded = tiff.LoadFromTifFile(dir + "p.tif");
+    EXPECT_FALSE(loaded);
     EXPECT_EQ(tiff.Picture().size(), ColourPicture().size());
-    EXPECT_EQ(ui->LastText(), "Picture reading failed!");
+    EXPECT_EQ(loaded.Message(), "Picture reading failed!");
 }

@@ -37,10 +37,13 @@ template <class Load> Loaded LoadWith(Load&& load) {
     ScopedRecordingUi ui;
     TTIFFBitMap tiff;
     Loaded result;
-    result.ok = load(tiff);
+    const platform::TOutcome outcome = load(tiff);
+    result.ok = outcome.Ok();
     result.picture = tiff.TakePicture();
+    // What the reader showed, then the failure it gave for its caller to show.
     for (const auto& m : ui->messages)
         result.messages.push_back(m.text);
+    if (!outcome.Message().empty()) result.messages.push_back(outcome.Message());
     return result;
 }
 
@@ -100,16 +103,26 @@ TEST(TiffFamily, PieceAndStreamReadersMatchTheWholeFileReader) {
 
 TEST(TiffFamily, PieceReadersReportWhatTheyCannotRead) {
     const std::string dir = TempFolder();
-    const std::string file = Write(ColourPicture(2000, 23), dir + "cut.tif", false);
+    const std::string file = Write(NoisePicture(), dir + "cut.tif", true);
     // Cut in the last strip: the rows before it are kept, the loss is reported
     // (and no short-read message: nothing is read whole).
     const std::string bytes = ReadBytes(file);
-    testing_support::WriteBytes(file, bytes.substr(0, bytes.size() - 7000));
+    testing_support::WriteBytes(file, bytes.substr(0, bytes.size() - 700));
     for (const Loaded& cut : {FromFileEx(file), FromStream(file)}) {
         EXPECT_FALSE(cut.ok);
         ASSERT_EQ(cut.messages, std::vector<std::string>{"Picture reading failed!"});
-        ASSERT_EQ(cut.picture.size(), QSize(2000, 23));
-        EXPECT_EQ(cut.picture.pixel(5, 0), ColourPicture(2000, 23).pixel(5, 0));
+        ASSERT_EQ(cut.picture.size(), NoisePicture().size());
+        EXPECT_EQ(cut.picture.pixel(5, 0), NoisePicture().pixel(5, 0));
+    }
+    // Uncompressed rows are stored as they are: a cut file cannot hold the
+    // picture it claims, and is refused before the picture is made.
+    const std::string plain = Write(ColourPicture(2000, 23), dir + "plain.tif", false);
+    const std::string plainBytes = ReadBytes(plain);
+    testing_support::WriteBytes(plain, plainBytes.substr(0, plainBytes.size() - 7000));
+    for (const Loaded& cut : {FromFile(plain), FromFileEx(plain), FromStream(plain)}) {
+        EXPECT_FALSE(cut.ok);
+        EXPECT_EQ(cut.messages, std::vector<std::string>{"Picture reading failed!"});
+        EXPECT_TRUE(cut.picture.isNull());
     }
     const Loaded missing = FromFileEx(dir + "missing.tif");
     EXPECT_FALSE(missing.ok);
@@ -139,8 +152,10 @@ TEST(TiffFamily, StreamWriterGivesTheBytesOfTheFileWriter) {
     QByteArray bytes;
     QBuffer readOnly(&bytes);
     readOnly.open(QIODevice::ReadOnly);
-    EXPECT_FALSE(tiff.SaveTiffToStream(readOnly, true));
-    EXPECT_EQ(ui->LastText(), "Picture Write Failed");
+    const platform::TOutcome written = tiff.SaveTiffToStream(readOnly, true);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.Message(), "Picture Write Failed");
+    EXPECT_TRUE(ui->messages.empty()) << "the caller shows it";
 }
 
 TEST(TiffFamily, SmoothedLzwDropsLowBitsAndLibtiffReadsIt) {
@@ -171,7 +186,9 @@ TEST(TiffFamily, SmoothedWriterReportsAFailedFile) {
     TTIFFBitMap tiff;
     tiff.SetPicture(ColourPicture());
     const std::string target = TempFolder() + "no/such/folder/x.tif";
-    EXPECT_FALSE(tiff.SaveToTifFileSLZW(target, 2));
-    EXPECT_EQ(ui->LastText(), "Picture Write Failed");
+    const platform::TOutcome written = tiff.SaveToTifFileSLZW(target, 2);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.Message(), "Picture Write Failed");
+    EXPECT_TRUE(ui->messages.empty()) << "the caller shows it";
     EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
 }

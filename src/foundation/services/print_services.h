@@ -17,10 +17,6 @@ public:
     // them), the start and end point names and a distance line. params may be null.
     virtual void DrawTitle(TRoute& route, QPainter& canvas, int x, int bottomY,
                            const TPrintParams* params) = 0;
-
-    // The progress in percent of the map picture being printed, for the print
-    // window; -1 ends it.
-    virtual void ReportPrintProgress(int percent) = 0;
 };
 
 // The hook through which lower code reaches the printing services (not owned; null when

@@ -17,6 +17,10 @@ constexpr const char* ReadFailed = "Picture reading failed!";
 constexpr const char* ShortRead = "File not quite readed";
 constexpr const char* WriteFailed = "Picture Write Failed";
 
+platform::TOutcome Fail(const char* text) {
+    return platform::TOutcome::Failure(text);
+}
+
 QRgb Grey(int g) {
     return qRgb(g, g, g);
 }
@@ -153,11 +157,6 @@ private:
 
 } // namespace
 
-bool TTIFFBitMap::Fail(const char* text) {
-    platform::Ui().ShowMessage("Error", text, platform::MessageIcon::Error);
-    return false;
-}
-
 void TTIFFBitMap::Depredict1(std::uint8_t* row, std::size_t n) {
     for (std::size_t i = 1; i <= n; ++i)
         row[i] = static_cast<std::uint8_t>(row[i] + row[i - 1]);
@@ -173,7 +172,7 @@ void TTIFFBitMap::Depredict4(std::uint8_t* row, std::size_t n) {
         row[i] = static_cast<std::uint8_t>(row[i] + row[i - 4]);
 }
 
-bool TTIFFBitMap::LoadFromTifFile(const std::string& path, const TPictureProgress& progress) {
+platform::TOutcome TTIFFBitMap::LoadFromTifFile(const std::string& path, platform::TProgress& progress) {
     picture_ = QImage();
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) return Fail(ReadFailed);
@@ -191,21 +190,22 @@ bool TTIFFBitMap::LoadFromTifFile(const std::string& path, const TPictureProgres
         progress);
 }
 
-bool TTIFFBitMap::LoadFromTifData(std::span<const std::uint8_t> data, const TPictureProgress& progress) {
+platform::TOutcome TTIFFBitMap::LoadFromTifData(std::span<const std::uint8_t> data,
+                                                platform::TProgress& progress) {
     picture_ = QImage();
     TTiffMemorySource source(data);
     TMemoryStrips strips(data);
     return Load(source, strips, progress);
 }
 
-bool TTIFFBitMap::LoadFromTifFileEx(const std::string& path, const TPictureProgress& progress) {
+platform::TOutcome TTIFFBitMap::LoadFromTifFileEx(const std::string& path, platform::TProgress& progress) {
     picture_ = QImage();
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) return Fail(ReadFailed);
     return LoadTiffFromStream(file, progress);
 }
 
-bool TTIFFBitMap::LoadTiffFromStream(QIODevice& stream, const TPictureProgress& progress) {
+platform::TOutcome TTIFFBitMap::LoadTiffFromStream(QIODevice& stream, platform::TProgress& progress) {
     picture_ = QImage();
     // File offsets are stream positions.
     if (!stream.isReadable() || stream.isSequential()) return Fail(ReadFailed);
@@ -214,7 +214,8 @@ bool TTIFFBitMap::LoadTiffFromStream(QIODevice& stream, const TPictureProgress& 
     return Load(source, strips, progress);
 }
 
-bool TTIFFBitMap::Load(TTiffSource& source, TStripBytes& strips, const TPictureProgress& progress) {
+platform::TOutcome TTIFFBitMap::Load(TTiffSource& source, TStripBytes& strips,
+                                     platform::TProgress& progress) {
     std::uint32_t directory = 0;
     if (source.Size() < TIFD::HeaderSize || !ReadHeader(source, directory)) return Fail(ReadFailed);
     const TIFD dir(source, directory);
@@ -222,14 +223,17 @@ bool TTIFFBitMap::Load(TTiffSource& source, TStripBytes& strips, const TPictureP
     return Transfer(dir, strips, source.Size(), progress);
 }
 
-bool TTIFFBitMap::Transfer(const TIFD& dir, TStripBytes& stripBytes, std::uint64_t size,
-                           const TPictureProgress& progress) {
+platform::TOutcome TTIFFBitMap::Transfer(const TIFD& dir, TStripBytes& stripBytes, std::uint64_t size,
+                                         platform::TProgress& progress) {
     const std::uint64_t rowBytes = (std::uint64_t{dir.width} * dir.bitsPerPixel + 7) / 8;
     // No coded byte stands for more than 4096 picture bytes (an LZW code is at
     // least 9 bits and its string at most 4094 bytes): a directory that claims
     // more is damaged, and is refused before anything is allocated.
     if (dir.width > 0x7FFFFFFF || dir.height > 0x7FFFFFFF || rowBytes * dir.height / 4096 > size)
         return Fail(ReadFailed);
+    // Uncompressed rows are stored as they are: a file cannot hold a picture
+    // larger than itself.
+    if (dir.compression == 1 && rowBytes * dir.height > size) return Fail(ReadFailed);
     picture_ = QImage(static_cast<int>(dir.width), static_cast<int>(dir.height), FormatFor(dir));
     if (picture_.isNull()) return Fail(ReadFailed); // more than the picture allocator allows
     const RowTransfer transfer(dir, picture_);
@@ -289,11 +293,15 @@ bool TTIFFBitMap::Transfer(const TIFD& dir, TStripBytes& stripBytes, std::uint64
             }
             rowsRead += got / rowBytes;
         }
-        if (progress) progress(s + 1, strips);
+        progress.Report(s + 1, strips);
+        if (progress.Cancelled()) {
+            picture_ = QImage();
+            return platform::TOutcome::Cancelled();
+        }
     }
     blankRest();
     if (rowsRead < dir.height) return Fail(ReadFailed);
-    return true;
+    return {};
 }
 
 void TTIFFBitMap::GetTifSize(const std::string& path, int& width, int& height) {
@@ -423,52 +431,53 @@ std::vector<std::uint8_t> StripArrays(const TIFD& dir) {
 
 } // namespace
 
-bool TTIFFBitMap::SaveToTifFile(const std::string& path, bool lzw, const TPictureProgress& progress) const {
+platform::TOutcome TTIFFBitMap::SaveToTifFile(const std::string& path, bool lzw,
+                                              platform::TProgress& progress) const {
     return SaveToFile(path, lzw, 0, progress);
 }
 
-bool TTIFFBitMap::SaveToTifFileSLZW(const std::string& path, TSmoothRange smooth,
-                                    const TPictureProgress& progress) const {
+platform::TOutcome TTIFFBitMap::SaveToTifFileSLZW(const std::string& path, TSmoothRange smooth,
+                                                  platform::TProgress& progress) const {
     return SaveToFile(path, true, smooth, progress);
 }
 
-bool TTIFFBitMap::SaveToFile(const std::string& path, bool lzw, TSmoothRange smooth,
-                             const TPictureProgress& progress) const {
+platform::TOutcome TTIFFBitMap::SaveToFile(const std::string& path, bool lzw, TSmoothRange smooth,
+                                           platform::TProgress& progress) const {
     if (picture_.isNull()) return Fail(WriteFailed);
     platform::AtomicFile file(path);
     if (!file.Open()) return Fail(WriteFailed);
-    const bool ok = Write(
+    platform::TOutcome written = Write(
         [&](const std::uint8_t* bytes, std::size_t n) {
             return file.Write(std::string_view(reinterpret_cast<const char*>(bytes), n));
         },
         lzw, smooth, progress);
-    if (!ok) {
+    if (!written) {
         file.Cancel();
-        return Fail(WriteFailed);
+        return written;
     }
     if (!file.Commit()) return Fail(WriteFailed);
-    return true;
+    return {};
 }
 
-bool TTIFFBitMap::SaveTiffToStream(QIODevice& stream, bool lzw, const TPictureProgress& progress) const {
+platform::TOutcome TTIFFBitMap::SaveTiffToStream(QIODevice& stream, bool lzw,
+                                                 platform::TProgress& progress) const {
     if (!stream.isWritable() || (!stream.isSequential() && !stream.seek(0))) return Fail(WriteFailed);
-    const bool ok = Write(
+    return Write(
         [&](const std::uint8_t* bytes, std::size_t n) {
             return stream.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(n)) ==
                    static_cast<qint64>(n);
         },
         lzw, 0, progress);
-    return ok || Fail(WriteFailed);
 }
 
-bool TTIFFBitMap::Write(const TByteSink& sink, bool lzw, TSmoothRange smooth,
-                        const TPictureProgress& progress) const {
-    if (picture_.isNull()) return false;
+platform::TOutcome TTIFFBitMap::Write(const TByteSink& sink, bool lzw, TSmoothRange smooth,
+                                      platform::TProgress& progress) const {
+    if (picture_.isNull()) return Fail(WriteFailed);
     const int bits = BitsToWrite(picture_);
     TIFD dir(static_cast<std::uint32_t>(picture_.width()), static_cast<std::uint32_t>(picture_.height()),
              bits, lzw);
     const RowFetch fetch(picture_, bits);
-    if (!dir.IsValid() || !fetch.Ok()) return false;
+    if (!dir.IsValid() || !fetch.Ok()) return Fail(WriteFailed);
 
     const auto n = static_cast<std::uint32_t>(dir.stripOffsets.size());
     const std::uint64_t rowBytes = (std::uint64_t{dir.width} * dir.bitsPerPixel + 7) / 8;
@@ -493,11 +502,12 @@ bool TTIFFBitMap::Write(const TByteSink& sink, bool lzw, TSmoothRange smooth,
             const std::uint32_t bytes = fetchStrip(s);
             coded[s] = smooth > 0 ? coder.SmoothEncodeLZW(strip.data(), smooth, bytes)
                                   : coder.EncodeLZW(strip.data(), bytes);
-            if (offset + coded[s].size() + 1 > 0xFFFFFFFFull) return false;
+            if (offset + coded[s].size() + 1 > 0xFFFFFFFFull) return Fail(WriteFailed);
             dir.SetStrip(s, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(coded[s].size()));
             // Strips start at even offsets.
             offset += coded[s].size() + (s + 1 < n && coded[s].size() % 2 == 1 ? 1 : 0);
-            if (progress) progress(static_cast<int>(s + 1), static_cast<int>(n));
+            progress.Report(s + 1, n);
+            if (progress.Cancelled()) return platform::TOutcome::Cancelled();
         }
     }
 
@@ -509,19 +519,20 @@ bool TTIFFBitMap::Write(const TByteSink& sink, bool lzw, TSmoothRange smooth,
     const std::uint8_t zeros[4] = {0, 0, 0, 0};
     if (!sink(header, sizeof header) || !sink(dir.EntryBytes().data(), 12 * TIFD::WrittenEntryCount) ||
         !sink(zeros, 4))
-        return false;
-    if (n > 1 && !sink(StripArrays(dir).data(), 8 * n)) return false;
+        return Fail(WriteFailed);
+    if (n > 1 && !sink(StripArrays(dir).data(), 8 * n)) return Fail(WriteFailed);
 
     for (std::uint32_t s = 0; s < n; ++s) {
         if (lzw) {
             const bool pad = s + 1 < n && coded[s].size() % 2 == 1;
-            if (!sink(coded[s].data(), coded[s].size()) || (pad && !sink(zeros, 1))) return false;
+            if (!sink(coded[s].data(), coded[s].size()) || (pad && !sink(zeros, 1))) return Fail(WriteFailed);
             std::vector<std::uint8_t>().swap(coded[s]);
         } else {
             const std::uint32_t bytes = fetchStrip(s);
-            if (!sink(strip.data(), bytes)) return false;
-            if (progress) progress(static_cast<int>(s + 1), static_cast<int>(n));
+            if (!sink(strip.data(), bytes)) return Fail(WriteFailed);
+            progress.Report(s + 1, n);
+            if (progress.Cancelled()) return platform::TOutcome::Cancelled();
         }
     }
-    return true;
+    return {};
 }

@@ -2,8 +2,9 @@
 // Baseline little-endian TIFF pictures in and out of a QImage: uncompressed or
 // LZW strips (with horizontal differencing when reading), 1-, 4- and 8-bit grey
 // or palette pictures and 24- or 32-bit RGB ones.
-#include "foundation/picture_progress.h"
 #include "foundation/tiff/lzw.h"
+#include "platform/outcome.h"
+#include "platform/progress.h"
 
 #include <QImage>
 
@@ -22,32 +23,40 @@ class TTIFFBitMap {
 public:
     // Loads the picture (the file is read whole first). 1-bit pictures load as
     // QImage::Format_Mono, 4- and 8-bit grey ones as Format_Indexed8 with their
-    // greys, palette and RGB pictures as Format_RGB32. False, after the program's
-    // message, when the file cannot be opened or its rows cannot all be read; the
-    // picture then keeps the rows that were read.
-    bool LoadFromTifFile(const std::string& path, const TPictureProgress& progress = {});
+    // greys, palette and RGB pictures as Format_RGB32. A failure carries the
+    // program's message ("Picture reading failed!") when the file cannot be opened
+    // or its rows cannot all be read; the picture then keeps the rows that were
+    // read. The progress counts strips; Stop ends the load with an empty picture.
+    platform::TOutcome LoadFromTifFile(const std::string& path,
+                                       platform::TProgress& progress = platform::NoProgress());
     // The same from the bytes of a TIFF file.
-    bool LoadFromTifData(std::span<const std::uint8_t> data, const TPictureProgress& progress = {});
+    platform::TOutcome LoadFromTifData(std::span<const std::uint8_t> data,
+                                       platform::TProgress& progress = platform::NoProgress());
     // As LoadFromTifFile, reading the directory from the open file and each strip
     // only when it is needed (the file is never held whole in memory).
-    bool LoadFromTifFileEx(const std::string& path, const TPictureProgress& progress = {});
+    platform::TOutcome LoadFromTifFileEx(const std::string& path,
+                                         platform::TProgress& progress = platform::NoProgress());
     // The same from a random-access device; its position 0 is the start of the TIFF data.
-    bool LoadTiffFromStream(QIODevice& stream, const TPictureProgress& progress = {});
+    platform::TOutcome LoadTiffFromStream(QIODevice& stream,
+                                          platform::TProgress& progress = platform::NoProgress());
     // The size from the first directory, without reading the strips; 0 x 0 when
     // the file cannot be opened or is not a little-endian TIFF.
     static void GetTifSize(const std::string& path, int& width, int& height);
     // Writes the picture, its strips LZW-coded or not: a 1-bit picture as black
     // and white (photometric 0), an 8-bit one as the nearest greys (photometric 1),
     // any other as 8-bit red, green and blue. The file is replaced atomically.
-    // False, after the program's message, on any failure.
-    bool SaveToTifFile(const std::string& path, bool lzw, const TPictureProgress& progress = {}) const;
+    // A failure carries the program's message ("Picture Write Failed"); Stop
+    // leaves the previous file.
+    platform::TOutcome SaveToTifFile(const std::string& path, bool lzw,
+                                     platform::TProgress& progress = platform::NoProgress()) const;
     // As SaveToTifFile with LZW, after clearing the `smooth` (0 to 4) low bits of
     // every byte: lossy, and smaller for scanned pictures.
-    bool SaveToTifFileSLZW(const std::string& path, TSmoothRange smooth,
-                           const TPictureProgress& progress = {}) const;
+    platform::TOutcome SaveToTifFileSLZW(const std::string& path, TSmoothRange smooth,
+                                         platform::TProgress& progress = platform::NoProgress()) const;
     // The bytes SaveToTifFile writes, to a writable device from its position 0
     // (a sequential device takes them in order).
-    bool SaveTiffToStream(QIODevice& stream, bool lzw, const TPictureProgress& progress = {}) const;
+    platform::TOutcome SaveTiffToStream(QIODevice& stream, bool lzw,
+                                        platform::TProgress& progress = platform::NoProgress()) const;
 
     const QImage& Picture() const { return picture_; }
     QImage TakePicture() { return std::move(picture_); }
@@ -62,13 +71,13 @@ private:
     // Takes the bytes of the file being written; false when they could not be written.
     using TByteSink = std::function<bool(const std::uint8_t* bytes, std::size_t count)>;
 
-    static bool Fail(const char* text);
-    bool Load(TTiffSource& source, TStripBytes& strips, const TPictureProgress& progress);
-    bool Transfer(const TIFD& dir, TStripBytes& stripBytes, std::uint64_t size,
-                  const TPictureProgress& progress);
-    bool Write(const TByteSink& sink, bool lzw, TSmoothRange smooth, const TPictureProgress& progress) const;
-    bool SaveToFile(const std::string& path, bool lzw, TSmoothRange smooth,
-                    const TPictureProgress& progress) const;
+    platform::TOutcome Load(TTiffSource& source, TStripBytes& strips, platform::TProgress& progress);
+    platform::TOutcome Transfer(const TIFD& dir, TStripBytes& stripBytes, std::uint64_t size,
+                                platform::TProgress& progress);
+    platform::TOutcome Write(const TByteSink& sink, bool lzw, TSmoothRange smooth,
+                             platform::TProgress& progress) const;
+    platform::TOutcome SaveToFile(const std::string& path, bool lzw, TSmoothRange smooth,
+                                  platform::TProgress& progress) const;
 
     QImage picture_;
 };

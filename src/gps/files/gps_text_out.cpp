@@ -13,7 +13,11 @@ namespace {
 // The XML writer's own encoding, reached from outside a writer.
 class TXmlEncoder : public TxmlWriter {
 public:
-    std::string Encode(std::string_view utf8) const { return EncodeForFile(utf8); }
+    std::string Encode(std::string_view utf8) const {
+        std::string bytes;
+        EncodeForFile(utf8, bytes); // never fails: what the code page lacks becomes "&#N;"
+        return bytes;
+    }
 };
 
 std::string WithCrLf(std::string_view text) {

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -142,7 +143,7 @@ private:
     void ScrollTo(int hPos, int vPos, bool hMoved, bool vMoved);
     void RefreshAfterDocumentChange();
     void EnsureCurrentPointVisible();
-    void PictureProgress(int done, int total);
+    void PictureProgress(std::int64_t done, std::int64_t total);
     bool FormCloseQuery();
     void FormClose();
     void WriteDocumentTo(const std::string& fileName);

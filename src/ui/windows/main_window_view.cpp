@@ -143,17 +143,17 @@ void TfrmMain::LoadMapPicture() {
             const qorUtil::TWaitCursor wait;
             SetStatusText(qorUtil::FormatC(LoadStr(StrLoadingFile).c_str(),
                                            qorUtil::FileNamePart(scaler.picturePath).c_str()));
-            bool loaded = false;
-            try {
-                loaded = LoadPictureFile(picture, scaler.picturePath,
-                                         [this](int done, int total) { PictureProgress(done, total); });
-            } catch (const TPictureError&) {
-                loaded = false;
-            }
+            platform::TCallbackProgress progress(
+                [this](std::int64_t done, std::int64_t total) { PictureProgress(done, total); });
+            platform::TResult<QImage> loaded = LoadPictureFile(scaler.picturePath, progress);
             SetStatusText("");
-            if (!loaded || picture.isNull()) {
+            if (loaded.Outcome().WasCancelled()) return; // the previous picture stays
+            if (loaded && !loaded.Value().isNull()) {
+                picture = std::move(loaded.Value());
+            } else {
                 // The path stays in the calibration, so that saving keeps the link to the
-                // picture; only the picture in memory is gone.
+                // picture; only the picture in memory is gone. One message says so: the
+                // window's own, which names the file.
                 picture = QImage();
                 loadedPicturePath.clear();
                 qorUtil::ShowMessageFmt(
@@ -172,8 +172,8 @@ void TfrmMain::LoadMapPicture() {
     UpdateCaption();
 }
 
-void TfrmMain::PictureProgress(int done, int total) {
-    const int percent = total > 0 ? done * 100 / total : 0;
+void TfrmMain::PictureProgress(std::int64_t done, std::int64_t total) {
+    const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 0;
     const std::string relative = qorUtil::MakeRelativePath(route->FileName, route->Scaler.picturePath);
     SetStatusText(LoadStr(StrLoadingPicture) + "\"" + relative + "\" " + std::to_string(percent) + " %...");
 }

@@ -338,12 +338,7 @@ void Tfrm3D::btExportClick() {
         ShowOpenGLError();
         return;
     }
-    bool saved = false;
-    try {
-        saved = SavePictureFile(picture.convertToFormat(QImage::Format_RGB32), path);
-    } catch (const TPictureError&) {
-        saved = false;
-    }
+    const bool saved = SavePictureFile(picture.convertToFormat(QImage::Format_RGB32), path).Ok();
     if (!saved) qorUtil::ShowMessageFmt(LoadStr(StrSaveError).c_str(), path.c_str());
 }
 

@@ -5,6 +5,7 @@
 #include "peers.h"
 
 #include "calibration/scaler.h"
+#include "platform/progress.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -70,11 +71,12 @@ TEST_F(MapPrintingPdfTest, PrintedPageShowsTheMapWhereTheCalibrationPutsIt) {
         printer.setPageOrientation(QPageLayout::Landscape);
         printer.setResolution(dpi);
         const QRect paint = printer.pageLayout().paintRectPixels(dpi);
-        std::vector<int> progress;
+        std::vector<std::pair<std::int64_t, std::int64_t>> progress;
+        platform::TCallbackProgress bands(
+            [&](std::int64_t done, std::int64_t total) { progress.emplace_back(done, total); });
         QPainter painter(&printer);
         ASSERT_TRUE(painter.isActive());
-        scaler.PrintMap(&painter, TRect{0, 0, paint.width(), paint.height()}, at(0, 0), at(400, 300),
-                        [&](int p) { progress.push_back(p); });
+        scaler.PrintMap(&painter, TRect{0, 0, paint.width(), paint.height()}, at(0, 0), at(400, 300), bands);
         // Where the calibration now puts the map's corners and quadrant centres, in page pixels.
         auto onPage = [&](double px, double py) {
             TPixelPos s;
@@ -96,9 +98,10 @@ TEST_F(MapPrintingPdfTest, PrintedPageShowsTheMapWhereTheCalibrationPutsIt) {
         EXPECT_NEAR(topLeft.x() - paint.left(), paint.right() + 1 - bottomRight.x(), 1.0);
         if (clustered) {
             ASSERT_GE(progress.size(), 3u);
-            EXPECT_EQ(progress.front(), 0);
-            EXPECT_EQ(progress[progress.size() - 2], 100);
-            EXPECT_EQ(progress.back(), -1);
+            EXPECT_EQ(progress.front().first, 0);
+            // Every band counted, then the end.
+            EXPECT_EQ(progress[progress.size() - 2].first, progress[progress.size() - 2].second);
+            EXPECT_EQ(progress.back().first, progress.back().second);
         } else {
             EXPECT_TRUE(progress.empty());
         }
