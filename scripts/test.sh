@@ -32,8 +32,14 @@ step "source scan"
 scan=$(python3 "$TOP/scripts/scan-sources.py" "$TOP") || { grep -v '^warning:' <<<"$scan"; exit 1; }
 tail -n 1 <<<"$scan"
 
+# Under CI, line tables only (-g1): backtraces and sanitizer reports keep files and
+# lines, and a test source compiles in about two thirds of the time of full -g.
+ci_flags=()
+[ -z "$CI" ] || ci_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+
 step "build"
-configure "$TOP/build/release"
+configure "$TOP/build/release" "${ci_flags[@]}"
 cmake --build "$TOP/build/release" -j "$JOBS"
 
 step "tests"
@@ -58,7 +64,7 @@ fi
 # targets: every library is built once with AddressSanitizer, UBSan and the
 # fuzzers' coverage instrumentation.
 step "core tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-configure "$TOP/build/asan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+configure "$TOP/build/asan" "${ci_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DTERVOLEN_SANITIZE=ON -DTERVOLEN_FUZZ=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF
 cmake --build "$TOP/build/asan" -j "$JOBS"
 # use_tls=0: clang 14's leak checker crashes on the dynamic thread-local storage
@@ -75,9 +81,10 @@ done
 if [ ${#fuzzers[@]} -gt 0 ]; then
     # One budget for all targets, run $JOBS at a time: more targets means less
     # time each, never a longer run (at least 10 s each).
-    each=$((FUZZ_SECONDS * JOBS / ${#fuzzers[@]}))
+    slots=$((JOBS < ${#fuzzers[@]} ? JOBS : ${#fuzzers[@]}))
+    each=$((FUZZ_SECONDS * slots / ${#fuzzers[@]}))
     [ "$each" -ge 10 ] || each=10
-    step "fuzzing, ${#fuzzers[@]} targets, ${each} s each, ${JOBS} at a time"
+    step "fuzzing, ${#fuzzers[@]} targets, ${each} s each, ${slots} at a time"
     fuzz_one() { # target; prints its last line, or its log's end on failure
         local f=$1 name work corpus seeds=()
         name=$(basename "$f")
@@ -99,7 +106,7 @@ if [ ${#fuzzers[@]} -gt 0 ]; then
     for f in "${fuzzers[@]}"; do
         fuzz_one "$f" &
         pids+=($!)
-        if [ ${#pids[@]} -ge "$JOBS" ]; then
+        if [ ${#pids[@]} -ge "$slots" ]; then
             wait "${pids[0]}" || failed=1
             pids=("${pids[@]:1}")
         fi
