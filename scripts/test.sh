@@ -1,37 +1,70 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tervolen and runs every test:
+#   0. the source scan (area order, no widgets in core libraries);
 #   1. the whole suite;
 #   2. the whole suite again under a French locale (decimal comma), and the window
 #      tests in a real X server (Xvfb), which leave screenshots in the build folder;
 #   3. the core libraries' tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
-#   4. the fuzz targets, each for a bounded time.
+#   4. the fuzz targets, sharing one time budget (FUZZ_SECONDS, default 180 s in all).
+# While developing:
+#   --quick        steps 0 and 1 only (no French run, no Xvfb, no sanitizers, no fuzzing);
+#   -R <regex>     only the test programs whose name matches (CTest's -R), in every step run.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
+quick=0
+filter=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        --quick) quick=1 ;;
+        -R) filter=(-R "$2"); shift ;;
+        *) echo "usage: $0 [--quick] [-R <test name regex>]" >&2; exit 2 ;;
+    esac
+    shift
+done
 bash "$TOP/scripts/install-deps.sh"
 export CI=${CI:-}
-FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+FUZZ_SECONDS=${FUZZ_SECONDS:-180}
+SECONDS=0
+step() { echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 
-echo "== build"
-configure "$TOP/build/release"
+step "source scan"
+# Warnings (bare string numbers) are counted here; the script lists them.
+scan=$(python3 "$TOP/scripts/scan-sources.py" "$TOP") || { grep -v '^warning:' <<<"$scan"; exit 1; }
+tail -n 1 <<<"$scan"
+
+# Under CI, line tables only (-g1): backtraces and sanitizer reports keep files and
+# lines, and a test source compiles in about two thirds of the time of full -g.
+ci_flags=()
+[ -z "$CI" ] || ci_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+
+step "build"
+configure "$TOP/build/release" "${ci_flags[@]}"
 cmake --build "$TOP/build/release" -j "$JOBS"
 
-echo "== tests"
-ctest --test-dir "$TOP/build/release" -j "$JOBS" --output-on-failure --timeout 900
+step "tests"
+ctest --test-dir "$TOP/build/release" -j "$JOBS" --output-on-failure --timeout 900 "${filter[@]}"
 
-echo "== tests under LC_ALL=fr_FR.UTF-8"
-LC_ALL=fr_FR.UTF-8 ctest --test-dir "$TOP/build/release" -j "$JOBS" --output-on-failure --timeout 900
+if [ "$quick" = 1 ]; then
+    step "quick tests passed"
+    exit 0
+fi
+
+# The French run reuses the binaries of the first: it costs test time only.
+step "tests under LC_ALL=fr_FR.UTF-8"
+LC_ALL=fr_FR.UTF-8 ctest --test-dir "$TOP/build/release" -j "$JOBS" --output-on-failure --timeout 900 "${filter[@]}"
 
 ui_windows="$TOP/build/release/tests/ui/ui_windows_tests"
-if [ -x "$ui_windows" ]; then
-    echo "== window tests in a real X server (Xvfb); screenshots go to $(dirname "$ui_windows")"
+if [ -x "$ui_windows" ] && [[ ui_windows_tests =~ ${filter[1]:-.} ]]; then
+    step "window tests in a real X server (Xvfb); screenshots go to $(dirname "$ui_windows")"
     (cd "$(dirname "$ui_windows")" && QT_QPA_PLATFORM=xcb TZ=UTC xvfb-run -a "$ui_windows" --gtest_brief=1)
 fi
 
 # One clang build serves both the sanitizer run of the core tests and the fuzz
 # targets: every library is built once with AddressSanitizer, UBSan and the
 # fuzzers' coverage instrumentation.
-echo "== core tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-configure "$TOP/build/asan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+step "core tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+configure "$TOP/build/asan" "${ci_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DTERVOLEN_SANITIZE=ON -DTERVOLEN_FUZZ=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF
 cmake --build "$TOP/build/asan" -j "$JOBS"
 # use_tls=0: clang 14's leak checker crashes on the dynamic thread-local storage
@@ -39,20 +72,46 @@ cmake --build "$TOP/build/asan" -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=use_tls=0:suppressions="$TOP/scripts/lsan.supp":print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$TOP/build/asan" -j "$JOBS" --output-on-failure --timeout 1800
+    ctest --test-dir "$TOP/build/asan" -j "$JOBS" --output-on-failure --timeout 1800 "${filter[@]}"
 
-echo "== fuzzing, ${FUZZ_SECONDS} s a target"
+fuzzers=()
 for f in "$TOP"/build/asan/tests/fuzz/fuzz_*; do
-    [ -x "$f" ] || continue
-    name=$(basename "$f")
-    echo "-- $name"
-    corpus="$TOP/tests/data/fuzz/$name"
-    work=$(mktemp -d)
-    seeds=()
-    [ -d "$corpus" ] && seeds=("$corpus")
-    (cd "$work" && "$f" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 "$work" "${seeds[@]}" \
-        > "$work.log" 2>&1) || { tail -n 40 "$work.log"; exit 1; }
-    tail -n 1 "$work.log"
-    rm -rf "$work" "$work.log"
+    [ -x "$f" ] && [[ $(basename "$f") =~ ${filter[1]:-.} ]] && fuzzers+=("$f")
 done
-echo "== all tests passed"
+if [ ${#fuzzers[@]} -gt 0 ]; then
+    # One budget for all targets, run $JOBS at a time: more targets means less
+    # time each, never a longer run (at least 10 s each).
+    slots=$((JOBS < ${#fuzzers[@]} ? JOBS : ${#fuzzers[@]}))
+    each=$((FUZZ_SECONDS * slots / ${#fuzzers[@]}))
+    [ "$each" -ge 10 ] || each=10
+    step "fuzzing, ${#fuzzers[@]} targets, ${each} s each, ${slots} at a time"
+    fuzz_one() { # target; prints its last line, or its log's end on failure
+        local f=$1 name work corpus seeds=()
+        name=$(basename "$f")
+        work=$(mktemp -d)
+        corpus="$TOP/tests/data/fuzz/$name"
+        [ -d "$corpus" ] && seeds=("$corpus")
+        if (cd "$work" && "$f" -max_total_time="$each" -rss_limit_mb=2048 -timeout=10 "$work" "${seeds[@]}" \
+            >"$work.log" 2>&1); then
+            echo "-- $name: $(tail -n 1 "$work.log")"
+            rm -rf "$work" "$work.log"
+        else
+            echo "-- $name FAILED:"
+            tail -n 40 "$work.log"
+            return 1
+        fi
+    }
+    pids=()
+    failed=0
+    for f in "${fuzzers[@]}"; do
+        fuzz_one "$f" &
+        pids+=($!)
+        if [ ${#pids[@]} -ge "$slots" ]; then
+            wait "${pids[0]}" || failed=1
+            pids=("${pids[@]:1}")
+        fi
+    done
+    for p in "${pids[@]}"; do wait "$p" || failed=1; done
+    [ "$failed" = 0 ] || exit 1
+fi
+step "all tests passed"

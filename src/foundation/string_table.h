@@ -1,6 +1,7 @@
 #pragma once
 // The program's numbered texts. They live in strings.txt (UTF-8, one
-// "number<TAB>text" line each, "\n", "\t" and "\\" escaped), compiled in.
+// "number name<TAB>text" line each, "\n", "\t" and "\\" escaped), compiled in;
+// the code names the numbers through the generated foundation/string_ids.h.
 #include <map>
 #include <optional>
 #include <string>

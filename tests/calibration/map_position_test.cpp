@@ -6,6 +6,7 @@
 
 #include "calibration/map_position.h"
 #include "calibration/scaler.h"
+#include "foundation/c_format.h"
 #include "geodesy/angle_text.h"
 #include "geodesy/utm.h"
 
@@ -235,9 +236,7 @@ TEST_F(MapPositionTest, DistanceAndBearingAgreeWithGeod) {
     REQUIRE_PEER("geod");
     std::string input;
     for (const Pair& p : GeodPairs) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%.10f %.10f %.10f %.10f\n", p.lat1, p.lon1, p.lat2, p.lon2);
-        input += line;
+        input += qorUtil::FormatC("%.10f %.10f %.10f %.10f\n", p.lat1, p.lon1, p.lat2, p.lon2);
     }
     std::vector<std::string> args = SphereArgs;
     args.push_back("-I");
@@ -276,9 +275,7 @@ TEST_F(MapPositionTest, DestinationAgreesWithGeod) {
                             {0.0, 0.0, 180.0, 1000.0},   {-10.0, -179.9, 265.0, 50000.0}};
     std::string input;
     for (const Direct& c : cases) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%.10f %.10f %.10f %.6f\n", c.lat, c.lon, c.azimuth, c.distance);
-        input += line;
+        input += qorUtil::FormatC("%.10f %.10f %.10f %.6f\n", c.lat, c.lon, c.azimuth, c.distance);
     }
     const auto result = testing_support::RunPeer("geod", SphereArgs, input);
     ASSERT_EQ(result.exitCode, 0) << result.err;

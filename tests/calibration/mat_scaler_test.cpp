@@ -7,6 +7,7 @@
 #include "calibration/map_position.h"
 #include "calibration/mat_scaler.h"
 #include "calibration/scaler.h"
+#include "foundation/c_format.h"
 #include "geodesy/utm.h"
 
 #include <gtest/gtest.h>
@@ -228,13 +229,10 @@ std::vector<std::string> GcpArgs(const TCalPointList& points, bool inverse) {
     std::vector<std::string> args;
     if (inverse) args.push_back("-i");
     args.insert(args.end(), {"-order", "1", "-output_xy"});
-    char buffer[64];
     for (const TCalPoint& p : points) {
         args.push_back("-gcp");
-        for (double v : {p.first.x, p.first.y, p.second.x, p.second.y}) {
-            std::snprintf(buffer, sizeof buffer, "%.10f", v);
-            args.push_back(buffer);
-        }
+        for (double v : {p.first.x, p.first.y, p.second.x, p.second.y})
+            args.push_back(qorUtil::FormatC("%.10f", v));
     }
     return args;
 }
@@ -280,11 +278,8 @@ TEST_F(MatScalerTest, AffineFitAgreesWithGdal) {
             pos.x = 431000.0 + 2.5 * pixel.x + 0.4 * pixel.y;
             pos.y = 5412000.0 + 0.3 * pixel.x - 2.4 * pixel.y;
             positions.push_back(pos);
-            char line[128];
-            std::snprintf(line, sizeof line, "%.6f %.6f\n", pixel.x, pixel.y);
-            pixelInput += line;
-            std::snprintf(line, sizeof line, "%.6f %.6f\n", pos.x, pos.y);
-            mapInput += line;
+            pixelInput += qorUtil::FormatC("%.6f %.6f\n", pixel.x, pixel.y);
+            mapInput += qorUtil::FormatC("%.6f %.6f\n", pos.x, pos.y);
         }
     }
     const auto forward = testing_support::RunPeer("gdaltransform", GcpArgs(points, false), pixelInput);

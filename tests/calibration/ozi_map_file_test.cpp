@@ -121,7 +121,7 @@ TEST_F(OziMapFileTest, MetresPerPixelDoNotDependOnTheViewZoom) {
     const std::string atOne = Lines(ReadBytes(folder + "zoom1.map")).back();
     EXPECT_EQ(atOne, Lines(ReadBytes(folder + "zoom25.map")).back());
     // 10 m per pixel along each axis: the diagonal over the square root of two.
-    EXPECT_NEAR(std::stod(atOne.substr(5)), 10.0, 0.05);
+    EXPECT_NEAR(testing_support::ParseNumber(atOne.substr(5)), 10.0, 0.05);
 }
 
 TEST_F(OziMapFileTest, GdalReadsOurControlPointsAndGrid) {
@@ -169,8 +169,8 @@ TEST_F(OziMapFileTest, MovingMapDegreesAgreeWithCs2cs) {
         ASSERT_TRUE(peer >> lon >> lat >> h);
         const std::vector<std::string> f = calFile::Split(line, ',');
         EXPECT_EQ(std::stoi(f[1]), ++number);
-        EXPECT_NEAR(std::stod(f[2]), lon, 1e-6);
-        EXPECT_NEAR(std::stod(f[3]), lat, 1e-6);
+        EXPECT_NEAR(testing_support::ParseNumber(f[2]), lon, 1e-6);
+        EXPECT_NEAR(testing_support::ParseNumber(f[3]), lat, 1e-6);
     }
     EXPECT_EQ(number, 3);
 }

@@ -1,5 +1,7 @@
 #include "foundation/string_table.h"
 
+#include "foundation/string_ids.h"
+
 #include "peers.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,8 @@
 // Several areas add their texts to the one table file: a number given twice
 // would silently lose one of the two texts.
 TEST(StringTable, EveryNumberIsGivenOnce) {
-    const std::string text = testing_support::ReadBytes(TERVOLEN_TEST_DATA "/../../../src/foundation/strings.txt");
+    const std::string text =
+        testing_support::ReadBytes(TERVOLEN_TEST_DATA "/../../../src/foundation/strings.txt");
     ASSERT_FALSE(text.empty());
     std::istringstream in(text);
     std::string line;
@@ -29,4 +32,12 @@ TEST(StringTable, EveryNumberIsGivenOnce) {
 
 TEST(StringTable, MissingNumberGivesEmptyText) {
     EXPECT_EQ(LoadStr(-12345), "");
+}
+
+// Lines read "number name<TAB>text": the name is the code's, the number the table's key.
+TEST(StringTable, NamesGiveTheirNumbersTexts) {
+    EXPECT_EQ(strid::CanNotOpen, 30002);
+    EXPECT_EQ(LoadStr(strid::CanNotOpen), "Can not open '%s'");
+    EXPECT_EQ(LoadStr(strid::UnitKilometers), "Kilometers");
+    EXPECT_EQ(LoadStr(strid::LoadingFile), "Loading file '%s'...");
 }

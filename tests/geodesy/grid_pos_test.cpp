@@ -1,6 +1,7 @@
 #include "geodesy/grid_len.h"
 #include "geodesy/grid_pos.h"
 
+#include "foundation/c_format.h"
 #include "foundation/options.h"
 #include "geodesy/national_grids.h"
 #include "geodesy/utm.h"
@@ -195,7 +196,7 @@ TEST(GridPos, ParseWithZone) {
     g.gridType = GridLambertIIExt;
     int16_t zone = 0;
     bool southern = true;
-    g.ParseWithZone(std::to_string(x), std::to_string(y), DatumWGS84, zone, southern);
+    g.ParseWithZone(qorUtil::FormatC("%f", x), qorUtil::FormatC("%f", y), DatumWGS84, zone, southern);
     EXPECT_NEAR(g.x, x, 1e-5);
     EXPECT_EQ(zone, 31);
     EXPECT_FALSE(southern);

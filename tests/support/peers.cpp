@@ -6,7 +6,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <limits>
+#include <locale>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 namespace testing_support {
@@ -15,11 +18,12 @@ bool HavePeer(const std::string& program) {
     return !QStandardPaths::findExecutable(QString::fromStdString(program)).isEmpty();
 }
 
-ProcessResult RunPeer(const std::string& program, const std::vector<std::string>& args, const std::string& input,
-                      int timeoutMs) {
+ProcessResult RunPeer(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& input, int timeoutMs) {
     QProcess p;
     QStringList a;
-    for (const auto& s : args) a << QString::fromStdString(s);
+    for (const auto& s : args)
+        a << QString::fromStdString(s);
     p.start(QString::fromStdString(program), a);
     ProcessResult r;
     if (!p.waitForStarted(10000)) {
@@ -57,6 +61,13 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     QFile f(QString::fromStdString(path));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write " + path);
     f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+double ParseNumber(const std::string& text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double value = 0;
+    return in >> value ? value : std::numeric_limits<double>::quiet_NaN();
 }
 
 } // namespace testing_support

@@ -27,13 +27,17 @@ std::string TempFolder();
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 
+// A number at the start of a text written with "." whatever the locale (a peer's
+// output, a field of one of our files); NaN when none starts it.
+double ParseNumber(const std::string& text);
+
 } // namespace testing_support
 
 // Use at the start of a test that needs a peer program.
-#define REQUIRE_PEER(program)                                                                    \
-    do {                                                                                         \
-        if (!testing_support::HavePeer(program)) {                                               \
-            if (std::getenv("CI")) FAIL() << "peer program missing under CI: " << (program);     \
-            GTEST_SKIP() << "peer program not installed: " << (program);                        \
-        }                                                                                        \
+#define REQUIRE_PEER(program)                                                                                \
+    do {                                                                                                     \
+        if (!testing_support::HavePeer(program)) {                                                           \
+            if (std::getenv("CI")) FAIL() << "peer program missing under CI: " << (program);                 \
+            GTEST_SKIP() << "peer program not installed: " << (program);                                     \
+        }                                                                                                    \
     } while (0)

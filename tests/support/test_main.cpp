@@ -1,5 +1,7 @@
 // main() of the core test programs: a GUI application object (offscreen) so that
-// fonts and QPainter work, and numbers in the "C" locale as in the program.
+// fonts and QPainter work. The C library's numeric locale stays as the environment
+// sets it (a decimal comma under LC_ALL=fr_FR.UTF-8): a library cannot rely on
+// main() setting it to "C", so its number formatting and parsing must not depend on it.
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -9,7 +11,7 @@
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    std::setlocale(LC_ALL, ""); // what Qt already does on Unix; said here, not relied upon
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,5 @@
-// main() of the window test programs: a widget application, offscreen.
+// main() of the window test programs: a widget application, offscreen, with
+// numbers in the "C" locale as the program sets them.
 #include <QApplication>
 
 #include <gtest/gtest.h>
