@@ -1,49 +1,31 @@
 #include "route/balise_set.h"
 
 #include "calibration/scaler.h"
+#include "foundation/c_format.h"
 #include "foundation/services/gps_services.h"
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
+#include "route/document_read_guard.h"
 #include "route/route.h"
 #include "route/route_visitors.h"
 #include "route/trace_visitors.h"
 
-#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <utility>
 
 namespace {
 
 TDocumentReader documentReader = nullptr;
 
-// The beacon files being read, so that documents naming each other end.
-std::set<std::string>& FilesBeingRead() {
-    static std::set<std::string> files;
-    return files;
+constexpr int kCanNotOpen = 30002;
+constexpr int kReadInsideItself = 30120;
+
+platform::TOutcome Failure(int messageId, const std::string& fileName) {
+    return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(messageId).c_str(), fileName.c_str()));
 }
-
-class TReadingGuard {
-public:
-    explicit TReadingGuard(const std::string& fileName) {
-        const QFileInfo info(QString::fromStdString(fileName));
-        key_ = (info.exists() ? info.canonicalFilePath() : info.absoluteFilePath()).toStdString();
-        entered_ = FilesBeingRead().insert(key_).second;
-    }
-    ~TReadingGuard() {
-        if (entered_) FilesBeingRead().erase(key_);
-    }
-    TReadingGuard(const TReadingGuard&) = delete;
-    TReadingGuard& operator=(const TReadingGuard&) = delete;
-    bool Entered() const { return entered_; }
-
-private:
-    std::string key_;
-    bool entered_ = false;
-};
 
 // Cells of the tolerance of TPos::IsSameXY: a match lies in the cell or a neighbour.
 constexpr double kCell = 0.0001;
@@ -61,20 +43,24 @@ void TBaliseSet::Accept(TVisitor& visitor) {
         visitor.Visit(point);
 }
 
-bool TBaliseSet::Load(const std::string& fileName, TScaler& scaler) {
+platform::TOutcome TBaliseSet::Load(const std::string& fileName, TScaler& scaler) {
     Points.clear();
     InvalidateIndex();
     FileName = fileName;
-    TReadingGuard guard(fileName);
-    if (!guard.Entered()) return false;
+    // A document (or beacon file) being read further up is not read again inside itself.
+    const TDocumentReadGuard guard(fileName);
+    if (!guard.Entered()) return Failure(kReadInsideItself, fileName);
 
     if (QString::fromStdString(qorUtil::GetExtension(fileName)).compare("vmr", Qt::CaseInsensitive) != 0) {
         TGpsServices* gps = GpsServices();
-        return gps && gps->LoadBeaconFile(fileName, scaler, *this);
+        if (gps && gps->LoadBeaconFile(fileName, scaler, *this)) return {};
+        Points.clear();
+        InvalidateIndex();
+        return Failure(kCanNotOpen, fileName);
     }
-    if (!documentReader) return false;
+    if (!documentReader) return Failure(kCanNotOpen, fileName);
     TRoute document;
-    if (!documentReader(document, fileName)) return false;
+    if (platform::TOutcome read = documentReader(document, fileName); !read) return read;
     TVisitorChangeScaler change(document.Scaler, scaler);
     document.Accept(change);
     document.AcceptReleves(change, 0, false);
@@ -89,7 +75,7 @@ bool TBaliseSet::Load(const std::string& fileName, TScaler& scaler) {
     }
     for (const TWayPoint& point : document.Points)
         if (!point.Name.empty()) Points.push_back(point);
-    return true;
+    return {};
 }
 
 bool TBaliseSet::CellOf(const TPos& pos, TCell& cell) {

@@ -1,6 +1,7 @@
 #pragma once
 // A set of beacons, kept inside the document (no file name) or loaded from a
 // beacon file: another document or a GPS data file of any format the GPS code reads.
+#include "platform/outcome.h"
 #include "route/waypoint.h"
 
 #include <cstdint>
@@ -16,10 +17,10 @@ class TBaliseSet {
 public:
     // Names-visible flag of a TVisitorTraceBalises is set from the set's first.
     void Accept(TVisitor& visitor);
-    // Reads a beacon file into the set (emptied first, file name kept). False, after
-    // the readers' messages, when it cannot be read, and for a file already being
+    // Reads a beacon file into the set (emptied first, file name kept). A failure
+    // carries the message to show: the file cannot be read, or it is already being
     // read further up (documents naming each other as beacon files).
-    bool Load(const std::string& fileName, TScaler& scaler);
+    platform::TOutcome Load(const std::string& fileName, TScaler& scaler);
     // The beacon standing for the point: an existing one at the same map x and y
     // (taking the point's altitude when that is measured), else a copy appended.
     TWayPoint* AddPoint(const TWayPoint& point, const TScaler& scaler);
@@ -58,6 +59,6 @@ private:
 
 // Reads a document file into a route; installed by the document reader, which the
 // beacon sets loaded from documents go through.
-using TDocumentReader = bool (*)(TRoute& document, const std::string& fileName);
+using TDocumentReader = platform::TOutcome (*)(TRoute& document, const std::string& fileName);
 // Returns the reader installed before.
 TDocumentReader InstallDocumentReader(TDocumentReader reader);

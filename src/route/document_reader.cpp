@@ -3,6 +3,7 @@
 #include "calibration/calibration_import.h"
 #include "calibration/document_version.h"
 #include "calibration/scaler_section.h"
+#include "foundation/c_format.h"
 #include "foundation/number_scan.h"
 #include "foundation/services/gps_services.h"
 #include "foundation/string_table.h"
@@ -15,6 +16,10 @@
 #include "route/route.h"
 #include "route/route_visitors.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -25,7 +30,6 @@ namespace {
 
 constexpr int kNotADocument = 30003;
 constexpr int kCanNotOpen = 30002;
-constexpr int kReadInsideItself = 30120;
 
 // Numbers read one after the other as scanf reads them: leading blanks skipped,
 // a failed read leaves the value untouched and ends the scan.
@@ -129,7 +133,36 @@ bool ReadPointNote(TtxtFile& file, std::string& note) {
     return true;
 }
 
+bool IsReadableFile(const std::string& fileName) {
+    struct stat st {};
+    return ::stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::access(fileName.c_str(), R_OK) == 0;
+}
+
 } // namespace
+
+// Progress of a document read in bytes of the file, reported and asked about Stop
+// every few thousand records.
+class TDocumentReadProgress {
+public:
+    TDocumentReadProgress(platform::TProgress& progress, const TtxtFile& file) : progress_(progress) {
+        struct stat st {};
+        if (::stat(file.FileName.c_str(), &st) == 0) total_ = st.st_size;
+    }
+    // One record of lineBytes read; false when the user asked to stop.
+    bool Step(std::size_t lineBytes) {
+        done_ += static_cast<std::int64_t>(lineBytes) + 2;
+        if (++records_ % 4096 != 0) return true;
+        progress_.Report(std::min(done_, total_), total_);
+        return !progress_.Cancelled();
+    }
+    void Done() { progress_.Report(total_, total_); }
+
+private:
+    platform::TProgress& progress_;
+    std::int64_t total_ = 0;
+    std::int64_t done_ = 0;
+    std::int64_t records_ = 0;
+};
 
 bool ReadPointLine(TWayPoint& point, TtxtFile& file, int version, bool feet, bool readFirst,
                    const TScaler& scaler) {
@@ -168,8 +201,11 @@ bool ReadPointLine(TWayPoint& point, TtxtFile& file, int version, bool feet, boo
     const std::size_t name = t.find(kNameField);
     if (name == std::string_view::npos)
         point.Name.clear();
+    else if (const std::string_view text = TrimView(t.substr(name + std::strlen(kNameField)));
+             text.starts_with(";\u00A4"))
+        point.Name = UnescapeName(text);
     else
-        point.Name.assign(TrimView(t.substr(name + std::strlen(kNameField))));
+        point.Name.assign(text); // reusing the scratch point's storage
 
     point.Pos = TPos();
     if (geographic) {
@@ -207,19 +243,18 @@ bool ReadPointLine(TWayPoint& point, TtxtFile& file, int version, bool feet, boo
     }
 }
 
-bool TRoute::ReadDocumentHeader(TtxtFile& file, bool& feet, int& version) {
+platform::TOutcome TRoute::ReadDocumentHeader(TtxtFile& file, bool& feet, int& version) {
     if (!file.FindSection(kHeader, true) && !file.FindSection(kFormerHeader, true)) {
-        qorUtil::ShowMessageFmt(LoadStr(kNotADocument).c_str(), file.FileName.c_str(),
-                                platform::ApplicationTitle().c_str());
         Modified = false;
-        return false;
+        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(kNotADocument).c_str(), file.FileName.c_str(),
+                                                            platform::ApplicationTitle().c_str()));
     }
     FileName = file.FileName;
     Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(FileName));
     Notes.clear();
     if (file.FindSection(kNotes, true)) Notes = UnescapeText(file.ReadMultiLine());
     ReadScalerSection(Scaler, file, feet, version);
-    return true;
+    return {};
 }
 
 namespace {
@@ -257,8 +292,8 @@ void ReadPointSections(TRoute& route, TtxtFile& file) {
 
 } // namespace
 
-void TRoute::ReadBaliseSection(TtxtFile& file, int version, bool feet) {
-    if (!file.FindSection(kBalises, true)) return;
+bool TRoute::ReadBaliseSection(TtxtFile& file, int version, bool feet, TDocumentReadProgress& progress) {
+    if (!file.FindSection(kBalises, true)) return true;
     bool firstSetLine = true;
     TWayPoint point;
     while (file.ReadDataLine()) {
@@ -287,8 +322,10 @@ void TRoute::ReadBaliseSection(TtxtFile& file, int version, bool feet) {
         } else {
             if (!ReadPointLine(point, file, version, feet, false, Scaler)) break;
             BaliseSets.back().AddPoint(point, Scaler);
+            if (!progress.Step(file.Line.size())) return false;
         }
     }
+    return true;
 }
 
 void TRoute::ReadReleveSection(TtxtFile& file, int version) {
@@ -333,7 +370,7 @@ void TRoute::ReadReleveSection(TtxtFile& file, int version) {
         releve.SetDate(TtxtFile::ParseDateTime(file.Line));
         if (!file.ReadLine() || file.Line.starts_with('#')) return;
         releve.SetComment(UnescapeLine(Trim(file.Line)));
-        releve.SetLabel(Trim(label));
+        releve.SetLabel(UnescapeName(TrimView(label)));
         if (!releve.Points.empty()) {
             releve.Points.front().LabelDx = static_cast<std::int16_t>(dx);
             releve.Points.front().LabelDy = static_cast<std::int16_t>(dy);
@@ -362,50 +399,72 @@ void TRoute::ReadTripSection(TtxtFile& file) {
     }
 }
 
-bool TRoute::ReadDocument(const std::string& fileName) {
+platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::TProgress& progress) {
     if (SameText(qorUtil::GetExtension(fileName), "gpx")) {
         TGpsServices* gps = GpsServices();
-        if (!gps) {
-            qorUtil::ShowMessageFmt(LoadStr(kCanNotOpen).c_str(), fileName.c_str());
-            return false;
-        }
-        return gps->ReadGPXDocument(*this, fileName, false);
+        if (!gps) return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(kCanNotOpen).c_str(), fileName.c_str()));
+        // The GPX reader shows its own messages.
+        return gps->ReadGPXDocument(*this, fileName, false) ? platform::TOutcome() : platform::TOutcome::Failure("");
     }
-    TDocumentReadGuard guard(fileName);
-    if (!guard.Entered()) {
-        qorUtil::ShowMessageFmt(LoadStr(kReadInsideItself).c_str(), fileName.c_str());
-        return false;
-    }
+    // Known to the beacon sets, which refuse a file being read; a document that
+    // names itself as a trip reads it (a trip's own trips and beacon files are not read).
+    const TDocumentReadGuard guard(fileName);
+    if (!IsReadableFile(fileName))
+        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(kCanNotOpen).c_str(), fileName.c_str()));
     TtxtFile file;
-    if (!file.OpenRead(fileName)) return false;
+    if (!file.OpenRead(fileName)) return platform::TOutcome::Failure(""); // the text file said why
+
+    // Everything is read into a document of its own, which this one takes only
+    // once the whole file is read: a stopped read leaves this document as it was.
+    TRoute read;
+    read.IsTrip = IsTrip;
+    read.Scaler.Assign(Scaler);
+    read.Scaler.zoom = Scaler.zoom;
     bool feet = false;
     int version = DocumentVersion;
-    if (!ReadDocumentHeader(file, feet, version)) return false;
+    if (platform::TOutcome header = read.ReadDocumentHeader(file, feet, version); !header) {
+        Modified = false;
+        return header;
+    }
 
-    Points.clear();
-    Current = Points.end();
-    Releves.clear();
-    CurrentReleve = 0;
-    BaliseSets.clear();
-    BaliseSets.emplace_back();
-    Trips.clear();
-
+    TDocumentReadProgress steps(progress, file);
     if (file.FindSection(kRoute, true) && file.ReadDataLine()) {
         TWayPoint point;
-        while (ReadPointLine(point, file, version, feet, true, Scaler))
-            Points.push_back(point);
+        while (ReadPointLine(point, file, version, feet, true, read.Scaler)) {
+            read.Points.push_back(point);
+            if (!steps.Step(file.Line.size())) return platform::TOutcome::Cancelled();
+        }
     }
-    RecalcScreen();
-    ComputeDistances();
-    if (version >= 2) ReadPointSections(*this, file);
-    ReadBaliseSection(file, version, feet);
-    ReadReleveSection(file, version);
-    ReadTripSection(file);
+    read.RecalcScreen();
+    read.ComputeDistances();
+    if (version >= 2) ReadPointSections(read, file);
+    if (!read.ReadBaliseSection(file, version, feet, steps)) return platform::TOutcome::Cancelled();
+    read.ReadReleveSection(file, version);
+    read.ReadTripSection(file);
+    if (progress.Cancelled()) return platform::TOutcome::Cancelled();
+    file.Close();
 
+    AdoptDocument(std::move(read));
     SetCurrent(Points.empty() ? Points.end() : Points.begin());
     Modified = false;
-    file.Close();
-    return true;
+    steps.Done();
+    return {};
+}
+
+void TRoute::AdoptDocument(TRoute&& read) {
+    Points.swap(read.Points);
+    Releves.swap(read.Releves);
+    CurrentReleve = read.CurrentReleve;
+    BaliseSets.swap(read.BaliseSets);
+    Trips.swap(read.Trips);
+    Name = std::move(read.Name);
+    FileName = std::move(read.FileName);
+    Notes = std::move(read.Notes);
+    const double zoom = Scaler.zoom;
+    Scaler.Reset();
+    Scaler.Assign(read.Scaler);
+    Scaler.zoom = zoom;
+    StatsDirty = true;
 }
 
 bool TRoute::ImportCalibration(const std::string& fileName) {

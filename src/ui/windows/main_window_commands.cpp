@@ -12,6 +12,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_guards.h"
+#include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/windows/localize_form.h"
 #include "platform/ui_provider.h"
@@ -129,7 +130,8 @@ void TfrmMain::OpenDocument(const std::string& fileName) {
         const double zoom = route->Scaler.zoom;
         auto read = std::make_unique<TRoute>();
         read->Scaler.zoom = zoom;
-        if (documentFiles.read(*read, fileName)) {
+        const platform::TOutcome outcome = documentFiles.read(*read, fileName);
+        if (outcome) {
             read->Scaler.zoom = zoom;
             *route = std::move(*read);
             undo->Clear();
@@ -139,6 +141,7 @@ void TfrmMain::OpenDocument(const std::string& fileName) {
             RefreshAfterDocumentChange();
             UpdateRecentFiles(fileName);
         } else {
+            if (!outcome.Message().empty()) qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
             OfferImport(fileName);
         }
     }
