@@ -182,10 +182,10 @@ void TRoute::ZExtentInRange(TAltitude& min, TAltitude& max, TAltitude& firstZ, T
 
 void TRoute::InflateExtent(TRect& rect, const TScaler& scaler) const {
     const int margin = ToPixel(30.0 * scaler.zoom);
-    rect.left -= margin;
-    rect.top -= margin;
-    rect.right += margin;
-    rect.bottom += margin;
+    rect.left = AddPixels(rect.left, -static_cast<std::int64_t>(margin));
+    rect.top = AddPixels(rect.top, -static_cast<std::int64_t>(margin));
+    rect.right = AddPixels(rect.right, margin);
+    rect.bottom = AddPixels(rect.bottom, margin);
 }
 
 void TRoute::PixelExtent(TRect& rect, bool selectionOnly) {
