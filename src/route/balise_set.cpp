@@ -27,8 +27,10 @@ platform::TOutcome Failure(int messageId, const std::string& fileName) {
     return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(messageId).c_str(), fileName.c_str()));
 }
 
-// Cells of the tolerance of TPos::IsSameXY: a match lies in the cell or a neighbour.
-constexpr double kCell = 0.0001;
+// The tolerance of TPos::IsSameXY, and cells ten times as wide: the square of the
+// tolerance around a position mostly lies in one cell, seldom in two or four.
+constexpr double kTolerance = 0.0001;
+constexpr double kCell = 10 * kTolerance;
 
 } // namespace
 
@@ -78,9 +80,9 @@ platform::TOutcome TBaliseSet::Load(const std::string& fileName, TScaler& scaler
     return {};
 }
 
-bool TBaliseSet::CellOf(const TPos& pos, TCell& cell) {
-    const double cx = std::floor(pos.x / kCell);
-    const double cy = std::floor(pos.y / kCell);
+bool TBaliseSet::CellOf(double x, double y, TCell& cell) {
+    const double cx = std::floor(x / kCell);
+    const double cy = std::floor(y / kCell);
     // Beyond 2^62 cells (or not a number) a position is not indexed and matches nothing.
     constexpr double kLimit = 4.6e18;
     if (!(std::fabs(cx) < kLimit && std::fabs(cy) < kLimit)) return false;
@@ -90,7 +92,7 @@ bool TBaliseSet::CellOf(const TPos& pos, TCell& cell) {
 
 void TBaliseSet::IndexPoint(std::size_t index) {
     TCell cell;
-    if (CellOf(Points[index].Pos, cell)) Index.emplace(cell, index);
+    if (CellOf(Points[index].Pos.x, Points[index].Pos.y, cell)) Index.emplace(cell, index);
 }
 
 void TBaliseSet::RebuildIndex() {
@@ -103,12 +105,14 @@ void TBaliseSet::RebuildIndex() {
 
 long TBaliseSet::FindSameXY(const TPos& pos) {
     if (IndexedCount != Points.size()) RebuildIndex();
-    TCell cell;
-    if (!CellOf(pos, cell)) return -1;
+    // The cells that the square of the tolerance around the position touches.
+    TCell low, high;
+    if (!CellOf(pos.x - kTolerance, pos.y - kTolerance, low) || !CellOf(pos.x + kTolerance, pos.y + kTolerance, high))
+        return -1;
     long found = -1;
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-        for (std::int64_t dy = -1; dy <= 1; ++dy) {
-            const auto [first, last] = Index.equal_range(TCell{cell.first + dx, cell.second + dy});
+    for (std::int64_t cx = low.first; cx <= high.first; ++cx)
+        for (std::int64_t cy = low.second; cy <= high.second; ++cy) {
+            const auto [first, last] = Index.equal_range(TCell{cx, cy});
             for (auto it = first; it != last; ++it) {
                 const long i = static_cast<long>(it->second);
                 if ((found < 0 || i < found) && Points[it->second].Pos.IsSameXY(pos)) found = i;

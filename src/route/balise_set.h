@@ -47,7 +47,7 @@ private:
         }
     };
     using TCell = std::pair<std::int64_t, std::int64_t>;
-    static bool CellOf(const TPos& pos, TCell& cell);
+    static bool CellOf(double x, double y, TCell& cell);
     void IndexPoint(std::size_t index);
     void RebuildIndex();
     // The first beacon, in order, at the position's x and y; -1 when none.

@@ -164,11 +164,10 @@ private:
     std::int64_t records_ = 0;
 };
 
-bool ReadPointLine(TWayPoint& point, TtxtFile& file, int version, bool feet, bool readFirst,
-                   const TScaler& scaler) {
-    if (readFirst && !file.ReadDataLine()) return false;
-    // The record is parsed whole before the look-ahead below replaces file.Line.
-    const std::string_view line = file.Line;
+namespace {
+
+// The fields of one point record into point (its picture and notes emptied).
+void ParseRecord(TWayPoint& point, std::string_view line, int version, bool feet, const TScaler& scaler) {
     std::string_view record = line;
     const bool geographic = version >= 41 && record.starts_with('!');
     if (geographic) record.remove_prefix(1);
@@ -220,26 +219,66 @@ bool ReadPointLine(TWayPoint& point, TtxtFile& file, int version, bool feet, boo
     point.SectionStart = sectionStart == 1;
     point.Notes.clear();
     point.Picture.clear();
-    if (version < 40) return true;
+}
 
+enum class TFollowing { Taken, NotFollowing, OpenNote };
+
+// Whether the data line in file.Line is a picture or note line of the point
+// (taken into it), or a note that the file ends inside.
+TFollowing TakeFollowingLine(TWayPoint& point, TtxtFile& file) {
+    const std::string_view trimmed = TrimView(file.Line);
+    if (trimmed.starts_with(kBitmapLine)) {
+        const std::string path = Trim(trimmed.substr(std::strlen(kBitmapLine)));
+        point.Picture = path.empty() ? std::string() : file.AbsolutePath(path);
+        return TFollowing::Taken;
+    }
+    if (SameText(trimmed, kNoteOpen))
+        return ReadPointNote(file, point.Notes) ? TFollowing::Taken : TFollowing::OpenNote;
+    return TFollowing::NotFollowing;
+}
+
+enum class TAfterRecord { NextLine, End, OpenNote };
+
+// After a record, its picture and note lines (version 40 on), then the next data
+// line in file.Line; End at the end of the file or a section line (left in Line).
+// Each line is read once: ReadPointLine reads the line after a record twice.
+TAfterRecord ReadFollowingLines(TWayPoint& point, TtxtFile& file, int version) {
+    for (;;) {
+        if (!file.ReadDataLine()) return TAfterRecord::End;
+        if (version < 40) return TAfterRecord::NextLine;
+        switch (TakeFollowingLine(point, file)) {
+        case TFollowing::Taken:
+            continue;
+        case TFollowing::OpenNote:
+            return TAfterRecord::OpenNote;
+        case TFollowing::NotFollowing:
+            return TAfterRecord::NextLine;
+        }
+    }
+}
+
+} // namespace
+
+bool ReadPointLine(TWayPoint& point, TtxtFile& file, int version, bool feet, bool readFirst,
+                   const TScaler& scaler) {
+    if (readFirst && !file.ReadDataLine()) return false;
+    ParseRecord(point, file.Line, version, feet, scaler);
+    if (version < 40) return true;
     for (;;) {
         file.SavePos();
         if (!file.ReadDataLine()) {
             file.RestorePos();
             return true;
         }
-        const std::string_view trimmed = TrimView(file.Line);
-        if (trimmed.starts_with(kBitmapLine)) {
-            const std::string path = Trim(trimmed.substr(std::strlen(kBitmapLine)));
-            point.Picture = path.empty() ? std::string() : file.AbsolutePath(path);
+        switch (TakeFollowingLine(point, file)) {
+        case TFollowing::Taken:
             continue;
+        case TFollowing::OpenNote:
+            return false;
+        case TFollowing::NotFollowing:
+            file.RestorePos();
+            return true;
         }
-        if (SameText(trimmed, kNoteOpen)) {
-            if (!ReadPointNote(file, point.Notes)) return false;
-            continue;
-        }
-        file.RestorePos();
-        return true;
     }
 }
 
@@ -261,14 +300,17 @@ namespace {
 
 // The old per-point sections: notes under "#POINTNOTE n", pictures under "#POINTBITMAPS".
 void ReadPointSections(TRoute& route, TtxtFile& file) {
+    bool found = file.FindSection(kPointNote, true);
+    if (!found && !file.FindSection(kPointBitmaps, true)) return;
     std::vector<TRoute::iterator> byIndex;
+    byIndex.reserve(route.Points.size());
     for (auto it = route.Points.begin(); it != route.Points.end(); ++it)
         byIndex.push_back(it);
     auto pointAt = [&byIndex](int index) -> TWayPoint* {
         return static_cast<unsigned>(index) < byIndex.size() ? &*byIndex[static_cast<std::size_t>(index)]
                                                              : nullptr;
     };
-    bool found = file.FindSection(kPointNote, true);
+    if (found) found = file.FindSection(kPointNote, true);
     while (found) {
         std::string_view header(file.Line);
         const std::size_t blank = header.find_first_of(" \t");
@@ -296,8 +338,9 @@ bool TRoute::ReadBaliseSection(TtxtFile& file, int version, bool feet, TDocument
     if (!file.FindSection(kBalises, true)) return true;
     bool firstSetLine = true;
     TWayPoint point;
-    while (file.ReadDataLine()) {
-        const std::string& line = file.Line; // left alone until ReadPointLine reads on
+    bool more = file.ReadDataLine();
+    while (more) {
+        const std::string& line = file.Line; // left alone until a record is parsed
         if (line.starts_with(kSet)) {
             const std::string rest = Trim(std::string_view(line).substr(std::strlen(kSet)));
             if (!rest.empty()) {
@@ -320,10 +363,15 @@ bool TRoute::ReadBaliseSection(TtxtFile& file, int version, bool feet, TDocument
             BaliseSets.back().NamesVisible =
                 IntAfter(std::string_view(line).substr(std::strlen(kNamesVisible)), 0) != 0;
         } else {
-            if (!ReadPointLine(point, file, version, feet, false, Scaler)) break;
+            ParseRecord(point, line, version, feet, Scaler);
+            const TAfterRecord after = ReadFollowingLines(point, file, version);
+            if (after == TAfterRecord::OpenNote) break;
             BaliseSets.back().AddPoint(point, Scaler);
             if (!progress.Step(file.Line.size())) return false;
+            more = after == TAfterRecord::NextLine;
+            continue;
         }
+        more = file.ReadDataLine();
     }
     return true;
 }
@@ -428,14 +476,20 @@ platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::T
     }
 
     TDocumentReadProgress steps(progress, file);
+    // The route, each point placed on the screen as it comes (RecalcScreen once read).
     if (file.FindSection(kRoute, true) && file.ReadDataLine()) {
         TWayPoint point;
-        while (ReadPointLine(point, file, version, feet, true, read.Scaler)) {
+        bool more = file.ReadDataLine();
+        while (more) {
+            ParseRecord(point, file.Line, version, feet, read.Scaler);
+            const TAfterRecord after = ReadFollowingLines(point, file, version);
+            if (after == TAfterRecord::OpenNote) break;
+            point.RecalcScreen(read.Scaler);
             read.Points.push_back(point);
             if (!steps.Step(file.Line.size())) return platform::TOutcome::Cancelled();
+            more = after == TAfterRecord::NextLine;
         }
     }
-    read.RecalcScreen();
     read.ComputeDistances();
     if (version >= 2) ReadPointSections(read, file);
     if (!read.ReadBaliseSection(file, version, feet, steps)) return platform::TOutcome::Cancelled();
@@ -445,7 +499,9 @@ platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::T
     file.Close();
 
     AdoptDocument(std::move(read));
-    SetCurrent(Points.empty() ? Points.end() : Points.begin());
+    // SetCurrent on the first point: the points read are all unselected.
+    Current = Points.begin();
+    if (Current != Points.end()) Current->Selected = true;
     Modified = false;
     steps.Done();
     return {};
