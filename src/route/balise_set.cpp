@@ -107,7 +107,8 @@ long TBaliseSet::FindSameXY(const TPos& pos) {
     if (IndexedCount != Points.size()) RebuildIndex();
     // The cells that the square of the tolerance around the position touches.
     TCell low, high;
-    if (!CellOf(pos.x - kTolerance, pos.y - kTolerance, low) || !CellOf(pos.x + kTolerance, pos.y + kTolerance, high))
+    if (!CellOf(pos.x - kTolerance, pos.y - kTolerance, low) ||
+        !CellOf(pos.x + kTolerance, pos.y + kTolerance, high))
         return -1;
     long found = -1;
     for (std::int64_t cx = low.first; cx <= high.first; ++cx)

@@ -59,7 +59,8 @@ std::string EscapeLine(std::string_view line) {
 }
 
 std::string UnescapeLine(std::string_view line) {
-    if (line.starts_with(kEscape) && NeedsEscape(line.substr(kEscape.size()))) line.remove_prefix(kEscape.size());
+    if (line.starts_with(kEscape) && NeedsEscape(line.substr(kEscape.size())))
+        line.remove_prefix(kEscape.size());
     return std::string(line);
 }
 

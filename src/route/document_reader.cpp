@@ -135,7 +135,8 @@ bool ReadPointNote(TtxtFile& file, std::string& note) {
 
 bool IsReadableFile(const std::string& fileName) {
     struct stat st {};
-    return ::stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::access(fileName.c_str(), R_OK) == 0;
+    return ::stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+           ::access(fileName.c_str(), R_OK) == 0;
 }
 
 } // namespace
@@ -285,8 +286,8 @@ bool ReadPointLine(TWayPoint& point, TtxtFile& file, int version, bool feet, boo
 platform::TOutcome TRoute::ReadDocumentHeader(TtxtFile& file, bool& feet, int& version) {
     if (!file.FindSection(kHeader, true) && !file.FindSection(kFormerHeader, true)) {
         Modified = false;
-        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(kNotADocument).c_str(), file.FileName.c_str(),
-                                                            platform::ApplicationTitle().c_str()));
+        return platform::TOutcome::Failure(qorUtil::FormatC(
+            LoadStr(kNotADocument).c_str(), file.FileName.c_str(), platform::ApplicationTitle().c_str()));
     }
     FileName = file.FileName;
     Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(FileName));
@@ -450,9 +451,12 @@ void TRoute::ReadTripSection(TtxtFile& file) {
 platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::TProgress& progress) {
     if (SameText(qorUtil::GetExtension(fileName), "gpx")) {
         TGpsServices* gps = GpsServices();
-        if (!gps) return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(kCanNotOpen).c_str(), fileName.c_str()));
+        if (!gps)
+            return platform::TOutcome::Failure(
+                qorUtil::FormatC(LoadStr(kCanNotOpen).c_str(), fileName.c_str()));
         // The GPX reader shows its own messages.
-        return gps->ReadGPXDocument(*this, fileName, false) ? platform::TOutcome() : platform::TOutcome::Failure("");
+        return gps->ReadGPXDocument(*this, fileName, false) ? platform::TOutcome()
+                                                            : platform::TOutcome::Failure("");
     }
     // Known to the beacon sets, which refuse a file being read; a document that
     // names itself as a trip reads it (a trip's own trips and beacon files are not read).

@@ -194,9 +194,9 @@ bool TRoute::WriteDocument(const std::string& fileName, platform::TProgress& pro
     }
     WriteScalerSection(Scaler, file, GetOptions().Feet);
     bool complete = Points.empty() || WriteRouteSection(*this, file, steps);
-    if (complete && (HasBalises() || std::any_of(BaliseSets.begin(), BaliseSets.end(), [](const TBaliseSet& set) {
-                         return !set.FileName.empty();
-                     })))
+    if (complete &&
+        (HasBalises() || std::any_of(BaliseSets.begin(), BaliseSets.end(),
+                                     [](const TBaliseSet& set) { return !set.FileName.empty(); })))
         complete = WriteBaliseSection(*this, file, fileName, steps);
     if (!complete || progress.Cancelled()) {
         file.Discard(); // stopped: the previous file stays

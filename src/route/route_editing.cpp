@@ -105,8 +105,9 @@ void RemovePointsLike(std::list<TWayPoint>& points, TRoute::iterator& current, S
 // Only a point at the very place of the one before it goes, whatever the zoom:
 // a tolerance in view pixels removed real points of a zoomed-out view.
 void TRoute::RemoveDuplicatePoints() {
-    RemovePointsLike(Points, Current,
-                     [](const TWayPoint& p, const TWayPoint& kept) { return p.Pos.x == kept.Pos.x && p.Pos.y == kept.Pos.y; });
+    RemovePointsLike(Points, Current, [](const TWayPoint& p, const TWayPoint& kept) {
+        return p.Pos.x == kept.Pos.x && p.Pos.y == kept.Pos.y;
+    });
 }
 
 void TRoute::RemoveClosePoints(double tolerance) {

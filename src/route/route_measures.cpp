@@ -48,7 +48,8 @@ public:
     }
     double Distance3D(const TWayPoint& a, const TWayPoint& b) const {
         if (!OnGrid(a) || !OnGrid(b)) return a.Distance3D(b);
-        const double dz = static_cast<float>(a.Altitude) * altitudeMetres_ - static_cast<float>(b.Altitude) * altitudeMetres_;
+        const double dz = static_cast<float>(a.Altitude) * altitudeMetres_ -
+                          static_cast<float>(b.Altitude) * altitudeMetres_;
         return std::sqrt(Square(a.Pos.x - b.Pos.x) + Square(a.Pos.y - b.Pos.y) + dz * dz);
     }
 

@@ -29,11 +29,13 @@ protected:
 TEST_F(DocumentProgressTest, ReportsUpToTheWholeFile) {
     const std::string path = Folder().root + "big.vmr";
     std::vector<std::pair<std::int64_t, std::int64_t>> writes, reads;
-    platform::TCallbackProgress writing([&](std::int64_t done, std::int64_t total) { writes.emplace_back(done, total); });
+    platform::TCallbackProgress writing(
+        [&](std::int64_t done, std::int64_t total) { writes.emplace_back(done, total); });
     ASSERT_TRUE(big.WriteDocument(path, writing));
     ASSERT_GE(writes.size(), 3u);
     EXPECT_EQ(writes.back(), std::make_pair(std::int64_t{15000}, std::int64_t{15000}));
-    platform::TCallbackProgress reading([&](std::int64_t done, std::int64_t total) { reads.emplace_back(done, total); });
+    platform::TCallbackProgress reading(
+        [&](std::int64_t done, std::int64_t total) { reads.emplace_back(done, total); });
     TRoute read;
     ASSERT_TRUE(read.ReadDocument(path, reading));
     EXPECT_EQ(read.Points.size(), 10000u);

@@ -32,7 +32,8 @@ TEST_F(DocumentReaderTest, HeaderKeywordsAndFailures) {
     const std::string other = WriteDocument("other.txt", "just text\n");
     const platform::TOutcome notADocument = route.ReadDocument(other);
     EXPECT_FALSE(notADocument);
-    EXPECT_EQ(notADocument.Message(), other + "\nThis file is not a " + platform::ApplicationTitle() + " file");
+    EXPECT_EQ(notADocument.Message(),
+              other + "\nThis file is not a " + platform::ApplicationTitle() + " file");
     EXPECT_EQ(route.Points.size(), 2u); // the points stay
     EXPECT_FALSE(route.Modified);
     const platform::TOutcome missing = route.ReadDocument(Folder().root + "missing.vmr");
@@ -231,7 +232,8 @@ TEST_F(DocumentReaderTest, DocumentNamingItselfAsATrip) {
 TEST_F(DocumentReaderTest, BeaconFileThatCannotBeRead) {
     WriteDocument("waypoints.gpx", "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"></gpx>\n");
     WriteDocument("points.wpt", "OziExplorer Waypoint File Version 1.1\n");
-    const std::string path = Document("#BALISES\nSET waypoints.gpx\nVISIBLE 0\nSET points.wpt\nSET gone.vmr\n");
+    const std::string path =
+        Document("#BALISES\nSET waypoints.gpx\nVISIBLE 0\nSET points.wpt\nSET gone.vmr\n");
     ASSERT_TRUE(route.ReadDocument(path));
     ASSERT_EQ(route.BaliseSets.size(), 4u);
     const char* names[] = {"waypoints.gpx", "points.wpt", "gone.vmr"};

@@ -76,14 +76,15 @@ TEST_F(DocumentRoundTripTest, EscapingLeavesOtherLinesAlone) {
 // with every field around them and every point of the document.
 TEST_F(DocumentRoundTripTest, AwkwardTextsReadBackUnchanged) {
     const std::string awkward[] = {
-        "a ^ b",         "a \u00A4 b",     "a \u00A2 b",   "a \u00AA b",   "x \u00AA 2",  "x \u00AA 2 3",
-        "ends ^",        "ends \u00A4",    "ends \u00AA",  " lead",        "trail ",      "  both  ",
-        ";\u00A4coded",  ";\u00A4end",     "50%20 off",    "100% sure",    "NAME:inside", "tab\there",
-        "#hash",         ";semicolon",     "^ first",      "\u00AA first",  "a  ^  b",     "M\u00E9t\u00E9o ^ x",
+        "a ^ b",        "a \u00A4 b",  "a \u00A2 b",  "a \u00AA b",   "x \u00AA 2",  "x \u00AA 2 3",
+        "ends ^",       "ends \u00A4", "ends \u00AA", " lead",        "trail ",      "  both  ",
+        ";\u00A4coded", ";\u00A4end",  "50%20 off",   "100% sure",    "NAME:inside", "tab\there",
+        "#hash",        ";semicolon",  "^ first",     "\u00AA first", "a  ^  b",     "M\u00E9t\u00E9o ^ x",
     };
     const std::string awkwardNotes[] = {
-        ";\u00A4end",      ";\u00A4END",       "  ;\u00A4End  ",      ";\u00A4;\u00A4end", ";\u00A4 ;\u00A4end",
-        "#ROUTE",          ";\u00A4#ROUTE",     "before\r\n;\u00A4end\r\nafter", ";\u00A4endless", "end",
+        ";\u00A4end",         ";\u00A4END", "  ;\u00A4End  ", ";\u00A4;\u00A4end",
+        ";\u00A4 ;\u00A4end", "#ROUTE",     ";\u00A4#ROUTE",  "before\r\n;\u00A4end\r\nafter",
+        ";\u00A4endless",     "end",
     };
     std::vector<TWayPoint> points;
     for (const std::string& name : awkward) {
@@ -141,7 +142,8 @@ TEST_F(DocumentRoundTripTest, AwkwardTextsReadBackUnchanged) {
 // Ordinary names are written as they always were; files written before read as they did.
 TEST_F(DocumentRoundTripTest, OrdinaryNamesAreWrittenAsBefore) {
     using namespace document_format;
-    for (const char* name : {"Col de la Croix", "P1", "", "a^b", "50%", "caf\u00E9 \u00A4b", "x\u00AA 2", "end"}) {
+    for (const char* name :
+         {"Col de la Croix", "P1", "", "a^b", "50%", "caf\u00E9 \u00A4b", "x\u00AA 2", "end"}) {
         EXPECT_EQ(EscapeName(name), name);
         EXPECT_EQ(UnescapeName(name), name);
     }
