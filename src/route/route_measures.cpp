@@ -17,17 +17,9 @@ double Metres(const TDistance& d) {
     return UnitToMeters(d.Value, d.GetUnit());
 }
 
-void StoreMetres(TDistance& d, double metres) {
-    d.Value = MetersToUnit(metres, d.GetUnit());
-}
-
 double AltitudeMetres(const TWayPoint& p, bool feet) {
     return UnitToMeters(p.Altitude, feet ? duFeet : duMeters);
 }
-
-} // namespace
-
-namespace {
 
 // The measures of one ComputeDistances pass, with the units looked up once.
 class TSegmentMeasure {
