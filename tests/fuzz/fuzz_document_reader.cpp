@@ -14,8 +14,15 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <memory>
 #include <string>
+
+// What the font machinery behind text drawing keeps for the life of the process
+// is no leak of ours (the same list as scripts/lsan.supp, for runs without it).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libQt6Gui\nleak:libQt6Core\nleak:libdbus\nleak:libglib-2.0\n";
+}
 
 namespace {
 
@@ -31,6 +38,9 @@ void SetUp() {
         fuzz::BeQuiet();
         GetOptions().SetDefault();
         GetOptions().UseMapPlugin = false;
+        // The route's layers only: the calibration marks belong to the calibration's own target.
+        GetOptions().ShowRef = false;
+        GetOptions().ScalerPageActive = false;
         InstallDocumentReader(
             [](TRoute& document, const std::string& fileName) { return document.ReadDocument(fileName); });
         return true;
@@ -55,7 +65,10 @@ void LayOutAndDraw(TRoute& document) {
     QPainter painter(&picture);
     if (!document.Points.empty()) {
         const TPixelPos& first = document.Points.front().Screen;
-        if (std::isfinite(first.x) && std::isfinite(first.y)) painter.translate(32 - first.x, 24 - first.y);
+        // Near points are looked at; far ones are drawn off the picture, as a view scrolled elsewhere does.
+        constexpr double kNear = 1 << 24;
+        if (std::fabs(first.x) < kNear && std::fabs(first.y) < kNear)
+            painter.translate(32 - first.x, 24 - first.y);
     }
     TCanvas canvas(painter, &document.Scaler);
     document.Draw(&canvas);
