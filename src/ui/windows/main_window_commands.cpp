@@ -140,7 +140,7 @@ void TfrmMain::OpenDocument(const std::string& fileName) {
             route->RecalcScreen();
             RefreshAfterDocumentChange();
             UpdateRecentFiles(fileName);
-        } else {
+        } else if (!outcome.WasCancelled()) {
             if (!outcome.Message().empty()) qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
             OfferImport(fileName);
         }
