@@ -1,7 +1,8 @@
-// Writing and reading a document of 200,000 route points and 50,000 beacons.
-// The floor formats the same point records with snprintf into memory and
-// writes them with one fwrite, and reads them back with fgets and strtod: the
-// document writer and reader should stay within a small factor of it.
+// Writing and reading a document of 1,000,000 route points and 50,000 beacons
+// (about 47 MB). The write floor formats the same point records with snprintf
+// into memory and writes them with one fwrite; the read floor reads the lines of
+// the document file and parses their numbers with strtod. The document reader
+// should stay within 2 x its floor, and reports the bytes it holds per point.
 #include "foundation/options.h"
 #include "route/route.h"
 
@@ -10,14 +11,17 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr int kPoints = 200000;
+constexpr int kPoints = 1000000;
 constexpr int kBeacons = 50000;
 
 std::string BenchFolder() {
@@ -67,7 +71,7 @@ TRoute& BenchDocument() {
     return *document;
 }
 
-void BM_FloorFormatAndParse(benchmark::State& state) {
+void BM_FloorFormatAndWrite(benchmark::State& state) {
     const TRoute& document = BenchDocument();
     const std::string path = BenchFolder() + "floor.txt";
     for (auto _ : state) {
@@ -87,19 +91,53 @@ void BM_FloorFormatAndParse(benchmark::State& state) {
         std::FILE* out = std::fopen(path.c_str(), "wb");
         std::fwrite(text.data(), 1, text.size(), out);
         std::fclose(out);
-        std::FILE* in = std::fopen(path.c_str(), "rb");
-        double sum = 0.0;
-        while (std::fgets(line, sizeof line, in)) {
-            char* end = nullptr;
-            sum += std::strtod(line, &end);
-            sum += std::strtod(end, &end);
-        }
-        std::fclose(in);
-        benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * (kPoints + kBeacons));
 }
-BENCHMARK(BM_FloorFormatAndParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFormatAndWrite)->Unit(benchmark::kMillisecond);
+
+// The document file written once, for the readers.
+const std::string& WrittenDocument() {
+    static const std::string path = [] {
+        const std::string p = BenchFolder() + "bench.vmr";
+        if (!BenchDocument().WriteDocument(p)) std::abort();
+        return p;
+    }();
+    return path;
+}
+
+// Every line of the document, and the numbers at the start of each (x, y,
+// altitude, interpolation flag, section-start flag), kept in an array as the reader keeps points.
+void BM_FloorReadLinesAndParse(benchmark::State& state) {
+    const std::string& path = WrittenDocument();
+    struct Numbers {
+        double x, y, z;
+        int interp, start;
+    };
+    for (auto _ : state) {
+        std::vector<Numbers> points;
+        std::FILE* in = std::fopen(path.c_str(), "rb");
+        char* line = nullptr;
+        std::size_t capacity = 0;
+        while (getline(&line, &capacity, in) > 0) {
+            Numbers n{};
+            char* end = line;
+            n.x = std::strtod(end, &end);
+            n.y = std::strtod(end, &end);
+            n.z = std::strtod(end, &end);
+            n.interp = static_cast<int>(std::strtol(end, &end, 10));
+            n.start = static_cast<int>(std::strtol(end, &end, 10));
+            if (end != line) points.push_back(n);
+        }
+        std::free(line);
+        std::fclose(in);
+        benchmark::DoNotOptimize(points.data());
+    }
+    state.SetItemsProcessed(state.iterations() * (kPoints + kBeacons));
+}
+// Three rounds each, so that the reader and its floor are both timed on a heap
+// that has grown once (the first round of either pays for the pages it touches).
+BENCHMARK(BM_FloorReadLinesAndParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WriteDocument(benchmark::State& state) {
     TRoute& document = BenchDocument();
@@ -110,19 +148,25 @@ void BM_WriteDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond);
 
+// The heap the read document holds, divided by its points and beacons.
 void BM_ReadDocument(benchmark::State& state) {
-    const std::string path = BenchFolder() + "bench.vmr";
-    if (!BenchDocument().WriteDocument(path)) state.SkipWithError("the document could not be written");
+    const std::string& path = WrittenDocument();
+    double bytesPerPoint = 0.0;
     for (auto _ : state) {
-        TRoute read;
-        if (!read.ReadDocument(path) || read.Points.size() != static_cast<std::size_t>(kPoints) ||
-            read.BaliseSets[0].Points.size() != static_cast<std::size_t>(kBeacons))
-            state.SkipWithError("the document did not read back whole");
-        benchmark::DoNotOptimize(read.Points.size());
+        const std::size_t before = mallinfo2().uordblks;
+        {
+            TRoute read;
+            if (!read.ReadDocument(path) || read.Points.size() != static_cast<std::size_t>(kPoints) ||
+                read.BaliseSets[0].Points.size() != static_cast<std::size_t>(kBeacons))
+                state.SkipWithError("the document did not read back whole");
+            bytesPerPoint = static_cast<double>(mallinfo2().uordblks - before) / (kPoints + kBeacons);
+            benchmark::DoNotOptimize(read.Points.size());
+        }
     }
+    state.counters["bytes_per_point"] = bytesPerPoint;
     state.SetItemsProcessed(state.iterations() * (kPoints + kBeacons));
 }
-BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -160,6 +160,13 @@ bool TtxtFile::Close() {
     return ok;
 }
 
+void TtxtFile::Discard() {
+    if (out_) out_->Cancel();
+    out_.reset();
+    pending_.clear();
+    Close();
+}
+
 // --- reading ---
 
 void TtxtFile::ResetReading() {

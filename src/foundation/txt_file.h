@@ -46,6 +46,8 @@ public:
     // Closes; a file being written is saved over the target. False, after the
     // message of OpenWrite, when it could not be written.
     bool Close();
+    // Closes, dropping a file being written: its target stays as it was (a stopped save).
+    void Discard();
     bool IsOpen() const;
 
     // Reading.

@@ -1,55 +1,39 @@
 #include "route/balise_set.h"
 
 #include "calibration/scaler.h"
+#include "foundation/c_format.h"
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
 #include "route/balise_gps_file.h"
+#include "route/document_read_guard.h"
 #include "route/route.h"
 #include "route/route_visitors.h"
 #include "route/trace_visitors.h"
 
-#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <utility>
 
 namespace {
 
-// The beacon files being read, so that documents naming each other end.
-std::set<std::string>& FilesBeingRead() {
-    static std::set<std::string> files;
-    return files;
+constexpr int kCanNotOpen = 30002;
+constexpr int kReadInsideItself = 30120;
+
+platform::TOutcome Failure(int messageId, const std::string& fileName) {
+    return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(messageId).c_str(), fileName.c_str()));
 }
 
-class TReadingGuard {
-public:
-    explicit TReadingGuard(const std::string& fileName) {
-        const QFileInfo info(QString::fromStdString(fileName));
-        key_ = (info.exists() ? info.canonicalFilePath() : info.absoluteFilePath()).toStdString();
-        entered_ = FilesBeingRead().insert(key_).second;
-    }
-    ~TReadingGuard() {
-        if (entered_) FilesBeingRead().erase(key_);
-    }
-    TReadingGuard(const TReadingGuard&) = delete;
-    TReadingGuard& operator=(const TReadingGuard&) = delete;
-    bool Entered() const { return entered_; }
-
-private:
-    std::string key_;
-    bool entered_ = false;
-};
-
-// Cells of the tolerance of TPos::IsSameXY: a match lies in the cell or a neighbour.
-constexpr double kCell = 0.0001;
+// The tolerance of TPos::IsSameXY, and cells ten times as wide: the square of the
+// tolerance around a position mostly lies in one cell, seldom in two or four.
+constexpr double kTolerance = 0.0001;
+constexpr double kCell = 10 * kTolerance;
 
 } // namespace
 
-platform::THook<bool(TRoute& document, const std::string& fileName)>& DocumentReader() {
-    static platform::THook<bool(TRoute & document, const std::string& fileName)> hook;
+platform::THook<platform::TOutcome(TRoute& document, const std::string& fileName)>& DocumentReader() {
+    static platform::THook<platform::TOutcome(TRoute& document, const std::string& fileName)> hook;
     return hook;
 }
 
@@ -60,19 +44,23 @@ void TBaliseSet::Accept(TVisitor& visitor) {
         visitor.Visit(point);
 }
 
-bool TBaliseSet::Load(const std::string& fileName, TScaler& scaler) {
+platform::TOutcome TBaliseSet::Load(const std::string& fileName, TScaler& scaler) {
     Points.clear();
     InvalidateIndex();
     FileName = fileName;
-    TReadingGuard guard(fileName);
-    if (!guard.Entered()) return false;
+    // A document (or beacon file) being read further up is not read again inside itself.
+    const TDocumentReadGuard guard(fileName);
+    if (!guard.Entered()) return Failure(kReadInsideItself, fileName);
 
     if (QString::fromStdString(qorUtil::GetExtension(fileName)).compare("vmr", Qt::CaseInsensitive) != 0) {
-        return LoadGpsBeaconFile(fileName, scaler, *this).Ok();
+        if (platform::TOutcome read = LoadGpsBeaconFile(fileName, scaler, *this); read) return {};
+        Points.clear();
+        InvalidateIndex();
+        return Failure(kCanNotOpen, fileName);
     }
-    if (!DocumentReader()) return false;
+    if (!DocumentReader()) return Failure(kCanNotOpen, fileName);
     TRoute document;
-    if (!DocumentReader().Call(document, fileName)) return false;
+    if (platform::TOutcome read = DocumentReader().Call(document, fileName); !read) return read;
     TVisitorChangeScaler change(document.Scaler, scaler);
     document.AcceptAllLayers(change);
     for (const TBaliseSet& set : document.BaliseSets) {
@@ -83,12 +71,12 @@ bool TBaliseSet::Load(const std::string& fileName, TScaler& scaler) {
     }
     for (const TWayPoint& point : document.Points)
         if (!point.Name.empty()) Points.push_back(point);
-    return true;
+    return {};
 }
 
-bool TBaliseSet::CellOf(const TPos& pos, TCell& cell) {
-    const double cx = std::floor(pos.x / kCell);
-    const double cy = std::floor(pos.y / kCell);
+bool TBaliseSet::CellOf(double x, double y, TCell& cell) {
+    const double cx = std::floor(x / kCell);
+    const double cy = std::floor(y / kCell);
     // Beyond 2^62 cells (or not a number) a position is not indexed and matches nothing.
     constexpr double kLimit = 4.6e18;
     if (!(std::fabs(cx) < kLimit && std::fabs(cy) < kLimit)) return false;
@@ -98,7 +86,7 @@ bool TBaliseSet::CellOf(const TPos& pos, TCell& cell) {
 
 void TBaliseSet::IndexPoint(std::size_t index) {
     TCell cell;
-    if (CellOf(Points[index].Pos, cell)) Index.emplace(cell, index);
+    if (CellOf(Points[index].Pos.x, Points[index].Pos.y, cell)) Index.emplace(cell, index);
 }
 
 void TBaliseSet::RebuildIndex() {
@@ -111,12 +99,15 @@ void TBaliseSet::RebuildIndex() {
 
 long TBaliseSet::FindSameXY(const TPos& pos) {
     if (IndexedCount != Points.size()) RebuildIndex();
-    TCell cell;
-    if (!CellOf(pos, cell)) return -1;
+    // The cells that the square of the tolerance around the position touches.
+    TCell low, high;
+    if (!CellOf(pos.x - kTolerance, pos.y - kTolerance, low) ||
+        !CellOf(pos.x + kTolerance, pos.y + kTolerance, high))
+        return -1;
     long found = -1;
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-        for (std::int64_t dy = -1; dy <= 1; ++dy) {
-            const auto [first, last] = Index.equal_range(TCell{cell.first + dx, cell.second + dy});
+    for (std::int64_t cx = low.first; cx <= high.first; ++cx)
+        for (std::int64_t cy = low.second; cy <= high.second; ++cy) {
+            const auto [first, last] = Index.equal_range(TCell{cx, cy});
             for (auto it = first; it != last; ++it) {
                 const long i = static_cast<long>(it->second);
                 if ((found < 0 || i < found) && Points[it->second].Pos.IsSameXY(pos)) found = i;

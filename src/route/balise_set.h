@@ -2,6 +2,7 @@
 // A set of beacons, kept inside the document (no file name) or loaded from a
 // beacon file: another document or a GPS data file of any format the GPS code reads.
 #include "platform/hook.h"
+#include "platform/outcome.h"
 #include "route/waypoint.h"
 
 #include <cstdint>
@@ -17,10 +18,10 @@ class TBaliseSet {
 public:
     // Names-visible flag of a TVisitorTraceBalises is set from the set's first.
     void Accept(TVisitor& visitor);
-    // Reads a beacon file into the set (emptied first, file name kept). False, after
-    // the readers' messages, when it cannot be read, and for a file already being
+    // Reads a beacon file into the set (emptied first, file name kept). A failure
+    // carries the message to show: the file cannot be read, or it is already being
     // read further up (documents naming each other as beacon files).
-    bool Load(const std::string& fileName, TScaler& scaler);
+    platform::TOutcome Load(const std::string& fileName, TScaler& scaler);
     // The beacon standing for the point: an existing one at the same map x and y
     // (taking the point's altitude when that is measured), else a copy appended.
     TWayPoint* AddPoint(const TWayPoint& point, const TScaler& scaler);
@@ -47,7 +48,7 @@ private:
         }
     };
     using TCell = std::pair<std::int64_t, std::int64_t>;
-    static bool CellOf(const TPos& pos, TCell& cell);
+    static bool CellOf(double x, double y, TCell& cell);
     void IndexPoint(std::size_t index);
     void RebuildIndex();
     // The first beacon, in order, at the position's x and y; -1 when none.
@@ -59,5 +60,5 @@ private:
 
 // Reads a document file into a route; installed by the document reader, which the
 // beacon sets loaded from documents go through.
-using TDocumentReader = bool (*)(TRoute& document, const std::string& fileName);
-platform::THook<bool(TRoute& document, const std::string& fileName)>& DocumentReader();
+using TDocumentReader = platform::TOutcome (*)(TRoute& document, const std::string& fileName);
+platform::THook<platform::TOutcome(TRoute& document, const std::string& fileName)>& DocumentReader();

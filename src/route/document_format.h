@@ -38,12 +38,19 @@ inline constexpr const char* kNamesVisible = "NAMES VISIBLE";
 inline constexpr const char* kColor = "COLOR:";
 
 // A line of free text that begins with "#" would start a section, and every
-// section is searched by prefix from the start of the file. Such a line is
-// written behind the two-character prefix ";¤" (which no writer ever put before
-// "#" in free text), and the prefix is taken off again when read; a line that
-// already begins with prefixes and "#" gets one more, so every text reads back.
+// section is searched by prefix from the start of the file; a note line ";¤end"
+// (any case, blanks around) would close the note. Such a line is written behind
+// the two-character prefix ";¤" (which no writer ever put before "#" or "end"
+// in free text), and the prefix is taken off again when read; a line that
+// already begins with prefixes and "#" or "end" gets one more, so every text reads back.
 std::string EscapeLine(std::string_view line);
 std::string UnescapeLine(std::string_view line);
+// A point or releve name that a marker of the record (" ^ ", " ¤ ", " ¢ ", " ª ",
+// a marker character at its end), a line end or blanks at either end would cut
+// or lose is written as ";¤" and the name with those blanks, control characters
+// and "%" as "%XX"; every other name is written as it is.
+std::string EscapeName(std::string_view name);
+std::string UnescapeName(std::string_view text);
 // Every line of a multi-line text (CR LF or LF between lines) escaped; lines joined with CR LF.
 std::string EscapeText(std::string_view text);
 std::string UnescapeText(std::string_view text);

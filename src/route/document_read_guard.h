@@ -1,6 +1,8 @@
 #pragma once
-// The documents being read, up the call chain: a document that names itself,
-// directly or through its beacon files, is not read again inside its own read.
+// The documents and beacon files being read, up the call chain. A beacon file
+// already being read is refused (documents naming themselves or each other as
+// beacon files); a document read as a trip is not, since a trip's own trips and
+// beacon files are never read.
 #include <string>
 
 class TDocumentReadGuard {

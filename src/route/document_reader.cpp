@@ -3,6 +3,7 @@
 #include "calibration/calibration_import.h"
 #include "calibration/document_version.h"
 #include "calibration/scaler_section.h"
+#include "foundation/c_format.h"
 #include "foundation/number_scan.h"
 #include "foundation/services/gps_services.h"
 #include "foundation/string_table.h"
@@ -15,6 +16,10 @@
 #include "route/route.h"
 #include "route/route_visitors.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -25,7 +30,6 @@ namespace {
 
 constexpr int kNotADocument = 30003;
 constexpr int kCanNotOpen = 30002;
-constexpr int kReadInsideItself = 30120;
 
 // Numbers read one after the other as scanf reads them: leading blanks skipped,
 // a failed read leaves the value untouched and ends the scan.
@@ -129,13 +133,42 @@ bool ReadPointNote(TtxtFile& file, std::string& note) {
     return true;
 }
 
+bool IsReadableFile(const std::string& fileName) {
+    struct stat st {};
+    return ::stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+           ::access(fileName.c_str(), R_OK) == 0;
+}
+
 } // namespace
 
-bool ReadPointLine(TWayPoint& point, TtxtFile& file, int version, bool feet, bool readFirst,
-                   const TScaler& scaler) {
-    if (readFirst && !file.ReadDataLine()) return false;
-    // The record is parsed whole before the look-ahead below replaces file.Line.
-    const std::string_view line = file.Line;
+// Progress of a document read in bytes of the file, reported and asked about Stop
+// every few thousand records.
+class TDocumentReadProgress {
+public:
+    TDocumentReadProgress(platform::TProgress& progress, const TtxtFile& file) : progress_(progress) {
+        struct stat st {};
+        if (::stat(file.FileName.c_str(), &st) == 0) total_ = st.st_size;
+    }
+    // One record of lineBytes read; false when the user asked to stop.
+    bool Step(std::size_t lineBytes) {
+        done_ += static_cast<std::int64_t>(lineBytes) + 2;
+        if (++records_ % 4096 != 0) return true;
+        progress_.Report(std::min(done_, total_), total_);
+        return !progress_.Cancelled();
+    }
+    void Done() { progress_.Report(total_, total_); }
+
+private:
+    platform::TProgress& progress_;
+    std::int64_t total_ = 0;
+    std::int64_t done_ = 0;
+    std::int64_t records_ = 0;
+};
+
+namespace {
+
+// The fields of one point record into point (its picture and notes emptied).
+void ParseRecord(TWayPoint& point, std::string_view line, int version, bool feet, const TScaler& scaler) {
     std::string_view record = line;
     const bool geographic = version >= 41 && record.starts_with('!');
     if (geographic) record.remove_prefix(1);
@@ -168,8 +201,11 @@ bool ReadPointLine(TWayPoint& point, TtxtFile& file, int version, bool feet, boo
     const std::size_t name = t.find(kNameField);
     if (name == std::string_view::npos)
         point.Name.clear();
+    else if (const std::string_view text = TrimView(t.substr(name + std::strlen(kNameField)));
+             text.starts_with(";\u00A4"))
+        point.Name = UnescapeName(text);
     else
-        point.Name.assign(TrimView(t.substr(name + std::strlen(kNameField))));
+        point.Name.assign(text); // reusing the scratch point's storage
 
     point.Pos = TPos();
     if (geographic) {
@@ -184,56 +220,98 @@ bool ReadPointLine(TWayPoint& point, TtxtFile& file, int version, bool feet, boo
     point.SectionStart = sectionStart == 1;
     point.Notes.clear();
     point.Picture.clear();
-    if (version < 40) return true;
+}
 
+enum class TFollowing { Taken, NotFollowing, OpenNote };
+
+// Whether the data line in file.Line is a picture or note line of the point
+// (taken into it), or a note that the file ends inside.
+TFollowing TakeFollowingLine(TWayPoint& point, TtxtFile& file) {
+    const std::string_view trimmed = TrimView(file.Line);
+    if (trimmed.starts_with(kBitmapLine)) {
+        const std::string path = Trim(trimmed.substr(std::strlen(kBitmapLine)));
+        point.Picture = path.empty() ? std::string() : file.AbsolutePath(path);
+        return TFollowing::Taken;
+    }
+    if (SameText(trimmed, kNoteOpen))
+        return ReadPointNote(file, point.Notes) ? TFollowing::Taken : TFollowing::OpenNote;
+    return TFollowing::NotFollowing;
+}
+
+enum class TAfterRecord { NextLine, End, OpenNote };
+
+// After a record, its picture and note lines (version 40 on), then the next data
+// line in file.Line; End at the end of the file or a section line (left in Line).
+// Each line is read once: ReadPointLine reads the line after a record twice.
+TAfterRecord ReadFollowingLines(TWayPoint& point, TtxtFile& file, int version) {
+    for (;;) {
+        if (!file.ReadDataLine()) return TAfterRecord::End;
+        if (version < 40) return TAfterRecord::NextLine;
+        switch (TakeFollowingLine(point, file)) {
+        case TFollowing::Taken:
+            continue;
+        case TFollowing::OpenNote:
+            return TAfterRecord::OpenNote;
+        case TFollowing::NotFollowing:
+            return TAfterRecord::NextLine;
+        }
+    }
+}
+
+} // namespace
+
+bool ReadPointLine(TWayPoint& point, TtxtFile& file, int version, bool feet, bool readFirst,
+                   const TScaler& scaler) {
+    if (readFirst && !file.ReadDataLine()) return false;
+    ParseRecord(point, file.Line, version, feet, scaler);
+    if (version < 40) return true;
     for (;;) {
         file.SavePos();
         if (!file.ReadDataLine()) {
             file.RestorePos();
             return true;
         }
-        const std::string_view trimmed = TrimView(file.Line);
-        if (trimmed.starts_with(kBitmapLine)) {
-            const std::string path = Trim(trimmed.substr(std::strlen(kBitmapLine)));
-            point.Picture = path.empty() ? std::string() : file.AbsolutePath(path);
+        switch (TakeFollowingLine(point, file)) {
+        case TFollowing::Taken:
             continue;
+        case TFollowing::OpenNote:
+            return false;
+        case TFollowing::NotFollowing:
+            file.RestorePos();
+            return true;
         }
-        if (SameText(trimmed, kNoteOpen)) {
-            if (!ReadPointNote(file, point.Notes)) return false;
-            continue;
-        }
-        file.RestorePos();
-        return true;
     }
 }
 
-bool TRoute::ReadDocumentHeader(TtxtFile& file, bool& feet, int& version) {
+platform::TOutcome TRoute::ReadDocumentHeader(TtxtFile& file, bool& feet, int& version) {
     if (!file.FindSection(kHeader, true) && !file.FindSection(kFormerHeader, true)) {
-        qorUtil::ShowMessageFmt(LoadStr(kNotADocument).c_str(), file.FileName.c_str(),
-                                platform::ApplicationTitle().c_str());
         Modified = false;
-        return false;
+        return platform::TOutcome::Failure(qorUtil::FormatC(
+            LoadStr(kNotADocument).c_str(), file.FileName.c_str(), platform::ApplicationTitle().c_str()));
     }
     FileName = file.FileName;
     Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(FileName));
     Notes.clear();
     if (file.FindSection(kNotes, true)) Notes = UnescapeText(file.ReadMultiLine());
     ReadScalerSection(Scaler, file, feet, version);
-    return true;
+    return {};
 }
 
 namespace {
 
 // The old per-point sections: notes under "#POINTNOTE n", pictures under "#POINTBITMAPS".
 void ReadPointSections(TRoute& route, TtxtFile& file) {
+    bool found = file.FindSection(kPointNote, true);
+    if (!found && !file.FindSection(kPointBitmaps, true)) return;
     std::vector<TRoute::iterator> byIndex;
+    byIndex.reserve(route.Points.size());
     for (auto it = route.Points.begin(); it != route.Points.end(); ++it)
         byIndex.push_back(it);
     auto pointAt = [&byIndex](int index) -> TWayPoint* {
         return static_cast<unsigned>(index) < byIndex.size() ? &*byIndex[static_cast<std::size_t>(index)]
                                                              : nullptr;
     };
-    bool found = file.FindSection(kPointNote, true);
+    if (found) found = file.FindSection(kPointNote, true);
     while (found) {
         std::string_view header(file.Line);
         const std::size_t blank = header.find_first_of(" \t");
@@ -257,12 +335,13 @@ void ReadPointSections(TRoute& route, TtxtFile& file) {
 
 } // namespace
 
-void TRoute::ReadBaliseSection(TtxtFile& file, int version, bool feet) {
-    if (!file.FindSection(kBalises, true)) return;
+bool TRoute::ReadBaliseSection(TtxtFile& file, int version, bool feet, TDocumentReadProgress& progress) {
+    if (!file.FindSection(kBalises, true)) return true;
     bool firstSetLine = true;
     TWayPoint point;
-    while (file.ReadDataLine()) {
-        const std::string& line = file.Line; // left alone until ReadPointLine reads on
+    bool more = file.ReadDataLine();
+    while (more) {
+        const std::string& line = file.Line; // left alone until a record is parsed
         if (line.starts_with(kSet)) {
             const std::string rest = Trim(std::string_view(line).substr(std::strlen(kSet)));
             if (!rest.empty()) {
@@ -285,10 +364,17 @@ void TRoute::ReadBaliseSection(TtxtFile& file, int version, bool feet) {
             BaliseSets.back().NamesVisible =
                 IntAfter(std::string_view(line).substr(std::strlen(kNamesVisible)), 0) != 0;
         } else {
-            if (!ReadPointLine(point, file, version, feet, false, Scaler)) break;
+            ParseRecord(point, line, version, feet, Scaler);
+            const TAfterRecord after = ReadFollowingLines(point, file, version);
+            if (after == TAfterRecord::OpenNote) break;
             BaliseSets.back().AddPoint(point, Scaler);
+            if (!progress.Step(file.Line.size())) return false;
+            more = after == TAfterRecord::NextLine;
+            continue;
         }
+        more = file.ReadDataLine();
     }
+    return true;
 }
 
 void TRoute::ReadReleveSection(TtxtFile& file, int version) {
@@ -333,7 +419,7 @@ void TRoute::ReadReleveSection(TtxtFile& file, int version) {
         releve.SetDate(TtxtFile::ParseDateTime(file.Line));
         if (!file.ReadLine() || file.Line.starts_with('#')) return;
         releve.SetComment(UnescapeLine(Trim(file.Line)));
-        releve.SetLabel(Trim(label));
+        releve.SetLabel(UnescapeName(TrimView(label)));
         if (!releve.Points.empty()) {
             releve.Points.front().LabelDx = static_cast<std::int16_t>(dx);
             releve.Points.front().LabelDy = static_cast<std::int16_t>(dy);
@@ -362,50 +448,83 @@ void TRoute::ReadTripSection(TtxtFile& file) {
     }
 }
 
-bool TRoute::ReadDocument(const std::string& fileName) {
+platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::TProgress& progress) {
     if (SameText(qorUtil::GetExtension(fileName), "gpx")) {
         TGpsServices* gps = GpsServices();
-        if (!gps) {
-            qorUtil::ShowMessageFmt(LoadStr(kCanNotOpen).c_str(), fileName.c_str());
-            return false;
-        }
-        return gps->ReadGPXDocument(*this, fileName, false);
+        if (!gps)
+            return platform::TOutcome::Failure(
+                qorUtil::FormatC(LoadStr(kCanNotOpen).c_str(), fileName.c_str()));
+        // The GPX reader shows its own messages.
+        return gps->ReadGPXDocument(*this, fileName, false) ? platform::TOutcome()
+                                                            : platform::TOutcome::Failure("");
     }
-    TDocumentReadGuard guard(fileName);
-    if (!guard.Entered()) {
-        qorUtil::ShowMessageFmt(LoadStr(kReadInsideItself).c_str(), fileName.c_str());
-        return false;
-    }
+    // Known to the beacon sets, which refuse a file being read; a document that
+    // names itself as a trip reads it (a trip's own trips and beacon files are not read).
+    const TDocumentReadGuard guard(fileName);
+    if (!IsReadableFile(fileName))
+        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(kCanNotOpen).c_str(), fileName.c_str()));
     TtxtFile file;
-    if (!file.OpenRead(fileName)) return false;
+    if (!file.OpenRead(fileName)) return platform::TOutcome::Failure(""); // the text file said why
+
+    // Everything is read into a document of its own, which this one takes only
+    // once the whole file is read: a stopped read leaves this document as it was.
+    TRoute read;
+    read.IsTrip = IsTrip;
+    read.Scaler.Assign(Scaler);
+    read.Scaler.zoom = Scaler.zoom;
     bool feet = false;
     int version = DocumentVersion;
-    if (!ReadDocumentHeader(file, feet, version)) return false;
+    if (platform::TOutcome header = read.ReadDocumentHeader(file, feet, version); !header) {
+        Modified = false;
+        return header;
+    }
 
-    Points.clear();
-    Current = Points.end();
-    Releves.clear();
-    CurrentReleve = 0;
-    BaliseSets.clear();
-    BaliseSets.emplace_back();
-    Trips.clear();
-
+    TDocumentReadProgress steps(progress, file);
+    // The route, each point placed on the screen as it comes (RecalcScreen once read).
     if (file.FindSection(kRoute, true) && file.ReadDataLine()) {
         TWayPoint point;
-        while (ReadPointLine(point, file, version, feet, true, Scaler))
-            Points.push_back(point);
+        bool more = file.ReadDataLine();
+        while (more) {
+            ParseRecord(point, file.Line, version, feet, read.Scaler);
+            const TAfterRecord after = ReadFollowingLines(point, file, version);
+            if (after == TAfterRecord::OpenNote) break;
+            point.RecalcScreen(read.Scaler);
+            read.Points.push_back(point);
+            if (!steps.Step(file.Line.size())) return platform::TOutcome::Cancelled();
+            more = after == TAfterRecord::NextLine;
+        }
     }
-    RecalcScreen();
-    ComputeDistances();
-    if (version >= 2) ReadPointSections(*this, file);
-    ReadBaliseSection(file, version, feet);
-    ReadReleveSection(file, version);
-    ReadTripSection(file);
-
-    SetCurrent(Points.empty() ? Points.end() : Points.begin());
-    Modified = false;
+    read.ComputeDistances();
+    if (version >= 2) ReadPointSections(read, file);
+    if (!read.ReadBaliseSection(file, version, feet, steps)) return platform::TOutcome::Cancelled();
+    read.ReadReleveSection(file, version);
+    read.ReadTripSection(file);
+    if (progress.Cancelled()) return platform::TOutcome::Cancelled();
     file.Close();
-    return true;
+
+    AdoptDocument(std::move(read));
+    // SetCurrent on the first point: the points read are all unselected.
+    Current = Points.begin();
+    if (Current != Points.end()) Current->Selected = true;
+    Modified = false;
+    steps.Done();
+    return {};
+}
+
+void TRoute::AdoptDocument(TRoute&& read) {
+    Points.swap(read.Points);
+    Releves.swap(read.Releves);
+    CurrentReleve = read.CurrentReleve;
+    BaliseSets.swap(read.BaliseSets);
+    Trips.swap(read.Trips);
+    Name = std::move(read.Name);
+    FileName = std::move(read.FileName);
+    Notes = std::move(read.Notes);
+    const double zoom = Scaler.zoom;
+    Scaler.Reset();
+    Scaler.Assign(read.Scaler);
+    Scaler.zoom = zoom;
+    StatsDirty = true;
 }
 
 platform::TOutcome TRoute::ImportCalibration(const std::string& fileName) {

@@ -52,16 +52,38 @@ void WriteHeader(const TRoute& route, TtxtFile& file) {
     }
 }
 
-void WriteRouteSection(const TRoute& route, TtxtFile& file) {
+// Progress of a save in records written, reported and asked about Stop every few thousand.
+class TWriteProgress {
+public:
+    TWriteProgress(platform::TProgress& progress, std::int64_t total) : progress_(progress), total_(total) {}
+    // One record written; false when the user asked to stop.
+    bool Step() {
+        if (++done_ % 4096 != 0) return true;
+        progress_.Report(done_, total_);
+        return !progress_.Cancelled();
+    }
+    void Done() { progress_.Report(total_, total_); }
+
+private:
+    platform::TProgress& progress_;
+    std::int64_t total_;
+    std::int64_t done_ = 0;
+};
+
+bool WriteRouteSection(const TRoute& route, TtxtFile& file, TWriteProgress& progress) {
     file.Printf("%s\n", kRoute);
     file.WriteComment("x y z interp [start] [%sname] [%sdate] [%ssymb] [%scolor] [%stext-offset]\n",
                       kNameField, kDateMarker, kSymbolMarker, kColorMarker, kLabelMarker);
     file.Printf("%d Points\n", static_cast<int>(route.Points.size()));
-    for (const TWayPoint& point : route.Points)
+    for (const TWayPoint& point : route.Points) {
         WritePointLine(point, file, route.Scaler);
+        if (!progress.Step()) return false;
+    }
+    return true;
 }
 
-void WriteBaliseSection(const TRoute& route, TtxtFile& file, const std::string& fileName) {
+bool WriteBaliseSection(const TRoute& route, TtxtFile& file, const std::string& fileName,
+                        TWriteProgress& progress) {
     file.Printf("\n%s\n", kBalises);
     for (const TBaliseSet& set : route.BaliseSets) {
         if (set.Points.empty() && set.FileName.empty()) continue;
@@ -72,15 +94,18 @@ void WriteBaliseSection(const TRoute& route, TtxtFile& file, const std::string& 
         file.Printf("%s %d\n", kVisible, set.Visible ? 1 : 0);
         file.Printf("%s %d\n", kNamesVisible, set.NamesVisible ? 1 : 0);
         if (!set.FileName.empty()) continue;
-        for (const TWayPoint& point : set.Points)
+        for (const TWayPoint& point : set.Points) {
             WritePointLine(point, file, route.Scaler);
+            if (!progress.Step()) return false;
+        }
     }
+    return true;
 }
 
 // A label that is empty or begins with ";" or "#" would be skipped or end the
 // section: it goes behind a blank, with the label-offset marker, which the reader trims off.
 void WriteReleveLabel(const TReleve& releve, TtxtFile& file) {
-    const std::string label = releve.GetLabel();
+    const std::string label = EscapeName(releve.GetLabel());
     const TWayPoint* first = releve.Points.empty() ? nullptr : &releve.Points.front();
     const int dx = first ? first->LabelDx : 0;
     const int dy = first ? first->LabelDy : 0;
@@ -135,7 +160,7 @@ void WritePointLine(const TWayPoint& point, TtxtFile& file, const TScaler& scale
     WritePosition(point.Pos, file, scaler);
     file.Printf(" %s %d", point.Altitude.Text().c_str(), point.Interp ? 1 : 0);
     if (point.SectionStart) file.Printf(" %d", 1);
-    if (!point.Name.empty()) file.Printf(" %s%s", kNameField, point.Name.c_str());
+    if (!point.Name.empty()) file.Printf(" %s%s", kNameField, EscapeName(point.Name).c_str());
     if (point.Date != 0.0) {
         file.Printf("%s", kDateMarker);
         file.WriteDateTime(point.Date);
@@ -155,19 +180,28 @@ void WritePointLine(const TWayPoint& point, TtxtFile& file, const TScaler& scale
     }
 }
 
-bool TRoute::WriteDocument(const std::string& fileName) {
+bool TRoute::WriteDocument(const std::string& fileName, platform::TProgress& progress) {
     TtxtFile file;
     if (!file.OpenWrite(fileName)) return false;
+    std::int64_t records = static_cast<std::int64_t>(Points.size());
+    for (const TBaliseSet& set : BaliseSets)
+        if (set.FileName.empty()) records += static_cast<std::int64_t>(set.Points.size());
+    TWriteProgress steps(progress, records);
     WriteHeader(*this, file);
     if (Scaler.usePlugin) {
         ComputeGpsOrigin();
         Scaler.picturePath.clear();
     }
     WriteScalerSection(Scaler, file, GetOptions().Feet);
-    if (!Points.empty()) WriteRouteSection(*this, file);
-    if (HasBalises() || std::any_of(BaliseSets.begin(), BaliseSets.end(),
-                                    [](const TBaliseSet& set) { return !set.FileName.empty(); }))
-        WriteBaliseSection(*this, file, fileName);
+    bool complete = Points.empty() || WriteRouteSection(*this, file, steps);
+    if (complete &&
+        (HasBalises() || std::any_of(BaliseSets.begin(), BaliseSets.end(),
+                                     [](const TBaliseSet& set) { return !set.FileName.empty(); })))
+        complete = WriteBaliseSection(*this, file, fileName, steps);
+    if (!complete || progress.Cancelled()) {
+        file.Discard(); // stopped: the previous file stays
+        return false;
+    }
     if (!Releves.empty()) WriteReleveSection(*this, file);
     if (!Trips.empty()) WriteTripSection(*this, file, fileName);
     // The previous file stays in place when the new one cannot be written whole.
@@ -175,6 +209,7 @@ bool TRoute::WriteDocument(const std::string& fileName) {
     Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(fileName));
     FileName = fileName;
     Modified = false;
+    steps.Done();
     return true;
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-bool ReadDocumentFile(TRoute& document, const std::string& fileName) {
+platform::TOutcome ReadDocumentFile(TRoute& document, const std::string& fileName) {
     return document.ReadDocument(fileName);
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/altitude.h"
 #include "foundation/rect.h"
 #include "platform/outcome.h"
+#include "platform/progress.h"
 #include "route/balise_set.h"
 #include "route/releve.h"
 #include "route/route_color.h"
@@ -20,6 +21,7 @@
 #include <vector>
 
 class TCanvas;
+class TDocumentReadProgress;
 class TSlopeSpeeds;
 class TVisitor;
 class TtxtFile;
@@ -122,18 +124,22 @@ public:
 
     // ---- Document file (document_writer.cpp, document_reader.cpp) ----
     // The whole document into the file; false, the file as it was and the
-    // document unchanged, when it cannot be written.
-    bool WriteDocument(const std::string& fileName);
+    // document unchanged, when it cannot be written or the user stopped it.
+    bool WriteDocument(const std::string& fileName, platform::TProgress& progress = platform::NoProgress());
     // A plug-in map has no picture: the calibration's origin goes to the
     // north-west corner of the route, outward to the grid of the axis length.
     void ComputeGpsOrigin();
     bool WriteOziMap(const std::string& fileName);
     bool WriteEtaCalibration(const std::string& fileName);
-    // Every version of the document format, or a ".gpx" document. False when the
-    // file is not read as a document; the points are then unchanged.
-    bool ReadDocument(const std::string& fileName);
+    // Every version of the document format, or a ".gpx" document. A failure
+    // carries the message to show (empty when the GPX reader or the text file
+    // showed it); the document is then unchanged, as it is when the user stops
+    // the read. A trip or beacon file that cannot be read is said at once and
+    // kept, empty; the document is still read.
+    platform::TOutcome ReadDocument(const std::string& fileName,
+                                    platform::TProgress& progress = platform::NoProgress());
     // The header test, the name, the notes and the calibration block.
-    bool ReadDocumentHeader(TtxtFile& file, bool& feet, int& version);
+    platform::TOutcome ReadDocumentHeader(TtxtFile& file, bool& feet, int& version);
     // Another map's calibration under the document, every point re-projected onto
     // it; on failure the document is unchanged and the failure's text is the
     // calibration reader's, for the command to show.
@@ -151,6 +157,7 @@ public:
     bool OffsetSelection(int dx, int dy, bool balises);
     void Reverse();
     void ChangeStartPoint();
+    // Points at the same map position as the point kept before them go.
     void RemoveDuplicatePoints();
     // Points closer than tolerance (metres, 3D) to the point kept before them go;
     // a current point that goes leaves Current on that kept point.
@@ -191,13 +198,13 @@ public:
     void AddReleve(const TReleve& releve);
     void DeleteCurrentReleve();
     // The set of that file (compared without regard to case) loaded again, or a
-    // new one appended; kept whether or not the file could be read.
+    // new one appended; kept whether or not the file could be read, which is said.
     TBaliseSet* AddBaliseSet(const std::string& fileName);
     bool HasSelectedBalise() const;
     // The file read into trip as an overlay of this route: its points only, on this calibration.
-    bool LoadTrip(TRoute& trip, const std::string& fileName);
+    platform::TOutcome LoadTrip(TRoute& trip, const std::string& fileName);
     // The trip is appended even when it cannot be read (an empty trip of that
-    // file name); the result tells whether it was read.
+    // file name, and the reader's message shown); the result tells whether it was read.
     bool AddTrip(const std::string& fileName);
     TRoute* TripOf(const TWayPoint* point);
     void SelectMobile(int index);
@@ -225,9 +232,13 @@ public:
     bool StatsDirty = true;
 
 private:
-    void ReadBaliseSection(TtxtFile& file, int version, bool feet);
+    // False when the user stopped the read.
+    bool ReadBaliseSection(TtxtFile& file, int version, bool feet, TDocumentReadProgress& progress);
     void ReadReleveSection(TtxtFile& file, int version);
     void ReadTripSection(TtxtFile& file);
+    // What a read document brings (points, releves, beacon sets, trips, name,
+    // file name, notes, calibration); the zoom and the rest stay.
+    void AdoptDocument(TRoute&& read);
     // The values and flags that copies and moves carry besides the containers.
     void CopyScalars(const TRoute& source);
 };

@@ -1,8 +1,20 @@
 // The companions of the route points: releves, beacon sets, trip overlays and
 // the APRS stations heard (mobiles).
+#include "foundation/util_messages.h"
 #include "route/document_format.h"
 #include "route/route.h"
 #include "route/route_visitors.h"
+
+namespace {
+
+// A trip or beacon file that cannot be read does not stop the document that
+// names it: what went wrong is said here, once.
+void ShowFailure(const platform::TOutcome& outcome) {
+    if (!outcome && !outcome.WasCancelled() && !outcome.Message().empty())
+        qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
+}
+
+} // namespace
 
 // ---- Releves ----
 
@@ -26,15 +38,15 @@ void TRoute::DeleteCurrentReleve() {
 // ---- Beacon sets ----
 
 TBaliseSet* TRoute::AddBaliseSet(const std::string& fileName) {
-    for (TBaliseSet& set : BaliseSets)
-        if (!set.FileName.empty() && document_format::SameText(set.FileName, fileName)) {
-            set.Load(fileName, Scaler);
-            return &set;
+    TBaliseSet* set = nullptr;
+    for (TBaliseSet& existing : BaliseSets)
+        if (!existing.FileName.empty() && document_format::SameText(existing.FileName, fileName)) {
+            set = &existing;
+            break;
         }
-    BaliseSets.emplace_back();
-    TBaliseSet& set = BaliseSets.back();
-    set.Load(fileName, Scaler);
-    return &set;
+    if (!set) set = &BaliseSets.emplace_back();
+    ShowFailure(set->Load(fileName, Scaler));
+    return set;
 }
 
 bool TRoute::HasSelectedBalise() const {
@@ -48,9 +60,9 @@ bool TRoute::HasSelectedBalise() const {
 
 // ---- Trips ----
 
-bool TRoute::LoadTrip(TRoute& trip, const std::string& fileName) {
+platform::TOutcome TRoute::LoadTrip(TRoute& trip, const std::string& fileName) {
     trip.IsTrip = true;
-    if (!trip.ReadDocument(fileName)) return false;
+    if (platform::TOutcome read = trip.ReadDocument(fileName); !read) return read;
     trip.BaliseSets.clear();
     trip.BaliseSets.emplace_back();
     trip.Releves.clear();
@@ -61,19 +73,20 @@ bool TRoute::LoadTrip(TRoute& trip, const std::string& fileName) {
     trip.Scaler.Assign(Scaler);
     trip.SetCurrent(trip.Points.end());
     trip.NamesVisible = false;
-    return true;
+    return {};
 }
 
 bool TRoute::AddTrip(const std::string& fileName) {
     TRoute trip;
     // Kept even when it cannot be read: the colour and names lines after its path apply to it.
-    const bool read = LoadTrip(trip, fileName);
+    const platform::TOutcome read = LoadTrip(trip, fileName);
     if (!read) {
+        ShowFailure(read);
         trip.FileName = fileName;
         trip.NamesVisible = false;
     }
     Trips.push_back(std::move(trip));
-    return read;
+    return read.Ok();
 }
 
 TRoute* TRoute::TripOf(const TWayPoint* point) {

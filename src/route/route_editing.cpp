@@ -82,22 +82,38 @@ void TRoute::ChangeStartPoint() {
     ComputeDistances();
 }
 
-void TRoute::RemoveDuplicatePoints() {
-    RemoveClosePoints(0.1 * Scaler.ScreenDistance(nullptr, nullptr));
-}
+namespace {
 
-void TRoute::RemoveClosePoints(double tolerance) {
-    if (Points.empty()) return;
-    iterator kept = Points.begin();
-    for (iterator it = std::next(kept); it != Points.end();) {
-        if (it->Distance3D(*kept) < tolerance) {
-            // The current point goes with it: the kept point it coincides with takes its place.
-            if (it == Current) Current = kept;
-            it = Points.erase(it);
+// Points for which same(point, kept) holds go, kept being the point kept before
+// them; a current point that goes leaves current on that kept point.
+template <typename Same>
+void RemovePointsLike(std::list<TWayPoint>& points, TRoute::iterator& current, Same same) {
+    if (points.empty()) return;
+    TRoute::iterator kept = points.begin();
+    for (TRoute::iterator it = std::next(kept); it != points.end();) {
+        if (same(*it, *kept)) {
+            if (it == current) current = kept;
+            it = points.erase(it);
         } else {
             kept = it++;
         }
     }
+}
+
+} // namespace
+
+// Only a point at the very place of the one before it goes, whatever the zoom:
+// a tolerance in view pixels removed real points of a zoomed-out view.
+void TRoute::RemoveDuplicatePoints() {
+    RemovePointsLike(Points, Current, [](const TWayPoint& p, const TWayPoint& kept) {
+        return p.Pos.x == kept.Pos.x && p.Pos.y == kept.Pos.y;
+    });
+}
+
+void TRoute::RemoveClosePoints(double tolerance) {
+    RemovePointsLike(Points, Current, [tolerance](const TWayPoint& p, const TWayPoint& kept) {
+        return p.Distance3D(kept) < tolerance;
+    });
 }
 
 void TRoute::AddTrackPoint(const TWayPoint& point) {

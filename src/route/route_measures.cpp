@@ -17,69 +17,94 @@ double Metres(const TDistance& d) {
     return UnitToMeters(d.Value, d.GetUnit());
 }
 
-void StoreMetres(TDistance& d, double metres) {
-    d.Value = MetersToUnit(metres, d.GetUnit());
-}
-
 double AltitudeMetres(const TWayPoint& p, bool feet) {
     return UnitToMeters(p.Altitude, feet ? duFeet : duMeters);
 }
 
+// The measures of one ComputeDistances pass, with the units looked up once.
+class TSegmentMeasure {
+public:
+    TSegmentMeasure()
+        : shownMetres_(UnitToMeters(1.0, TDistance().GetUnit())),
+          altitudeMetres_(UnitToMeters(1.0, TAltitude::IsFeet() ? duFeet : duMeters)) {}
+
+    // The metres into the distance, in its own unit or the one shown.
+    void Store(TDistance& d, double metres) const {
+        d.Value = d.Unit < 0 ? metres / shownMetres_ : MetersToUnit(metres, d.Unit);
+    }
+    // TPos::Distance and TWayPoint::Distance3D; positions set straight from map
+    // coordinates (no cached GPS point, so on the grid) are measured here directly.
+    static double Distance2D(const TWayPoint& a, const TWayPoint& b) {
+        if (OnGrid(a) && OnGrid(b)) return std::sqrt(Square(a.Pos.x - b.Pos.x) + Square(a.Pos.y - b.Pos.y));
+        return a.Pos.Distance(b.Pos);
+    }
+    double Distance3D(const TWayPoint& a, const TWayPoint& b) const {
+        if (!OnGrid(a) || !OnGrid(b)) return a.Distance3D(b);
+        const double dz = static_cast<float>(a.Altitude) * altitudeMetres_ -
+                          static_cast<float>(b.Altitude) * altitudeMetres_;
+        return std::sqrt(Square(a.Pos.x - b.Pos.x) + Square(a.Pos.y - b.Pos.y) + dz * dz);
+    }
+
+private:
+    static bool OnGrid(const TWayPoint& p) { return !p.Pos.cached && !p.Pos.IsGeographic(); }
+    static double Square(double v) { return v * v; }
+    double shownMetres_;
+    double altitudeMetres_;
+};
+
 } // namespace
 
 void TRoute::ComputeDistances() {
+    const TSegmentMeasure measure;
     // 2D pass: the running sum leaves out the jump into every section start.
     double sum = 0.0;
     const TWayPoint* previous = nullptr;
     for (TWayPoint& p : Points) {
-        if (previous && !p.SectionStart) sum += p.Pos.Distance(previous->Pos);
-        StoreMetres(p.Dist2D, sum);
+        if (previous && !p.SectionStart) sum += TSegmentMeasure::Distance2D(p, *previous);
+        measure.Store(p.Dist2D, sum);
         previous = &p;
     }
 
-    // Interpolation pass. The lower anchor of a point is the nearest point at or
-    // before it that is measured, opens a section or is the first point; the upper
-    // anchor the nearest measured point at or after it, none when a section start
-    // or the end comes first. Both are found in one sweep each way.
-    std::vector<TWayPoint*> order;
-    order.reserve(Points.size());
-    for (TWayPoint& p : Points)
-        order.push_back(&p);
-    const std::size_t n = order.size();
-    std::vector<TWayPoint*> upper(n, nullptr);
-    for (std::size_t i = n; i-- > 0;) {
-        const TWayPoint* p = order[i];
-        if (p->SectionStart)
-            upper[i] = nullptr;
-        else if (!p->Interp)
-            upper[i] = order[i];
-        else
-            upper[i] = i + 1 < n ? upper[i + 1] : nullptr;
-    }
-    TWayPoint* lower = nullptr;
-    for (std::size_t i = 0; i < n; ++i) {
-        TWayPoint* p = order[i];
-        if (i == 0 || !p->Interp || p->SectionStart) lower = p;
-        if (!p->Interp) continue;
-        const TWayPoint* a = lower;
-        const TWayPoint* b = upper[i] ? upper[i] : p;
-        const double d1 = p->Dist2D.Value - a->Dist2D.Value;
-        const double d2 = b->Dist2D.Value - a->Dist2D.Value;
-        if (std::fabs(d2) > 0.01) {
-            const long double za = a->Altitude;
-            const long double zb = b->Altitude;
-            p->Altitude = static_cast<float>(za + (zb - za) * d1 / d2);
-        } else {
-            p->Altitude = b->Altitude;
-        }
-    }
-
-    // 3D pass with the altitudes just interpolated.
-    sum = 0.0;
+    // Interpolation pass, with the 3D distances of the altitudes just found. The
+    // lower anchor of a point is the nearest point at or before it that is
+    // measured, opens a section or is the first point; the upper anchor the
+    // nearest measured point after it, none when a section start or the end
+    // comes first (and none for a point that opens a section). The upper anchor
+    // is shared by a run of interpolated points, so it is looked for once a run.
+    const TWayPoint* lower = nullptr;
+    const TWayPoint* runUpper = nullptr;
+    bool runKnown = false;
+    double sum3D = 0.0;
     previous = nullptr;
-    for (TWayPoint& p : Points) {
-        if (previous && !p.SectionStart) sum += p.Distance3D(*previous);
-        StoreMetres(p.Dist3D, sum);
+    for (iterator it = Points.begin(); it != Points.end(); ++it) {
+        TWayPoint& p = *it;
+        if (!previous || !p.Interp || p.SectionStart) {
+            lower = &p;
+            runKnown = false;
+        }
+        if (p.Interp) {
+            if (!p.SectionStart && !runKnown) {
+                iterator next = std::next(it);
+                while (next != Points.end() && next->Interp && !next->SectionStart)
+                    ++next;
+                runUpper = next != Points.end() && !next->SectionStart ? &*next : nullptr;
+                runKnown = true;
+            }
+            const TWayPoint* a = lower;
+            const TWayPoint* upper = p.SectionStart ? nullptr : runUpper;
+            const TWayPoint* b = upper ? upper : &p;
+            const double d1 = p.Dist2D.Value - a->Dist2D.Value;
+            const double d2 = b->Dist2D.Value - a->Dist2D.Value;
+            if (std::fabs(d2) > 0.01) {
+                const long double za = a->Altitude;
+                const long double zb = b->Altitude;
+                p.Altitude = static_cast<float>(za + (zb - za) * d1 / d2);
+            } else {
+                p.Altitude = b->Altitude;
+            }
+        }
+        if (previous && !p.SectionStart) sum3D += measure.Distance3D(p, *previous);
+        measure.Store(p.Dist3D, sum3D);
         previous = &p;
     }
     StatsDirty = true;
@@ -182,10 +207,10 @@ void TRoute::ZExtentInRange(TAltitude& min, TAltitude& max, TAltitude& firstZ, T
 
 void TRoute::InflateExtent(TRect& rect, const TScaler& scaler) const {
     const int margin = ToPixel(30.0 * scaler.zoom);
-    rect.left -= margin;
-    rect.top -= margin;
-    rect.right += margin;
-    rect.bottom += margin;
+    rect.left = AddPixels(rect.left, -static_cast<std::int64_t>(margin));
+    rect.top = AddPixels(rect.top, -static_cast<std::int64_t>(margin));
+    rect.right = AddPixels(rect.right, margin);
+    rect.bottom = AddPixels(rect.bottom, margin);
 }
 
 void TRoute::PixelExtent(TRect& rect, bool selectionOnly) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 void TVisitorCountPoints::Visit(TWayPoint&) {
     ++Count;
@@ -21,11 +22,17 @@ void TVisitorPixelExtent::Visit(TWayPoint& point) {
     Add(point);
 }
 
+int AddPixels(int a, std::int64_t b) {
+    constexpr std::int64_t lo = std::numeric_limits<int>::min();
+    constexpr std::int64_t hi = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp<std::int64_t>(a + std::clamp(b, lo, hi), lo, hi));
+}
+
 void TVisitorPixelExtent::Add(const TWayPoint& point) {
-    const int w = point.Name.empty() ? 10 : 10 * static_cast<int>(point.Name.size());
+    const std::int64_t w = point.Name.empty() ? 10 : 10 * static_cast<std::int64_t>(point.Name.size());
     const int x = ToPixel(point.Screen.x);
     const int y = ToPixel(point.Screen.y);
-    const TRect box{x - 10, y - 10, x + w, y + 10};
+    const TRect box{AddPixels(x, -10), AddPixels(y, -10), AddPixels(x, w), AddPixels(y, 10)};
     if (Empty || Result.IsEmpty()) {
         Result = box;
     } else {

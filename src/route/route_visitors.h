@@ -17,6 +17,9 @@ public:
     std::int32_t Count = 0;
 };
 
+// a + b, held to the int range: far points give the edge of the range, not a wrap.
+int AddPixels(int a, std::int64_t b);
+
 // The screen box of the points with room for their labels (10 pixels a character).
 class TVisitorPixelExtent : public TVisitor {
 public:

@@ -82,9 +82,9 @@ public:
     TAltitude Altitude;        // in the altitude display unit
     bool Interp = true;        // altitude interpolated from the neighbours
     bool SectionStart = false; // route: opens a section; mobile: no speed vector or label box
+    bool Selected = false;     // beside the two flags above, where it takes no room of its own
     TDistance Dist2D;          // cumulative from the route's first point
     TDistance Dist3D;
-    bool Selected = false;
     std::string Name;
     std::string Notes;               // "\n" between lines
     std::string Picture;             // picture path, or a mobile's "*course/speed"

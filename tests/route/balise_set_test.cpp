@@ -100,11 +100,11 @@ TEST_F(BaliseSetTest, CaptionAndDeletion) {
 struct TableReader {
     static inline std::map<std::string, std::vector<std::string>> beaconFiles;
     static inline int reads = 0;
-    static bool Read(TRoute& document, const std::string& fileName) {
+    static platform::TOutcome Read(TRoute& document, const std::string& fileName) {
         ++reads;
         const std::string name = qorUtil_FileName(fileName);
         auto it = beaconFiles.find(name);
-        if (it == beaconFiles.end()) return false;
+        if (it == beaconFiles.end()) return platform::TOutcome::Failure("not in the table");
         TWayPoint named = PointAt(500000, 5000000);
         named.Name = "Hut " + name;
         document.Points.push_back(named);
@@ -121,7 +121,7 @@ struct TableReader {
             document.BaliseSets.emplace_back();
             document.BaliseSets.back().Load(folder + other, document.Scaler);
         }
-        return true;
+        return {};
     }
     static std::string qorUtil_FileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 };

@@ -26,14 +26,26 @@ TEST_F(DocumentReaderTest, HeaderKeywordsAndFailures) {
     EXPECT_TRUE(route.ReadDocument(Fixture("document_former_header.vmr")));
     EXPECT_EQ(route.Points.size(), 1u);
 
+    // Failures come back as the text to show; the reader shows nothing itself.
     route.Points.push_back(PointAt(1, 1));
     route.Modified = true;
-    EXPECT_FALSE(route.ReadDocument(WriteDocument("other.txt", "just text\n")));
-    EXPECT_NE(ui->LastText().find("This file is not a"), std::string::npos);
+    const std::string other = WriteDocument("other.txt", "just text\n");
+    const platform::TOutcome notADocument = route.ReadDocument(other);
+    EXPECT_FALSE(notADocument);
+    EXPECT_EQ(notADocument.Message(),
+              other + "\nThis file is not a " + platform::ApplicationTitle() + " file");
     EXPECT_EQ(route.Points.size(), 2u); // the points stay
     EXPECT_FALSE(route.Modified);
-    EXPECT_FALSE(route.ReadDocument(Folder().root + "missing.vmr"));
-    EXPECT_NE(ui->LastText().find("Can not open"), std::string::npos);
+    const platform::TOutcome missing = route.ReadDocument(Folder().root + "missing.vmr");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.Message(), "Can not open '" + Folder().root + "missing.vmr'");
+    EXPECT_FALSE(route.ReadDocument(Folder().root));
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    // A malformed record is no failure: it reads as a point at (0, 0), as it always did.
+    ASSERT_TRUE(route.ReadDocument(Document("#ROUTE\n2 Points\n448100 5411100 0 0\nnot a record\n")));
+    ASSERT_EQ(route.Points.size(), 2u);
+    EXPECT_EQ(route.Points.back().Pos.x, 0.0);
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }
 
 TEST_F(DocumentReaderTest, PointRecords) {
@@ -198,6 +210,48 @@ TEST_F(DocumentReaderTest, TripsOfATripAreNotRead) {
     EXPECT_TRUE(route.Trips[1].Points.empty());
     EXPECT_EQ(route.Trips[1].Color, 0xFF0000u);
     EXPECT_EQ(route.Trips[1].FileName, Folder().root + "missing.vmr");
+}
+
+// A document that names itself as a trip reads itself as a trip, with its
+// points and without a word: a trip's own trips are never read.
+TEST_F(DocumentReaderTest, DocumentNamingItselfAsATrip) {
+    const std::string path = Document("#ROUTE\n2 Points\n448100 5411100 0 0\n448200 5411100 0 0\n"
+                                      "#TRIPS\nitself.vmr\nCOLOR:00FF00\n",
+                                      "itself.vmr");
+    ASSERT_TRUE(route.ReadDocument(path));
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    ASSERT_EQ(route.Trips.size(), 1u);
+    EXPECT_EQ(route.Trips[0].Name, "itself");
+    EXPECT_EQ(route.Trips[0].Points.size(), 2u);
+    EXPECT_TRUE(route.Trips[0].Trips.empty());
+    EXPECT_EQ(route.Trips[0].Color, 0x00FF00u);
+}
+
+// A beacon file that cannot be read (a file no GPS reader recognises, a GPS
+// file with no waypoint line, a file that is not there) is said, and its set and
+// link are kept.
+TEST_F(DocumentReaderTest, BeaconFileThatCannotBeRead) {
+    WriteDocument("waypoints.txt", "nothing a GPS reader knows\n");
+    WriteDocument("points.wpt", "OziExplorer Waypoint File Version 1.1\n");
+    const std::string path =
+        Document("#BALISES\nSET waypoints.txt\nVISIBLE 0\nSET points.wpt\nSET gone.vmr\n");
+    ASSERT_TRUE(route.ReadDocument(path));
+    ASSERT_EQ(route.BaliseSets.size(), 4u);
+    const char* names[] = {"waypoints.txt", "points.wpt", "gone.vmr"};
+    ASSERT_EQ(ui->messages.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const TBaliseSet& set = route.BaliseSets[static_cast<std::size_t>(i) + 1];
+        EXPECT_EQ(set.FileName, Folder().root + names[i]);
+        EXPECT_TRUE(set.Points.empty());
+        EXPECT_EQ(ui->messages[static_cast<std::size_t>(i)].text, "Can not open '" + set.FileName + "'");
+    }
+    EXPECT_FALSE(route.BaliseSets[1].Visible);
+    // The links are written back.
+    ASSERT_TRUE(route.WriteDocument(path));
+    const std::string text = ReadText(path);
+    EXPECT_NE(text.find("SET waypoints.txt\r\nVISIBLE 0\r\n"), std::string::npos);
+    EXPECT_NE(text.find("SET points.wpt\r\n"), std::string::npos);
+    EXPECT_NE(text.find("SET gone.vmr\r\n"), std::string::npos);
 }
 
 TEST_F(DocumentReaderTest, ChangeMapWithAFileThatIsNoCalibration) {

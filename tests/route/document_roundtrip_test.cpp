@@ -21,6 +21,8 @@ protected:
         releve.SetDate(TtxtFile::ParseDateTime("2013 05 12 10:00:00"));
         return releve;
     }
+    // A note as it reads back: its line ends CR LF, blanks around the whole note gone.
+    static std::string CrLfNote(const std::string& note) { return document_format::Trim(note); }
     TRoute route;
 };
 
@@ -67,6 +69,90 @@ TEST_F(DocumentRoundTripTest, EscapingLeavesOtherLinesAlone) {
     }
     EXPECT_EQ(EscapeLine("#x"), ";\u00A4#x");
     EXPECT_EQ(UnescapeLine(EscapeLine(";\u00A4;\u00A4#x")), ";\u00A4;\u00A4#x");
+}
+
+// Names, labels and notes that look like the record's markers, the note's end
+// line or a section line, or that begin or end with blanks, read back unchanged,
+// with every field around them and every point of the document.
+TEST_F(DocumentRoundTripTest, AwkwardTextsReadBackUnchanged) {
+    const std::string awkward[] = {
+        "a ^ b",        "a \u00A4 b",  "a \u00A2 b",  "a \u00AA b",   "x \u00AA 2",  "x \u00AA 2 3",
+        "ends ^",       "ends \u00A4", "ends \u00AA", " lead",        "trail ",      "  both  ",
+        ";\u00A4coded", ";\u00A4end",  "50%20 off",   "100% sure",    "NAME:inside", "tab\there",
+        "#hash",        ";semicolon",  "^ first",     "\u00AA first", "a  ^  b",     "M\u00E9t\u00E9o ^ x",
+    };
+    const std::string awkwardNotes[] = {
+        ";\u00A4end",         ";\u00A4END", "  ;\u00A4End  ", ";\u00A4;\u00A4end",
+        ";\u00A4 ;\u00A4end", "#ROUTE",     ";\u00A4#ROUTE",  "before\r\n;\u00A4end\r\nafter",
+        ";\u00A4endless",     "end",
+    };
+    std::vector<TWayPoint> points;
+    for (const std::string& name : awkward) {
+        TWayPoint p = PointAt(448100 + 10.0 * static_cast<double>(points.size()), 5411100, 1250);
+        p.Name = name;
+        p.Date = TtxtFile::ParseDateTime("2013 05 12 09:30:00");
+        p.Symbol = 18;
+        p.Color = 0x00FF00;
+        p.LabelDx = 4;
+        p.LabelDy = -12;
+        points.push_back(p);
+    }
+    for (const std::string& note : awkwardNotes) {
+        TWayPoint p = PointAt(448100 + 10.0 * static_cast<double>(points.size()), 5411100, 1250);
+        p.Name = "noted";
+        p.Notes = note;
+        points.push_back(p);
+    }
+    TWayPoint plain = PointAt(449000, 5411100, 1250); // no field after the name
+    plain.Name = "ends ^";
+    points.push_back(plain);
+    route.Points.assign(points.begin(), points.end());
+    route.BaliseSets[0].Points.assign(points.begin(), points.end());
+    for (const std::string& label : awkward)
+        route.Releves.push_back(Releve(label, label));
+    const std::string path = Folder().root + "awkward.vmr";
+    ASSERT_TRUE(route.WriteDocument(path));
+
+    TRoute read;
+    ASSERT_TRUE(read.ReadDocument(path));
+    ASSERT_EQ(read.Points.size(), points.size());
+    ASSERT_EQ(read.BaliseSets.size(), 1u);
+    ASSERT_EQ(read.BaliseSets[0].Points.size(), points.size());
+    auto it = read.Points.begin();
+    for (std::size_t i = 0; i < points.size(); ++i, ++it) {
+        for (const TWayPoint* got : {&*it, &read.BaliseSets[0].Points[i]}) {
+            const TWayPoint& want = points[i];
+            SCOPED_TRACE("\"" + want.Name + "\" / \"" + want.Notes + "\"");
+            EXPECT_EQ(got->Name, want.Name);
+            EXPECT_EQ(got->Notes, CrLfNote(want.Notes));
+            EXPECT_EQ(got->Date, want.Date);
+            EXPECT_EQ(got->Symbol, want.Symbol);
+            EXPECT_EQ(got->Color, want.Color);
+            EXPECT_EQ(got->LabelDx, want.LabelDx);
+            EXPECT_EQ(got->LabelDy, want.LabelDy);
+        }
+    }
+    ASSERT_EQ(read.Releves.size(), std::size(awkward));
+    for (std::size_t i = 0; i < read.Releves.size(); ++i) {
+        EXPECT_EQ(read.Releves[i].GetLabel(), awkward[i]);
+        EXPECT_EQ(read.Releves[i].GetPointCount(), 2);
+    }
+}
+
+// Ordinary names are written as they always were; files written before read as they did.
+TEST_F(DocumentRoundTripTest, OrdinaryNamesAreWrittenAsBefore) {
+    using namespace document_format;
+    for (const char* name :
+         {"Col de la Croix", "P1", "", "a^b", "50%", "caf\u00E9 \u00A4b", "x\u00AA 2", "end"}) {
+        EXPECT_EQ(EscapeName(name), name);
+        EXPECT_EQ(UnescapeName(name), name);
+    }
+    EXPECT_EQ(EscapeName("a ^ b"), ";\u00A4a%20^ b");
+    EXPECT_EQ(EscapeName(" x "), ";\u00A4%20x%20");
+    EXPECT_EQ(UnescapeName(";\u00A4a%2"), "a%2"); // a cut escape stays as it is
+    EXPECT_EQ(EscapeLine(";\u00A4end"), ";\u00A4;\u00A4end");
+    EXPECT_EQ(EscapeLine("end"), "end");
+    EXPECT_EQ(EscapeLine(";\u00A4endless"), ";\u00A4endless");
 }
 
 // A document with every kind of content: written, read and written again, the same file.

@@ -121,6 +121,32 @@ TEST_F(RouteEditingTest, RemoveClosePointsKeepsAValidCurrentPoint) {
     EXPECT_TRUE(route.Current->Pos.x == At(1)->Pos.x);
 }
 
+// Only points at the same place go, whatever the zoom: 101 points 100 m apart
+// all stay through Change start point and Paste, and a copy of a point goes.
+TEST_F(RouteEditingTest, DuplicatePointsAreTheSameAtEveryZoom) {
+    for (const double zoom : {0.001, 0.01, 1.0}) {
+        SCOPED_TRACE(zoom);
+        route.Scaler.zoom = zoom;
+        route.Points.clear();
+        for (int i = 0; i < 101; ++i)
+            route.Points.push_back(PointAt(448000 + 100.0 * i, 5411100));
+        route.SetCurrent(At(40));
+        route.ChangeStartPoint();
+        EXPECT_EQ(route.Points.size(), 102u); // every point, and a closing copy of the new start
+        EXPECT_DOUBLE_EQ(route.Points.front().Pos.x, 452000);
+
+        TRoute source;
+        source.Scaler.Assign(route.Scaler);
+        for (int i = 0; i < 101; ++i)
+            source.Points.push_back(PointAt(448000 + 100.0 * i, 5412100));
+        route.Points.clear();
+        route.Points.push_back(PointAt(448000, 5412100)); // where the pasted points begin
+        route.SetCurrent(route.Points.begin());
+        route.Paste(source, false, false);
+        EXPECT_EQ(route.Points.size(), 101u);
+    }
+}
+
 TEST_F(RouteEditingTest, TrackPoints) {
     route.AddTrackPoint(PointAt(448100, 5411100, 100));
     TWayPoint near = PointAt(448100.5, 5411100, 200);

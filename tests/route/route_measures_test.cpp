@@ -4,6 +4,7 @@
 #include "route_test_support.h"
 
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -246,6 +247,33 @@ TEST_F(RouteMeasuresTest, ScreenAndMapExtents) {
     EXPECT_NEAR(topLeft.y, 5000000 + 10, 1e-9);
     EXPECT_NEAR(bottomRight.x, 500400 + 20, 1e-9);
     EXPECT_NEAR(bottomRight.y, 4999800 - 10, 1e-9);
+}
+
+// Points far beyond the int range on screen give extents held at its edges,
+// never wrapped round (which sized the view wrong).
+TEST_F(RouteMeasuresTest, FarPointsGiveSaturatedExtents) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    Add(500000, 5000000, 0);
+    Add(500100, 5000000, 0).Name = "far";
+    route.RecalcScreen();
+    At(0).Screen = TPixelPos{-1e300, -1e300};
+    At(1).Screen = TPixelPos{1e300, 1e300};
+    for (const double zoom : {1.0, 1e12}) {
+        route.Scaler.zoom = zoom;
+        TRect rect;
+        route.PixelExtent(rect, false);
+        EXPECT_EQ(rect, (TRect{kMin, kMin, kMax, kMax}));
+        route.SectionPixelExtent(rect, 1);
+        EXPECT_EQ(rect, (TRect{kMin, kMin, kMax, kMax}));
+    }
+    At(0).Screen = TPixelPos{double(kMax) - 5, 0};
+    At(1).Screen = TPixelPos{double(kMax) - 5, 0};
+    route.Scaler.zoom = 1.0;
+    TRect rect;
+    route.PixelExtent(rect, false);
+    EXPECT_EQ(rect.right, kMax);
+    EXPECT_EQ(rect.left, kMax - 5 - 10 - 30);
 }
 
 TEST_F(RouteMeasuresTest, PartExtentSplitsTheRouteByLength) {

@@ -25,6 +25,23 @@ protected:
     TScaler scaler;
 };
 
+// Far screen positions (far coordinates, a huge zoom) are drawn off the picture,
+// without a pixel of it changed and without overflowing the pixel arithmetic.
+TEST_F(WayPointDrawingTest, FarPointsAreDrawnOffThePicture) {
+    for (const double far : {1e300, -1e300, 2147483647.0, -2147483648.0}) {
+        TWayPoint p = ScreenAt(far, far, "far away");
+        p.Symbol = 18;
+        p.Notes = "noted";
+        std::vector<TRect> rects;
+        const Painted painted = Paint([&](TCanvas& c) {
+            p.DrawPoint(c, true);
+            p.DrawPoint(c, true, &rects);
+            p.DrawBalise(c, true);
+        });
+        EXPECT_EQ(painted.ChangedPixels(), 0) << far;
+    }
+}
+
 TEST_F(WayPointDrawingTest, RoutePointIsAFilledSquareWithItsLabel) {
     const TWayPoint p = ScreenAt(100.6, 80.2, "Hut");
     const Painted painted = Paint([&](TCanvas& c) {

@@ -34,8 +34,8 @@ class TUndo;
 // Reading and writing of document files: the route model's reader and writer.
 // Until they are installed the commands that need them stay disabled.
 struct TDocumentFiles {
-    // Fills the (empty) document from the file; false after its own message.
-    std::function<bool(TRoute&, const std::string&)> read;
+    // Fills the (empty) document from the file; a failure carries the message to show.
+    std::function<platform::TOutcome(TRoute&, const std::string&)> read;
     // Writes the document; on success it takes the path and name. False after its own message.
     std::function<bool(TRoute&, const std::string&)> write;
 };

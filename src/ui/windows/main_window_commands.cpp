@@ -148,7 +148,8 @@ void TfrmMain::OpenDocument(const std::string& fileName) {
         const double zoom = route->Scaler.zoom;
         auto read = std::make_unique<TRoute>();
         read->Scaler.zoom = zoom;
-        if (documentFiles.read(*read, fileName)) {
+        const platform::TOutcome outcome = documentFiles.read(*read, fileName);
+        if (outcome) {
             read->Scaler.zoom = zoom;
             *route = std::move(*read);
             undo->Clear();
@@ -157,7 +158,8 @@ void TfrmMain::OpenDocument(const std::string& fileName) {
             route->RecalcScreen();
             RefreshAfterDocumentChange();
             UpdateRecentFiles(fileName);
-        } else {
+        } else if (!outcome.WasCancelled()) {
+            if (!outcome.Message().empty()) qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
             OfferImport(fileName);
         }
     }

@@ -54,16 +54,16 @@ inline const auto* const kSettings = ::testing::AddGlobalTestEnvironment(new Set
 
 // A small document format for these tests: "doc:" and the document name. Anything
 // else fails after writing into the document, as a reader that stops half-way does.
-inline bool ReadTestDocument(TRoute& doc, const std::string& path) {
+inline platform::TOutcome ReadTestDocument(TRoute& doc, const std::string& path) {
     const std::string bytes = ReadBytes(path);
     if (bytes.rfind("doc:", 0) != 0) {
         doc.Name = "half-read";
         doc.Notes = "notes of a broken file";
-        return false;
+        return platform::TOutcome::Failure("");
     }
     doc.Name = bytes.substr(4);
     doc.FileName = path;
-    return true;
+    return {};
 }
 
 struct Harness {

@@ -174,7 +174,7 @@ TEST_F(MainWindow, MissingCommandLineDocumentIsSaidSo) {
 // message, and the window, its document and its state are as they were.
 TEST_F(MainWindow, CommandThatRunsOutOfMemoryShowsTheMessageAndTheWindowLivesOn) {
     window->Document().Name = "mine";
-    window->SetDocumentFiles({[](TRoute& doc, const std::string&) -> bool {
+    window->SetDocumentFiles({[](TRoute& doc, const std::string&) -> platform::TOutcome {
                                   doc.Name = "half-read";
                                   throw std::bad_alloc();
                               },
