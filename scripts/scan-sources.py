@@ -6,10 +6,11 @@ Errors (exit status 1):
     core file includes a header of a windows/ folder (a windows/ folder may
     include its own area's core and windows and the lower areas' core and windows);
   - a core library (src/<area>/ outside a windows/ folder; src/app excepted)
-    includes a Qt Widgets or Qt Print Support header.
-Warnings (for now):
+    includes a Qt Widgets or Qt Print Support header;
   - a string number written as a bare literal where the string table is used,
-    or named by a constant of its own instead of the generated foundation/string_ids.h;
+    or named by a constant of its own instead of the generated foundation/string_ids.h
+    (only a warning in the files of STRING_NUMBERS_STILL_WARN).
+Warnings:
   - an entry of the string table without a name.
 
 Tests follow the area order of the area they test (tests/<area>/...); they may
@@ -89,6 +90,10 @@ def check_includes(repo, errors):
                         errors.append(f"{where}: core file of {area} includes the window header \"{header}\"")
 
 
+# Files whose bare string numbers are still warnings, not errors, until they are
+# named too; empty this list once they are.
+STRING_NUMBERS_STILL_WARN = {"src/route/balise_set.cpp", "src/route/balise_set.h", "src/route/document_format.cpp", "src/route/document_format.h", "src/route/document_reader.cpp", "src/route/document_writer.cpp", "src/route/route.cpp", "src/route/route.h", "src/route/route_editing.cpp", "src/route/route_measures.cpp"}
+
 STRING_LINE = re.compile(r"^(\d+)(?: +([A-Za-z_]\w*))?\t")
 STRING_CALL = re.compile(r"\b(LoadStr|GetLangString|SetComponentTag)\s*\(([^()]*,\s*)?(\d+)\s*[,)]")
 NAMED_CONSTANT = re.compile(r"\bconstexpr\s+(?:int|unsigned)\s+(\w+)\s*=\s*(\d+)\s*;")
@@ -109,11 +114,12 @@ def string_table(repo, warnings):
     return numbers
 
 
-def check_string_numbers(repo, warnings):
+def check_string_numbers(repo, errors, warnings):
     numbers = string_table(repo, warnings)
     base = os.path.join(repo, "src")
     for path in walk(base):
         rel = "src/" + os.path.relpath(path, base)
+        found_in_file = warnings if rel in STRING_NUMBERS_STILL_WARN else errors
         with open(path, encoding="utf-8", errors="replace") as f:
             for number, line in enumerate(f, 1):
                 code = line.split("//")[0]
@@ -121,10 +127,10 @@ def check_string_numbers(repo, warnings):
                 found += [int(m.group(1)) for m in TAG_PAIR.finditer(code)]
                 for n in found:
                     if n in numbers:
-                        warnings.append(f"{rel}:{number}: bare string number {n}; use its name in foundation/string_ids.h")
+                        found_in_file.append(f"{rel}:{number}: bare string number {n}; use its name in foundation/string_ids.h")
                 for m in NAMED_CONSTANT.finditer(code):
                     if int(m.group(2)) in numbers and re.match(r"(Str|Msg|k)[A-Z]", m.group(1)):
-                        warnings.append(f"{rel}:{number}: {m.group(1)} names string number {m.group(2)} again; "
+                        found_in_file.append(f"{rel}:{number}: {m.group(1)} names string number {m.group(2)} again; "
                                         "use its name in foundation/string_ids.h")
 
 
@@ -132,7 +138,7 @@ def main():
     repo = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     errors, warnings = [], []
     check_includes(repo, errors)
-    check_string_numbers(repo, warnings)
+    check_string_numbers(repo, errors, warnings)
     for w in warnings:
         print(f"warning: {w}")
     for e in errors:

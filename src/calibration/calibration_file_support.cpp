@@ -3,6 +3,7 @@
 #include "calibration/scaler.h"
 #include "foundation/c_format.h"
 #include "foundation/picture_file.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/txt_file.h"
 #include "foundation/util_paths.h"
@@ -17,8 +18,6 @@
 namespace calFile {
 
 namespace {
-
-constexpr int kCannotOpen = 30002;
 
 // What the text file's open needs: an existing file, not a folder, that opens.
 bool Readable(const std::string& name) {
@@ -40,7 +39,7 @@ platform::TOutcome OpenToRead(TtxtFile& file, const std::string& name) {
 }
 
 platform::TOutcome CannotOpen(const std::string& name) {
-    return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(kCannotOpen).c_str(), name.c_str()));
+    return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), name.c_str()));
 }
 
 platform::TOutcome NotUnderstood() {

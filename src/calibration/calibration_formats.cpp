@@ -7,6 +7,7 @@
 #include "calibration/ozi_map_file.h"
 #include "calibration/scaler_section.h"
 #include "calibration/uiview_inf_file.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 
 #include <array>
@@ -14,29 +15,20 @@
 
 namespace {
 
-constexpr int StrDocumentFilter = 40007;
-constexpr int StrEtaFilter = 40021;
-constexpr int StrCarFilter = 40024;
-constexpr int StrMapAndCalibrationFilter = 40050;
-constexpr int StrCalFilter = 40051;
-constexpr int StrInfFilter = 40052;
-constexpr int StrMapFilter = 40053;
-constexpr int StrTabFilter = 40062;
-
 platform::TOutcome ReadUiViewInf(TScaler& scaler, const std::string& fileName) {
     return IsUiViewCalibrateForm(fileName) ? ReadUiViewInfCalibrate(scaler, fileName)
                                            : ReadUiViewInfCorners(scaler, fileName);
 }
 
 constexpr TCalibrationFormat kFormats[] = {
-    {"vmr", StrDocumentFilter, nullptr, ReadDocumentCalibration, nullptr, 0},
-    {"eta", StrEtaFilter, nullptr, ReadEtaCalibration, WriteEtaCalibration, CalFormatPictureBeside},
-    {"car", StrCarFilter, nullptr, ReadCarCalibration, nullptr, CalFormatPictureBeside},
+    {"vmr", strid::FileTypeFilter, nullptr, ReadDocumentCalibration, nullptr, 0},
+    {"eta", strid::EtaFilter, nullptr, ReadEtaCalibration, WriteEtaCalibration, CalFormatPictureBeside},
+    {"car", strid::CarFilter, nullptr, ReadCarCalibration, nullptr, CalFormatPictureBeside},
     // pByo files find their picture beside them, TTQV files name it.
-    {"cal", StrCalFilter, nullptr, ReadCalFile, nullptr, 0},
-    {"inf", StrInfFilter, nullptr, ReadUiViewInf, nullptr, CalFormatPictureBeside},
-    {"map", StrMapFilter, nullptr, ReadOziMap, WriteOziMap, 0},
-    {"tab", StrTabFilter, nullptr, ReadMapInfoTab, nullptr, 0},
+    {"cal", strid::CalFilter, nullptr, ReadCalFile, nullptr, 0},
+    {"inf", strid::InfFilter, nullptr, ReadUiViewInf, nullptr, CalFormatPictureBeside},
+    {"map", strid::OziMapFilter, nullptr, ReadOziMap, WriteOziMap, 0},
+    {"tab", strid::MapInfoTabFilter, nullptr, ReadMapInfoTab, nullptr, 0},
 };
 
 } // namespace
@@ -53,7 +45,7 @@ std::string CalibrationFilesFilter() {
     std::vector<const char*> extensions;
     for (const TCalibrationFormat& format : CalibrationFormats())
         extensions.push_back(format.extension);
-    return fileFormats::CombinedFilter(LoadStr(StrMapAndCalibrationFilter), extensions);
+    return fileFormats::CombinedFilter(LoadStr(strid::MapAndCalibrationFilter), extensions);
 }
 
 std::string CalibrationFormatFilters() {

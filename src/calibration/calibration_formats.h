@@ -18,7 +18,7 @@ enum TCalibrationCapability : unsigned {
 };
 
 // In the order of the file dialogs' filters. Failures of the readers carry
-// "Can not open '<name>'" for a file or picture that is missing, warning 30005's
+// "Can not open '<name>'" for a file or picture that is missing, strid::ScaleKeysMissing's
 // text for a document without a calibration block, and no text for a file that is
 // not understood (nothing is shown: the program has no message for it). Writers
 // fail with no text after the text file's own message.

@@ -9,6 +9,7 @@
 #include "foundation/number_format.h"
 #include "foundation/options.h"
 #include "foundation/pixel.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 
 #include <QFontMetrics>
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr int MsgStepTooSmall = 31200;
-constexpr int MsgStepTooLarge = 31201;
 constexpr double MaxLinesPerDirection = 300.0;
 // Labels follow the lines' bounds; the cap only guards against damaged numbers.
 constexpr int MaxLabels = 10000;
@@ -195,18 +194,18 @@ void TScaler::DrawGridLines(std::string& error, const TScaler& view, QPainter& c
     const double step = GridStep(grid);
     // A step that is not a positive number never spaces lines apart.
     if (!(step > 0.0) || !std::isfinite(step)) {
-        error = LoadStr(MsgStepTooSmall);
+        error = LoadStr(strid::GridStepTooSmall);
         return;
     }
     const TPixelPos s0 = GridPointOnView(view, grid, meanX, meanY);
     const TPixelPos s1 = GridPointOnView(view, grid, meanX + step, meanY);
     const double d = std::fabs(s1.x - s0.x);
     if (d < 5.0) {
-        error = LoadStr(MsgStepTooSmall);
+        error = LoadStr(strid::GridStepTooSmall);
         return;
     }
     if (d > 20000.0) {
-        error = LoadStr(MsgStepTooLarge);
+        error = LoadStr(strid::GridStepTooLarge);
         return;
     }
 
@@ -222,7 +221,7 @@ void TScaler::DrawGridLines(std::string& error, const TScaler& view, QPainter& c
             const double start = qorUtil::RoundToNearestStep(minC - step, step);
             const double end = qorUtil::RoundToNearestStep(maxC + step, step) + step;
             if (std::fabs(end - start) / step > MaxLinesPerDirection) {
-                error = LoadStr(MsgStepTooSmall);
+                error = LoadStr(strid::GridStepTooSmall);
                 canvas.restore();
                 return;
             }

@@ -3,6 +3,7 @@
 #include "calibration/map_plugin_api.h"
 #include "foundation/c_format.h"
 #include "foundation/options.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
@@ -15,11 +16,6 @@
 #include <memory>
 
 namespace {
-
-// String-table texts of the loader.
-constexpr int StrOldAPIVersion = 31202;
-constexpr int StrLoadFailed = 31203;
-constexpr int StrFunctionMissing = 31204;
 
 enum Function {
     fnInitDone,
@@ -74,7 +70,7 @@ QFunctionPointer Resolve(Function function) {
         const std::string path = mapPlugin::LibraryPath(GetOptions().MapPlugin);
         auto library = std::make_unique<QLibrary>(QString::fromStdString(path));
         if (path.empty() || path.back() == '/' || !library->load())
-            Fail(qorUtil::FormatC(LoadStr(StrLoadFailed).c_str(), path.c_str()));
+            Fail(qorUtil::FormatC(LoadStr(strid::PluginLoadFailed).c_str(), path.c_str()));
         plugin.library = std::move(library);
         plugin.path = path;
         plugin.functions.fill(nullptr);
@@ -82,7 +78,7 @@ QFunctionPointer Resolve(Function function) {
     QFunctionPointer& f = plugin.functions[function];
     if (!f) f = plugin.library->resolve(FunctionNames[function]);
     if (!f)
-        Fail(qorUtil::FormatC(LoadStr(StrFunctionMissing).c_str(), FunctionNames[function],
+        Fail(qorUtil::FormatC(LoadStr(strid::PluginFunctionMissing).c_str(), FunctionNames[function],
                               plugin.path.c_str()));
     return f;
 }
@@ -201,8 +197,8 @@ void Initialize(void* window) {
     if (InitDone()) return;
     const int version = GetAPIVersion();
     if (version < ExpectedAPIVersion)
-        ShowWarning(qorUtil::FormatC(LoadStr(StrOldAPIVersion).c_str(), GetOptions().MapPlugin.c_str(),
-                                     version, ExpectedAPIVersion));
+        ShowWarning(qorUtil::FormatC(LoadStr(strid::PluginOldApiVersion).c_str(),
+                                     GetOptions().MapPlugin.c_str(), version, ExpectedAPIVersion));
     Init(window);
 }
 

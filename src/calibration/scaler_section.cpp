@@ -6,6 +6,7 @@
 #include "calibration/scaler.h"
 #include "foundation/c_format.h"
 #include "foundation/number_scan.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/txt_file.h"
 #include "foundation/util_messages.h"
@@ -22,9 +23,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kVersionKeyMissing = 30004;
-constexpr int kBlockMissing = 30005;
 
 constexpr char kBlanks[] = " \t\n\v\f\r";
 
@@ -262,13 +260,13 @@ void WriteScalerSection(const TScaler& scaler, TtxtFile& out, bool feet) {
 namespace {
 
 // The block as ReadScalerSection reads it; a missing block is the failure, with
-// warning 30005's text, left to the caller to show.
+// strid::ScaleKeysMissing's text, left to the caller to show.
 platform::TOutcome ReadBlockOrFail(TScaler& scaler, TtxtFile& in, bool& feet, int& version) {
     version = DocumentVersion;
     if (in.FindSection("#VERSION", true)) {
         if (in.ReadDataLine()) ScanInt(in.Line, version);
     } else {
-        qorUtil::ShowMessageFmt(LoadStr(kVersionKeyMissing).c_str(), "#VERSION", in.FileName.c_str(),
+        qorUtil::ShowMessageFmt(LoadStr(strid::VersionKeyMissing).c_str(), "#VERSION", in.FileName.c_str(),
                                 DocumentVersion);
     }
     bool found = version >= 24 && in.FindSection("#REFERENCE", true);
@@ -276,8 +274,8 @@ platform::TOutcome ReadBlockOrFail(TScaler& scaler, TtxtFile& in, bool& feet, in
     if (found) ReadBlock(scaler, in, feet, version);
     ReadPicturePath(scaler, in);
     if (found) return {};
-    return platform::TOutcome::Failure(
-        qorUtil::FormatC(LoadStr(kBlockMissing).c_str(), "#REFERENCE", "#SCALE", in.FileName.c_str()));
+    return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::ScaleKeysMissing).c_str(),
+                                                        "#REFERENCE", "#SCALE", in.FileName.c_str()));
 }
 
 } // namespace

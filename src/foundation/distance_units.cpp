@@ -1,5 +1,6 @@
 #include "foundation/distance_units.h"
 
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 
 namespace {
@@ -11,8 +12,11 @@ struct UnitRow {
 };
 
 constexpr UnitRow kUnits[kDistanceUnitCount] = {
-    {1000.0, "km", 8000}, {1609.344, "mi", 8001}, {1851.852, "nm", 8002},
-    {1.0, "m", 8003},     {0.3048, "ft", 8004},
+    {1000.0, "km", strid::UnitKilometers},
+    {1609.344, "mi", strid::UnitUsMiles},
+    {1851.852, "nm", strid::UnitNauticalMiles},
+    {1.0, "m", strid::UnitMeters},
+    {0.3048, "ft", strid::UnitFeet},
 };
 
 const UnitRow* Row(TDistanceUnit unit) {

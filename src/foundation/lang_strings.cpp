@@ -1,5 +1,6 @@
 #include "foundation/lang_strings.h"
 
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 
 #include <QString>
@@ -62,7 +63,7 @@ std::string GetLangString(int id) {
 
 int FindLangStringId(std::string_view key) {
     int emptyRun = 0;
-    for (int id = kLangStringFirst + 1; id <= kLangStringLast; ++id) {
+    for (int id = strid::LangLanguages + 1; id <= kLangStringLast; ++id) {
         const std::string entry = LoadStr(id);
         if (entry.empty()) {
             if (++emptyRun >= 16) return 0;

@@ -1,14 +1,14 @@
 #pragma once
-// Multi-language texts. Entries 17000 to 17999 of the string table hold a key
-// and one text per language, separated by "¤": entry 17000 is the key
-// "languages" followed by the names of the languages, translatable keys begin
+// Multi-language texts. Entries strid::LangLanguages to kLangStringLast of the
+// string table hold a key and one text per language, separated by "¤":
+// strid::LangLanguages is the key "languages" followed by the names of the
+// languages (foundation/string_ids.h names the entries), translatable keys begin
 // with "_". A text that has been translated remembers its entry number after a
 // NUL character ("text\0number"), so that it can be translated again later.
 #include <string>
 #include <string_view>
 
-// The first and last multi-language entries.
-inline constexpr int kLangStringFirst = 17000;
+// The last number of the multi-language entries (the first is strid::LangLanguages).
 inline constexpr int kLangStringLast = 17999;
 
 // The process-wide language: 0 English (at start), 1 French.
@@ -20,7 +20,8 @@ void SetCurrentLanguage(int language);
 std::string GetLangString(int id);
 
 // The number of the entry whose key equals key (without regard to case),
-// searched from 17001 upwards; 0 when none matches before 16 empty numbers in a row.
+// searched from the entry after strid::LangLanguages upwards; 0 when none matches before 16 empty numbers in
+// a row.
 int FindLangStringId(std::string_view key);
 
 // The text of a key in the current language; the key followed by "??" when no entry holds it.

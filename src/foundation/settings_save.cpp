@@ -2,12 +2,11 @@
 
 #include "foundation/c_format.h"
 #include "foundation/generic_options.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_messages.h"
 
 namespace {
-
-constexpr int StrCanNotSave = 30001;
 
 bool& FailureReported() {
     static bool reported = false;
@@ -21,7 +20,8 @@ bool SaveSettings(TGenericOptions& settings) {
     if (!FailureReported()) {
         FailureReported() = true;
         qorUtil::ShowMessageFmt(
-            "%s", qorUtil::FormatC(LoadStr(StrCanNotSave).c_str(), settings.GetIniPath().c_str()).c_str());
+            "%s",
+            qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), settings.GetIniPath().c_str()).c_str());
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "foundation/txt_file.h"
 
 #include "foundation/c_format.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int kCannotSave = 30001;
-constexpr int kCannotOpen = 30002;
 constexpr std::size_t kReadChunk = 256 * 1024;
 
 // Julian day of 1899-12-30, day 0 of the program's dates.
@@ -116,7 +115,7 @@ bool TtxtFile::Open(const std::string& name, const char* mode, int messageId) {
 }
 
 bool TtxtFile::OpenRead(const std::string& name) {
-    if (!Open(name, "rb", kCannotOpen)) return false;
+    if (!Open(name, "rb", strid::CanNotOpen)) return false;
     while (buffer_.size() < 3 && FillBuffer()) {
     }
     const std::size_t n = buffer_.size();
@@ -135,7 +134,7 @@ bool TtxtFile::OpenRead(const std::string& name) {
 }
 
 bool TtxtFile::OpenWrite(const std::string& name) {
-    return Open(name, "wt", kCannotSave);
+    return Open(name, "wt", strid::CanNotSave);
 }
 
 void TtxtFile::OpenString(std::string& target) {
@@ -152,7 +151,7 @@ bool TtxtFile::Close() {
         Flush(true);
         ok = out_->Commit();
         out_.reset();
-        if (!ok) qorUtil::ShowMessageFmt(LoadStr(kCannotSave).c_str(), FileName.c_str());
+        if (!ok) qorUtil::ShowMessageFmt(LoadStr(strid::CanNotSave).c_str(), FileName.c_str());
     }
     pending_.clear();
     Target = nullptr;

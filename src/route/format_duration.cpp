@@ -1,6 +1,7 @@
 #include "route/format_duration.h"
 
 #include "foundation/c_format.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 
 #include <algorithm>
@@ -33,9 +34,9 @@ std::string FormatDuration(double seconds) {
         if (!text.empty()) text += ' ';
         text += part;
     };
-    if (days != 0) add(Part(days, 5047));
-    if (hours != 0) add(Part(hours, 5048));
-    if (minutes != 0) add(Part(minutes, 5049));
-    if (secs != 0 && days == 0 && hours == 0 && minutes < 30) add(Part(secs, 5050));
+    if (days != 0) add(Part(days, strid::DurationDay));
+    if (hours != 0) add(Part(hours, strid::DurationHour));
+    if (minutes != 0) add(Part(minutes, strid::DurationMinute));
+    if (secs != 0 && days == 0 && hours == 0 && minutes < 30) add(Part(secs, strid::DurationSecond));
     return text;
 }

@@ -1,5 +1,6 @@
 #include "route/gps_symbols.h"
 
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 
 #include <algorithm>
@@ -118,7 +119,7 @@ void FillSymbolSetList(std::vector<TSymbolListItem>& list) {
         {"Magellan Trailblazer XL", ssMagellanTrailblazer},
         {"Magellan eXplorist", ssMagellanExplorist},
         {"Magellan MAP 330, ProMark 2, Meridian (new), Sportrak Map, Sportrak Pro", ssMagellanMap330},
-        {LoadStr(40550), ssAll},
+        {LoadStr(strid::SymbolSetAll), ssAll},
     };
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/number_scan.h"
 #include "foundation/options.h"
 #include "foundation/pixel.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "route/palette_section.h"
 #include "route/segment_measures.h"
@@ -54,8 +55,7 @@ void TRangePalette::Transfer(bool read, bool setDefault) {
     if (read) {
         Intervals.clear();
         if (QFileInfo(QString::fromStdString(GetIniPath())).isFile())
-            for (const auto& [rangeText, colourText] :
-                 ReadSectionPairs(GetIniPath(), GetSection())) {
+            for (const auto& [rangeText, colourText] : ReadSectionPairs(GetIniPath(), GetSection())) {
                 TInterval interval;
                 ParseRange(rangeText, interval.Min, interval.Max);
                 if (!IniTextToColor(colourText, interval.Color)) interval.Color = 0;
@@ -262,6 +262,7 @@ TSpeedPalette* GetSpeedPalette() {
 
 void FillPaletteModeList(std::vector<std::string>& list) {
     list.clear();
-    for (int id = 40500; id <= 40504; ++id)
+    for (int id : {strid::PaletteNone, strid::PaletteSlopes, strid::PaletteRelativeAltitudes,
+                   strid::PaletteAbsoluteAltitudes, strid::PaletteRelativeSpeeds})
         list.push_back(LoadStr(id));
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/number_scan.h"
 #include "foundation/options.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/txt_file.h"
 #include "foundation/util_messages.h"
@@ -23,7 +24,7 @@ struct TBuiltIn {
 
 const std::vector<TBuiltIn>& BuiltInProfiles() {
     static const std::vector<TBuiltIn> profiles = {
-        {5051,
+        {strid::SpeedProfileTrekking,
          {{-35, 1.7},
           {-25, 2.0},
           {-20, 2.5},
@@ -41,9 +42,9 @@ const std::vector<TBuiltIn>& BuiltInProfiles() {
           {19, 2.0},
           {26, 1.5},
           {38, 1.0}}},
-        {5052,
+        {strid::SpeedProfileRunning,
          {{-16, 12.4}, {-14, 12.8}, {-11, 13.4}, {-8, 12.8}, {-5, 12.4}, {0, 11.8}, {9, 9.0}, {15, 7.8}}},
-        {5053,
+        {strid::SpeedProfileMountainBike,
          {{-42, 6.0},
           {-32, 8.0},
           {-24, 12.0},
@@ -56,7 +57,7 @@ const std::vector<TBuiltIn>& BuiltInProfiles() {
           {20, 5.0},
           {28, 3.0},
           {40, 2.0}}},
-        {5069,
+        {strid::SpeedProfileRoadBike,
          {{-12, 68.0},
           {-10, 65.0},
           {-8, 60.0},
@@ -113,7 +114,8 @@ void TSpeedComputer::Transfer(bool read, bool setDefault) {
         TtxtFile file;
         if (IsFile(path) && file.OpenRead(path)) {
             while (file.ReadDataLine()) {
-                if (QString::fromStdString(qorUtil::Trimmed(file.Line)).compare("PROFILE", Qt::CaseInsensitive) == 0) {
+                if (QString::fromStdString(qorUtil::Trimmed(file.Line))
+                        .compare("PROFILE", Qt::CaseInsensitive) == 0) {
                     // The name is the very next line, even an empty one (an unnamed profile).
                     if (!file.ReadLine()) break;
                     TSlopeSpeeds profile;

@@ -1,17 +1,11 @@
 #include "route/undo.h"
 
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "platform/ui_provider.h"
 
 #include <QAction>
 #include <QString>
-
-namespace {
-
-constexpr int kCanNotCancel = 30006;
-constexpr int kCancelCaption = 5007;
-
-} // namespace
 
 TUndo::TUndo(QAction* menuItem) : MenuItem(menuItem) {}
 
@@ -27,7 +21,7 @@ void TUndo::Push(TRoute& document, const std::string& label) {
 
 void TUndo::Undo(TRoute& document) {
     if (Entries.empty()) {
-        platform::Ui().ShowMessage("", LoadStr(kCanNotCancel), platform::MessageIcon::None);
+        platform::Ui().ShowMessage("", LoadStr(strid::CanNotCancel), platform::MessageIcon::None);
         return;
     }
     std::string fileName = std::move(document.FileName);
@@ -53,10 +47,10 @@ void TUndo::Clear() {
 void TUndo::UpdateMenu() {
     if (!MenuItem) return;
     if (Entries.empty()) {
-        MenuItem->setText(QString::fromStdString(LoadStr(kCanNotCancel)));
+        MenuItem->setText(QString::fromStdString(LoadStr(strid::CanNotCancel)));
         MenuItem->setEnabled(false);
     } else {
-        MenuItem->setText(QString::fromStdString(LoadStr(kCancelCaption) + Entries.front().Label));
+        MenuItem->setText(QString::fromStdString(LoadStr(strid::CancelCaption) + Entries.front().Label));
         MenuItem->setEnabled(true);
     }
 }

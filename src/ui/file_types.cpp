@@ -1,6 +1,7 @@
 #include "ui/file_types.h"
 
 #include "foundation/c_format.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/xml_writer.h"
 #include "platform/atomic_file.h"
@@ -12,10 +13,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-constexpr int StrFileTitle = 40010;
-constexpr int StrRegistered = 30009;
-constexpr int StrNotRegistered = 30010;
 
 // A desktop entry's Exec argument: quoted, with its reserved characters escaped.
 std::string ExecQuoted(const std::string& program) {
@@ -84,7 +81,7 @@ bool RegisterFileTypes(const std::string& dataHome, const std::string& title, co
     const QString home = QString::fromStdString(dataHome);
     const QString mime = home + QStringLiteral("/mime");
     const QString applications = home + QStringLiteral("/applications");
-    const std::string comment = qorUtil::FormatC(LoadStr(StrFileTitle).c_str(), title.c_str());
+    const std::string comment = qorUtil::FormatC(LoadStr(strid::FileTypeTitle).c_str(), title.c_str());
     return WriteFile(mime + QStringLiteral("/packages"), kMimePackageName, VmrMimePackage(comment), failed) &&
            WriteFile(applications, kDesktopFileName, DesktopEntry(title, program), failed) &&
            RunTool(QStringLiteral("update-mime-database"), {mime}, failed) &&
@@ -103,7 +100,9 @@ void RegisterFileTypesForUser() {
         !dataHome.empty() &&
         RegisterFileTypes(dataHome, title, QCoreApplication::applicationFilePath().toStdString(), failed);
     if (done)
-        platform::Ui().ShowMessage(title, LoadStr(StrRegistered), platform::MessageIcon::Information);
+        platform::Ui().ShowMessage(title, LoadStr(strid::ExtensionRegistered),
+                                   platform::MessageIcon::Information);
     else
-        platform::Ui().ShowMessage(title, LoadStr(StrNotRegistered), platform::MessageIcon::Warning);
+        platform::Ui().ShowMessage(title, LoadStr(strid::ExtensionNotRegistered),
+                                   platform::MessageIcon::Warning);
 }

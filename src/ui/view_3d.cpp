@@ -1,12 +1,17 @@
 // The 3D view's viewpoint and its mouse drag.
 #include "ui/view_3d.h"
 
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 
 #include <cmath>
 
 namespace {
-constexpr int StrMouseModeFirst = 40100;
+
+// The string-table names of the mouse modes, by mode.
+constexpr int kMouseModeNames[] = {strid::TurnAroundX, strid::TurnAroundY, strid::TurnAroundZ,
+                                   strid::MoveOrigin, strid::ZoomMode};
+
 } // namespace
 
 void TView3D::Reset() {
@@ -49,7 +54,7 @@ void TView3D::ApplyDrag(float dx, float dy) {
 
 std::string TView3D::MouseModeName(int mode) {
     if (mode < mmTurnX || mode > mmZoom) return "???";
-    return LoadStr(StrMouseModeFirst + mode);
+    return LoadStr(kMouseModeNames[mode - mmTurnX]);
 }
 
 double TView3D::Aspect(int width, int height) {

@@ -17,7 +17,8 @@ public:
     // dx, dy: the last mouse position minus the new one, in pixels.
     void ApplyDrag(float dx, float dy);
 
-    // The mode's name from the string table (40100 + mode); "???" for any other value.
+    // The mode's name from the string table (strid::TurnAroundX to strid::ZoomMode); "???" for any other
+    // value.
     static std::string MouseModeName(int mode);
 
     // The perspective of the drawing surface of that size (in pixels): 25 degrees

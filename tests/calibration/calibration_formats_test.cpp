@@ -7,6 +7,7 @@
 #include "calibration_file_test_support.h"
 #include "calibration_test_support.h"
 #include "foundation/c_format.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/txt_file.h"
 #include "geodesy/utm.h"
@@ -29,7 +30,7 @@ protected:
         picture = MakePicture(folder + "carte.png", 1000, 800);
     }
     std::string CannotOpen(const std::string& name) const {
-        return qorUtil::FormatC(LoadStr(30002).c_str(), name.c_str());
+        return qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), name.c_str());
     }
     std::string folder;
     std::string picture;
@@ -50,17 +51,18 @@ TEST(FileFormatTable, CombinedFilterKeepsTheNameAndTheEntriesAfterIt) {
 }
 
 TEST(FileFormatTable, DescriptionFromANumberOrAText) {
-    EXPECT_EQ(fileFormats::Description(40053, "ignored", "map"), LoadStr(40053));
+    EXPECT_EQ(fileFormats::Description(strid::OziMapFilter, "ignored", "map"), LoadStr(strid::OziMapFilter));
     EXPECT_EQ(fileFormats::Description(0, "Plain (*.p)|*.p|", "p"), "Plain (*.p)|*.p|");
     EXPECT_EQ(fileFormats::Description(0, "%s Files (*.%s)|*.%s|", "vmr"),
               platform::ApplicationTitle() + " Files (*.vmr)|*.vmr|");
 }
 
 TEST_F(CalibrationFormatsTest, FiltersAreTheProgramsTexts) {
-    EXPECT_EQ(CalibrationFilesFilter(), LoadStr(40050));
-    std::string each =
-        qorUtil::FormatC(LoadStr(40007).c_str(), platform::ApplicationTitle().c_str(), "vmr", "vmr");
-    for (const int id : {40021, 40024, 40051, 40052, 40053, 40062})
+    EXPECT_EQ(CalibrationFilesFilter(), LoadStr(strid::MapAndCalibrationFilter));
+    std::string each = qorUtil::FormatC(LoadStr(strid::FileTypeFilter).c_str(),
+                                        platform::ApplicationTitle().c_str(), "vmr", "vmr");
+    for (const int id : {strid::EtaFilter, strid::CarFilter, strid::CalFilter, strid::InfFilter,
+                         strid::OziMapFilter, strid::MapInfoTabFilter})
         each += LoadStr(id);
     EXPECT_EQ(CalibrationFormatFilters(), each);
 }

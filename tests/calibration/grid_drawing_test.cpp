@@ -6,6 +6,7 @@
 
 #include "calibration/grid_label.h"
 #include "calibration/scaler.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 
 #include <QPainter>
@@ -202,10 +203,10 @@ TEST_F(GridDrawingTest, StepsTooSmallOrTooLargeDrawNothing) {
         int message;
     };
     const Case cases[] = {
-        {"0.005", 1.0, 0.5, 31200}, // 5 m on 1 m per pixel at zoom 0.5: 2.5 pixels
-        {"1000", 10.0, 1.0, 31201}, // 1000 km on 10 m per pixel: 100000 pixels
-        {"no number", 10.0, 1.0, 31200}, {"-1", 10.0, 1.0, 31200},
-        {"0.01", 10.0, 1.0, 31200}, // 10 m in 1 pixel... and at most 300 lines anyway
+        {"0.005", 1.0, 0.5, strid::GridStepTooSmall}, // 5 m on 1 m per pixel at zoom 0.5: 2.5 pixels
+        {"1000", 10.0, 1.0, strid::GridStepTooLarge}, // 1000 km on 10 m per pixel: 100000 pixels
+        {"no number", 10.0, 1.0, strid::GridStepTooSmall}, {"-1", 10.0, 1.0, strid::GridStepTooSmall},
+        {"0.01", 10.0, 1.0, strid::GridStepTooSmall}, // 10 m in 1 pixel... and at most 300 lines anyway
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -223,8 +224,8 @@ TEST_F(GridDrawingTest, StepsTooSmallOrTooLargeDrawNothing) {
         EXPECT_EQ(image.pixel(300, 300), White);
         EXPECT_EQ(image.pixel(0, 0), White);
     }
-    EXPECT_EQ(LoadStr(31200), "Grid step too small");
-    EXPECT_EQ(LoadStr(31201), "Grid step too large");
+    EXPECT_EQ(LoadStr(strid::GridStepTooSmall), "Grid step too small");
+    EXPECT_EQ(LoadStr(strid::GridStepTooLarge), "Grid step too large");
 }
 
 TEST_F(GridDrawingTest, NothingDrawnOutsideTheGridOrWhilePicking) {

@@ -1,4 +1,5 @@
 #include "foundation/lang_strings.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,8 @@ protected:
 
 // The last multi-language entry of the table.
 int LastLangEntry() {
-    int last = kLangStringFirst;
-    for (int id = kLangStringFirst; id <= kLangStringLast; ++id)
+    int last = strid::LangLanguages;
+    for (int id = strid::LangLanguages; id <= kLangStringLast; ++id)
         if (!LoadStr(id).empty()) last = id;
     return last;
 }
@@ -27,9 +28,9 @@ int LastLangEntry() {
 
 TEST_F(LangStrings, LanguagesEntryNamesTheLanguages) {
     EXPECT_EQ(GetCurrentLanguage(), 0);
-    EXPECT_EQ(GetLangString(kLangStringFirst), "English");
+    EXPECT_EQ(GetLangString(strid::LangLanguages), "English");
     SetCurrentLanguage(1);
-    EXPECT_EQ(GetLangString(kLangStringFirst), "Français");
+    EXPECT_EQ(GetLangString(strid::LangLanguages), "Français");
 }
 
 TEST_F(LangStrings, TranslateKeyInBothLanguages) {
@@ -48,7 +49,7 @@ TEST_F(LangStrings, GetLangStringOfMissingTexts) {
     EXPECT_EQ(GetLangString(17500), "?"); // no French field
     EXPECT_EQ(GetLangString(17501), "?"); // no entry
     SetCurrentLanguage(5);
-    EXPECT_EQ(GetLangString(kLangStringFirst), "?");
+    EXPECT_EQ(GetLangString(strid::LangLanguages), "?");
 }
 
 TEST_F(LangStrings, SearchStopsAfterSixteenEmptyNumbers) {
@@ -64,19 +65,19 @@ TEST_F(LangStrings, SearchStopsAfterSixteenEmptyNumbers) {
         EXPECT_EQ(FindLangStringId("_far_key"), 0);
     }
     EXPECT_EQ(FindLangStringId("_far_key"), 0);
-    EXPECT_EQ(FindLangStringId("languages"), 0); // the search starts after entry 17000
+    EXPECT_EQ(FindLangStringId("languages"), 0); // the search starts after strid::LangLanguages
 }
 
 TEST_F(LangStrings, ParseLangRef) {
     const int noMap = FindLangStringId("_no_map");
-    ASSERT_GT(noMap, kLangStringFirst);
+    ASSERT_GT(noMap, strid::LangLanguages);
     struct {
         std::string text;
         int ref;
     } cases[] = {{"_no_map", noMap},
                  {"_unknown", 0},
                  {"No map !\0"s + std::to_string(noMap), noMap},
-                 {"17003", 17003},
+                 {"17003", strid::LangUseSpecificFolder},
                  {"  42 apples", 42},
                  {"Fermer", 0},
                  {"", 0},
@@ -104,19 +105,19 @@ TEST_F(LangStrings, TranslateTextRemembersItsNumber) {
 }
 
 TEST(StringTable, ScopedStringsPutTheTableBack) {
-    const std::string before = LoadStr(1000);
+    const std::string before = LoadStr(strid::MenuNew);
     EXPECT_EQ(before, "&New");
     {
-        const ScopedStrings texts({{1000, "Other"}, {999999, "Added"}});
-        EXPECT_EQ(LoadStr(1000), "Other");
+        const ScopedStrings texts({{strid::MenuNew, "Other"}, {999999, "Added"}});
+        EXPECT_EQ(LoadStr(strid::MenuNew), "Other");
         EXPECT_EQ(LoadStr(999999), "Added");
     }
-    EXPECT_EQ(LoadStr(1000), before);
+    EXPECT_EQ(LoadStr(strid::MenuNew), before);
     EXPECT_EQ(LoadStr(999999), "");
 }
 
 TEST(StringTable, EscapesAndMultiLanguageSeparator) {
-    EXPECT_EQ(LoadStr(30002), "Can not open '%s'");
+    EXPECT_EQ(LoadStr(strid::CanNotOpen), "Can not open '%s'");
     const int id = FindLangStringId("_folder_%s_does_not_exist_create");
     ASSERT_NE(id, 0);
     EXPECT_EQ(GetLangString(id), "Folder:\n%s\ndoes not exist. Do you want to create it?");

@@ -1,5 +1,7 @@
 #include "foundation/txt_file.h"
 
+#include "foundation/string_ids.h"
+
 #include "peers.h"
 #include "recording_ui.h"
 
@@ -137,7 +139,7 @@ TEST(TxtFile, ACharacterOutsideTheCodePageWritesTheWholeFileInUtf8) {
         const std::string path = TempFolder() + "foreign.txt";
         {
             TtxtFile f;
-            ASSERT_TRUE(f.Open(path, c.mode, 30001));
+            ASSERT_TRUE(f.Open(path, c.mode, strid::CanNotSave));
             for (const std::string& line : c.lines)
                 f.Printf("%s\n", line.c_str());
             ASSERT_TRUE(f.Close());

@@ -1,6 +1,7 @@
 #include "gps/files/gps_formats.h"
 
 #include "foundation/c_format.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/txt_file.h"
 #include "foundation/util_paths.h"
@@ -132,10 +133,12 @@ platform::TResult<std::vector<std::string>>
 ReadGpsLines(const std::string& fileName, platform::TProgress& progress, std::size_t maxLines) {
     const QFileInfo info(QString::fromStdString(fileName));
     if (!info.isFile() || !info.isReadable())
-        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(30002).c_str(), fileName.c_str()));
+        return platform::TOutcome::Failure(
+            qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), fileName.c_str()));
     TtxtFile file;
     if (!file.OpenRead(fileName))
-        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(30002).c_str(), fileName.c_str()));
+        return platform::TOutcome::Failure(
+            qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), fileName.c_str()));
     const std::int64_t total = info.size();
     std::int64_t done = 0;
     std::vector<std::string> lines;
@@ -186,7 +189,8 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
         if (read) return {};
         if (f.fallback) continue;
         return platform::TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(30003).c_str(), fileName.c_str(), f.description));
+            qorUtil::FormatC(LoadStr(strid::NotAFileOfType).c_str(), fileName.c_str(), f.description));
     }
-    return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(30003).c_str(), fileName.c_str(), "GPS"));
+    return platform::TOutcome::Failure(
+        qorUtil::FormatC(LoadStr(strid::NotAFileOfType).c_str(), fileName.c_str(), "GPS"));
 }

@@ -1,6 +1,7 @@
 #include "gps/files/gps_text_out.h"
 
 #include "foundation/c_format.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/xml_writer.h"
 #include "platform/atomic_file.h"
@@ -44,7 +45,8 @@ bool IsAscii(std::string_view text) {
 
 platform::TOutcome Save(const std::string& fileName, const std::string& bytes) {
     if (platform::WriteFileAtomically(fileName, bytes)) return {};
-    return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(30001).c_str(), fileName.c_str()));
+    return platform::TOutcome::Failure(
+        qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), fileName.c_str()));
 }
 
 } // namespace

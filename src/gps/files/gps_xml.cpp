@@ -1,6 +1,7 @@
 #include "gps/files/gps_xml.h"
 
 #include "foundation/c_format.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
 #include "platform/text_codec.h"
@@ -53,7 +54,8 @@ bool IsValidUtf8(const QByteArray& bytes) {
 platform::TOutcome TXmlScan::Open(const std::string& fileName) {
     QFile file(QString::fromStdString(fileName));
     if (!file.open(QIODevice::ReadOnly))
-        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(30002).c_str(), fileName.c_str()));
+        return platform::TOutcome::Failure(
+            qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), fileName.c_str()));
     bytes_ = file.readAll();
     total_ = bytes_.size();
     const auto* b = reinterpret_cast<const unsigned char*>(bytes_.constData());

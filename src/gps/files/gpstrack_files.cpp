@@ -1,6 +1,7 @@
 // Files of the GPSTrack program: its letter-coded text in UTM coordinates
 // (written here, read by gpstrack_text.cpp) and its semicolon ".gtr" files.
 #include "foundation/c_format.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
 #include "geodesy/datums.h"
@@ -96,7 +97,7 @@ bool LoadGtr(TGPSFile& data, const TGpsReadContext& context) {
             std::string title =
                 semi == std::string::npos ? std::string() : qorUtil::Trimmed(line.substr(semi + 1));
             if (title.empty()) {
-                title = LoadStr(40008);
+                title = LoadStr(strid::Untitled);
                 if (context.concatUntitled && fileTracks > 0) break;
             }
             ++fileTracks;

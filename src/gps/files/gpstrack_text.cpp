@@ -1,5 +1,6 @@
 // The letter-coded text of the GPSTrack program (one record letter per line),
 // and the position forms of its lines and of PCX5 and GPS Utility lines.
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
 #include "geodesy/datums.h"
@@ -241,7 +242,7 @@ bool LoadGpsTrackText(TGPSFile& data, const TGpsReadContext& context) {
                                                             : std::string());
             }
             if (name.empty()) {
-                name = LoadStr(40008);
+                name = LoadStr(strid::Untitled);
                 if (context.concatUntitled && track >= 0) break;
             }
             data.tracks.emplace_back().name = name;

@@ -2,6 +2,7 @@
 
 #include "foundation/c_format.h"
 #include "foundation/number_scan.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
@@ -210,7 +211,7 @@ void WriteGPXRoot(TxmlWriter& xml) {
     xml.AddAttribute("xmlns", kGpxNamespace);
     xml.AddAttribute("version", "1.1");
     xml.AddAttribute("xsi:schemaLocation", std::string(kGpxNamespace) + " " + kGpxSchema);
-    xml.AddAttribute("xmlns:vmr", LoadStr(30023));
+    xml.AddAttribute("xmlns:vmr", LoadStr(strid::ProductAddress));
     xml.StartElement("gpx");
 }
 
@@ -224,7 +225,8 @@ void WriteGPXMetadata(TxmlWriter& xml, const std::string& writtenFile, const TGp
     TextElement(xml, "name", "");
     xml.EndElement();
     xml.Comment("LINK TO SOFTWARE INTERNET SITE");
-    WriteLink(xml, LoadStr(30023) + LoadStr(30024), platform::ApplicationTitle(), "text/html");
+    WriteLink(xml, LoadStr(strid::ProductAddress) + LoadStr(strid::ProductPage), platform::ApplicationTitle(),
+              "text/html");
     if (m.full) {
         for (std::size_t i = 0; i < m.baliseSets.size(); ++i) {
             if (i == 0) xml.Comment("EXTERNAL BALISE SET");

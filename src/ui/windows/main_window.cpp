@@ -5,6 +5,7 @@
 #include "foundation/number_format.h"
 #include "foundation/options.h"
 #include "foundation/recent_files.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
 #include "foundation/windows/dialog_base.h"
@@ -39,9 +40,6 @@
 
 namespace {
 
-constexpr int StrMoreBrightness = 21011;
-constexpr int StrLessBrightness = 21012;
-
 // A tool-button picture drawn from a glyph of the icon font.
 QIcon GlyphIcon(const TIconFont& font, const char* glyph) {
     QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
@@ -74,9 +72,9 @@ TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_un
 
     LocalizeForm(this);
     findChild<QToolButton*>(QStringLiteral("tbtBrightPlus"))
-        ->setToolTip(QString::fromStdString(LoadStr(StrMoreBrightness)));
+        ->setToolTip(QString::fromStdString(LoadStr(strid::MoreBrightness)));
     findChild<QToolButton*>(QStringLiteral("tbtBrightMinus"))
-        ->setToolTip(QString::fromStdString(LoadStr(StrLessBrightness)));
+        ->setToolTip(QString::fromStdString(LoadStr(strid::LessBrightness)));
     undo->UpdateMenu();
     SetStatusText("");
     BuildSymbolImages();
@@ -156,10 +154,10 @@ void TfrmMain::BuildLayout() {
     rightLayout->setContentsMargins(0, 0, 0, 0);
     tabMain = new QTabWidget(panRight);
     NameComponent(tabMain, "tabMain", -1);
-    const std::pair<const char*, int> pages[] = {{"tabRoute", 1500},
-                                                 {"tabReleve", 1516},
-                                                 {"tabBalises", 1515},
-                                                 {"tabScale", 1501},
+    const std::pair<const char*, int> pages[] = {{"tabRoute", strid::TabRoute},
+                                                 {"tabReleve", strid::TabRecords},
+                                                 {"tabBalises", strid::TabBeacons},
+                                                 {"tabScale", strid::TabScale},
                                                  {"tabOptions", -1}};
     for (const auto& [name, tag] : pages) {
         auto* page = new QWidget(tabMain);
@@ -174,7 +172,7 @@ void TfrmMain::BuildLayout() {
     // tbRoute sits 8 pixels right of btBitmap, or at the left edge when the map button is hidden.
     toolLayout->setSpacing(8);
     btBitmap = new QPushButton(QStringLiteral("Carte..."), panToolBar);
-    NameComponent(btBitmap, "btBitmap", 1011);
+    NameComponent(btBitmap, "btBitmap", strid::ButtonMap);
     Connect(btBitmap, &QPushButton::clicked, [this] { MapCommand(false); });
     toolLayout->addWidget(btBitmap);
     auto* tbRoute = new QToolBar(panToolBar);
@@ -287,105 +285,123 @@ void TfrmMain::BuildMenu() {
     QMenuBar* mnuMain = menuBar();
     NameComponent(mnuMain, "mnuMain", -1);
 
-    mnuFichier = AddMenu(mnuMain, "mnuFichier", 1607, "&Fichier");
-    AddItem(mnuFichier, "mnuNouveau", 1000, "&Nouveau", [this] { NewDocument(); });
-    AddItem(mnuFichier, "mnuNewKeepMap", 1618, "Nouveau avec la même carte", [this] { NewKeepMap(); });
-    AddItem(mnuFichier, "mnuOpen", 1600, "&Ouvrir...", [this] {
+    mnuFichier = AddMenu(mnuMain, "mnuFichier", strid::MenuFile, "&Fichier");
+    AddItem(mnuFichier, "mnuNouveau", strid::MenuNew, "&Nouveau", [this] { NewDocument(); });
+    AddItem(mnuFichier, "mnuNewKeepMap", strid::MenuNewKeepMap, "Nouveau avec la même carte",
+            [this] { NewKeepMap(); });
+    AddItem(mnuFichier, "mnuOpen", strid::MenuOpen, "&Ouvrir...", [this] {
         OpenCommand(nullptr);
     })->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    AddItem(mnuFichier, "mnuSave", 1601, "&Enregistrer", [this] {
+    AddItem(mnuFichier, "mnuSave", strid::MenuSave, "&Enregistrer", [this] {
         SaveCommand();
     })->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    AddItem(mnuFichier, "mnuSaveAs", 1602, "Enregistrer &sous...", [this] {
+    AddItem(mnuFichier, "mnuSaveAs", strid::MenuSaveAs, "Enregistrer &sous...", [this] {
         SaveAsCommand();
     })->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     mnuFichier->addSeparator();
-    AddItem(mnuFichier, "mnuFileOpenMap", 1633, "Ouvrir une &carte...", [this] { MapCommand(false); });
-    AddItem(mnuFichier, "mnuFileOpenCalMap", 1634, "Ouvrir une carte avec calibration...",
-            [this] { MapCommand(true); });
+    AddItem(mnuFichier, "mnuFileOpenMap", strid::MenuOpenMap, "Ouvrir une &carte...",
+            [this] { MapCommand(false); });
+    AddItem(mnuFichier, "mnuFileOpenCalMap", strid::MenuOpenCalibratedMap,
+            "Ouvrir une carte avec calibration...", [this] { MapCommand(true); });
     mnuFichier->addSeparator();
-    AddItem(mnuFichier, "mnuImport", 1629, "&Importer...");
-    AddItem(mnuFichier, "mnuExport", 1614, "E&xporter...");
-    AddItem(mnuFichier, "mnuPrint", 1605, "&Imprimer...")
+    AddItem(mnuFichier, "mnuImport", strid::MenuImport, "&Importer...");
+    AddItem(mnuFichier, "mnuExport", strid::MenuExport, "E&xporter...");
+    AddItem(mnuFichier, "mnuPrint", strid::MenuPrint, "&Imprimer...")
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     mnuSepRecents = mnuFichier->addSeparator();
     NameComponent(mnuSepRecents, "mnuSepRecents", -1);
     mnuEndRecents = mnuFichier->addSeparator();
     NameComponent(mnuEndRecents, "mnuEndRecents", -1);
-    AddItem(mnuFichier, "mnuQuit", 1606, "&Quitter", [this] { close(); });
+    AddItem(mnuFichier, "mnuQuit", strid::MenuQuit, "&Quitter", [this] { close(); });
 
-    QMenu* mnuEdition = AddMenu(mnuMain, "mnuEdition", 1608, "&Edition");
-    AddItem(mnuEdition, "mnuCopy", 1647, "Copier")->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    AddItem(mnuEdition, "mnuPaste", 1648, "Coller")->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
-    QAction* mnuUndo = AddItem(mnuEdition, "mnuUndo", 30006, "Annuler", [this] { UndoCommand(); });
+    QMenu* mnuEdition = AddMenu(mnuMain, "mnuEdition", strid::MenuEdit, "&Edition");
+    AddItem(mnuEdition, "mnuCopy", strid::MenuCopy, "Copier")
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    AddItem(mnuEdition, "mnuPaste", strid::MenuPaste, "Coller")
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    QAction* mnuUndo =
+        AddItem(mnuEdition, "mnuUndo", strid::CanNotCancel, "Annuler", [this] { UndoCommand(); });
     mnuUndo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-    AddItem(mnuEdition, "mnuSelectAll", 1623, "&Tout sélectionner");
-    AddItem(mnuEdition, "mnuDeleteAll", 1617, "Supprimer tous les points");
-    AddItem(mnuEdition, "mnuDeletePointNames", 1644, "Supprimer les noms des points");
-    AddItem(mnuEdition, "mnuRemoveSections", 1631, "&Fusionner les tronçons");
-    AddItem(mnuEdition, "mnuReverseRoute", 1635, "&Inverser le parcours");
-    AddItem(mnuEdition, "mnuChangeStartPoint", 1636, "&Point de départ");
-    QMenu* mnuSmoothAlt = AddMenu(mnuEdition, "mnuSmoothAlt", 1645, "Lissage des altitudes");
+    AddItem(mnuEdition, "mnuSelectAll", strid::MenuSelectAll, "&Tout sélectionner");
+    AddItem(mnuEdition, "mnuDeleteAll", strid::MenuDeleteAllPoints, "Supprimer tous les points");
+    AddItem(mnuEdition, "mnuDeletePointNames", strid::MenuDeletePointNames, "Supprimer les noms des points");
+    AddItem(mnuEdition, "mnuRemoveSections", strid::MenuMergeSections, "&Fusionner les tronçons");
+    AddItem(mnuEdition, "mnuReverseRoute", strid::MenuReverseRoute, "&Inverser le parcours");
+    AddItem(mnuEdition, "mnuChangeStartPoint", strid::MenuStartPoint, "&Point de départ");
+    QMenu* mnuSmoothAlt =
+        AddMenu(mnuEdition, "mnuSmoothAlt", strid::MenuSmoothAltitudes, "Lissage des altitudes");
     mnuSmoothAlt->menuAction()->setEnabled(false);
     const char* smooth[] = {"mnuSmooth1", "mnuSmooth2", "mnuSmooth3", "mnuSmooth4"};
     const char* points[] = {"3 points", "5 points", "7 points", "9 points"};
     for (int i = 0; i < 4; ++i)
         AddItem(mnuSmoothAlt, smooth[i], -1, points[i]);
 
-    QMenu* vue1 = AddMenu(mnuMain, "Vue1", 1632, "&Affichage");
-    AddItem(vue1, "mnuDeniv", 1609, "&Dénivelé...")->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
-    AddItem(vue1, "mnuRouteNotes", 1610, "&Notes...")->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
-    AddItem(vue1, "mnuPointNotes", 1616, "&Annoter...")->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
-    AddItem(vue1, "mnuLoupe", 1640, "&Loupe...")->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
-    AddItem(vue1, "mnu3D", 1613, "Vue &3D...", [this] { mnu3DClick(*this); });
-    AddItem(vue1, "mnuSpecialGrid", 1639, "Grille...")->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
-    AddItem(vue1, "mnuSlopeSpeeds", 1643, "&Durées...")->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
-    AddItem(vue1, "mnuTrips", 1630, "&Superposer d'autres parcours...");
+    QMenu* vue1 = AddMenu(mnuMain, "Vue1", strid::MenuDisplay, "&Affichage");
+    AddItem(vue1, "mnuDeniv", strid::MenuElevation, "&Dénivelé...")
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    AddItem(vue1, "mnuRouteNotes", strid::MenuRouteNotes, "&Notes...")
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    AddItem(vue1, "mnuPointNotes", strid::MenuAnnotate, "&Annoter...")
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    AddItem(vue1, "mnuLoupe", strid::MenuMagnifier, "&Loupe...")
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+    AddItem(vue1, "mnu3D", strid::Menu3DView, "Vue &3D...", [this] { mnu3DClick(*this); });
+    AddItem(vue1, "mnuSpecialGrid", strid::MenuGridOverlay, "Grille...")
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    AddItem(vue1, "mnuSlopeSpeeds", strid::MenuDurationComputer, "&Durées...")
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+    AddItem(vue1, "mnuTrips", strid::MenuOverlayRoutes, "&Superposer d'autres parcours...");
 
     mnuOptions = AddMenu(mnuMain, "mnuOptions", -1, "&Options");
-    QAction* mnuShowAlt = AddItem(mnuOptions, "mnuShowAlt", 1619, "&Points avec altitude");
+    QAction* mnuShowAlt =
+        AddItem(mnuOptions, "mnuShowAlt", strid::MenuShowAltitudePoints, "&Points avec altitude");
     mnuShowAlt->setCheckable(true);
     mnuShowAlt->setChecked(GetOptions().ShowAlt);
     mnuShowAlt->setShortcut(QKeySequence(Qt::Key_F12));
-    AddItem(mnuOptions, "mnuHideTabs", 1641, "Cacher les onglets")->setShortcut(QKeySequence(Qt::Key_F9));
+    AddItem(mnuOptions, "mnuHideTabs", strid::MenuHideTabs, "Cacher les onglets")
+        ->setShortcut(QKeySequence(Qt::Key_F9));
     AddItem(mnuOptions, "mnuPalettes", -1, "&Palettes...");
-    AddItem(mnuOptions, "mnuRegister", 1612, "Associer l'extension", [this] { RegisterCommand(); });
-    AddItem(mnuOptions, "mnuMapPlugin", 1642, "Plugin carte...");
+    AddItem(mnuOptions, "mnuRegister", strid::MenuRegisterExtension, "Associer l'extension",
+            [this] { RegisterCommand(); });
+    AddItem(mnuOptions, "mnuMapPlugin", strid::MenuMapPlugin, "Plugin carte...");
 
     QMenu* mnuGPS = AddMenu(mnuMain, "mnuGPS", -1, "&GPS");
-    AddItem(mnuGPS, "mnuShowGPS", 1620, "&Transfert...");
-    AddItem(mnuGPS, "mnuRTPosition", 1624, "&Position temps réel...");
-    QAction* mnuEnableGPS = AddItem(mnuGPS, "mnuEnableGPS", 1621, "&Coordonnées GPS");
+    AddItem(mnuGPS, "mnuShowGPS", strid::MenuTransfer, "&Transfert...");
+    AddItem(mnuGPS, "mnuRTPosition", strid::MenuRealTimePosition, "&Position temps réel...");
+    QAction* mnuEnableGPS =
+        AddItem(mnuGPS, "mnuEnableGPS", strid::MenuShowGpsCoordinates, "&Coordonnées GPS");
     mnuEnableGPS->setCheckable(true);
     mnuEnableGPS->setChecked(GetOptions().ShowGpsFeature);
 
-    QMenu* mnuMaps = AddMenu(mnuMain, "mnuMaps", 1625, "&Cartes");
+    QMenu* mnuMaps = AddMenu(mnuMain, "mnuMaps", strid::MenuMaps, "&Cartes");
     // A held shortcut key searches once: its repeats would run the search again.
     const std::pair<QAction*, const char*> searches[] = {
-        {AddItem(mnuMaps, "mnuMapPlus", 1626, "Carte plus précise", [this] { MapSearchCommand(+1); }),
+        {AddItem(mnuMaps, "mnuMapPlus", strid::MenuFinerMap, "Carte plus précise",
+                 [this] { MapSearchCommand(+1); }),
          "Ctrl+PgDown"},
-        {AddItem(mnuMaps, "mnuMapMinus", 1627, "Carte moins précise", [this] { MapSearchCommand(-1); }),
+        {AddItem(mnuMaps, "mnuMapMinus", strid::MenuCoarserMap, "Carte moins précise",
+                 [this] { MapSearchCommand(-1); }),
          "Ctrl+PgUp"}};
     for (const auto& [item, shortcut] : searches) {
         item->setShortcut(QKeySequence(QLatin1String(shortcut)));
         item->setAutoRepeat(false);
     }
-    AddItem(mnuMaps, "mnuMapList", 1628, "Liste des cartes...");
+    AddItem(mnuMaps, "mnuMapList", strid::MenuMapList, "Liste des cartes...");
 
-    QMenu* mnuMobiles = AddMenu(mnuMain, "mnuMobiles", 1651, "Relevés et &mobiles");
-    AddItem(mnuMobiles, "mnuReleveManuel", 1649, "Ajouter un relevé...")
+    QMenu* mnuMobiles = AddMenu(mnuMain, "mnuMobiles", strid::MenuRecordsAndMobiles, "Relevés et &mobiles");
+    AddItem(mnuMobiles, "mnuReleveManuel", strid::MenuAddRecord, "Ajouter un relevé...")
         ->setShortcut(QKeySequence(Qt::Key_F8));
-    AddItem(mnuMobiles, "mnuReleveColors", 1650, "Couleurs des relevés...");
-    AddItem(mnuMobiles, "mnuAPRS", 1637, "&Mobiles...");
-    AddItem(mnuMobiles, "mnuAPRSConfig", 1638, "&Configuration des mobiles...");
+    AddItem(mnuMobiles, "mnuReleveColors", strid::MenuRecordColors, "Couleurs des relevés...");
+    AddItem(mnuMobiles, "mnuAPRS", strid::MenuMobilesScan, "&Mobiles...");
+    AddItem(mnuMobiles, "mnuAPRSConfig", strid::MenuMobilesConfiguration, "&Configuration des mobiles...");
 
     QAction* mnuWrenGPS = mnuMain->addAction(QStringLiteral("wrenGPS"));
     NameComponent(mnuWrenGPS, "mnuWrenGPS", -1);
     mnuWrenGPS->setEnabled(false);
 
     QMenu* mnuHelp = AddMenu(mnuMain, "mnuHelp", -1, "&?");
-    AddItem(mnuHelp, "mnuHelpShortcuts", 1622, "&Raccourcis...");
-    AddItem(mnuHelp, "mnuAbout", 1611, "&A propos...");
+    AddItem(mnuHelp, "mnuHelpShortcuts", strid::MenuShortcuts, "&Raccourcis...");
+    AddItem(mnuHelp, "mnuAbout", strid::MenuAbout, "&A propos...");
 }
 
 void TfrmMain::SetDocumentFiles(TDocumentFiles files) {

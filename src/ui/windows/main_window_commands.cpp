@@ -11,6 +11,7 @@
 #include "foundation/recent_files.h"
 #include "foundation/services/gps_services.h"
 #include "foundation/settings_save.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_guards.h"
@@ -37,17 +38,6 @@
 
 namespace {
 
-constexpr int StrLoadingFile = 20000;
-constexpr int StrSaved = 20007;
-constexpr int StrCanNotOpen = 30002;
-constexpr int StrBitmapChange = 10007;
-constexpr int StrSavingOptions = 20024;
-constexpr int StrSaveChanges = 30000;
-constexpr int StrPictureFilter = 40004;
-constexpr int StrChooseMap = 40005;
-constexpr int StrDocumentFilter = 40007;
-constexpr int StrUntitled = 40008;
-
 constexpr char kDocumentExtension[] = "vmr";
 
 bool FileExists(const std::string& name) {
@@ -56,7 +46,8 @@ bool FileExists(const std::string& name) {
 }
 
 void ShowCanNotOpen(const std::string& fileName) {
-    qorUtil::ShowMessageFmt("%s", qorUtil::FormatC(LoadStr(StrCanNotOpen).c_str(), fileName.c_str()).c_str());
+    qorUtil::ShowMessageFmt("%s",
+                            qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), fileName.c_str()).c_str());
 }
 
 // Clears the status line when the work ends, however it ends.
@@ -73,7 +64,7 @@ private:
 
 std::string DocumentFilter() {
     const std::string& title = platform::ApplicationTitle();
-    return qorUtil::FormatC(LoadStr(StrDocumentFilter).c_str(), title.c_str(), kDocumentExtension,
+    return qorUtil::FormatC(LoadStr(strid::FileTypeFilter).c_str(), title.c_str(), kDocumentExtension,
                             kDocumentExtension);
 }
 
@@ -82,7 +73,8 @@ std::string DocumentFilter() {
 // Without the document writer nothing could be saved, so nothing is asked.
 bool TfrmMain::AskSaveChanges() {
     if (!route->Modified || !documentFiles.write) return false;
-    const std::string question = qorUtil::FormatC(LoadStr(StrSaveChanges).c_str(), route->Name.c_str());
+    const std::string question =
+        qorUtil::FormatC(LoadStr(strid::SaveChangesQuestion).c_str(), route->Name.c_str());
     switch (platform::Ui().Ask(platform::ApplicationTitle(), question, platform::MessageIcon::Question,
                                platform::Buttons::YesNoCancel)) {
     case platform::Answer::No:
@@ -140,7 +132,8 @@ void TfrmMain::OpenCommand(QAction* sender) {
 // when the whole file was read: a file that fails leaves the open document as it was.
 void TfrmMain::OpenDocument(const std::string& fileName) {
     if (!FileExists(fileName) || !documentFiles.read) return;
-    SetStatusText(qorUtil::FormatC(LoadStr(StrLoadingFile).c_str(), qorUtil::FileNamePart(fileName).c_str()));
+    SetStatusText(
+        qorUtil::FormatC(LoadStr(strid::LoadingFile).c_str(), qorUtil::FileNamePart(fileName).c_str()));
     const TStatusClearer clearStatus(*this);
     const qorUtil::TBoolSaver busyGuard(busy, true);
     {
@@ -198,7 +191,7 @@ void TfrmMain::WriteDocumentTo(const std::string& fileName) {
     TMapArchive& archive = GetMapArchive();
     if (archive.IndexOf(route->FileName) >= 0) archive.AddMap(route->FileName);
     SetStatusText(
-        qorUtil::FormatC(LoadStr(StrSaved).c_str(), qorUtil::FileNamePart(route->FileName).c_str()));
+        qorUtil::FormatC(LoadStr(strid::FileSaved).c_str(), qorUtil::FileNamePart(route->FileName).c_str()));
     UpdateCaption();
     UpdateRecentFiles(route->FileName);
 }
@@ -214,7 +207,7 @@ void TfrmMain::SaveCommand() {
 
 void TfrmMain::SaveAsCommand() {
     if (!documentFiles.write) return;
-    const TSaveAsProposal proposal = ProposeSaveAsName(route->FileName, route->Name, LoadStr(StrUntitled),
+    const TSaveAsProposal proposal = ProposeSaveAsName(route->FileName, route->Name, LoadStr(strid::Untitled),
                                                        route->Scaler.picturePath, FallbackFolders());
     const std::string chosen = qorUtil::ExecuteFileDialog(kDocumentExtension, DocumentFilter(),
                                                           proposal.fileName, true, "", proposal.folder);
@@ -224,24 +217,24 @@ void TfrmMain::SaveAsCommand() {
 // A calibration file puts its map under the document; any other file becomes the
 // calibration's picture, the calibration staying as it was.
 void TfrmMain::MapCommand(bool withCalibration) {
-    const std::string filter =
-        withCalibration ? CalibrationFilesFilter() : LoadStr(StrPictureFilter) + CalibrationFormatFilters();
+    const std::string filter = withCalibration ? CalibrationFilesFilter()
+                                               : LoadStr(strid::PictureFilter) + CalibrationFormatFilters();
     const TSaveAsProposal proposal =
         ProposeMapPictureName(route->Scaler.picturePath, route->FileName, FallbackFolders());
     const std::string chosen = qorUtil::ExecuteFileDialog("jpg", filter, proposal.fileName, false,
-                                                          LoadStr(StrChooseMap), proposal.folder);
+                                                          LoadStr(strid::ChooseMapPicture), proposal.folder);
     if (chosen.empty() || !FileExists(chosen)) return;
     // The undo entry is the document as it was, kept only when the map changed.
     TRoute before(*route);
     if (FindCalibrationFormat(chosen)) {
         bool changed = false;
         PutMapUnder(chosen, changed);
-        if (changed) PushUndo(before, LoadStr(StrBitmapChange));
+        if (changed) PushUndo(before, LoadStr(strid::UndoMapChange));
         return;
     }
     if (chosen == route->Scaler.picturePath) return;
     route->Scaler.picturePath = chosen;
-    PushUndo(before, LoadStr(StrBitmapChange));
+    PushUndo(before, LoadStr(strid::UndoMapChange));
     LoadMapPicture();
     InvalidateMap();
 }
@@ -381,7 +374,7 @@ void TfrmMain::FormClose() {
     route.reset();
     if (options.Modified) {
         const qorUtil::TWaitCursor wait;
-        SetStatusText(LoadStr(StrSavingOptions));
+        SetStatusText(LoadStr(strid::SavingOptions));
         SaveSettings(options);
     }
     GetMapArchive().Save();

@@ -4,14 +4,11 @@
 
 #include "calibration/map_catalogue.h"
 #include "foundation/pixel.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
 
-namespace {
-
-constexpr int StrNoMapFound = 20021;
-
-} // namespace
+namespace {} // namespace
 
 // The current point, or the centre of the view for a document without points.
 TPos TfrmMain::ReferencePosition() {
@@ -43,7 +40,7 @@ void TfrmMain::MapSearchCommand(int direction) {
         found =
             GetMapArchive().FindMap({gps.lat, gps.lon}, scaler.ScreenDistance(nullptr, nullptr), direction);
     if (found.empty()) {
-        SetStatusText(LoadStr(StrNoMapFound));
+        SetStatusText(LoadStr(strid::NoMapFound));
         return;
     }
     {

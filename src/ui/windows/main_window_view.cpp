@@ -8,6 +8,7 @@
 #include "foundation/options.h"
 #include "foundation/picture_file.h"
 #include "foundation/pixel.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
 #include "foundation/util_messages.h"
@@ -29,10 +30,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int StrLoadingFile = 20000;
-constexpr int StrLoadingPicture = 20001;
-constexpr int StrCannotLoadPicture = 30031;
 
 // A scroll bar counts as shown when it has somewhere to go.
 bool BarShown(const QScrollBar* bar) {
@@ -141,7 +138,7 @@ void TfrmMain::LoadMapPicture() {
     } else if (!scaler.picturePath.empty() && QFileInfo::exists(QString::fromStdString(scaler.picturePath))) {
         if (scaler.picturePath != loadedPicturePath || picture.isNull()) {
             const qorUtil::TWaitCursor wait;
-            SetStatusText(qorUtil::FormatC(LoadStr(StrLoadingFile).c_str(),
+            SetStatusText(qorUtil::FormatC(LoadStr(strid::LoadingFile).c_str(),
                                            qorUtil::FileNamePart(scaler.picturePath).c_str()));
             platform::TCallbackProgress progress(
                 [this](std::int64_t done, std::int64_t total) { PictureProgress(done, total); });
@@ -156,9 +153,9 @@ void TfrmMain::LoadMapPicture() {
                 // window's own, which names the file.
                 picture = QImage();
                 loadedPicturePath.clear();
-                qorUtil::ShowMessageFmt(
-                    "%s", qorUtil::FormatC(LoadStr(StrCannotLoadPicture).c_str(), scaler.picturePath.c_str())
-                              .c_str());
+                qorUtil::ShowMessageFmt("%s", qorUtil::FormatC(LoadStr(strid::CanNotLoadPicture).c_str(),
+                                                               scaler.picturePath.c_str())
+                                                  .c_str());
                 LayoutMapView();
                 UpdateCaption();
                 return;
@@ -175,7 +172,8 @@ void TfrmMain::LoadMapPicture() {
 void TfrmMain::PictureProgress(std::int64_t done, std::int64_t total) {
     const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 0;
     const std::string relative = qorUtil::MakeRelativePath(route->FileName, route->Scaler.picturePath);
-    SetStatusText(LoadStr(StrLoadingPicture) + "\"" + relative + "\" " + std::to_string(percent) + " %...");
+    SetStatusText(LoadStr(strid::LoadingPicture) + "\"" + relative + "\" " + std::to_string(percent) +
+                  " %...");
 }
 
 void TfrmMain::LayoutMapView() {

@@ -4,6 +4,7 @@
 #include "foundation/number_format.h"
 #include "foundation/options.h"
 #include "foundation/picture_file.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_guards.h"
@@ -34,10 +35,6 @@
 #include <exception>
 
 namespace {
-
-constexpr int StrOpenGLError = 30015;
-constexpr int StrSaveError = 30001;
-constexpr int StrPictureFilter = 40004;
 
 QLabel* AddLabel(QWidget* parent, const char* name, int tag, const char* text, QWidget* buddy,
                  Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter) {
@@ -73,7 +70,7 @@ bool OpenGLAvailable() {
 }
 
 void ShowOpenGLError() {
-    platform::Ui().ShowMessage(platform::ApplicationTitle(), LoadStr(StrOpenGLError),
+    platform::Ui().ShowMessage(platform::ApplicationTitle(), LoadStr(strid::OpenGLError),
                                platform::MessageIcon::Information);
 }
 
@@ -125,17 +122,17 @@ void Tfrm3D::BuildLayout() {
     txTextFactor = AddUpDown(panControls, "txTextFactor", 0, 9999, 10, 70);
     txTextAngle = AddUpDown(panControls, "txTextAngle", -360, 360, 5, 30);
     btReset = new QPushButton(QStringLiteral("Initial &view"), panControls);
-    NameComponent(btReset, "btReset", 1008);
+    NameComponent(btReset, "btReset", strid::ButtonInitialView);
     btExport = new QPushButton(QStringLiteral("E&xport"), panControls);
-    NameComponent(btExport, "btExport", 1021);
+    NameComponent(btExport, "btExport", strid::ButtonExport);
     btClose = new QPushButton(QStringLiteral("&Close"), panControls);
-    NameComponent(btClose, "btClose", 1009);
+    NameComponent(btClose, "btClose", strid::ButtonClose);
     for (QPushButton* button : {btReset, btExport, btClose})
         button->setAutoDefault(false);
 
-    grid->addWidget(AddLabel(panControls, "Label3", 1110, "&Mouse :", cbMouse), 0, 0);
+    grid->addWidget(AddLabel(panControls, "Label3", strid::LabelMouse, "&Mouse :", cbMouse), 0, 0);
     grid->addWidget(cbMouse, 0, 1, 1, 3);
-    grid->addWidget(AddLabel(panControls, "Label4", 1123, "Bac&k color :", panBack), 0, 4);
+    grid->addWidget(AddLabel(panControls, "Label4", strid::LabelBackColor, "Bac&k color :", panBack), 0, 4);
     grid->addWidget(panBack, 0, 5);
     grid->addWidget(AddLabel(panControls, "Label5", -1, "Palette :", cbPalette), 0, 6);
     grid->addWidget(cbPalette, 0, 7);
@@ -145,9 +142,9 @@ void Tfrm3D::BuildLayout() {
     grid->addWidget(txZfactor, 1, 1);
     grid->addWidget(AddLabel(panControls, "Label2", -1, "%", nullptr, Qt::AlignLeft | Qt::AlignVCenter), 1,
                     2);
-    grid->addWidget(AddLabel(panControls, "Label6", 1149, "Text size :", txTextFactor), 1, 4);
+    grid->addWidget(AddLabel(panControls, "Label6", strid::LabelTextSize, "Text size :", txTextFactor), 1, 4);
     grid->addWidget(txTextFactor, 1, 5);
-    grid->addWidget(AddLabel(panControls, "Label7", 1150, "Angle :", txTextAngle), 1, 6);
+    grid->addWidget(AddLabel(panControls, "Label7", strid::LabelAngle, "Angle :", txTextAngle), 1, 6);
     auto* angle = new QHBoxLayout;
     angle->addWidget(txTextAngle);
     angle->addWidget(AddLabel(panControls, "Label8", -1, "°", nullptr, Qt::AlignLeft | Qt::AlignVCenter));
@@ -329,8 +326,8 @@ void Tfrm3D::btExportClick() {
     // The previous picture's name without extension, in its folder (a name with
     // its folder would be cleaned into one file name).
     const std::string path = qorUtil::ExecuteFileDialog(
-        "gif", LoadStr(StrPictureFilter), qorUtil::FileNamePart(qorUtil::RemoveExtension(m_exportPath)), true,
-        qorUtil::PlainCaption(btExport->text().toStdString()), qorUtil::FolderPart(m_exportPath));
+        "gif", LoadStr(strid::PictureFilter), qorUtil::FileNamePart(qorUtil::RemoveExtension(m_exportPath)),
+        true, qorUtil::PlainCaption(btExport->text().toStdString()), qorUtil::FolderPart(m_exportPath));
     if (path.empty()) return;
     m_exportPath = path;
     const QImage picture = RenderPicture();
@@ -339,7 +336,7 @@ void Tfrm3D::btExportClick() {
         return;
     }
     const bool saved = SavePictureFile(picture.convertToFormat(QImage::Format_RGB32), path).Ok();
-    if (!saved) qorUtil::ShowMessageFmt(LoadStr(StrSaveError).c_str(), path.c_str());
+    if (!saved) qorUtil::ShowMessageFmt(LoadStr(strid::CanNotSave).c_str(), path.c_str());
 }
 
 // ---- Mouse and keys ----

@@ -1,4 +1,5 @@
 #include "foundation/lang_strings.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/localize_form.h"
 
@@ -73,7 +74,7 @@ TEST_F(LocalizeFormTest, TaggedComponentsTakeTheirTexts) {
     SetComponentTag(file, 4300);
     QAction* newItem = file->addAction(QStringLiteral("&Nouveau"));
     newItem->setObjectName("mnuNew");
-    SetComponentTag(newItem, 1000);
+    SetComponentTag(newItem, strid::MenuNew);
     QAction* untagged = file->addAction(QStringLiteral("&Ouvrir"));
     auto* keep = Make<QPushButton>(&form, "btKeep", 4999, QStringLiteral("Annuler"));
     auto* label = Make<QLabel>(&form, "lbName", 4500, QStringLiteral("Nom :"));

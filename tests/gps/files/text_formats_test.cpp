@@ -1,5 +1,6 @@
 // The GPS text formats, each through the loader: the cases of each format and
 // the faults mended in them.
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "gps/files/gps_dates.h"
 #include "gps/files/gps_formats.h"
@@ -227,7 +228,7 @@ TEST(Gtr, EmptyFieldsKeepTheirPlaceAndUntitledTracks) {
                             "R;3\r\nW;WP;45.8;6.8;comment;1200;12\r\n";
     const TGPSFile data = Load("a.gtr", gtr);
     ASSERT_EQ(data.tracks.size(), 2u);
-    EXPECT_EQ(data.tracks[0].name, LoadStr(40008));
+    EXPECT_EQ(data.tracks[0].name, LoadStr(strid::Untitled));
     // The empty longitude of the second point is not filled from the next field.
     ASSERT_EQ(data.tracks[0].points.size(), 1u);
     EXPECT_FLOAT_EQ(data.tracks[0].points[0].alt, 1000.0f);

@@ -3,6 +3,7 @@
 #include "main_window_harness.h"
 
 #include "foundation/c_format.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "platform/ui_provider.h"
 #include "route/undo.h"
@@ -22,7 +23,7 @@ TEST_F(MainWindow, MapWhosePictureIsMissingSaysSoOnce) {
     window->MapCommand(true);
     // The dialog lists the formats of the calibration table.
     ASSERT_EQ(ui->fileRequests.size(), 1u);
-    EXPECT_EQ(ui->fileRequests.back().filter, LoadStr(40050));
+    EXPECT_EQ(ui->fileRequests.back().filter, LoadStr(strid::MapAndCalibrationFilter));
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->LastText(), "Can not open '" + folder + "scans/lost.png'");
     EXPECT_EQ(window->Undo().Count(), 0u);
@@ -39,10 +40,11 @@ TEST_F(MainWindow, MapWhosePictureIsMissingSaysSoOnce) {
     // The picture dialog lists pictures, then each calibration format.
     ui->fileAnswers.push_back({});
     window->MapCommand(false);
-    EXPECT_EQ(
-        ui->fileRequests.back().filter,
-        LoadStr(40004) +
-            qorUtil::FormatC(LoadStr(40007).c_str(), platform::ApplicationTitle().c_str(), "vmr", "vmr") +
-            LoadStr(40021) + LoadStr(40024) + LoadStr(40051) + LoadStr(40052) + LoadStr(40053) +
-            LoadStr(40062));
+    EXPECT_EQ(ui->fileRequests.back().filter,
+              LoadStr(strid::PictureFilter) +
+                  qorUtil::FormatC(LoadStr(strid::FileTypeFilter).c_str(),
+                                   platform::ApplicationTitle().c_str(), "vmr", "vmr") +
+                  LoadStr(strid::EtaFilter) + LoadStr(strid::CarFilter) + LoadStr(strid::CalFilter) +
+                  LoadStr(strid::InfFilter) + LoadStr(strid::OziMapFilter) +
+                  LoadStr(strid::MapInfoTabFilter));
 }

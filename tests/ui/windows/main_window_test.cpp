@@ -4,6 +4,7 @@
 #include "main_window_harness.h"
 
 #include "foundation/settings_save.h"
+#include "foundation/string_ids.h"
 
 #include <stdexcept>
 
@@ -24,14 +25,14 @@ TEST_F(MainWindow, ComponentsCarryTheirNamesNumbersAndEnglishTexts) {
         int tag;
         const char* text;
     } items[] = {
-        {"mnuFichier", 1607, "&File"},
-        {"mnuOpen", 1600, "&Open..."},
-        {"mnuSaveAs", 1602, "Save &As..."},
-        {"mnuQuit", 1606, "&Quit"},
-        {"mnuFileOpenMap", 1633, "Open &map..."},
-        {"mnuRegister", 1612, "Register File E&xtension for Explorer"},
-        {"mnuMaps", 1625, "&Maps"},
-        {"mnuAbout", 1611, "&About..."},
+        {"mnuFichier", strid::MenuFile, "&File"},
+        {"mnuOpen", strid::MenuOpen, "&Open..."},
+        {"mnuSaveAs", strid::MenuSaveAs, "Save &As..."},
+        {"mnuQuit", strid::MenuQuit, "&Quit"},
+        {"mnuFileOpenMap", strid::MenuOpenMap, "Open &map..."},
+        {"mnuRegister", strid::MenuRegisterExtension, "Register File E&xtension for Explorer"},
+        {"mnuMaps", strid::MenuMaps, "&Maps"},
+        {"mnuAbout", strid::MenuAbout, "&About..."},
         {"mnuOptions", -1, "&Options"},
         {"mnuGPS", -1, "&GPS"},
         {"mnuWrenGPS", -1, "wrenGPS"},
