@@ -92,7 +92,7 @@ def check_includes(repo, errors):
 
 # Files whose bare string numbers are still warnings, not errors, until they are
 # named too; empty this list once they are.
-STRING_NUMBERS_STILL_WARN = {"src/route/balise_set.cpp", "src/route/balise_set.h", "src/route/document_format.cpp", "src/route/document_format.h", "src/route/document_reader.cpp", "src/route/document_writer.cpp", "src/route/route.cpp", "src/route/route.h", "src/route/route_editing.cpp", "src/route/route_measures.cpp"}
+STRING_NUMBERS_STILL_WARN = set()
 
 STRING_LINE = re.compile(r"^(\d+)(?: +([A-Za-z_]\w*))?\t")
 STRING_CALL = re.compile(r"\b(LoadStr|GetLangString|SetComponentTag)\s*\(([^()]*,\s*)?(\d+)\s*[,)]")

@@ -2,6 +2,7 @@
 
 #include "calibration/scaler.h"
 #include "foundation/c_format.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
 #include "route/balise_gps_file.h"
@@ -17,9 +18,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int kCanNotOpen = 30002;
-constexpr int kReadInsideItself = 30120;
 
 platform::TOutcome Failure(int messageId, const std::string& fileName) {
     return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(messageId).c_str(), fileName.c_str()));
@@ -50,15 +48,15 @@ platform::TOutcome TBaliseSet::Load(const std::string& fileName, TScaler& scaler
     FileName = fileName;
     // A document (or beacon file) being read further up is not read again inside itself.
     const TDocumentReadGuard guard(fileName);
-    if (!guard.Entered()) return Failure(kReadInsideItself, fileName);
+    if (!guard.Entered()) return Failure(strid::AlreadyBeingRead, fileName);
 
     if (QString::fromStdString(qorUtil::GetExtension(fileName)).compare("vmr", Qt::CaseInsensitive) != 0) {
         if (platform::TOutcome read = LoadGpsBeaconFile(fileName, scaler, *this); read) return {};
         Points.clear();
         InvalidateIndex();
-        return Failure(kCanNotOpen, fileName);
+        return Failure(strid::CanNotOpen, fileName);
     }
-    if (!DocumentReader()) return Failure(kCanNotOpen, fileName);
+    if (!DocumentReader()) return Failure(strid::CanNotOpen, fileName);
     TRoute document;
     if (platform::TOutcome read = DocumentReader().Call(document, fileName); !read) return read;
     TVisitorChangeScaler change(document.Scaler, scaler);
@@ -133,7 +131,7 @@ TWayPoint* TBaliseSet::AddPoint(const TWayPoint& point, const TScaler& scaler) {
 }
 
 std::string TBaliseSet::GetCaption() const {
-    return FileName.empty() ? LoadStr(40031) : qorUtil::FileNamePart(FileName);
+    return FileName.empty() ? LoadStr(strid::CurrentDocument) : qorUtil::FileNamePart(FileName);
 }
 
 void TBaliseSet::DeleteSelected() {

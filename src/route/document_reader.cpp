@@ -6,6 +6,7 @@
 #include "foundation/c_format.h"
 #include "foundation/number_scan.h"
 #include "foundation/services/gps_services.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/txt_file.h"
 #include "foundation/util_messages.h"
@@ -28,8 +29,6 @@ using namespace document_format;
 
 namespace {
 
-constexpr int kNotADocument = 30003;
-constexpr int kCanNotOpen = 30002;
 
 // Numbers read one after the other as scanf reads them: leading blanks skipped,
 // a failed read leaves the value untouched and ends the scan.
@@ -287,7 +286,7 @@ platform::TOutcome TRoute::ReadDocumentHeader(TtxtFile& file, bool& feet, int& v
     if (!file.FindSection(kHeader, true) && !file.FindSection(kFormerHeader, true)) {
         Modified = false;
         return platform::TOutcome::Failure(qorUtil::FormatC(
-            LoadStr(kNotADocument).c_str(), file.FileName.c_str(), platform::ApplicationTitle().c_str()));
+            LoadStr(strid::NotAFileOfType).c_str(), file.FileName.c_str(), platform::ApplicationTitle().c_str()));
     }
     FileName = file.FileName;
     Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(FileName));
@@ -453,7 +452,7 @@ platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::T
         TGpsServices* gps = GpsServices();
         if (!gps)
             return platform::TOutcome::Failure(
-                qorUtil::FormatC(LoadStr(kCanNotOpen).c_str(), fileName.c_str()));
+                qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), fileName.c_str()));
         // The GPX reader shows its own messages.
         return gps->ReadGPXDocument(*this, fileName, false) ? platform::TOutcome()
                                                             : platform::TOutcome::Failure("");
@@ -462,7 +461,7 @@ platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::T
     // names itself as a trip reads it (a trip's own trips and beacon files are not read).
     const TDocumentReadGuard guard(fileName);
     if (!IsReadableFile(fileName))
-        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(kCanNotOpen).c_str(), fileName.c_str()));
+        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), fileName.c_str()));
     TtxtFile file;
     if (!file.OpenRead(fileName)) return platform::TOutcome::Failure(""); // the text file said why
 

@@ -3,6 +3,7 @@
 #include "foundation/c_format.h"
 #include "foundation/options.h"
 #include "foundation/pixel.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "route/canvas.h"
 #include "route/route_visitors.h"
@@ -89,7 +90,7 @@ void TRoute::Reset() {
 }
 
 void TRoute::Clear() {
-    Name = LoadStr(40008);
+    Name = LoadStr(strid::Untitled);
     FileName.clear();
     Notes.clear();
     Modified = false;
