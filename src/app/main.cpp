@@ -28,8 +28,12 @@ int main(int argc, char** argv) {
 
         TfrmMain window;
         window.SetDocumentFiles(
-            {[](TRoute& document, const std::string& file) { return document.ReadDocument(file); },
-             [](TRoute& document, const std::string& file) { return document.WriteDocument(file); }});
+            {[](TRoute& document, const std::string& file, platform::TProgress& progress) {
+                 return document.ReadDocument(file, progress);
+             },
+             [](TRoute& document, const std::string& file, platform::TProgress& progress) {
+                 return document.WriteDocument(file, progress);
+             }});
         window.show();
         window.repaint();
         if (!GetOptions().UseMapPlugin) GetMapArchive();

@@ -34,10 +34,12 @@ class TUndo;
 // Reading and writing of document files: the route model's reader and writer.
 // Until they are installed the commands that need them stay disabled.
 struct TDocumentFiles {
-    // Fills the (empty) document from the file; a failure carries the message to show.
-    std::function<platform::TOutcome(TRoute&, const std::string&)> read;
-    // Writes the document; on success it takes the path and name. False after its own message.
-    std::function<bool(TRoute&, const std::string&)> write;
+    // Fills the (empty) document from the file; a failure carries the message to
+    // show. Progress is reported to, and Stop read from, the progress given.
+    std::function<platform::TOutcome(TRoute&, const std::string&, platform::TProgress&)> read;
+    // Writes the document; on success it takes the path and name. False after its
+    // own message, or when stopped (the previous file then stays).
+    std::function<bool(TRoute&, const std::string&, platform::TProgress&)> write;
 };
 
 class TfrmMain : public platform::TGuardedEvents<QMainWindow> {

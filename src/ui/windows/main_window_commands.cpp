@@ -23,6 +23,7 @@
 #include "ui/file_types.h"
 #include "ui/recent_caption.h"
 #include "ui/save_as_proposal.h"
+#include "ui/windows/window_progress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,8 +33,10 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -61,6 +64,12 @@ public:
 private:
     TfrmMain& window_;
 };
+
+// " 42 %" after the status text of work whose size is known.
+std::string PercentText(std::int64_t done, std::int64_t total) {
+    if (total <= 0) return {};
+    return " " + std::to_string(std::clamp<std::int64_t>(done * 100 / total, 0, 100)) + " %";
+}
 
 std::string DocumentFilter() {
     const std::string& title = platform::ApplicationTitle();
@@ -141,7 +150,12 @@ void TfrmMain::OpenDocument(const std::string& fileName) {
         const double zoom = route->Scaler.zoom;
         auto read = std::make_unique<TRoute>();
         read->Scaler.zoom = zoom;
-        const platform::TOutcome outcome = documentFiles.read(*read, fileName);
+        const std::string loading =
+            qorUtil::FormatC(LoadStr(strid::LoadingFile).c_str(), qorUtil::FileNamePart(fileName).c_str());
+        TWindowProgress progress(*this, [this, loading](std::int64_t done, std::int64_t total) {
+            SetStatusText(loading + PercentText(done, total));
+        });
+        const platform::TOutcome outcome = documentFiles.read(*read, fileName, progress);
         if (outcome) {
             read->Scaler.zoom = zoom;
             *route = std::move(*read);
@@ -186,7 +200,15 @@ void TfrmMain::UndoCommand() {
 
 // The recent files and the catalogue learn of the file only once it is written.
 void TfrmMain::WriteDocumentTo(const std::string& fileName) {
-    if (!documentFiles.write(*route, fileName)) return;
+    {
+        const qorUtil::TWaitCursor wait;
+        const TStatusClearer clearStatus(*this);
+        const std::string name = qorUtil::FileNamePart(fileName);
+        TWindowProgress progress(*this, [this, name](std::int64_t done, std::int64_t total) {
+            SetStatusText(name + PercentText(done, total));
+        });
+        if (!documentFiles.write(*route, fileName, progress)) return;
+    }
     undo->DocumentSaved();
     TMapArchive& archive = GetMapArchive();
     if (archive.IndexOf(route->FileName) >= 0) archive.AddMap(route->FileName);
@@ -342,6 +364,11 @@ void TfrmMain::StopSatellites() {
 // failure too, leaves the window open with its document.
 void TfrmMain::closeEvent(QCloseEvent* event) {
     event->ignore();
+    // Closing while a file is being read or written stops that work instead.
+    if (QPushButton* stop = TWindowProgress::StopButton(*this); !stop->isHidden()) {
+        stop->click();
+        return;
+    }
     if (!route || !FormCloseQuery()) return;
     FormClose();
     event->accept();

@@ -17,6 +17,7 @@
 #include "ui/grid_labels.h"
 #include "ui/view_scroll.h"
 #include "ui/windows/map_view.h"
+#include "ui/windows/window_progress.h"
 #include "ui/zoom_steps.h"
 
 #include <QComboBox>
@@ -140,8 +141,8 @@ void TfrmMain::LoadMapPicture() {
             const qorUtil::TWaitCursor wait;
             SetStatusText(qorUtil::FormatC(LoadStr(strid::LoadingFile).c_str(),
                                            qorUtil::FileNamePart(scaler.picturePath).c_str()));
-            platform::TCallbackProgress progress(
-                [this](std::int64_t done, std::int64_t total) { PictureProgress(done, total); });
+            TWindowProgress progress(
+                *this, [this](std::int64_t done, std::int64_t total) { PictureProgress(done, total); });
             platform::TResult<QImage> loaded = LoadPictureFile(scaler.picturePath, progress);
             SetStatusText("");
             if (loaded.Outcome().WasCancelled()) return; // the previous picture stays

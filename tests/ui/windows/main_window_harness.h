@@ -54,7 +54,8 @@ inline const auto* const kSettings = ::testing::AddGlobalTestEnvironment(new Set
 
 // A small document format for these tests: "doc:" and the document name. Anything
 // else fails after writing into the document, as a reader that stops half-way does.
-inline platform::TOutcome ReadTestDocument(TRoute& doc, const std::string& path) {
+inline platform::TOutcome ReadTestDocument(TRoute& doc, const std::string& path,
+                                           platform::TProgress& = platform::NoProgress()) {
     const std::string bytes = ReadBytes(path);
     if (bytes.rfind("doc:", 0) != 0) {
         doc.Name = "half-read";
@@ -77,14 +78,15 @@ struct Harness {
         GetOptions().UseMapPlugin = !plugin.empty();
         GetOptions().MapPlugin = plugin;
         window = std::make_unique<TfrmMain>();
-        window->SetDocumentFiles({ReadTestDocument, [this](TRoute& doc, const std::string& path) {
-                                      written.push_back(path);
-                                      if (!writeSucceeds) return false;
-                                      doc.FileName = path;
-                                      doc.Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(path));
-                                      doc.Modified = false;
-                                      return true;
-                                  }});
+        window->SetDocumentFiles(
+            {ReadTestDocument, [this](TRoute& doc, const std::string& path, platform::TProgress&) {
+                 written.push_back(path);
+                 if (!writeSucceeds) return false;
+                 doc.FileName = path;
+                 doc.Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(path));
+                 doc.Modified = false;
+                 return true;
+             }});
     }
 
     std::string NewDocumentFile(const std::string& name) {

@@ -60,8 +60,11 @@ std::string WriteMap(const std::string& folder, const std::string& name, int siz
 
 struct MainWindowMaps : ::testing::Test, Harness {
     void UseRealDocumentFiles() {
-        window->SetDocumentFiles({[](TRoute& d, const std::string& f) { return d.ReadDocument(f); },
-                                  [](TRoute& d, const std::string& f) { return d.WriteDocument(f); }});
+        window->SetDocumentFiles(
+            {[](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.ReadDocument(f, pr); },
+             [](TRoute& d, const std::string& f, platform::TProgress& pr) {
+                 return d.WriteDocument(f, pr);
+             }});
     }
 };
 
@@ -436,7 +439,8 @@ TEST_F(PluginWindow, DocumentOpensUnderThePluginsCalibration) {
         ASSERT_TRUE(doc.WriteDocument(path));
         GetOptions().UseMapPlugin = true;
     }
-    f.window->SetDocumentFiles({[](TRoute& d, const std::string& p) { return d.ReadDocument(p); }, {}});
+    f.window->SetDocumentFiles(
+        {[](TRoute& d, const std::string& p, platform::TProgress& pr) { return d.ReadDocument(p, pr); }, {}});
     f.window->SetZoomStep(11); // 200 %
     ASSERT_DOUBLE_EQ(state.zoom, 2.0);
     f.window->OpenDocument(path);

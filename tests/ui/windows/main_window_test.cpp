@@ -175,11 +175,12 @@ TEST_F(MainWindow, MissingCommandLineDocumentIsSaidSo) {
 // message, and the window, its document and its state are as they were.
 TEST_F(MainWindow, CommandThatRunsOutOfMemoryShowsTheMessageAndTheWindowLivesOn) {
     window->Document().Name = "mine";
-    window->SetDocumentFiles({[](TRoute& doc, const std::string&) -> platform::TOutcome {
-                                  doc.Name = "half-read";
-                                  throw std::bad_alloc();
-                              },
-                              {}});
+    window->SetDocumentFiles(
+        {[](TRoute& doc, const std::string&, platform::TProgress&) -> platform::TOutcome {
+             doc.Name = "half-read";
+             throw std::bad_alloc();
+         },
+         {}});
     ui->fileAnswers.push_back({NewDocumentFile("huge")});
     Item("mnuOpen")->trigger();
     ASSERT_EQ(ui->messages.size(), 1u);
@@ -200,9 +201,10 @@ TEST_F(MainWindow, CommandThatRunsOutOfMemoryShowsTheMessageAndTheWindowLivesOn)
 // The same through an event handler: a close whose save fails half-way leaves
 // the window open with its document.
 TEST_F(MainWindow, CloseThatFailsKeepsTheWindowAndItsDocument) {
-    window->SetDocumentFiles({ReadTestDocument, [](TRoute&, const std::string&) -> bool {
-                                  throw std::runtime_error("Disk full");
-                              }});
+    window->SetDocumentFiles(
+        {ReadTestDocument, [](TRoute&, const std::string&, platform::TProgress&) -> bool {
+             throw std::runtime_error("Disk full");
+         }});
     window->OpenDocument(NewDocumentFile("trip"));
     window->Document().Modified = true;
     ui->answers.push_back(platform::Answer::Yes); // save the changes
@@ -483,8 +485,9 @@ TEST_F(MainWindow, DocumentWithCalibratedMapAndRouteOpensAndShows) {
         }
         ASSERT_TRUE(doc.WriteDocument(path));
     }
-    window->SetDocumentFiles({[](TRoute& d, const std::string& f) { return d.ReadDocument(f); },
-                              [](TRoute& d, const std::string& f) { return d.WriteDocument(f); }});
+    window->SetDocumentFiles(
+        {[](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.ReadDocument(f, pr); },
+         [](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.WriteDocument(f, pr); }});
     window->setWindowState(Qt::WindowNoState);
     window->resize(1084, 724);
     window->show();

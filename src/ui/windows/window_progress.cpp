@@ -1,0 +1,52 @@
+#include "ui/windows/window_progress.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace {
+
+// Events are let through at most this often, so that reporting costs little.
+constexpr qint64 kPumpMilliseconds = 100;
+
+} // namespace
+
+QPushButton* TWindowProgress::StopButton(QMainWindow& window) {
+    if (auto* button = window.statusBar()->findChild<QPushButton*>(QStringLiteral("btStop"))) return button;
+    auto* button = new QPushButton(QStringLiteral("&Stop"), window.statusBar());
+    button->setObjectName(QStringLiteral("btStop"));
+    button->setVisible(false);
+    window.statusBar()->addPermanentWidget(button);
+    return button;
+}
+
+TWindowProgress::TWindowProgress(QMainWindow& window, TReport report)
+    : window_(window), report_(std::move(report)), stop_(StopButton(window)) {
+    stopVisible_ = !stop_->isHidden();
+    menuEnabled_ = window.menuBar()->isEnabled();
+    window.menuBar()->setEnabled(false);
+    if (QWidget* content = window.centralWidget()) {
+        contentEnabled_ = content->isEnabled();
+        content->setEnabled(false);
+    }
+    stop_->setVisible(true);
+    stop_->setEnabled(true);
+    stopConnection_ = QObject::connect(stop_, &QPushButton::clicked, [this] { stopped_ = true; });
+    sincePump_.start();
+}
+
+TWindowProgress::~TWindowProgress() {
+    QObject::disconnect(stopConnection_);
+    stop_->setVisible(stopVisible_);
+    window_.menuBar()->setEnabled(menuEnabled_);
+    if (QWidget* content = window_.centralWidget()) content->setEnabled(contentEnabled_);
+}
+
+void TWindowProgress::Report(std::int64_t done, std::int64_t total) {
+    if (report_) report_(done, total);
+    if (!window_.isVisible() || sincePump_.elapsed() < kPumpMilliseconds) return;
+    sincePump_.restart();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}

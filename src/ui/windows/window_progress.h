@@ -1,0 +1,43 @@
+#pragma once
+// Progress of long work started from a window (opening and saving documents,
+// loading map pictures): while it runs, the window's menus and contents are
+// disabled, a Stop button stands in the status bar, and pending events are let
+// through now and then so that the window repaints and Stop can be pressed.
+// Input reaches only the Stop button: the other widgets are disabled.
+#include "platform/progress.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+
+#include <functional>
+
+class QMainWindow;
+class QPushButton;
+class QWidget;
+
+class TWindowProgress : public platform::TProgress {
+public:
+    using TReport = std::function<void(std::int64_t done, std::int64_t total)>;
+    TWindowProgress(QMainWindow& window, TReport report);
+    ~TWindowProgress() override;
+    TWindowProgress(const TWindowProgress&) = delete;
+    TWindowProgress& operator=(const TWindowProgress&) = delete;
+
+    void Report(std::int64_t done, std::int64_t total) override;
+    bool Cancelled() const override { return stopped_; }
+    void Stop() { stopped_ = true; }
+
+    // The window's Stop button (made on first use), for tests to press.
+    static QPushButton* StopButton(QMainWindow& window);
+
+private:
+    QMainWindow& window_;
+    TReport report_;
+    QPushButton* stop_;
+    QMetaObject::Connection stopConnection_;
+    bool stopVisible_ = false;
+    bool menuEnabled_ = true;
+    bool contentEnabled_ = true;
+    bool stopped_ = false;
+    QElapsedTimer sincePump_;
+};
