@@ -109,8 +109,8 @@ void TScaler::DrawOwnGrid(QPainter& canvas) {
 
 void TScaler::DrawCalibrationMark(QPainter& canvas, int index, const TPixelPos& pixel, double zoom) {
     const std::string label = index == 0 ? "0" : index == 1 ? "X" : index == 2 ? "Y" : std::to_string(-index);
-    const int sx = ToPixel(pixel.x * zoom);
-    const int sy = ToPixel(pixel.y * zoom);
+    const int sx = ToDrawPixel(pixel.x * zoom);
+    const int sy = ToDrawPixel(pixel.y * zoom);
     SetPen(canvas, fadedDrawing ? FadedColor : index > 0 ? Blue : DarkGreen, 1);
     const int t = Crosses();
     canvas.drawLine(sx, sy + t, sx, sy - t);

@@ -13,3 +13,12 @@ inline int ToPixel(double v) {
     if (v >= hi) return std::numeric_limits<int>::max();
     return static_cast<int>(v);
 }
+
+// A screen coordinate as a pixel to draw at, held within 2^29 of the origin: far
+// beyond any device, so a far point is still drawn off the picture, and the small
+// offsets that drawing adds to it (marks, labels, pen widths) cannot overflow.
+inline int ToDrawPixel(double v) {
+    constexpr int kReach = 1 << 29;
+    const int p = ToPixel(v);
+    return p < -kReach ? -kReach : p > kReach ? kReach : p;
+}

@@ -37,12 +37,8 @@ TRect SpanRect(int x0, int y0, int x1, int y1, int penWidth) {
                  std::max(y0, y1) + 1 + reach};
 }
 
-// A screen coordinate as a pixel, held within 2^29 of the origin: far beyond any
-// device, so a far point is still drawn off the picture, and the small offsets
-// that the drawing adds to it cannot overflow.
 int Px(double v) {
-    constexpr int kReach = 1 << 29;
-    return std::clamp(ToPixel(v), -kReach, kReach);
+    return ToDrawPixel(v);
 }
 
 // The label's text and whether it is the smaller altitude text.

@@ -126,6 +126,19 @@ TEST_F(CalibrationDrawingTest, CalibrationPointsLieInTheirRectangles) {
     EXPECT_GT(CountColour(image, qRgb(0, 0, 0)), 0);   // their numbers
 }
 
+// Marks of far positions (a damaged document) are drawn off the picture: the
+// offsets added to the mark's pixel must not overflow, and nothing lands on it.
+TEST_F(CalibrationDrawingTest, FarMarksDrawOffThePicture) {
+    for (const double far : {1e300, -1e300, 2147483647.0, -2147483648.0}) {
+        const QImage image = Draw([&](QPainter& p) {
+            for (int index : {0, 1, 2, -3})
+                TScaler::DrawCalibrationMark(p, index, TPixelPos{far, far}, 1.0);
+        });
+        const QImage blank = Draw([](QPainter&) {});
+        EXPECT_EQ(image, blank) << far;
+    }
+}
+
 TEST_F(CalibrationDrawingTest, PickingDrawsFadedWithoutLabels) {
     TScaler scaler;
     MakeUtmFrame(scaler, 400000, 5000000, 1000);
