@@ -10,32 +10,12 @@
 
 #include <QString>
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <cstdlib>
 
 namespace calFile {
 
-namespace {
-
-// What the text file's open needs: an existing file, not a folder, that opens.
-bool Readable(const std::string& name) {
-    struct stat st {};
-    if (::stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-    std::FILE* probe = std::fopen(name.c_str(), "rb");
-    if (!probe) return false;
-    std::fclose(probe);
-    return true;
-}
-
-} // namespace
-
 platform::TOutcome OpenToRead(TtxtFile& file, const std::string& name) {
-    if (!Readable(name)) return CannotOpen(name);
-    // Only a file that vanished since the test fails here, after the text file's own message.
-    if (!file.OpenRead(name)) return ShownByTheTextFile();
-    return {};
+    return file.OpenToRead(name);
 }
 
 platform::TOutcome CannotOpen(const std::string& name) {

@@ -26,8 +26,7 @@ std::vector<std::string> Split(std::string_view text, char separator);
 
 // Opens the file for reading; a file that cannot be read fails with "Can not open
 // '<name>'", which is returned, not shown: the command that started the read
-// shows it. (The text file's own open shows its message, so the file is tested
-// before it is opened.)
+// shows it.
 platform::TOutcome OpenToRead(TtxtFile& file, const std::string& name);
 // "Can not open '<name>'" as a failure: the file, or the picture it needs, is missing.
 platform::TOutcome CannotOpen(const std::string& name);

@@ -8,6 +8,7 @@
 #include "foundation/options.h"
 #include "foundation/pixel.h"
 #include "foundation/txt_file.h"
+#include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "platform/system_info.h"
 
@@ -129,20 +130,20 @@ TMapArchive::TMapArchive() {
     } else {
         file = saveFile = qorUtil::AbsoluteFolder(qorUtil::FolderPart(name)) + qorUtil::FileNamePart(name);
     }
-    Load();
+    loaded = Load();
 }
 
 TMapArchive::TMapArchive(const std::string& path) : file(path), saveFile(path) {
-    Load();
+    loaded = Load();
 }
 
-void TMapArchive::Load() {
+platform::TOutcome TMapArchive::Load() {
     maps.clear();
     unreadLines.clear();
     dirty = false;
-    if (!FileExists(file)) return;
+    if (!FileExists(file)) return {};
     TtxtFile in;
-    if (!in.OpenRead(file)) return;
+    if (platform::TOutcome opened = in.OpenToRead(file); !opened) return opened;
     for (;;) {
         in.SavePos();
         TMapInfo info;
@@ -152,7 +153,7 @@ void TMapArchive::Load() {
             in.RestorePos();
             while (in.ReadLine())
                 unreadLines.push_back(in.Line);
-            return;
+            return {};
         }
         maps.push_back(std::move(info));
     }
@@ -244,6 +245,11 @@ std::string TMapArchive::FindMap(const TMapInfo::lat_lon& point, double precisio
 }
 
 TMapArchive& GetMapArchive() {
-    static TMapArchive archive;
+    static TMapArchive archive = [] {
+        TMapArchive first;
+        // Whichever command needs the catalogue first starts its one reading.
+        if (!first.loaded) qorUtil::ShowMessageFmt("%s", first.loaded.Message().c_str());
+        return first;
+    }();
     return archive;
 }

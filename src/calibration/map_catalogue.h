@@ -6,6 +6,8 @@
 // File: two lines per entry, the registered path, then "#n lat lon ... precision"
 // (semicircles, whole numbers; metres per pixel with two decimals). An older
 // second line "lat1 lon1 lat2 lon2 precision" stands for a rectangle.
+#include "platform/outcome.h"
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -51,7 +53,12 @@ public:
     // file; saving writes them back unchanged after the entries, so nothing is lost.
     std::vector<std::string> unreadLines;
 
-    void Load();
+    // What the constructor's Load returned; whoever constructs the catalogue shows its failure.
+    platform::TOutcome loaded;
+
+    // The entries of file (none when it does not exist); fails with "Can not open
+    // '<file>'" when it exists but cannot be read, which is returned, not shown.
+    platform::TOutcome Load();
     // Only when dirty; false when the file could not be written (after its message).
     // A catalogue with nothing to keep deletes its file.
     bool Save();
@@ -72,5 +79,6 @@ public:
     std::string FindMap(const TMapInfo::lat_lon& point, double precision, int direction) const;
 };
 
-// The one catalogue of the run, constructed (and so loaded) on the first call.
+// The one catalogue of the run, constructed (and so loaded) on the first call,
+// which shows the failure of that reading.
 TMapArchive& GetMapArchive();

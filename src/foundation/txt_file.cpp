@@ -77,6 +77,17 @@ bool IsSectionOf(const std::string& line, const char* name) {
     return line.starts_with('#') && (!*name || qorUtil::StartsWith(line, name) > 0);
 }
 
+// String id's text with name in it, as a failure.
+platform::TOutcome FailureNaming(int id, const std::string& name) {
+    return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(id).c_str(), name.c_str()));
+}
+
+// For the showing forms: the failure's text shown once; whether there was none.
+bool ShownWhenFailed(const platform::TOutcome& outcome) {
+    if (!outcome) qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
+    return outcome.Ok();
+}
+
 } // namespace
 
 TtxtFile::TtxtFile() = default;
@@ -89,7 +100,7 @@ bool TtxtFile::IsOpen() const {
     return in_ || out_ || Target;
 }
 
-bool TtxtFile::Open(const std::string& name, const char* mode, int messageId) {
+platform::TOutcome TtxtFile::OpenFile(const std::string& name, const char* mode, int messageId) {
     Close();
     FileName = name;
     IsUnicode = IsBigEndian = false;
@@ -110,12 +121,16 @@ bool TtxtFile::Open(const std::string& name, const char* mode, int messageId) {
             opened = true;
         }
     }
-    if (!opened) qorUtil::ShowMessageFmt(LoadStr(messageId).c_str(), name.c_str());
-    return opened;
+    if (!opened) return FailureNaming(messageId, name);
+    return {};
 }
 
-bool TtxtFile::OpenRead(const std::string& name) {
-    if (!Open(name, "rb", strid::CanNotOpen)) return false;
+bool TtxtFile::Open(const std::string& name, const char* mode, int messageId) {
+    return ShownWhenFailed(OpenFile(name, mode, messageId));
+}
+
+platform::TOutcome TtxtFile::OpenToRead(const std::string& name) {
+    if (platform::TOutcome opened = OpenFile(name, "rb", strid::CanNotOpen); !opened) return opened;
     while (buffer_.size() < 3 && FillBuffer()) {
     }
     const std::size_t n = buffer_.size();
@@ -130,11 +145,19 @@ bool TtxtFile::OpenRead(const std::string& name) {
     }
     bufferPos_ = static_cast<std::size_t>(BomLength);
     scannedEnd_ = lastLineStart_ = BomLength;
-    return true;
+    return {};
+}
+
+bool TtxtFile::OpenRead(const std::string& name) {
+    return ShownWhenFailed(OpenToRead(name));
+}
+
+platform::TOutcome TtxtFile::OpenToWrite(const std::string& name) {
+    return OpenFile(name, "wt", strid::CanNotSave);
 }
 
 bool TtxtFile::OpenWrite(const std::string& name) {
-    return Open(name, "wt", strid::CanNotSave);
+    return ShownWhenFailed(OpenToWrite(name));
 }
 
 void TtxtFile::OpenString(std::string& target) {
@@ -142,21 +165,24 @@ void TtxtFile::OpenString(std::string& target) {
     Target = &target;
 }
 
-bool TtxtFile::Close() {
-    bool ok = true;
+platform::TOutcome TtxtFile::Save() {
+    platform::TOutcome outcome;
     if (in_) std::fclose(in_);
     in_ = nullptr;
     ResetReading();
     if (out_) {
         Flush(true);
-        ok = out_->Commit();
+        if (!out_->Commit()) outcome = FailureNaming(strid::CanNotSave, FileName);
         out_.reset();
-        if (!ok) qorUtil::ShowMessageFmt(LoadStr(strid::CanNotSave).c_str(), FileName.c_str());
     }
     pending_.clear();
     Target = nullptr;
     FileName.clear();
-    return ok;
+    return outcome;
+}
+
+bool TtxtFile::Close() {
+    return ShownWhenFailed(Save());
 }
 
 void TtxtFile::Discard() {

@@ -8,8 +8,16 @@
 // text mode every "\n" ends as CR LF. The file is written to a temporary file
 // renamed over the target on Close, and a failure is reported.
 //
+// Each open and the close come in two forms: OpenToRead, OpenToWrite and Save
+// return the failure's message text, for the command that started the work to
+// show; OpenRead, OpenWrite, Open and Close show that same text themselves. (An
+// open closes what is open with Close, so a file left being written and failing
+// to save is still shown, not lost.)
+//
 // Text conventions of the formats: a line starting with ";" is a comment unless its
 // second character is "¤"; a line starting with "#" starts a section.
+#include "platform/outcome.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -34,18 +42,26 @@ public:
     std::string Line;              // the current line, UTF-8, without its line end
     std::string FileName;          // name of the last open; empty after Close
 
+    // Closes what is open, then opens name for reading, byte-order mark tested.
+    // Fails with "Can not open '<name>'" when the file is missing, a folder or
+    // cannot be read; nothing is shown.
+    platform::TOutcome OpenToRead(const std::string& name);
+    // Closes what is open, then opens name for writing in text mode. Fails with
+    // "Can not save '<name>'. Check that the file is not read-only."; nothing is shown.
+    platform::TOutcome OpenToWrite(const std::string& name);
+    // Closes; a file being written is saved over the target. Fails, when it could
+    // not be written, with the text of OpenToWrite; nothing is shown.
+    platform::TOutcome Save();
+
+    // The same, showing the failure's text and answering false.
+    bool OpenRead(const std::string& name);
+    bool OpenWrite(const std::string& name);
+    bool Close();
     // Closes what is open, then opens name: mode "r..." reads, "w..." writes ("b"
     // keeps "\n" as LF). On failure shows string messageId with the name and returns false.
     bool Open(const std::string& name, const char* mode, int messageId);
-    // "Can not open '%s'" on failure; then the byte-order mark test.
-    bool OpenRead(const std::string& name);
-    // Text mode; "Can not save '%s'. Check that the file is not read-only." on failure.
-    bool OpenWrite(const std::string& name);
     // From now on writes are appended to target as they are ("\n" stays LF).
     void OpenString(std::string& target);
-    // Closes; a file being written is saved over the target. False, after the
-    // message of OpenWrite, when it could not be written.
-    bool Close();
     // Closes, dropping a file being written: its target stays as it was (a stopped save).
     void Discard();
     bool IsOpen() const;
@@ -90,6 +106,9 @@ protected:
     virtual bool EncodeForFile(std::string_view utf8, std::string& bytes) const;
 
 private:
+    // Open without showing: the failure carries string messageId with the name.
+    platform::TOutcome OpenFile(const std::string& name, const char* mode, int messageId);
+
     // A section line met while reading on from the start of the file.
     struct SectionLine {
         long offset;

@@ -6,7 +6,9 @@
 #include "foundation/options.h"
 #include "foundation/txt_file.h"
 #include "platform/system_info.h"
+#include "recording_ui.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -161,6 +163,22 @@ TEST_F(MapCatalogueTest, SavingAnEmptiedCatalogueDeletesItsFile) {
     EXPECT_FALSE(Exists(catalogueFile));
     TMapArchive missing(catalogueFile);
     EXPECT_TRUE(missing.maps.empty());
+}
+
+// A catalogue that is there but cannot be read returns "Can not open" for the
+// command that needs it to show; a missing one is simply empty.
+TEST_F(MapCatalogueTest, ACatalogueThatCannotBeReadSaysSoWithoutShowingIt) {
+    testing_support::ScopedRecordingUi ui;
+    const std::string unreadable = folder + "catalogue-folder/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(unreadable)));
+    TMapArchive archive(unreadable);
+    EXPECT_FALSE(archive.loaded);
+    EXPECT_EQ(archive.loaded.Message(), "Can not open '" + unreadable + "'");
+    EXPECT_TRUE(archive.maps.empty());
+    EXPECT_EQ(archive.Load().Message(), archive.loaded.Message());
+    TMapArchive missing(folder + "no-catalogue.dat");
+    EXPECT_TRUE(missing.loaded.Ok());
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }
 
 TEST_F(MapCatalogueTest, RegisteringTwiceAndAfterRecalibration) {

@@ -131,14 +131,9 @@ std::string GpsFileFilter(bool writable) {
 
 platform::TResult<std::vector<std::string>>
 ReadGpsLines(const std::string& fileName, platform::TProgress& progress, std::size_t maxLines) {
-    const QFileInfo info(QString::fromStdString(fileName));
-    if (!info.isFile() || !info.isReadable())
-        return platform::TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), fileName.c_str()));
     TtxtFile file;
-    if (!file.OpenRead(fileName))
-        return platform::TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), fileName.c_str()));
+    if (platform::TOutcome opened = file.OpenToRead(fileName); !opened) return opened;
+    const QFileInfo info(QString::fromStdString(fileName));
     const std::int64_t total = info.size();
     std::int64_t done = 0;
     std::vector<std::string> lines;
