@@ -18,7 +18,6 @@
 #include "route/route_visitors.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -130,12 +129,6 @@ bool ReadPointNote(TtxtFile& file, std::string& note) {
     note = CrLf(Trim(text));
     if (SameText(note, "gpstrack")) note.clear();
     return true;
-}
-
-bool IsReadableFile(const std::string& fileName) {
-    struct stat st {};
-    return ::stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
-           ::access(fileName.c_str(), R_OK) == 0;
 }
 
 } // namespace
@@ -460,10 +453,8 @@ platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::T
     // Known to the beacon sets, which refuse a file being read; a document that
     // names itself as a trip reads it (a trip's own trips and beacon files are not read).
     const TDocumentReadGuard guard(fileName);
-    if (!IsReadableFile(fileName))
-        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), fileName.c_str()));
     TtxtFile file;
-    if (!file.OpenRead(fileName)) return platform::TOutcome::Failure(""); // the text file said why
+    if (platform::TOutcome opened = file.OpenToRead(fileName); !opened) return opened;
 
     // Everything is read into a document of its own, which this one takes only
     // once the whole file is read: a stopped read leaves this document as it was.
