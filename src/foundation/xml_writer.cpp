@@ -79,6 +79,11 @@ bool TxmlWriter::EncodeForFile(std::string_view utf8, std::string& out) const {
         out += platform::Utf8ToCp1252(utf8, platform::Unmappable::XmlRef);
         return true;
     }
+    AppendLatin1Xml(utf8, out);
+    return true;
+}
+
+void TxmlWriter::AppendLatin1Xml(std::string_view utf8, std::string& out) {
     out.reserve(out.size() + utf8.size());
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     for (auto it = text.cbegin(); it != text.cend(); ++it) {
@@ -92,7 +97,6 @@ bool TxmlWriter::EncodeForFile(std::string_view utf8, std::string& out) const {
         else
             out += qorUtil::FormatC("&#%u;", static_cast<unsigned>(cp));
     }
-    return true;
 }
 
 void TxmlWriter::WriteIndent(std::size_t depth) {

@@ -34,6 +34,10 @@ public:
     bool HasText = false; // text written into the innermost element
     std::string OpenTag;  // element whose start tag was written last (see StartElement)
 
+    // UTF-8 as the bytes of an XML file declared ISO-8859-1, appended to out:
+    // characters that Latin-1 lacks become "&#N;", so none is lost.
+    static void AppendLatin1Xml(std::string_view utf8, std::string& out);
+
 protected:
     // Every character fits: those the file's code page lacks become "&#N;".
     bool EncodeForFile(std::string_view utf8, std::string& bytes) const override;

@@ -11,16 +11,6 @@
 
 namespace {
 
-// The XML writer's own encoding, reached from outside a writer.
-class TXmlEncoder : public TxmlWriter {
-public:
-    std::string Encode(std::string_view utf8) const {
-        std::string bytes;
-        EncodeForFile(utf8, bytes); // never fails: what the code page lacks becomes "&#N;"
-        return bytes;
-    }
-};
-
 std::string WithCrLf(std::string_view text) {
     std::string out;
     out.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
@@ -37,12 +27,6 @@ std::string WithCrLf(std::string_view text) {
     return out;
 }
 
-bool IsAscii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 platform::TOutcome Save(const std::string& fileName, const std::string& bytes) {
     if (platform::WriteFileAtomically(fileName, bytes)) return {};
     return platform::TOutcome::Failure(
@@ -52,13 +36,16 @@ platform::TOutcome Save(const std::string& fileName, const std::string& bytes) {
 } // namespace
 
 platform::TOutcome SaveGpsText(const std::string& fileName, std::string_view utf8) {
-    if (IsAscii(utf8)) return Save(fileName, WithCrLf(utf8)); // the same bytes in every encoding
-    std::string bytes = platform::Utf8ToCp1252(utf8);
-    if (platform::Cp1252ToUtf8(bytes) != utf8) bytes = "\xEF\xBB\xBF" + std::string(utf8);
+    std::string bytes;
+    if (!platform::AppendCp1252Exact(utf8, bytes)) {
+        bytes = platform::kUtf8Bom;
+        platform::AppendValidUtf8(utf8, bytes);
+    }
     return Save(fileName, WithCrLf(bytes));
 }
 
 platform::TOutcome SaveGpsXml(const std::string& fileName, std::string_view utf8) {
-    if (IsAscii(utf8)) return Save(fileName, WithCrLf(utf8));
-    return Save(fileName, WithCrLf(TXmlEncoder().Encode(utf8)));
+    std::string bytes;
+    TxmlWriter::AppendLatin1Xml(utf8, bytes);
+    return Save(fileName, WithCrLf(bytes));
 }
