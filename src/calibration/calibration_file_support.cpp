@@ -26,14 +26,6 @@ platform::TOutcome NotUnderstood() {
     return platform::TOutcome::Failure(std::string());
 }
 
-platform::TOutcome ShownByTheTextFile() {
-    return platform::TOutcome::Failure(std::string());
-}
-
-platform::TOutcome CloseWritten(TtxtFile& file) {
-    return file.Close() ? platform::TOutcome() : ShownByTheTextFile();
-}
-
 platform::TOutcome Calibrate(TScaler& scaler, const TCalPointList& points) {
     return scaler.SetCalibrationPoints(points) ? platform::TOutcome() : NotUnderstood();
 }

@@ -33,11 +33,6 @@ platform::TOutcome CannotOpen(const std::string& name);
 // A file that is not understood. The program has no text for it: the failure
 // carries none and nothing is shown, as before.
 platform::TOutcome NotUnderstood();
-// A write that failed: the text file has shown its own message ("Can not save").
-platform::TOutcome ShownByTheTextFile();
-// Closes a file being written (saving it over the target): success, or the
-// failure the text file has shown.
-platform::TOutcome CloseWritten(TtxtFile& file);
 // The reader's result once its points are collected: SetCalibrationPoints
 // refuses fewer than two usable points, or points all on one line.
 platform::TOutcome Calibrate(TScaler& scaler, const TCalPointList& points);

@@ -175,7 +175,7 @@ platform::TOutcome WriteEtaCalibration(const TScaler& scaler, const std::string&
     if (!ChooseEtaPoints(scaler, points)) return calFile::NotUnderstood();
 
     TtxtFile file;
-    if (!file.OpenWrite(fileName)) return calFile::ShownByTheTextFile();
+    if (platform::TOutcome opened = file.OpenToWrite(fileName); !opened) return opened;
     const std::string datumKey = GetDatumName(DatumWGS84, true);
     // The header's zone, that of the first point, is the zone of every point: the
     // reader puts them all in it, so a map across a zone boundary stays in one.
@@ -202,5 +202,5 @@ platform::TOutcome WriteEtaCalibration(const TScaler& scaler, const std::string&
         file.Printf(" %.0lf\n %.0lf\n", easting, northing);
         file.Printf(" %s\n %s\n", p.pixel.GetXText().c_str(), p.pixel.GetYText().c_str());
     }
-    return calFile::CloseWritten(file);
+    return file.Save();
 }

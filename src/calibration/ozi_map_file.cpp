@@ -136,7 +136,7 @@ platform::TOutcome ReadOziMap(TScaler& scaler, const std::string& fileName) {
 
 platform::TOutcome WriteOziMap(const TScaler& scaler, const std::string& fileName) {
     TtxtFile file;
-    if (!file.OpenWrite(fileName)) return calFile::ShownByTheTextFile();
+    if (platform::TOutcome opened = file.OpenToWrite(fileName); !opened) return opened;
     file.Printf("%s %s\n", kHeader, "Version 2.1");
     file.Printf("%s MAP\n", qorUtil::RemoveExtension(qorUtil::FileNamePart(scaler.picturePath)).c_str());
     file.Printf("%s\n", qorUtil::MakeRelativePath(fileName, scaler.picturePath).c_str());
@@ -179,5 +179,5 @@ platform::TOutcome WriteOziMap(const TScaler& scaler, const std::string& fileNam
     }
     // Metres per picture pixel, whatever the zoom of the view.
     file.Printf("%s,%.6lf\n", "MM1B", scaler.metersPerPixel / std::sqrt(2.0));
-    return calFile::CloseWritten(file);
+    return file.Save();
 }

@@ -227,10 +227,10 @@ void TRoute::ComputeGpsOrigin() {
     Scaler.origin.y = qorUtil::RoundToStep(y, step, true);
 }
 
-bool TRoute::WriteOziMap(const std::string& fileName) {
-    return ::WriteOziMap(Scaler, fileName).Ok();
+platform::TOutcome TRoute::WriteOziMap(const std::string& fileName) {
+    return ::WriteOziMap(Scaler, fileName);
 }
 
-bool TRoute::WriteEtaCalibration(const std::string& fileName) {
-    return ::WriteEtaCalibration(Scaler, fileName).Ok();
+platform::TOutcome TRoute::WriteEtaCalibration(const std::string& fileName) {
+    return ::WriteEtaCalibration(Scaler, fileName);
 }

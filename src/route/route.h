@@ -129,8 +129,10 @@ public:
     // A plug-in map has no picture: the calibration's origin goes to the
     // north-west corner of the route, outward to the grid of the axis length.
     void ComputeGpsOrigin();
-    bool WriteOziMap(const std::string& fileName);
-    bool WriteEtaCalibration(const std::string& fileName);
+    // The calibration as an OziExplorer ".map" or a ".eta" file; a failure carries
+    // the text for the command to show.
+    platform::TOutcome WriteOziMap(const std::string& fileName);
+    platform::TOutcome WriteEtaCalibration(const std::string& fileName);
     // Every version of the document format, or a ".gpx" document. A failure
     // carries the message to show (empty when the GPX reader or the text file
     // showed it); the document is then unchanged, as it is when the user stops

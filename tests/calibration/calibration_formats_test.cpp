@@ -146,6 +146,22 @@ TEST_F(CalibrationFormatsTest, EveryWritableFormatReadsBackItsPoints) {
     EXPECT_EQ(writable, 2); // ".eta" and ".map"
 }
 
+// A writer that cannot create its file returns the program's text and shows nothing.
+TEST_F(CalibrationFormatsTest, AWriteThatFailsReturnsItsTextAndShowsNothing) {
+    const double corners[3][4] = {{0, 0, 45.05, 2.9}, {1000, 0, 45.05, 3.1}, {0, 800, 44.95, 2.9}};
+    testing_support::ScopedRecordingUi ui;
+    for (const TCalibrationFormat& format : CalibrationFormats()) {
+        if (!format.write) continue;
+        TScaler scaler;
+        MakeUtmCalibration(scaler, picture, corners, 3);
+        const std::string name = folder + "no such folder/carte." + format.extension;
+        const platform::TOutcome outcome = format.write(scaler, name);
+        EXPECT_FALSE(outcome) << name;
+        EXPECT_EQ(outcome.Message(), qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), name.c_str()));
+    }
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+}
+
 TEST_F(CalibrationFormatsTest, AFileThatCannotBeOpenedGivesItsNameOnceAndShowsNothing) {
     testing_support::ScopedRecordingUi ui;
     for (const TCalibrationFormat& format : CalibrationFormats()) {
