@@ -1,0 +1,40 @@
+#pragma once
+// The whole document as a GPX 1.1 file with the program's "vmr" extension
+// elements, written to a file or into a text (the clipboard's), and read back:
+// only GPX documents the program wrote (marked in their metadata) are read.
+#include "platform/outcome.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class TRoute;
+
+// ---- Writing ----
+// The document as GPX text (UTF-8). writtenFile: the path link hrefs are made
+// relative to (empty for a text that goes to the clipboard). nativeXY: each
+// point also carries its map position in the map's own grid units.
+std::string GPXDocumentText(TRoute& document, const std::string& writtenFile, bool nativeXY);
+// The file; map positions are carried when the calibration is not usable.
+platform::TOutcome WriteGPXDocument(TRoute& document, const std::string& fileName);
+
+// ---- Reading ----
+// Whether the text is XML holding a gpx element (the clipboard's test).
+bool LooksLikeGPX(const std::string& text);
+// Whether the text is a GPX document the program wrote.
+bool IsOwnGPXDocument(const std::string& text);
+// False, the document untouched, for a text that is none of the program's GPX
+// documents. Links are expanded against baseFolder. calibrationOnly: reading
+// ends with the metadata.
+bool ParseGPXDocument(TRoute& document, const std::string& text, const std::string& baseFolder,
+                      bool calibrationOnly);
+// The file; on success the document takes its path. False also when it cannot be read.
+bool ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly);
+
+// ---- Value helpers of the reader ----
+// "#RRGGBB" as 0x00BBGGRR; empty or "default" give 0.
+std::uint32_t ParseGPXColor(const std::string& text);
+// "true", "yes", "on" or a non-zero integer.
+bool ParseGPXBool(const std::string& text);
+// "word key=value key=value": the pairs into the map, the word returned.
+std::string ParseKeyValueText(const std::string& text, std::map<std::string, std::string>& pairs);

@@ -1,0 +1,319 @@
+// A GPX document written by the program read back into the document: the
+// route with its sections, the balises, the releves, the trips and external
+// balise sets linked from the metadata, and the calibration.
+#include "calibration/scaler.h"
+#include "foundation/number_scan.h"
+#include "foundation/options.h"
+#include "foundation/util_paths.h"
+#include "foundation/util_text.h"
+#include "gps/files/gps_dates.h"
+#include "gps/files/gps_xml.h"
+#include "gps/files/gpx_calibration.h"
+#include "gps/files/gpx_file.h"
+#include "gps/files/gpx_values.h"
+#include "gps/gpx_document.h"
+#include "route/route.h"
+
+#include <QString>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <limits>
+
+namespace {
+
+std::string Lower(const std::string& text) {
+    return QString::fromStdString(text).toLower().toStdString();
+}
+
+// Walks the text's elements with a record of the open ones (names in lower
+// case); start and end are called with that record, the element itself last
+// at a start and already removed at an end. False from start stops the walk.
+template <class Start, class End> void Walk(TXmlScan& scan, Start&& start, End&& end) {
+    std::vector<std::string> open;
+    while (scan.Next()) {
+        if (scan.IsStart()) {
+            open.push_back(Lower(scan.Name()));
+            if (!start(open)) return;
+        } else if (scan.IsEnd() && !open.empty()) {
+            const std::string name = open.back();
+            open.pop_back();
+            if (!end(name, open)) return;
+        }
+    }
+}
+
+std::string Parent(const std::vector<std::string>& open) {
+    return open.size() >= 2 ? open[open.size() - 2] : std::string();
+}
+
+bool IsOwnDocument(TXmlScan& scan) {
+    bool own = false;
+    bool first = true;
+    Walk(
+        scan,
+        [&](const std::vector<std::string>& open) {
+            if (first && open.back() != "gpx") return false;
+            first = false;
+            if (open.back() == "desc" && Parent(open) == "metadata")
+                own = QString::fromStdString(scan.ReadText())
+                          .compare(QString::fromStdString(GPXOwnDescription()), Qt::CaseInsensitive) == 0;
+            return !own;
+        },
+        [](const std::string& name, const std::vector<std::string>&) { return name != "metadata"; });
+    return own;
+}
+
+double Coordinate(const std::string& text) {
+    double v = 0.0;
+    return ScanDouble(text, v) && std::isfinite(v) ? v : 0.0;
+}
+
+struct TReading {
+    TReading(TRoute& document, TXmlScan& scanner, std::string base)
+        : doc(document), scan(scanner), baseFile(std::move(base)) {}
+
+    TRoute& doc;
+    TXmlScan& scan;
+    std::string baseFile; // link hrefs are relative to its folder
+    TWayPoint* current = nullptr;
+    TWayPoint pendingPoint;
+    TReleve pendingReleve;
+    bool releveFlag = false;
+    bool sectionStart = true;
+    bool insideMetadata = false;
+    std::string lastLink;
+    bool needsGpsOrigin = false;
+
+    TWayPoint NewPoint() const {
+        TWayPoint point;
+        TSemicircle gps;
+        LatLonToSemicircle(gps, Coordinate(scan.Attribute("lat")), Coordinate(scan.Attribute("lon")),
+                           DatumWGS84);
+        point.Pos.SetSemicircle(gps, doc.Scaler);
+        point.Interp = true;
+        return point;
+    }
+
+    void MetadataLink(const std::string& text) {
+        std::map<std::string, std::string> pairs;
+        const std::string word = ParseKeyValueText(text, pairs);
+        if (word == "trip") {
+            if (doc.AddTrip(lastLink)) {
+                doc.Trips.back().SetColor(ParseGPXColor(pairs["color"]));
+                doc.Trips.back().NamesVisible = ParseGPXBool(pairs["names_visible"]);
+            }
+        } else if (word == "baliseset") {
+            doc.AddBaliseSet(lastLink);
+            doc.BaliseSets.back().Visible = ParseGPXBool(pairs["visible"]);
+            doc.BaliseSets.back().NamesVisible = ParseGPXBool(pairs["names_visible"]);
+        } else if (word == "map") {
+            doc.Scaler.picturePath = lastLink;
+        }
+    }
+
+    void Start(const std::vector<std::string>& open) {
+        const std::string& e = open.back();
+        const std::string parent = Parent(open);
+        if (e == "metadata") {
+            insideMetadata = true;
+        } else if (e == "vmr:textoffset") {
+            if (!current) return;
+            double v = 0.0;
+            if (ScanDouble(scan.Attribute("x"), v))
+                current->LabelDx = static_cast<std::int16_t>(static_cast<int>(v));
+            if (ScanDouble(scan.Attribute("y"), v))
+                current->LabelDy = static_cast<std::int16_t>(static_cast<int>(v));
+        } else if (e == "vmr:color") {
+            if (current) current->Color = ParseGPXColor(scan.Attribute("value"));
+        } else if (e == "vmr:native_xy") {
+            if (!current) return;
+            double v = 0.0;
+            if (ScanDouble(scan.Attribute("x"), v) && std::isfinite(v)) current->Pos.x = v;
+            if (ScanDouble(scan.Attribute("y"), v) && std::isfinite(v)) current->Pos.y = v;
+            current->Pos.ClearCache();
+        } else if (e == "name") {
+            const std::string text = scan.ReadText();
+            if (parent == "trk")
+                doc.Name = text;
+            else if (current)
+                current->Name = text;
+            else if (parent == "rte")
+                pendingReleve.SetLabel(text);
+        } else if (e == "cmt") {
+            const std::string text = scan.ReadText();
+            if (current)
+                current->Notes = text;
+            else if (parent == "rte")
+                pendingReleve.SetComment(text);
+        } else if (e == "desc") {
+            const std::string text = scan.ReadText();
+            if (parent == "rte")
+                pendingReleve.SetDate(ParseXmlTime(text));
+            else if (parent == "trk")
+                doc.Notes = text;
+        } else if (e == "time") {
+            const std::string text = scan.ReadText();
+            if (current) current->Date = ParseXmlTime(text);
+        } else if (e == "type") {
+            const std::string text = scan.ReadText();
+            if (parent == "rte") releveFlag = text == "releve";
+        } else if (e == "link") {
+            lastLink = ExpandLinkHref(scan.Attribute("href"), baseFile);
+            if (current) current->Picture = lastLink;
+        } else if (e == "sym") {
+            const std::string text = scan.ReadText();
+            if (current) current->Symbol = SymbolNameToCode(text);
+        } else if (e == "text") {
+            const std::string text = scan.ReadText();
+            if (parent == "link" && insideMetadata) MetadataLink(text);
+        } else if (e == "wpt") {
+            current = doc.BaliseSets.front().AddPoint(NewPoint(), doc.Scaler);
+        } else if (e == "rtept") {
+            pendingReleve.AddPoint(NewPoint(), doc.Scaler);
+            current = pendingReleve.GetLastPoint();
+        } else if (e == "trkseg") {
+            sectionStart = true;
+        } else if (e == "trkpt") {
+            pendingPoint = NewPoint();
+            pendingPoint.SectionStart = sectionStart;
+            sectionStart = false;
+            current = &pendingPoint;
+        } else if (e == "ele") {
+            const std::string text = scan.ReadText();
+            if (!current) return;
+            double metres = 0.0;
+            if (!ScanDouble(text, metres) || !std::isfinite(metres)) metres = 0.0;
+            current->Altitude.Set(static_cast<float>(metres), false);
+            current->Interp = false;
+        } else {
+            ReadGPXCalibrationElement(scan, parent, doc.Scaler, needsGpsOrigin);
+        }
+    }
+
+    // False when reading ends here.
+    bool End(const std::string& e, bool calibrationOnly) {
+        if (e == "metadata") {
+            insideMetadata = false;
+            return !calibrationOnly;
+        }
+        if (e == "rte") {
+            if (releveFlag) {
+                doc.AddReleve(pendingReleve);
+                releveFlag = false;
+                pendingReleve.Points.clear();
+            }
+        } else if (e == "wpt" || e == "rtept") {
+            current = nullptr;
+        } else if (e == "trkpt") {
+            doc.Points.push_back(pendingPoint);
+            current = nullptr;
+        }
+        return true;
+    }
+};
+
+void Finish(TRoute& doc, bool needsGpsOrigin) {
+    if (needsGpsOrigin) doc.ComputeGpsOrigin();
+    doc.Scaler.Recalculate();
+    doc.RecalcScreen();
+    doc.ComputeDistances();
+    if (!doc.Points.empty()) doc.SetCurrent(doc.Points.begin());
+    for (TRoute& trip : doc.Trips)
+        (void)doc.LoadTrip(trip, trip.FileName);
+    for (TBaliseSet& set : doc.BaliseSets)
+        if (!set.FileName.empty()) (void)set.Load(set.FileName, doc.Scaler);
+    doc.Modified = false;
+}
+
+bool Parse(TRoute& document, const std::function<void(TXmlScan&)>& open, const std::string& baseFile,
+           bool calibrationOnly) {
+    {
+        TXmlScan probe;
+        open(probe);
+        if (!IsOwnDocument(probe)) return false;
+    }
+    TXmlScan scan;
+    open(scan);
+    document.Reset();
+    document.Scaler.Reset();
+    TReading r(document, scan, baseFile);
+    bool stopped = false;
+    Walk(
+        scan,
+        [&](const std::vector<std::string>& elements) {
+            r.Start(elements);
+            return true;
+        },
+        [&](const std::string& name, const std::vector<std::string>&) {
+            stopped = !r.End(name, calibrationOnly);
+            return !stopped;
+        });
+    if (stopped) return true;
+    Finish(document, r.needsGpsOrigin);
+    return true;
+}
+
+} // namespace
+
+bool LooksLikeGPX(const std::string& text) {
+    const std::string trimmed = qorUtil::Trimmed(text);
+    return QString::fromStdString(trimmed.substr(0, 5))
+                   .compare(QStringLiteral("<?xml"), Qt::CaseInsensitive) == 0 &&
+           trimmed.find("<gpx") != std::string::npos;
+}
+
+bool IsOwnGPXDocument(const std::string& text) {
+    TXmlScan scan;
+    scan.OpenText(text);
+    return IsOwnDocument(scan);
+}
+
+bool ParseGPXDocument(TRoute& document, const std::string& text, const std::string& baseFolder,
+                      bool calibrationOnly) {
+    const std::string folder = baseFolder.empty() || baseFolder.back() == '/' ? baseFolder : baseFolder + "/";
+    const std::string baseFile = folder + "clipboard.gpx";
+    return Parse(
+        document, [&text](TXmlScan& scan) { scan.OpenText(text); }, baseFile, calibrationOnly);
+}
+
+bool ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly) {
+    bool opened = true;
+    const bool read = Parse(
+        document, [&](TXmlScan& scan) { opened = opened && scan.Open(fileName).Ok(); }, fileName,
+        calibrationOnly);
+    if (!opened || !read) return false;
+    document.FileName = fileName;
+    return true;
+}
+
+std::uint32_t ParseGPXColor(const std::string& text) {
+    if (text.empty() ||
+        QString::fromStdString(text).compare(QStringLiteral("default"), Qt::CaseInsensitive) == 0)
+        return 0;
+    unsigned red = 0;
+    unsigned green = 0;
+    unsigned blue = 0;
+    std::sscanf(text.c_str(), "#%02X%02X%02X", &red, &green, &blue);
+    return (blue & 0xFF) << 16 | (green & 0xFF) << 8 | (red & 0xFF);
+}
+
+bool ParseGPXBool(const std::string& text) {
+    if (text.empty()) return false;
+    const QString t = QString::fromStdString(text).toLower();
+    if (t == "true" || t == "yes" || t == "on") return true;
+    std::int64_t v = 0;
+    return ScanInteger(text, v) && v != 0;
+}
+
+std::string ParseKeyValueText(const std::string& text, std::map<std::string, std::string>& pairs) {
+    pairs.clear();
+    const QStringList pieces = QString::fromStdString(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (pieces.isEmpty()) return {};
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QStringList parts = pieces[i].split(QLatin1Char('='));
+        if (parts.size() >= 2) pairs[parts[0].toStdString()] = parts[1].toStdString();
+    }
+    return pieces[0].toStdString();
+}

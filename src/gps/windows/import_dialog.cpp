@@ -1,0 +1,342 @@
+// The import dialog: reads the file, builds the preview document from its GPS
+// data by the chosen mode, draws it, and hands it to the document on OK.
+#include "gps/windows/import_dialog.h"
+
+#include "calibration/scaler.h"
+#include "foundation/c_format.h"
+#include "foundation/picture_file.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/util_dialogs.h"
+#include "foundation/util_guards.h"
+#include "foundation/util_paths.h"
+#include "foundation/util_text.h"
+#include "gps/document_bridge.h"
+#include "platform/exception_barrier.h"
+#include "platform/ui_provider.h"
+#include "route/canvas.h"
+#include "route/route.h"
+#include "route/undo.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+// The paint box of the preview: painting only, never message handling.
+class TImportPreviewBox : public QWidget {
+public:
+    explicit TImportPreviewBox(TfrmImport& dialog) : dialog_(dialog) { setMinimumSize(200, 150); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        platform::Barrier([this] { dialog_.PaintPreview(*this); });
+    }
+
+private:
+    TfrmImport& dialog_;
+};
+
+namespace {
+
+QLabel* Panel() {
+    auto* panel = new QLabel;
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setMinimumWidth(150);
+    return panel;
+}
+
+void Fill(QComboBox* box, const std::vector<std::string>& entries) {
+    box->clear();
+    for (const std::string& e : entries)
+        box->addItem(QString::fromStdString(e));
+}
+
+std::string Plural(int count) {
+    return count >= 2 ? "s" : "";
+}
+
+} // namespace
+
+TfrmImport::TfrmImport(QWidget* parent) : TDialogBase(parent, "frmImport", -1) {
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QGridLayout;
+    layout->addLayout(top);
+    top->addWidget(Named(new QLabel(QStringLiteral("File :")), "Label2", strid::ImportFileLabel), 0, 0);
+    top->addWidget(panFile = Named(Panel(), "panFile"), 0, 1);
+    top->addWidget(
+        btFile = Named(new QPushButton(QStringLiteral("&Browse...")), "btFile", strid::DialogBrowse), 0, 2);
+    top->addWidget(Named(new QLabel(QStringLiteral("Map :")), "Label3", strid::ImportMapLabel), 1, 0);
+    top->addWidget(panMap = Named(Panel(), "panMap"), 1, 1);
+    top->addWidget(btMap = Named(new QPushButton(QStringLiteral("&Browse...")), "btMap", strid::DialogBrowse),
+                   1, 2);
+    top->addWidget(Named(new QLabel(QStringLiteral("&Tracks :")), "Label1", strid::ImportTracksLabel), 2, 0);
+    top->addWidget(cbTracks = Named(new QComboBox, "cbTracks"), 2, 1, 1, 2);
+    top->addWidget(Named(new QLabel(QStringLiteral("&Routes :")), "Label4"), 3, 0);
+    top->addWidget(cbRoutes = Named(new QComboBox, "cbRoutes"), 3, 1, 1, 2);
+
+    auto* middle = new QHBoxLayout;
+    layout->addLayout(middle);
+    auto* group = Named(new QGroupBox(QStringLiteral("&Import")), "grpImport", strid::ImportModeGroup);
+    auto* groupLayout = new QVBoxLayout(group);
+    grpImport = new QButtonGroup(this);
+    const std::pair<const char*, int> modes[] = {
+        {"Track", strid::ImportModeTrack}, {"Route", strid::ImportModeRoute}, {"Relevés+Trace", -1}};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = Named(new QRadioButton(QString::fromUtf8(modes[i].first)),
+                             qorUtil::FormatC("grpImportItem%d", i).c_str(), modes[i].second);
+        groupLayout->addWidget(button);
+        grpImport->addButton(button, i);
+    }
+    middle->addWidget(group);
+    auto* checks = new QVBoxLayout;
+    middle->addLayout(checks);
+    checks->addWidget(chkCumul = Named(new QCheckBox(QStringLiteral("Concatenate untitled")), "chkCumul",
+                                       strid::ImportConcatenateUntitled));
+    checks->addWidget(chkEmbedWayPoints = Named(new QCheckBox(QStringLiteral("Embed waypoints")),
+                                                "chkEmbedWayPoints", strid::ImportEmbedWaypoints));
+    checks->addWidget(lbPoints = Named(new QLabel, "lbPoints"));
+    chkCumul->setChecked(true);
+    chkEmbedWayPoints->setChecked(true);
+    grpImport->button(0)->setChecked(true);
+
+    ptbPreview = Named(new TImportPreviewBox(*this), "ptbPreview");
+    layout->addWidget(ptbPreview, 1);
+    auto* buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    buttons->addStretch();
+    buttons->addWidget(btOk = Named(new QPushButton(QStringLiteral("&Ok")), "btOk"));
+    buttons->addWidget(
+        btCancel = Named(new QPushButton(QStringLiteral("&Cancel")), "btCancel", strid::DialogCancel));
+    btOk->setDefault(true);
+    resize(369, 373);
+
+    Connect(btFile, &QPushButton::clicked, [this] { btFileClick(); });
+    Connect(btMap, &QPushButton::clicked, [this] { btMapClick(); });
+    Connect(cbTracks, &QComboBox::activated, [this] { cbTracksClick(true); });
+    Connect(cbRoutes, &QComboBox::activated, [this] { cbTracksClick(false); });
+    Connect(grpImport, &QButtonGroup::idClicked, [this] { RefreshPreview(); });
+    Connect(chkEmbedWayPoints, &QCheckBox::clicked, [this] { RefreshPreview(); });
+    Connect(chkCumul, &QCheckBox::clicked, [this] { LoadFile(); });
+    Connect(btOk, &QPushButton::clicked, [this] { btOkClick(); });
+    Connect(btCancel, &QPushButton::clicked, [this] { reject(); });
+}
+
+TfrmImport::~TfrmImport() = default;
+
+void TfrmImport::Setup(TRoute* doc, TUndo* undoStack, const std::string& fileName) {
+    if (!gpsFile) gpsFile = std::make_unique<TGPSFile>();
+    gpsFile->Clear();
+    panFile->clear();
+    panMap->clear();
+    lbPoints->clear();
+    for (QComboBox* box : {cbTracks, cbRoutes}) {
+        box->clear();
+        box->setEnabled(false);
+    }
+    document = doc;
+    undo = undoStack;
+    preview = std::make_unique<TRoute>();
+    preview->Scaler.Assign(doc->Scaler);
+    preview->Scaler.AssignBitmap(&doc->Scaler);
+    OpenFile(fileName);
+    ptbPreview->update();
+}
+
+void TfrmImport::OpenFile(const std::string& fileName) {
+    if (fileName.empty()) return;
+    const qorUtil::TWaitCursor wait;
+    panFile->setText(QString::fromStdString(fileName));
+    LoadFile();
+}
+
+void TfrmImport::btFileClick() {
+    OpenFile(qorUtil::ExecuteFileDialog("txt", LoadStr(strid::GpsFilesFilter), "", false,
+                                        windowTitle().toStdString()));
+}
+
+void TfrmImport::LoadFile() {
+    const qorUtil::TWaitCursor wait;
+    const std::string path = panFile->text().toStdString();
+    if (path.empty() || !preview) return;
+    const QString ext = QString::fromStdString(qorUtil::GetExtension(path)).toLower();
+    bool document = false;
+    if (ext == "gpx" || ext == "vmr") {
+        if (preview->ReadDocument(path).Ok()) {
+            document = true;
+            // The data of a file read before would otherwise replace this document in the preview.
+            gpsFile->Clear();
+            Fill(cbTracks, {preview->Name});
+            cbRoutes->clear();
+            LoadPreviewPicture();
+        }
+    }
+    if (!document) {
+        (void)gpsFile->Load(path, chkCumul->isChecked(), &preview->Scaler, true);
+        Fill(cbTracks, TrackListEntries(*gpsFile));
+        Fill(cbRoutes, RouteListEntries(*gpsFile));
+    }
+    for (QComboBox* box : {cbTracks, cbRoutes}) {
+        if (box->count() > 0) box->setCurrentIndex(0);
+        box->setEnabled(box->count() > 0);
+    }
+    SetImportMode(cbTracks->isEnabled() ? 0 : 1);
+    RefreshPreview();
+}
+
+int TfrmImport::ImportMode() const {
+    return std::max(0, grpImport->checkedId());
+}
+
+void TfrmImport::SetImportMode(int mode) {
+    if (QAbstractButton* button = grpImport->button(mode)) button->setChecked(true);
+}
+
+void TfrmImport::RefreshPreview() {
+    if (!preview) return;
+    const qorUtil::TWaitCursor wait;
+    if (!gpsFile->IsEmpty()) {
+        preview->Releves.clear();
+        preview->Points.clear();
+        preview->Current = preview->Points.end();
+        preview->BaliseSets.clear();
+        preview->BaliseSets.emplace_back();
+        preview->Trips.clear();
+        if (!preview->Scaler.PluginInUse() && preview->Scaler.picture->isNull()) preview->Scaler.Reset();
+        const int mode = ImportMode();
+        if (mode == 1) {
+            RouteIntoDocument(*gpsFile, *preview, static_cast<unsigned>(cbRoutes->currentIndex()));
+        } else {
+            ImportIntoDocument(*gpsFile, *preview, cbTracks->currentIndex(), chkEmbedWayPoints->isChecked(),
+                               false, false, 0.0, nullptr);
+            if (mode == 2) RoutesToReleves(*gpsFile, *preview);
+        }
+    }
+    const int points = static_cast<int>(preview->Points.size());
+    const int balises =
+        preview->BaliseSets.empty() ? 0 : static_cast<int>(preview->BaliseSets[0].Points.size());
+    lbPoints->setText(QString::fromStdString(qorUtil::FormatC(
+        "%d point%s\n%d balise%s", points, Plural(points).c_str(), balises, Plural(balises).c_str())));
+    if (!preview->Points.empty()) preview->SetCurrent(preview->Points.begin());
+    preview->RecalcScreen();
+    preview->ComputeDistances();
+    ptbPreview->update();
+}
+
+void TfrmImport::cbTracksClick(bool fromTracks) {
+    SetImportMode(fromTracks ? 0 : 1);
+    RefreshPreview();
+}
+
+void TfrmImport::LoadPreviewPicture() {
+    TScaler& scaler = preview->Scaler;
+    if (scaler.picturePath.empty() || !QFileInfo::exists(QString::fromStdString(scaler.picturePath))) return;
+    platform::TCallbackProgress progress([this](std::int64_t done, std::int64_t total) {
+        panMap->setText(QString::number(total > 0 ? done * 100 / total : 0) + QStringLiteral(" %..."));
+        panMap->repaint();
+    });
+    platform::TResult<QImage> loaded = LoadPictureFile(scaler.picturePath, progress);
+    if (loaded.Ok()) *scaler.picture = std::move(loaded.Value());
+}
+
+bool TfrmImport::ChangeMap(const std::string& mapFile) {
+    const qorUtil::TWaitCursor wait;
+    panMap->setText(QStringLiteral("Loading..."));
+    panMap->repaint();
+    if (!preview->ChangeMap(mapFile).Ok()) {
+        panMap->setText(QStringLiteral("Failed !"));
+        return false;
+    }
+    LoadPreviewPicture();
+    panMap->setText(QString::fromStdString(mapFile));
+    preview->RecalcScreen();
+    ptbPreview->update();
+    return true;
+}
+
+void TfrmImport::btMapClick() {
+    const std::string title = platform::ApplicationTitle();
+    const std::string filter =
+        qorUtil::FormatC(LoadStr(strid::FileTypeFilter).c_str(), title.c_str(), "vmr", "vmr") +
+        LoadStr(strid::EtaFilter) + LoadStr(strid::CarFilter) + LoadStr(strid::CalFilter) +
+        LoadStr(strid::InfFilter) + LoadStr(strid::OziMapFilter) + LoadStr(strid::MapInfoTabFilter) +
+        LoadStr(strid::MapAndCalibrationFilter);
+    const std::string chosen =
+        qorUtil::ExecuteFileDialog("eta", filter, "", false, LoadStr(strid::ChooseMapPicture));
+    if (chosen.empty() || !QFileInfo(QString::fromStdString(chosen)).isFile()) return;
+    ChangeMap(chosen);
+}
+
+// The preview fitted into the box: the whole map picture, or the data when there is none.
+void TfrmImport::PaintPreview(QWidget& box) {
+    QPainter painter(&box);
+    painter.fillRect(box.rect(), Qt::white);
+    if (!preview) return;
+    TScaler& scaler = preview->Scaler;
+    const double savedZoom = scaler.zoom;
+    std::optional<qorUtil::TWaitCursor> wait;
+    int width = 0;
+    int height = 0;
+    const bool picture =
+        !scaler.PluginInUse() && scaler.GetMapSize(width, height, false) && width > 0 && height > 0;
+    double zoom = 1.0;
+    QPointF shift(0.0, 0.0);
+    if (picture) {
+        if (width > 3000 || height > 3000) wait.emplace();
+        zoom = std::min(box.width() / double(width), box.height() / double(height));
+    } else {
+        scaler.zoom = 1.0;
+        preview->RecalcScreen();
+        TRect extent{0, 0, 0, 0};
+        preview->PixelExtent(extent, false);
+        const double w = std::max(1, extent.right - extent.left);
+        const double h = std::max(1, extent.bottom - extent.top);
+        zoom = 0.9 * std::min(box.width() / w, box.height() / h);
+        shift = QPointF(box.width() / 2.0 - zoom * (extent.left + w / 2),
+                        box.height() / 2.0 - zoom * (extent.top + h / 2));
+    }
+    scaler.zoom = zoom;
+    preview->RecalcScreen();
+    painter.translate(shift);
+    if (picture) {
+        const TRect area{0, 0, static_cast<int>(width * zoom), static_cast<int>(height * zoom)};
+        scaler.DrawMap(painter, area, area, false);
+    }
+    TCanvas canvas(painter, &scaler);
+    preview->Draw(&canvas);
+    scaler.zoom = savedZoom;
+    preview->RecalcScreen();
+}
+
+void TfrmImport::btOkClick() {
+    {
+        const qorUtil::TWaitCursor wait;
+        undo->Push(*document, windowTitle().toStdString());
+        *document = *preview;
+        document->Modified = true;
+        document->Scaler.AssignBitmap(&preview->Scaler);
+    }
+    accept();
+}
+
+void TfrmImport::done(int result) {
+    FormClose();
+    TDialogBase::done(result);
+}
+
+void TfrmImport::FormClose() {
+    if (gpsFile) gpsFile->Clear();
+    preview.reset();
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The import dialog: a GPS file, a ".gpx" document or another document turned
+// into the current document's route, balises and releves, with a preview on
+// the current map or on a map the user picks. OK replaces the document by the
+// preview after pushing one undo step.
+#include "foundation/windows/dialog_base.h"
+
+#include <memory>
+#include <string>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+class TGPSFile;
+class TRoute;
+class TUndo;
+
+class TfrmImport : public TDialogBase {
+    Q_OBJECT
+public:
+    explicit TfrmImport(QWidget* parent = nullptr);
+    ~TfrmImport() override;
+
+    // Prepares one use: a new preview on a copy of the document's map, then the file (when named).
+    void Setup(TRoute* doc, TUndo* undo, const std::string& fileName);
+    void OpenFile(const std::string& fileName);
+    void LoadFile();
+    void RefreshPreview();
+    // The map of a calibration file under the preview; false when it cannot be read.
+    bool ChangeMap(const std::string& mapFile);
+    // 0 track, 1 route, 2 releves and track.
+    int ImportMode() const;
+    void SetImportMode(int mode);
+
+    const TRoute* Preview() const { return preview.get(); }
+    const TGPSFile* GpsData() const { return gpsFile.get(); }
+
+    QLabel* panFile = nullptr;
+    QLabel* panMap = nullptr;
+    QPushButton* btFile = nullptr;
+    QPushButton* btMap = nullptr;
+    QComboBox* cbTracks = nullptr;
+    QComboBox* cbRoutes = nullptr;
+    QButtonGroup* grpImport = nullptr;
+    QCheckBox* chkCumul = nullptr;
+    QCheckBox* chkEmbedWayPoints = nullptr;
+    QLabel* lbPoints = nullptr;
+    QWidget* ptbPreview = nullptr;
+    QPushButton* btOk = nullptr;
+    QPushButton* btCancel = nullptr;
+
+protected:
+    void done(int result) override;
+
+private:
+    void btFileClick();
+    void btMapClick();
+    void cbTracksClick(bool fromTracks);
+    void btOkClick();
+    void FormClose();
+    void LoadPreviewPicture();
+    void PaintPreview(QWidget& box);
+
+    std::unique_ptr<TGPSFile> gpsFile;
+    std::unique_ptr<TRoute> preview;
+    TRoute* document = nullptr;
+    TUndo* undo = nullptr;
+
+    friend class TImportPreviewBox;
+};

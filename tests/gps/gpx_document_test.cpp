@@ -1,0 +1,203 @@
+// The document as a GPX document and back, checked by xmllint against the GPX
+// 1.1 schema and read by gpsbabel.
+#include "../support/peers.h"
+#include "foundation/util_paths.h"
+#include "gps/files/gpx_file.h"
+#include "gps/gpx_document.h"
+#include "gps_document_support.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+std::string Schema() {
+    return std::string(TERVOLEN_TEST_DATA) + "/files/gpx11.xsd";
+}
+
+class GpxDocumentTest : public GpsDocumentTest {
+protected:
+    // A document with every kind of content: two sections, balises of two inline
+    // sets, a releve, notes, colours, label offsets, symbols, pictures, dates.
+    void Fill() {
+        doc.Name = "Tour du lac";
+        doc.Notes = "Start early\nbring water";
+        TWayPoint& a = Add(500100, 4999900, "Départ");
+        a.Date = 45000.25;
+        a.Symbol = 18;
+        a.Color = 0x0000FF;
+        a.Notes = "car park";
+        Add(500400, 4999900).Interp = true;
+        TWayPoint& c = Add(500400, 4999500, "Col", true);
+        c.LabelDx = -12;
+        c.LabelDy = 7;
+        c.Picture = folder + "col.jpg";
+        Add(500800, 4999500, "Fin");
+        TWayPoint spring = PointAt(500300, 4999700, 1234.0f);
+        spring.Name = "Source";
+        spring.Symbol = 8;
+        doc.BaliseSets[0].AddPoint(spring, doc.Scaler);
+        TBaliseSet second;
+        TWayPoint hut = PointAt(500600, 4999600, 1500.0f);
+        hut.Name = "Refuge";
+        second.AddPoint(hut, doc.Scaler);
+        doc.BaliseSets.push_back(second);
+        TReleve releve;
+        TWayPoint start = PointAt(500200, 4999800);
+        start.Name = "Tour";
+        releve.AddPoint(start, doc.Scaler);
+        releve.AddPoint(PointAt(500200, 5000800), doc.Scaler);
+        releve.SetComment("");
+        releve.SetDate(45001.5);
+        doc.AddReleve(releve);
+        doc.ComputeDistances();
+    }
+
+    std::string WriteFile() {
+        const std::string path = folder + "tour.gpx";
+        EXPECT_TRUE(WriteGPXDocument(doc, path).Ok());
+        return path;
+    }
+
+    std::string folder = testing_support::TempFolder();
+};
+
+TEST_F(GpxDocumentTest, EveryKindOfContentSurvivesWriteAndRead) {
+    Fill();
+    const std::string path = WriteFile();
+    TRoute back;
+    ASSERT_TRUE(ReadGPXDocument(back, path, false));
+    EXPECT_EQ(back.FileName, path);
+    EXPECT_FALSE(back.Modified);
+    EXPECT_EQ(back.Name, doc.Name);
+    EXPECT_EQ(back.Notes, doc.Notes);
+    EXPECT_EQ(back.SectionCount(), 2);
+    ASSERT_EQ(back.Points.size(), doc.Points.size());
+    for (auto a = doc.Points.begin(), b = back.Points.begin(); a != doc.Points.end(); ++a, ++b) {
+        EXPECT_EQ(b->Name, a->Name);
+        EXPECT_EQ(b->Notes, a->Notes);
+        EXPECT_NEAR(b->Pos.x, a->Pos.x, 0.2);
+        EXPECT_NEAR(b->Pos.y, a->Pos.y, 0.2);
+        EXPECT_EQ(b->Interp, a->Interp);
+        if (!a->Interp) {
+            EXPECT_NEAR(b->Altitude, a->Altitude, 0.05);
+        }
+        EXPECT_NEAR(b->Date, a->Date, 1.0 / 86400);
+        EXPECT_EQ(b->Symbol, a->Symbol);
+        EXPECT_EQ(b->Color, a->Color);
+        EXPECT_EQ(b->LabelDx, a->LabelDx);
+        EXPECT_EQ(b->LabelDy, a->LabelDy);
+        EXPECT_EQ(b->Picture, a->Picture);
+        EXPECT_EQ(b->SectionStart, a->SectionStart);
+    }
+    // Balises of every inline set come back in the first set.
+    ASSERT_EQ(back.BaliseSets.size(), 1u);
+    ASSERT_EQ(back.BaliseSets[0].Points.size(), 2u);
+    EXPECT_EQ(back.BaliseSets[0].Points[0].Name, "Source");
+    EXPECT_EQ(back.BaliseSets[0].Points[0].Symbol, 8);
+    EXPECT_EQ(back.BaliseSets[0].Points[1].Name, "Refuge");
+    ASSERT_EQ(back.Releves.size(), 1u);
+    EXPECT_EQ(back.Releves[0].GetLabel(), "Tour");
+    EXPECT_EQ(back.Releves[0].GetPointCount(), 2);
+    EXPECT_NEAR(back.Releves[0].GetDate(), 45001.5, 1.0 / 86400);
+    EXPECT_TRUE(back.Scaler.IsCalibrated());
+    EXPECT_NEAR(back.Scaler.origin.x, 500000, 0.01);
+}
+
+TEST_F(GpxDocumentTest, WrittenDocumentIsValidGpx11) {
+    REQUIRE_PEER("xmllint");
+    Fill();
+    const std::string path = WriteFile();
+    const testing_support::ProcessResult r =
+        testing_support::RunPeer("xmllint", {"--noout", "--schema", Schema(), path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string clip = folder + "clip.gpx";
+    testing_support::WriteBytes(clip, GPXDocumentText(doc, "", true));
+    const testing_support::ProcessResult c =
+        testing_support::RunPeer("xmllint", {"--noout", "--schema", Schema(), clip});
+    EXPECT_EQ(c.exitCode, 0) << c.err;
+}
+
+TEST_F(GpxDocumentTest, GpsbabelReadsWaypointsRoutesAndTrack) {
+    REQUIRE_PEER("gpsbabel");
+    Fill();
+    const std::string path = WriteFile();
+    const testing_support::ProcessResult r = testing_support::RunPeer(
+        "gpsbabel", {"-w", "-r", "-t", "-i", "gpx", "-f", path, "-o", "gpx", "-F", "-"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    TGPSFile seen;
+    LoadGPXText(seen, r.out);
+    ASSERT_EQ(seen.waypoints.size(), 2u);
+    EXPECT_EQ(seen.waypoints[0].name, "Source");
+    ASSERT_EQ(seen.routes.size(), 1u);
+    EXPECT_EQ(seen.routes[0].waypoints.size(), 2u);
+    ASSERT_EQ(seen.tracks.size(), 1u);
+    EXPECT_EQ(seen.tracks[0].name, "Tour du lac");
+    ASSERT_EQ(seen.tracks[0].points.size(), 4u);
+    EXPECT_TRUE(seen.tracks[0].points[2].newSegment);
+    TSemicircle first;
+    ASSERT_TRUE(doc.Points.front().Pos.GetSemicircle(first, doc.Scaler));
+    EXPECT_NEAR(seen.tracks[0].points[0].lat, first.lat, DegreesToSemicircles(2e-6));
+    EXPECT_NEAR(seen.tracks[0].points[0].lon, first.lon, DegreesToSemicircles(2e-6));
+}
+
+TEST_F(GpxDocumentTest, ClipboardTextKeepsExactMapPositions) {
+    // A map position in degrees keeps its fractions (whole units would snap it to whole degrees).
+    TWayPoint& p = Add(456789.9, -12.7, "Odd");
+    const std::string text = GPXDocumentText(doc, "", true);
+    EXPECT_NE(text.find("x=\"456789.900000\" y=\"-12.700000\""), std::string::npos) << text;
+    doc.Points.clear();
+    TWayPoint& q = Add(500123.456, 4999876.5, "Exact");
+    (void)p;
+    TRoute back;
+    ASSERT_TRUE(ParseGPXDocument(back, GPXDocumentText(doc, "", true), folder, false));
+    ASSERT_EQ(back.Points.size(), 1u);
+    EXPECT_DOUBLE_EQ(back.Points.front().Pos.x, q.Pos.x);
+    EXPECT_DOUBLE_EQ(back.Points.front().Pos.y, q.Pos.y);
+    EXPECT_TRUE(LooksLikeGPX("  <?XML version=\"1.0\"?>\n<gpx>"));
+    EXPECT_FALSE(LooksLikeGPX("<gpx>"));
+}
+
+TEST_F(GpxDocumentTest, ForeignGpxLeavesTheDocumentUntouched) {
+    Fill();
+    TGPSFile data;
+    data.waypoints.push_back(Waypoint("W", 500100, 4999900));
+    const std::string foreign = GPXText(data, "", TGpxMetadata{}, true, true);
+    EXPECT_TRUE(LooksLikeGPX(foreign));
+    EXPECT_FALSE(IsOwnGPXDocument(foreign));
+    const std::size_t points = doc.Points.size();
+    EXPECT_FALSE(ParseGPXDocument(doc, foreign, folder, false));
+    EXPECT_EQ(doc.Points.size(), points);
+    EXPECT_EQ(doc.Name, "Tour du lac");
+    EXPECT_FALSE(ParseGPXDocument(doc, "<?xml version=\"1.0\"?><other/>", folder, false));
+    EXPECT_FALSE(ParseGPXDocument(doc, "", folder, false));
+}
+
+TEST_F(GpxDocumentTest, CalibrationOnlyStopsAfterTheMetadata) {
+    Fill();
+    const std::string path = WriteFile();
+    TRoute back;
+    ASSERT_TRUE(ReadGPXDocument(back, path, true));
+    EXPECT_TRUE(back.Points.empty());
+    EXPECT_NEAR(back.Scaler.origin.y, 5000000, 0.01);
+}
+
+TEST(GpxDocumentValues, KeyValuesColoursAndFlags) {
+    std::map<std::string, std::string> pairs;
+    EXPECT_EQ(ParseKeyValueText("trip color=#FF0000 names_visible=1", pairs), "trip");
+    EXPECT_EQ(pairs["color"], "#FF0000");
+    EXPECT_EQ(pairs["names_visible"], "1");
+    EXPECT_EQ(ParseKeyValueText("", pairs), "");
+    EXPECT_TRUE(pairs.empty());
+    const std::pair<const char*, std::uint32_t> colours[] = {
+        {"#FF0000", 0x0000FF}, {"#00FF80", 0x80FF00}, {"default", 0}, {"", 0}, {"#12", 0x12}};
+    for (const auto& [text, colour] : colours)
+        EXPECT_EQ(ParseGPXColor(text), colour) << text;
+    const std::pair<const char*, bool> flags[] = {{"", false},  {"true", true}, {"YES", true}, {"on", true},
+                                                  {"0", false}, {"2", true},    {"no", false}};
+    for (const auto& [text, flag] : flags)
+        EXPECT_EQ(ParseGPXBool(text), flag) << text;
+}
+
+} // namespace
