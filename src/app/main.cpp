@@ -4,6 +4,7 @@
 #include "calibration/map_catalogue.h"
 #include "foundation/options.h"
 #include "foundation/util_paths.h"
+#include "gps/gpx_document_services.h"
 #include "platform/exception_barrier.h"
 #include "platform/ui_provider.h"
 #include "platform/windows/guarded_application.h"
@@ -13,6 +14,21 @@
 
 #include <clocale>
 #include <memory>
+
+namespace {
+
+// The GPS services of the program: ".gpx" documents, and the import dialog of
+// the main window for files the document reader rejected.
+class TProgramGpsServices : public TGpxDocumentServices {
+public:
+    explicit TProgramGpsServices(TfrmMain& window) : window_(window) {}
+    bool OfferImport(const std::string& fileName, TRoute&) override { return window_.OpenImportDialog(fileName); }
+
+private:
+    TfrmMain& window_;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     platform::TGuardedApplication app(argc, argv);
@@ -27,6 +43,8 @@ int main(int argc, char** argv) {
         GetOptions().Load();
 
         TfrmMain window;
+        TProgramGpsServices gpsServices(window);
+        const platform::TScopedHook<TGpsServices> gpsHook(GpsServices(), &gpsServices);
         window.SetDocumentFiles(
             {[](TRoute& document, const std::string& file, platform::TProgress& progress) {
                  return document.ReadDocument(file, progress);

@@ -14,8 +14,3 @@ bool TGpxDocumentServices::IsAPRSAreaSymbol(int) const {
 std::string TGpxDocumentServices::GetAPRSSymbolCode(int) const {
     return {};
 }
-
-TGpxDocumentServices& GpxDocumentServices() {
-    static TGpxDocumentServices services;
-    return services;
-}

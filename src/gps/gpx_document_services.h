@@ -11,6 +11,3 @@ public:
     bool IsAPRSAreaSymbol(int symbol) const override;
     std::string GetAPRSSymbolCode(int symbol) const override;
 };
-
-// The program's instance, for main to install.
-TGpxDocumentServices& GpxDocumentServices();

@@ -304,7 +304,7 @@ void TfrmMain::BuildMenu() {
     AddItem(mnuFichier, "mnuFileOpenCalMap", strid::MenuOpenCalibratedMap,
             "Ouvrir une carte avec calibration...", [this] { MapCommand(true); });
     mnuFichier->addSeparator();
-    AddItem(mnuFichier, "mnuImport", strid::MenuImport, "&Importer...");
+    AddItem(mnuFichier, "mnuImport", strid::MenuImport, "&Importer...", [this] { OpenImportDialog(""); });
     AddItem(mnuFichier, "mnuExport", strid::MenuExport, "E&xporter...");
     AddItem(mnuFichier, "mnuPrint", strid::MenuPrint, "&Imprimer...")
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
@@ -315,10 +315,11 @@ void TfrmMain::BuildMenu() {
     AddItem(mnuFichier, "mnuQuit", strid::MenuQuit, "&Quitter", [this] { close(); });
 
     QMenu* mnuEdition = AddMenu(mnuMain, "mnuEdition", strid::MenuEdit, "&Edition");
-    AddItem(mnuEdition, "mnuCopy", strid::MenuCopy, "Copier")
+    AddItem(mnuEdition, "mnuCopy", strid::MenuCopy, "Copier", [this] { CopyCommand(); })
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    AddItem(mnuEdition, "mnuPaste", strid::MenuPaste, "Coller")
+    AddItem(mnuEdition, "mnuPaste", strid::MenuPaste, "Coller", [this] { PasteCommand(); })
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    WatchClipboard();
     QAction* mnuUndo =
         AddItem(mnuEdition, "mnuUndo", strid::CanNotCancel, "Annuler", [this] { UndoCommand(); });
     mnuUndo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));

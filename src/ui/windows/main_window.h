@@ -105,6 +105,11 @@ public:
     // or coarser (-1) than the current one; with the plug-in, zooms instead.
     void MapSearchCommand(int direction);
     void UndoCommand();
+    // The import dialog on the document, with the file when one is named; true
+    // when the document took the imported data.
+    bool OpenImportDialog(const std::string& fileName);
+    void CopyCommand();
+    void PasteCommand();
 
     // A window showing the document: on close it is closed and its timers stopped
     // before the document goes. Not owned; a window destroyed earlier is forgotten.
@@ -154,6 +159,10 @@ private:
     bool PutMapUnder(const std::string& fileName, bool& changed);
     void PushUndo(TRoute& before, const std::string& label);
     void OfferImport(const std::string& fileName);
+    std::string ActivePageName() const;
+    bool AskPasteOptions(bool& reverse, bool& before);
+    // Paste is enabled while the clipboard holds GPX text.
+    void WatchClipboard();
     TPos ReferencePosition();
     void StopSatellites();
     void BuildPluginScrollBars(QWidget* panLeft);

@@ -1,0 +1,102 @@
+// Edit > Copy and Paste: the route's selected stretch or the selected balises
+// put on the system clipboard as a GPX document, and a GPX document pasted into
+// the route. Text fields keep their own Ctrl+C and Ctrl+V.
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "gps/windows/gpx_clipboard.h"
+#include "route/route.h"
+#include "route/undo.h"
+#include "ui/windows/main_window.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTextEdit>
+
+namespace {
+
+// The text field that has the focus, which copies and pastes by itself.
+bool TextFieldCommand(bool copy) {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* box = qobject_cast<QComboBox*>(focus); box && box->lineEdit()) focus = box->lineEdit();
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        copy ? line->copy() : line->paste();
+        return true;
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(focus)) {
+        copy ? text->copy() : text->paste();
+        return true;
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+        copy ? plain->copy() : plain->paste();
+        return true;
+    }
+    return qobject_cast<QAbstractSpinBox*>(focus) != nullptr;
+}
+
+} // namespace
+
+std::string TfrmMain::ActivePageName() const {
+    const QWidget* page = tabMain ? tabMain->currentWidget() : nullptr;
+    return page ? page->objectName().toStdString() : std::string();
+}
+
+void TfrmMain::CopyCommand() {
+    if (TextFieldCommand(true) || !route) return;
+    const std::string page = ActivePageName();
+    // Only the route and balises pages have something to copy: elsewhere the clipboard stays as it is.
+    if (page != "tabRoute" && page != "tabBalises") return;
+    TRoute copy;
+    copy.Reset();
+    copy.Scaler.Assign(route->Scaler);
+    if (page == "tabRoute" && !route->Points.empty()) {
+        const TRoute::iterator last = route->LastSelected();
+        for (TRoute::iterator it = route->FirstSelected(); it != route->Points.end(); ++it) {
+            copy.Points.push_back(*it);
+            if (it == last) break;
+        }
+    } else if (page == "tabBalises") {
+        for (const TBaliseSet& set : route->BaliseSets)
+            for (const TWayPoint& balise : set.Points)
+                if (balise.Selected) copy.BaliseSets.front().AddPoint(balise, copy.Scaler);
+    }
+    copy.ComputeDistances();
+    WriteGPXDocumentToClipboard(copy);
+}
+
+void TfrmMain::PasteCommand() {
+    if (TextFieldCommand(false) || !route) return;
+    TRoute pasted;
+    pasted.Reset();
+    if (!ReadGPXDocumentFromClipboard(pasted)) return;
+    bool reverse = false;
+    bool before = false;
+    if (!pasted.Points.empty() && !AskPasteOptions(reverse, before)) return;
+    PushUndo(*route, LoadStr(strid::UndoPaste));
+    route->Paste(pasted, reverse, before);
+    route->RecalcScreen();
+    route->ComputeDistances();
+    RefreshAfterDocumentChange();
+}
+
+// The paste options window belongs to the editing windows; until it is there the
+// points go after the current point, in their order.
+bool TfrmMain::AskPasteOptions(bool& reverse, bool& before) {
+    reverse = false;
+    before = false;
+    return true;
+}
+
+void TfrmMain::WatchClipboard() {
+    QAction* paste = findChild<QAction*>(QStringLiteral("mnuPaste"));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!paste || !clipboard) return;
+    auto follow = [paste] { paste->setEnabled(ClipboardHasGPX()); };
+    Connect(clipboard, &QClipboard::dataChanged, follow);
+    follow();
+}

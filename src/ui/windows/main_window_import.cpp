@@ -1,0 +1,27 @@
+// File > Import: the import dialog on the document, made once and kept.
+#include "foundation/util_text.h"
+#include "gps/windows/import_dialog.h"
+#include "route/route.h"
+#include "ui/windows/main_window.h"
+
+#include <QAction>
+#include <QPointer>
+
+namespace {
+QPointer<TfrmImport> frmImport; // made on first use, kept while the main window lives
+} // namespace
+
+bool TfrmMain::OpenImportDialog(const std::string& fileName) {
+    if (!route) return false;
+    if (!frmImport) frmImport = new TfrmImport(this);
+    if (const auto* item = findChild<QAction*>(QStringLiteral("mnuImport")))
+        frmImport->setWindowTitle(QString::fromStdString(qorUtil::PlainCaption(item->text().toStdString())));
+    frmImport->Setup(route.get(), undo.get(), fileName);
+    if (frmImport->exec() != QDialog::Accepted) return false;
+    if (!route->Points.empty()) route->SetCurrent(route->Points.begin());
+    route->RecalcScreen();
+    route->ComputeDistances();
+    LoadMapPicture();
+    RefreshAfterDocumentChange();
+    return true;
+}

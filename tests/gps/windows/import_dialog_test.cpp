@@ -1,0 +1,159 @@
+// The import dialog offscreen: a file of tracks, one of a route and one of
+// releves, a GPX document after a GPS file, OK and Cancel.
+#include "../../foundation/settings_test_folder.h"
+#include "../../route/route_test_support.h"
+#include "foundation/options.h"
+#include "gps/files/gps_data.h"
+#include "gps/gpx_document.h"
+#include "gps/gpx_document_services.h"
+#include "gps/windows/import_dialog.h"
+#include "platform/hook.h"
+#include "route/route.h"
+#include "route/undo.h"
+
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+    return std::string(TERVOLEN_TEST_DATA) + "/" + name;
+}
+
+class ImportDialogTest : public RouteTest {
+protected:
+    void SetUp() override {
+        RouteTest::SetUp();
+        document.Clear();
+        document.Name = "Before";
+        MakeUtmFrame(document.Scaler, 500000, 4985000, 5000); // zone 31, around 45 N 3 E
+        dialog.setWindowTitle("Import");
+    }
+
+    std::string Counts() const { return dialog.lbPoints->text().toStdString(); }
+
+    TGpxDocumentServices gps;
+    platform::TScopedHook<TGpsServices> hook{GpsServices(), &gps};
+    TRoute document;
+    TUndo undo{nullptr};
+    TfrmImport dialog;
+};
+
+TEST_F(ImportDialogTest, NoFileLeavesBothChoosersDisabled) {
+    dialog.Setup(&document, &undo, "");
+    EXPECT_FALSE(dialog.cbTracks->isEnabled());
+    EXPECT_FALSE(dialog.cbRoutes->isEnabled());
+    EXPECT_TRUE(dialog.lbPoints->text().isEmpty());
+    ASSERT_NE(dialog.Preview(), nullptr);
+    EXPECT_TRUE(dialog.Preview()->Points.empty());
+}
+
+TEST_F(ImportDialogTest, TrackFileListsTracksAndImportsOnOk) {
+    dialog.Setup(&document, &undo, Fixture("import_track.gpx"));
+    ASSERT_TRUE(dialog.cbTracks->isEnabled());
+    ASSERT_EQ(dialog.cbTracks->count(), 4); // Morning, (untitled), Concat. 1 to 2, Concat. 2 to 1
+    EXPECT_EQ(dialog.cbTracks->itemText(0).toStdString(), "Morning");
+    EXPECT_EQ(dialog.cbTracks->itemText(3).toStdString(), "Concat. 2 to 1");
+    EXPECT_FALSE(dialog.cbRoutes->isEnabled());
+    EXPECT_EQ(dialog.ImportMode(), 0);
+    // Start is embedded in the track; Lake and Hut become balises.
+    EXPECT_EQ(Counts(), "3 points\n2 balises");
+    dialog.chkEmbedWayPoints->click();
+    EXPECT_EQ(Counts(), "3 points\n3 balises");
+    dialog.cbTracks->setCurrentIndex(2);
+    emit dialog.cbTracks->activated(2);
+    EXPECT_EQ(Counts(), "5 points\n3 balises");
+    EXPECT_EQ(dialog.Preview()->Name, "Morning + log 1");
+
+    dialog.btOk->click();
+    EXPECT_EQ(undo.Count(), 1u);
+    EXPECT_EQ(document.Points.size(), 5u);
+    EXPECT_EQ(document.Name, "Morning + log 1");
+    EXPECT_TRUE(document.Modified);
+    EXPECT_EQ(dialog.Preview(), nullptr); // closing drops the preview
+    EXPECT_TRUE(dialog.GpsData()->IsEmpty());
+}
+
+TEST_F(ImportDialogTest, RouteFileSelectsRouteModeAndKeepsOtherWaypointsAsBalises) {
+    dialog.Setup(&document, &undo, Fixture("import_route.gpx"));
+    EXPECT_FALSE(dialog.cbTracks->isEnabled());
+    ASSERT_TRUE(dialog.cbRoutes->isEnabled());
+    EXPECT_EQ(dialog.cbRoutes->itemText(0).toStdString(), "Crossing");
+    EXPECT_EQ(dialog.ImportMode(), 1);
+    EXPECT_EQ(Counts(), "2 points\n1 balise");
+    EXPECT_EQ(dialog.Preview()->Points.front().Name, "Bridge");
+    // Track mode without a track: the waypoints all become balises.
+    dialog.SetImportMode(0);
+    dialog.RefreshPreview();
+    EXPECT_EQ(Counts(), "0 point\n3 balises");
+    dialog.btCancel->click();
+    EXPECT_EQ(undo.Count(), 0u);
+    EXPECT_EQ(document.Name, "Before");
+    EXPECT_TRUE(document.Points.empty());
+}
+
+TEST_F(ImportDialogTest, RelevesModeTurnsRoutesIntoReleves) {
+    dialog.Setup(&document, &undo, Fixture("import_releves.gpx"));
+    EXPECT_EQ(dialog.ImportMode(), 0);
+    dialog.grpImport->button(2)->click();
+    EXPECT_EQ(dialog.ImportMode(), 2);
+    ASSERT_EQ(dialog.Preview()->Releves.size(), 2u);
+    EXPECT_EQ(dialog.Preview()->Releves[0].GetComment(), "Tower");
+    EXPECT_EQ(dialog.Preview()->Points.size(), 2u);
+    // Choosing a track goes back to the track mode.
+    emit dialog.cbTracks->activated(0);
+    EXPECT_EQ(dialog.ImportMode(), 0);
+    EXPECT_TRUE(dialog.Preview()->Releves.empty());
+    dialog.grpImport->button(2)->click();
+    dialog.btOk->click();
+    EXPECT_EQ(document.Releves.size(), 2u);
+}
+
+TEST_F(ImportDialogTest, DocumentReadAfterAGpsFileShowsTheDocument) {
+    TRoute own;
+    own.Clear();
+    MakeUtmFrame(own.Scaler, 500000, 4985000, 5000);
+    own.Name = "Saved walk";
+    for (int i = 0; i < 4; ++i) {
+        TWayPoint p = PointAt(500100 + 100 * i, 4984000);
+        p.SectionStart = i == 0;
+        own.Points.push_back(p);
+    }
+    const std::string path = testing_support::TempFolder() + "walk.gpx";
+    ASSERT_TRUE(WriteGPXDocument(own, path).Ok());
+
+    dialog.Setup(&document, &undo, Fixture("import_track.gpx"));
+    ASSERT_FALSE(dialog.GpsData()->IsEmpty());
+    dialog.OpenFile(path);
+    EXPECT_TRUE(dialog.GpsData()->IsEmpty());
+    ASSERT_EQ(dialog.cbTracks->count(), 1);
+    EXPECT_EQ(dialog.cbTracks->itemText(0).toStdString(), "Saved walk");
+    EXPECT_EQ(dialog.Preview()->Points.size(), 4u);
+    EXPECT_EQ(Counts(), "4 points\n0 balise");
+}
+
+TEST_F(ImportDialogTest, PreviewPaintsWithoutHandlingEvents) {
+    dialog.Setup(&document, &undo, Fixture("import_track.gpx"));
+    dialog.resize(369, 373);
+    // A timer due at once would run if the paint handled pending events.
+    bool timerRan = false;
+    QTimer::singleShot(0, [&timerRan] { timerRan = true; });
+    QImage image(dialog.ptbPreview->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    dialog.ptbPreview->render(&image);
+    EXPECT_FALSE(timerRan);
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) ++drawn;
+    EXPECT_GT(drawn, 10); // the route is drawn over the white background
+}
+
+} // namespace
