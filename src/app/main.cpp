@@ -22,7 +22,9 @@ namespace {
 class TProgramGpsServices : public TGpxDocumentServices {
 public:
     explicit TProgramGpsServices(TfrmMain& window) : window_(window) {}
-    bool OfferImport(const std::string& fileName, TRoute&) override { return window_.OpenImportDialog(fileName); }
+    bool OfferImport(const std::string& fileName, TRoute&) override {
+        return window_.OpenImportDialog(fileName);
+    }
 
 private:
     TfrmMain& window_;
