@@ -1,0 +1,127 @@
+// Edit > Copy and Paste of the main window: GPX on the clipboard from the
+// route and balises pages only, text fields keeping their own shortcuts, and a
+// paste that joins the route with one undo step. The import opener on a GPS file.
+#include "gps/windows/gpx_clipboard.h"
+#include "gps/windows/import_dialog.h"
+#include "main_window_harness.h"
+#include "route/undo.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+namespace mainWindowTest {
+namespace {
+
+struct MainWindowClipboard : MainWindow {
+    MainWindowClipboard() {
+        TRoute& doc = window->Document();
+        doc.Clear();
+        doc.Scaler.origin.gridType = GridUTM;
+        doc.Scaler.origin.x = 500000;
+        doc.Scaler.origin.y = 5000000;
+        doc.Scaler.zone = 31;
+        doc.Scaler.datum = DatumWGS84;
+        doc.Scaler.axisLength.angular = false;
+        doc.Scaler.axisLength.distance = TDistance(1000, duMeters);
+        doc.Scaler.Recalculate();
+        for (int i = 0; i < 4; ++i) {
+            TWayPoint p;
+            p.Pos.x = 500100 + 100 * i;
+            p.Pos.y = 4999900;
+            p.Name = "R" + std::to_string(i + 1);
+            p.SectionStart = i == 0;
+            doc.Points.push_back(p);
+        }
+        doc.SetCurrent(std::next(doc.Points.begin()));
+        doc.ComputeDistances();
+    }
+    void ShowPage(const char* name) {
+        auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabMain"));
+        tabs->setCurrentWidget(window->findChild<QWidget*>(QLatin1String(name)));
+    }
+    std::string Clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
+};
+
+TEST_F(MainWindowClipboard, CopyOnTheRoutePageTakesTheSelectedStretch) {
+    ShowPage("tabRoute");
+    Item("mnuCopy")->trigger();
+    ASSERT_TRUE(ClipboardHasGPX());
+    EXPECT_TRUE(Item("mnuPaste")->isEnabled());
+    TRoute copied;
+    copied.Clear();
+    ASSERT_TRUE(ReadGPXDocumentFromClipboard(copied));
+    ASSERT_EQ(copied.Points.size(), 1u); // the current point alone is selected
+    EXPECT_EQ(copied.Points.front().Name, "R2");
+}
+
+TEST_F(MainWindowClipboard, CopyOnOtherPagesLeavesTheClipboardAlone) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept text"));
+    EXPECT_FALSE(Item("mnuPaste")->isEnabled());
+    for (const char* page : {"tabReleve", "tabScale", "tabOptions"}) {
+        ShowPage(page);
+        Item("mnuCopy")->trigger();
+        EXPECT_EQ(Clipboard(), "kept text") << page;
+    }
+}
+
+TEST_F(MainWindowClipboard, TextFieldsKeepCtrlCAndCtrlV) {
+    window->show();
+    ShowPage("tabRoute");
+    auto* field = new QLineEdit(window->findChild<QWidget*>(QStringLiteral("tabRoute")));
+    field->setText(QStringLiteral("typed words"));
+    field->show();
+    field->setFocus();
+    field->selectAll();
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), "typed words");
+    Item("mnuCopy")->trigger(); // the menu command too copies the field's text
+    EXPECT_EQ(Clipboard(), "typed words");
+    field->clear();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->text().toStdString(), "typed words");
+    EXPECT_EQ(window->Document().Points.size(), 4u);
+}
+
+TEST_F(MainWindowClipboard, PasteJoinsTheRouteWithOneUndoStep) {
+    ShowPage("tabRoute");
+    Item("mnuCopy")->trigger();
+    const std::size_t steps = window->Undo().Count();
+    Item("mnuPaste")->trigger();
+    EXPECT_EQ(window->Undo().Count(), steps + 1);
+    TRoute& doc = window->Document();
+    // R2 pasted after the current point R2: the repeat is removed again.
+    std::vector<std::string> names;
+    for (const TWayPoint& p : doc.Points)
+        names.push_back(p.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"R1", "R2", "R3", "R4"}));
+    QGuiApplication::clipboard()->setText(QStringLiteral("no gpx"));
+    Item("mnuPaste")->trigger(); // disabled: nothing happens
+    EXPECT_EQ(window->Undo().Count(), steps + 1);
+}
+
+TEST_F(MainWindowClipboard, ImportCommandOpensTheDialogAndOkTakesTheData) {
+    const std::string track = folder + "walk.gpx";
+    WriteBytes(track, "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+                      "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Walk</name><trkseg>"
+                      "<trkpt lat=\"45.1\" lon=\"3.1\"/><trkpt lat=\"45.11\" lon=\"3.11\"/>"
+                      "</trkseg></trk></gpx>\n");
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = window->findChild<TfrmImport*>();
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->isVisible();
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "Import");
+        dialog->btOk->click();
+    });
+    EXPECT_TRUE(window->OpenImportDialog(track));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(window->Document().Name, "Walk");
+    EXPECT_EQ(window->Document().Points.size(), 2u);
+    EXPECT_EQ(window->Undo().Count(), 1u);
+}
+
+} // namespace
+} // namespace mainWindowTest
