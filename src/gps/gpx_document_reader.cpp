@@ -99,6 +99,9 @@ struct TReading {
     void MetadataLink(const std::string& text) {
         std::map<std::string, std::string> pairs;
         const std::string word = ParseKeyValueText(text, pairs);
+        // A trip's own trips and balise files are not read, as in the document
+        // file: a document linking itself as a trip would be read without end.
+        if (doc.IsTrip && (word == "trip" || word == "baliseset")) return;
         if (word == "trip") {
             if (doc.AddTrip(lastLink)) {
                 doc.Trips.back().SetColor(ParseGPXColor(pairs["color"]));

@@ -35,8 +35,9 @@ void SetUp() {
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     SetUp();
     // The marker in front, so that the input reaches the element rules.
-    const std::string text = "<?xml version=\"1.0\"?>\n<gpx xmlns:vmr=\"x\"><metadata><desc>" + GPXOwnDescription() +
-                             "</desc>" + std::string(reinterpret_cast<const char*>(data), size);
+    const std::string text = "<?xml version=\"1.0\"?>\n<gpx xmlns:vmr=\"x\"><metadata><desc>" +
+                             GPXOwnDescription() + "</desc>" +
+                             std::string(reinterpret_cast<const char*>(data), size);
     TRoute document;
     document.Clear();
     if (!ParseGPXDocument(document, text, "/nonexistent", false)) return 0;

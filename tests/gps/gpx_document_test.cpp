@@ -4,7 +4,9 @@
 #include "foundation/util_paths.h"
 #include "gps/files/gpx_file.h"
 #include "gps/gpx_document.h"
+#include "gps/gpx_document_services.h"
 #include "gps_document_support.h"
+#include "platform/hook.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,9 @@ protected:
     }
 
     std::string folder = testing_support::TempFolder();
+    // Trips in ".gpx" files are read through the route model's hook.
+    TGpxDocumentServices services;
+    platform::TScopedHook<TGpsServices> hook{GpsServices(), &services};
 };
 
 TEST_F(GpxDocumentTest, EveryKindOfContentSurvivesWriteAndRead) {
@@ -181,6 +186,22 @@ TEST_F(GpxDocumentTest, CalibrationOnlyStopsAfterTheMetadata) {
     ASSERT_TRUE(ReadGPXDocument(back, path, true));
     EXPECT_TRUE(back.Points.empty());
     EXPECT_NEAR(back.Scaler.origin.y, 5000000, 0.01);
+}
+
+TEST_F(GpxDocumentTest, DocumentLinkingItselfAsATripIsReadOnce) {
+    Fill();
+    const std::string path = folder + "self.gpx";
+    TRoute self;
+    self.IsTrip = true;
+    self.FileName = path;
+    doc.Trips.push_back(std::move(self));
+    ASSERT_TRUE(WriteGPXDocument(doc, path).Ok());
+    EXPECT_NE(testing_support::ReadBytes(path).find("trip color="), std::string::npos);
+    TRoute back;
+    ASSERT_TRUE(ReadGPXDocument(back, path, false));
+    ASSERT_EQ(back.Trips.size(), 1u);
+    EXPECT_EQ(back.Trips[0].Points.size(), doc.Points.size());
+    EXPECT_TRUE(back.Trips[0].Trips.empty());
 }
 
 TEST(GpxDocumentValues, KeyValuesColoursAndFlags) {
