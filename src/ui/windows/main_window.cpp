@@ -315,10 +315,12 @@ void TfrmMain::BuildMenu() {
     AddItem(mnuFichier, "mnuQuit", strid::MenuQuit, "&Quitter", [this] { close(); });
 
     QMenu* mnuEdition = AddMenu(mnuMain, "mnuEdition", strid::MenuEdit, "&Edition");
-    AddItem(mnuEdition, "mnuCopy", strid::MenuCopy, "Copier", [this] { CopyCommand(); })
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    AddItem(mnuEdition, "mnuPaste", strid::MenuPaste, "Coller", [this] { PasteCommand(); })
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    AddItem(mnuEdition, "mnuCopy", strid::MenuCopy, "Copier", [this] {
+        CopyCommand();
+    })->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    AddItem(mnuEdition, "mnuPaste", strid::MenuPaste, "Coller", [this] {
+        PasteCommand();
+    })->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
     WatchClipboard();
     QAction* mnuUndo =
         AddItem(mnuEdition, "mnuUndo", strid::CanNotCancel, "Annuler", [this] { UndoCommand(); });
@@ -359,8 +361,10 @@ void TfrmMain::BuildMenu() {
     mnuShowAlt->setCheckable(true);
     mnuShowAlt->setChecked(GetOptions().ShowAlt);
     mnuShowAlt->setShortcut(QKeySequence(Qt::Key_F12));
-    AddItem(mnuOptions, "mnuHideTabs", strid::MenuHideTabs, "Cacher les onglets")
-        ->setShortcut(QKeySequence(Qt::Key_F9));
+    QAction* mnuHideTabs = AddItem(mnuOptions, "mnuHideTabs", strid::MenuHideTabs, "Cacher les onglets",
+                                   [this] { HideTabsCommand(); });
+    mnuHideTabs->setCheckable(true);
+    mnuHideTabs->setShortcut(QKeySequence(Qt::Key_F9));
     AddItem(mnuOptions, "mnuPalettes", -1, "&Palettes...");
     AddItem(mnuOptions, "mnuRegister", strid::MenuRegisterExtension, "Associer l'extension",
             [this] { RegisterCommand(); });

@@ -110,6 +110,8 @@ public:
     bool OpenImportDialog(const std::string& fileName);
     void CopyCommand();
     void PasteCommand();
+    // Toggled by its menu item: the pages hidden (their width kept) or shown again.
+    void HideTabsCommand();
 
     // A window showing the document: on close it is closed and its timers stopped
     // before the document goes. Not owned; a window destroyed earlier is forgotten.
@@ -206,4 +208,5 @@ private:
     std::vector<QAction*> recentItems;
     std::unique_ptr<QAction> pluginMenuItem;
     std::function<void()> pluginCommand;
+    int tabsWidth = 0; // the pages' width before they were hidden
 };
