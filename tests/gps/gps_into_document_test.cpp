@@ -1,6 +1,7 @@
 // GPS data into the document: tracks, embedding, balises, routes and releves.
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "geographic_frame.h"
 #include "gps/document_bridge.h"
 #include "gps/files/gps_dates.h"
 #include "gps_document_support.h"
@@ -81,14 +82,7 @@ TEST_F(GpsIntoDocumentTest, WaypointsEmbeddedNearPointsAndSegmentsElseBalises) {
 }
 
 TEST_F(GpsIntoDocumentTest, EmbeddingToleranceIsInMetresOnAGeographicCalibration) {
-    TScaler& scaler = doc.Scaler;
-    scaler.origin.gridType = GridLatLon;
-    scaler.keepsGeographic = true;
-    scaler.axisLength.angular = true;
-    scaler.axisLength.angle = 0.01;
-    scaler.origin.x = 2.0;
-    scaler.origin.y = 45.0;
-    scaler.Recalculate();
+    MakeGeographicFrame(doc.Scaler, 2.0, 45.0);
     auto geo = [](double lat, double lon) {
         TSemicircle p{DegreesToSemicircles(lat), DegreesToSemicircles(lon), 0.0, UnknownAltitude, false};
         return p;

@@ -2,9 +2,8 @@
 // the system clipboard as GPX and keeps it there until its standard input
 // closes; "read" waits for GPX on the clipboard, reads it as a document and
 // prints what it holds.
-#include "calibration/scaler.h"
+#include "../geographic_frame.h"
 #include "foundation/c_format.h"
-#include "geodesy/datums.h"
 #include "gps/windows/gpx_clipboard.h"
 #include "platform/system_info.h"
 #include "route/route.h"
@@ -22,22 +21,10 @@
 
 namespace {
 
-// A calibration that keeps longitudes and latitudes, so that map positions hold fractions of degrees.
-void Geographic(TScaler& scaler) {
-    scaler.origin.gridType = GridLatLon;
-    scaler.keepsGeographic = true;
-    scaler.axisLength.angular = true;
-    scaler.axisLength.angle = 0.01;
-    scaler.origin.x = 3.0;
-    scaler.origin.y = 45.0;
-    scaler.datum = DatumWGS84;
-    scaler.Recalculate();
-}
-
 int Write() {
     TRoute doc;
     doc.Clear();
-    Geographic(doc.Scaler);
+    MakeGeographicFrame(doc.Scaler, 3.0, 45.0); // positions keep fractions of degrees
     doc.Name = "Clipboard walk";
     for (int i = 0; i < 3; ++i) {
         TWayPoint p;
