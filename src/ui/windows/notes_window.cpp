@@ -76,3 +76,8 @@ void TfrmNotes::btOkClick() {
 void TfrmNotes::btCancelClick() {
     hide();
 }
+
+// Focus changes while the children go must not reach this window any more.
+TfrmNotes::~TfrmNotes() {
+    memNotes->removeEventFilter(this);
+}

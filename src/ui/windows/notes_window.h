@@ -14,6 +14,7 @@ class TfrmNotes : public TDialogBase {
     Q_OBJECT
 public:
     explicit TfrmNotes(QWidget* parent);
+    ~TfrmNotes() override;
 
     // The document and undo stack edited; the memo takes the document's notes.
     void SetDocument(TRoute* document, TUndo* undo);

@@ -1,9 +1,10 @@
 #include "ui/windows/options_page.h"
 
+#include "ui/windows/edit_signals.h"
+
 #include "calibration/map_position.h"
 #include "foundation/altitude.h"
 #include "foundation/distance.h"
-#include "foundation/number_scan.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_dialogs.h"
@@ -43,6 +44,15 @@ template <class W> W* Tagged(W* widget, const char* name, int tag = -1) {
 void FillCombo(QComboBox* combo, const std::vector<std::string>& items) {
     for (const std::string& item : items)
         combo->addItem(QString::fromStdString(item));
+}
+
+// The whole text, blanks around aside, must be the number.
+bool ReadZone(const QString& text, std::int16_t& zone) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < INT16_MIN || value > INT16_MAX) return false;
+    zone = std::int16_t(value);
+    return true;
 }
 
 std::string WithSlash(std::string folder) {
@@ -295,8 +305,7 @@ void TOptionsPage::TransferOptions(bool toControls) {
     } else {
         if (cbFont->currentIndex() >= 0) o.FontName = cbFont->currentText().toStdString();
         // The zone was checked when its field was left, so a text here always reads.
-        std::int64_t zone = o.DefaultZone;
-        if (ScanInteger(txDefaultZone->text().toStdString(), zone)) o.DefaultZone = std::int16_t(zone);
+        ReadZone(txDefaultZone->text(), o.DefaultZone);
         o.DefaultSouth = chkDefaultSouth->isChecked();
         o.DefaultDatum = std::int16_t(cbDefaultDatum->currentIndex());
         o.Feet = cbFeet->currentIndex() == 1;
@@ -311,10 +320,10 @@ void TOptionsPage::TransferOptions(bool toControls) {
 // stored zone comes back, so that later changes on the page still go through.
 void TOptionsPage::ZoneLeft() {
     if (!txDefaultZone->isModified()) return;
-    const std::string text = txDefaultZone->text().toStdString();
-    std::int64_t zone = 0;
-    if (!ScanInteger(text, zone) || zone < INT16_MIN || zone > INT16_MAX) {
-        qorUtil::ShowMessageFmt("'%s' is not a valid integer value", text.c_str());
+    std::int16_t zone = 0;
+    if (!ReadZone(txDefaultZone->text(), zone)) {
+        qorUtil::ShowMessageFmt("'%s' is not a valid integer value",
+                                txDefaultZone->text().toStdString().c_str());
         txDefaultZone->setText(QString::number(GetOptions().DefaultZone));
         txDefaultZone->setModified(false);
         return;
@@ -411,4 +420,8 @@ void TOptionsPage::btWorkDirClick() {
     txWorkDir->setText(QString::fromStdString(folder));
     txWorkDir->setModified(true);
     OnChangeOption(txWorkDir);
+}
+
+TOptionsPage::~TOptionsPage() {
+    StopEditSignals(this);
 }

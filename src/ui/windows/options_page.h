@@ -35,6 +35,7 @@ public:
     };
 
     TOptionsPage(TfrmMain& main, QWidget* parent);
+    ~TOptionsPage() override;
 
     THooks Hooks;
 

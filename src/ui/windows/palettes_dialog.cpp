@@ -1,5 +1,7 @@
 #include "ui/windows/palettes_dialog.h"
 
+#include "ui/windows/edit_signals.h"
+
 #include "foundation/c_format.h"
 #include "foundation/distance_units.h"
 #include "foundation/number_scan.h"
@@ -336,4 +338,8 @@ QImage TfrmPalettes::RenderPreview(const QSize& size) {
     QPainter painter(&image);
     PaintPreview(painter, QRect(QPoint(0, 0), size));
     return image;
+}
+
+TfrmPalettes::~TfrmPalettes() {
+    StopEditSignals(this);
 }

@@ -21,6 +21,7 @@ class TfrmPalettes : public TDialogBase {
     Q_OBJECT
 public:
     explicit TfrmPalettes(QWidget* parent);
+    ~TfrmPalettes() override;
 
     void AddPalette(TRangePalette* palette, const std::string& name);
     bool HasPalettes() const { return !palettes_.empty(); }

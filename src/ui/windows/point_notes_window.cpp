@@ -265,3 +265,8 @@ void TfrmPointNotes::wheelEvent(QWheelEvent* event) {
     }
     event->accept();
 }
+
+// Focus changes while the children go must not reach this window any more.
+TfrmPointNotes::~TfrmPointNotes() {
+    memNotes->removeEventFilter(this);
+}

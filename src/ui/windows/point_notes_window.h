@@ -20,6 +20,7 @@ class TfrmPointNotes : public TDialogBase {
     Q_OBJECT
 public:
     explicit TfrmPointNotes(QWidget* main);
+    ~TfrmPointNotes() override;
 
     void SetDocument(TRoute* document, TUndo* undo);
     // The beacon selected on the beacons page while that page is shown, and

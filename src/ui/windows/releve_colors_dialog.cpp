@@ -1,5 +1,7 @@
 #include "ui/windows/releve_colors_dialog.h"
 
+#include "ui/windows/edit_signals.h"
+
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
@@ -173,4 +175,8 @@ void TfrmReleveColors::btCancelClick() {
 // Escape and the title-bar button are Cancel: the rules of the opening come back.
 void TfrmReleveColors::reject() {
     Guarded([this] { btCancelClick(); });
+}
+
+TfrmReleveColors::~TfrmReleveColors() {
+    StopEditSignals(this);
 }

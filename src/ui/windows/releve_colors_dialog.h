@@ -17,6 +17,7 @@ class TfrmReleveColors : public TDialogBase {
     Q_OBJECT
 public:
     explicit TfrmReleveColors(QWidget* parent);
+    ~TfrmReleveColors() override;
 
     // The rules edited; their rules in force are copied as the state to go back to.
     void SetPalette(TRelevePalette* palette);

@@ -1,5 +1,7 @@
 #include "ui/windows/slope_speeds_dialog.h"
 
+#include "ui/windows/edit_signals.h"
+
 #include "foundation/c_format.h"
 #include "foundation/number_scan.h"
 #include "foundation/options.h"
@@ -485,4 +487,8 @@ void TfrmSlopeSpeeds::btCancelClick() {
 
 void TfrmSlopeSpeeds::reject() {
     Guarded([this] { btCancelClick(); });
+}
+
+TfrmSlopeSpeeds::~TfrmSlopeSpeeds() {
+    StopEditSignals(this);
 }

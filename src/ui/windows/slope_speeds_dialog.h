@@ -26,6 +26,7 @@ class TfrmSlopeSpeeds : public TDialogBase {
     Q_OBJECT
 public:
     explicit TfrmSlopeSpeeds(QWidget* parent);
+    ~TfrmSlopeSpeeds() override;
 
     TRoute* FRoute = nullptr;
     TUndo* FUndo = nullptr;
