@@ -169,6 +169,13 @@ void TOptionsPage::Build() {
     work->addWidget(btWorkDir);
     layout->addWidget(grpWorkDir);
     layout->addStretch();
+    // The page is narrow: lists take the width they are given, and labels lead to their controls.
+    for (QComboBox* combo : content->findChildren<QComboBox*>()) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(3);
+    }
+    findChild<QLabel*>(QStringLiteral("Label21"))->setBuddy(cbColors);
+    findChild<QLabel*>(QStringLiteral("Label22"))->setBuddy(cbSizes);
 
     const auto guarded = [this](auto work) { return [this, work] { platform::Barrier([&] { work(); }); }; };
     connect(btDefaultOptions, &QPushButton::clicked, this, guarded([this] { SetDefaults(false); }));

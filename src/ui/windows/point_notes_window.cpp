@@ -55,6 +55,7 @@ TfrmPointNotes::TfrmPointNotes(QWidget* main) : TDialogBase(main, "frmPointNotes
     imBitmap = Named(new QLabel(panPicture), "imBitmap");
     imBitmap->setScaledContents(true);
     imBitmap->hide();
+    panPicture->installEventFilter(this); // the picture follows the area's size
     rightLayout->addWidget(panPicture, 1);
     splitParts->addWidget(memNotes);
     splitParts->addWidget(panRight);
@@ -112,7 +113,9 @@ void TfrmPointNotes::Refresh() {
     setWindowTitle(QString::fromStdString(caption));
     btBitmap->setEnabled(writable);
     const std::string pic = point->HasPicture() ? point->Picture : std::string();
-    lbBitmap->setText(QString::fromStdString(qorUtil::MakeRelativePath(document_->FileName, pic)));
+    const std::string shown =
+        document_->FileName.empty() ? pic : qorUtil::MakeRelativePath(document_->FileName, pic);
+    lbBitmap->setText(QString::fromStdString(shown));
     lbBitmap->repaint();
     if (pic != shownPicture_) ShowPicture(pic);
     memNotes->setStyleSheet(writable ? QString()
@@ -222,6 +225,7 @@ void TfrmPointNotes::changeEvent(QEvent* event) {
 }
 
 bool TfrmPointNotes::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panPicture && event->type() == QEvent::Resize) FitPicture();
     if (watched == memNotes) {
         if (event->type() == QEvent::FocusOut) Guarded([this] { CommitNotes(); });
         if (event->type() == QEvent::KeyPress) {
@@ -269,4 +273,5 @@ void TfrmPointNotes::wheelEvent(QWheelEvent* event) {
 // Focus changes while the children go must not reach this window any more.
 TfrmPointNotes::~TfrmPointNotes() {
     memNotes->removeEventFilter(this);
+    panPicture->removeEventFilter(this);
 }

@@ -110,7 +110,7 @@ TfrmSlopeSpeeds::TfrmSlopeSpeeds(QWidget* parent) : TDialogBase(parent, "frmSlop
     liResult = Named(new QListWidget(this), "liResult");
     liResult->setFocusPolicy(Qt::NoFocus);
     liResult->setStyleSheet(QStringLiteral("QListWidget { background: palette(button); }"));
-    panResult->addWidget(liResult, 1);
+    panResult->addWidget(liResult, 2);
     auto* grpTools = Named(new QGroupBox(this), "grpTools", strid::GroupTools);
     auto* toolsLayout = new QGridLayout(grpTools);
     auto* GroupBox1 = Named(new QGroupBox(grpTools), "GroupBox1", strid::GroupSpeeds);
@@ -146,7 +146,7 @@ TfrmSlopeSpeeds::TfrmSlopeSpeeds(QWidget* parent) : TDialogBase(parent, "frmSlop
     routeRow->addWidget(chkShowCurRoute);
     routeRow->addWidget(btGenerate);
     toolsLayout->addLayout(routeRow, 1, 1);
-    panResult->addWidget(grpTools);
+    panResult->addWidget(grpTools, 3);
     layout->addLayout(panResult);
 
     auto* panBottom = new QHBoxLayout;
