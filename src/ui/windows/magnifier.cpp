@@ -2,6 +2,7 @@
 
 #include "calibration/scaler.h"
 #include "ui/small_windows_logic.h"
+#include "ui/windows/paint_box.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -9,30 +10,13 @@
 
 #include <cmath>
 
-class TfrmLoupe::TLoupeBox : public QWidget {
-public:
-    explicit TLoupeBox(TfrmLoupe* loupe) : QWidget(loupe), loupe_(loupe) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().color(QPalette::Window));
-        loupe_->Guarded([&] { loupe_->Paint(painter, size()); });
-    }
-
-private:
-    TfrmLoupe* loupe_;
-};
-
 TfrmLoupe::TfrmLoupe(QWidget* parent) : TDialogBase(parent, "frmLoupe", -1) {
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     resize(116, 131);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    tpbLoupe_ = new TLoupeBox(this);
-    NameComponent(tpbLoupe_, "tpbLoupe", -1);
+    tpbLoupe_ = new TPaintBox(this, "tpbLoupe");
+    tpbLoupe_->SetPaintHandler([this](QPainter& painter) { Paint(painter, tpbLoupe_->size()); });
     layout->addWidget(tpbLoupe_);
 }
 

@@ -30,7 +30,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class TLoupeBox;
     void Paint(QPainter& painter, const QSize& size);
 
     int x_ = 0;
@@ -38,5 +37,5 @@ private:
     TScaler* scaler_ = nullptr;
     std::vector<std::string> zoomList_;
     int repaintRequests_ = 0;
-    TLoupeBox* tpbLoupe_ = nullptr;
+    class TPaintBox* tpbLoupe_ = nullptr;
 };

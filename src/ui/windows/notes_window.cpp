@@ -5,6 +5,8 @@
 #include "route/undo.h"
 #include "ui/small_windows_logic.h"
 
+#include "ui/windows/ok_cancel_row.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -20,14 +22,7 @@ TfrmNotes::TfrmNotes(QWidget* parent) : TDialogBase(parent, "frmNotes", -1) {
     memNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memNotes->installEventFilter(this);
     layout->addWidget(memNotes, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* btOk = Named(new QPushButton(QStringLiteral("&Ok"), this), "btOk");
-    auto* btCancel =
-        Named(new QPushButton(QStringLiteral("&Annuler"), this), "btCancel", strid::ButtonCancel);
-    buttons->addWidget(btOk);
-    buttons->addWidget(btCancel);
-    layout->addLayout(buttons);
+    const auto [btOk, btCancel] = AddOkCancelRow(*this, *layout);
     Connect(btOk, &QPushButton::clicked, [this] { btOkClick(); });
     Connect(btCancel, &QPushButton::clicked, [this] { btCancelClick(); });
 }

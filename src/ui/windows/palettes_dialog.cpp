@@ -13,6 +13,9 @@
 #include "ui/palette_editing.h"
 #include "ui/windows/colour_list.h"
 #include "ui/windows/colour_panel.h"
+#include "ui/windows/paint_box.h"
+
+#include "ui/windows/ok_cancel_row.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,21 +29,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-class TfrmPalettes::TPreview : public QWidget {
-public:
-    explicit TPreview(TfrmPalettes* dialog) : QWidget(dialog), dialog_(dialog) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().color(QPalette::Window));
-        dialog_->Guarded([&] { dialog_->PaintPreview(painter, rect()); });
-    }
-
-private:
-    TfrmPalettes* dialog_;
-};
 
 TfrmPalettes::TfrmPalettes(QWidget* parent) : TDialogBase(parent, "frmPalettes", -1) {
     resize(578, 316);
@@ -69,8 +57,8 @@ TfrmPalettes::TfrmPalettes(QWidget* parent) : TDialogBase(parent, "frmPalettes",
     auto* panRight = Named(new QWidget(split), "panRight");
     auto* rightLayout = new QVBoxLayout(panRight);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    tpbCurve_ = new TPreview(this);
-    NameComponent(tpbCurve_, "tpbCurve", -1);
+    tpbCurve_ = new TPaintBox(this, "tpbCurve");
+    tpbCurve_->SetPaintHandler([this](QPainter& painter) { PaintPreview(painter, tpbCurve_->rect()); });
     rightLayout->addWidget(tpbCurve_, 1);
     auto* panEdit = Named(new QWidget(panRight), "panEdit");
     auto* editLayout = new QGridLayout(panEdit);
@@ -100,14 +88,10 @@ TfrmPalettes::TfrmPalettes(QWidget* parent) : TDialogBase(parent, "frmPalettes",
     split->addWidget(panLeft);
     split->addWidget(panRight);
     layout->addWidget(split, 1);
-    auto* panBottom = new QHBoxLayout;
-    panBottom->addStretch();
-    btOk = Named(new QPushButton(QStringLiteral("&Ok"), this), "btOk");
+    const TOkCancel buttons = AddOkCancelRow(*this, *layout);
+    btOk = buttons.btOk;
     btOk->setEnabled(false);
-    auto* btCancel = Named(new QPushButton(this), "btCancel", strid::ButtonCancel);
-    panBottom->addWidget(btOk);
-    panBottom->addWidget(btCancel);
-    layout->addLayout(panBottom);
+    QPushButton* btCancel = buttons.btCancel;
 
     Connect(cbPalettes, &QComboBox::activated, [this] {
         tpbCurve_->repaint();

@@ -56,11 +56,10 @@ protected:
     void reject() override;
 
 private:
-    class TPreview;
     void PaintPreview(QPainter& painter, const QRect& area);
 
     std::vector<TRangePalette*> palettes_;
     TRoute sampleRoute_;
     bool updating_ = false;
-    TPreview* tpbCurve_ = nullptr;
+    class TPaintBox* tpbCurve_ = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "foundation/string_ids.h"
 
+#include "ui/windows/ok_cancel_row.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,15 +24,8 @@ TfrmPaste::TfrmPaste(QWidget* parent) : TDialogBase(parent, "frmPaste", -1) {
     layout->addWidget(rdgWhere);
     chkReverse = Named(new QCheckBox(this), "chkReverse", strid::CheckReversePaste);
     layout->addWidget(chkReverse);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* btOk = Named(new QPushButton(QStringLiteral("&Ok"), this), "btOk");
-    auto* btCancel =
-        Named(new QPushButton(QStringLiteral("&Annuler"), this), "btCancel", strid::ButtonCancel);
+    const auto [btOk, btCancel] = AddOkCancelRow(*this, *layout);
     btOk->setDefault(true);
-    buttons->addWidget(btOk);
-    buttons->addWidget(btCancel);
-    layout->addLayout(buttons);
     Connect(btOk, &QPushButton::clicked, [this] { accept(); });
     Connect(btCancel, &QPushButton::clicked, [this] { reject(); });
 }

@@ -9,6 +9,8 @@
 #include "ui/windows/colour_list.h"
 #include "ui/windows/colour_panel.h"
 
+#include "ui/windows/ok_cancel_row.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,14 +58,10 @@ TfrmReleveColors::TfrmReleveColors(QWidget* parent) : TDialogBase(parent, "frmRe
     grid->addWidget(Label4, 4, 0, 1, 2);
     grid->setRowStretch(5, 1);
     layout->addWidget(Splitter1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btOk = Named(new QPushButton(QStringLiteral("&Ok"), this), "btOk");
+    const TOkCancel buttons = AddOkCancelRow(*this, *layout);
+    btOk = buttons.btOk;
     btOk->setEnabled(false);
-    auto* btCancel = Named(new QPushButton(this), "btCancel", strid::ButtonCancel);
-    buttons->addWidget(btOk);
-    buttons->addWidget(btCancel);
-    layout->addLayout(buttons);
+    QPushButton* btCancel = buttons.btCancel;
 
     Connect(lvPalette, &QTreeWidget::itemSelectionChanged, [this] {
         if (!filling_) TransferRule(SelectedRule(), false);

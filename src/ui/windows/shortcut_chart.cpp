@@ -1,6 +1,7 @@
 #include "ui/windows/shortcut_chart.h"
 
 #include "ui/small_windows_logic.h"
+#include "ui/windows/paint_box.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,20 +12,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-class TfrmShortCuts::TChartBox : public QWidget {
-public:
-    explicit TChartBox(TfrmShortCuts* chart) : QWidget(chart), chart_(chart) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        chart_->Guarded([&] { chart_->Paint(painter, width()); });
-    }
-
-private:
-    TfrmShortCuts* chart_;
-};
-
 TfrmShortCuts::TfrmShortCuts(QWidget* target) : TDialogBase(target, "frmShortCuts", -1), target_(target) {
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     resize(232, 309);
@@ -33,8 +20,8 @@ TfrmShortCuts::TfrmShortCuts(QWidget* target) : TDialogBase(target, "frmShortCut
     scroll_ = new QScrollArea(this);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(true);
-    pbGrid_ = new TChartBox(this);
-    NameComponent(pbGrid_, "pbGrid", -1);
+    pbGrid_ = new TPaintBox(this, "pbGrid");
+    pbGrid_->SetPaintHandler([this](QPainter& painter) { Paint(painter, pbGrid_->width()); });
     scroll_->setWidget(pbGrid_);
     layout->addWidget(scroll_);
 }

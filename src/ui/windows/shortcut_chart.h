@@ -24,12 +24,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    class TChartBox;
     void Paint(QPainter& painter, int width);
 
     std::vector<std::string> lines_;
     bool filled_ = false;
     QWidget* target_;
     QScrollArea* scroll_ = nullptr;
-    TChartBox* pbGrid_ = nullptr;
+    class TPaintBox* pbGrid_ = nullptr;
 };

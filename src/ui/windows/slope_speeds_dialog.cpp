@@ -19,6 +19,8 @@
 #include "ui/speed_units.h"
 #include "ui/windows/slope_speed_curve.h"
 
+#include "ui/windows/ok_cancel_row.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -149,14 +151,10 @@ TfrmSlopeSpeeds::TfrmSlopeSpeeds(QWidget* parent) : TDialogBase(parent, "frmSlop
     panResult->addWidget(grpTools, 3);
     layout->addLayout(panResult);
 
-    auto* panBottom = new QHBoxLayout;
-    panBottom->addStretch();
-    btOk = Named(new QPushButton(QStringLiteral("&Ok"), this), "btOk");
+    const TOkCancel buttons = AddOkCancelRow(*this, *layout);
+    btOk = buttons.btOk;
     btOk->setEnabled(false);
-    auto* btCancel = Named(new QPushButton(this), "btCancel", strid::ButtonCancel);
-    panBottom->addWidget(btOk);
-    panBottom->addWidget(btCancel);
-    layout->addLayout(panBottom);
+    QPushButton* btCancel = buttons.btCancel;
 
     tpbCurve->Measured = &FMeasured;
     tpbCurve->PointClicked = [this](int index) { Guarded([&] { SelectPoint(index); }); };

@@ -1,6 +1,7 @@
 // The dialogs of the options: palettes, slope speeds (with its curve view),
 // releve colours and trips, through their OK and Cancel paths.
 #include "main_window_harness.h"
+#include "window_shots.h"
 
 #include "route/range_palette.h"
 #include "route/releve_palette.h"
@@ -25,32 +26,10 @@
 #include <QTreeWidget>
 
 using namespace mainWindowTest;
+using windowShots::RunEvents;
+using windowShots::SaveShot;
 
 namespace {
-
-void RunEvents() {
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-// Answers the next modal dialog with OK (accept) or Cancel.
-void AnswerNextDialog(bool ok) {
-    QTimer::singleShot(0, [ok] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            if (ok)
-                dialog->accept();
-            else
-                dialog->reject();
-        }
-    });
-}
-
-void SaveShot(QWidget& window, const char* name) {
-    window.show();
-    RunEvents();
-    EXPECT_TRUE(window.grab().save(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                                   QLatin1String(name) + QStringLiteral(".png")));
-}
 
 TRoute DatedRoute(int count) {
     TRoute route;

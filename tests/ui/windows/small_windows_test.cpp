@@ -2,6 +2,7 @@
 // shortcut chart, magnifier and point notes; and a picture of each, with the
 // options page, in the build folder.
 #include "main_window_harness.h"
+#include "window_shots.h"
 
 #include "route/undo.h"
 #include "ui/windows/about_window.h"
@@ -20,20 +21,10 @@
 #include <QWheelEvent>
 
 using namespace mainWindowTest;
+using windowShots::RunEvents;
+using windowShots::SaveShot;
 
 namespace {
-
-void RunEvents() {
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-void SaveShot(QWidget& window, const char* name) {
-    window.show();
-    RunEvents();
-    EXPECT_TRUE(window.grab().save(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                                   QLatin1String(name) + QStringLiteral(".png")));
-}
 
 void Type(QWidget* target, const QString& text, int key = 0,
           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
