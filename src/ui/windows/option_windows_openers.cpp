@@ -60,7 +60,6 @@ TOptionsPage* InstallOptionsPage(TfrmMain& main, QTabWidget* tabMain) {
     auto* page = new TOptionsPage(main, tab);
     page->setObjectName(QStringLiteral("optionsPage"));
     page->Hooks.openPalettes = [&main] { ShowPalettes(main); };
-    page->Hooks.openSlopeSpeeds = [&main] { ShowSlopeSpeeds(main); };
     layout->addWidget(page);
     return page;
 }

@@ -31,7 +31,6 @@ public:
         std::function<void()> invalidateCalMarks;
         std::function<void()> refreshDeniv;
         std::function<void()> openPalettes;
-        std::function<void()> openSlopeSpeeds;
     };
 
     TOptionsPage(TfrmMain& main, QWidget* parent);

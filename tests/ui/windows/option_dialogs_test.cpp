@@ -401,3 +401,24 @@ TEST_F(TripsDialog, UnreadableFilesAddNothing) {
     EXPECT_EQ(dialog.Trips().size(), 1u);
     EXPECT_FALSE(ui->messages.empty()) << "the reader said why";
 }
+
+TEST_F(SlopeSpeedsDialog, OkWritesTheChangedProfilesAndReportsNewDurations) {
+    TSpeedComputer& computer = *GetSpeedComputer();
+    dialog.AddProfile(TfrmSlopeSpeeds::TNewProfile::Empty);
+    dialog.btSpeedUpDownClick(true);
+    EXPECT_TRUE(computer.IsModified());
+    dialog.btOkClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.FDurationsChanged);
+    const std::string written = ReadBytes(TSpeedComputer::WritePath());
+    EXPECT_NE(written.find("PROFILE\r\nNew\r\n-100.0,10.50\r\n"), std::string::npos) << written;
+}
+
+TEST_F(PalettesDialog, ClosingTheWindowIsCancel) {
+    dialog.lvPalette->SelectRow(0);
+    dialog.btDeleteClick();
+    EXPECT_EQ(GetSlopePalette()->Intervals.size(), 2u);
+    dialog.close();
+    EXPECT_EQ(GetSlopePalette()->Intervals.size(), 3u);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
