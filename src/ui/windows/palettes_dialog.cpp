@@ -53,6 +53,7 @@ TfrmPalettes::TfrmPalettes(QWidget* parent) : TDialogBase(parent, "frmPalettes",
         if (!p || row < 0 || row >= int(p->Intervals.size())) return std::nullopt;
         return p->Intervals[row].Color;
     };
+    lvPalette->setMinimumWidth(245); // the colour column in sight
     leftLayout->addWidget(lvPalette, 1);
     auto* panRight = Named(new QWidget(split), "panRight");
     auto* rightLayout = new QVBoxLayout(panRight);

@@ -138,7 +138,8 @@ TEST_F(PalettesDialog, PreviewColoursTheSampleSummitAndScreenshot) {
     dialog.rdgRoute->setChecked(true);
     const QImage empty = dialog.RenderPreview(QSize(300, 200));
     EXPECT_EQ(empty.pixel(150, 100), qRgb(255, 255, 255)) << "no document route: empty preview";
-    dialog.rdgRoute->setChecked(false);
+    dialog.findChild<QRadioButton*>(QStringLiteral("rdgCurve0"))->setChecked(true);
+    EXPECT_FALSE(dialog.rdgRoute->isChecked());
     SaveShot(dialog, "palettes_dialog");
 }
 
