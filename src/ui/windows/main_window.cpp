@@ -17,6 +17,7 @@
 #include "ui/symbol_image_lists.h"
 #include "ui/windows/main_window_link.h"
 #include "ui/windows/map_view.h"
+#include "ui/windows/option_windows_openers.h"
 #include "ui/windows/view_3d_opener.h"
 #include "ui/zoom_steps.h"
 
@@ -62,6 +63,8 @@ TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_un
     BuildLayout();
     BuildMenu();
     undo = std::make_unique<TUndo>(findChild<QAction*>(QStringLiteral("mnuUndo")));
+    InstallOptionsPage(*this, tabMain);
+    ConnectOptionWindowCommands(*this);
 
     TOptions& options = GetOptions();
     const TRect& pos = options.windowPos;

@@ -23,6 +23,7 @@
 #include "ui/file_types.h"
 #include "ui/recent_caption.h"
 #include "ui/save_as_proposal.h"
+#include "ui/windows/option_windows_openers.h"
 #include "ui/windows/window_progress.h"
 
 #include <QAction>
@@ -97,6 +98,7 @@ bool TfrmMain::AskSaveChanges() {
 }
 
 void TfrmMain::RefreshAfterDocumentChange() {
+    DocumentWindowsFollow(*this);
     RefreshZoomControls();
     UpdateCaption();
     EnsureCurrentPointVisible();
@@ -114,12 +116,14 @@ void TfrmMain::NewDocument() {
     InvalidateMap();
     RefreshZoomControls();
     UpdateCaption();
+    DocumentWindowsFollow(*this);
 }
 
 void TfrmMain::NewKeepMap() {
     if (AskSaveChanges()) return;
     undo->Clear();
     route->Clear();
+    DocumentWindowsFollow(*this);
     UpdateCaption();
     RefreshZoomControls();
     InvalidateMap();

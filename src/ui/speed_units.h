@@ -1,0 +1,12 @@
+#pragma once
+// Speeds are held in km/h; windows show and read them in the unit that follows
+// the DistanceUnit option: km/h, mph, knots, m/s or ft/s.
+#include <string>
+
+std::string SpeedUnitName();
+// The speed in the display unit, fixed-point with the given decimals ("." always).
+std::string FormatSpeedValue(double kmh, int decimals);
+// FormatSpeedValue(kmh, 2), a blank and the unit name.
+std::string FormatSpeed(double kmh);
+// A number in the display unit back to km/h; false (value unchanged) when the text holds none.
+bool ParseSpeed(const std::string& text, double& kmh);

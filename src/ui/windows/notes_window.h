@@ -1,0 +1,35 @@
+#pragma once
+// The route notes editor: a tool window on top of the main window that edits the
+// free text attached to the document. OK records one undo step when the text
+// changed; Cancel and closing change nothing. "#" characters are dropped, typed
+// or pasted, since a notes line starting with one would end the document's notes.
+#include "foundation/windows/dialog_base.h"
+
+class QPlainTextEdit;
+class QPushButton;
+class TRoute;
+class TUndo;
+
+class TfrmNotes : public TDialogBase {
+    Q_OBJECT
+public:
+    explicit TfrmNotes(QWidget* parent);
+    ~TfrmNotes() override;
+
+    // The document and undo stack edited; the memo takes the document's notes.
+    void SetDocument(TRoute* document, TUndo* undo);
+    // The document was replaced as a whole: the window closes without writing.
+    void DocumentReplaced();
+    void btOkClick();
+    void btCancelClick();
+
+    QPlainTextEdit* memNotes = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    TRoute* document_ = nullptr;
+    TUndo* undo_ = nullptr;
+};

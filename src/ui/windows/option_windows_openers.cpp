@@ -1,0 +1,201 @@
+#include "ui/windows/option_windows_openers.h"
+
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/util_text.h"
+#include "route/range_palette.h"
+#include "route/releve_palette.h"
+#include "route/undo.h"
+#include "ui/windows/about_window.h"
+#include "ui/windows/magnifier.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/notes_window.h"
+#include "ui/windows/options_page.h"
+#include "ui/windows/palettes_dialog.h"
+#include "ui/windows/paste_window.h"
+#include "ui/windows/point_notes_window.h"
+#include "ui/windows/releve_colors_dialog.h"
+#include "ui/windows/shortcut_chart.h"
+#include "ui/windows/slope_speeds_dialog.h"
+#include "ui/windows/trips_dialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Windows of the main window, made on first use and kept while it lives.
+template <class Window> Window* Made(TfrmMain& main) {
+    auto* window = main.findChild<Window*>(QString(), Qt::FindDirectChildrenOnly);
+    return window ? window : new Window(&main);
+}
+
+QString PlainCaptionOf(TfrmMain& main, const char* item, const char* fallback = "") {
+    if (const auto* action = main.findChild<QAction*>(QLatin1String(item)))
+        return QString::fromStdString(qorUtil::PlainCaption(action->text().toStdString()));
+    if (const auto* button = main.findChild<QPushButton*>(QLatin1String(item)))
+        return QString::fromStdString(qorUtil::PlainCaption(button->text().toStdString()));
+    return QString::fromUtf8(fallback);
+}
+
+void Connect(TfrmMain& main, const char* item, void (*command)(TfrmMain&)) {
+    auto* action = main.findChild<QAction*>(QLatin1String(item));
+    if (!action) return;
+    action->setEnabled(true);
+    QObject::connect(action, &QAction::triggered, &main,
+                     [&main, command] { main.Guarded([&] { command(main); }); });
+}
+
+} // namespace
+
+TOptionsPage* InstallOptionsPage(TfrmMain& main, QTabWidget* tabMain) {
+    QWidget* tab = tabMain->findChild<QWidget*>(QStringLiteral("tabOptions"));
+    if (!tab) return nullptr;
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* page = new TOptionsPage(main, tab);
+    page->setObjectName(QStringLiteral("optionsPage"));
+    page->Hooks.openPalettes = [&main] { ShowPalettes(main); };
+    layout->addWidget(page);
+    return page;
+}
+
+void ConnectOptionWindowCommands(TfrmMain& main) {
+    Connect(main, "mnuRouteNotes", ShowNotesWindow);
+    Connect(main, "mnuPointNotes", ShowPointNotesWindow);
+    Connect(main, "mnuLoupe", ToggleMagnifier);
+    Connect(main, "mnuSlopeSpeeds", ShowSlopeSpeeds);
+    Connect(main, "mnuTrips", ShowTrips);
+    Connect(main, "mnuPalettes", ShowPalettes);
+    Connect(main, "mnuReleveColors", ShowReleveColors);
+    Connect(main, "mnuHelpShortcuts", ShowShortcutChart);
+    Connect(main, "mnuAbout", ShowAboutBox);
+    if (auto* loupe = main.findChild<QAction*>(QStringLiteral("mnuLoupe"))) loupe->setCheckable(true);
+}
+
+void ShowNotesWindow(TfrmMain& main) {
+    if (!main.HasDocument()) return;
+    TfrmNotes* notes = Made<TfrmNotes>(main);
+    notes->setWindowTitle(PlainCaptionOf(main, "mnuRouteNotes"));
+    notes->SetDocument(&main.Document(), &main.Undo());
+    notes->show();
+    notes->raise();
+}
+
+void DocumentWindowsFollow(TfrmMain& main) {
+    if (auto* notes = main.findChild<TfrmNotes*>(QString(), Qt::FindDirectChildrenOnly))
+        notes->DocumentReplaced();
+    RefreshPointNotesWindow(main);
+}
+
+void ShowPointNotesWindow(TfrmMain& main) {
+    if (!main.HasDocument()) return;
+    TfrmPointNotes* notes = Made<TfrmPointNotes>(main);
+    notes->SetDocument(&main.Document(), &main.Undo());
+    if (!notes->PointChanged) notes->PointChanged = [&main] { main.InvalidateMap(); };
+    if (notes->isVisible()) {
+        // Shown already: the focus goes between it and the main window.
+        if (notes->isActiveWindow())
+            main.activateWindow();
+        else
+            notes->activateWindow();
+        return;
+    }
+    notes->show();
+}
+
+void RefreshPointNotesWindow(TfrmMain& main) {
+    auto* notes = main.findChild<TfrmPointNotes*>(QString(), Qt::FindDirectChildrenOnly);
+    if (notes && notes->isVisible()) notes->Refresh();
+}
+
+void ShowAboutBox(TfrmMain& main) {
+    TfrmAbout* about = Made<TfrmAbout>(main);
+    about->setWindowTitle(PlainCaptionOf(main, "mnuAbout"));
+    about->exec();
+}
+
+void ShowShortcutChart(TfrmMain& main) {
+    TfrmShortCuts* chart = Made<TfrmShortCuts>(main);
+    chart->setWindowTitle(PlainCaptionOf(main, "mnuHelpShortcuts"));
+    chart->show();
+    chart->raise();
+}
+
+void ToggleMagnifier(TfrmMain& main) {
+    TfrmLoupe* loupe = Made<TfrmLoupe>(main);
+    auto* item = main.findChild<QAction*>(QStringLiteral("mnuLoupe"));
+    if (!loupe->Closed)
+        loupe->Closed = [item] {
+            if (item) item->setChecked(false);
+        };
+    if (loupe->isVisible()) {
+        loupe->close();
+        return;
+    }
+    std::vector<std::string> zooms;
+    if (const auto* cbZoom = main.findChild<QComboBox*>(QStringLiteral("cbZoom")))
+        for (int i = 0; i < cbZoom->count(); ++i)
+            zooms.push_back(cbZoom->itemText(i).toStdString());
+    loupe->SetZoomList(std::move(zooms));
+    loupe->setWindowTitle(PlainCaptionOf(main, "mnuLoupe"));
+    if (main.HasDocument()) loupe->SetPosition(0, 0, &main.Document().Scaler);
+    loupe->show();
+    if (item) item->setChecked(true);
+}
+
+void ShowSlopeSpeeds(TfrmMain& main) {
+    if (!main.HasDocument()) return;
+    TfrmSlopeSpeeds* dialog = Made<TfrmSlopeSpeeds>(main);
+    dialog->setWindowTitle(PlainCaptionOf(main, "mnuSlopeSpeeds"));
+    dialog->FRoute = &main.Document();
+    dialog->FUndo = &main.Undo();
+    dialog->FDurationsChanged = false;
+    dialog->exec();
+    if (dialog->FDurationsChanged) {
+        main.Document().StatsDirty = true;
+        main.InvalidateMap();
+    }
+}
+
+void ShowPalettes(TfrmMain& main) {
+    TfrmPalettes* dialog = Made<TfrmPalettes>(main);
+    if (!dialog->HasPalettes()) {
+        dialog->FRoute = main.HasDocument() ? &main.Document() : nullptr;
+        dialog->setWindowTitle(PlainCaptionOf(main, "btPalettes", "Palettes"));
+        dialog->AddPalette(GetSlopePalette(), LoadStr(strid::PaletteNameSlopes));
+        dialog->AddPalette(GetAltitudePalette(), LoadStr(strid::PaletteNameAltitudes));
+        dialog->AddPalette(GetSpeedPalette(), LoadStr(strid::PaletteNameRelativeSpeeds));
+    }
+    if (dialog->exec() == QDialog::Accepted) main.InvalidateMap();
+}
+
+void ShowReleveColors(TfrmMain& main) {
+    TfrmReleveColors* dialog = Made<TfrmReleveColors>(main);
+    dialog->setWindowTitle(PlainCaptionOf(main, "mnuReleveColors"));
+    dialog->InvalidateReleves = [&main] { main.InvalidateMap(); };
+    dialog->SetPalette(GetRelevePalette());
+    dialog->exec();
+}
+
+void ShowTrips(TfrmMain& main) {
+    if (!main.HasDocument()) return;
+    TfrmTrips* dialog = Made<TfrmTrips>(main);
+    dialog->setWindowTitle(PlainCaptionOf(main, "mnuTrips"));
+    dialog->SetDocument(&main.Document());
+    if (dialog->exec() != QDialog::Accepted) return;
+    main.Undo().Push(main.Document(), LoadStr(strid::UndoTrips));
+    main.Document().Trips = dialog->Trips();
+    main.InvalidateMap();
+}
+
+std::optional<TPasteChoice> AskPasteOptions(TfrmMain& main) {
+    TfrmPaste* dialog = Made<TfrmPaste>(main);
+    dialog->setWindowTitle(PlainCaptionOf(main, "mnuPaste"));
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    return TPasteChoice{dialog->Reverse(), dialog->Before()};
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The openers of the main window's option dialogs and small windows: each window
+// is made on first use (owned by the main window) and kept for the run.
+#include <optional>
+
+class QTabWidget;
+class TfrmMain;
+class TOptionsPage;
+
+// The options page, put into the page "tabOptions" of the tab control.
+TOptionsPage* InstallOptionsPage(TfrmMain& main, QTabWidget* tabMain);
+// Gives the menu items of these windows their commands.
+void ConnectOptionWindowCommands(TfrmMain& main);
+
+void ShowNotesWindow(TfrmMain& main);      // route notes, not modal
+void ShowPointNotesWindow(TfrmMain& main); // point notes: shown, or the focus toggled when it is
+// The point notes window follows the current point (only while shown).
+void RefreshPointNotesWindow(TfrmMain& main);
+// The document was replaced as a whole (new, opened, undone): the notes window
+// closes, so that its OK cannot write into another document.
+void DocumentWindowsFollow(TfrmMain& main);
+void ShowAboutBox(TfrmMain& main);
+void ShowShortcutChart(TfrmMain& main);
+void ToggleMagnifier(TfrmMain& main);
+void ShowSlopeSpeeds(TfrmMain& main);
+void ShowPalettes(TfrmMain& main);
+void ShowReleveColors(TfrmMain& main);
+void ShowTrips(TfrmMain& main);
+
+struct TPasteChoice {
+    bool reverse = false;
+    bool before = false;
+};
+// The paste options asked modally; none when cancelled.
+std::optional<TPasteChoice> AskPasteOptions(TfrmMain& main);

@@ -1,0 +1,216 @@
+// The options page in the main window: the transfer between the options and the
+// controls over both item tables, the backup and its Undo (altitudes converted
+// back with the unit), the defaults, the zone check and the size range.
+#include "main_window_harness.h"
+
+#include "route/undo.h"
+#include "ui/option_items.h"
+#include "ui/windows/colour_panel.h"
+#include "ui/windows/options_page.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+using namespace mainWindowTest;
+
+namespace {
+
+struct OptionsPage : ::testing::Test, Harness {
+    OptionsPage() {
+        DropBackup();
+        options = GetOptions();
+        page = window->findChild<TOptionsPage*>(QStringLiteral("optionsPage"));
+    }
+    ~OptionsPage() override {
+        DropBackup();
+        GetOptions() = options; // the options as before
+    }
+    // Assigning the options leaves their backup; restoring it drops it.
+    static void DropBackup() {
+        if (GetOptions().HasBackup()) GetOptions().RestoreBackup();
+    }
+    void AddPoints() {
+        for (int i = 0; i < 3; ++i) {
+            TPos pos;
+            pos.x = 100.0 * i;
+            window->Document().AddPoint(pos, 100.0f * float(i + 1), false, false, "", "");
+        }
+    }
+    void Choose(QComboBox* combo, int index) {
+        combo->setCurrentIndex(index);
+        page->OnChangeOption(combo);
+    }
+
+    TOptions options;
+    TOptionsPage* page = nullptr;
+};
+
+} // namespace
+
+TEST_F(OptionsPage, IsInTheTabControlWithItsTexts) {
+    ASSERT_NE(page, nullptr);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabMain"));
+    EXPECT_TRUE(tabs->widget(4)->isAncestorOf(page));
+    EXPECT_EQ(page->btDefaultOptions->text(), QStringLiteral("Set &Defaults"));
+    EXPECT_EQ(page->btRestoreOptions->text(), QStringLiteral("Undo"));
+    EXPECT_EQ(page->cbColors->count(), 26);
+    EXPECT_EQ(page->cbSizes->count(), 22);
+    EXPECT_EQ(page->cbColors->itemText(2), QStringLiteral("Points"));
+    EXPECT_EQ(page->cbCurvePalette->count(), 5);
+    EXPECT_EQ(page->cbRoutePalette->count(), 5);
+    EXPECT_EQ(page->cbFeet->count(), 2);
+    EXPECT_EQ(page->cbDistance->count(), 5);
+    EXPECT_GT(page->cbDefaultDatum->count(), 100);
+    EXPECT_EQ(window->findChild<QGroupBox*>(QStringLiteral("grpUnits"))->title(), QStringLiteral("Units"));
+}
+
+// Every colour and size item shows its option and gives a new value back to it.
+TEST_F(OptionsPage, TransferRoundTripOverTheItemTables) {
+    TOptions& o = GetOptions();
+    const auto colours = ColourOptionItems();
+    for (int i = 0; i < int(colours.size()); ++i) {
+        o.*colours[i].field = 0x010203 * std::uint32_t(i + 1);
+        page->cbColors->setCurrentIndex(i);
+        page->cbColorsClick();
+        EXPECT_EQ(page->panColors->Colour(), o.*colours[i].field) << i;
+        page->panColors->SetColour(0x00ABCDEF - std::uint32_t(i));
+        page->OnChangeOption(page->panColors);
+        EXPECT_EQ(o.*colours[i].field, 0x00ABCDEF - std::uint32_t(i)) << i;
+    }
+    const auto sizes = SizeOptionItems();
+    for (int i = 0; i < int(sizes.size()); ++i) {
+        o.*sizes[i].field = std::int16_t(i + 2);
+        page->cbSizes->setCurrentIndex(i);
+        page->cbColorsClick();
+        EXPECT_EQ(page->udSize->value(), i + 2) << i;
+        page->udSize->setValue(100 + i); // the spin box's change runs the page's handler
+        EXPECT_EQ(o.*sizes[i].field, 100 + i) << i;
+    }
+    EXPECT_TRUE(o.Modified);
+}
+
+TEST_F(OptionsPage, SizesCannotGoBelowZero) {
+    page->cbSizes->setCurrentIndex(0);
+    page->cbColorsClick();
+    page->udSize->setValue(-5);
+    EXPECT_EQ(page->udSize->value(), 0);
+    EXPECT_EQ(GetOptions().PenWidth, 0);
+    GetOptions().PenWidth = -7; // from a hand-edited settings file
+    page->TransferOptions(true);
+    EXPECT_EQ(page->udSize->value(), 0);
+}
+
+TEST_F(OptionsPage, UndoBringsBackTheOptionsBeforeTheFirstChange) {
+    TOptions& o = GetOptions();
+    o.Modified = false;
+    const bool showRef = o.ShowRef;
+    const std::int16_t distance = o.DistanceUnit;
+    EXPECT_FALSE(page->btRestoreOptions->isEnabled());
+    page->chkRepere->setChecked(!showRef);
+    page->OnChangeOption(page->chkRepere);
+    Choose(page->cbDistance, (distance + 1) % 5);
+    EXPECT_TRUE(o.Modified);
+    EXPECT_TRUE(page->btRestoreOptions->isEnabled());
+    EXPECT_EQ(o.ShowRef, !showRef);
+    page->btRestoreOptions->click();
+    EXPECT_EQ(o.ShowRef, showRef);
+    EXPECT_EQ(o.DistanceUnit, distance);
+    EXPECT_FALSE(o.HasBackup());
+    EXPECT_FALSE(page->btRestoreOptions->isEnabled());
+    EXPECT_EQ(page->chkRepere->isChecked(), showRef);
+}
+
+TEST_F(OptionsPage, DefaultsAreMarkedToBeSavedAndUndone) {
+    TOptions& o = GetOptions();
+    o.Modified = false;
+    o.MobilePort = "COM7"; // a key the page does not show
+    o.PenWidth = 55;
+    page->btDefaultOptions->click();
+    EXPECT_TRUE(o.Modified) << "the defaults are written at exit";
+    EXPECT_EQ(o.PenWidth, 8);
+    EXPECT_TRUE(page->btRestoreOptions->isEnabled());
+    page->btRestoreOptions->click();
+    EXPECT_EQ(o.PenWidth, 55);
+    EXPECT_EQ(o.MobilePort, "COM7");
+    EXPECT_FALSE(page->btRestoreOptions->isEnabled());
+}
+
+// The unit change converts the altitudes with one undo entry, and the page's
+// Undo converts them back with the unit.
+TEST_F(OptionsPage, AltitudeConversionIsUndoneWithTheUnit) {
+    GetOptions().Feet = false;
+    page->TransferOptions(true);
+    AddPoints();
+    const std::size_t entries = window->Undo().Count();
+    ui->answers.push_back(platform::Answer::Yes);
+    Choose(page->cbFeet, 1);
+    EXPECT_TRUE(GetOptions().Feet);
+    EXPECT_EQ(window->Undo().Count(), entries + 1);
+    EXPECT_NEAR(float(window->Document().Points.front().Altitude), 100.0 / 0.3048, 0.01);
+    EXPECT_EQ(ui->messages.back().text, "Do you want to convert altitudes in current route ?");
+    page->btRestoreOptions->click();
+    EXPECT_FALSE(GetOptions().Feet);
+    EXPECT_NEAR(float(window->Document().Points.front().Altitude), 100.0, 0.01);
+    EXPECT_NEAR(float(window->Document().Points.back().Altitude), 300.0, 0.01);
+}
+
+TEST_F(OptionsPage, AnsweringNoKeepsTheNumbersAndUndoLeavesThemToo) {
+    GetOptions().Feet = false;
+    page->TransferOptions(true);
+    AddPoints();
+    const std::size_t entries = window->Undo().Count();
+    ui->answers.push_back(platform::Answer::No);
+    Choose(page->cbFeet, 1);
+    EXPECT_EQ(window->Undo().Count(), entries);
+    EXPECT_NEAR(float(window->Document().Points.front().Altitude), 100.0, 1e-3);
+    page->btRestoreOptions->click();
+    EXPECT_NEAR(float(window->Document().Points.front().Altitude), 100.0, 1e-3);
+}
+
+TEST_F(OptionsPage, EmptyRouteAsksNothing) {
+    GetOptions().Feet = false;
+    page->TransferOptions(true);
+    Choose(page->cbFeet, 1);
+    EXPECT_TRUE(ui->messages.empty());
+    EXPECT_TRUE(GetOptions().Feet);
+}
+
+// A zone that is not a number is said when its field is left, and the page goes
+// on transferring the options after it.
+TEST_F(OptionsPage, ZoneIsCheckedWhenLeft) {
+    TOptions& o = GetOptions();
+    const std::int16_t zone = o.DefaultZone;
+    page->txDefaultZone->setText(QStringLiteral("3l"));
+    page->txDefaultZone->setModified(true);
+    emit page->txDefaultZone->editingFinished();
+    EXPECT_EQ(ui->LastText(), "'3l' is not a valid integer value");
+    EXPECT_EQ(page->txDefaultZone->text(), QString::number(zone));
+    EXPECT_EQ(o.DefaultZone, zone);
+    page->chkDefaultSouth->setChecked(!o.DefaultSouth);
+    const bool south = page->chkDefaultSouth->isChecked();
+    page->OnChangeOption(page->chkDefaultSouth);
+    EXPECT_EQ(o.DefaultSouth, south) << "later options still go through";
+    page->txDefaultZone->setText(QStringLiteral("44"));
+    page->txDefaultZone->setModified(true);
+    emit page->txDefaultZone->editingFinished();
+    EXPECT_EQ(o.DefaultZone, 44);
+}
+
+TEST_F(OptionsPage, LeavingAnEditWithoutTypingTakesNoBackup) {
+    emit page->txWorkDir->editingFinished();
+    emit page->txDefaultZone->editingFinished();
+    EXPECT_FALSE(GetOptions().HasBackup());
+}
+
+TEST_F(OptionsPage, SameWorkingFolderAgainChangesNothing) {
+    GetOptions().WorkDir = "/data/Maps";
+    page->TransferOptions(true);
+    ui->folderAnswers.push_back("/data/maps/");
+    page->btWorkDirClick();
+    EXPECT_FALSE(GetOptions().HasBackup());
+    ui->folderAnswers.push_back("/data/other");
+    page->btWorkDirClick();
+    EXPECT_EQ(GetOptions().WorkDir, "/data/other");
+}
