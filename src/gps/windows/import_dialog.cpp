@@ -119,7 +119,7 @@ TfrmImport::TfrmImport(QWidget* parent) : TDialogBase(parent, "frmImport", -1) {
     buttons->addStretch();
     buttons->addWidget(btOk = Named(new QPushButton(QStringLiteral("&Ok")), "btOk"));
     buttons->addWidget(
-        btCancel = Named(new QPushButton(QStringLiteral("&Cancel")), "btCancel", strid::DialogCancel));
+        btCancel = Named(new QPushButton(QStringLiteral("&Cancel")), "btCancel", strid::ButtonCancel));
     btOk->setDefault(true);
     resize(369, 373);
 

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr char kSupportAddress[] = "support@tervolen.org";
-constexpr char kProgramVersion[] = "4.5.1.5";
+constexpr char kProgramVersion[] = TERVOLEN_VERSION_TEXT;
 
 // The label that opens its address on a click.
 class TLinkLabel : public QLabel {
