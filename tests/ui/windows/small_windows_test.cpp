@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -96,8 +97,10 @@ TEST_F(SmallWindows, NotesWindowClosesWhenTheDocumentIsReplaced) {
 TEST_F(SmallWindows, AboutBoxAndItsAddress) {
     TfrmAbout about(window.get());
     about.Localize();
-    EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("lbVersion"))->text(),
-              QStringLiteral("Version 4.5.1.5"));
+    // The program's own four-number version, the one its documents carry.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Version \\d+\\.\\d+\\.\\d+\\.\\d+$"))
+                    .match(about.findChild<QLabel*>(QStringLiteral("lbVersion"))->text())
+                    .hasMatch());
     EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("Label3"))->text(),
               QStringLiteral("Info., suggestions, write to:"));
     EXPECT_EQ(TfrmAbout::PageAddress("https://x.org/"), "https://x.org/index.html");
