@@ -30,7 +30,7 @@ bool CoordinateDegrees(const std::string& coordinate, const std::string& hemisph
     const std::string minutesText = coordinate.substr(point - 2);
     if (!IsDigits(whole) || !IsDigits(coordinate.substr(point - 2, 2))) return false;
     double minutes = 0.0;
-    if (!ScanDouble(minutesText, minutes) || minutes >= 60.0) return false;
+    if (!ScanDouble(minutesText, minutes)) return false; // "60.000" (as some writers round) is one degree
     const double d = whole.empty() ? 0.0 : std::atof(whole.c_str());
     degrees = d + minutes / 60.0;
     if (hemisphere == "W" || hemisphere == "S") degrees = -degrees;
