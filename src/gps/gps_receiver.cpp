@@ -16,7 +16,8 @@
 TGPS::TGPS() : port(GetComShare()->GetFirstPort()) {
     GPSCancel = false;
     OnError = [](const std::string& text) {
-        platform::Ui().ShowMessage(LoadStr(30018), text, platform::MessageIcon::Warning);
+        // An empty text only clears a dialog's status line: no empty message box.
+        if (!text.empty()) platform::Ui().ShowMessage(LoadStr(30018), text, platform::MessageIcon::Warning);
     };
     TGpsStatusCopies& copies = GpsStatusCopies();
     copies.statusText = nullptr; // the defaults of the new receiver do nothing
