@@ -176,24 +176,30 @@ platform::TOutcome TGPSMagellan::SendRoutes(const std::vector<TGpsRoute>& routes
     // A failure of the waypoints is reported by them; the routes are still sent.
     platform::TOutcome waypointsSent = SendWaypoints(distinct);
     platform::TOutcome routesSent = Guard([&] {
-        int sent = 0;
-        int route = -1;
-        for (const TMagellanLeg& leg : MagellanLegs(routes, firstRouteNumber)) {
-            if (leg.routeNumber != route) {
-                route = leg.routeNumber;
-                Item(qorUtil::FormatC("Route index : %d", route));
-            }
-            TMGNMessageRouteData message(leg.legCount, leg.routeNumber, false);
-            message.SetLeg(leg.legIndex, *leg.first, *leg.second);
-            message.Send(Port());
-            Item(qorUtil::FormatC("Pair %d/%d : %s --> %s", leg.legIndex, leg.legCount,
-                                  leg.first->name.c_str(), leg.second->name.c_str()));
-            Progress(qorUtil::Percent(++sent, static_cast<int>(distinct.size())));
-        }
-        Progress(101);
-        Item("Ok.");
+        PutRouteLegs(routes, firstRouteNumber, false, static_cast<int>(distinct.size()),
+                     [&](const TMGNMessage& leg) { leg.Send(Port()); });
     });
     return waypointsSent.Ok() ? routesSent : waypointsSent;
+}
+
+void TGPSMagellan::PutRouteLegs(const std::vector<TGpsRoute>& routes, int firstRouteNumber, bool drive,
+                                int distinctCount, const std::function<void(const TMGNMessage&)>& put) {
+    int sent = 0;
+    int route = -1;
+    for (const TMagellanLeg& leg : MagellanLegs(routes, firstRouteNumber)) {
+        if (leg.routeNumber != route) {
+            route = leg.routeNumber;
+            Item(qorUtil::FormatC("Route index : %d", route));
+        }
+        TMGNMessageRouteData message(leg.legCount, leg.routeNumber, drive);
+        message.SetLeg(leg.legIndex, *leg.first, *leg.second);
+        put(message);
+        Item(qorUtil::FormatC("Pair %d/%d : %s --> %s", leg.legIndex, leg.legCount, leg.first->name.c_str(),
+                              leg.second->name.c_str()));
+        Progress(qorUtil::Percent(++sent, distinctCount));
+    }
+    Progress(101);
+    Item("Ok.");
 }
 
 platform::TOutcome TGPSMagellan::PowerOff() {

@@ -4,6 +4,9 @@
 // mass-storage drive; NMEA positions read live from the port.
 #include "gps/gps_receiver.h"
 
+#include <functional>
+
+class TMGNMessage;
 class TtxtFile;
 
 class TGPSMagellan : public TGPS {
@@ -49,6 +52,12 @@ private:
     platform::TOutcome DriveSendWaypoints(const std::vector<TGPSWayPoint>& waypoints);
     platform::TOutcome DriveSendRoutes(const std::vector<TGpsRoute>& routes, int firstRouteNumber);
     void WriteWaypointLines(const std::vector<TGPSWayPoint>& waypoints, TtxtFile& file);
+    // The legs of the routes given to put, with their status lines and progress.
+    void PutRouteLegs(const std::vector<TGpsRoute>& routes, int firstRouteNumber, bool drive,
+                      int distinctCount, const std::function<void(const TMGNMessage&)>& put);
+    // Lists a standard folder of the drive (status lines included); a missing one is the failure.
+    platform::TOutcome ListUnitFolder(const std::string& folder, int noneText, int countText,
+                                      std::vector<std::string>& names);
     // A folder of the drive that must exist; false (with the 5037 message) when it does not.
     bool RequireFolder(const std::string& folder, std::string& failure);
 };

@@ -104,6 +104,20 @@ bool TGPSMagellan::RequireFolder(const std::string& folder, std::string& failure
     return false;
 }
 
+platform::TOutcome TGPSMagellan::ListUnitFolder(const std::string& folder, int noneText, int countText,
+                                                std::vector<std::string>& names) {
+    Item("");
+    std::string failure;
+    if (!RequireFolder(folder, failure)) return platform::TOutcome::Failure(failure);
+    Item(folder);
+    names = FolderEntries(folder);
+    if (names.empty())
+        Item(LoadStr(noneText));
+    else
+        Item(qorUtil::FormatC(LoadStr(countText).c_str(), static_cast<int>(names.size())));
+    return {};
+}
+
 bool TGPSMagellan::DriveProductData(int& productId, std::string& version, std::string& description) {
     const std::string path = GetTransferFolder() + "Unit_ID.dat";
     TtxtFile file;
@@ -127,17 +141,9 @@ bool TGPSMagellan::DriveProductData(int& productId, std::string& version, std::s
 
 platform::TOutcome TGPSMagellan::ReadTrackLogFiles(std::vector<TGPSTrack>& tracks) {
     tracks.clear();
-    Item("");
     const std::string folder = GetTrackLogFolder();
-    std::string failure;
-    if (!RequireFolder(folder, failure)) return platform::TOutcome::Failure(failure);
-    Item(folder);
-    const std::vector<std::string> names = FolderEntries(folder);
-    if (names.empty()) {
-        Item(LoadStr(40063));
-        return {};
-    }
-    Item(qorUtil::FormatC(LoadStr(40064).c_str(), static_cast<int>(names.size())));
+    std::vector<std::string> names;
+    if (platform::TOutcome listed = ListUnitFolder(folder, 40063, 40064, names); !listed) return listed;
     TScaler scaler;
     scaler.Reset();
     for (const std::string& name : names) {
@@ -154,17 +160,9 @@ platform::TOutcome TGPSMagellan::ReadTrackLogFiles(std::vector<TGPSTrack>& track
 
 platform::TOutcome TGPSMagellan::ReadPOIFiles(std::vector<TGPSWayPoint>& waypoints) {
     waypoints.clear();
-    Item("");
     const std::string folder = GetPOIFolder();
-    std::string failure;
-    if (!RequireFolder(folder, failure)) return platform::TOutcome::Failure(failure);
-    Item(folder);
-    const std::vector<std::string> names = FolderEntries(folder);
-    if (names.empty()) {
-        Item(LoadStr(40065));
-        return {};
-    }
-    Item(qorUtil::FormatC(LoadStr(40066).c_str(), static_cast<int>(names.size())));
+    std::vector<std::string> names;
+    if (platform::TOutcome listed = ListUnitFolder(folder, 40065, 40066, names); !listed) return listed;
     TScaler scaler;
     scaler.Reset();
     for (const std::string& name : names) {
@@ -267,22 +265,8 @@ platform::TOutcome TGPSMagellan::DriveSendRoutes(const std::vector<TGpsRoute>& r
     if (written) {
         const std::vector<TGPSWayPoint> distinct = DistinctRouteWaypoints(routes);
         WriteWaypointLines(distinct, file);
-        int sent = 0;
-        int route = -1;
-        for (const TMagellanLeg& leg : MagellanLegs(routes, firstRouteNumber)) {
-            if (leg.routeNumber != route) {
-                route = leg.routeNumber;
-                Item(qorUtil::FormatC("Route index : %d", route));
-            }
-            TMGNMessageRouteData message(leg.legCount, leg.routeNumber, true);
-            message.SetLeg(leg.legIndex, *leg.first, *leg.second);
-            file.Printf("%s\n", SentenceLine(message).c_str());
-            Item(qorUtil::FormatC("Pair %d/%d : %s --> %s", leg.legIndex, leg.legCount,
-                                  leg.first->name.c_str(), leg.second->name.c_str()));
-            Progress(qorUtil::Percent(++sent, static_cast<int>(distinct.size())));
-        }
-        Progress(101);
-        Item("Ok.");
+        PutRouteLegs(routes, firstRouteNumber, true, static_cast<int>(distinct.size()),
+                     [&](const TMGNMessage& leg) { file.Printf("%s\n", SentenceLine(leg).c_str()); });
         written = file.Save();
     }
     if (written) return {};

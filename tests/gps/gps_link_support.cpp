@@ -1,5 +1,7 @@
 #include "gps_link_support.h"
 
+#include "geodesy/datums.h"
+
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
@@ -30,6 +32,13 @@ std::string Hex(std::uint8_t v) {
 }
 
 } // namespace
+
+TSemicircle Point(double lat, double lon, float alt) {
+    TSemicircle p;
+    LatLonToSemicircle(p, lat, lon, DatumWGS84);
+    p.alt = alt;
+    return p;
+}
 
 std::string Sentence(const std::string& body) {
     return "$" + body + "*" + Hex(Checksum(body)) + "\r\n";

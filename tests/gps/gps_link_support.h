@@ -2,6 +2,7 @@
 // What the receiver tests share: a pseudo-terminal pair, a clock that runs fast
 // so that protocol time-outs take milliseconds, the sentence text of a body, and
 // a fake Magellan unit on the master side of a pseudo-terminal.
+#include "geodesy/semicircle.h"
 #include "gps/receiver_shared.h"
 
 #include <atomic>
@@ -13,6 +14,9 @@
 #include <vector>
 
 namespace gps_link_test {
+
+// A WGS 84 point of degrees.
+TSemicircle Point(double lat, double lon, float alt = UnknownAltitude);
 
 // "$" + body + "*" + checksum + CR LF.
 std::string Sentence(const std::string& body);

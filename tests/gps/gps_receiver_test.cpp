@@ -8,18 +8,15 @@
 #include "gps/receiver_shared.h"
 #include "recording_ui.h"
 
+#include "gps_link_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
 
-TSemicircle Point(double lat, double lon, float alt = UnknownAltitude) {
-    TSemicircle p;
-    LatLonToSemicircle(p, lat, lon, DatumWGS84);
-    p.alt = alt;
-    return p;
-}
+using gps_link_test::Point;
 
 struct Recorder {
     std::vector<std::string> items, errors, texts;

@@ -6,22 +6,19 @@
 #include "peers.h"
 #include "recording_ui.h"
 
+#include "gps_link_support.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 namespace {
 
+using gps_link_test::Point;
+
 namespace fs = std::filesystem;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
-
-TSemicircle Point(double lat, double lon, float alt = UnknownAltitude) {
-    TSemicircle p;
-    LatLonToSemicircle(p, lat, lon, DatumWGS84);
-    p.alt = alt;
-    return p;
-}
 
 TGPSWayPoint Waypoint(const std::string& name, double lat, double lon) {
     TGPSWayPoint w;

@@ -16,16 +16,11 @@
 
 namespace {
 
+using gps_link_test::Point;
+
 using gps_link_test::Sentence;
 using gps_link_test::TFakeMagellan;
 using gps_link_test::TFastClock;
-
-TSemicircle Point(double lat, double lon, float alt = UnknownAltitude) {
-    TSemicircle p;
-    LatLonToSemicircle(p, lat, lon, DatumWGS84);
-    p.alt = alt;
-    return p;
-}
 
 // A Magellan receiver on the fake's port, recording what it reports.
 struct Host {

@@ -5,17 +5,15 @@
 #include "gps/mgn_message.h"
 #include "gps/nmea_fields.h"
 
+#include "gps_link_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
 
-TSemicircle Point(double lat, double lon) {
-    TSemicircle p;
-    LatLonToSemicircle(p, lat, lon, DatumWGS84);
-    return p;
-}
+using gps_link_test::Point;
 
 TEST(MgnSentence, BuildsWithChecksum) {
     struct Case {
