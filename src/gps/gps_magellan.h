@@ -55,9 +55,10 @@ private:
     // The legs of the routes given to put, with their status lines and progress.
     void PutRouteLegs(const std::vector<TGpsRoute>& routes, int firstRouteNumber, bool drive,
                       int distinctCount, const std::function<void(const TMGNMessage&)>& put);
-    // Lists a standard folder of the drive (status lines included); a missing one is the failure.
-    platform::TOutcome ListUnitFolder(const std::string& folder, int noneText, int countText,
-                                      std::vector<std::string>& names);
+    // Loads every file of a standard folder of the drive, in name order, and hands
+    // each to take (status lines included); a missing folder is the failure.
+    platform::TOutcome LoadUnitFiles(const std::string& folder, int noneText, int countText,
+                                     const std::function<void(const std::string&, const TGPSFile&)>& take);
     // A folder of the drive that must exist; false (with the 5037 message) when it does not.
     bool RequireFolder(const std::string& folder, std::string& failure);
 };

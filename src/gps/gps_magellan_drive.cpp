@@ -104,17 +104,28 @@ bool TGPSMagellan::RequireFolder(const std::string& folder, std::string& failure
     return false;
 }
 
-platform::TOutcome TGPSMagellan::ListUnitFolder(const std::string& folder, int noneText, int countText,
-                                                std::vector<std::string>& names) {
+platform::TOutcome
+TGPSMagellan::LoadUnitFiles(const std::string& folder, int noneText, int countText,
+                            const std::function<void(const std::string&, const TGPSFile&)>& take) {
     Item("");
     std::string failure;
     if (!RequireFolder(folder, failure)) return platform::TOutcome::Failure(failure);
     Item(folder);
-    names = FolderEntries(folder);
-    if (names.empty())
+    const std::vector<std::string> names = FolderEntries(folder);
+    if (names.empty()) {
         Item(LoadStr(noneText));
-    else
-        Item(qorUtil::FormatC(LoadStr(countText).c_str(), static_cast<int>(names.size())));
+        return {};
+    }
+    Item(qorUtil::FormatC(LoadStr(countText).c_str(), static_cast<int>(names.size())));
+    TScaler scaler;
+    scaler.Reset();
+    for (const std::string& name : names) {
+        TGPSFile data;
+        // A file no reader takes shows why in the list and adds nothing.
+        if (const platform::TOutcome read = data.Load(folder + name, true, &scaler, true); !read)
+            Item(read.Message());
+        take(name, data);
+    }
     return {};
 }
 
@@ -141,42 +152,26 @@ bool TGPSMagellan::DriveProductData(int& productId, std::string& version, std::s
 
 platform::TOutcome TGPSMagellan::ReadTrackLogFiles(std::vector<TGPSTrack>& tracks) {
     tracks.clear();
-    const std::string folder = GetTrackLogFolder();
-    std::vector<std::string> names;
-    if (platform::TOutcome listed = ListUnitFolder(folder, 40063, 40064, names); !listed) return listed;
-    TScaler scaler;
-    scaler.Reset();
-    for (const std::string& name : names) {
-        TGPSFile data;
-        const platform::TOutcome read = data.Load(folder + name, true, &scaler, true);
-        if (!read) Item(read.Message());
-        // A file that gives no track adds none.
-        const std::size_t count = data.tracks.empty() ? 0 : data.tracks.front().points.size();
-        if (!data.tracks.empty()) tracks.push_back(data.tracks.front());
-        Item(qorUtil::FormatC("%s : %d log point%s", name.c_str(), static_cast<int>(count), Plural(count)));
-    }
-    return {};
+    return LoadUnitFiles(
+        GetTrackLogFolder(), 40063, 40064, [&](const std::string& name, const TGPSFile& data) {
+            // A file that gives no track adds none.
+            const std::size_t count = data.tracks.empty() ? 0 : data.tracks.front().points.size();
+            if (!data.tracks.empty()) tracks.push_back(data.tracks.front());
+            Item(qorUtil::FormatC("%s : %d log point%s", name.c_str(), static_cast<int>(count),
+                                  Plural(count)));
+        });
 }
 
 platform::TOutcome TGPSMagellan::ReadPOIFiles(std::vector<TGPSWayPoint>& waypoints) {
     waypoints.clear();
-    const std::string folder = GetPOIFolder();
-    std::vector<std::string> names;
-    if (platform::TOutcome listed = ListUnitFolder(folder, 40065, 40066, names); !listed) return listed;
-    TScaler scaler;
-    scaler.Reset();
-    for (const std::string& name : names) {
-        TGPSFile data;
-        const platform::TOutcome read = data.Load(folder + name, true, &scaler, true);
-        if (!read) Item(read.Message());
+    return LoadUnitFiles(GetPOIFolder(), 40065, 40066, [&](const std::string& name, const TGPSFile& data) {
         Item(qorUtil::FormatC("%s : %d waypoint%s", name.c_str(), static_cast<int>(data.waypoints.size()),
                               Plural(data.waypoints.size())));
         for (const TGPSWayPoint& w : data.waypoints) {
             Item(FormatGPSWayPoint(w));
             waypoints.push_back(w);
         }
-    }
-    return {};
+    });
 }
 
 platform::TOutcome TGPSMagellan::WriteTrackLogFiles(const std::vector<TGPSTrack>& tracks) {
