@@ -45,7 +45,7 @@ std::vector<std::string> Starting(const std::vector<std::string>& bodies, const 
 
 class MagellanSerial : public ::testing::Test {
 protected:
-    TFastClock clock{20};
+    TFastClock clock{10}; // 8000 ms time-outs take 0.8 s
 };
 
 TEST_F(MagellanSerial, IdentifiesTheUnit) {

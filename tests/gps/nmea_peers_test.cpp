@@ -1,5 +1,6 @@
 // Our sentences read by independent programs (gpsbabel's nmea and magellan
 // formats, gpsd's gpsdecode), and the sentences gpsbabel writes read by us.
+#include "foundation/c_format.h"
 #include "geodesy/datums.h"
 #include "gps/files/gps_data.h"
 #include "gps/files/gps_dates.h"
@@ -33,6 +34,11 @@ const Sample kSamples[] = {{45.1234567, 5.7654321, 312.0f},
                            {-33.8568, 151.2153, 5.0f},
                            {0.999999, -0.0000005, 0.0f},
                            {45.99999999, -179.99999999, 1200.0f}};
+
+// Six decimals with "." whatever the locale, as gpx text holds them.
+std::string Fixed(double x) {
+    return qorUtil::FormatC("%.6f", x);
+}
 
 std::string Text(const TMGNMessage& m) {
     std::string out;
@@ -152,19 +158,19 @@ TEST(NmeaPeers, WeReadTheSentencesGpsbabelWrites) {
     std::string gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
                       "xmlns=\"http://www.topografix.com/GPX/1/1\">";
     for (std::size_t k = 0; k < std::size(kSamples); ++k)
-        gpx += "<wpt lat=\"" + std::to_string(kSamples[k].lat) + "\" lon=\"" +
-               std::to_string(kSamples[k].lon) + "\"><ele>" + std::to_string(kSamples[k].alt) +
-               "</ele><name>W" + std::to_string(k) + "</name></wpt>";
+        gpx += "<wpt lat=\"" + Fixed(kSamples[k].lat) + "\" lon=\"" + Fixed(kSamples[k].lon) + "\"><ele>" +
+               Fixed(kSamples[k].alt) + "</ele><name>W" + std::to_string(k) + "</name></wpt>";
     gpx += "<trk><trkseg>";
     for (std::size_t k = 0; k < std::size(kSamples); ++k)
-        gpx += "<trkpt lat=\"" + std::to_string(kSamples[k].lat) + "\" lon=\"" +
-               std::to_string(kSamples[k].lon) + "\"><ele>" + std::to_string(kSamples[k].alt) +
-               "</ele><time>2024-05-01T10:20:3" + std::to_string(k) + "Z</time></trkpt>";
+        gpx += "<trkpt lat=\"" + Fixed(kSamples[k].lat) + "\" lon=\"" + Fixed(kSamples[k].lon) + "\"><ele>" +
+               Fixed(kSamples[k].alt) + "</ele><time>2024-05-01T10:20:3" + std::to_string(k) +
+               "Z</time></trkpt>";
     gpx += "</trkseg></trk></gpx>\n";
     // The values as gpx text holds them (six decimals).
     std::vector<Sample> expected;
     for (const Sample& s : kSamples)
-        expected.push_back({std::stod(std::to_string(s.lat)), std::stod(std::to_string(s.lon)), s.alt});
+        expected.push_back(
+            {testing_support::ParseNumber(Fixed(s.lat)), testing_support::ParseNumber(Fixed(s.lon)), s.alt});
     WriteBytes(folder + "in.gpx", gpx);
     struct Run {
         const char* format;
