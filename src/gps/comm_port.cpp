@@ -1,5 +1,6 @@
 #include "gps/comm_port.h"
 
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 
 #include <cerrno>
@@ -104,7 +105,7 @@ TCommPort::ECommError::ECommError(int c)
     : code(static_cast<std::int8_t>(c)), systemError(static_cast<std::uint32_t>(errno)) {}
 
 std::string TCommPort::ECommError::GetMessage() const {
-    return LoadStr(61000 + code);
+    return LoadStr(strid::CommErrBadPort + code);
 }
 
 TCommPort::TCommPort() = default;

@@ -4,6 +4,7 @@
 #include "foundation/c_format.h"
 #include "foundation/number_format.h"
 #include "foundation/number_scan.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/txt_file.h"
 #include "foundation/util_text.h"
@@ -99,7 +100,7 @@ std::string TGPSMagellan::GetUnitFolder(const std::string& englishName) const {
 
 bool TGPSMagellan::RequireFolder(const std::string& folder, std::string& failure) {
     if (fs::is_directory(folder)) return true;
-    failure = qorUtil::FormatC(LoadStr(5037).c_str(), folder.c_str());
+    failure = qorUtil::FormatC(LoadStr(strid::FolderDoesNotExist).c_str(), folder.c_str());
     Error(failure);
     return false;
 }
@@ -133,7 +134,7 @@ bool TGPSMagellan::DriveProductData(int& productId, std::string& version, std::s
     const std::string path = GetTransferFolder() + "Unit_ID.dat";
     TtxtFile file;
     if (!file.OpenRead(path)) {
-        Error(LoadStr(5018) + " : " + path);
+        Error(LoadStr(strid::FileDoesNotExist) + " : " + path);
         return false;
     }
     productId = 0;
@@ -152,26 +153,29 @@ bool TGPSMagellan::DriveProductData(int& productId, std::string& version, std::s
 
 platform::TOutcome TGPSMagellan::ReadTrackLogFiles(std::vector<TGPSTrack>& tracks) {
     tracks.clear();
-    return LoadUnitFiles(
-        GetTrackLogFolder(), 40063, 40064, [&](const std::string& name, const TGPSFile& data) {
-            // A file that gives no track adds none.
-            const std::size_t count = data.tracks.empty() ? 0 : data.tracks.front().points.size();
-            if (!data.tracks.empty()) tracks.push_back(data.tracks.front());
-            Item(qorUtil::FormatC("%s : %d log point%s", name.c_str(), static_cast<int>(count),
-                                  Plural(count)));
-        });
+    return LoadUnitFiles(GetTrackLogFolder(), strid::NoTrackLogInGps, strid::TrackLogCount,
+                         [&](const std::string& name, const TGPSFile& data) {
+                             // A file that gives no track adds none.
+                             const std::size_t count =
+                                 data.tracks.empty() ? 0 : data.tracks.front().points.size();
+                             if (!data.tracks.empty()) tracks.push_back(data.tracks.front());
+                             Item(qorUtil::FormatC("%s : %d log point%s", name.c_str(),
+                                                   static_cast<int>(count), Plural(count)));
+                         });
 }
 
 platform::TOutcome TGPSMagellan::ReadPOIFiles(std::vector<TGPSWayPoint>& waypoints) {
     waypoints.clear();
-    return LoadUnitFiles(GetPOIFolder(), 40065, 40066, [&](const std::string& name, const TGPSFile& data) {
-        Item(qorUtil::FormatC("%s : %d waypoint%s", name.c_str(), static_cast<int>(data.waypoints.size()),
-                              Plural(data.waypoints.size())));
-        for (const TGPSWayPoint& w : data.waypoints) {
-            Item(FormatGPSWayPoint(w));
-            waypoints.push_back(w);
-        }
-    });
+    return LoadUnitFiles(GetPOIFolder(), strid::NoPoiFileInGps, strid::PoiFileCount,
+                         [&](const std::string& name, const TGPSFile& data) {
+                             Item(qorUtil::FormatC("%s : %d waypoint%s", name.c_str(),
+                                                   static_cast<int>(data.waypoints.size()),
+                                                   Plural(data.waypoints.size())));
+                             for (const TGPSWayPoint& w : data.waypoints) {
+                                 Item(FormatGPSWayPoint(w));
+                                 waypoints.push_back(w);
+                             }
+                         });
 }
 
 platform::TOutcome TGPSMagellan::WriteTrackLogFiles(const std::vector<TGPSTrack>& tracks) {
@@ -186,9 +190,10 @@ platform::TOutcome TGPSMagellan::WriteTrackLogFiles(const std::vector<TGPSTrack>
         const std::string path = folder + SafeFileName(t.name) + ".log";
         // A log of the unit is replaced only when the user says so.
         if (fs::exists(path) &&
-            platform::Ui().Ask(
-                LoadStr(30018), qorUtil::FormatC("'%s' already exists. Replace it?", path.c_str()),
-                platform::MessageIcon::Question, platform::Buttons::YesNo) != platform::Answer::Yes)
+            platform::Ui().Ask(LoadStr(strid::GpsLinkCaption),
+                               qorUtil::FormatC("'%s' already exists. Replace it?", path.c_str()),
+                               platform::MessageIcon::Question,
+                               platform::Buttons::YesNo) != platform::Answer::Yes)
             continue;
         TtxtFile file;
         platform::TOutcome written = file.OpenToWrite(path);
@@ -204,7 +209,7 @@ platform::TOutcome TGPSMagellan::WriteTrackLogFiles(const std::vector<TGPSTrack>
             written = file.Save();
         }
         if (!written) {
-            const std::string text = LoadStr(61009) + " : " + path;
+            const std::string text = LoadStr(strid::CommErrWrite) + " : " + path;
             Error(text);
             if (result) result = platform::TOutcome::Failure(text);
         }
@@ -242,7 +247,7 @@ platform::TOutcome TGPSMagellan::DriveSendWaypoints(const std::vector<TGPSWayPoi
         written = file.Save();
     }
     if (written) return {};
-    const std::string text = LoadStr(61009) + " : " + path;
+    const std::string text = LoadStr(strid::CommErrWrite) + " : " + path;
     Error(text);
     return platform::TOutcome::Failure(text);
 }
@@ -265,7 +270,7 @@ platform::TOutcome TGPSMagellan::DriveSendRoutes(const std::vector<TGpsRoute>& r
         written = file.Save();
     }
     if (written) return {};
-    const std::string text = LoadStr(61009) + " : " + path;
+    const std::string text = LoadStr(strid::CommErrWrite) + " : " + path;
     Error(text);
     return platform::TOutcome::Failure(text);
 }

@@ -1,6 +1,7 @@
 #include "gps/gps_message_error.h"
 
 #include "foundation/c_format.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "gps/receiver_shared.h"
 
@@ -12,8 +13,9 @@ TGPSMessage::EGPSMessageError::EGPSMessageError(int c, std::string d)
 }
 
 std::string TGPSMessage::EGPSMessageError::GetMessage() const {
-    if (code == gps_error::UserCancel) return LoadStr(60000 + code);
-    std::string text = qorUtil::FormatC(LoadStr(30017).c_str(), LoadStr(60000 + code).c_str());
+    if (code == gps_error::UserCancel) return LoadStr(strid::GpsErrTimeOut + code);
+    std::string text = qorUtil::FormatC(LoadStr(strid::GpsMessageErrorFormat).c_str(),
+                                        LoadStr(strid::GpsErrTimeOut + code).c_str());
     if (!detail.empty()) text += ", message: " + detail;
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/c_format.h"
 #include "foundation/options.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "geodesy/datums.h"
 #include "gps/com_share.h"
@@ -17,7 +18,8 @@ TGPS::TGPS() : port(GetComShare()->GetFirstPort()) {
     GPSCancel = false;
     OnError = [](const std::string& text) {
         // An empty text only clears a dialog's status line: no empty message box.
-        if (!text.empty()) platform::Ui().ShowMessage(LoadStr(30018), text, platform::MessageIcon::Warning);
+        if (!text.empty())
+            platform::Ui().ShowMessage(LoadStr(strid::GpsLinkCaption), text, platform::MessageIcon::Warning);
     };
     TGpsStatusCopies& copies = GpsStatusCopies();
     copies.statusText = nullptr; // the defaults of the new receiver do nothing

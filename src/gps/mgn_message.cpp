@@ -3,6 +3,7 @@
 #include "foundation/c_format.h"
 #include "foundation/number_scan.h"
 #include "foundation/options.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/trace.h"
 #include "foundation/txt_file.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kDefaultTimeoutMs = 8000;
+constexpr int kDefaultTimeoutMs = 8 * 1000; // -1 asks for 8 seconds
 constexpr const char* kReplayMarker = "<-----";
 
 std::unique_ptr<TtxtFile>& ReplayFile() {
@@ -109,7 +110,8 @@ std::uint8_t TMGNMessage::Write(TCommPort& port, const std::string* prefix) cons
 }
 
 void TMGNMessage::Send(TCommPort& port, const std::string* prefix) const {
-    const std::string status = qorUtil::FormatC(LoadStr(20015).c_str(), GetDescription().c_str());
+    const std::string status =
+        qorUtil::FormatC(LoadStr(strid::GpsSendingMessage).c_str(), GetDescription().c_str());
     if (!IsAck()) GPSStatusText(status);
     GpsTrace("%s\n", status.c_str());
     port.Open();
@@ -136,11 +138,13 @@ void TMGNMessage::Send(TCommPort& port, const std::string* prefix) const {
             throw EGPSMessageError(gps_error::Unable, GetDescription());
         }
     }
-    GpsTrace("%s\n", qorUtil::FormatC(LoadStr(20016).c_str(), GetDescription().c_str()).c_str());
+    GpsTrace("%s\n",
+             qorUtil::FormatC(LoadStr(strid::GpsMessageSent).c_str(), GetDescription().c_str()).c_str());
 }
 
 void TMGNMessage::Receive(TCommPort& port, int timeout) {
-    GpsTrace("%s\n", qorUtil::FormatC(LoadStr(20017).c_str(), GetDescription().c_str()).c_str());
+    GpsTrace("%s\n",
+             qorUtil::FormatC(LoadStr(strid::GpsReceivingMessage).c_str(), GetDescription().c_str()).c_str());
     port.Open();
     if (timeout == -1)
         timeout = kDefaultTimeoutMs;
@@ -162,8 +166,8 @@ void TMGNMessage::Receive(TCommPort& port, int timeout) {
     }
     SetSentence(platform::Cp1252ToUtf8(text));
     if (NeedsAck() && AcknowledgeMode()) TMGNMessageAck("PMGNCSM", FormatChecksum(checksum)).Send(port);
-    const std::string status =
-        qorUtil::FormatC(LoadStr(20018).c_str(), GetDescription().c_str(), port.GetName().c_str());
+    const std::string status = qorUtil::FormatC(LoadStr(strid::GpsMessageReceived).c_str(),
+                                                GetDescription().c_str(), port.GetName().c_str());
     if (!IsAck()) GPSStatusText(status);
     GpsTrace("%s\n", status.c_str());
 }
