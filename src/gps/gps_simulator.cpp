@@ -1,0 +1,165 @@
+#include "gps/gps_simulator.h"
+
+#include "calibration/map_position.h"
+#include "calibration/scaler.h"
+#include "foundation/c_format.h"
+#include "foundation/number_format.h"
+#include "foundation/options.h"
+#include "geodesy/grid_type.h"
+#include "geodesy/utm.h"
+#include "gps/files/gps_data.h"
+#include "route/date_now.h"
+
+#include <cmath>
+#include <cstdlib>
+
+TGPSSimulator::TStore& TGPSSimulator::Store() {
+    static TStore store;
+    return store;
+}
+
+TGPSSimulator::~TGPSSimulator() {
+    if (realTime) StopRTPosition();
+}
+
+bool TGPSSimulator::GetProductData(int& productId, std::string& version, std::string& description) {
+    Item("");
+    productId = 1;
+    version = "1.0";
+    description = "Vintermoor GPS Simulator";
+    return true;
+}
+
+platform::TOutcome TGPSSimulator::ListTracks(const std::vector<TGPSTrack>& tracks) {
+    Item("");
+    if (tracks.empty()) {
+        Item("No track data");
+        return {};
+    }
+    return Guard([&] {
+        for (const TGPSTrack& t : tracks) {
+            CheckCancel();
+            Item(qorUtil::FormatC("Track %s : %d point(s)", t.name.c_str(),
+                                  static_cast<int>(t.points.size())));
+            Progress(0);
+            const int count = static_cast<int>(t.points.size());
+            for (int i = 0; i < count; ++i) {
+                CheckCancel();
+                Progress(qorUtil::Percent(i, count));
+                Item(PointText(t.points[static_cast<std::size_t>(i)]));
+            }
+            Item("Ok.");
+            Progress(101);
+            Error("");
+        }
+    });
+}
+
+void TGPSSimulator::ListWaypoints(const std::vector<TGPSWayPoint>& waypoints) {
+    CheckCancel();
+    Progress(0);
+    const int count = static_cast<int>(waypoints.size());
+    Item(qorUtil::FormatC("%d waypoint(s):", count));
+    for (int i = 0; i < count; ++i) {
+        Progress(qorUtil::Percent(i, count));
+        Item(WayPointText(waypoints[static_cast<std::size_t>(i)]));
+    }
+    Item("Ok.");
+    Progress(101);
+    Error("");
+}
+
+platform::TOutcome TGPSSimulator::getLog(std::vector<TGPSTrack>& tracks) {
+    tracks = Store().tracks;
+    return ListTracks(tracks);
+}
+
+platform::TOutcome TGPSSimulator::WriteTrack(const std::vector<TGPSTrack>& tracks) {
+    Store().tracks.insert(Store().tracks.end(), tracks.begin(), tracks.end());
+    return ListTracks(tracks);
+}
+
+void TGPSSimulator::Reinit() {
+    Item("");
+    Store().tracks.clear();
+    Store().routes.clear();
+    Store().waypoints.clear();
+    Item("data cleared");
+}
+
+platform::TOutcome TGPSSimulator::SendRoutes(const std::vector<TGpsRoute>& routes, int firstRouteNumber) {
+    Store().routes = routes;
+    Item("");
+    return Guard([&] {
+        int index = 0;
+        for (const TGpsRoute& r : Store().routes) {
+            Item(qorUtil::FormatC("Route %d '%s' :", firstRouteNumber + index++, r.name.c_str()));
+            ListWaypoints(r.waypoints);
+        }
+    });
+}
+
+platform::TOutcome TGPSSimulator::SendWaypoints(const std::vector<TGPSWayPoint>& waypoints) {
+    Store().waypoints = waypoints;
+    Item("");
+    return Guard([&] { ListWaypoints(Store().waypoints); });
+}
+
+platform::TOutcome TGPSSimulator::ReadWaypoints(std::vector<TGPSWayPoint>& waypoints) {
+    waypoints = Store().waypoints;
+    Item("");
+    return Guard([&] { ListWaypoints(waypoints); });
+}
+
+void TGPSSimulator::ShowProtocols() {
+    Item("Simulator Protocols");
+    Item("N/A");
+}
+
+void TGPSSimulator::RandomWalk(TSemicircle& position, bool& valid, bool& b3D) {
+    TStore& s = Store();
+    s.walkDistance += 2 + (std::rand() % 2);
+    s.walkOffset = std::cos(0.01 * s.walkDistance) * 300 + 500;
+    s.walkAltitude += std::rand() % 5;
+    const TOptions& o = GetOptions();
+    UTMToSemicircle(position, 705000 + s.walkDistance, 4823000 + s.walkOffset, o.DefaultZone, o.DefaultSouth,
+                    o.DefaultDatum);
+    position.alt = static_cast<float>(s.walkAltitude);
+    position.date = NowDateTime();
+    valid = std::rand() % 20 != 10;
+    b3D = std::rand() % 10 != 5;
+}
+
+bool TGPSSimulator::GetRTPosition(TSemicircle& position, bool& valid, bool& b3D, double& course,
+                                  double& speed) {
+    if (!realTime) return false;
+    course = 0.0;
+    speed = 0.0;
+    TStore& s = Store();
+    // A first track without points has nothing to replay: the walk stands in.
+    if (s.tracks.empty() || s.tracks.front().points.empty()) {
+        RandomWalk(position, valid, b3D);
+        return true;
+    }
+    const std::vector<TSemicircle>& points = s.tracks.front().points;
+    if (!(s.replayIndex < static_cast<double>(points.size()))) s.replayIndex = 0;
+    const std::size_t i = static_cast<std::size_t>(s.replayIndex);
+    position = points[i];
+    position.date = NowDateTime();
+    valid = true;
+    b3D = IsAltitudeKnown(points[i].alt);
+    if (i + 1 < points.size()) {
+        TScaler scaler;
+        scaler.Reset();
+        scaler.origin.gridType = GridLatLon;
+        TPos here, next;
+        here.SetSemicircle(points[i], scaler);
+        next.SetSemicircle(points[i + 1], scaler);
+        double bearing = 0.0, distance = 0.0;
+        here.DistanceAndBearing(next, scaler, bearing, distance);
+        course = bearing;
+        speed = distance * 0.1; // consecutive points taken as ten seconds apart
+    }
+    s.replayIndex += 1;
+    return true;
+}

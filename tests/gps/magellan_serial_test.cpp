@@ -1,0 +1,348 @@
+// Our Magellan host against the fake unit on a pseudo-terminal: identification,
+// downloads and uploads that round-trip, and injected faults that end with the
+// program's message, never a hang.
+#include "foundation/options.h"
+#include "geodesy/datums.h"
+#include "gps/com_share.h"
+#include "gps/files/gps_dates.h"
+#include "gps/gps_magellan.h"
+#include "gps/mgn_message.h"
+#include "gps_link_support.h"
+#include "peers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using gps_link_test::Point;
+
+using gps_link_test::Sentence;
+using gps_link_test::TFakeMagellan;
+using gps_link_test::TFastClock;
+
+// A Magellan receiver on the fake's port, recording what it reports.
+struct Host {
+    std::unique_ptr<TGPS> gps = TGPS::Create(1);
+    std::vector<std::string> items;
+    std::vector<std::string> errors;
+    explicit Host(TFakeMagellan& fake) {
+        TMGNMessage::Initialized() = false;
+        gps->port = GetComShare()->GetPort(fake.Path(), 4800);
+        gps->SetEvents(
+            {}, {}, {}, [this](const std::string& t) { errors.push_back(t); }, {},
+            [this](const std::string& t) { items.push_back(t); });
+    }
+};
+
+std::vector<std::string> Starting(const std::vector<std::string>& bodies, const std::string& word) {
+    std::vector<std::string> out;
+    for (const std::string& b : bodies)
+        if (b.rfind(word, 0) == 0) out.push_back(b);
+    return out;
+}
+
+class MagellanSerial : public ::testing::Test {
+protected:
+    TFastClock clock{10}; // 8000 ms time-outs take 0.8 s
+};
+
+TEST_F(MagellanSerial, IdentifiesTheUnit) {
+    TFakeMagellan fake;
+    fake.Start();
+    Host host(fake);
+    int id = 0;
+    std::string version, description;
+    ASSERT_TRUE(host.gps->GetProductData(id, version, description));
+    EXPECT_EQ(id, 19);
+    EXPECT_EQ(version, "1.23");
+    EXPECT_EQ(description, "MERIDIAN GPS");
+    EXPECT_TRUE(host.gps->Detect());
+    EXPECT_EQ(Starting(fake.Received(), "PMGNCMD"),
+              (std::vector<std::string>{"PMGNCMD,HANDON", "PMGNCMD,VERSION", "PMGNCMD,VERSION"}));
+    // The host acknowledged the product data with its checksum.
+    const std::string ver = Sentence(fake.version);
+    EXPECT_EQ(fake.Acks().front(), "PMGNCSM," + ver.substr(ver.find('*') + 1, 2));
+    EXPECT_TRUE(host.errors.empty());
+}
+
+TEST_F(MagellanSerial, WaypointsRoundTrip) {
+    std::vector<TGPSWayPoint> sent(3);
+    const char* names[] = {"ALPHA", "BRAVO", "CHARLY"};
+    for (int i = 0; i < 3; ++i) {
+        sent[i].name = names[i];
+        sent[i].comment = i == 1 ? "second one" : "";
+        sent[i].position = Point(45.5 + i * 0.01, -3.25 - i * 0.02, 100.0f + i);
+        sent[i].symbol = static_cast<std::uint16_t>(i * 30);
+    }
+    std::vector<std::string> uploaded;
+    {
+        TFakeMagellan fake;
+        fake.Start();
+        Host host(fake);
+        ASSERT_TRUE(host.gps->SendWaypoints(sent).Ok());
+        EXPECT_EQ(host.items.back(), "Ok.");
+        uploaded = Starting(fake.Received(), "PMGNWPL");
+        EXPECT_EQ(fake.Unacknowledged(), 0);
+    }
+    ASSERT_EQ(uploaded.size(), 3u);
+    TFakeMagellan fake;
+    fake.waypointBodies = uploaded;
+    fake.Start();
+    Host host(fake);
+    std::vector<TGPSWayPoint> read(1); // reading appends
+    ASSERT_TRUE(host.gps->ReadWaypoints(read).Ok()) << host.errors.front();
+    ASSERT_EQ(read.size(), 4u);
+    for (int i = 0; i < 3; ++i) {
+        const TGPSWayPoint& r = read[i + 1];
+        EXPECT_EQ(r.name, sent[i].name);
+        EXPECT_EQ(r.comment, i == 1 ? "SECOND ONE" : "");
+        EXPECT_EQ(r.symbol, sent[i].symbol);
+        EXPECT_NEAR(r.position.lat, sent[i].position.lat, 2.0);
+        EXPECT_NEAR(r.position.lon, sent[i].position.lon, 2.0);
+        EXPECT_FLOAT_EQ(r.position.alt, sent[i].position.alt);
+    }
+}
+
+TEST_F(MagellanSerial, TracksRoundTrip) {
+    TGPSTrack track;
+    for (int i = 0; i < 5; ++i) {
+        TSemicircle p = Point(44.0 + i * 0.001, 6.0 + i * 0.002, 1000.0f + i * 10);
+        p.date = EncodeDateTime(2024, 7, 14, 9, 0, i * 10);
+        track.points.push_back(p);
+    }
+    std::vector<std::string> uploaded;
+    {
+        TFakeMagellan fake;
+        fake.Start();
+        Host host(fake);
+        ASSERT_TRUE(host.gps->WriteTrack({track, TGPSTrack{}}).Ok());
+        uploaded = Starting(fake.Received(), "PMGNTRK");
+    }
+    ASSERT_EQ(uploaded.size(), 5u);
+    EXPECT_EQ(uploaded[0], "PMGNTRK,4400.00000,N,00600.00000,E,1000,M,090000.00,A,,140724");
+    TFakeMagellan fake;
+    fake.trackBodies = uploaded;
+    // The unit names the track in field 8 of the first point.
+    fake.trackBodies[0] = "PMGNTRK,4400.00000,N,00600.00000,E,1000,M,090000.00,A,MyTrack,140724";
+    fake.Start();
+    Host host(fake);
+    std::vector<TGPSTrack> read(2);
+    ASSERT_TRUE(host.gps->getLog(read).Ok()) << host.errors.front();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].name, "MyTrack");
+    ASSERT_EQ(read[0].points.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(read[0].points[i].lat, track.points[i].lat, 2.0);
+        EXPECT_NEAR(read[0].points[i].lon, track.points[i].lon, 2.0);
+        EXPECT_FLOAT_EQ(read[0].points[i].alt, track.points[i].alt);
+        EXPECT_NEAR(read[0].points[i].date, track.points[i].date, 1e-7);
+    }
+}
+
+TEST_F(MagellanSerial, RoutesSendDistinctWaypointsThenLegs) {
+    auto wp = [](const char* name) {
+        TGPSWayPoint w;
+        w.name = name;
+        w.position = Point(45, 5);
+        return w;
+    };
+    std::vector<TGpsRoute> routes(2);
+    routes[0].waypoints = {wp("A"), wp("B"), wp("C")};
+    routes[1].waypoints = {wp("D"), wp("E")};
+    TFakeMagellan fake;
+    fake.Start();
+    Host host(fake);
+    ASSERT_TRUE(host.gps->SendRoutes(routes, 1).Ok());
+    std::vector<std::string> names;
+    for (const std::string& b : Starting(fake.Received(), "PMGNWPL"))
+        names.push_back(b.substr(b.find(",M,") + 3, 1));
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+    EXPECT_EQ(Starting(fake.Received(), "PMGNRTE"),
+              (std::vector<std::string>{"PMGNRTE,2,1,c,1,A,a,B,a", "PMGNRTE,2,2,c,1,C,a,D,a",
+                                        "PMGNRTE,1,1,c,2,D,a,E,a"}));
+    // An empty first route sends nothing at all.
+    const std::size_t before = fake.Received().size();
+    routes[0].waypoints.clear();
+    EXPECT_TRUE(host.gps->SendRoutes(routes, 1).Ok());
+    EXPECT_TRUE(host.gps->SendWaypoints({}).Ok());
+    EXPECT_EQ(fake.Received().size(), before);
+}
+
+TEST_F(MagellanSerial, ForeignSentencesUpToTenAreSkipped) {
+    TFakeMagellan fake;
+    fake.faults.foreign = 10;
+    fake.trackBodies = {"PMGNTRK,4400.00000,N,00600.00000,E,1000,M,090000.00,A,,140724"};
+    fake.Start();
+    Host host(fake);
+    std::vector<TGPSTrack> read;
+    ASSERT_TRUE(host.gps->getLog(read).Ok());
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].points.size(), 1u);
+}
+
+TEST_F(MagellanSerial, ABadChecksumIsNotAcknowledgedAndTheUnitSendsAgain) {
+    TFakeMagellan fake;
+    fake.faults.badChecksum = true;
+    fake.trackBodies = {"PMGNTRK,4400.00000,N,00600.00000,E,1000,M,090000.00,A,,140724",
+                        "PMGNTRK,4401.00000,N,00600.00000,E,1000,M,090000.00,A,,140724"};
+    fake.Start();
+    Host host(fake);
+    std::vector<TGPSTrack> read;
+    ASSERT_TRUE(host.gps->getLog(read).Ok()) << host.errors.front();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].points.size(), 2u);
+    const std::string good = Sentence(fake.trackBodies[0]);
+    std::string bad = good;
+    bad[bad.find('*') + 1] ^= 1;
+    const std::vector<std::string> acks = fake.Acks();
+    EXPECT_EQ(std::count(acks.begin(), acks.end(), "PMGNCSM," + bad.substr(bad.find('*') + 1, 2)), 0);
+    EXPECT_EQ(std::count(acks.begin(), acks.end(), "PMGNCSM," + good.substr(good.find('*') + 1, 2)), 1);
+}
+
+struct FaultCase {
+    const char* name;
+    std::function<void(TFakeMagellan&)> inject;
+    const char* message;
+};
+
+class MagellanFaults : public MagellanSerial, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(MagellanFaults, EndWithTheProgramsMessage) {
+    TFakeMagellan fake;
+    fake.trackBodies = {"PMGNTRK,4400.00000,N,00600.00000,E,1000,M,090000.00,A,,140724"};
+    GetParam().inject(fake);
+    fake.Start();
+    Host host(fake);
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<TGPSTrack> read;
+    const platform::TOutcome outcome = host.gps->getLog(read);
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5);
+    ASSERT_FALSE(outcome.Ok());
+    EXPECT_EQ(outcome.Message(), GetParam().message);
+    ASSERT_EQ(host.errors.size(), 1u); // shown once, and returned
+    EXPECT_EQ(host.errors[0], GetParam().message);
+    EXPECT_EQ(std::find(host.items.begin(), host.items.end(), "Ok."), host.items.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Injected, MagellanFaults,
+    ::testing::Values(FaultCase{"MissingAck", [](TFakeMagellan& f) { f.faults.noAck = true; },
+                                "GPS-Message Error : Acknowledgement missing, message: PMGNCMD TRACK"},
+                      FaultCase{"WrongAck", [](TFakeMagellan& f) { f.faults.wrongAck = true; },
+                                "GPS-Message Error : Bad GPS acknowledgement, message: PMGNCMD TRACK"},
+                      FaultCase{
+                          "Unable", [](TFakeMagellan& f) { f.faults.unable = true; },
+                          "GPS-Message Error : GPS was unable to treat the command, message: PMGNCMD TRACK"},
+                      FaultCase{"Silence", [](TFakeMagellan& f) { f.faults.silence = true; },
+                                "GPS-Message Error : Time Out, message: PMGNTRK"},
+                      FaultCase{"Garbage", [](TFakeMagellan& f) { f.faults.garbage = true; },
+                                "GPS-Message Error : Time Out, message: PMGNTRK"},
+                      FaultCase{"ElevenForeignSentences", [](TFakeMagellan& f) { f.faults.foreign = 11; },
+                                "GPS-Message Error : Invalid Track Data, message: GPZDA"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MagellanSerial, ATimeOutMakesTheNextCommandShakeHandsAgain) {
+    TFakeMagellan fake;
+    fake.faults.silence = true;
+    fake.Start();
+    Host host(fake);
+    std::vector<TGPSTrack> read;
+    EXPECT_FALSE(host.gps->getLog(read).Ok());
+    int id = 0;
+    std::string version, description;
+    EXPECT_TRUE(host.gps->GetProductData(id, version, description));
+    EXPECT_EQ(
+        Starting(fake.Received(), "PMGNCMD"),
+        (std::vector<std::string>{"PMGNCMD,HANDON", "PMGNCMD,TRACK,2", "PMGNCMD,HANDON", "PMGNCMD,VERSION"}));
+}
+
+TEST_F(MagellanSerial, StopEndsATransferWithUserCancel) {
+    TFakeMagellan fake;
+    for (int i = 0; i < 20; ++i)
+        fake.trackBodies.push_back("PMGNTRK,4400.00000,N,00600.00000,E,1000,M,090000.00,A,,140724");
+    fake.Start();
+    Host host(fake);
+    host.gps->OnStatusItem = [&](const std::string& t) {
+        host.items.push_back(t);
+        if (t.rfind("lat", 0) == 0) host.gps->Cancel();
+    };
+    std::vector<TGPSTrack> read;
+    const platform::TOutcome outcome = host.gps->getLog(read);
+    EXPECT_EQ(outcome.Message(), "User cancel");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].points.size(), 1u); // what was read stays
+}
+
+TEST_F(MagellanSerial, PowerOffSendsNothing) {
+    TFakeMagellan fake;
+    fake.Start();
+    Host host(fake);
+    EXPECT_FALSE(host.gps->CanPowerOff());
+    EXPECT_EQ(host.gps->PowerOff().Message(), "GPS-Message Error : Unsupported protocol");
+    EXPECT_TRUE(fake.Received().empty());
+    EXPECT_EQ(host.gps->MaxWaypointNameLength(), 6);
+    host.gps->usbDrive = "/tmp/x";
+    EXPECT_EQ(host.gps->MaxWaypointNameLength(), 20);
+}
+
+TEST_F(MagellanSerial, LivePositionsFromNmeaSentences) {
+    gps_link_test::TPtyPair pty;
+    TMGNMessage::Initialized() = false;
+    std::unique_ptr<TGPS> gps = TGPS::Create(1);
+    gps->port = GetComShare()->GetPort(pty.slavePath, 4800);
+    TSemicircle p;
+    bool valid = true, b3D = true;
+    double course = 0, speed = 0;
+    EXPECT_FALSE(gps->GetRTPosition(p, valid, b3D, course, speed)); // not started
+    gps->StartRTPosition();
+    EXPECT_FALSE(gps->GetRTPosition(p, valid, b3D, course, speed)); // nothing waiting: no wait
+    pty.WriteMaster(Sentence("GPGSV,1,1,00") + Sentence("PGRMM,WGS 84") +
+                    Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,10.0,84.4,230394,003.1,W"));
+    for (int i = 0; i < 200 && gps->port->BytesWaiting() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(gps->GetRTPosition(p, valid, b3D, course, speed));
+    EXPECT_TRUE(valid);
+    EXPECT_NEAR(course, 84.4, 1e-9);
+    double lat = 0, lon = 0;
+    SemicircleToLatLon(p, lat, lon, DatumWGS84);
+    EXPECT_NEAR(lat, 48.1173, 1e-6);
+    gps->StopRTPosition();
+    EXPECT_FALSE(gps->GetRTPosition(p, valid, b3D, course, speed));
+}
+
+TEST_F(MagellanSerial, ReplaysARecordedExchange) {
+    gps_link_test::TPtyPair pty;
+    const std::string folder = testing_support::TempFolder();
+    // A trace whose port name is longer than four characters.
+    const std::string ack1 = "$PMGNCSM,70*62<0D><0A>";
+    const std::string ack2 = "$PMGNCSM,28*" + Sentence("PMGNCSM,28").substr(12, 2) + "<0D><0A>";
+    const std::string ver = Sentence("PMGNVER,19,2.50,REPLAYED UNIT");
+    testing_support::WriteBytes(folder + "trace.txt", "-----> /dev/pts/99 : $PMGNCMD,HANDON*70<0D><0A>\r\n"
+                                                      "<----- /dev/pts/99 : " +
+                                                          ack1 +
+                                                          "\r\n"
+                                                          "<----- /dev/pts/99 : " +
+                                                          ack2 +
+                                                          "\r\n"
+                                                          "<----- /dev/pts/99 : " +
+                                                          ver.substr(0, ver.size() - 2) + "<0D><0A>\r\n");
+    GetOptions().MagellanSimuFile = folder + "trace.txt";
+    TMGNMessage::Initialized() = false;
+    std::unique_ptr<TGPS> gps = TGPS::Create(1);
+    gps->port = GetComShare()->GetPort(pty.slavePath, 4800);
+    int id = 0;
+    std::string version, description;
+    const bool ok = gps->GetProductData(id, version, description);
+    GetOptions().MagellanSimuFile.clear();
+    TMGNMessage::CloseReplay();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(id, 19);
+    EXPECT_EQ(version, "2.50");
+    EXPECT_EQ(description, "REPLAYED UNIT");
+}
+
+} // namespace
