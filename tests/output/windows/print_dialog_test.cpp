@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,6 +135,8 @@ TEST_F(PrintDialogTest, OtherRoutesRowOnlyWithTripsInWholeRouteModes) {
 
 TEST_F(PrintDialogTest, PreviewFollowsTheControls) {
     const QImage full = Preview();
+    // Left beside the test program as a screenshot of the window.
+    dialog.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/print_dialog.png"));
     ASSERT_FALSE(full.isNull());
     int ink = 0;
     for (int y = 0; y < full.height(); ++y)
