@@ -4,6 +4,7 @@
 // position (400000 + px, 5001000 - py), with a recognisable pattern so that
 // the printed picture can be told from the paper.
 #include "../route/route_test_support.h"
+#include "foundation/print_params.h"
 #include "route/route.h"
 
 #include <QImage>
@@ -18,6 +19,16 @@ inline QImage MapPattern(int width, int height) {
         for (int x = 0; x < width; ++x)
             p.setPixel(x, y, qRgb(40 + (x / 50 % 2) * 80, 90 + (y / 50 % 2) * 60, 200));
     return p;
+}
+
+// Print settings framing in a fit mode, with part i of n and section s.
+inline TPrintParams FitParams(std::uint8_t mode, int part, int parts, int section) {
+    TPrintParams params;
+    params.FitMode = mode;
+    params.PartIndex = part;
+    params.PartCount = parts;
+    params.SectionIndex = section;
+    return params;
 }
 
 // Throws from the first progress report: a drawing that fails part-way.

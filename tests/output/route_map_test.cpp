@@ -64,14 +64,8 @@ TEST_F(RouteMapTest, EachFitModeFramesItsPartOfTheMap) {
         {TPrintParams::fmSection, section2},
         {7, m},
     };
-    for (const Case& c : cases) {
-        TPrintParams params;
-        params.FitMode = c.mode;
-        params.PartIndex = 1;
-        params.PartCount = 2;
-        params.SectionIndex = 2;
-        EXPECT_EQ(PrintExtent(route, params), c.expected) << "fit mode " << int(c.mode);
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(PrintExtent(route, FitParams(c.mode, 1, 2, 2)), c.expected) << "fit mode " << int(c.mode);
     EXPECT_GT(r.right, 1000);
     EXPECT_NE(section2, r);
 }
@@ -125,11 +119,7 @@ TEST_F(RouteMapTest, OnlyWholeRouteModesFrameTheTrips) {
     route.RecalcScreen();
 
     for (std::uint8_t mode = 0; mode <= 6; ++mode) {
-        TPrintParams params;
-        params.FitMode = mode;
-        params.PartIndex = 1;
-        params.PartCount = 1;
-        params.SectionIndex = 1;
+        TPrintParams params = FitParams(mode, 1, 1, 1);
         params.Margin = 5;
         const TRect without = PrintExtent(route, params);
         params.OtherRoutes = true;

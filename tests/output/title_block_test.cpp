@@ -56,11 +56,7 @@ TEST_F(TitleBlockTest, TextsFollowTheFitMode) {
          {}},
     };
     for (const Case& c : cases) {
-        TPrintParams params;
-        params.FitMode = c.mode;
-        params.PartIndex = 2;
-        params.PartCount = 4;
-        params.SectionIndex = 2;
+        const TPrintParams params = FitParams(c.mode, 2, 4, 2);
         const std::string text = TitleText(&params);
         for (const std::string& s : c.present)
             EXPECT_NE(text.find(s), std::string::npos) << "fit mode " << int(c.mode) << ": " << s << "\n"

@@ -231,7 +231,24 @@ TEST_F(PrintDialogTest, LargeExportAsksFirst) {
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "large.png")));
 }
 
-TEST_F(PrintDialogTest, ClosingDropsTheCopyOnAnotherMap) {
+TEST_F(PrintDialogTest, ChangeOfMapPrintsACopyUntilClosing) {
+    const std::string document = folder + "route.vmr";
+    ASSERT_TRUE(route.WriteDocument(document));
+    route.FileName = document;
+    dialog.Setup(&route, &params);
+    QComboBox* maps = Child<QComboBox>("cbMaps");
+    ASSERT_TRUE(maps->isEnabled());
+    EXPECT_EQ(maps->itemText(0), QStringLiteral("route.vmr"));
+
+    route.Scaler.zoom = 0.5; // the document's own state, which the copy must not touch
+    maps->setCurrentIndex(0);
+    dialog.cbMapsClick();
+    ASSERT_NE(dialog.PrintedRoute(), &route);
+    EXPECT_EQ(dialog.PrintedRoute()->Points.size(), route.Points.size());
+    EXPECT_EQ(dialog.PrintedRoute()->Scaler.origin.x, route.Scaler.origin.x);
+    EXPECT_DOUBLE_EQ(route.Scaler.zoom, 0.5);
+    EXPECT_EQ(route.Points.size(), 4u);
+
     dialog.reject();
     EXPECT_EQ(dialog.PrintedRoute(), &route);
 }
