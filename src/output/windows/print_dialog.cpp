@@ -101,13 +101,15 @@ void TfrmPrint::BuildLayout() {
 
     QHBoxLayout* printerRow = nullptr;
     main->addWidget(Row(this, printerRow));
-    printerRow->addWidget(new QLabel(QStringLiteral("Pr&inter :"), this));
+    auto* printerLabel = new QLabel(QStringLiteral("Pr&inter :"), this);
+    printerRow->addWidget(printerLabel);
     panPrinter = Named(new QLabel(this), "panPrinter");
     panPrinter->setFrameShape(QFrame::Panel);
     panPrinter->setFrameShadow(QFrame::Sunken);
     printerRow->addWidget(panPrinter, 1);
     btSetup = Named(new QPushButton(QStringLiteral("C&hange"), this), "btSetup");
     printerRow->addWidget(btSetup);
+    printerLabel->setBuddy(btSetup);
 
     auto* body = new QHBoxLayout;
     main->addLayout(body, 1);
@@ -222,7 +224,9 @@ void TfrmPrint::BuildMapPage(QWidget* page) {
     rowOtherRoutes = Row(page, other);
     chkOtherRoutes = Named(new QCheckBox(rowOtherRoutes), "chkOtherRoutes");
     other->addWidget(chkOtherRoutes);
-    other->addWidget(new QLabel(QStringLiteral("Tenir c&ompte de toutes les routes"), rowOtherRoutes), 1);
+    auto* otherLabel = new QLabel(QStringLiteral("Tenir c&ompte de toutes les routes"), rowOtherRoutes);
+    otherLabel->setBuddy(chkOtherRoutes);
+    other->addWidget(otherLabel, 1);
     form->addWidget(rowOtherRoutes);
     Connect(chkOtherRoutes, &QCheckBox::clicked, input(chkOtherRoutes));
 
@@ -255,6 +259,7 @@ void TfrmPrint::BuildMapPage(QWidget* page) {
     numberRow("Margin :", txMargin, "txMargin", udMargin, "udMargin", -10000, 10000, 10, nullptr);
     numberRow("Sizes ×", txPercent, "txPercent", udPercent, "udPercent", 0, 9999, 10, new QLabel("%", page));
     lbCorridorUnit = Named(new QLabel(page), "lbCorridorUnit");
+    lbCorridorUnit->setMinimumWidth(lbCorridorUnit->fontMetrics().horizontalAdvance(QStringLiteral("ftm")));
     numberRow("Corridor :", txCorridor, "txCorridor", udCorridor, "udCorridor", 0, 9999, 25, lbCorridorUnit);
     form->addStretch(1);
 }
