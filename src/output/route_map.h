@@ -1,5 +1,5 @@
 #pragma once
-// A framed piece of the calibrated map with the document on it (route, releves,
+// A framed part of the calibrated map with the document on it (route, releves,
 // beacons, trips, mobiles, live position), the special grid, the title block and
 // the scale text, drawn on any canvas: the printer page, the print preview, the
 // map picture exports.
@@ -16,7 +16,7 @@ class TRoute;
 // whole-route fit mode are framed on the document's map picture.
 TRect PrintExtent(TRoute& route, const TPrintParams& params);
 
-// Draws the framed piece into a canvas of width x height output pixels, filled
+// Draws the framed part into a canvas of width x height output pixels, filled
 // or at the fixed scale 1:N, centred. With corners, they receive the map
 // positions under the output's four corners. The document's calibration and
 // screen positions, its selection and current point are as before afterwards,
