@@ -6,6 +6,7 @@
 
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -29,6 +30,9 @@ bool CorridorSegment(const TPixelPos& a, const TPixelPos& b, int radius, std::ve
 }
 
 QRegion BuildCorridorRegion(const TRoute& route, int radius) {
+    // 32768 pixels is 69 cm at 1200 dpi, beyond any page; a larger disc would be
+    // empty (the region's ellipses stop there), and its corners could overflow.
+    radius = std::clamp(radius, 0, 1 << 15);
     QRegion region;
     std::vector<QPoint> band;
     for (auto it = route.Points.begin(); it != route.Points.end(); ++it) {
