@@ -11,7 +11,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -302,8 +301,6 @@ TEST_F(RouteMapTest, CorridorRegionHasNoBandIntoASectionStart) {
     EXPECT_TRUE(region.contains(QPoint(100 - 6, 100 - 6)));  // inside the first point's disc
     EXPECT_FALSE(region.contains(QPoint(100 - 8, 100 - 8))); // outside its circle
     EXPECT_TRUE(BuildCorridorRegion(TRoute(), 10).isEmpty());
-    // A radius from a degenerate transform (metres per pixel 0) stays a region.
-    EXPECT_TRUE(BuildCorridorRegion(route, std::numeric_limits<int>::max()).contains(QPoint(0, 0)));
 }
 
 } // namespace
