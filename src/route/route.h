@@ -21,6 +21,7 @@
 #include <vector>
 
 class TCanvas;
+class TPrintParams;
 class TDocumentReadProgress;
 class TSlopeSpeeds;
 class TVisitor;
@@ -183,6 +184,9 @@ public:
     void TraceReleveLabels(TCanvas* canvas, int index, std::vector<TRect>* rects);
     void TraceMobile(TCanvas* canvas, int index, std::vector<TRect>* rects);
     void TracePosition(TCanvas* canvas, std::vector<TRect>* rects);
+    // The title block (route_title.cpp): name, distance and elevation lines, its
+    // top line three title heights above y; params only select the part or section texts.
+    void DrawTitle(TCanvas* canvas, int x, int y, const TPrintParams* params);
 
     // ---- Hit tests (route_hit_tests.cpp) ----
     // Metres: 8 view-pixel diagonals at the current zoom.

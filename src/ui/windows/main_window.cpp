@@ -18,6 +18,7 @@
 #include "ui/windows/main_window_link.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/option_windows_openers.h"
+#include "ui/windows/print_opener.h"
 #include "ui/windows/view_3d_opener.h"
 #include "ui/zoom_steps.h"
 
@@ -309,7 +310,7 @@ void TfrmMain::BuildMenu() {
     mnuFichier->addSeparator();
     AddItem(mnuFichier, "mnuImport", strid::MenuImport, "&Importer...", [this] { OpenImportDialog(""); });
     AddItem(mnuFichier, "mnuExport", strid::MenuExport, "E&xporter...");
-    AddItem(mnuFichier, "mnuPrint", strid::MenuPrint, "&Imprimer...")
+    AddItem(mnuFichier, "mnuPrint", strid::MenuPrint, "&Imprimer...", [this] { mnuPrintClick(*this); })
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     mnuSepRecents = mnuFichier->addSeparator();
     NameComponent(mnuSepRecents, "mnuSepRecents", -1);

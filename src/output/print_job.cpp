@@ -1,0 +1,53 @@
+#include "output/print_job.h"
+
+#include "foundation/options.h"
+#include "foundation/print_params.h"
+#include "output/print_sizes.h"
+#include "output/route_map.h"
+#include "platform/exception_barrier.h"
+#include "platform/ui_provider.h"
+#include "route/canvas.h"
+#include "route/route.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <exception>
+
+namespace {
+
+// No text of the program's table says it: the device's own failure is plain.
+constexpr char kCannotStart[] = "The printer could not start the page";
+constexpr char kCannotFinish[] = "The printer could not finish the job";
+
+} // namespace
+
+std::string PrintJobTitle(const TRoute& route) {
+    return platform::ApplicationTitle() + " - " + route.Name;
+}
+
+platform::TOutcome PrintRoute(TRoute& route, QPaintDevice& device, TPrintParams& params,
+                              platform::TProgress& progress) {
+    const int pageWidth = device.width();
+    const int pageHeight = device.height();
+    TOptions& options = GetOptions();
+    TOptions::SizeSaver sizes(&options);
+    params.SetResolution(device);
+    ScaleSizesForPrinter(options, params.SizePercent, params.PixelsPerMm);
+
+    QPainter painter;
+    if (!painter.begin(&device)) return platform::TOutcome::Failure(kCannotStart);
+    std::string failure;
+    bool failed = false;
+    try {
+        TCanvas canvas(painter, &route.Scaler);
+        DrawRouteMap(route, &canvas, pageWidth, pageHeight, params, nullptr, progress);
+    } catch (...) {
+        failed = true;
+        failure = platform::EscapedFailureText(std::current_exception());
+    }
+    const bool finished = painter.end();
+    if (failed) return platform::TOutcome::Failure(failure);
+    if (!finished) return platform::TOutcome::Failure(kCannotFinish);
+    return {};
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The map page of a document printed as one job on a device: a printer, a PDF
+// file, or a picture standing for the page. The sizes of pens, marks and fonts are rescaled for the
+// device's resolution during the job and are as before afterwards.
+#include "platform/outcome.h"
+#include "platform/progress.h"
+
+#include <string>
+
+class QPaintDevice;
+class TPrintParams;
+class TRoute;
+
+// The application title, " - " and the route's name.
+std::string PrintJobTitle(const TRoute& route);
+
+// Draws the route map on the device's printable page and ends the job. The
+// params take the device's resolution. A page that cannot be started or
+// finished, or a drawing that fails part-way, is a failure carrying the text to
+// show (empty when it was already shown); a fixed-scale frame larger than the
+// page prints all the same.
+platform::TOutcome PrintRoute(TRoute& route, QPaintDevice& device, TPrintParams& params,
+                              platform::TProgress& progress = platform::NoProgress());

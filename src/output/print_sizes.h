@@ -1,0 +1,13 @@
+#pragma once
+// The size block of the options (pens, marks, fonts, in screen pixels) rescaled
+// for a printer page or a small preview. Callers save the sizes first
+// (TOptions::SizeSaver) and get them back afterwards.
+class TOptions;
+class TPrintParams;
+
+// A line of one screen pixel becomes 0.2 mm on paper, grown with the size
+// percentage; pixelsPerMm is the device's resolution.
+void ScaleSizesForPrinter(TOptions& options, int sizePercent, double pixelsPerMm);
+
+// The sizes for a preview previewWidth pixels wide at the params' size percentage.
+void ScaleSizesForPreview(TOptions& options, int previewWidth, const TPrintParams& params);

@@ -1,0 +1,147 @@
+#pragma once
+// The print window: the document's map page (or its elevation-curve page) with
+// a live preview on a scaled sheet of paper, the printer, the framing, the
+// scale and the decorations, a change of map for this print only, and the
+// export of what the preview shows. Printing goes through QPrinter to a CUPS
+// printer, or to a PDF file when no printer is installed.
+// Components carry their design names as objectName and their string numbers
+// as the "tag" property. No exception leaves a handler.
+#include "foundation/windows/dialog_base.h"
+#include "platform/outcome.h"
+
+#include <QPrinter>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QWidget;
+class TPrintParams;
+class TPrintPreview;
+class TRoute;
+class TUpDown;
+
+class TfrmPrint : public TDialogBase {
+    Q_OBJECT
+public:
+    explicit TfrmPrint(QWidget* parent = nullptr);
+    ~TfrmPrint() override;
+
+    // Prepares one opening on the document and the caller's settings, which the window edits in place.
+    void Setup(TRoute* route, TPrintParams* params);
+
+    QPrinter& Printer() { return printer_; }
+    TRoute* PrintedRoute() const { return printedRoute_; }
+    bool SettingsChanged() const { return settingsChanged_; }
+    std::string StatusText() const;
+    bool StatusIsError() const { return statusError_; }
+    // The PDF file the next print goes to when no printer is installed; asked for when empty.
+    void SetPdfFile(const std::string& path) { pdfFile_ = path; }
+
+    // Handlers, public so that tests drive them as the user would.
+    void OnInputChange(QObject* sender);
+    void rdgFitModeClick();
+    void cbMapsClick();
+    void btOkClick();
+    void btExportClick();
+    void tabPrintChange();
+    void chkClusteredClick();
+    bool AutoOrientation();
+    void LayoutPreview();
+    void FillMapList();
+    void UpdatePartControls();
+    // Paints the page into the preview of the given size (the preview widget's paint event).
+    void PaintPreview(QPainter& painter, int width, int height);
+
+    // Closing drops the copy on another map: the next opening prints the document's own.
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildMapPage(QWidget* page);
+    void BuildCurvePage(QWidget* page);
+    void ShowPrinter();
+    void InvalidatePreview();
+    void SetStatusError(const std::string& text);
+    void SetStatusInfo(const std::string& text);
+    void PrintProgress(int percent);
+    bool MapPageActive() const;
+    platform::TOutcome PrintMapPage();
+    void StoreSettings();
+    void btSetupClick();
+
+    TRoute* printedRoute_ = nullptr;
+    TRoute* documentRoute_ = nullptr;
+    std::unique_ptr<TRoute> routeCopy_;
+    TPrintParams* params_ = nullptr;
+    bool settingsChanged_ = false;
+    std::vector<std::string> mapFiles_;
+    bool busy_ = false;
+    bool updating_ = false;
+    bool statusError_ = false;
+    std::string pdfFile_;
+    QPrinter printer_;
+
+    QLabel* panPrinter = nullptr;
+    QPushButton* btSetup = nullptr;
+    QTabWidget* tabPrint = nullptr;
+    QWidget* tsBitmap = nullptr;
+    QWidget* tsDeniv = nullptr;
+    QWidget* panPreview = nullptr;
+    QFrame* panPrint = nullptr;
+    QWidget* panInterPrint = nullptr;
+    TPrintPreview* ptbPreview = nullptr;
+    QLabel* lbStatus = nullptr;
+    QPushButton* btOk = nullptr;
+    QPushButton* btExport = nullptr;
+    QPushButton* btCancel = nullptr;
+    QRadioButton* optFullPage = nullptr;
+    QRadioButton* optFixed = nullptr;
+    QComboBox* cbMapScale = nullptr;
+    QLabel* lbMapScale = nullptr;
+    QComboBox* cbMaps = nullptr;
+    QComboBox* cbFit = nullptr;
+    QWidget* rowParts = nullptr;
+    QLineEdit* txiPart = nullptr;
+    TUpDown* udiPart = nullptr;
+    QLineEdit* txnPart = nullptr;
+    TUpDown* udnPart = nullptr;
+    QWidget* rowSections = nullptr;
+    QLineEdit* txiSection = nullptr;
+    TUpDown* udiSection = nullptr;
+    QLineEdit* txnSection = nullptr;
+    QWidget* rowOtherRoutes = nullptr;
+    QCheckBox* chkOtherRoutes = nullptr;
+    QCheckBox* chkTitle = nullptr;
+    QCheckBox* chkClustered = nullptr;
+    QCheckBox* chkHideMap = nullptr;
+    QCheckBox* chkMapOnly = nullptr;
+    QLineEdit* txMargin = nullptr;
+    TUpDown* udMargin = nullptr;
+    QLineEdit* txPercent = nullptr;
+    TUpDown* udPercent = nullptr;
+    QLineEdit* txCorridor = nullptr;
+    TUpDown* udCorridor = nullptr;
+    QLabel* lbCorridorUnit = nullptr;
+    QLineEdit* txScaleX = nullptr;
+    QComboBox* cbXUnit = nullptr;
+    QLineEdit* txScaleY = nullptr;
+    QLabel* lbYUnit = nullptr;
+    QLineEdit* txPaperScale = nullptr;
+    QComboBox* cbInch = nullptr;
+    QCheckBox* chkNotes = nullptr;
+    QCheckBox* chkPalette = nullptr;
+};

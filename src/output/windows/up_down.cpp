@@ -1,0 +1,33 @@
+#include "output/windows/up_down.h"
+
+#include "foundation/number_scan.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <algorithm>
+
+TUpDown::TUpDown(QLineEdit* buddy, int minimum, int maximum, int step, QWidget* parent)
+    : QWidget(parent), buddy_(buddy), minimum_(minimum), maximum_(maximum), step_(step) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* down = new QToolButton(this);
+    down->setArrowType(Qt::DownArrow);
+    auto* up = new QToolButton(this);
+    up->setArrowType(Qt::UpArrow);
+    layout->addWidget(down);
+    layout->addWidget(up);
+    connect(down, &QToolButton::clicked, this, [this] { Click(-1); });
+    connect(up, &QToolButton::clicked, this, [this] { Click(1); });
+}
+
+void TUpDown::Click(int direction) {
+    std::int64_t value = minimum_;
+    ScanInteger(buddy_->text().toStdString(), value);
+    value =
+        std::clamp<std::int64_t>(value + static_cast<std::int64_t>(direction) * step_, minimum_, maximum_);
+    buddy_->setText(QString::number(value));
+    if (onChange_) onChange_();
+}

@@ -1,0 +1,43 @@
+// The opener of the print window.
+#include "ui/windows/print_opener.h"
+
+#include "foundation/options.h"
+#include "foundation/print_params.h"
+#include "foundation/util_text.h"
+#include "output/windows/print_dialog.h"
+#include "route/route.h"
+#include "ui/windows/main_window.h"
+
+#include <QAction>
+#include <QPointer>
+
+namespace {
+QPointer<TfrmPrint> frmPrint; // made on first use, kept while the main window lives
+
+// The settings of the print window while the program runs: framing, parts,
+// margin, corridor and decorations carry over from one opening to the next.
+TPrintParams& PrintParams() {
+    static TPrintParams params;
+    return params;
+}
+} // namespace
+
+void mnuPrintClick(TfrmMain& main) {
+    if (!main.HasDocument()) return;
+    const TOptions& o = GetOptions();
+    TPrintParams& params = PrintParams();
+    params.PaperScale = o.DefaultPaperScale;
+    params.PaperScaleInch = o.PaperScaleInch;
+    params.ScaleX = o.DefaultXScale;
+    params.ScaleXUnit = static_cast<TDistanceUnit>(o.xScaleUnit);
+    params.ScaleY = static_cast<float>(o.DefaultYScale);
+    params.ShowNotes = !main.Document().Notes.empty();
+    params.ShowPalette = o.CurvePalette > 0;
+    params.SizePercent = o.PrintSizePercent;
+
+    if (!frmPrint) frmPrint = new TfrmPrint(&main);
+    frmPrint->Setup(&main.Document(), &params);
+    if (const auto* item = main.findChild<QAction*>(QStringLiteral("mnuPrint")))
+        frmPrint->setWindowTitle(QString::fromStdString(qorUtil::PlainCaption(item->text().toStdString())));
+    frmPrint->exec();
+}

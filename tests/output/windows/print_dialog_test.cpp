@@ -1,0 +1,256 @@
+// The print window driven as the user would: each field read on its own, the
+// part and section fields, the exclusive map boxes, the preview following the
+// controls, printing into a PDF (no printer is installed here) and the export
+// of the preview picture.
+#include "../output_test_support.h"
+
+#include "foundation/print_params.h"
+#include "output/route_map.h"
+#include "output/windows/print_dialog.h"
+#include "output/windows/up_down.h"
+#include "peers.h"
+#include "recording_ui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <regex>
+
+namespace {
+
+class PrintDialogTest : public OutputTest {
+protected:
+    void SetUp() override {
+        OutputTest::SetUp();
+        AddPoint(150, 150, 100.0f);
+        AddPoint(600, 300, 350.0f);
+        AddPoint(800, 650, 200.0f, true);
+        AddPoint(850, 700, 210.0f);
+        folder = testing_support::TempFolder();
+        dialog.resize(900, 640);
+        dialog.show();
+        dialog.Setup(&route, &params);
+    }
+
+    template <class T> T* Child(const char* name) {
+        T* child = dialog.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    // Types into a field and leaves it.
+    void Type(const char* name, const char* text) {
+        QLineEdit* edit = Child<QLineEdit>(name);
+        edit->setText(QString::fromUtf8(text));
+        dialog.OnInputChange(edit);
+    }
+    void Click(const char* name) {
+        QAbstractButton* button = Child<QAbstractButton>(name);
+        button->click();
+    }
+    QImage Preview() { return Child<QWidget>("ptbPreview")->grab().toImage(); }
+    void SetFit(int mode) {
+        Child<QComboBox>("cbFit")->setCurrentIndex(mode);
+        dialog.rdgFitModeClick();
+    }
+
+    testing_support::ScopedRecordingUi ui;
+    TPrintParams params;
+    TfrmPrint dialog;
+    std::string folder;
+};
+
+TEST_F(PrintDialogTest, EachFieldIsReadOnItsOwn) {
+    params.Margin = 20;
+    dialog.Setup(&route, &params);
+    Child<QLineEdit>("txMargin")->setText(QStringLiteral("douze"));
+    Child<QLineEdit>("txPercent")->setText(QStringLiteral("150"));
+    Type("txCorridor", "200");
+    EXPECT_EQ(params.Margin, 20);
+    EXPECT_EQ(Child<QLineEdit>("txMargin")->text(), QStringLiteral("20"));
+    EXPECT_EQ(params.SizePercent, 150);
+    EXPECT_FLOAT_EQ(params.Corridor, 200.0f);
+    EXPECT_TRUE(dialog.SettingsChanged());
+
+    Type("txPercent", "70000"); // beyond a 16-bit size percentage: held at the field's limit
+    EXPECT_EQ(params.SizePercent, 9999);
+}
+
+TEST_F(PrintDialogTest, PartIndexStaysWithinTheCount) {
+    SetFit(TPrintParams::fmPart);
+    EXPECT_FALSE(Child<QWidget>("txiPart")->isHidden());
+    Child<QLineEdit>("txnPart")->setText(QStringLiteral("4"));
+    Type("txiPart", "7");
+    EXPECT_EQ(params.PartIndex, 4);
+    EXPECT_EQ(params.PartCount, 4);
+    EXPECT_EQ(Child<QLineEdit>("txiPart")->text(), QStringLiteral("4"));
+    Child<TUpDown>("udnPart")->Click(1);
+    EXPECT_EQ(params.PartCount, 5);
+
+    SetFit(TPrintParams::fmSection);
+    EXPECT_TRUE(Child<QLineEdit>("txiPart")->isHidden() ||
+                !Child<QLineEdit>("txiPart")->isVisibleTo(&dialog));
+    EXPECT_EQ(Child<QLineEdit>("txnSection")->text(), QStringLiteral("2"));
+    Type("txiSection", "5");
+    EXPECT_EQ(params.SectionIndex, 2);
+}
+
+TEST_F(PrintDialogTest, MapBoxesExcludeEachOther) {
+    Click("chkHideMap");
+    EXPECT_TRUE(params.HideMap);
+    Click("chkMapOnly");
+    EXPECT_TRUE(params.MapOnly);
+    EXPECT_FALSE(params.HideMap);
+    EXPECT_FALSE(Child<QCheckBox>("chkHideMap")->isChecked());
+    Click("chkHideMap");
+    EXPECT_FALSE(params.MapOnly);
+}
+
+TEST_F(PrintDialogTest, FixedScaleOfZeroFillsThePage) {
+    Click("optFixed");
+    EXPECT_TRUE(params.FixedScale);
+    EXPECT_EQ(params.MapScale, 25000);
+    QComboBox* scale = Child<QComboBox>("cbMapScale");
+    EXPECT_TRUE(scale->isEnabled());
+    scale->setEditText(QStringLiteral("0"));
+    dialog.OnInputChange(scale);
+    EXPECT_FALSE(params.FixedScale);
+    EXPECT_TRUE(Child<QRadioButton>("optFixed")->isChecked());
+}
+
+TEST_F(PrintDialogTest, OtherRoutesRowOnlyWithTripsInWholeRouteModes) {
+    QWidget* box = Child<QCheckBox>("chkOtherRoutes");
+    SetFit(TPrintParams::fmSelection);
+    EXPECT_FALSE(box->isVisibleTo(&dialog));
+    route.Trips.emplace_back().IsTrip = true;
+    SetFit(TPrintParams::fmRoute);
+    EXPECT_TRUE(box->isVisibleTo(&dialog));
+    SetFit(TPrintParams::fmSelection);
+    EXPECT_FALSE(box->isVisibleTo(&dialog));
+}
+
+TEST_F(PrintDialogTest, PreviewFollowsTheControls) {
+    const QImage full = Preview();
+    // Left beside the test program as a screenshot of the window.
+    dialog.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/print_dialog.png"));
+    ASSERT_FALSE(full.isNull());
+    int ink = 0;
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x)
+            ink += full.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(ink, full.width() * full.height() / 4) << "the map picture fills the preview";
+
+    Click("chkHideMap");
+    EXPECT_NE(Preview(), full);
+    Click("chkHideMap");
+    EXPECT_EQ(Preview(), full);
+
+    // 1:1000 frames the route's ground at more than the sheet holds.
+    Click("optFixed");
+    QComboBox* scale = Child<QComboBox>("cbMapScale");
+    scale->setEditText(QStringLiteral("1000"));
+    dialog.OnInputChange(scale);
+    Preview();
+    EXPECT_EQ(dialog.StatusText(), "Printable zone overflow");
+    EXPECT_TRUE(dialog.StatusIsError());
+    scale->setEditText(QStringLiteral("25000"));
+    dialog.OnInputChange(scale);
+    Preview();
+    EXPECT_EQ(dialog.StatusText(), "");
+}
+
+TEST_F(PrintDialogTest, OrientationFollowsTheFrame) {
+    SetFit(TPrintParams::fmMap); // 1000 x 800: wider than high
+    EXPECT_EQ(dialog.Printer().pageLayout().orientation(), QPageLayout::Landscape);
+    route.Points.clear();
+    AddPoint(100, 100);
+    AddPoint(150, 700);
+    SetFit(TPrintParams::fmRoute);
+    EXPECT_EQ(dialog.Printer().pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+TEST_F(PrintDialogTest, PrintsIntoAPdfAndKeepsChangedSettings) {
+    REQUIRE_PEER("pdfinfo");
+    REQUIRE_PEER("pdftotext");
+    const std::string pdf = folder + "route.pdf";
+    ui->fileAnswers.push_back({pdf});
+    GetOptions().PrintSizePercent = 100;
+    GetOptions().Modified = false;
+
+    dialog.btOkClick(); // nothing changed: nothing stored
+    EXPECT_FALSE(GetOptions().Modified);
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(pdf)));
+    const auto info = testing_support::RunPeer("pdfinfo", {pdf});
+    EXPECT_TRUE(std::regex_search(info.out, std::regex(R"(Pages:\s+1\n)"))) << info.out;
+    EXPECT_NE(info.out.find("Col de la Croix"), std::string::npos) << info.out;
+
+    Type("txPercent", "120");
+    Click("optFixed");
+    ui->fileAnswers.push_back({pdf});
+    dialog.btOkClick();
+    EXPECT_EQ(GetOptions().PrintSizePercent, 120);
+    EXPECT_TRUE(GetOptions().Modified);
+    EXPECT_FALSE(dialog.SettingsChanged());
+    const auto text = testing_support::RunPeer("pdftotext", {pdf, "-"});
+    EXPECT_NE(text.out.find("1:25000"), std::string::npos) << text.out;
+    // The preview has its own paper scale back after the printer's.
+    EXPECT_GT(params.CmPerPixelX, 2.54 / 1200 * 2);
+}
+
+TEST_F(PrintDialogTest, ExportWritesThePreviewPicture) {
+    SetFit(TPrintParams::fmMap);
+    const std::string png = folder + "map.png";
+    ui->fileAnswers.push_back({png});
+    dialog.btExportClick();
+    const QImage written(QString::fromStdString(png));
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.size(), QSize(1000, 800));
+    EXPECT_EQ(written.pixel(500, 420), MapPattern(1000, 800).pixel(500, 420));
+    EXPECT_NE(dialog.StatusText(), "Export Failed!");
+
+    ui->fileAnswers.push_back({folder + "map.emf"}); // no metafile exporter yet
+    dialog.btExportClick();
+    EXPECT_EQ(dialog.StatusText(), "Export Failed!");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "map.emf")));
+}
+
+TEST_F(PrintDialogTest, LargeExportAsksFirst) {
+    SetFit(TPrintParams::fmMap);
+    params.Margin = 2000; // 5000 x 4800
+    dialog.Setup(&route, &params);
+    ui->fileAnswers.push_back({folder + "large.png"});
+    ui->answers.push_back(platform::Answer::No);
+    dialog.btExportClick();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text,
+              "Warning: image size will be 5000 x 4800 pixels. Do you want to continue?");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "large.png")));
+}
+
+TEST_F(PrintDialogTest, ChangeOfMapPrintsACopyUntilClosing) {
+    const std::string document = folder + "route.vmr";
+    ASSERT_TRUE(route.WriteDocument(document));
+    route.FileName = document;
+    dialog.Setup(&route, &params);
+    QComboBox* maps = Child<QComboBox>("cbMaps");
+    ASSERT_TRUE(maps->isEnabled());
+    EXPECT_EQ(maps->itemText(0), QStringLiteral("route.vmr"));
+
+    route.Scaler.zoom = 0.5; // the document's own state, which the copy must not touch
+    maps->setCurrentIndex(0);
+    dialog.cbMapsClick();
+    ASSERT_NE(dialog.PrintedRoute(), &route);
+    EXPECT_EQ(dialog.PrintedRoute()->Points.size(), route.Points.size());
+    EXPECT_EQ(dialog.PrintedRoute()->Scaler.origin.x, route.Scaler.origin.x);
+    EXPECT_DOUBLE_EQ(route.Scaler.zoom, 0.5);
+    EXPECT_EQ(route.Points.size(), 4u);
+
+    dialog.reject();
+    EXPECT_EQ(dialog.PrintedRoute(), &route);
+}
+
+} // namespace
