@@ -5,6 +5,7 @@
 #include "foundation/options.h"
 #include "foundation/pixel.h"
 #include "foundation/print_params.h"
+#include "foundation/services/main_window_services.h"
 #include "route/canvas.h"
 #include "route/route.h"
 #include "route/trace_visitors.h"
@@ -72,8 +73,9 @@ void TDenivCurve::ComputeTransform(TRoute* route, const TRect& rect, const TPrin
 
     if (!params) {
         const int base = w / 30;
-        // No window canvas here: names are measured in the font the labels use.
-        const QFontMetrics metrics(OptionFont(GetOptions().FontSize));
+        // Names are measured on the main window's canvas; without one, in the labels' font.
+        const TMainWindowServices* window = MainWindowServices();
+        const QFontMetrics metrics(window ? window->CanvasFont() : OptionFont(GetOptions().FontSize));
         auto margin = [&](const TWayPoint& p) {
             const int m =
                 p.Name.empty() ? 2 * base : base + metrics.horizontalAdvance(QString::fromStdString(p.Name));

@@ -15,6 +15,7 @@
 #include "route/undo.h"
 #include "ui/icon_font.h"
 #include "ui/symbol_image_lists.h"
+#include "ui/windows/deniv_opener.h"
 #include "ui/windows/main_window_link.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/view_3d_opener.h"
@@ -337,7 +338,7 @@ void TfrmMain::BuildMenu() {
         AddItem(mnuSmoothAlt, smooth[i], -1, points[i]);
 
     QMenu* vue1 = AddMenu(mnuMain, "Vue1", strid::MenuDisplay, "&Affichage");
-    AddItem(vue1, "mnuDeniv", strid::MenuElevation, "&Dénivelé...")
+    AddItem(vue1, "mnuDeniv", strid::MenuElevation, "&Dénivelé...", [this] { mnuDenivClick(*this); })
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     AddItem(vue1, "mnuRouteNotes", strid::MenuRouteNotes, "&Notes...")
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
