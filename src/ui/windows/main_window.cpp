@@ -17,6 +17,7 @@
 #include "ui/symbol_image_lists.h"
 #include "ui/windows/deniv_opener.h"
 #include "ui/windows/main_window_link.h"
+#include "ui/windows/map_dialog_openers.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/view_3d_opener.h"
 #include "ui/zoom_steps.h"
@@ -347,7 +348,7 @@ void TfrmMain::BuildMenu() {
     AddItem(vue1, "mnuLoupe", strid::MenuMagnifier, "&Loupe...")
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
     AddItem(vue1, "mnu3D", strid::Menu3DView, "Vue &3D...", [this] { mnu3DClick(*this); });
-    AddItem(vue1, "mnuSpecialGrid", strid::MenuGridOverlay, "Grille...")
+    AddItem(vue1, "mnuSpecialGrid", strid::MenuGridOverlay, "Grille...", [this] { mnuSpecialGridClick(*this); })
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
     AddItem(vue1, "mnuSlopeSpeeds", strid::MenuDurationComputer, "&Durées...")
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
@@ -364,7 +365,7 @@ void TfrmMain::BuildMenu() {
     AddItem(mnuOptions, "mnuPalettes", -1, "&Palettes...");
     AddItem(mnuOptions, "mnuRegister", strid::MenuRegisterExtension, "Associer l'extension",
             [this] { RegisterCommand(); });
-    AddItem(mnuOptions, "mnuMapPlugin", strid::MenuMapPlugin, "Plugin carte...");
+    AddItem(mnuOptions, "mnuMapPlugin", strid::MenuMapPlugin, "Plugin carte...", [this] { mnuMapPluginClick(*this); });
 
     QMenu* mnuGPS = AddMenu(mnuMain, "mnuGPS", -1, "&GPS");
     AddItem(mnuGPS, "mnuShowGPS", strid::MenuTransfer, "&Transfert...");
@@ -387,7 +388,7 @@ void TfrmMain::BuildMenu() {
         item->setShortcut(QKeySequence(QLatin1String(shortcut)));
         item->setAutoRepeat(false);
     }
-    AddItem(mnuMaps, "mnuMapList", strid::MenuMapList, "Liste des cartes...");
+    AddItem(mnuMaps, "mnuMapList", strid::MenuMapList, "Liste des cartes...", [this] { mnuMapListClick(*this); });
 
     QMenu* mnuMobiles = AddMenu(mnuMain, "mnuMobiles", strid::MenuRecordsAndMobiles, "Relevés et &mobiles");
     AddItem(mnuMobiles, "mnuReleveManuel", strid::MenuAddRecord, "Ajouter un relevé...")
