@@ -1,5 +1,6 @@
 #include "calibration/windows/auto_scale_dialog.h"
 
+#include "calibration/windows/ok_cancel_buttons.h"
 #include "foundation/number_format.h"
 #include "foundation/string_ids.h"
 
@@ -36,15 +37,8 @@ TfrmAutoScale::TfrmAutoScale(QWidget* parent) : TDialogBase(parent, "frmAutoScal
     grid->addWidget(new QLabel(QStringLiteral("dpi (dots per inch)"), this), 1, 3);
     layout->addLayout(grid);
     auto* buttons = new QHBoxLayout;
-    btOk = Named(new QPushButton(QStringLiteral("&Ok"), this), "btOk");
-    btCancel = Named(new QPushButton(QStringLiteral("&Annuler"), this), "btCancel", strid::CancelCaption);
-    btOk->setDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(btOk);
-    buttons->addWidget(btCancel);
+    AddOkCancelButtons(*this, *buttons, this, btOk, btCancel);
     layout->addLayout(buttons);
-    Connect(btOk, &QPushButton::clicked, [this] { accept(); });
-    Connect(btCancel, &QPushButton::clicked, [this] { reject(); });
 }
 
 double TfrmAutoScale::MapScale() const {

@@ -1,6 +1,7 @@
 #include "calibration/windows/map_plugin_dialog.h"
 
 #include "calibration/map_plugin.h"
+#include "calibration/windows/ok_cancel_buttons.h"
 #include "foundation/c_format.h"
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
@@ -32,19 +33,9 @@ TfrmMapPlugin::TfrmMapPlugin(QWidget* parent) : TDialogBase(parent, "frmMapPlugi
     btConfig = Named(new QPushButton(QStringLiteral("Settings..."), this), "btConfig");
     Connect(btConfig, &QPushButton::clicked, [this] { btConfigClick(); });
     auto* buttons = new QHBoxLayout;
-    btOk = Named(new QPushButton(QStringLiteral("&Ok"), this), "btOk");
-    btCancel = Named(new QPushButton(QStringLiteral("&Annuler"), this), "btCancel", strid::CancelCaption);
-    btOk->setDefault(true);
     buttons->addWidget(btConfig);
-    buttons->addStretch(1);
-    buttons->addWidget(btOk);
-    buttons->addWidget(btCancel);
+    AddOkCancelButtons(*this, *buttons, this, btOk, btCancel, [this] { btOkClick(); });
     layout->addLayout(buttons);
-    Connect(btOk, &QPushButton::clicked, [this] {
-        btOkClick();
-        accept();
-    });
-    Connect(btCancel, &QPushButton::clicked, [this] { reject(); });
     // Cancel, Escape and the close box alike.
     Connect(this, &QDialog::rejected, [this] { btCancelClick(); });
     layout->setSizeConstraint(QLayout::SetFixedSize);

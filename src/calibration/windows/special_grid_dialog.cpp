@@ -1,6 +1,7 @@
 #include "calibration/windows/special_grid_dialog.h"
 
 #include "calibration/scaler.h"
+#include "calibration/windows/ok_cancel_buttons.h"
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "geodesy/datums.h"
@@ -61,18 +62,8 @@ TfrmSpecialGrid::TfrmSpecialGrid(QWidget* parent)
     layout->addWidget(group);
 
     auto* buttons = new QHBoxLayout;
-    btOk = Named(new QPushButton(QStringLiteral("&Ok"), this), "btOk");
-    btCancel = Named(new QPushButton(QStringLiteral("&Annuler"), this), "btCancel", strid::CancelCaption);
-    btOk->setDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(btOk);
-    buttons->addWidget(btCancel);
+    AddOkCancelButtons(*this, *buttons, this, btOk, btCancel, [this] { btOkClick(); });
     layout->addLayout(buttons);
-    Connect(btOk, &QPushButton::clicked, [this] {
-        btOkClick();
-        accept();
-    });
-    Connect(btCancel, &QPushButton::clicked, [this] { reject(); });
 }
 
 TfrmSpecialGrid::~TfrmSpecialGrid() = default;

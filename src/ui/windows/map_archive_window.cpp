@@ -1,5 +1,6 @@
 #include "ui/windows/map_archive_window.h"
 
+#include "calibration/windows/ok_cancel_buttons.h"
 #include "foundation/altitude.h"
 #include "foundation/c_format.h"
 #include "foundation/geometry.h"
@@ -134,16 +135,8 @@ TfrmMapArchive::TfrmMapArchive(QWidget* parent) : TDialogBase(parent, "frmMapArc
 
     auto* panButtons = Named(new QWidget(this), "panButtons");
     auto* buttons = new QHBoxLayout(panButtons);
-    buttons->addStretch(1);
-    btOk = Named(new QPushButton(QStringLiteral("&Ok"), panButtons), "btOk");
-    btCancel =
-        Named(new QPushButton(QStringLiteral("&Annuler"), panButtons), "btCancel", strid::CancelCaption);
-    btOk->setDefault(true);
-    buttons->addWidget(btOk);
-    buttons->addWidget(btCancel);
+    AddOkCancelButtons(*this, *buttons, panButtons, btOk, btCancel, [this] { SaveCopy(); });
     layout->addWidget(panButtons);
-    Connect(btOk, &QPushButton::clicked, [this] { btOkClick(); });
-    Connect(btCancel, &QPushButton::clicked, [this] { reject(); });
 }
 
 TfrmMapArchive::~TfrmMapArchive() = default;
@@ -518,10 +511,13 @@ void TfrmMapArchive::btLoadClick() {
 }
 
 void TfrmMapArchive::btOkClick() {
-    if (m_copy) {
-        TMapArchive& archive = GetMapArchive();
-        archive = *m_copy;
-        archive.Save();
-    }
+    SaveCopy();
     accept();
+}
+
+void TfrmMapArchive::SaveCopy() {
+    if (!m_copy) return;
+    TMapArchive& archive = GetMapArchive();
+    archive = *m_copy;
+    archive.Save();
 }

@@ -68,6 +68,8 @@ private:
         double perimeter;
         int index;
     };
+    // The catalogue takes the copy and is saved when modified.
+    void SaveCopy();
     void lvMapsChange(QTreeWidgetItem* item);
     void SelectionChanged();
     void DrawEntry(QPainter& painter, int index, bool selected, const QRect& clip);
