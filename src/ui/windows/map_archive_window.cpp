@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -342,6 +343,9 @@ void TfrmMapArchive::DrawEntry(QPainter& painter, int index, bool selected, cons
 void TfrmMapArchive::DrawGraticule(QPainter& painter, const QRect& rect) {
     if (rect.width() < 20 || rect.height() < 20 || !m_hasBounds) return;
     painter.save();
+    // Lines and labels mask what lies under them, so outlines on a line stay seen.
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster)
+        painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     const QColor colour = palette().color(QPalette::Mid);
     painter.setPen(QPen(colour, 1));
     QFont font = painter.font();
