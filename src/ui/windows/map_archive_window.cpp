@@ -285,6 +285,7 @@ void TfrmMapArchive::ComputeLayout() {
         m_drawOrder.push_back({perimeter, static_cast<int>(i)});
     }
     const QRect r = ptbMaps->rect();
+    m_layoutRect = r;
     const double right = r.left() + r.width(), bottom = r.top() + r.height();
     double d = m_maxLon - m_minLon;
     if (std::fabs(d) < 0.0001) d = 1.0;
@@ -417,7 +418,8 @@ void TfrmMapArchive::DrawDocument(QPainter& painter) {
 
 void TfrmMapArchive::ptbMapsPaint(QPainter& painter, const QRect& clip) {
     if (!m_copy || m_copy->maps.empty()) return;
-    if (m_layoutDirty) ComputeLayout();
+    // The overview also changes size with the splitter, not only with the window.
+    if (m_layoutDirty || ptbMaps->rect() != m_layoutRect) ComputeLayout();
     const int selected = SelectedEntry();
     for (auto it = m_drawOrder.rbegin(); it != m_drawOrder.rend(); ++it)
         if (it->index != selected) DrawEntry(painter, it->index, false, clip);
@@ -428,7 +430,8 @@ void TfrmMapArchive::ptbMapsPaint(QPainter& painter, const QRect& clip) {
 
 int TfrmMapArchive::EntryAt(int x, int y) {
     if (!m_copy) return -1;
-    if (m_layoutDirty) ComputeLayout();
+    // The overview also changes size with the splitter, not only with the window.
+    if (m_layoutDirty || ptbMaps->rect() != m_layoutRect) ComputeLayout();
     for (const TDrawOrder& d : m_drawOrder)
         if (OutlineRect(m_copy->maps[d.index]).adjusted(-2, -2, 2, 2).contains(x, y)) return d.index;
     return -1;

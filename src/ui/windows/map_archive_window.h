@@ -7,6 +7,8 @@
 #include "calibration/map_catalogue.h"
 #include "foundation/windows/dialog_base.h"
 
+#include <QRect>
+
 #include <memory>
 #include <vector>
 
@@ -84,6 +86,7 @@ private:
     bool m_busy = true;
     bool m_columnsMade = false;
     bool m_layoutDirty = true;
+    QRect m_layoutRect; // the overview's rectangle the transform was made for
     int m_lastSelected = -1;
     // The overview's bounds in semicircles: none while no entry is enabled.
     bool m_hasBounds = false;
