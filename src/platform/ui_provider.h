@@ -18,12 +18,13 @@ enum class Answer { Ok, Cancel, Yes, No };
 struct FileDialogRequest {
     bool save = false;
     std::string title;
-    std::string filter;        // "Name (*.ext)|*.ext|..." pairs, as the program writes them
-    std::string defaultExt;    // without the dot
-    std::string fileName;      // proposed name (may hold a folder)
-    std::string initialFolder; // empty: the dialog's own choice
+    std::string filter;            // "Name (*.ext)|*.ext|..." pairs, as the program writes them
+    std::string defaultExt;        // without the dot
+    std::string fileName;          // proposed name (may hold a folder)
+    std::string initialFolder;     // empty: the dialog's own choice
     bool mustExist = false;        // open: the file must exist
     bool confirmOverwrite = false; // save: ask before replacing
+    bool multiSelect = false;      // open: several existing files may be chosen
 };
 
 class UiProvider {

@@ -24,6 +24,7 @@ const bool documentReaderInstalled = (DocumentReader().Install(ReadDocumentFile)
 } // namespace
 
 TRoute::TRoute() : Current(Points.end()) {
+    Curve.Route = this;
     Scaler.Reset();
     Reset();
 }
@@ -97,6 +98,8 @@ void TRoute::Clear() {
     StatsDirty = true;
     Points.clear();
     Current = Points.end();
+    Curve.Route = this;
+    Curve.ForgetMarkedPoint();
     Releves.clear();
     BaliseSets.clear();
     BaliseSets.emplace_back();

@@ -12,6 +12,7 @@
 #include "platform/outcome.h"
 #include "platform/progress.h"
 #include "route/balise_set.h"
+#include "route/deniv_curve.h"
 #include "route/releve.h"
 #include "route/route_color.h"
 #include "route/waypoint.h"
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class QPagedPaintDevice;
 class TCanvas;
 class TPrintParams;
 class TDocumentReadProgress;
@@ -184,8 +186,19 @@ public:
     void TraceReleveLabels(TCanvas* canvas, int index, std::vector<TRect>* rects);
     void TraceMobile(TCanvas* canvas, int index, std::vector<TRect>* rects);
     void TracePosition(TCanvas* canvas, std::vector<TRect>* rects);
-    // The title block (route_title.cpp): name, distance and elevation lines, its
-    // top line three title heights above y; params only select the part or section texts.
+
+    // ---- Elevation profile (route_deniv.cpp) and printed title (route_title.cpp) ----
+    // params null: a screen rectangle; otherwise a printed page at their scales.
+    void ComputeDenivTransform(const TRect& rect, const TPrintParams* params);
+    void DrawDeniv(TCanvas& canvas, bool preview);
+    bool DrawDenivPage(TCanvas& canvas, const TPrintParams& params);
+    // One print job; the printer's own copy count makes the copies.
+    bool PrintDeniv(QPagedPaintDevice& printer, TPrintParams& params);
+    void GetDenivMarkerRects(TRect& newRect, TRect& oldRect);
+    // The point picked at a position of the laid-out profile; end() when none is near.
+    iterator NearestProfilePoint(int x, int y);
+    // The title block with its left at x, its top line three title heights above y;
+    // params (may be null) only choose the part or section texts.
     void DrawTitle(TCanvas* canvas, int x, int y, const TPrintParams* params);
 
     // ---- Hit tests (route_hit_tests.cpp) ----
@@ -231,6 +244,7 @@ public:
     bool IsTrip = false;
     bool NamesVisible = true;
     TWayPoint Position; // the live GPS position; shown while selected
+    TDenivCurve Curve;  // not copied: each route lays out its own profile
     std::string Name;
     std::string FileName;
     std::string Notes;

@@ -1,6 +1,7 @@
-// The title block of printed pages: the route's name in bold, and beside it the
-// distance and the elevation gain and loss, of the section too when one is printed.
+// The title block of printed pages: the route name in bold, then beside it the
+// distance line and the elevation line.
 #include "foundation/c_format.h"
+#include "foundation/distance.h"
 #include "foundation/options.h"
 #include "foundation/print_params.h"
 #include "foundation/string_ids.h"
@@ -8,68 +9,86 @@
 #include "route/canvas.h"
 #include "route/route.h"
 
-#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPalette>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
-constexpr TColor kWindowText = 0x000000;
-
-void SetFont(TCanvas& canvas, int size, bool bold) {
-    QFont font = canvas.Painter.font();
-    font.setFamily(QString::fromStdString(GetOptions().FontName));
-    canvas.Painter.setFont(font);
-    canvas.SetFontSize(size);
-    canvas.SetBold(bold);
+// The 3D distance from the first to the last point, in the default unit.
+TDistance DistanceBetween(TRoute::iterator first, TRoute::iterator last) {
+    const double metres = UnitToMeters(last->Dist3D.Value, last->Dist3D.GetUnit()) -
+                          UnitToMeters(first->Dist3D.Value, first->Dist3D.GetUnit());
+    const TDistanceUnit unit = TDistance().GetUnit();
+    return TDistance(MetersToUnit(metres, unit), unit);
 }
 
-// Distance in the default unit between two cumulative 3D distances.
-std::string DistanceText(const TWayPoint& first, const TWayPoint& last) {
-    return TDistance(last.Dist3D.Value - first.Dist3D.Value).TextKmMeters();
+QColor WindowTextColor() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return Qt::black;
+    return QGuiApplication::palette().color(QPalette::WindowText);
 }
 
 } // namespace
 
-void TRoute::DrawTitle(TCanvas* canvas, int x, int y, const TPrintParams* params) {
-    if (!canvas) return;
-    const TOptions& options = GetOptions();
-    SetFont(*canvas, options.FontSize + 5, true);
-    canvas->FontColor = kWindowText;
-    canvas->SetPenMode(TPenMode::Copy);
-    canvas->Painter.setBackgroundMode(Qt::TransparentMode);
+void TRoute::DrawTitle(TCanvas* target, int x, int y, const TPrintParams* params) {
+    if (!target) return;
+    TCanvas& canvas = *target;
+    const TOptions& o = GetOptions();
+    QPainter& painter = canvas.Painter;
+    QFont titleFont(QString::fromStdString(o.FontName));
+    titleFont.setPointSize(std::max(1, o.FontSize + 5));
+    titleFont.setBold(true);
+    painter.setFont(titleFont);
+    canvas.SetPenMode(TPenMode::Copy);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    const QColor colour = WindowTextColor();
 
-    const int fitMode = params ? params->FitMode : -1;
+    const bool partMode = params && params->FitMode == TPrintParams::fmPart;
+    const bool sectionMode = params && params->FitMode == TPrintParams::fmSection;
     std::string title = Name;
-    if (fitMode == TPrintParams::fmPart)
-        title += qorUtil::FormatC(" (%d/%d)", params->PartIndex, params->PartCount);
-    else if (fitMode == TPrintParams::fmSection)
-        title += qorUtil::FormatC(" (section %d/%d)", params->SectionIndex, SectionCount());
+    if (partMode) title += qorUtil::FormatC(" (%d/%d)", params->PartIndex, params->PartCount);
+    if (sectionMode) title += qorUtil::FormatC(" (section %d/%d)", params->SectionIndex, SectionCount());
 
-    const TRect titleRect = canvas->TextRect(0, 0, title);
-    const int y0 = std::max(0, y - 3 * titleRect.Height());
-    canvas->TextOut(x, y0, title);
+    const QFontMetrics titleMetrics(titleFont);
+    const int y0 = std::max(0, y - 3 * titleMetrics.height());
+    const QPen saved = painter.pen();
+    painter.setPen(colour);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+    painter.drawText(QRect(x, y0, 0, 0), flags, QString::fromStdString(title));
 
-    SetFont(*canvas, options.FontSize + 2, false);
-    const int column = x + titleRect.Width() + canvas->TextRect(0, 0, " et ").Width();
+    QFont detailFont(QString::fromStdString(o.FontName));
+    detailFont.setPointSize(std::max(1, o.FontSize + 2));
+    const QFontMetrics detailMetrics(detailFont);
+    const int w = titleMetrics.horizontalAdvance(QString::fromStdString(title)) +
+                  detailMetrics.horizontalAdvance(QStringLiteral(" et "));
+    painter.setFont(detailFont);
 
-    iterator sectionFirst = Points.end(), sectionLast = Points.end();
-    const bool section = fitMode == TPrintParams::fmSection && !Points.empty();
-    if (section) GetSection(params->SectionIndex, sectionFirst, sectionLast);
-    const bool hasSection = section && sectionFirst != sectionLast;
+    const bool sectionExists =
+        sectionMode && params->SectionIndex >= 1 && params->SectionIndex <= SectionCount();
+    iterator sectionFirst = Points.begin(), sectionLast = Points.end();
+    if (sectionExists) GetSection(params->SectionIndex, sectionFirst, sectionLast);
 
     std::string distance = LoadStr(strid::TitleDistance);
-    distance += Points.empty() ? TDistance(0.0).TextKmMeters() : DistanceText(Points.front(), Points.back());
-    if (hasSection) distance += " (Section : " + DistanceText(*sectionFirst, *std::prev(sectionLast)) + ")";
-    canvas->TextOut(column, y0, distance);
+    distance += Points.empty() ? TDistance(0.0).TextKmMeters()
+                               : DistanceBetween(Points.begin(), std::prev(Points.end())).TextKmMeters();
+    if (sectionExists && sectionFirst != sectionLast)
+        distance +=
+            " (Section : " + DistanceBetween(sectionFirst, std::prev(sectionLast)).TextKmMeters() + ")";
+    painter.drawText(QRect(x + w, y0, 0, 0), flags, QString::fromStdString(distance));
 
     TAltitude gain, loss, net;
     ComputeDeniv(gain, loss, net, Points.begin(), Points.end());
     std::string elevation = qorUtil::FormatC(LoadStr(strid::TitleElevation).c_str(),
                                              gain.TextWithUnit().c_str(), loss.TextWithUnit().c_str());
-    if (hasSection) {
-        ComputeDeniv(gain, loss, net, sectionFirst, sectionLast);
-        elevation += " (Section : " + gain.TextWithUnit() + ")";
+    if (sectionExists) {
+        TAltitude sectionGain, sectionLoss, sectionNet;
+        ComputeDeniv(sectionGain, sectionLoss, sectionNet, sectionFirst, sectionLast);
+        elevation += " (Section : " + sectionGain.TextWithUnit() + ")";
     }
-    canvas->TextOut(column, y0 + canvas->TextRect(0, 0, "Ég").Height(), elevation);
+    painter.drawText(QRect(x + w, y0 + detailMetrics.height(), 0, 0), flags,
+                     QString::fromStdString(elevation));
+    painter.setPen(saved);
 }

@@ -116,6 +116,7 @@ std::vector<std::string> WidgetsUi::ChooseFile(const FileDialogRequest& request)
     QFileDialog dialog(QApplication::activeWindow(), Q(request.title));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save || !request.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (request.multiSelect && !request.save) dialog.setFileMode(QFileDialog::ExistingFiles);
     if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.filter.empty()) dialog.setNameFilter(QtFileFilter(request.filter));
     dialog.setDefaultSuffix(Q(request.defaultExt));

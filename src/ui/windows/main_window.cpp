@@ -15,7 +15,9 @@
 #include "route/undo.h"
 #include "ui/icon_font.h"
 #include "ui/symbol_image_lists.h"
+#include "ui/windows/deniv_opener.h"
 #include "ui/windows/main_window_link.h"
+#include "ui/windows/map_dialog_openers.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/option_windows_openers.h"
 #include "ui/windows/print_opener.h"
@@ -344,8 +346,9 @@ void TfrmMain::BuildMenu() {
         AddItem(mnuSmoothAlt, smooth[i], -1, points[i]);
 
     QMenu* vue1 = AddMenu(mnuMain, "Vue1", strid::MenuDisplay, "&Affichage");
-    AddItem(vue1, "mnuDeniv", strid::MenuElevation, "&Dénivelé...")
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    AddItem(vue1, "mnuDeniv", strid::MenuElevation, "&Dénivelé...", [this] {
+        mnuDenivClick(*this);
+    })->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     AddItem(vue1, "mnuRouteNotes", strid::MenuRouteNotes, "&Notes...")
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
     AddItem(vue1, "mnuPointNotes", strid::MenuAnnotate, "&Annoter...")
@@ -353,8 +356,9 @@ void TfrmMain::BuildMenu() {
     AddItem(vue1, "mnuLoupe", strid::MenuMagnifier, "&Loupe...")
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
     AddItem(vue1, "mnu3D", strid::Menu3DView, "Vue &3D...", [this] { mnu3DClick(*this); });
-    AddItem(vue1, "mnuSpecialGrid", strid::MenuGridOverlay, "Grille...")
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    AddItem(vue1, "mnuSpecialGrid", strid::MenuGridOverlay, "Grille...", [this] {
+        mnuSpecialGridClick(*this);
+    })->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
     AddItem(vue1, "mnuSlopeSpeeds", strid::MenuDurationComputer, "&Durées...")
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
     AddItem(vue1, "mnuTrips", strid::MenuOverlayRoutes, "&Superposer d'autres parcours...");
@@ -372,7 +376,8 @@ void TfrmMain::BuildMenu() {
     AddItem(mnuOptions, "mnuPalettes", -1, "&Palettes...");
     AddItem(mnuOptions, "mnuRegister", strid::MenuRegisterExtension, "Associer l'extension",
             [this] { RegisterCommand(); });
-    AddItem(mnuOptions, "mnuMapPlugin", strid::MenuMapPlugin, "Plugin carte...");
+    AddItem(mnuOptions, "mnuMapPlugin", strid::MenuMapPlugin, "Plugin carte...",
+            [this] { mnuMapPluginClick(*this); });
 
     QMenu* mnuGPS = AddMenu(mnuMain, "mnuGPS", -1, "&GPS");
     AddItem(mnuGPS, "mnuShowGPS", strid::MenuTransfer, "&Transfert...");
@@ -395,7 +400,8 @@ void TfrmMain::BuildMenu() {
         item->setShortcut(QKeySequence(QLatin1String(shortcut)));
         item->setAutoRepeat(false);
     }
-    AddItem(mnuMaps, "mnuMapList", strid::MenuMapList, "Liste des cartes...");
+    AddItem(mnuMaps, "mnuMapList", strid::MenuMapList, "Liste des cartes...",
+            [this] { mnuMapListClick(*this); });
 
     QMenu* mnuMobiles = AddMenu(mnuMain, "mnuMobiles", strid::MenuRecordsAndMobiles, "Relevés et &mobiles");
     AddItem(mnuMobiles, "mnuReleveManuel", strid::MenuAddRecord, "Ajouter un relevé...")

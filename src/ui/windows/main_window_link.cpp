@@ -1,6 +1,7 @@
 #include "ui/windows/main_window_link.h"
 
 #include "foundation/pixel.h"
+#include "ui/windows/deniv_opener.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_view.h"
 
@@ -52,10 +53,12 @@ void TMainWindowLink::SetCurrentPoint(int index) {
     document.SetCurrent(std::next(document.Points.begin(), index));
     window_.EnsureVisible(ToPixel(document.Current->Screen.x), ToPixel(document.Current->Screen.y));
     window_.InvalidateMap();
+    DenivWindowUpdateMarker();
 }
 
-// The window has no elevation window yet: nothing to repaint.
-void TMainWindowLink::RefreshDenivWindow() {}
+void TMainWindowLink::RefreshDenivWindow() {
+    DenivWindowRefresh();
+}
 
 QFont TMainWindowLink::CanvasFont() const {
     return window_.findChild<TMapView*>(QStringLiteral("scrollMain"))->PaintBox()->font();
