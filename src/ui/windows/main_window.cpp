@@ -15,12 +15,15 @@
 #include "route/undo.h"
 #include "ui/icon_font.h"
 #include "ui/symbol_image_lists.h"
+#include "ui/windows/calibration_page.h"
 #include "ui/windows/main_window_link.h"
 #include "ui/windows/map_view.h"
+#include "ui/windows/point_panel.h"
 #include "ui/windows/view_3d_opener.h"
 #include "ui/zoom_steps.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -75,6 +78,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_un
         ->setToolTip(QString::fromStdString(LoadStr(strid::MoreBrightness)));
     findChild<QToolButton*>(QStringLiteral("tbtBrightMinus"))
         ->setToolTip(QString::fromStdString(LoadStr(strid::LessBrightness)));
+    RefreshToolButtonHints();
     undo->UpdateMenu();
     SetStatusText("");
     BuildSymbolImages();
@@ -91,6 +95,9 @@ TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_un
     InitMapPlugin();
     setAcceptDrops(true);
     tabMain->setCurrentIndex(0);
+    RefreshPointPanel();
+    RefreshScalerPage();
+    qApp->installEventFilter(this);
     link = std::make_unique<TMainWindowLink>(*this);
     constructed = true;
 }
@@ -144,6 +151,7 @@ void TfrmMain::BuildLayout() {
             QTimer::singleShot(0, this, [this] { Guarded([] {}); });
     });
     Connect(scrollMain, &TMapView::Resized, [this] { LayoutMapView(); });
+    InstallMapMouse();
     Connect(scrollMain->horizontalScrollBar(), &QScrollBar::valueChanged, [this] { ViewScrolled(); });
     Connect(scrollMain->verticalScrollBar(), &QScrollBar::valueChanged, [this] { ViewScrolled(); });
 
@@ -178,6 +186,7 @@ void TfrmMain::BuildLayout() {
     auto* tbRoute = new QToolBar(panToolBar);
     NameComponent(tbRoute, "tbRoute", -1);
     tbRoute->setIconSize(QSize(16, 16));
+    BuildRouteToolButtons(tbRoute);
     const TIconFont& font = InstalledIconFont();
     const std::pair<const char*, const char*> brightness[] = {{"tbtBrightPlus", "brightness-7"},
                                                               {"tbtBrightMinus", "brightness-4"}};
@@ -196,7 +205,16 @@ void TfrmMain::BuildLayout() {
     auto* routeLayout = new QVBoxLayout(tabMain->widget(0));
     routeLayout->setContentsMargins(0, 0, 0, 0);
     routeLayout->addWidget(panToolBar);
+    pointPanel = new TPointPanel(tabMain->widget(0), *this);
+    routeLayout->addWidget(pointPanel);
     routeLayout->addStretch();
+    calibrationPage = new TCalibrationPage(tabMain->widget(3), *this);
+    (new QVBoxLayout(tabMain->widget(3)))->addWidget(calibrationPage);
+    Connect(tabMain, &QTabWidget::currentChanged, [this] {
+        CancelCaptureMode();
+        GetOptions().ScalerPageActive = tabMain->currentWidget()->objectName() == QLatin1String("tabScale");
+        InvalidateMap();
+    });
     rightLayout->addWidget(tabMain);
 
     auto* panZoom = new QWidget(panRight);

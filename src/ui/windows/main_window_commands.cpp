@@ -101,6 +101,9 @@ void TfrmMain::RefreshAfterDocumentChange() {
     UpdateCaption();
     EnsureCurrentPointVisible();
     InvalidateMap();
+    CancelCaptureMode();
+    RefreshPointPanel();
+    RefreshScalerPage();
 }
 
 void TfrmMain::NewDocument() {
