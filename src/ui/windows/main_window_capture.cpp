@@ -13,6 +13,7 @@
 #include "ui/icon_font.h"
 #include "ui/key_actions.h"
 #include "ui/windows/calibration_page.h"
+#include "ui/windows/color_panel.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/point_panel.h"
@@ -193,6 +194,12 @@ bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool ctrl = modifiers & Qt::ControlModifier;
     if (key == Qt::Key_Escape) CancelCaptureMode();
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* swatch = qobject_cast<TColorPanel*>(focused);
+        swatch && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        swatch->ChooseColor();
+        return true;
+    }
     // Enter and Escape move between the fields of the pages.
     QWidget* focus = QApplication::focusWidget();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) && focus &&

@@ -4,6 +4,7 @@
 #include "foundation/string_table.h"
 #include "foundation/windows/dialog_base.h"
 #include "route/undo.h"
+#include "ui/windows/color_panel.h"
 #include "ui/windows/main_window.h"
 
 #include <QCheckBox>
@@ -51,6 +52,10 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
     NameComponent(chkInter, "chkInter", -1);
     chkStart = new QCheckBox(QStringLiteral("Début de tronçon"), this);
     NameComponent(chkStart, "chkStart", -1);
+    chkDefaultColor = new QCheckBox(QStringLiteral("Couleur par défaut"), this);
+    NameComponent(chkDefaultColor, "chkDefaultColor", -1);
+    panPointColor = new TColorPanel(this);
+    NameComponent(panPointColor, "panPointColor", -1);
     btLeft = button("btLeft", -1, "<");
     btRight = button("btRight", -1, ">");
     btAdd = button("btAdd", -1, "+");
@@ -66,7 +71,9 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
     grid->addWidget(chkInter, 2, 2, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Nom"), this), 3, 0);
     grid->addWidget(txNom, 3, 1, 1, 3);
-    grid->addWidget(chkStart, 4, 0, 1, 4);
+    grid->addWidget(chkStart, 4, 0, 1, 2);
+    grid->addWidget(panPointColor, 4, 2);
+    grid->addWidget(chkDefaultColor, 4, 3);
     grid->addWidget(btLeft, 5, 0);
     grid->addWidget(btRight, 5, 1);
     grid->addWidget(btInsert, 5, 2);
@@ -81,6 +88,9 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
     connect(txNom, &QLineEdit::editingFinished, this, [this] { mergeField_ = nullptr; });
     for (QCheckBox* c : {chkInter, chkStart})
         connect(c, &QCheckBox::clicked, this, [this, c] { main_.Guarded([&] { OnInputChange(c); }); });
+    panPointColor->SetChosenHandler([this] { main_.Guarded([&] { OnInputChange(panPointColor); }); });
+    connect(chkDefaultColor, &QCheckBox::clicked, this,
+            [this] { main_.Guarded([&] { DefaultColorClicked(); }); });
     connect(btLeft, &QPushButton::clicked, this, [this] { main_.Guarded([&] { main_.OnBouge(-1); }); });
     connect(btRight, &QPushButton::clicked, this, [this] { main_.Guarded([&] { main_.OnBouge(+1); }); });
     for (QPushButton* b : {btAdd, btInsert, btPointClic})
@@ -108,7 +118,10 @@ void TPointPanel::Refresh() {
         if (txNom->text().toStdString() != p.Name) txNom->setText(QString::fromStdString(p.Name));
         chkInter->setChecked(p.Interp);
         chkStart->setChecked(p.SectionStart);
+        chkDefaultColor->setChecked(p.Color == clDefaultColor);
+        panPointColor->SetColor(p.Color);
     } else {
+        panPointColor->SetColor(clDefaultColor);
         for (QLineEdit* e : {txX, txY, txZ, txNom})
             e->clear();
     }
@@ -191,6 +204,14 @@ bool TPointPanel::ApplyPointPanel(QWidget* sender) {
             p.SectionStart = chkStart->isChecked();
             changed = true;
         }
+        if (sender == panPointColor || sender == chkDefaultColor) {
+            const TColor colour =
+                chkDefaultColor->isChecked() || p.SectionStart ? clDefaultColor : panPointColor->Color();
+            if (p.Color != colour) {
+                p.Color = colour;
+                changed = true;
+            }
+        }
     }
     if (!changed) return false;
     TUndo& undo = main_.Undo();
@@ -201,4 +222,23 @@ bool TPointPanel::ApplyPointPanel(QWidget* sender) {
     mergeField_ = sender == txNom ? sender : nullptr;
     mergeCount_ = undo.Changes();
     return true;
+}
+
+// Checked: the default colour. Unchecked: the colour of the point before when it has
+// one of its own, else the colour chooser.
+void TPointPanel::DefaultColorClicked() {
+    if (updating_) return;
+    TRoute& doc = main_.Document();
+    if (doc.Points.empty() || doc.Current == doc.Points.end()) return;
+    if (chkDefaultColor->isChecked()) {
+        panPointColor->SetColor(clDefaultColor);
+        OnInputChange(chkDefaultColor);
+        return;
+    }
+    if (doc.Current != doc.Points.begin() && std::prev(doc.Current)->Color != clDefaultColor) {
+        panPointColor->SetColor(std::prev(doc.Current)->Color);
+        OnInputChange(chkDefaultColor);
+        return;
+    }
+    panPointColor->ChooseColor();
 }

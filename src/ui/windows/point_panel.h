@@ -11,6 +11,7 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class TColorPanel;
 class TfrmMain;
 class TPos;
 
@@ -33,6 +34,8 @@ public:
     QLineEdit* txNom;
     QCheckBox* chkInter;
     QCheckBox* chkStart;
+    QCheckBox* chkDefaultColor;
+    TColorPanel* panPointColor;
     QPushButton* btLeft;
     QPushButton* btRight;
     QPushButton* btAdd;
@@ -41,6 +44,7 @@ public:
 
 private:
     bool ApplyPointPanel(QWidget* sender);
+    void DefaultColorClicked();
 
     TfrmMain& main_;
     bool updating_ = false;

@@ -8,6 +8,7 @@
 #include "foundation/util_text.h"
 #include "ui/zoom_steps.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -310,4 +311,27 @@ TEST_F(MapEditing, CalibrationThatGivesNoPositionIsNotApplied) {
     page.btCancel->click();
     EXPECT_FALSE(window->Document().Scaler.editing);
     EXPECT_EQ(page.cbMethod->currentIndex(), 0);
+}
+
+TEST_F(MapEditing, ColourSwatchChoosesThePointColourAndTheDefaultComesBack) {
+    TPointPanel& panel = window->PointPanel();
+    window->OnBouge(+1); // the first point opens its section: it keeps the default colour
+    EXPECT_TRUE(panel.chkDefaultColor->isChecked());
+    // Unchecking with no coloured point before opens the chooser.
+    ui->colourAnswers.push_back(0x0000FF00);
+    panel.chkDefaultColor->click();
+    EXPECT_EQ(Points()[1].Color, 0x0000FF00u);
+    EXPECT_EQ(window->Undo().Count(), 1u);
+    // The next point takes the colour of the point before when its box is unchecked.
+    window->OnBouge(+1);
+    panel.chkDefaultColor->click();
+    EXPECT_EQ(Points()[2].Color, 0x0000FF00u);
+    // Space on the focused swatch opens the chooser.
+    ui->colourAnswers.push_back(0x00FF0000);
+    panel.panPointColor->setFocus();
+    EXPECT_TRUE(window->FormKeyDown(Qt::Key_Space, Qt::NoModifier));
+    EXPECT_EQ(Points()[2].Color, 0x00FF0000u);
+    panel.chkDefaultColor->click();
+    EXPECT_EQ(Points()[2].Color, clDefaultColor);
+    EXPECT_EQ(window->Undo().Count(), 4u);
 }
