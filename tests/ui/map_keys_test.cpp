@@ -1,5 +1,6 @@
 // The main window's own keys, the F5/F6 altitude steps and the wheel steps.
 #include "ui/altitude_step.h"
+#include "ui/format_choice.h"
 #include "ui/key_actions.h"
 #include "ui/wheel_steps.h"
 
@@ -77,4 +78,15 @@ TEST(MapKeys, WheelNotchesActAtOnceAndSmallDeltasAddUp) {
     EXPECT_EQ(wheel.Add(50), 0);
     EXPECT_EQ(wheel.Add(-50), 0);
     EXPECT_EQ(wheel.Add(-10), -1);
+}
+
+TEST(FormatChoice, AnIndexOutsideTheListDesignatesNothing) {
+    const std::vector<int> formats{10, 20, 30};
+    const struct {
+        int index;
+        const int* expected;
+    } cases[] = {{-1, nullptr}, {0, &formats[0]}, {2, &formats[2]}, {3, nullptr}, {1000, nullptr}};
+    for (const auto& c : cases)
+        EXPECT_EQ(formatChoice::At(formats, c.index), c.expected) << c.index;
+    EXPECT_EQ(formatChoice::At(std::vector<int>{}, 0), nullptr);
 }

@@ -340,7 +340,9 @@ void TfrmMain::BuildMenu() {
     QAction* mnuUndo =
         AddItem(mnuEdition, "mnuUndo", strid::CanNotCancel, "Annuler", [this] { UndoCommand(); });
     mnuUndo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-    AddItem(mnuEdition, "mnuSelectAll", strid::MenuSelectAll, "&Tout sélectionner");
+    AddItem(mnuEdition, "mnuSelectAll", strid::MenuSelectAll, "&Tout sélectionner", [this] {
+        mnuSelectAllClick();
+    })->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
     AddItem(mnuEdition, "mnuDeleteAll", strid::MenuDeleteAllPoints, "Supprimer tous les points");
     AddItem(mnuEdition, "mnuDeletePointNames", strid::MenuDeletePointNames, "Supprimer les noms des points");
     AddItem(mnuEdition, "mnuRemoveSections", strid::MenuMergeSections, "&Fusionner les tronçons");
@@ -372,7 +374,8 @@ void TfrmMain::BuildMenu() {
 
     mnuOptions = AddMenu(mnuMain, "mnuOptions", -1, "&Options");
     QAction* mnuShowAlt =
-        AddItem(mnuOptions, "mnuShowAlt", strid::MenuShowAltitudePoints, "&Points avec altitude");
+        AddItem(mnuOptions, "mnuShowAlt", strid::MenuShowAltitudePoints, "&Points avec altitude",
+                [this] { mnuShowAltClick(); });
     mnuShowAlt->setCheckable(true);
     mnuShowAlt->setChecked(GetOptions().ShowAlt);
     mnuShowAlt->setShortcut(QKeySequence(Qt::Key_F12));
@@ -387,7 +390,8 @@ void TfrmMain::BuildMenu() {
     AddItem(mnuGPS, "mnuShowGPS", strid::MenuTransfer, "&Transfert...");
     AddItem(mnuGPS, "mnuRTPosition", strid::MenuRealTimePosition, "&Position temps réel...");
     QAction* mnuEnableGPS =
-        AddItem(mnuGPS, "mnuEnableGPS", strid::MenuShowGpsCoordinates, "&Coordonnées GPS");
+        AddItem(mnuGPS, "mnuEnableGPS", strid::MenuShowGpsCoordinates, "&Coordonnées GPS",
+                [this] { mnuEnableGPSClick(); });
     mnuEnableGPS->setCheckable(true);
     mnuEnableGPS->setChecked(GetOptions().ShowGpsFeature);
 

@@ -146,6 +146,9 @@ public:
     void ToggleSelection(TRoute::iterator point);
     void RefreshPointPanel();
     void RefreshScalerPage();
+    void mnuSelectAllClick();
+    void mnuShowAltClick();
+    void mnuEnableGPSClick();
     // The window's own key handling; true when the key was used up.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Points and beacons moved by a drag, and where a rubber band or a pan stands (for the tests).
@@ -155,6 +158,12 @@ public:
     TCalibrationPage& CalibrationPage() { return *calibrationPage; }
     QTabWidget* Pages() const { return tabMain; }
     TMapView* MapView() const { return scrollMain; }
+
+    // Captures that belong to other pages and windows, installed by them: the beacon
+    // page's position and new-beacon buttons (btBaliseClic, btAddBalise), and the
+    // releve entry dialog's position button (any capture button of another window).
+    std::function<void(QWidget* button, const TPos& pos, const TAltitude& altitude, bool interp)> baliseCapture;
+    std::function<void(const TPos& pos)> relevePicked;
 
     // The windows that other parts of the program open from the route tool bar;
     // their buttons stay disabled until an opener is installed.

@@ -53,6 +53,11 @@ void TfrmMain::ApplyMapClick(const QPoint& view, const TPos& pos, const TAltitud
     creationLineEnd.reset();
     QWidget* target = captureTarget;
     if (!target) return;
+    if (target->window() != this) {
+        CancelCaptureMode();
+        if (relevePicked) relevePicked(pos);
+        return;
+    }
     if (calibrationPage->IsCalibrationButton(target)) {
         const TScaler& scaler = route->Scaler;
         TPixelPos pixel{double(view.x()), double(view.y())};
@@ -95,6 +100,9 @@ void TfrmMain::ApplyMapClick(const QPoint& view, const TPos& pos, const TAltitud
         RefreshPointPanel();
         SetCaptureMode(target);
         return;
+    } else if (baliseCapture && (target->objectName() == QLatin1String("btBaliseClic") ||
+                                 target->objectName() == QLatin1String("btAddBalise"))) {
+        baliseCapture(target, pos, altitude, interp);
     }
     CancelCaptureMode();
 }
@@ -105,6 +113,27 @@ void TfrmMain::RefreshPointPanel() {
 
 void TfrmMain::RefreshScalerPage() {
     if (calibrationPage) calibrationPage->Refresh();
+}
+
+void TfrmMain::mnuSelectAllClick() {
+    rubberBand.reset();
+    SelectInRubberBand(true);
+    RefreshPointPanel();
+}
+
+// The check marks are the options: a checkable item has already toggled itself.
+void TfrmMain::mnuShowAltClick() {
+    TOptions& options = GetOptions();
+    options.ShowAlt = findChild<QAction*>(QStringLiteral("mnuShowAlt"))->isChecked();
+    options.Modified = true;
+    InvalidateMap();
+}
+
+void TfrmMain::mnuEnableGPSClick() {
+    TOptions& options = GetOptions();
+    options.ShowGpsFeature = findChild<QAction*>(QStringLiteral("mnuEnableGPS"))->isChecked();
+    options.Modified = true;
+    SetStatusText("");
 }
 
 // ---- The route tool bar's window buttons ----

@@ -197,6 +197,7 @@ void TfrmMain::OfferImport(const std::string& fileName) {
 void TfrmMain::UndoCommand() {
     undo->Undo(*route);
     route->RecalcScreen();
+    route->ComputeDistances();
     LoadMapPicture();
     RefreshAfterDocumentChange();
 }

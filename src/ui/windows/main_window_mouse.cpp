@@ -169,6 +169,8 @@ void TfrmMain::tpbMainMouseDown(QMouseEvent* event) {
             delivered = hit->Pos;
             altitude = hit->Altitude;
             interp = hit->Interp;
+        } else if (captureTarget->objectName() == QLatin1String("btAddBalise")) {
+            interp = true;
         } else if (!route->Points.empty() && route->Current != route->Points.end()) {
             altitude = route->Current->Altitude;
             interp = true;

@@ -335,3 +335,15 @@ TEST_F(MapEditing, ColourSwatchChoosesThePointColourAndTheDefaultComesBack) {
     EXPECT_EQ(Points()[2].Color, clDefaultColor);
     EXPECT_EQ(window->Undo().Count(), 4u);
 }
+
+TEST_F(MapEditing, SelectAllAndTheShowAltitudeToggle) {
+    Item("mnuSelectAll")->trigger();
+    EXPECT_EQ(window->Document().SelectedCount(), 3);
+    Click(QPoint(500, 50)); // empty map: the selection shrinks to the current point
+    EXPECT_EQ(window->Document().SelectedCount(), 1);
+    const bool shown = GetOptions().ShowAlt;
+    Item("mnuShowAlt")->trigger();
+    EXPECT_EQ(GetOptions().ShowAlt, !shown);
+    Item("mnuShowAlt")->trigger();
+    EXPECT_EQ(GetOptions().ShowAlt, shown);
+}
