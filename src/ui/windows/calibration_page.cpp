@@ -10,6 +10,8 @@
 #include "foundation/windows/dialog_base.h"
 #include "route/route_visitors.h"
 #include "route/undo.h"
+#include "ui/auto_referential.h"
+#include "ui/windows/auto_scale_dialog.h"
 #include "ui/windows/main_window.h"
 
 #include <QCheckBox>
@@ -101,6 +103,10 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     scale->addWidget(btPoint3, 3, 1);
     scale->addWidget(txMapX, 4, 0);
     scale->addWidget(txMapY, 4, 1);
+    btAuto = button(grpScale, "btAuto", -1, "Aut&o");
+    btAssist = button(grpScale, "btAssist", -1, "&Calculer...");
+    scale->addWidget(btAuto, 5, 0);
+    scale->addWidget(btAssist, 5, 1);
     layout->addWidget(grpScale);
 
     grpMatScaler = new QGroupBox(this);
@@ -173,6 +179,17 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     });
     connect(liCalPoints, &QListWidget::currentRowChanged, this, [this, guarded] {
         if (!updating_) guarded([this] { ShowCalPoint(Shown()); });
+    });
+    connect(btAuto, &QPushButton::clicked, this, [this, guarded] { guarded([this] { SquareFrame(); }); });
+    connect(btAssist, &QPushButton::clicked, this, [this, guarded] {
+        guarded([this] {
+            if (!frmAutoScale) frmAutoScale = new TfrmAutoScale(this);
+            frmAutoScale->setWindowTitle(
+                btAssist->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")) + QLatin1Char(' ') +
+                grpScale->title());
+            if (frmAutoScale->exec() == QDialog::Accepted)
+                AutoReferential(frmAutoScale->Scale(), frmAutoScale->Dpi());
+        });
     });
     connect(btApply, &QPushButton::clicked, this, [this, guarded] { guarded([this] { Apply(); }); });
     connect(btCancel, &QPushButton::clicked, this, [this, guarded] { guarded([this] { Cancel(); }); });
@@ -446,4 +463,37 @@ void TCalibrationPage::Cancel() {
     main_.Document().Scaler.editing = false;
     Refresh();
     main_.InvalidateMap();
+}
+
+void TCalibrationPage::AutoReferential(double scale, double dpi) {
+    TScaler& doc = main_.Document().Scaler;
+    int width = 0;
+    int height = 0;
+    doc.GetMapSize(width, height, false);
+    autoReferential::TFrame frame;
+    if (!autoReferential::Compute(scale, dpi, height, frame)) return;
+    main_.CancelCaptureMode();
+    TScaler& s = *doc.GetEditScaler();
+    InvalidateCalMarks();
+    s.fitted = false;
+    s.origin.gridType = GridUTM;
+    s.origin.x = 0.0;
+    s.origin.y = 0.0;
+    s.axisLength.angular = false;
+    s.axisLength.distance = TDistance(MetersToUnit(frame.lengthMetres, frame.unit), frame.unit);
+    s.frame[0] = frame.p0;
+    s.frame[1] = frame.p1;
+    s.frame[2] = frame.p2;
+    s.Recalculate();
+    Refresh(&s);
+    btApply->setEnabled(true);
+    btCancel->setEnabled(true);
+    main_.CenterOn(ToPixel(s.frame[0].x), ToPixel(s.frame[0].y));
+}
+
+void TCalibrationPage::SquareFrame() {
+    TScaler& s = *main_.Document().Scaler.GetEditScaler();
+    InvalidateCalMarks();
+    s.GetOrthogonalYAxis(s.frame[2].x, s.frame[2].y);
+    OnScalerInputChange(btAuto);
 }

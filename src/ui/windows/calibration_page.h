@@ -14,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class TfrmAutoScale;
 class TfrmMain;
 class TScaler;
 struct TPixelPos;
@@ -35,6 +36,10 @@ public:
     void OnScalerInputChange(QObject* sender);
     void Apply();
     void Cancel();
+    // The assistant's frame for a map scale and a picture resolution (nothing for a zero).
+    void AutoReferential(double scale, double dpi);
+    // The frame's Y axis made perpendicular to its X axis, of the same length.
+    void SquareFrame();
 
     QComboBox* cbMethod;
     QGroupBox* grpScale;
@@ -44,6 +49,8 @@ public:
     QPushButton* btPoint1;
     QPushButton* btPoint2;
     QPushButton* btPoint3;
+    QPushButton* btAuto;
+    QPushButton* btAssist;
     QComboBox* cbGrid;
     QLineEdit* txUTM;
     QCheckBox* chkSouth;
@@ -73,5 +80,6 @@ private:
     void StartCapture(QPushButton* button);
 
     TfrmMain& main_;
+    TfrmAutoScale* frmAutoScale = nullptr; // created on first use
     bool updating_ = false;
 };

@@ -347,3 +347,35 @@ TEST_F(MapEditing, SelectAllAndTheShowAltitudeToggle) {
     Item("mnuShowAlt")->trigger();
     EXPECT_EQ(GetOptions().ShowAlt, shown);
 }
+
+TEST_F(MapEditing, AssistantFrameMovedByClicksAndAppliedKeepsTheDrawing) {
+    TCalibrationPage& page = window->CalibrationPage();
+    window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabScale")));
+    page.AutoReferential(25000, 150);
+    TScaler& edit = *window->Document().Scaler.editCopy;
+    ASSERT_TRUE(window->Document().Scaler.editing);
+    EXPECT_DOUBLE_EQ(edit.frame[0].y, 390);
+    EXPECT_NEAR(edit.frame[1].x - edit.frame[0].x, 236.22, 0.01);
+    EXPECT_EQ(page.txScaleLen->text().toStdString(), edit.axisLength.GetText());
+    EXPECT_NEAR(UnitToMeters(edit.axisLength.distance.Value, edit.axisLength.distance.Unit), 1000, 1e-9);
+    EXPECT_TRUE(page.btApply->isEnabled());
+
+    // The origin button moves the whole frame onto the click.
+    page.btPoint1->click();
+    Click(QPoint(50, 300));
+    EXPECT_DOUBLE_EQ(edit.frame[0].x, 50);
+    EXPECT_DOUBLE_EQ(edit.frame[0].y, 300);
+    EXPECT_NEAR(edit.frame[1].x, 50 + 236.22, 0.01);
+    EXPECT_EQ(window->CaptureTarget(), nullptr) << "a frame capture takes one click";
+
+    page.btApply->click();
+    EXPECT_EQ(page.lbIsGps->text().toStdString(), LoadStr(strid::CalLocalReferenceOk));
+    EXPECT_EQ(window->Undo().Count(), 1u);
+    // "Real coordinates": the points stay where they are drawn and get the new frame's coordinates.
+    const double metresPerPixel = 1000 / (150 * (100 * 1000 / 25000.0) / 2.54);
+    EXPECT_NEAR(Points()[0].Pos.x, (100 - 50) * metresPerPixel, 1e-6);
+    EXPECT_NEAR(Points()[0].Pos.y, (300 - 100) * metresPerPixel, 1e-6);
+    EXPECT_NEAR(Points()[0].Screen.x, 100, 1e-6);
+    window->UndoCommand();
+    EXPECT_NEAR(Points()[0].Pos.x, MapAt(kPoints[0]).x, 1e-6);
+}
