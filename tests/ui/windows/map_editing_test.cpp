@@ -6,6 +6,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
+#include "route/canvas.h"
 #include "ui/zoom_steps.h"
 
 #include <QCheckBox>
@@ -378,4 +379,40 @@ TEST_F(MapEditing, AssistantFrameMovedByClicksAndAppliedKeepsTheDrawing) {
     EXPECT_NEAR(Points()[0].Screen.x, 100, 1e-6);
     window->UndoCommand();
     EXPECT_NEAR(Points()[0].Pos.x, MapAt(kPoints[0]).x, 1e-6);
+}
+
+TEST_F(MapEditing, LabelAndBeaconDragsMoveWhatWasPressed) {
+    // A label, away from its point.
+    TRoute& doc = window->Document();
+    auto second = std::next(doc.Points.begin());
+    second->Name = "Refuge";
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    painter.setFont(Box()->font());
+    TCanvas canvas(painter, &doc.Scaler);
+    TRect label;
+    second->GetLabelRect(canvas, false, false, label);
+    ASSERT_FALSE(label.IsEmpty());
+    const QPoint grab(label.right - 2, (label.top + label.bottom) / 2);
+    ASSERT_GT((grab - kPoints[1]).manhattanLength(), 12) << "the label lies beyond the point's reach";
+    Press(grab);
+    MoveHeld(grab + QPoint(10, 5));
+    Release(grab + QPoint(10, 5));
+    EXPECT_EQ(second->LabelDx, 10);
+    EXPECT_EQ(second->LabelDy, 5);
+    EXPECT_NE(Item("mnuUndo")->text().toStdString().find(LoadStr(strid::UndoTextMove)), std::string::npos);
+
+    // A beacon of the document's own set.
+    TWayPoint beacon;
+    beacon.Pos = MapAt(QPoint(450, 100));
+    beacon.RecalcScreen(doc.Scaler);
+    doc.BaliseSets[0].Points.push_back(beacon);
+    Press(QPoint(450, 100));
+    ASSERT_TRUE(doc.BaliseSets[0].Points[0].Selected);
+    MoveHeld(QPoint(460, 120));
+    Release(QPoint(460, 120));
+    EXPECT_NEAR(doc.BaliseSets[0].Points[0].Pos.x, MapAt(QPoint(460, 120)).x, 1e-6);
+    EXPECT_NEAR(doc.BaliseSets[0].Points[0].Pos.y, MapAt(QPoint(460, 120)).y, 1e-6);
+    EXPECT_NE(Item("mnuUndo")->text().toStdString().find(LoadStr(strid::UndoBaliseDrag)), std::string::npos);
+    EXPECT_EQ(window->Undo().Count(), 2u);
 }
