@@ -212,7 +212,10 @@ void TfrmMain::SetToolWindowOpeners(std::function<void()> notes, std::function<v
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
+    // Once per key: at the focused control (or the window when none has the focus),
+    // not again as the key travels up to the parents.
     if (!widget || widget->window() != this) return false;
+    if (widget != QApplication::focusWidget() && widget != this) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     bool consumed = false;
     Guarded([&] { consumed = FormKeyDown(key->key(), key->modifiers()); });

@@ -10,6 +10,7 @@
 #include "ui/zoom_steps.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -415,4 +416,22 @@ TEST_F(MapEditing, LabelAndBeaconDragsMoveWhatWasPressed) {
     EXPECT_NEAR(doc.BaliseSets[0].Points[0].Pos.y, MapAt(QPoint(460, 120)).y, 1e-6);
     EXPECT_NE(Item("mnuUndo")->text().toStdString().find(LoadStr(strid::UndoBaliseDrag)), std::string::npos);
     EXPECT_EQ(window->Undo().Count(), 2u);
+}
+
+TEST_F(MapEditing, KeysReachTheWindowBeforeTheFocusedFieldAndActOnce) {
+    TPointPanel& panel = window->PointPanel();
+    window->activateWindow();
+    panel.txNom->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != panel.txNom) GTEST_SKIP() << "no keyboard focus on this platform";
+    QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel.txNom, &pageDown);
+    EXPECT_EQ(CurrentIndex(), 1);
+    // Insert is not used up: the mode starts once, and the field still sees the key.
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel.txNom, &insert);
+    EXPECT_EQ(window->CaptureTarget(), panel.btInsert);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel.txNom, &escape);
+    EXPECT_EQ(window->CaptureTarget(), nullptr);
 }
