@@ -226,14 +226,14 @@ bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool ctrl = modifiers & Qt::ControlModifier;
     if (key == Qt::Key_Escape) CancelCaptureMode();
-    QWidget* focused = QApplication::focusWidget();
-    if (auto* swatch = qobject_cast<TColorPanel*>(focused);
+    // The window's focused control (the one that had the focus last when the window is inactive).
+    QWidget* focus = focusWidget();
+    if (auto* swatch = qobject_cast<TColorPanel*>(focus);
         swatch && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
         swatch->ChooseColor();
         return true;
     }
     // Enter and Escape move between the fields of the pages.
-    QWidget* focus = QApplication::focusWidget();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) && focus &&
         (qobject_cast<QLineEdit*>(focus) || qobject_cast<QCheckBox*>(focus) ||
          qobject_cast<QComboBox*>(focus))) {
