@@ -8,6 +8,7 @@
 #include "foundation/util_guards.h"
 #include "foundation/util_messages.h"
 #include "foundation/windows/dialog_base.h"
+#include "geodesy/datums.h"
 #include "route/route_visitors.h"
 #include "route/undo.h"
 #include "ui/auto_referential.h"
@@ -82,6 +83,13 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     system->addRow(QStringLiteral("Grille :"), cbGrid);
     system->addRow(QStringLiteral("Zone UTM :"), txUTM);
     system->addRow(QString(), chkSouth);
+    cbDatum = new QComboBox(grpSystem);
+    NameComponent(cbDatum, "cbDatum", -1);
+    std::vector<std::string> datums;
+    FillDatumList(datums);
+    for (const std::string& d : datums)
+        cbDatum->addItem(QString::fromStdString(d));
+    system->addRow(QStringLiteral("Datum :"), cbDatum);
     layout->addWidget(grpSystem);
 
     grpScale = new QGroupBox(QStringLiteral("Référentiel"), this);
@@ -158,6 +166,8 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
             [this, guarded] { guarded([this] { OnScalerInputChange(cbMethod); }); });
     connect(cbGrid, &QComboBox::currentIndexChanged, this,
             [this, guarded] { guarded([this] { OnScalerInputChange(cbGrid); }); });
+    connect(cbDatum, &QComboBox::currentIndexChanged, this,
+            [this, guarded] { guarded([this] { OnScalerInputChange(cbDatum); }); });
     connect(chkSouth, &QCheckBox::clicked, this,
             [this, guarded] { guarded([this] { OnScalerInputChange(chkSouth); }); });
     for (QLineEdit* e : {txUTM, txScaleLen, txMapX, txMapY, txCalX, txCalY, txDegree})
@@ -244,6 +254,7 @@ void TCalibrationPage::Refresh(TScaler* scaler) {
     cbGrid->setCurrentIndex(s.GridType());
     txUTM->setText(s.GridType() == GridBNG ? QString::fromLatin1(s.origin.square) : QString::number(s.zone));
     chkSouth->setChecked(s.southern);
+    cbDatum->setCurrentIndex(s.datum);
     for (QLineEdit* e : {txScaleLen, txMapX, txMapY, txDegree, txUTM})
         e->setModified(false);
     btApply->setEnabled(false);
@@ -353,6 +364,11 @@ bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
         s.zone = static_cast<int16_t>(zone);
         s.southern = chkSouth->isChecked();
     }
+    // The datum is the calibration's own for UTM and latitude/longitude; the other grids use WGS 84.
+    if (gridType == GridUTM || gridType == GridLatLon)
+        s.datum = static_cast<int16_t>(std::max(0, cbDatum->currentIndex()));
+    else
+        s.datum = DatumWGS84;
     return true;
 }
 

@@ -54,6 +54,7 @@ public:
     QComboBox* cbGrid;
     QLineEdit* txUTM;
     QCheckBox* chkSouth;
+    QComboBox* cbDatum;
     QGroupBox* grpMatScaler;
     QListWidget* liCalPoints;
     QLineEdit* txCalX;

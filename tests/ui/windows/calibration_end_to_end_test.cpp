@@ -11,6 +11,8 @@
 #include "foundation/string_table.h"
 #include "geodesy/angle_text.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainterPath>
@@ -79,11 +81,6 @@ struct CalibrationEndToEnd : ::testing::Test, MapEditingHarness {
 TEST_F(CalibrationEndToEnd, ThreeClickedPointsCalibrateTheMapAsProjSays) {
     REQUIRE_PEER("cs2cs");
     ShowPicture("sheet.png", MapSheet());
-    TScaler& scaler = window->Document().Scaler;
-    scaler.zone = 31;
-    scaler.southern = false;
-    scaler.datum = DatumWGS84;
-    window->RefreshScalerPage();
 
     // The route, drawn before the map is calibrated.
     const QPoint route[] = {{400, 300}, {250, 150}, {650, 450}, {330, 520}};
@@ -98,6 +95,12 @@ TEST_F(CalibrationEndToEnd, ThreeClickedPointsCalibrateTheMapAsProjSays) {
     window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabScale")));
     TCalibrationPage& page = window->CalibrationPage();
     page.cbMethod->setCurrentIndex(1);
+    page.cbGrid->setCurrentIndex(GridUTM);
+    page.cbDatum->setCurrentIndex(DatumWGS84);
+    page.txUTM->setText(QStringLiteral("31"));
+    page.txUTM->setModified(true);
+    page.OnScalerInputChange(page.txUTM);
+    page.chkSouth->setChecked(false);
     ASSERT_FALSE(page.grpMatScaler->isHidden());
     const QPoint crossings[] = {{100, 500}, {700, 500}, {100, 100}};
     for (const QPoint c : crossings) {

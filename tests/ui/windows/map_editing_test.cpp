@@ -41,6 +41,7 @@ struct MapEditing : ::testing::Test, MapEditingHarness {
         window->Document().RecalcScreen();
         window->Document().SetCurrent(window->Document().Points.begin());
         window->RefreshPointPanel();
+        window->RefreshScalerPage();
         window->Undo().Clear(); // the picture's own entry
         QApplication::processEvents();
     }
