@@ -24,9 +24,7 @@
 
 class QAction;
 class QComboBox;
-class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QMouseEvent;
 class QMenu;
 class QPainter;
@@ -123,8 +121,8 @@ public:
     bool IsBusy() const { return busy; }
     TUndo& Undo() { return *undo; }
 
-    // ---- Map editing: mouse, wheel, keys, capture mode (main_window_mouse.cpp,
-    // main_window_capture.cpp, main_window_keys.cpp) ----
+    // ---- Map editing: mouse and wheel (main_window_mouse.cpp), capture mode, keys
+    // and the route tool bar (main_window_capture.cpp) ----
     void tpbMainMouseDown(QMouseEvent* event);
     void tpbMainMouseMove(QMouseEvent* event);
     void tpbMainMouseUp(QMouseEvent* event);
@@ -151,7 +149,7 @@ public:
     void mnuEnableGPSClick();
     // The window's own key handling; true when the key was used up.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    // Points and beacons moved by a drag, and where a rubber band or a pan stands (for the tests).
+    // Whether a drag is under way, and the selection rectangle being drawn.
     bool Dragging() const { return dragging; }
     const std::optional<TRect>& RubberBand() const { return rubberBand; }
     TPointPanel& PointPanel() { return *pointPanel; }
@@ -220,7 +218,6 @@ private:
     void InstallMapMouse();
     void StartPointDrag(int x, int y);
     void DragStep(int x, int y);
-    void EndDrag();
     void ZoomAtPress(int steps);
     void ZoomToRect(const TRect& rect);
     void PanStep(int x, int y);
