@@ -161,7 +161,7 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     layout->addLayout(buttons);
     layout->addStretch();
 
-    auto guarded = [this](auto work) { main_.Guarded(work); };
+    auto guarded = [this](auto work) { main_.PageHandler(work); };
     connect(cbMethod, &QComboBox::currentIndexChanged, this,
             [this, guarded] { guarded([this] { OnScalerInputChange(cbMethod); }); });
     connect(cbGrid, &QComboBox::currentIndexChanged, this,
@@ -308,7 +308,7 @@ void TCalibrationPage::ShowCalPoint(TScaler& s) {
 }
 
 void TCalibrationPage::SelectCalPoint(int index) {
-    if (!grpMatScaler->isVisible() || index < 0 || index >= liCalPoints->count()) return;
+    if (grpMatScaler->isHidden() || index < 0 || index >= liCalPoints->count()) return;
     liCalPoints->setCurrentRow(index);
     ShowCalPoint(Shown());
 }

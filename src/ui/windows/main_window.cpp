@@ -108,6 +108,8 @@ TfrmMain::~TfrmMain() {
     StopSatellites();
     GarminSymbolImages().Install(nullptr);
     AprsSymbolImages().Install(nullptr);
+    // The pages go while the window's members still stand.
+    delete takeCentralWidget();
 }
 
 void TfrmMain::BuildSymbolImages() {

@@ -152,6 +152,11 @@ public:
     // Whether a drag is under way, and the selection rectangle being drawn.
     bool Dragging() const { return dragging; }
     const std::optional<TRect>& RubberBand() const { return rubberBand; }
+    // Runs a handler of a page through the barrier while the window lives: fields that
+    // lose the focus as the window goes report nothing.
+    template <class Work> void PageHandler(Work&& work) {
+        if (constructed) Guarded(std::forward<Work>(work));
+    }
     TPointPanel& PointPanel() { return *pointPanel; }
     TCalibrationPage& CalibrationPage() { return *calibrationPage; }
     QTabWidget* Pages() const { return tabMain; }

@@ -82,20 +82,21 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
     // Positions and altitudes apply when their edit is left; names as they are typed.
     for (QLineEdit* e : {txX, txY, txZ})
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            if (e->isModified()) main_.Guarded([&] { OnInputChange(e); });
+            if (e->isModified()) main_.PageHandler([&] { OnInputChange(e); });
         });
-    connect(txNom, &QLineEdit::textEdited, this, [this] { main_.Guarded([&] { OnInputChange(txNom); }); });
+    connect(txNom, &QLineEdit::textEdited, this,
+            [this] { main_.PageHandler([&] { OnInputChange(txNom); }); });
     connect(txNom, &QLineEdit::editingFinished, this, [this] { mergeField_ = nullptr; });
     for (QCheckBox* c : {chkInter, chkStart})
-        connect(c, &QCheckBox::clicked, this, [this, c] { main_.Guarded([&] { OnInputChange(c); }); });
-    panPointColor->SetChosenHandler([this] { main_.Guarded([&] { OnInputChange(panPointColor); }); });
+        connect(c, &QCheckBox::clicked, this, [this, c] { main_.PageHandler([&] { OnInputChange(c); }); });
+    panPointColor->SetChosenHandler([this] { main_.PageHandler([&] { OnInputChange(panPointColor); }); });
     connect(chkDefaultColor, &QCheckBox::clicked, this,
-            [this] { main_.Guarded([&] { DefaultColorClicked(); }); });
-    connect(btLeft, &QPushButton::clicked, this, [this] { main_.Guarded([&] { main_.OnBouge(-1); }); });
-    connect(btRight, &QPushButton::clicked, this, [this] { main_.Guarded([&] { main_.OnBouge(+1); }); });
+            [this] { main_.PageHandler([&] { DefaultColorClicked(); }); });
+    connect(btLeft, &QPushButton::clicked, this, [this] { main_.PageHandler([&] { main_.OnBouge(-1); }); });
+    connect(btRight, &QPushButton::clicked, this, [this] { main_.PageHandler([&] { main_.OnBouge(+1); }); });
     for (QPushButton* b : {btAdd, btInsert, btPointClic})
         connect(b, &QPushButton::clicked, this,
-                [this, b] { main_.Guarded([&] { main_.SetCaptureMode(b); }); });
+                [this, b] { main_.PageHandler([&] { main_.SetCaptureMode(b); }); });
 }
 
 void TPointPanel::Refresh() {

@@ -436,3 +436,17 @@ TEST_F(MapEditing, KeysReachTheWindowBeforeTheFocusedFieldAndActOnce) {
     QCoreApplication::sendEvent(panel.txNom, &escape);
     EXPECT_EQ(window->CaptureTarget(), nullptr);
 }
+
+TEST_F(MapEditing, ClickOnACalibrationMarkSelectsItsPoint) {
+    TCalibrationPage& page = window->CalibrationPage();
+    window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabScale")));
+    page.cbMethod->setCurrentIndex(1);
+    for (const QPoint p : {QPoint(450, 50), QPoint(550, 60), QPoint(500, 350)}) {
+        page.btAddCalPoint->click();
+        Click(p);
+    }
+    ASSERT_EQ(page.liCalPoints->currentRow(), 2);
+    Click(QPoint(451, 51)); // the first mark, on empty map
+    EXPECT_EQ(page.liCalPoints->currentRow(), 0);
+    EXPECT_EQ(window->Pages()->currentWidget()->objectName(), QStringLiteral("tabScale"));
+}
