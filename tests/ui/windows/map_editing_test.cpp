@@ -62,6 +62,18 @@ struct MapEditing : ::testing::Test, MapEditingHarness {
         return int(std::distance(doc.Points.begin(), doc.Current));
     }
 
+    // The calibration page in its calibration-point method, with a point clicked at each place.
+    TCalibrationPage& PlaceCalibrationPoints(std::initializer_list<QPoint> places) {
+        TCalibrationPage& page = window->CalibrationPage();
+        window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabScale")));
+        page.cbMethod->setCurrentIndex(1);
+        for (const QPoint p : places) {
+            page.btAddCalPoint->click();
+            Click(p);
+        }
+        return page;
+    }
+
     static constexpr QPoint kPoints[] = {{100, 100}, {200, 100}, {300, 200}};
 };
 
@@ -293,14 +305,8 @@ TEST_F(MapEditing, RouteToolButtonsCarryTheMenuHintsAndWaitForTheirWindows) {
 }
 
 TEST_F(MapEditing, CalibrationThatGivesNoPositionIsNotApplied) {
-    TCalibrationPage& page = window->CalibrationPage();
-    window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabScale")));
-    page.cbMethod->setCurrentIndex(1);
     // Three calibration points on one line: no plane fits them.
-    for (const QPoint p : {QPoint(100, 100), QPoint(200, 200), QPoint(300, 300)}) {
-        page.btAddCalPoint->click();
-        Click(p);
-    }
+    TCalibrationPage& page = PlaceCalibrationPoints({QPoint(100, 100), QPoint(200, 200), QPoint(300, 300)});
     ASSERT_EQ(page.liCalPoints->count(), 3);
     EXPECT_EQ(page.lbIsGps->text().toStdString(), LoadStr(strid::CalIncorrect));
     const std::vector<TWayPoint> before = Points();
@@ -438,13 +444,7 @@ TEST_F(MapEditing, KeysReachTheWindowBeforeTheFocusedFieldAndActOnce) {
 }
 
 TEST_F(MapEditing, ClickOnACalibrationMarkSelectsItsPoint) {
-    TCalibrationPage& page = window->CalibrationPage();
-    window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabScale")));
-    page.cbMethod->setCurrentIndex(1);
-    for (const QPoint p : {QPoint(450, 50), QPoint(550, 60), QPoint(500, 350)}) {
-        page.btAddCalPoint->click();
-        Click(p);
-    }
+    TCalibrationPage& page = PlaceCalibrationPoints({QPoint(450, 50), QPoint(550, 60), QPoint(500, 350)});
     ASSERT_EQ(page.liCalPoints->currentRow(), 2);
     Click(QPoint(451, 51)); // the first mark, on empty map
     EXPECT_EQ(page.liCalPoints->currentRow(), 0);
