@@ -11,6 +11,7 @@ TUndo::TUndo(QAction* menuItem) : MenuItem(menuItem) {}
 
 void TUndo::Push(TRoute& document, const std::string& label) {
     tUndoRoute snapshot{document, label};
+    ++ChangeCount;
     document.Modified = true;
     Entries.push_front(std::move(snapshot));
     const std::size_t limit = document.Points.size() > kLargeDocument ? kMaxSnapshots / 4 : kMaxSnapshots;
@@ -31,6 +32,7 @@ void TUndo::Undo(TRoute& document) {
     document.Name = std::move(name);
     document.StatsDirty = true;
     Entries.pop_front();
+    ++ChangeCount;
     UpdateMenu();
 }
 

@@ -5,6 +5,7 @@
 // caption and enabled state follow the content.
 #include "route/route.h"
 
+#include <cstdint>
 #include <list>
 #include <string>
 
@@ -36,8 +37,12 @@ public:
     void UpdateMenu();
 
     std::size_t Count() const { return Entries.size(); }
+    // Counts every push and undo: an editor that merges its keystrokes into the entry
+    // it pushed checks that the stack has not changed since.
+    std::uint64_t Changes() const { return ChangeCount; }
 
 private:
     std::list<tUndoRoute> Entries; // newest first
     QAction* MenuItem;
+    std::uint64_t ChangeCount = 0;
 };

@@ -16,15 +16,18 @@
 #include "ui/icon_font.h"
 #include "ui/symbol_image_lists.h"
 #include "ui/windows/deniv_opener.h"
+#include "ui/windows/calibration_page.h"
 #include "ui/windows/main_window_link.h"
 #include "ui/windows/map_dialog_openers.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/option_windows_openers.h"
 #include "ui/windows/print_opener.h"
+#include "ui/windows/point_panel.h"
 #include "ui/windows/view_3d_opener.h"
 #include "ui/zoom_steps.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -81,6 +84,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_un
         ->setToolTip(QString::fromStdString(LoadStr(strid::MoreBrightness)));
     findChild<QToolButton*>(QStringLiteral("tbtBrightMinus"))
         ->setToolTip(QString::fromStdString(LoadStr(strid::LessBrightness)));
+    RefreshToolButtonHints();
     undo->UpdateMenu();
     SetStatusText("");
     BuildSymbolImages();
@@ -97,6 +101,9 @@ TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_un
     InitMapPlugin();
     setAcceptDrops(true);
     tabMain->setCurrentIndex(0);
+    RefreshPointPanel();
+    RefreshScalerPage();
+    qApp->installEventFilter(this);
     link = std::make_unique<TMainWindowLink>(*this);
     constructed = true;
 }
@@ -107,6 +114,8 @@ TfrmMain::~TfrmMain() {
     StopSatellites();
     GarminSymbolImages().Install(nullptr);
     AprsSymbolImages().Install(nullptr);
+    // The pages go while the window's members still stand.
+    delete takeCentralWidget();
 }
 
 void TfrmMain::BuildSymbolImages() {
@@ -150,6 +159,7 @@ void TfrmMain::BuildLayout() {
             QTimer::singleShot(0, this, [this] { Guarded([] {}); });
     });
     Connect(scrollMain, &TMapView::Resized, [this] { LayoutMapView(); });
+    InstallMapMouse();
     Connect(scrollMain->horizontalScrollBar(), &QScrollBar::valueChanged, [this] { ViewScrolled(); });
     Connect(scrollMain->verticalScrollBar(), &QScrollBar::valueChanged, [this] { ViewScrolled(); });
 
@@ -184,6 +194,7 @@ void TfrmMain::BuildLayout() {
     auto* tbRoute = new QToolBar(panToolBar);
     NameComponent(tbRoute, "tbRoute", -1);
     tbRoute->setIconSize(QSize(16, 16));
+    BuildRouteToolButtons(tbRoute);
     const TIconFont& font = InstalledIconFont();
     const std::pair<const char*, const char*> brightness[] = {{"tbtBrightPlus", "brightness-7"},
                                                               {"tbtBrightMinus", "brightness-4"}};
@@ -202,7 +213,16 @@ void TfrmMain::BuildLayout() {
     auto* routeLayout = new QVBoxLayout(tabMain->widget(0));
     routeLayout->setContentsMargins(0, 0, 0, 0);
     routeLayout->addWidget(panToolBar);
+    pointPanel = new TPointPanel(tabMain->widget(0), *this);
+    routeLayout->addWidget(pointPanel);
     routeLayout->addStretch();
+    calibrationPage = new TCalibrationPage(tabMain->widget(3), *this);
+    (new QVBoxLayout(tabMain->widget(3)))->addWidget(calibrationPage);
+    Connect(tabMain, &QTabWidget::currentChanged, [this] {
+        CancelCaptureMode();
+        GetOptions().ScalerPageActive = tabMain->currentWidget()->objectName() == QLatin1String("tabScale");
+        InvalidateMap();
+    });
     rightLayout->addWidget(tabMain);
 
     auto* panZoom = new QWidget(panRight);
@@ -331,7 +351,9 @@ void TfrmMain::BuildMenu() {
     QAction* mnuUndo =
         AddItem(mnuEdition, "mnuUndo", strid::CanNotCancel, "Annuler", [this] { UndoCommand(); });
     mnuUndo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-    AddItem(mnuEdition, "mnuSelectAll", strid::MenuSelectAll, "&Tout sélectionner");
+    AddItem(mnuEdition, "mnuSelectAll", strid::MenuSelectAll, "&Tout sélectionner", [this] {
+        mnuSelectAllClick();
+    })->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
     AddItem(mnuEdition, "mnuDeleteAll", strid::MenuDeleteAllPoints, "Supprimer tous les points");
     AddItem(mnuEdition, "mnuDeletePointNames", strid::MenuDeletePointNames, "Supprimer les noms des points");
     AddItem(mnuEdition, "mnuRemoveSections", strid::MenuMergeSections, "&Fusionner les tronçons");
@@ -365,7 +387,8 @@ void TfrmMain::BuildMenu() {
 
     mnuOptions = AddMenu(mnuMain, "mnuOptions", -1, "&Options");
     QAction* mnuShowAlt =
-        AddItem(mnuOptions, "mnuShowAlt", strid::MenuShowAltitudePoints, "&Points avec altitude");
+        AddItem(mnuOptions, "mnuShowAlt", strid::MenuShowAltitudePoints, "&Points avec altitude",
+                [this] { mnuShowAltClick(); });
     mnuShowAlt->setCheckable(true);
     mnuShowAlt->setChecked(GetOptions().ShowAlt);
     mnuShowAlt->setShortcut(QKeySequence(Qt::Key_F12));
@@ -383,7 +406,8 @@ void TfrmMain::BuildMenu() {
     AddItem(mnuGPS, "mnuShowGPS", strid::MenuTransfer, "&Transfert...");
     AddItem(mnuGPS, "mnuRTPosition", strid::MenuRealTimePosition, "&Position temps réel...");
     QAction* mnuEnableGPS =
-        AddItem(mnuGPS, "mnuEnableGPS", strid::MenuShowGpsCoordinates, "&Coordonnées GPS");
+        AddItem(mnuGPS, "mnuEnableGPS", strid::MenuShowGpsCoordinates, "&Coordonnées GPS",
+                [this] { mnuEnableGPSClick(); });
     mnuEnableGPS->setCheckable(true);
     mnuEnableGPS->setChecked(GetOptions().ShowGpsFeature);
 

@@ -9,25 +9,31 @@
 #include "route/route.h"
 #include "route/symbol_images.h"
 #include "ui/save_as_proposal.h"
+#include "ui/wheel_steps.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QAction;
 class QComboBox;
 class QLabel;
+class QMouseEvent;
 class QMenu;
 class QPainter;
 class QPushButton;
 class QScrollBar;
 class QTabWidget;
+class TCalibrationPage;
 class TMainWindowLink;
+class TPointPanel;
 class TMapView;
 class TUndo;
 
@@ -122,6 +128,58 @@ public:
     bool IsBusy() const { return busy; }
     TUndo& Undo() { return *undo; }
 
+    // ---- Map editing: mouse and wheel (main_window_mouse.cpp), capture mode, keys
+    // and the route tool bar (main_window_capture.cpp) ----
+    void tpbMainMouseDown(QMouseEvent* event);
+    void tpbMainMouseMove(QMouseEvent* event);
+    void tpbMainMouseUp(QMouseEvent* event);
+    void tpbMainDblClick() { doubleClicked = true; }
+    // delta: eighths of a degree, as a wheel reports them (a notch is 120).
+    void FormMouseWheel(int delta, Qt::KeyboardModifiers modifiers);
+    // Hover feedback: status line, hints and cursor, while no drag is in progress.
+    void MapHover(const QPoint& viewPos, Qt::KeyboardModifiers modifiers);
+    void SetCaptureMode(QWidget* button);
+    void CancelCaptureMode();
+    QWidget* CaptureTarget() const { return captureTarget; }
+    // view: view pixels of the click (picture pixels are derived for calibration captures).
+    void ApplyMapClick(const QPoint& view, const TPos& pos, const TAltitude& altitude, bool interp);
+    void SelectInRubberBand(bool addOnly);
+    // The current point moves: -2 first, +2 last, -1 previous, +1 next, +3 the start of the
+    // next section, -3 the point before the current section.
+    void OnBouge(int move);
+    void SetCurrentPoint(TRoute::iterator point);
+    void ToggleSelection(TRoute::iterator point);
+    void RefreshPointPanel();
+    void RefreshScalerPage();
+    void mnuSelectAllClick();
+    void mnuShowAltClick();
+    void mnuEnableGPSClick();
+    // The window's own key handling; true when the key was used up.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Whether a drag is under way, and the selection rectangle being drawn.
+    bool Dragging() const { return dragging; }
+    const std::optional<TRect>& RubberBand() const { return rubberBand; }
+    // Runs a handler of a page through the barrier while the window lives: fields that
+    // lose the focus as the window goes report nothing.
+    template <class Work> void PageHandler(Work&& work) {
+        if (constructed) Guarded(std::forward<Work>(work));
+    }
+    TPointPanel& PointPanel() { return *pointPanel; }
+    TCalibrationPage& CalibrationPage() { return *calibrationPage; }
+    QTabWidget* Pages() const { return tabMain; }
+    TMapView* MapView() const { return scrollMain; }
+
+    // Captures that belong to other pages and windows, installed by them: the beacon
+    // page's position and new-beacon buttons (btBaliseClic, btAddBalise), and the
+    // releve entry dialog's position button (any capture button of another window).
+    std::function<void(QWidget* button, const TPos& pos, const TAltitude& altitude, bool interp)> baliseCapture;
+    std::function<void(const TPos& pos)> relevePicked;
+
+    // The windows that other parts of the program open from the route tool bar;
+    // their buttons stay disabled until an opener is installed.
+    void SetToolWindowOpeners(std::function<void()> notes, std::function<void()> deniv,
+                              std::function<void()> duration, std::function<void()> pointNotes);
+
 protected:
     // After every command and event: a map plug-in that failed meanwhile (already
     // reported, its option switched off) leaves the window showing picture maps.
@@ -129,6 +187,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The window sees every key before the focused control (main_window_capture.cpp).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildLayout();
@@ -168,6 +228,16 @@ private:
     TPos ReferencePosition();
     void StopSatellites();
     void BuildPluginScrollBars(QWidget* panLeft);
+    void BuildRouteToolButtons(class QToolBar* tbRoute);
+    void RefreshToolButtonHints();
+    void PaintOverlay(QPainter& painter, const QRect& area);
+    void InstallMapMouse();
+    void StartPointDrag(int x, int y);
+    void DragStep(int x, int y);
+    void ZoomAtPress(int steps);
+    void ZoomToRect(const TRect& rect);
+    void PanStep(int x, int y);
+    std::vector<TRect> SelectionRects();
     void PluginScroll(QScrollBar* bar, int action);
 
     std::unique_ptr<TRoute> route;
@@ -209,4 +279,27 @@ private:
     std::unique_ptr<QAction> pluginMenuItem;
     std::function<void()> pluginCommand;
     int tabsWidth = 0; // the pages' width before they were hidden
+
+    // Map editing state.
+    QWidget* captureTarget = nullptr; // not owned
+    bool dragStarted = false;
+    bool dragging = false;
+    TWayPoint* dragLabelPoint = nullptr; // not owned
+    int dragKind = 0;                    // 0 route points, 1 beacons, 2 point label
+    bool doubleClicked = false;
+    std::optional<TRect> rubberBand;
+    QPoint rubberAnchor;
+    std::optional<QPoint> dragOrigin;
+    std::optional<QPoint> panAnchor;
+    std::optional<QPoint> creationLineEnd;
+    QPoint lastMousePos;
+    std::vector<TRect> redrawRects;
+    mapMouse::TWheelSteps wheelSteps;
+    TPointPanel* pointPanel = nullptr;
+    TCalibrationPage* calibrationPage = nullptr;
+    // Openers of the windows behind the route tool bar's buttons (installed at merge).
+    std::function<void()> openNotes;
+    std::function<void()> openDeniv;
+    std::function<void()> openDuration;
+    std::function<void()> openPointNotes;
 };

@@ -103,6 +103,9 @@ void TfrmMain::RefreshAfterDocumentChange() {
     UpdateCaption();
     EnsureCurrentPointVisible();
     InvalidateMap();
+    CancelCaptureMode();
+    RefreshPointPanel();
+    RefreshScalerPage();
 }
 
 void TfrmMain::NewDocument() {
@@ -198,6 +201,7 @@ void TfrmMain::OfferImport(const std::string& fileName) {
 void TfrmMain::UndoCommand() {
     undo->Undo(*route);
     route->RecalcScreen();
+    route->ComputeDistances();
     LoadMapPicture();
     RefreshAfterDocumentChange();
 }

@@ -1,0 +1,515 @@
+#include "ui/windows/calibration_page.h"
+
+#include "calibration/scaler.h"
+#include "foundation/c_format.h"
+#include "foundation/pixel.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/util_guards.h"
+#include "foundation/util_messages.h"
+#include "foundation/windows/dialog_base.h"
+#include "geodesy/datums.h"
+#include "route/route_visitors.h"
+#include "route/undo.h"
+#include "ui/auto_referential.h"
+#include "ui/windows/auto_scale_dialog.h"
+#include "ui/windows/main_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// A calibration that maps some picture pixel to no finite position cannot be applied.
+bool GivesFinitePositions(const TScaler& s) {
+    if (!s.IsCalibrated() && s.fitted && !s.fit.valid) return false;
+    int w = 0;
+    int h = 0;
+    if (!s.GetMapSize(w, h, true)) w = h = 1000;
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, std::pair{w, 0}, std::pair{0, h}, std::pair{w, h}, std::pair{w / 2, h / 2}}) {
+        TPos pos;
+        s.ScreenToMap(TPixelPos{double(x), double(y)}, pos);
+        if (!std::isfinite(pos.x) || !std::isfinite(pos.y)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(parent), main_(main) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto edit = [](QWidget* owner, const char* name) {
+        auto* e = new QLineEdit(owner);
+        NameComponent(e, name, -1);
+        return e;
+    };
+    auto button = [](QWidget* owner, const char* name, int tag, const char* caption) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), owner);
+        NameComponent(b, name, tag);
+        return b;
+    };
+
+    cbMethod = new QComboBox(this);
+    NameComponent(cbMethod, "cbMethod", -1);
+    cbMethod->addItems({QString::fromStdString(LoadStr(strid::CalMethodFrame)),
+                        QString::fromStdString(LoadStr(strid::CalMethodPoints))});
+    layout->addWidget(cbMethod);
+
+    auto* grpSystem = new QGroupBox(QStringLiteral("GPS System"), this);
+    NameComponent(grpSystem, "grpSystem", -1);
+    auto* system = new QFormLayout(grpSystem);
+    cbGrid = new QComboBox(grpSystem);
+    NameComponent(cbGrid, "cbGrid", -1);
+    std::vector<std::string> grids;
+    FillGridTypeList(grids);
+    for (const std::string& g : grids)
+        cbGrid->addItem(QString::fromStdString(g));
+    txUTM = edit(grpSystem, "txUTM");
+    chkSouth = new QCheckBox(QStringLiteral("Sud"), grpSystem);
+    NameComponent(chkSouth, "chkSouth", -1);
+    system->addRow(QStringLiteral("Grille :"), cbGrid);
+    system->addRow(QStringLiteral("Zone UTM :"), txUTM);
+    system->addRow(QString(), chkSouth);
+    cbDatum = new QComboBox(grpSystem);
+    NameComponent(cbDatum, "cbDatum", -1);
+    std::vector<std::string> datums;
+    FillDatumList(datums);
+    for (const std::string& d : datums)
+        cbDatum->addItem(QString::fromStdString(d));
+    system->addRow(QStringLiteral("Datum :"), cbDatum);
+    layout->addWidget(grpSystem);
+
+    grpScale = new QGroupBox(QStringLiteral("Référentiel"), this);
+    NameComponent(grpScale, "grpScale", -1);
+    auto* scale = new QGridLayout(grpScale);
+    txScaleLen = edit(grpScale, "txScaleLen");
+    txMapX = edit(grpScale, "txMapX");
+    txMapY = edit(grpScale, "txMapY");
+    btPoint1 = button(grpScale, "btPoint1", strid::ButtonClick, "&Cliquer");
+    btPoint2 = button(grpScale, "btPoint2", strid::ButtonClick, "&Cliquer");
+    btPoint3 = button(grpScale, "btPoint3", strid::ButtonClick, "&Cliquer");
+    scale->addWidget(new QLabel(QStringLiteral("Longueur des axes :"), grpScale), 0, 0);
+    scale->addWidget(txScaleLen, 0, 1);
+    scale->addWidget(new QLabel(QStringLiteral("Origine"), grpScale), 1, 0);
+    scale->addWidget(btPoint1, 1, 1);
+    scale->addWidget(new QLabel(QStringLiteral("Axe X"), grpScale), 2, 0);
+    scale->addWidget(btPoint2, 2, 1);
+    scale->addWidget(new QLabel(QStringLiteral("Axe Y"), grpScale), 3, 0);
+    scale->addWidget(btPoint3, 3, 1);
+    scale->addWidget(txMapX, 4, 0);
+    scale->addWidget(txMapY, 4, 1);
+    btAuto = button(grpScale, "btAuto", -1, "Aut&o");
+    btAssist = button(grpScale, "btAssist", -1, "&Calculer...");
+    scale->addWidget(btAuto, 5, 0);
+    scale->addWidget(btAssist, 5, 1);
+    layout->addWidget(grpScale);
+
+    grpMatScaler = new QGroupBox(this);
+    NameComponent(grpMatScaler, "grpMatScaler", -1);
+    auto* mat = new QGridLayout(grpMatScaler);
+    liCalPoints = new QListWidget(grpMatScaler);
+    NameComponent(liCalPoints, "liCalPoints", -1);
+    txCalX = edit(grpMatScaler, "txCalX");
+    txCalY = edit(grpMatScaler, "txCalY");
+    btCalPointClic = button(grpMatScaler, "btCalPointClic", strid::ButtonClick, "&Cliquer");
+    btAddCalPoint = button(grpMatScaler, "btAddCalPoint", strid::ButtonAddCalPoint, "&Ajouter...");
+    btDelCalPoint = button(grpMatScaler, "btDelCalPoint", strid::ButtonDelete, "&Supprimer");
+    txDegree = edit(grpMatScaler, "txDegree");
+    lbIsGps = new QLabel(grpMatScaler);
+    NameComponent(lbIsGps, "lbIsGps", -1);
+    lbPrecision = new QLabel(grpMatScaler);
+    NameComponent(lbPrecision, "lbPrecision", -1);
+    mat->addWidget(liCalPoints, 0, 0, 1, 3);
+    mat->addWidget(txCalX, 1, 0);
+    mat->addWidget(txCalY, 1, 1);
+    mat->addWidget(btCalPointClic, 1, 2);
+    mat->addWidget(btAddCalPoint, 2, 0);
+    mat->addWidget(btDelCalPoint, 2, 1);
+    mat->addWidget(new QLabel(QStringLiteral("Degré :"), grpMatScaler), 3, 0);
+    mat->addWidget(txDegree, 3, 1);
+    mat->addWidget(lbIsGps, 4, 0, 1, 3);
+    mat->addWidget(lbPrecision, 5, 0, 1, 3);
+    layout->addWidget(grpMatScaler);
+
+    auto* rdgApres = new QGroupBox(QString::fromStdString(LoadStr(strid::CalAfterChange)), this);
+    NameComponent(rdgApres, "rdgApres", -1);
+    auto* apres = new QVBoxLayout(rdgApres);
+    rdgApresReal = new QRadioButton(QString::fromStdString(LoadStr(strid::CalRealCoordinates)), rdgApres);
+    rdgApresScreen = new QRadioButton(QString::fromStdString(LoadStr(strid::CalScreenCoordinates)), rdgApres);
+    rdgApresReal->setChecked(true);
+    apres->addWidget(rdgApresReal);
+    apres->addWidget(rdgApresScreen);
+    layout->addWidget(rdgApres);
+    auto* buttons = new QHBoxLayout;
+    btApply = button(this, "btApply", strid::ButtonApply, "A&ppliquer");
+    btCancel = button(this, "btCancel", strid::ButtonCancel, "&Annuler");
+    buttons->addWidget(btApply);
+    buttons->addWidget(btCancel);
+    layout->addLayout(buttons);
+    layout->addStretch();
+
+    auto guarded = [this](auto work) { main_.PageHandler(work); };
+    connect(cbMethod, &QComboBox::currentIndexChanged, this,
+            [this, guarded] { guarded([this] { OnScalerInputChange(cbMethod); }); });
+    connect(cbGrid, &QComboBox::currentIndexChanged, this,
+            [this, guarded] { guarded([this] { OnScalerInputChange(cbGrid); }); });
+    connect(cbDatum, &QComboBox::currentIndexChanged, this,
+            [this, guarded] { guarded([this] { OnScalerInputChange(cbDatum); }); });
+    connect(chkSouth, &QCheckBox::clicked, this,
+            [this, guarded] { guarded([this] { OnScalerInputChange(chkSouth); }); });
+    for (QLineEdit* e : {txUTM, txScaleLen, txMapX, txMapY, txCalX, txCalY, txDegree})
+        connect(e, &QLineEdit::editingFinished, this,
+                [this, e, guarded] { guarded([this, e] { OnScalerInputChange(e); }); });
+    for (QPushButton* b : {btPoint1, btPoint2, btPoint3, btCalPointClic, btAddCalPoint})
+        connect(b, &QPushButton::clicked, this,
+                [this, b, guarded] { guarded([this, b] { StartCapture(b); }); });
+    connect(btDelCalPoint, &QPushButton::clicked, this, [this, guarded] {
+        guarded([this] {
+            TScaler& s = *main_.Document().Scaler.GetEditScaler();
+            const int row = liCalPoints->currentRow();
+            if (row < 0 || row >= int(s.fit.points.size())) return;
+            InvalidateCalMarks();
+            s.fit.points.erase(s.fit.points.begin() + row);
+            s.fit.selected = std::max(0, row - 1);
+            OnScalerInputChange(btDelCalPoint);
+        });
+    });
+    connect(liCalPoints, &QListWidget::currentRowChanged, this, [this, guarded] {
+        if (!updating_) guarded([this] { ShowCalPoint(Shown()); });
+    });
+    connect(btAuto, &QPushButton::clicked, this, [this, guarded] { guarded([this] { SquareFrame(); }); });
+    connect(btAssist, &QPushButton::clicked, this, [this, guarded] {
+        guarded([this] {
+            if (!frmAutoScale) frmAutoScale = new TfrmAutoScale(this);
+            frmAutoScale->setWindowTitle(
+                btAssist->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")) + QLatin1Char(' ') +
+                grpScale->title());
+            if (frmAutoScale->exec() == QDialog::Accepted)
+                AutoReferential(frmAutoScale->Scale(), frmAutoScale->Dpi());
+        });
+    });
+    connect(btApply, &QPushButton::clicked, this, [this, guarded] { guarded([this] { Apply(); }); });
+    connect(btCancel, &QPushButton::clicked, this, [this, guarded] { guarded([this] { Cancel(); }); });
+}
+
+TScaler& TCalibrationPage::Shown() {
+    TScaler& doc = main_.Document().Scaler;
+    return doc.editing && doc.editCopy ? *doc.editCopy : doc;
+}
+
+bool TCalibrationPage::IsCalibrationButton(const QObject* object) const {
+    return object && (object->parent() == grpScale || object->parent() == grpMatScaler);
+}
+
+void TCalibrationPage::StartCapture(QPushButton* button) {
+    main_.Document().Scaler.picking = true;
+    InvalidateCalMarks();
+    main_.SetCaptureMode(button);
+}
+
+void TCalibrationPage::InvalidateCalMarks() {
+    main_.InvalidateMap();
+}
+
+std::string TCalibrationPage::FormatCalPoint(const TScaler& s, int index) const {
+    const TCalPoint& p = s.fit.points[std::size_t(index)];
+    std::string x, y;
+    p.second.Format(x, y, s.datum);
+    return qorUtil::FormatC("%d- %s,%s = %.2lf,%.2lf", index + 1, x.c_str(), y.c_str(), p.first.x, p.first.y);
+}
+
+void TCalibrationPage::Refresh(TScaler* scaler) {
+    const qorUtil::TBoolSaver guard(updating_, true);
+    TScaler& s = scaler ? *scaler : main_.Document().Scaler;
+    const bool plugin = s.PluginInUse();
+    grpMatScaler->setVisible(s.fitted && !plugin);
+    grpScale->setVisible(!s.fitted && !plugin);
+    cbMethod->setCurrentIndex(s.fitted ? 1 : 0);
+    liCalPoints->clear();
+    for (int i = 0; i < int(s.fit.points.size()); ++i)
+        liCalPoints->addItem(QString::fromStdString(FormatCalPoint(s, i)));
+    if (!s.fit.points.empty())
+        liCalPoints->setCurrentRow(std::clamp(s.fit.selected, 0, int(s.fit.points.size()) - 1));
+    RefreshCalStatus(s);
+    ShowCalPoint(s);
+    txScaleLen->setText(QString::fromStdString(s.axisLength.GetText()));
+    std::string x, y;
+    s.origin.Format(x, y, s.datum);
+    txMapX->setText(QString::fromStdString(x));
+    txMapY->setText(QString::fromStdString(y));
+    txDegree->setText(QString::number(s.degree));
+    cbGrid->setCurrentIndex(s.GridType());
+    txUTM->setText(s.GridType() == GridBNG ? QString::fromLatin1(s.origin.square) : QString::number(s.zone));
+    chkSouth->setChecked(s.southern);
+    cbDatum->setCurrentIndex(s.datum);
+    for (QLineEdit* e : {txScaleLen, txMapX, txMapY, txDegree, txUTM})
+        e->setModified(false);
+    btApply->setEnabled(false);
+    btCancel->setEnabled(false);
+}
+
+void TCalibrationPage::RefreshCalStatus(TScaler& s) {
+    const int n = int(s.fit.points.size());
+    grpMatScaler->setTitle(QString::fromStdString(
+        qorUtil::FormatC(LoadStr(strid::CalPointsCaption).c_str(), n, n >= 2 ? "s" : "")));
+    QPalette palette = lbIsGps->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::ButtonText));
+    int text = strid::CalGpsReferenceOk;
+    if (!s.IsCalibrated()) {
+        if (!s.fitted || s.fit.valid) {
+            text = strid::CalLocalReferenceOk;
+        } else {
+            palette.setColor(QPalette::WindowText, Qt::red);
+            text = n >= 3 ? strid::CalIncorrect : strid::CalNotEnoughPoints;
+        }
+    }
+    lbIsGps->setPalette(palette);
+    lbIsGps->setText(QString::fromStdString(LoadStr(text)));
+    const bool precision = !s.fitted || s.fit.valid;
+    lbPrecision->setVisible(precision);
+    if (precision)
+        lbPrecision->setText(QString::fromStdString(
+            qorUtil::FormatC(LoadStr(strid::CalGap).c_str(), s.GetCalibrationError())));
+}
+
+void TCalibrationPage::ShowCalPoint(TScaler& s) {
+    const int n = liCalPoints->count();
+    for (QWidget* w : std::initializer_list<QWidget*>{txCalX, txCalY, btCalPointClic, btDelCalPoint})
+        w->setEnabled(n > 0);
+    const int row = liCalPoints->currentRow();
+    if (n > 0 && row >= 0 && row < int(s.fit.points.size())) {
+        TGridPos grid = s.fit.points[std::size_t(row)].second;
+        grid.gridType = s.GridType();
+        std::string x, y;
+        grid.Format(x, y, s.datum);
+        txCalX->setText(QString::fromStdString(x));
+        txCalY->setText(QString::fromStdString(y));
+        s.fit.selected = row;
+    } else {
+        txCalX->clear();
+        txCalY->clear();
+    }
+    txCalX->setModified(false);
+    txCalY->setModified(false);
+    InvalidateCalMarks();
+}
+
+void TCalibrationPage::SelectCalPoint(int index) {
+    if (grpMatScaler->isHidden() || index < 0 || index >= liCalPoints->count()) return;
+    liCalPoints->setCurrentRow(index);
+    ShowCalPoint(Shown());
+}
+
+bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
+    const auto bad = [this] {
+        main_.SetStatusText(LoadStr(strid::BadInputFormat));
+        return false;
+    };
+    s.fitted = cbMethod->currentIndex() >= 1;
+    const TGridType gridType = static_cast<TGridType>(std::max(0, cbGrid->currentIndex()));
+    s.origin.gridType = gridType;
+    const int row = liCalPoints->currentRow();
+    TGridPos* target = nullptr;
+    QLineEdit* tx = txMapX;
+    QLineEdit* ty = txMapY;
+    if (s.fitted) {
+        if (row >= 0 && row < int(s.fit.points.size())) target = &s.fit.points[std::size_t(row)].second;
+        tx = txCalX;
+        ty = txCalY;
+    } else {
+        target = &s.origin;
+    }
+    s.axisLength.angular = gridType == GridLatLon;
+    if (!txScaleLen->text().isEmpty()) s.axisLength.Parse(txScaleLen->text().toStdString());
+    if (gridType == GridLatLon && s.axisLength.angular && s.axisLength.angle > 5.0) s.keepsGeographic = true;
+    bool degreeRead = false;
+    const int degree = txDegree->text().toInt(&degreeRead);
+    if (!degreeRead) return bad();
+    const int maxDegree = s.fitted ? s.fit.GetMaxDegree() : 1;
+    s.degree = std::max(1, std::min(degree, maxDegree));
+    if (s.degree != degree) txDegree->setText(QString::number(s.degree));
+    if (target && tx->isEnabled() && !tx->text().isEmpty() && !ty->text().isEmpty()) {
+        target->gridType = gridType;
+        int16_t zone = s.zone;
+        bool southern = s.southern;
+        target->ParseWithZone(tx->text().toStdString(), ty->text().toStdString(), s.datum, zone, southern);
+        if (zone >= 0) {
+            s.zone = zone;
+            s.southern = southern;
+        }
+    }
+    if (gridType == GridBNG) {
+        const std::string square = txUTM->text().toUpper().toStdString();
+        if (square.size() >= 2) {
+            s.origin.square[0] = square[0];
+            s.origin.square[1] = square[1];
+        }
+    } else if (gridType == GridUTM) {
+        bool zoneRead = false;
+        const int zone = txUTM->text().toInt(&zoneRead);
+        if (!zoneRead) return bad();
+        s.zone = static_cast<int16_t>(zone);
+        s.southern = chkSouth->isChecked();
+    }
+    // The datum is the calibration's own for UTM and latitude/longitude; the other grids use WGS 84.
+    if (gridType == GridUTM || gridType == GridLatLon)
+        s.datum = static_cast<int16_t>(std::max(0, cbDatum->currentIndex()));
+    else
+        s.datum = DatumWGS84;
+    return true;
+}
+
+void TCalibrationPage::OnScalerInputChange(QObject* sender) {
+    if (updating_) return;
+    if (auto* e = qobject_cast<QLineEdit*>(sender)) {
+        if (!e->isModified()) return;
+        e->setModified(false);
+    }
+    main_.CancelCaptureMode();
+    TScaler& doc = main_.Document().Scaler;
+    doc.picking = false;
+    TScaler& s = *doc.GetEditScaler();
+    if (sender != btDelCalPoint && sender != btAddCalPoint && !ReadScalerInputs(s)) return;
+    if (sender == cbMethod) {
+        s.Recalculate();
+        Refresh(&s);
+    } else if (sender == btDelCalPoint) {
+        const int row = s.fit.selected;
+        s.Recalculate();
+        Refresh(&s);
+        if (liCalPoints->count() > 0) liCalPoints->setCurrentRow(std::min(row, liCalPoints->count() - 1));
+        ShowCalPoint(s);
+    } else if (sender == btAddCalPoint) {
+        const int last = int(s.fit.points.size()) - 1;
+        {
+            const qorUtil::TBoolSaver guard(updating_, true);
+            liCalPoints->addItem(QString::fromStdString(FormatCalPoint(s, last)));
+            liCalPoints->setCurrentRow(last);
+        }
+        RefreshCalStatus(s);
+        ShowCalPoint(s);
+        txCalX->setFocus();
+    } else if (sender == txDegree) {
+        s.Recalculate();
+        RefreshCalStatus(s);
+    } else if ((sender == txCalX || sender == txCalY || sender == btCalPointClic) &&
+               liCalPoints->currentRow() >= 0) {
+        s.Recalculate();
+        if (QListWidgetItem* item = liCalPoints->currentItem())
+            item->setText(QString::fromStdString(FormatCalPoint(s, liCalPoints->currentRow())));
+        RefreshCalStatus(s);
+    } else {
+        s.Recalculate();
+        RefreshCalStatus(s);
+    }
+    btApply->setEnabled(true);
+    btCancel->setEnabled(true);
+    InvalidateCalMarks();
+}
+
+void TCalibrationPage::ApplyMapClick(QWidget* button, const TPixelPos& pixel) {
+    TScaler& s = *main_.Document().Scaler.GetEditScaler();
+    InvalidateCalMarks();
+    if (button == btPoint1) {
+        const double dx = pixel.x - s.frame[0].x;
+        const double dy = pixel.y - s.frame[0].y;
+        for (TPixelPos& p : s.frame) {
+            p.x += dx;
+            p.y += dy;
+        }
+    } else if (button == btPoint2) {
+        s.frame[1] = pixel;
+    } else if (button == btPoint3) {
+        s.frame[2] = pixel;
+    } else if (button == btCalPointClic) {
+        const int row = liCalPoints->currentRow();
+        if (row >= 0 && row < int(s.fit.points.size())) s.fit.points[std::size_t(row)].first = pixel;
+    } else if (button == btAddCalPoint) {
+        s.AddCalibrationPoint(pixel);
+    }
+    OnScalerInputChange(button);
+}
+
+void TCalibrationPage::Apply() {
+    const qorUtil::TWaitCursor wait;
+    TRoute& doc = main_.Document();
+    TScaler& s = *doc.Scaler.GetEditScaler();
+    // A failed fit would recompute every point through NaN: refused, nothing changes.
+    s.Recalculate();
+    if (!GivesFinitePositions(s)) {
+        qorUtil::ShowMessageFmt("%s", LoadStr(strid::CalNotApplicable).c_str());
+        return;
+    }
+    main_.Undo().Push(doc, LoadStr(strid::UndoScaleChange));
+    doc.Modified = true;
+    const bool screen = rdgApresScreen->isChecked();
+    if (screen && s.GridType() != doc.Scaler.GridType()) {
+        TVisitorChangeScaler change(doc.Scaler, s);
+        doc.AcceptAllLayers(change);
+    }
+    doc.Scaler.Assign(s);
+    doc.Scaler.Recalculate();
+    doc.Scaler.editing = false;
+    doc.Scaler.picking = false;
+    if (screen)
+        doc.RecalcScreen();
+    else
+        doc.RecalcMap(false);
+    doc.ComputeDistances();
+    main_.InvalidateMap();
+    main_.RefreshPointPanel();
+    Refresh();
+    main_.SetStatusText("");
+}
+
+void TCalibrationPage::Cancel() {
+    main_.Document().Scaler.editing = false;
+    Refresh();
+    main_.InvalidateMap();
+}
+
+void TCalibrationPage::AutoReferential(double scale, double dpi) {
+    TScaler& doc = main_.Document().Scaler;
+    int width = 0;
+    int height = 0;
+    doc.GetMapSize(width, height, false);
+    autoReferential::TFrame frame;
+    if (!autoReferential::Compute(scale, dpi, height, frame)) return;
+    main_.CancelCaptureMode();
+    TScaler& s = *doc.GetEditScaler();
+    InvalidateCalMarks();
+    s.fitted = false;
+    s.origin.gridType = GridUTM;
+    s.origin.x = 0.0;
+    s.origin.y = 0.0;
+    s.axisLength.angular = false;
+    s.axisLength.distance = TDistance(MetersToUnit(frame.lengthMetres, frame.unit), frame.unit);
+    s.frame[0] = frame.p0;
+    s.frame[1] = frame.p1;
+    s.frame[2] = frame.p2;
+    s.Recalculate();
+    Refresh(&s);
+    btApply->setEnabled(true);
+    btCancel->setEnabled(true);
+    main_.CenterOn(ToPixel(s.frame[0].x), ToPixel(s.frame[0].y));
+}
+
+void TCalibrationPage::SquareFrame() {
+    TScaler& s = *main_.Document().Scaler.GetEditScaler();
+    InvalidateCalMarks();
+    s.GetOrthogonalYAxis(s.frame[2].x, s.frame[2].y);
+    OnScalerInputChange(btAuto);
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The calibration page (tabScale): shows the document's calibration and edits a
+// copy of it, by axis frame or by calibration points placed with clicks on the
+// map, until the copy is applied (one undo entry) or cancelled.
+#include <QWidget>
+
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class TfrmAutoScale;
+class TfrmMain;
+class TScaler;
+struct TPixelPos;
+
+class TCalibrationPage : public QWidget {
+    Q_OBJECT
+public:
+    TCalibrationPage(QWidget* parent, TfrmMain& main);
+
+    // Fills the page from the calibration given, or from the document's.
+    void Refresh(TScaler* scaler = nullptr);
+    // The buttons whose clicks on the map place frame points or calibration points.
+    bool IsCalibrationButton(const QObject* object) const;
+    // A click captured for one of those buttons, in picture pixels.
+    void ApplyMapClick(QWidget* button, const TPixelPos& pixel);
+    // A calibration mark clicked on the map: it becomes the selected point.
+    void SelectCalPoint(int index);
+    // The common change handler of the page's controls.
+    void OnScalerInputChange(QObject* sender);
+    void Apply();
+    void Cancel();
+    // The assistant's frame for a map scale and a picture resolution (nothing for a zero).
+    void AutoReferential(double scale, double dpi);
+    // The frame's Y axis made perpendicular to its X axis, of the same length.
+    void SquareFrame();
+
+    QComboBox* cbMethod;
+    QGroupBox* grpScale;
+    QLineEdit* txScaleLen;
+    QLineEdit* txMapX;
+    QLineEdit* txMapY;
+    QPushButton* btPoint1;
+    QPushButton* btPoint2;
+    QPushButton* btPoint3;
+    QPushButton* btAuto;
+    QPushButton* btAssist;
+    QComboBox* cbGrid;
+    QLineEdit* txUTM;
+    QCheckBox* chkSouth;
+    QComboBox* cbDatum;
+    QGroupBox* grpMatScaler;
+    QListWidget* liCalPoints;
+    QLineEdit* txCalX;
+    QLineEdit* txCalY;
+    QPushButton* btCalPointClic;
+    QPushButton* btAddCalPoint;
+    QPushButton* btDelCalPoint;
+    QLineEdit* txDegree;
+    QLabel* lbIsGps;
+    QLabel* lbPrecision;
+    QRadioButton* rdgApresReal;
+    QRadioButton* rdgApresScreen;
+    QPushButton* btApply;
+    QPushButton* btCancel;
+
+private:
+    TScaler& Shown(); // the edit copy while editing, else the document's calibration
+    void RefreshCalStatus(TScaler& s);
+    void ShowCalPoint(TScaler& s);
+    // Controls into the edit copy; false after "Bad input format !".
+    bool ReadScalerInputs(TScaler& s);
+    std::string FormatCalPoint(const TScaler& s, int index) const;
+    void InvalidateCalMarks();
+    void StartCapture(QPushButton* button);
+
+    TfrmMain& main_;
+    TfrmAutoScale* frmAutoScale = nullptr; // created on first use
+    bool updating_ = false;
+};

@@ -1,0 +1,331 @@
+// The capture mode (a click on the map fills a position into a page), the
+// window's own keys, the route tool bar's window buttons and the refreshes of
+// the editing pages.
+#include "calibration/map_plugin.h"
+#include "foundation/options.h"
+#include "foundation/pixel.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/util_text.h"
+#include "foundation/windows/dialog_base.h"
+#include "route/undo.h"
+#include "ui/altitude_step.h"
+#include "ui/icon_font.h"
+#include "ui/key_actions.h"
+#include "ui/windows/calibration_page.h"
+#include "ui/windows/color_panel.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/map_view.h"
+#include "ui/windows/point_panel.h"
+#include "ui/windows/view_3d_opener.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+void TfrmMain::SetCaptureMode(QWidget* button) {
+    captureTarget = button;
+    scrollMain->PaintBox()->setCursor(Qt::CrossCursor);
+}
+
+void TfrmMain::CancelCaptureMode() {
+    if (creationLineEnd) InvalidateMap();
+    creationLineEnd.reset();
+    captureTarget = nullptr;
+    if (route->Scaler.picking) {
+        route->Scaler.picking = false;
+        InvalidateMap();
+    }
+    scrollMain->PaintBox()->unsetCursor();
+}
+
+void TfrmMain::ApplyMapClick(const QPoint& view, const TPos& pos, const TAltitude& altitude, bool interp) {
+    creationLineEnd.reset();
+    QWidget* target = captureTarget;
+    if (!target) return;
+    if (target->window() != this) {
+        CancelCaptureMode();
+        if (relevePicked) relevePicked(pos);
+        return;
+    }
+    if (calibrationPage->IsCalibrationButton(target)) {
+        const TScaler& scaler = route->Scaler;
+        TPixelPos pixel{double(view.x()), double(view.y())};
+        if (!scaler.IsUnzoomed()) {
+            pixel.x /= scaler.zoom;
+            pixel.y /= scaler.zoom;
+        }
+        calibrationPage->ApplyMapClick(target, pixel);
+        CancelCaptureMode();
+        return;
+    }
+    TPointPanel& panel = *pointPanel;
+    if (target == panel.btPointClic) {
+        panel.SetPosition(pos);
+        const auto before = route->Current;
+        OnBouge(+1);
+        if (route->Current != before) {
+            SetCaptureMode(panel.btPointClic);
+            return;
+        }
+    } else if (target == panel.btInsert || target == panel.btAdd) {
+        const bool insert = target == panel.btInsert;
+        for (QLineEdit* e : {panel.txZ, panel.txX, panel.txY})
+            if (e->isModified()) {
+                panel.OnInputChange(panel.txZ);
+                break;
+            }
+        PushUndo(*route, LoadStr(insert ? strid::UndoPointInsertion : strid::UndoPointCreation));
+        if (insert && !route->Points.empty() && route->Current != route->Points.end()) {
+            // A section that started at the current point now starts at the new one.
+            const bool sectionStart = route->Current->SectionStart;
+            route->Current->SectionStart = false;
+            route->InsertPoint(pos, altitude, interp, sectionStart, "");
+        } else {
+            route->AddPoint(pos, altitude, interp, false, "", "");
+        }
+        route->ComputeDistances();
+        LayoutMapView();
+        InvalidateMap();
+        RefreshPointPanel();
+        SetCaptureMode(target);
+        return;
+    } else if (baliseCapture && (target->objectName() == QLatin1String("btBaliseClic") ||
+                                 target->objectName() == QLatin1String("btAddBalise"))) {
+        baliseCapture(target, pos, altitude, interp);
+    }
+    CancelCaptureMode();
+}
+
+void TfrmMain::RefreshPointPanel() {
+    if (pointPanel) pointPanel->Refresh();
+}
+
+void TfrmMain::RefreshScalerPage() {
+    if (calibrationPage) calibrationPage->Refresh();
+}
+
+void TfrmMain::mnuSelectAllClick() {
+    rubberBand.reset();
+    SelectInRubberBand(true);
+    RefreshPointPanel();
+}
+
+// The check marks are the options: a checkable item has already toggled itself.
+void TfrmMain::mnuShowAltClick() {
+    TOptions& options = GetOptions();
+    options.ShowAlt = findChild<QAction*>(QStringLiteral("mnuShowAlt"))->isChecked();
+    options.Modified = true;
+    InvalidateMap();
+}
+
+void TfrmMain::mnuEnableGPSClick() {
+    TOptions& options = GetOptions();
+    options.ShowGpsFeature = findChild<QAction*>(QStringLiteral("mnuEnableGPS"))->isChecked();
+    options.Modified = true;
+    SetStatusText("");
+}
+
+// ---- The route tool bar's window buttons ----
+
+void TfrmMain::BuildRouteToolButtons(QToolBar* tbRoute) {
+    const TIconFont& font = InstalledIconFont();
+    struct Button {
+        const char* name;
+        const char* menu;
+        const char* glyph;
+        std::function<void()>* opener;
+    };
+    const Button buttons[] = {{"tbtNotes", "mnuRouteNotes", "note-text", &openNotes},
+                              {"tbtDeniv", "mnuDeniv", "chart-areaspline", &openDeniv},
+                              {"tbt3D", "mnu3D", "cube-outline", nullptr},
+                              {"tbtDuration", "mnuSlopeSpeeds", "timer-outline", &openDuration},
+                              {"", nullptr, nullptr, nullptr},
+                              {"tbtPointNotes", "mnuPointNotes", "comment-text", &openPointNotes}};
+    for (const Button& b : buttons) {
+        if (!b.menu) {
+            tbRoute->addSeparator();
+            continue;
+        }
+        auto* button = new QToolButton(tbRoute);
+        NameComponent(button, b.name, -1);
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        if (const char32_t code = font.CodePoint(b.glyph)) {
+            QPainter p(&image);
+            p.setFont(font.Font(16));
+            p.setPen(QColor(0x37, 0x47, 0x4F));
+            p.drawText(image.rect(), Qt::AlignCenter, QString::fromUcs4(&code, 1));
+        }
+        button->setIcon(QIcon(QPixmap::fromImage(image)));
+        button->setProperty("hintMenu", QString::fromLatin1(b.menu));
+        if (b.opener) {
+            std::function<void()>* opener = b.opener;
+            button->setEnabled(false);
+            Connect(button, &QToolButton::clicked, [opener] {
+                if (*opener) (*opener)();
+            });
+        } else {
+            Connect(button, &QToolButton::clicked, [this] { mnu3DClick(*this); });
+        }
+        tbRoute->addWidget(button);
+    }
+    tbRoute->addSeparator()->setObjectName(QStringLiteral("tbtBrightSep"));
+}
+
+// The hints are the menu captions made plain, once the menu has its texts.
+void TfrmMain::RefreshToolButtonHints() {
+    for (QToolButton* button : findChildren<QToolButton*>()) {
+        const QString menu = button->property("hintMenu").toString();
+        if (menu.isEmpty()) continue;
+        if (QAction* item = findChild<QAction*>(menu))
+            button->setToolTip(QString::fromStdString(qorUtil::PlainCaption(item->text().toStdString())));
+    }
+}
+
+void TfrmMain::SetToolWindowOpeners(std::function<void()> notes, std::function<void()> deniv,
+                                    std::function<void()> duration, std::function<void()> pointNotes) {
+    openNotes = std::move(notes);
+    openDeniv = std::move(deniv);
+    openDuration = std::move(duration);
+    openPointNotes = std::move(pointNotes);
+    const std::pair<const char*, bool> states[] = {{"tbtNotes", bool(openNotes)},
+                                                   {"tbtDeniv", bool(openDeniv)},
+                                                   {"tbtDuration", bool(openDuration)},
+                                                   {"tbtPointNotes", bool(openPointNotes)}};
+    for (const auto& [name, enabled] : states)
+        findChild<QToolButton*>(QLatin1String(name))->setEnabled(enabled);
+}
+
+// ---- Keys ----
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Once per key: at the focused control (or the window when none has the focus),
+    // not again as the key travels up to the parents.
+    if (!widget || widget->window() != this) return false;
+    if (widget != QApplication::focusWidget() && widget != this) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    bool consumed = false;
+    Guarded([&] { consumed = FormKeyDown(key->key(), key->modifiers()); });
+    return consumed;
+}
+
+bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    if (key == Qt::Key_Escape) CancelCaptureMode();
+    // The window's focused control (the one that had the focus last when the window is inactive).
+    QWidget* focus = focusWidget();
+    if (auto* swatch = qobject_cast<TColorPanel*>(focus);
+        swatch && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        swatch->ChooseColor();
+        return true;
+    }
+    // Enter and Escape move between the fields of the pages.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) && focus &&
+        (qobject_cast<QLineEdit*>(focus) || qobject_cast<QCheckBox*>(focus) ||
+         qobject_cast<QComboBox*>(focus))) {
+        if (auto* edit = qobject_cast<QLineEdit*>(focus)) emit edit->editingFinished();
+        key == Qt::Key_Escape ? focusPreviousChild() : focusNextChild();
+        return true;
+    }
+    const mapKeys::TKeyDecision d = mapKeys::DecideKey(key, shift, ctrl, modifiers & Qt::KeypadModifier);
+    TPointPanel& panel = *pointPanel;
+    using A = mapKeys::TKeyAction;
+    QScrollBar* h = scrollMain->horizontalScrollBar();
+    QScrollBar* v = scrollMain->verticalScrollBar();
+    switch (d.action) {
+    case A::None:
+        return false;
+    case A::InsertMode:
+        SetCaptureMode(panel.btInsert);
+        break;
+    case A::AddMode:
+        SetCaptureMode(panel.btAdd);
+        break;
+    case A::ReclickPoint:
+        if (!route->Points.empty()) SetCaptureMode(panel.btPointClic);
+        break;
+    case A::FirstPoint:
+        OnBouge(-2);
+        break;
+    case A::LastPoint:
+        OnBouge(+2);
+        break;
+    case A::ZoomIn:
+        ZoomBy(+1);
+        break;
+    case A::ZoomOut:
+        ZoomBy(-1);
+        break;
+    case A::Zoom50:
+        btZoom50->click();
+        break;
+    case A::Zoom200:
+        btZoom200->click();
+        break;
+    case A::Zoom100:
+        btNoZoom->click();
+        break;
+    case A::ScrollLeft:
+        h->setValue(h->value() - h->singleStep());
+        break;
+    case A::ScrollRight:
+        h->setValue(h->value() + h->singleStep());
+        break;
+    case A::ScrollUp:
+        v->setValue(v->value() - v->singleStep());
+        break;
+    case A::ScrollDown:
+        v->setValue(v->value() + v->singleStep());
+        break;
+    case A::NextPoint:
+        OnBouge(+1);
+        break;
+    case A::NextSection:
+        OnBouge(+3);
+        break;
+    case A::PreviousPoint:
+        OnBouge(-1);
+        break;
+    case A::PreviousSection:
+        OnBouge(-3);
+        break;
+    case A::AltitudeDown:
+    case A::AltitudeUp:
+        if (panel.chkInter->isEnabled()) {
+            panel.chkInter->setChecked(false);
+            const int step = shift ? 1 : std::max<int>(1, GetOptions().AltIncrement);
+            TAltitude altitude;
+            if (altitude.SetText(panel.txZ->text().toStdString()) != 1) {
+                SetStatusText(LoadStr(strid::BadInputFormat));
+                break;
+            }
+            const int value = mapMouse::SteppedAltitude(static_cast<int>(altitude.Value),
+                                                        d.action == A::AltitudeUp ? +1 : -1, step);
+            panel.txZ->setText(QString::fromStdString(TAltitude(float(value)).Text()));
+            panel.txZ->setModified(true);
+            panel.OnInputChange(panel.txZ);
+        }
+        break;
+    case A::Interpolate:
+        if (panel.chkInter->isEnabled()) {
+            panel.chkInter->setChecked(true);
+            panel.OnInputChange(panel.chkInter);
+        }
+        break;
+    }
+    return d.consumed;
+}

@@ -1,0 +1,245 @@
+#include "ui/windows/point_panel.h"
+
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/windows/dialog_base.h"
+#include "route/undo.h"
+#include "ui/windows/color_panel.h"
+#include "ui/windows/main_window.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <charconv>
+
+namespace {
+
+// Whether a number starts the text (blanks skipped), read the same in every locale.
+bool ReadsAsNumber(const std::string& text) {
+    std::size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos) return false;
+    if (text[i] == '+') ++i;
+    double value = 0.0;
+    const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    return result.ec == std::errc();
+}
+
+} // namespace
+
+TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), main_(main) {
+    NameComponent(this, "grpPoints", -1);
+    setTitle(QStringLiteral("Points"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        NameComponent(e, name, -1);
+        return e;
+    };
+    auto button = [this](const char* name, int tag, const char* caption) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        NameComponent(b, name, tag);
+        return b;
+    };
+    txX = edit("txX");
+    txY = edit("txY");
+    txZ = edit("txZ");
+    txNom = edit("txNom");
+    chkInter = new QCheckBox(QStringLiteral("Interpolée"), this);
+    NameComponent(chkInter, "chkInter", -1);
+    chkStart = new QCheckBox(QStringLiteral("Début de tronçon"), this);
+    NameComponent(chkStart, "chkStart", -1);
+    chkDefaultColor = new QCheckBox(QStringLiteral("Couleur par défaut"), this);
+    NameComponent(chkDefaultColor, "chkDefaultColor", -1);
+    panPointColor = new TColorPanel(this);
+    NameComponent(panPointColor, "panPointColor", -1);
+    btLeft = button("btLeft", -1, "<");
+    btRight = button("btRight", -1, ">");
+    btAdd = button("btAdd", -1, "+");
+    btInsert = button("btInsert", -1, "Insérer");
+    btPointClic = button("btPointClic", strid::ButtonClick, "&Cliquer");
+    grid->addWidget(new QLabel(QStringLiteral("x"), this), 0, 0);
+    grid->addWidget(txX, 0, 1, 1, 2);
+    grid->addWidget(btPointClic, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("y"), this), 1, 0);
+    grid->addWidget(txY, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("z"), this), 2, 0);
+    grid->addWidget(txZ, 2, 1);
+    grid->addWidget(chkInter, 2, 2, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Nom"), this), 3, 0);
+    grid->addWidget(txNom, 3, 1, 1, 3);
+    grid->addWidget(chkStart, 4, 0, 1, 2);
+    grid->addWidget(panPointColor, 4, 2);
+    grid->addWidget(chkDefaultColor, 4, 3);
+    grid->addWidget(btLeft, 5, 0);
+    grid->addWidget(btRight, 5, 1);
+    grid->addWidget(btInsert, 5, 2);
+    grid->addWidget(btAdd, 5, 3);
+
+    // Positions and altitudes apply when their edit is left; names as they are typed.
+    for (QLineEdit* e : {txX, txY, txZ})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (e->isModified()) main_.PageHandler([&] { OnInputChange(e); });
+        });
+    connect(txNom, &QLineEdit::textEdited, this,
+            [this] { main_.PageHandler([&] { OnInputChange(txNom); }); });
+    connect(txNom, &QLineEdit::editingFinished, this, [this] { mergeField_ = nullptr; });
+    for (QCheckBox* c : {chkInter, chkStart})
+        connect(c, &QCheckBox::clicked, this, [this, c] { main_.PageHandler([&] { OnInputChange(c); }); });
+    panPointColor->SetChosenHandler([this] { main_.PageHandler([&] { OnInputChange(panPointColor); }); });
+    connect(chkDefaultColor, &QCheckBox::clicked, this,
+            [this] { main_.PageHandler([&] { DefaultColorClicked(); }); });
+    connect(btLeft, &QPushButton::clicked, this, [this] { main_.PageHandler([&] { main_.OnBouge(-1); }); });
+    connect(btRight, &QPushButton::clicked, this, [this] { main_.PageHandler([&] { main_.OnBouge(+1); }); });
+    for (QPushButton* b : {btAdd, btInsert, btPointClic})
+        connect(b, &QPushButton::clicked, this,
+                [this, b] { main_.PageHandler([&] { main_.SetCaptureMode(b); }); });
+}
+
+void TPointPanel::Refresh() {
+    const bool saved = updating_;
+    updating_ = true;
+    TRoute& doc = main_.Document();
+    const bool has = !doc.Points.empty() && doc.Current != doc.Points.end();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txX, txY, txZ, txNom, chkInter, chkStart, btInsert, btPointClic})
+        w->setEnabled(has);
+    btLeft->setEnabled(has && doc.Current != doc.Points.begin());
+    btRight->setEnabled(has && std::next(doc.Current) != doc.Points.end());
+    if (has) {
+        const TWayPoint& p = *doc.Current;
+        std::string x, y;
+        p.Pos.Format(x, y, doc.Scaler, TPos::GetDisplayMode(&p.Pos));
+        txX->setText(QString::fromStdString(x));
+        txY->setText(QString::fromStdString(y));
+        txZ->setText(QString::fromStdString(p.Altitude.Text()));
+        if (txNom->text().toStdString() != p.Name) txNom->setText(QString::fromStdString(p.Name));
+        chkInter->setChecked(p.Interp);
+        chkStart->setChecked(p.SectionStart);
+        chkDefaultColor->setChecked(p.Color == clDefaultColor);
+        panPointColor->SetColor(p.Color);
+    } else {
+        panPointColor->SetColor(clDefaultColor);
+        for (QLineEdit* e : {txX, txY, txZ, txNom})
+            e->clear();
+    }
+    for (QLineEdit* e : {txX, txY, txZ, txNom})
+        e->setModified(false);
+    updating_ = saved;
+}
+
+void TPointPanel::SetPosition(const TPos& pos) {
+    std::string x, y;
+    pos.Format(x, y, main_.Document().Scaler, TPos::GetDisplayMode(&pos));
+    txX->setText(QString::fromStdString(x));
+    txY->setText(QString::fromStdString(y));
+    txX->setModified(true);
+    txY->setModified(true);
+    OnInputChange(txY);
+}
+
+bool TPointPanel::OnInputChange(QWidget* sender) {
+    if (updating_) return false;
+    const bool changed = ApplyPointPanel(sender);
+    for (QLineEdit* e : {txX, txY, txZ})
+        e->setModified(false);
+    if (changed) {
+        TRoute& doc = main_.Document();
+        doc.ComputeDistances();
+        main_.InvalidateMap();
+    }
+    return changed;
+}
+
+// The edited values go to every selected point; one undo entry holds the document before.
+bool TPointPanel::ApplyPointPanel(QWidget* sender) {
+    TRoute& doc = main_.Document();
+    if (doc.Points.empty() || doc.Current == doc.Points.end()) return false;
+    TRoute before = doc;
+    main_.SetStatusText("");
+    const bool position = sender == txX || sender == txY;
+    TPos pos;
+    if (position) {
+        const std::string x = txX->text().toStdString();
+        const std::string y = txY->text().toStdString();
+        if (!ReadsAsNumber(x) || !ReadsAsNumber(y)) {
+            main_.SetStatusText(LoadStr(strid::BadInputFormat));
+            return false;
+        }
+        pos.SetGeographic(doc.Current->Pos.IsGeographic());
+        pos.Parse(x, y, doc.Scaler);
+    }
+    // An altitude that does not read is refused, not taken as 0 for every selected point.
+    TAltitude altitude;
+    const bool altitudeGiven = sender == txZ && !txZ->text().isEmpty();
+    if (altitudeGiven && altitude.SetText(txZ->text().toStdString()) != 1) {
+        main_.SetStatusText(LoadStr(strid::BadInputFormat));
+        return false;
+    }
+    const std::string name = txNom->text().toStdString();
+    bool changed = false;
+    for (TWayPoint& p : doc.Points) {
+        if (!p.Selected) continue;
+        if (position && !pos.IsSameXY(p.Pos)) {
+            p.Pos = pos;
+            p.RecalcScreen(doc.Scaler);
+            changed = true;
+        }
+        if (altitudeGiven && float(p.Altitude) != float(altitude)) {
+            p.Altitude = altitude;
+            p.Interp = false;
+            changed = true;
+        }
+        if (sender == txNom && p.Name != name) {
+            p.Name = name;
+            changed = true;
+        }
+        if (sender == chkInter && p.Interp != chkInter->isChecked()) {
+            p.Interp = chkInter->isChecked();
+            changed = true;
+        }
+        if (sender == chkStart && p.SectionStart != chkStart->isChecked()) {
+            p.SectionStart = chkStart->isChecked();
+            changed = true;
+        }
+        if (sender == panPointColor || sender == chkDefaultColor) {
+            const TColor colour =
+                chkDefaultColor->isChecked() || p.SectionStart ? clDefaultColor : panPointColor->Color();
+            if (p.Color != colour) {
+                p.Color = colour;
+                changed = true;
+            }
+        }
+    }
+    if (!changed) return false;
+    TUndo& undo = main_.Undo();
+    // The keystrokes of one name make one entry, so that typing never evicts the history.
+    const bool merge = sender == txNom && mergeField_ == txNom && undo.Changes() == mergeCount_;
+    if (!merge) undo.Push(before, LoadStr(strid::UndoPointChange));
+    doc.Modified = true;
+    mergeField_ = sender == txNom ? sender : nullptr;
+    mergeCount_ = undo.Changes();
+    return true;
+}
+
+// Checked: the default colour. Unchecked: the colour of the point before when it has
+// one of its own, else the colour chooser.
+void TPointPanel::DefaultColorClicked() {
+    if (updating_) return;
+    TRoute& doc = main_.Document();
+    if (doc.Points.empty() || doc.Current == doc.Points.end()) return;
+    if (chkDefaultColor->isChecked()) {
+        panPointColor->SetColor(clDefaultColor);
+        OnInputChange(chkDefaultColor);
+        return;
+    }
+    if (doc.Current != doc.Points.begin() && std::prev(doc.Current)->Color != clDefaultColor) {
+        panPointColor->SetColor(std::prev(doc.Current)->Color);
+        OnInputChange(chkDefaultColor);
+        return;
+    }
+    panPointColor->ChooseColor();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The current-point panel of the route page (grpPoints): position, altitude,
+// interpolation, section start and name of the current point, applied to every
+// selected point with one undo entry; the buttons that move the current point
+// and start the add, insert and re-click capture modes.
+#include <QGroupBox>
+
+#include <cstdint>
+#include <string>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class TColorPanel;
+class TfrmMain;
+class TPos;
+
+class TPointPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    TPointPanel(QWidget* parent, TfrmMain& main);
+
+    // Fills the controls from the document's current point.
+    void Refresh();
+    // Applies the edit of one control to the selected points; false when nothing
+    // changed or the text was refused (the status line then says why).
+    bool OnInputChange(QWidget* sender);
+    // A position captured on the map for the current point.
+    void SetPosition(const TPos& pos);
+
+    QLineEdit* txX;
+    QLineEdit* txY;
+    QLineEdit* txZ;
+    QLineEdit* txNom;
+    QCheckBox* chkInter;
+    QCheckBox* chkStart;
+    QCheckBox* chkDefaultColor;
+    TColorPanel* panPointColor;
+    QPushButton* btLeft;
+    QPushButton* btRight;
+    QPushButton* btAdd;
+    QPushButton* btInsert;
+    QPushButton* btPointClic;
+
+private:
+    bool ApplyPointPanel(QWidget* sender);
+    void DefaultColorClicked();
+
+    TfrmMain& main_;
+    bool updating_ = false;
+    // Consecutive keystrokes in one field make one undo entry: the field whose
+    // entry is on top of the stack, and the stack's change count just after it was pushed.
+    QWidget* mergeField_ = nullptr;
+    std::uint64_t mergeCount_ = 0;
+};

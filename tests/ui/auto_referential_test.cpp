@@ -1,0 +1,42 @@
+// The calibration assistant's frame: the first round length whose frame lies
+// strictly between 200 and 400 pixels.
+#include "ui/auto_referential.h"
+
+#include <gtest/gtest.h>
+
+using autoReferential::Compute;
+using autoReferential::TFrame;
+
+TEST(AutoReferential, FirstRoundLengthBetween200And400Pixels) {
+    const struct {
+        double scale, dpi, metres;
+        TDistanceUnit unit;
+        double pixels;
+    } cases[] = {
+        {25000, 150, 1000, duMeters, 236.22}, // 500 m would give 118.11 pixels
+        {25000, 300, 500, duMeters, 236.22},  // 1000 m would be 472 pixels
+        {100000, 150, 5000, duKilometers, 295.28},
+        {10000, 72, 1000, duMeters, 283.46},
+    };
+    for (const auto& c : cases) {
+        TFrame frame;
+        ASSERT_TRUE(Compute(c.scale, c.dpi, 1000, frame));
+        EXPECT_DOUBLE_EQ(frame.lengthMetres, c.metres) << c.scale << " " << c.dpi;
+        EXPECT_EQ(frame.unit, c.unit) << c.scale;
+        EXPECT_NEAR(frame.pixels, c.pixels, 0.01) << c.scale;
+    }
+}
+
+TEST(AutoReferential, FrameSitsInTheBottomLeftCorner) {
+    TFrame frame;
+    ASSERT_TRUE(Compute(25000, 150, 800, frame));
+    EXPECT_DOUBLE_EQ(frame.p0.x, 10);
+    EXPECT_DOUBLE_EQ(frame.p0.y, 790);
+    EXPECT_DOUBLE_EQ(frame.p1.x, 10 + frame.pixels);
+    EXPECT_DOUBLE_EQ(frame.p1.y, 790);
+    EXPECT_DOUBLE_EQ(frame.p2.y, 790 - frame.pixels);
+    ASSERT_TRUE(Compute(25000, 150, 0, frame));
+    EXPECT_DOUBLE_EQ(frame.p0.y, frame.pixels + 10) << "a picture without height";
+    EXPECT_FALSE(Compute(0, 150, 800, frame));
+    EXPECT_FALSE(Compute(25000, 0, 800, frame));
+}
