@@ -62,6 +62,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_un
     BuildLayout();
     BuildMenu();
     undo = std::make_unique<TUndo>(findChild<QAction*>(QStringLiteral("mnuUndo")));
+    BuildEditingPages();
 
     TOptions& options = GetOptions();
     const TRect& pos = options.windowPos;
@@ -92,6 +93,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_un
     setAcceptDrops(true);
     tabMain->setCurrentIndex(0);
     link = std::make_unique<TMainWindowLink>(*this);
+    RefreshEditingPages();
     constructed = true;
 }
 

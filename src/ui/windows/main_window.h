@@ -27,9 +27,13 @@ class QPainter;
 class QPushButton;
 class QScrollBar;
 class QTabWidget;
+class TBalisePage;
 class TMainWindowLink;
 class TMapView;
+class TRelevePage;
+class TRouteInfoPanel;
 class TUndo;
+class TfrmReleve;
 
 // Reading and writing of document files: the route model's reader and writer.
 // Until they are installed the commands that need them stay disabled.
@@ -115,6 +119,26 @@ public:
     bool IsBusy() const { return busy; }
     TUndo& Undo() { return *undo; }
 
+    // ---- Editing pages, point commands, map hover (main_window_editing_pages.cpp, main_window_hover.cpp)
+    // ----
+    void RefreshEditingPages();
+    void RefreshRouteInfo();
+    void DeleteSelectedPoints();
+    void DeleteAllPoints();
+    void ReverseRoute();
+    void ChangeStartPoint();
+    void MergeSections();
+    void SmoothAltitudes(int window);
+    void DeletePointNames();
+    void ReleveManuelCommand();
+    // The status line, tooltip and cursor for the mouse at viewPos over the map view.
+    void MapHover(const QPoint& viewPos, Qt::KeyboardModifiers modifiers);
+    // The catalogue map that continues the map beyond the edge near (x, y); empty when none.
+    std::string FindEdgeMap(int x, int y);
+    TBalisePage* BalisePage() const { return balisePage; }
+    TRelevePage* RelevePage() const { return relevePage; }
+    TRouteInfoPanel* RouteInfoPanel() const { return routeInfo; }
+
 protected:
     // After every command and event: a map plug-in that failed meanwhile (already
     // reported, its option switched off) leaves the window showing picture maps.
@@ -137,6 +161,10 @@ private:
     // Where the file dialogs open when neither the document nor its picture names a folder.
     TFallbackFolders FallbackFolders() const;
     void BuildSymbolImages();
+    void BuildEditingPages();
+    void InstallMapHover();
+    // After a command changed the points: distances, map, panels.
+    void PointsChanged(bool distances);
 
     void PaintMap(QPainter& painter, const QRect& area);
     void DrawSpecialGrid(QPainter& painter, const TRect& area);
@@ -197,4 +225,9 @@ private:
     std::vector<QAction*> recentItems;
     std::unique_ptr<QAction> pluginMenuItem;
     std::function<void()> pluginCommand;
+    TBalisePage* balisePage = nullptr;
+    TRelevePage* relevePage = nullptr;
+    TRouteInfoPanel* routeInfo = nullptr;
+    TfrmReleve* frmReleve = nullptr;
+    std::uint64_t documentRevision = 0; // advanced on every change the info list must see
 };

@@ -101,6 +101,7 @@ void TfrmMain::RefreshAfterDocumentChange() {
     UpdateCaption();
     EnsureCurrentPointVisible();
     InvalidateMap();
+    RefreshEditingPages();
 }
 
 void TfrmMain::NewDocument() {
@@ -114,12 +115,14 @@ void TfrmMain::NewDocument() {
     InvalidateMap();
     RefreshZoomControls();
     UpdateCaption();
+    RefreshEditingPages();
 }
 
 void TfrmMain::NewKeepMap() {
     if (AskSaveChanges()) return;
     undo->Clear();
     route->Clear();
+    RefreshEditingPages();
     UpdateCaption();
     RefreshZoomControls();
     InvalidateMap();
