@@ -67,6 +67,17 @@ void BM_LoadFileIntoTree(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFileIntoTree)->Unit(benchmark::kMillisecond);
 
+// The tree alone, from a set already read.
+void BM_TreeFromSet(benchmark::State& state) {
+    Page p;
+    p.doc.AddBaliseSet(BeaconFile());
+    for (auto _ : state) {
+        p.page->RefreshBaliseTree();
+        benchmark::DoNotOptimize(p.page->Tree()->topLevelItem(1)->childCount());
+    }
+}
+BENCHMARK(BM_TreeFromSet)->Unit(benchmark::kMillisecond);
+
 void BM_SortTree(benchmark::State& state) {
     Page p;
     p.doc.AddBaliseSet(BeaconFile());

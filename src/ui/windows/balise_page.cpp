@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,13 +217,10 @@ void TBalisePage::RefreshBaliseTree() {
         tops.push_back(top);
     }
     tvBalises->addTopLevelItems(tops);
-    for (QTreeWidgetItem* top : tops)
-        for (int i = 0; i < top->childCount(); ++i) {
-            QTreeWidgetItem* item = top->child(i);
-            const int b = ItemBalise(item);
-            if (b >= 0 && doc.BaliseSets[ItemSet(item)].Points[b].Selected) item->setSelected(true);
-        }
-    if (cbBaliseSort->currentIndex() > 0) SortTree();
+    if (cbBaliseSort->currentIndex() > 0)
+        SortTree();
+    else
+        ShowSelection();
     if (lastSelected) tvBalises->setCurrentItem(lastSelected, 0, QItemSelectionModel::NoUpdate);
     RefreshBalisePanel();
     UpdateToolBar(tvBalises->currentItem());
@@ -269,9 +267,27 @@ void TBalisePage::SortTree() {
         for (int b : order)
             if (byIndex[b]) sorted.push_back(byIndex[b]);
         top->addChildren(sorted);
-        for (QTreeWidgetItem* c : sorted)
-            c->setSelected(points[ItemBalise(c)].Selected);
     }
+    ShowSelection();
+}
+
+// The tree shows the balises' own selection flags: one selection built by rows,
+// since selecting item by item looks each one up among its siblings.
+void TBalisePage::ShowSelection() {
+    const qorUtil::TBoolSaver guard(updating, true);
+    QAbstractItemModel* model = tvBalises->model();
+    QItemSelection selection;
+    for (int t = 0; t < tvBalises->topLevelItemCount(); ++t) {
+        const QTreeWidgetItem* top = tvBalises->topLevelItem(t);
+        const QModelIndex parent = model->index(t, 0);
+        for (int i = 0; i < top->childCount(); ++i) {
+            const int s = ItemSet(top->child(i)), b = ItemBalise(top->child(i));
+            if (b < 0 || !Doc().BaliseSets[s].Points[b].Selected) continue;
+            const QModelIndex index = model->index(i, 0, parent);
+            selection.select(index, index);
+        }
+    }
+    tvBalises->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 std::vector<std::pair<int, int>> TBalisePage::SelectedBalises() const {
@@ -311,13 +327,13 @@ QTreeWidgetItem* TBalisePage::SelectBalise(const TWayPoint* balise, Qt::Keyboard
         WalkBaliseSelection(before, given, modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier);
     bool changed = false;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        // The tree may have changed its own selection on the click: it shows the flags again.
-        if (items[i]->isSelected() != after[i]) items[i]->setSelected(after[i]);
         if (after[i] == before[i]) continue;
         changed = true;
         points[i]->Selected = after[i];
         if (after[i] && items[i]->parent()) items[i]->parent()->setExpanded(true);
     }
+    // The tree may have changed its own selection on the click: it shows the flags again.
+    ShowSelection();
     QTreeWidgetItem* item = given >= 0 ? items[given] : nullptr;
     if (item && !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier)))
         tvBalises->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
@@ -335,13 +351,7 @@ void TBalisePage::TreeSelectionChanged() {
     const int s = ItemSet(item), b = ItemBalise(item);
     if (b < 0) {
         // A set was clicked: the balises keep their selection, which the tree shows again.
-        const qorUtil::TBoolSaver guard(updating, true);
-        for (int t = 0; t < tvBalises->topLevelItemCount(); ++t) {
-            QTreeWidgetItem* top = tvBalises->topLevelItem(t);
-            for (int i = 0; i < top->childCount(); ++i)
-                if (const int cb = ItemBalise(top->child(i)); cb >= 0)
-                    top->child(i)->setSelected(Doc().BaliseSets[ItemSet(top)].Points[cb].Selected);
-        }
+        ShowSelection();
         return;
     }
     TWayPoint& balise = Doc().BaliseSets[s].Points[b];

@@ -67,6 +67,7 @@ private:
     void BuildLayout();
     void BuildPanel(QGroupBox* group);
     void UpdateToolBar(QTreeWidgetItem* item);
+    void ShowSelection();
     void TreeSelectionChanged();
     void ItemRenamed(QTreeWidgetItem* item);
     void IncludeCommand();

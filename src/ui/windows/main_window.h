@@ -119,8 +119,7 @@ public:
     bool IsBusy() const { return busy; }
     TUndo& Undo() { return *undo; }
 
-    // ---- Editing pages, point commands, map hover (main_window_editing_pages.cpp, main_window_hover.cpp)
-    // ----
+    // ---- Editing pages, point commands, map hover (main_window_editing_pages.cpp, _hover.cpp) ----
     void RefreshEditingPages();
     void RefreshRouteInfo();
     void DeleteSelectedPoints();
