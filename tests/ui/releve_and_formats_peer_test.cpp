@@ -1,5 +1,6 @@
 // Releve end points checked against PROJ's geod, and positions written in the
 // balise panel's coordinate formats checked against PROJ's cs2cs.
+#include "calibration_test_support.h"
 #include "peers.h"
 
 #include "calibration/scaler.h"
@@ -41,20 +42,10 @@ std::vector<std::vector<double>> Rows(const std::string& text) {
     return rows;
 }
 
-// A UTM zone 31 calibration on WGS 84, one metre per picture pixel.
+// A UTM zone 31 calibration on WGS 84 (the default frame).
 void MakeUtm(TScaler& s) {
     s.usePlugin = false;
-    s.frame[0] = TPixelPos{0, 1000};
-    s.frame[1] = TPixelPos{1000, 1000};
-    s.frame[2] = TPixelPos{0, 0};
-    s.origin.gridType = GridUTM;
-    s.origin.x = 500000;
-    s.origin.y = 4800000;
-    s.zone = 31;
-    s.datum = DatumWGS84;
-    s.axisLength.angular = false;
-    s.axisLength.distance = TDistance(1000, duMeters);
-    s.Recalculate();
+    MakeUtmFrame(s, 500000, 4800000, 1000);
 }
 
 } // namespace

@@ -439,18 +439,18 @@ void TBalisePage::RemoveSelectedSet() {
 }
 
 void TBalisePage::ToggleVisible() {
-    const int s = ItemSet(tvBalises->currentItem());
-    if (s < 0) return;
-    Push(strid::UndoBaliseSetVisibility);
-    Doc().BaliseSets[s].Visible = !Doc().BaliseSets[s].Visible;
-    if (host.invalidateMap) host.invalidateMap();
+    ToggleSetFlag(&TBaliseSet::Visible, strid::UndoBaliseSetVisibility);
 }
 
 void TBalisePage::ToggleNames() {
+    ToggleSetFlag(&TBaliseSet::NamesVisible, strid::UndoBaliseNamesVisibility);
+}
+
+void TBalisePage::ToggleSetFlag(bool TBaliseSet::*flag, int undoLabel) {
     const int s = ItemSet(tvBalises->currentItem());
     if (s < 0) return;
-    Push(strid::UndoBaliseNamesVisibility);
-    Doc().BaliseSets[s].NamesVisible = !Doc().BaliseSets[s].NamesVisible;
+    Push(undoLabel);
+    Doc().BaliseSets[s].*flag = !(Doc().BaliseSets[s].*flag);
     if (host.invalidateMap) host.invalidateMap();
 }
 

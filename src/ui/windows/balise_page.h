@@ -68,6 +68,7 @@ private:
     void BuildPanel(QGroupBox* group);
     void UpdateToolBar(QTreeWidgetItem* item);
     void ShowSelection();
+    void ToggleSetFlag(bool TBaliseSet::*flag, int undoLabel);
     void TreeSelectionChanged();
     void ItemRenamed(QTreeWidgetItem* item);
     void IncludeCommand();
