@@ -26,6 +26,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -39,6 +41,34 @@ constexpr int kBaliseRole = Qt::UserRole + 1;
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+// The pictures of the tree: a set read from a file, the document's own set, a
+// balise on the map, a balise outside it, the placeholder of an empty set.
+enum TTreeImage { tiFileSet, tiDocumentSet, tiOnMap, tiOffMap, tiEmpty };
+
+const QIcon& TreeIcon(TTreeImage image) {
+    static const std::vector<QIcon> icons = [] {
+        const QColor colours[] = {QColor(0x37, 0x47, 0x4F), QColor(0x15, 0x65, 0xC0),
+                                  QColor(0x2E, 0x7D, 0x32), QColor(0x9E, 0x9E, 0x9E),
+                                  QColor(0xE0, 0xE0, 0xE0)};
+        std::vector<QIcon> list;
+        for (int i = 0; i < 5; ++i) {
+            QPixmap pixmap(16, 16);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(colours[i]);
+            p.setPen(Qt::NoPen);
+            if (i < 2)
+                p.drawRect(2, 3, 12, 10);
+            else
+                p.drawEllipse(4, 4, 8, 8);
+            list.emplace_back(pixmap);
+        }
+        return list;
+    }();
+    return icons[image];
 }
 
 void SetIndices(QTreeWidgetItem* item, int set, int balise) {
@@ -196,10 +226,12 @@ void TBalisePage::RefreshBaliseTree() {
         const TBaliseSet& set = doc.BaliseSets[s];
         auto* top = new QTreeWidgetItem(QStringList(Q(set.GetCaption())));
         SetIndices(top, s, -1);
+        top->setIcon(0, TreeIcon(set.FileName.empty() ? tiDocumentSet : tiFileSet));
         top->setFlags(top->flags() & ~Qt::ItemIsEditable);
         if (set.Points.empty()) {
             auto* none = new QTreeWidgetItem(top, QStringList(Q(LoadStr(strid::NoBeacon))));
             SetIndices(none, -1, -1);
+            none->setIcon(0, TreeIcon(tiEmpty));
             none->setFlags(Qt::ItemIsEnabled); // never selectable
         }
         QList<QTreeWidgetItem*> children;
@@ -207,6 +239,7 @@ void TBalisePage::RefreshBaliseTree() {
         for (int b = 0; b < static_cast<int>(set.Points.size()); ++b) {
             auto* item = new QTreeWidgetItem(QStringList(Q(set.Points[b].Name)));
             SetIndices(item, s, b);
+            item->setIcon(0, TreeIcon(doc.Scaler.IsMapAvailable(set.Points[b].Pos) ? tiOnMap : tiOffMap));
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
             if (set.FileName.empty()) flags |= Qt::ItemIsEditable; // renaming only in the document's set
             item->setFlags(flags);
@@ -288,6 +321,10 @@ void TBalisePage::ShowSelection() {
         }
     }
     tvBalises->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void TBalisePage::CurrentPointChanged() {
+    if (cbBaliseSort->currentIndex() == bsCurrentPoint) SortTree();
 }
 
 std::vector<std::pair<int, int>> TBalisePage::SelectedBalises() const {

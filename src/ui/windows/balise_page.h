@@ -32,6 +32,8 @@ public:
     void RefreshBaliseTree();
     // Sorts every set's balises with the chosen mode; reference: modes 7 to 9.
     void SortTree();
+    // The current route point moved: the tree sorted by distance to it follows.
+    void CurrentPointChanged();
     // The one way balises are selected (Shift and Ctrl as on the map); null
     // clears the selection. Returns the balise's tree item.
     QTreeWidgetItem* SelectBalise(const TWayPoint* balise, Qt::KeyboardModifiers modifiers);

@@ -130,6 +130,8 @@ public:
     void SmoothAltitudes(int window);
     void DeletePointNames();
     void ReleveManuelCommand();
+    // The map click that the releve dialog's btPointClic asked for: the dialog shows again with it.
+    void ReleveDialogPicked(const TPos& position);
     // The status line, tooltip and cursor for the mouse at viewPos over the map view.
     void MapHover(const QPoint& viewPos, Qt::KeyboardModifiers modifiers);
     // The catalogue map that continues the map beyond the edge near (x, y); empty when none.

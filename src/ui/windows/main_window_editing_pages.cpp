@@ -82,6 +82,7 @@ void TfrmMain::RefreshEditingPages() {
 
 void TfrmMain::RefreshRouteInfo() {
     if (routeInfo) routeInfo->RefreshRouteInfo(documentRevision);
+    if (balisePage) balisePage->CurrentPointChanged();
 }
 
 // Distances are recomputed where the route operation leaves them stale, and
@@ -165,5 +166,11 @@ void TfrmMain::ReleveManuelCommand() {
     for (int i = 0; i < combo->count(); ++i)
         names << combo->itemText(i);
     frmReleve->Prepare(route.get(), undo.get(), &balisePage->Formats(), names, combo->currentIndex());
+    frmReleve->open();
+}
+
+void TfrmMain::ReleveDialogPicked(const TPos& position) {
+    if (!frmReleve) return;
+    frmReleve->PointPicked(position);
     frmReleve->open();
 }

@@ -56,6 +56,9 @@ TfrmReleve::TfrmReleve(QWidget* parent) : TDialogBase(parent, "frmReleve", -1) {
     txY = Named(new QLineEdit(grpFrom), "txY");
     lbX->setBuddy(txX);
     cbPointFormat = Named(new QComboBox(grpFrom), "cbPointFormat");
+    btPointClic =
+        Named(new QPushButton(QStringLiteral("&Click"), grpFrom), "btPointClic", strid::ButtonClick);
+    btPointClic->setFocusPolicy(Qt::NoFocus);
     opReleve = Named(new QRadioButton(QStringLiteral("Record"), grpFrom), "opReleve", strid::OptionRecord);
     cbReleve = Named(new QComboBox(grpFrom), "cbReleve");
     opBalise = Named(new QRadioButton(QStringLiteral("Beacon"), grpFrom), "opBalise", strid::OptionBeacon);
@@ -70,7 +73,8 @@ TfrmReleve::TfrmReleve(QWidget* parent) : TDialogBase(parent, "frmReleve", -1) {
     grid->addWidget(lbX, 3, 0);
     grid->addWidget(txX, 3, 1, 1, 2);
     grid->addWidget(lbY, 4, 0);
-    grid->addWidget(txY, 4, 1, 1, 2);
+    grid->addWidget(txY, 4, 1);
+    grid->addWidget(btPointClic, 4, 2);
     grid->addWidget(opReleve, 5, 0);
     grid->addWidget(cbReleve, 5, 1, 1, 2);
     grid->addWidget(opBalise, 6, 0);
@@ -114,6 +118,11 @@ TfrmReleve::TfrmReleve(QWidget* parent) : TDialogBase(parent, "frmReleve", -1) {
         opAPRS->setChecked(true);
     });
     Connect(cbPointFormat, &QComboBox::activated, [this] { SetPointFormat(nullptr); });
+    Connect(btPointClic, &QPushButton::clicked, [this] {
+        if (!pickRequested) return;
+        reject();
+        pickRequested();
+    });
 }
 
 void TfrmReleve::Prepare(TRoute* document, TUndo* undoStack, const TCoordinateFormats* list,
@@ -155,6 +164,7 @@ void TfrmReleve::Prepare(TRoute* document, TUndo* undoStack, const TCoordinateFo
     cbPointFormat->setCurrentIndex(last >= 0 ? last : selectedFormat);
     SetPointFormat(nullptr);
     chkAutoSave->setChecked(options.AutoSaveAfterReleve);
+    btPointClic->setEnabled(static_cast<bool>(pickRequested));
 
     const QString text = cbComment->currentText();
     cbComment->clear();
@@ -224,6 +234,11 @@ void TfrmReleve::FillBaliseList() {
         }
     }
     if (best > 0) cbBalise->setCurrentIndex(best);
+}
+
+void TfrmReleve::PointPicked(const TPos& position) {
+    SetPointFormat(&position);
+    opClic->setChecked(true);
 }
 
 bool TfrmReleve::GetStartPoint(TWayPoint& start) {

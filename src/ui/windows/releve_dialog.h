@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class TRoute;
 class TUndo;
@@ -34,6 +35,10 @@ public:
     // After a releve is added: the main window's list, selection and save.
     std::function<void(int previous)> releveAdded;
     std::function<void()> save;
+    // Arms the main window's pick mode for btPointClic; unset, the button stays disabled.
+    std::function<void()> pickRequested;
+    // The map click of the pick: the point's texts in the chosen format, opClic checked.
+    void PointPicked(const TPos& position);
 
     QRadioButton* opRoute = nullptr;
     QRadioButton* opClic = nullptr;
@@ -43,6 +48,7 @@ public:
     QRadioButton* opGPS = nullptr;
     QLineEdit* txX = nullptr;
     QLineEdit* txY = nullptr;
+    QPushButton* btPointClic = nullptr;
     QComboBox* cbPointFormat = nullptr;
     QComboBox* cbReleve = nullptr;
     QComboBox* cbBalise = nullptr;

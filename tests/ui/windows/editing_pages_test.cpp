@@ -192,3 +192,40 @@ TEST_F(EditingPages, HoverShowsTheHoveredBaliseInTheStatusLine) {
     EXPECT_NE(StatusText().find("Z = 100 - Beacon Col"), std::string::npos) << StatusText();
     EXPECT_EQ(window->findChild<TMapView*>()->PaintBox()->toolTip(), QStringLiteral("Beacon Col"));
 }
+
+TEST_F(EditingPages, BaliseIndicesBeyondSixteenBitsStayWhole) {
+    constexpr int count = 65537 + 3;
+    auto& points = Doc().BaliseSets[0].Points;
+    points.resize(count);
+    for (int i = 0; i < count; ++i) {
+        points[i].Name = "b" + std::to_string(i);
+        points[i].Pos.x = 500000.0 + i;
+        points[i].Pos.y = 4800000.0;
+    }
+    window->RefreshEditingPages();
+    TBalisePage& page = *window->BalisePage();
+    QTreeWidgetItem* last = page.SelectBalise(&points[count - 1], Qt::NoModifier);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(page.ItemBalise(last), count - 1);
+    EXPECT_EQ(last->text(0), QStringLiteral("b65539"));
+    EXPECT_TRUE(points[count - 1].Selected);
+    EXPECT_FALSE(points[65539 - 65536].Selected) << "no index wrapped onto another balise";
+}
+
+TEST_F(EditingPages, ReleveDialogTakesAPickedPoint) {
+    window->RefreshEditingPages();
+    window->ReleveManuelCommand();
+    auto* dialog = window->findChild<TfrmReleve*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->btPointClic->isEnabled()) << "no pick mode to arm";
+    dialog->opRoute->setChecked(true);
+    dialog->close();
+    TPos picked;
+    picked.x = 500123.4;
+    picked.y = 4800567.8;
+    window->ReleveDialogPicked(picked);
+    EXPECT_TRUE(dialog->opClic->isChecked());
+    EXPECT_EQ(dialog->txX->text(), QStringLiteral("500123"));
+    EXPECT_EQ(dialog->txY->text(), QStringLiteral("4800568"));
+    dialog->close();
+}
