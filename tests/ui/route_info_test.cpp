@@ -124,3 +124,20 @@ TEST(RouteInfo, CacheKeepsStatisticsUntilTheDocumentChanges) {
     EXPECT_TRUE(BuildRouteInfoRows(route, mode, cache, 2, rows));
     EXPECT_FALSE(BuildRouteInfoRows(route, mode, cache, 2, rows));
 }
+
+TEST(RouteInfo, DatedPointsAddDateTimeAndRealDurationRows) {
+    NoProfiles none;
+    TRoute route = MakeRoute(3);
+    route.Points.front().Date = 45000.25;
+    route.Points.back().Date = 45000.375;
+    std::vector<std::string> rows = Rows(route);
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_EQ(rows[1].rfind("Date :", 0), 0u) << rows[1];
+    EXPECT_EQ(rows[2].rfind("Time :", 0), 0u) << rows[2];
+    EXPECT_EQ(rows[5], "2D length :\t0 km 200") << "the statistics start two rows lower";
+    EXPECT_EQ(rows.back(), "Real duration : 3 hours");
+    route.Points.back().Date = 0.0;
+    route.StatsDirty = true;
+    rows = Rows(route);
+    EXPECT_EQ(rows.back().rfind("Area : ", 0), 0u) << "no real duration without both dates";
+}

@@ -229,3 +229,24 @@ TEST_F(EditingPages, ReleveDialogTakesAPickedPoint) {
     EXPECT_EQ(dialog->txY->text(), QStringLiteral("4800568"));
     dialog->close();
 }
+
+TEST_F(EditingPages, RenamingAReleveRowRenamesItsStartPoint) {
+    TPos start;
+    start.x = 500000.0;
+    start.y = 4800000.0;
+    Doc().NewReleve(start, 500.0, 90.0, "c");
+    Doc().NewReleve(start, 800.0, 45.0, "d");
+    Doc().Releves[0].GetLastPoint()->Name = "end";
+    window->RefreshEditingPages();
+    QTreeWidget* list = window->RelevePage()->List();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    list->topLevelItem(0)->setText(0, QStringLiteral("North"));
+    EXPECT_EQ(Doc().Releves[0].GetFirstPoint()->Name, "North");
+    EXPECT_EQ(Doc().Releves[0].GetLastPoint()->Name, "");
+    // Deleting the last releve makes the one before it current.
+    window->RelevePage()->SelectReleve(1, -2);
+    window->RelevePage()->DeleteCurrentReleve();
+    EXPECT_EQ(Doc().Releves.size(), 1u);
+    EXPECT_EQ(Doc().CurrentReleve, 0);
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+}
