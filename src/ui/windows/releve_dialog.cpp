@@ -105,7 +105,8 @@ TfrmReleve::TfrmReleve(QWidget* parent) : TDialogBase(parent, "frmReleve", -1) {
     QPushButton* btOk =
         Named(buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole), "btOk");
     btOk->setDefault(true);
-    Named(buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole), "btCancel", 1005);
+    Named(buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole), "btCancel",
+          strid::ButtonCancel);
     layout->addWidget(buttons);
     Connect(buttons, &QDialogButtonBox::accepted, [this] {
         if (Accept()) accept();
