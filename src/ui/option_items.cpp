@@ -57,7 +57,7 @@ constexpr TSizeOptionItem kSizes[] = {
     {{strid::SizeScaleCrosses}, &TOptions::ScalerCrosses},
     {{strid::SizeGpsGridWidth}, &TOptions::GeoGridPenWidth},
     {{strid::SizeCreationLine}, &TOptions::CreationLineWidth},
-    {{strid::SizeRealTimePosition}, &TOptions::RTPositionSize},
+    {{strid::OptionRealTimePosition}, &TOptions::RTPositionSize},
     {{strid::SizeSpeedVectorLength}, &TOptions::SpeedVectorRatio},
 };
 

@@ -57,3 +57,8 @@ bool ParseSpeed(const std::string& text, double& kmh) {
     kmh = metres * 0.001;
     return true;
 }
+
+double ParseSpeed(const std::string& text) {
+    double kmh = 0.0;
+    return ParseSpeed(text, kmh) ? kmh : 0.0;
+}

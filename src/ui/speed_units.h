@@ -10,3 +10,5 @@ std::string FormatSpeedValue(double kmh, int decimals);
 std::string FormatSpeed(double kmh);
 // A number in the display unit back to km/h; false (value unchanged) when the text holds none.
 bool ParseSpeed(const std::string& text, double& kmh);
+// The same, where a text that reads as no number gives 0.
+double ParseSpeed(const std::string& text);

@@ -44,6 +44,51 @@ TGPSWayPoint* TGPSFile::AddWaypointUnique(const TGPSWayPoint& w, std::vector<TGP
     return nullptr;
 }
 
+bool TWaypointIndex::CellOf(const TSemicircle& p, TCell& cell) {
+    const double x = std::floor(p.lat / 1e-6), y = std::floor(p.lon / 1e-6);
+    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 4e18 || std::fabs(y) > 4e18) return false;
+    cell = {static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)};
+    return true;
+}
+
+void TWaypointIndex::Sync(const std::vector<TGPSWayPoint>& list) {
+    if (list_ != &list || indexed_ > list.size()) {
+        list_ = &list;
+        indexed_ = 0;
+        cells_.clear();
+        unindexed_.clear();
+    }
+    for (; indexed_ < list.size(); ++indexed_) {
+        TCell cell;
+        if (CellOf(list[indexed_].position, cell))
+            cells_.emplace(cell, indexed_);
+        else
+            unindexed_.push_back(indexed_);
+    }
+}
+
+TGPSWayPoint* TWaypointIndex::AddUnique(const TGPSWayPoint& w, std::vector<TGPSWayPoint>& list) {
+    Sync(list);
+    TCell cell;
+    if (!CellOf(w.position, cell)) return TGPSFile::AddWaypointUnique(w, list);
+    // Within 1e-6 of w lies only in w's cell and its eight neighbours; the first in list order wins.
+    std::size_t best = list.size();
+    for (std::int64_t dx = -1; dx <= 1; ++dx)
+        for (std::int64_t dy = -1; dy <= 1; ++dy) {
+            const auto [from, to] = cells_.equal_range({cell.first + dx, cell.second + dy});
+            for (auto it = from; it != to; ++it) {
+                const TSemicircle& p = list[it->second].position;
+                if (it->second < best && std::fabs(p.lat - w.position.lat) < 1e-6 &&
+                    std::fabs(p.lon - w.position.lon) < 1e-6)
+                    best = it->second;
+            }
+        }
+    if (best < list.size()) return &list[best];
+    list.push_back(w);
+    Sync(list);
+    return nullptr;
+}
+
 void TGPSFile::AddReadWaypoint(const TGPSWayPoint& w, long route) {
     AddWaypointUnique(w, waypoints);
     if (route >= 0 && static_cast<std::size_t>(route) < routes.size())

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 inline constexpr std::uint16_t NoSymbol = 0xFFFF;
@@ -91,3 +93,27 @@ private:
 
 // The name that marks waypoints merged into a route on import; no file holds it.
 extern const char* const AddedWaypointMarker;
+
+// TGPSFile::AddWaypointUnique over a list of any length without a scan of the
+// whole list per waypoint: the list's waypoints by cells of 1e-6 semicircle.
+// Waypoints appended to the list by other means are indexed on the next call.
+class TWaypointIndex {
+public:
+    TGPSWayPoint* AddUnique(const TGPSWayPoint& w, std::vector<TGPSWayPoint>& list);
+
+private:
+    using TCell = std::pair<std::int64_t, std::int64_t>;
+    struct CellHash {
+        std::size_t operator()(const TCell& c) const {
+            return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(c.first) * 1000003u ^
+                                              static_cast<std::uint64_t>(c.second));
+        }
+    };
+    static bool CellOf(const TSemicircle& p, TCell& cell);
+    void Sync(const std::vector<TGPSWayPoint>& list);
+
+    const std::vector<TGPSWayPoint>* list_ = nullptr;
+    std::size_t indexed_ = 0;
+    std::vector<std::size_t> unindexed_; // positions that name no cell (not finite)
+    std::unordered_multimap<TCell, std::size_t, CellHash> cells_;
+};

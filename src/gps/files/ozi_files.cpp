@@ -33,6 +33,7 @@ bool LoadOziWaypoints(TGPSFile& data, const TGpsReadContext& context) {
     const short datum = DatumOfLine(lines[1]);
     TGPSWayPoint w;
     double lat = 0, lon = 0, date = 0;
+    TWaypointIndex waypointIndex, routeIndex;
     for (std::size_t i = 4; i < lines.size(); ++i) {
         const std::vector<std::string> f = SplitFields(lines[i], ',');
         double feet = -777;
@@ -45,8 +46,8 @@ bool LoadOziWaypoints(TGPSFile& data, const TGpsReadContext& context) {
         LatLonToSemicircle(w.position, lat, lon, datum);
         w.position.date = date;
         w.position.alt = OziAltitude(feet);
-        TGPSFile::AddWaypointUnique(w, data.waypoints);
-        TGPSFile::AddWaypointUnique(w, data.routes[route].waypoints);
+        waypointIndex.AddUnique(w, data.waypoints);
+        routeIndex.AddUnique(w, data.routes[route].waypoints);
     }
     return true;
 }

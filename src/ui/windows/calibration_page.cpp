@@ -125,7 +125,7 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     txCalX = edit(grpMatScaler, "txCalX");
     txCalY = edit(grpMatScaler, "txCalY");
     btCalPointClic = button(grpMatScaler, "btCalPointClic", strid::ButtonClick, "&Cliquer");
-    btAddCalPoint = button(grpMatScaler, "btAddCalPoint", strid::ButtonAddCalPoint, "&Ajouter...");
+    btAddCalPoint = button(grpMatScaler, "btAddCalPoint", strid::ButtonAdd, "&Ajouter...");
     btDelCalPoint = button(grpMatScaler, "btDelCalPoint", strid::ButtonDelete, "&Supprimer");
     txDegree = edit(grpMatScaler, "txDegree");
     lbIsGps = new QLabel(grpMatScaler);

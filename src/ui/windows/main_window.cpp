@@ -71,6 +71,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_un
     undo = std::make_unique<TUndo>(findChild<QAction*>(QStringLiteral("mnuUndo")));
     InstallOptionsPage(*this, tabMain);
     ConnectOptionWindowCommands(*this);
+    BuildEditingPages();
 
     TOptions& options = GetOptions();
     const TRect& pos = options.windowPos;
@@ -105,6 +106,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_un
     RefreshScalerPage();
     qApp->installEventFilter(this);
     link = std::make_unique<TMainWindowLink>(*this);
+    RefreshEditingPages();
     constructed = true;
 }
 

@@ -32,10 +32,14 @@ class QPushButton;
 class QScrollBar;
 class QTabWidget;
 class TCalibrationPage;
+class TBalisePage;
 class TMainWindowLink;
 class TPointPanel;
 class TMapView;
+class TRelevePage;
+class TRouteInfoPanel;
 class TUndo;
+class TfrmReleve;
 
 // Reading and writing of document files: the route model's reader and writer.
 // Until they are installed the commands that need them stay disabled.
@@ -179,6 +183,24 @@ public:
     // their buttons stay disabled until an opener is installed.
     void SetToolWindowOpeners(std::function<void()> notes, std::function<void()> deniv,
                               std::function<void()> duration, std::function<void()> pointNotes);
+    // ---- Editing pages, point commands, map hover (main_window_editing_pages.cpp, _hover.cpp) ----
+    void RefreshEditingPages();
+    void RefreshRouteInfo();
+    void DeleteSelectedPoints();
+    void DeleteAllPoints();
+    void ReverseRoute();
+    void ChangeStartPoint();
+    void MergeSections();
+    void SmoothAltitudes(int window);
+    void DeletePointNames();
+    void ReleveManuelCommand();
+    // The map click that the releve dialog's btPointClic asked for: the dialog shows again with it.
+    void ReleveDialogPicked(const TPos& position);
+    // The catalogue map that continues the map beyond the edge near (x, y); empty when none.
+    std::string FindEdgeMap(int x, int y);
+    TBalisePage* BalisePage() const { return balisePage; }
+    TRelevePage* RelevePage() const { return relevePage; }
+    TRouteInfoPanel* RouteInfoPanel() const { return routeInfo; }
 
 protected:
     // After every command and event: a map plug-in that failed meanwhile (already
@@ -204,6 +226,9 @@ private:
     // Where the file dialogs open when neither the document nor its picture names a folder.
     TFallbackFolders FallbackFolders() const;
     void BuildSymbolImages();
+    void BuildEditingPages();
+    // After a command changed the points: distances, map, panels.
+    void PointsChanged(bool distances);
 
     void PaintMap(QPainter& painter, const QRect& area);
     void DrawSpecialGrid(QPainter& painter, const TRect& area);
@@ -302,4 +327,9 @@ private:
     std::function<void()> openDeniv;
     std::function<void()> openDuration;
     std::function<void()> openPointNotes;
+    TBalisePage* balisePage = nullptr;
+    TRelevePage* relevePage = nullptr;
+    TRouteInfoPanel* routeInfo = nullptr;
+    TfrmReleve* frmReleve = nullptr;
+    std::uint64_t documentRevision = 0; // advanced on every change the info list must see
 };

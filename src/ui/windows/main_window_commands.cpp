@@ -106,6 +106,7 @@ void TfrmMain::RefreshAfterDocumentChange() {
     CancelCaptureMode();
     RefreshPointPanel();
     RefreshScalerPage();
+    RefreshEditingPages();
 }
 
 void TfrmMain::NewDocument() {
@@ -120,6 +121,7 @@ void TfrmMain::NewDocument() {
     RefreshZoomControls();
     UpdateCaption();
     DocumentWindowsFollow(*this);
+    RefreshEditingPages();
 }
 
 void TfrmMain::NewKeepMap() {
@@ -127,6 +129,7 @@ void TfrmMain::NewKeepMap() {
     undo->Clear();
     route->Clear();
     DocumentWindowsFollow(*this);
+    RefreshEditingPages();
     UpdateCaption();
     RefreshZoomControls();
     InvalidateMap();

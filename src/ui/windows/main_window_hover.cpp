@@ -1,7 +1,103 @@
+// What the main window shows while the mouse moves over the map view: the status
+// line, the tooltip and the cursor, and the neighbouring map near the edges.
+#include "calibration/map_catalogue.h"
+#include "calibration/scaler.h"
+#include "foundation/options.h"
+#include "foundation/util_paths.h"
+#include "route/route.h"
+#include "ui/date_text.h"
+#include "ui/hover_text.h"
+#include "ui/other_grids_text.h"
 #include "ui/windows/main_window.h"
+#include "ui/windows/map_view.h"
 
-void TfrmMain::MapHover(const QPoint& viewPos, Qt::KeyboardModifiers modifiers) {
-    // Hover feedback: status line, hints and cursor.
-    (void)viewPos;
-    (void)modifiers;
+#include <QMouseEvent>
+#include <QToolTip>
+
+void TfrmMain::MapHover(const QPoint& viewPos, Qt::KeyboardModifiers) {
+    if (busy) return;
+    QWidget* box = scrollMain->PaintBox();
+    TRoute& doc = *route;
+    TPos pos;
+    std::string status;
+    try {
+        doc.Scaler.ScreenToMap(TPixelPos{double(viewPos.x()), double(viewPos.y())}, pos);
+        status = pos.GetText(doc.Scaler);
+    } catch (const std::exception&) {
+        return; // the status line keeps its text
+    }
+    TWayPoint* point = doc.NearestPoint(pos, true, false, 0.0);
+    const int releve = doc.ReleveNear(pos);
+    TWayPoint* balise = doc.BaliseNear(pos, true);
+    const int mobile = doc.MobileNear(pos);
+    std::string hint;
+    if (point || balise) {
+        const TWayPoint& item = point ? *point : *balise;
+        status = HoverPointStatus(item.Pos.GetText(doc.Scaler), item.Altitude.Text(), !point, item.Name);
+    } else if (mobile >= 0) {
+        const TWayPoint& m = doc.Mobiles[mobile];
+        status = m.Pos.GetText(doc.Scaler) + " " + m.Name;
+    }
+    if (releve >= 0)
+        hint = ReleveHint(doc.Releves[releve].GetLabel(), DateTimeText(doc.Releves[releve].GetDate()));
+    if (mobile >= 0) {
+        const TWayPoint& m = doc.Mobiles[mobile];
+        hint = MobileHint(m.HasDate() ? LongTimeText(m.Date) : "", m.Notes,
+                          m.Interp ? "" : m.Altitude.TextWithUnit());
+    }
+    if (balise)
+        hint = BaliseHint(balise->Name, balise->Notes, balise->HasDate() ? DateTimeText(balise->Date) : "");
+    const bool hovered = point || releve >= 0 || balise || mobile >= 0;
+    if (hovered) {
+        box->setCursor(point ? Qt::UpArrowCursor : Qt::PointingHandCursor);
+        if (point) {
+            TPointHintInput in;
+            if (TRoute* trip = doc.TripOf(point)) {
+                box->setCursor(Qt::PointingHandCursor);
+                in.trip = true;
+                in.tripPath = qorUtil::MakeRelativePath(doc.FileName, trip->FileName);
+                if (!trip->Points.empty())
+                    in.tripLength = TDistance(trip->Points.back().Dist3D).TextKmMeters();
+                TAltitude gain, loss, net;
+                trip->ComputeDeniv(gain, loss, net, trip->Points.begin(), trip->Points.end());
+                in.tripGain = gain;
+                in.tripGainText = gain.TextWithUnit();
+                in.tripNotes = trip->Notes;
+            }
+            in.dateTime = point->HasDate() ? DateTimeText(point->Date) : "";
+            in.notes = point->Notes;
+            hint = PointHint(in);
+        }
+    } else if (FindEdgeMap(viewPos.x(), viewPos.y()).empty()) {
+        box->unsetCursor();
+    } else {
+        hint = box->toolTip().toStdString();
+    }
+    box->setToolTip(QString::fromStdString(hint));
+    if (GetOptions().ShowGpsFeature) status += OtherGridsText(doc.Scaler, pos);
+    SetStatusText(status);
+}
+
+std::string TfrmMain::FindEdgeMap(int x, int y) {
+    TScaler& scaler = route->Scaler;
+    QWidget* box = scrollMain->PaintBox();
+    int width = 0, height = 0;
+    if (scaler.PluginInUse() || !scaler.GetMapSize(width, height, true) || !scaler.IsCalibrated()) return {};
+    const int direction = EdgeDirection(x, y, width, height);
+    if (direction < 0) return {};
+    EdgeProbe(direction, width, height, x, y);
+    box->setToolTip(QString());
+    TPos probe;
+    scaler.ScreenToMap(TPixelPos{double(x), double(y)}, probe);
+    TSemicircle gps;
+    if (!probe.GetSemicircle(gps, scaler)) return {};
+    const double precision = scaler.ScreenDistance(nullptr, nullptr) * scaler.zoom;
+    const std::string file = GetMapArchive().FindMap({gps.lat, gps.lon}, precision, 0);
+    if (file.empty()) return {};
+    static const Qt::CursorShape cursors[] = {Qt::SizeHorCursor,   Qt::SizeVerCursor,   Qt::SizeHorCursor,
+                                              Qt::SizeVerCursor,   Qt::SizeBDiagCursor, Qt::SizeFDiagCursor,
+                                              Qt::SizeBDiagCursor, Qt::SizeFDiagCursor};
+    box->setCursor(cursors[direction]);
+    box->setToolTip(QString::fromStdString(EdgeMapHint(qorUtil::FileNamePart(file))));
+    return file;
 }

@@ -168,7 +168,7 @@ void TfrmMapArchive::FillList() {
         m_columnsMade = true;
         lvMaps->setColumnCount(3);
         lvMaps->setHeaderLabels(
-            {QString::fromStdString(LoadStr(strid::MapListFile)),
+            {QString::fromStdString(LoadStr(strid::ColumnFile)),
              QString::fromStdString(LoadStr(strid::MapListPrecision) + " (" + TAltitude::UnitName() + ")"),
              QString::fromStdString(LoadStr(strid::MapListNumber))});
         lvMaps->setColumnWidth(0, 150);

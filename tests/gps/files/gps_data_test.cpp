@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TGPSWayPoint At(const char* name, double lat, double lon) {
@@ -68,3 +70,40 @@ TEST(GpsData, AltitudeIsKnownBelowAMillionAndAwayFromTheMarker) {
 }
 
 } // namespace
+
+// The index gives what the scan of the whole list gives, point after point.
+TEST(WaypointIndex, AgreesWithTheScanOfTheList) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double positions[][2] = {{1000.0, 2000.0},
+                                   {1000.0000005, 2000.0},
+                                   {1000.000001, 2000.0},
+                                   {999.9999991, 1999.9999991},
+                                   {-5.0, -5.0},
+                                   {-5.0000009, -4.9999991},
+                                   {nan, 3.0},
+                                   {nan, 3.0},
+                                   {1000.0, 2000.0000009},
+                                   {3e9, -3e9},
+                                   {3e9, -3e9 + 5e-7},
+                                   {1000.0, 2000.0}};
+    std::vector<TGPSWayPoint> scanned, indexed;
+    TWaypointIndex index;
+    for (const auto& p : positions) {
+        TGPSWayPoint w;
+        w.position.lat = p[0];
+        w.position.lon = p[1];
+        w.name = std::to_string(scanned.size());
+        const TGPSWayPoint* a = TGPSFile::AddWaypointUnique(w, scanned);
+        const TGPSWayPoint* b = index.AddUnique(w, indexed);
+        ASSERT_EQ(a == nullptr, b == nullptr) << p[0] << " " << p[1];
+        if (a) EXPECT_EQ(a - scanned.data(), b - indexed.data());
+        ASSERT_EQ(scanned.size(), indexed.size());
+    }
+    EXPECT_LT(scanned.size(), std::size(positions)) << "near points were merged";
+    // A waypoint appended by other means is found too.
+    TGPSWayPoint other;
+    other.position.lat = 77.0;
+    other.position.lon = 88.0;
+    indexed.push_back(other);
+    EXPECT_EQ(index.AddUnique(other, indexed), &indexed.back());
+}

@@ -1,0 +1,175 @@
+// The main window's editing pages (route information, releves, balises), the
+// route point commands of the Edit menu and the releve entry command.
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "platform/ui_provider.h"
+#include "route/undo.h"
+#include "ui/windows/balise_page.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/releve_dialog.h"
+#include "ui/windows/releve_page.h"
+#include "ui/windows/route_info_panel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+void FillPage(QWidget* page, QWidget* content) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+}
+
+} // namespace
+
+void TfrmMain::BuildEditingPages() {
+    auto pageOf = [this](const char* name) { return tabMain->findChild<QWidget*>(QLatin1String(name)); };
+    TPageHost host;
+    host.document = [this]() -> TRoute& { return *route; };
+    host.undo = [this]() -> TUndo& { return *undo; };
+    host.invalidateMap = [this] { InvalidateMap(); };
+    host.centerOn = [this](int x, int y) { CenterOn(x, y); };
+    host.ensureVisible = [this](int x, int y) { EnsureVisible(x, y); };
+
+    QWidget* tabBalises = pageOf("tabBalises");
+    host.activate = [this, tabBalises] { tabMain->setCurrentWidget(tabBalises); };
+    balisePage = new TBalisePage(tabBalises, host);
+    FillPage(tabBalises, balisePage);
+
+    QWidget* tabReleve = pageOf("tabReleve");
+    host.activate = [this, tabReleve] { tabMain->setCurrentWidget(tabReleve); };
+    relevePage = new TRelevePage(tabReleve, host);
+    relevePage->SetCreateHandler([this] { ReleveManuelCommand(); });
+    FillPage(tabReleve, relevePage);
+
+    QWidget* tabRoute = pageOf("tabRoute");
+    routeInfo = new TRouteInfoPanel(tabRoute, [this]() -> TRoute& { return *route; });
+    if (auto* layout = qobject_cast<QVBoxLayout*>(tabRoute->layout()))
+        layout->insertWidget(layout->count() - 1, routeInfo, 1);
+
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"mnuDeleteAll", [this] { DeleteAllPoints(); }},
+        {"mnuReverseRoute", [this] { ReverseRoute(); }},
+        {"mnuChangeStartPoint", [this] { ChangeStartPoint(); }},
+        {"mnuRemoveSections", [this] { MergeSections(); }},
+        {"mnuDeletePointNames", [this] { DeletePointNames(); }},
+        {"mnuSmooth1", [this] { SmoothAltitudes(3); }},
+        {"mnuSmooth2", [this] { SmoothAltitudes(5); }},
+        {"mnuSmooth3", [this] { SmoothAltitudes(7); }},
+        {"mnuSmooth4", [this] { SmoothAltitudes(9); }},
+        {"mnuReleveManuel", [this] { ReleveManuelCommand(); }},
+    };
+    for (const auto& [name, handler] : commands)
+        if (auto* item = findChild<QAction*>(QLatin1String(name))) {
+            Connect(item, &QAction::triggered, handler);
+            item->setEnabled(true);
+        }
+    if (auto* smooth = findChild<QMenu*>(QStringLiteral("mnuSmoothAlt")))
+        smooth->menuAction()->setEnabled(true);
+}
+
+void TfrmMain::RefreshEditingPages() {
+    ++documentRevision;
+    if (balisePage) balisePage->RefreshBaliseTree();
+    if (relevePage) relevePage->RefreshReleveList();
+    RefreshRouteInfo();
+}
+
+void TfrmMain::RefreshRouteInfo() {
+    if (routeInfo) routeInfo->RefreshRouteInfo(documentRevision);
+    if (balisePage) balisePage->CurrentPointChanged();
+}
+
+// Distances are recomputed where the route operation leaves them stale, and
+// every view that shows them follows at once.
+void TfrmMain::PointsChanged(bool distances) {
+    if (distances) route->ComputeDistances();
+    ++documentRevision;
+    InvalidateMap();
+    RefreshRouteInfo();
+}
+
+void TfrmMain::DeleteSelectedPoints() {
+    undo->Push(*route, LoadStr(strid::UndoDeletePoint));
+    if (route->DeleteSelected()) {
+        PointsChanged(false);
+        EnsureCurrentPointVisible();
+    }
+}
+
+void TfrmMain::DeleteAllPoints() {
+    if (platform::Ui().Ask(platform::ApplicationTitle(), LoadStr(strid::ConfirmDeleteAllPoints),
+                           platform::MessageIcon::Question,
+                           platform::Buttons::YesNo) != platform::Answer::Yes)
+        return;
+    undo->Push(*route, LoadStr(strid::UndoDeleteAll));
+    route->Points.clear();
+    route->Current = route->Points.end();
+    route->StatsDirty = true;
+    PointsChanged(false);
+}
+
+void TfrmMain::ReverseRoute() {
+    undo->Push(*route, LoadStr(strid::UndoReverseRoute));
+    route->Reverse();
+    PointsChanged(false);
+}
+
+void TfrmMain::ChangeStartPoint() {
+    if (route->Current == route->Points.end() || route->Current == route->Points.begin()) return;
+    undo->Push(*route, LoadStr(strid::UndoChangeStartPoint));
+    route->ChangeStartPoint();
+    PointsChanged(false);
+}
+
+void TfrmMain::MergeSections() {
+    undo->Push(*route, LoadStr(strid::UndoMergeSections));
+    route->ClearSectionStarts();
+    PointsChanged(true);
+}
+
+void TfrmMain::SmoothAltitudes(int window) {
+    undo->Push(*route, LoadStr(strid::UndoSmoothAltitudes));
+    if (route->SmoothAltitudes(window)) PointsChanged(true);
+}
+
+void TfrmMain::DeletePointNames() {
+    bool pushed = false;
+    for (TWayPoint& p : route->Points) {
+        if (p.Name.empty()) continue;
+        if (!pushed) {
+            undo->Push(*route, LoadStr(strid::UndoDeletePointNames));
+            pushed = true;
+        }
+        p.Name.clear();
+    }
+    if (pushed) InvalidateMap();
+}
+
+void TfrmMain::ReleveManuelCommand() {
+    if (!frmReleve) {
+        frmReleve = new TfrmReleve(this);
+        frmReleve->releveAdded = [this](int previous) {
+            relevePage->RefreshReleveList();
+            relevePage->SelectReleve(route->CurrentReleve, previous);
+        };
+        frmReleve->save = [this] { SaveCommand(); };
+    }
+    frmReleve->setWindowTitle(QStringLiteral("Add Record"));
+    QStringList names;
+    QComboBox* combo = balisePage->FormatCombo();
+    for (int i = 0; i < combo->count(); ++i)
+        names << combo->itemText(i);
+    frmReleve->Prepare(route.get(), undo.get(), &balisePage->Formats(), names, combo->currentIndex());
+    frmReleve->open();
+}
+
+void TfrmMain::ReleveDialogPicked(const TPos& position) {
+    if (!frmReleve) return;
+    frmReleve->PointPicked(position);
+    frmReleve->open();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// What the pages of the main window's tab control need from the window: the
+// document, its undo stack, and the map view's repainting and scrolling.
+#include "foundation/rect.h"
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+class TRoute;
+class TUndo;
+
+struct TPageHost {
+    std::function<TRoute&()> document;
+    std::function<TUndo&()> undo;
+    std::function<void()> invalidateMap;
+    std::function<void(int, int)> centerOn;      // picture pixels
+    std::function<void(int, int)> ensureVisible; // view pixels
+    std::function<void()> activate;              // makes the page the current one
+    // Arms the map view's pick mode for a button; the window's pick handling then
+    // calls the page back with the clicked position. Unset: the buttons stay disabled.
+    std::function<void(QWidget* button)> armPick;
+};

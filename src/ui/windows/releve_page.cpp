@@ -1,0 +1,260 @@
+#include "ui/windows/releve_page.h"
+
+#include "calibration/grid_conversion.h"
+#include "calibration/scaler.h"
+#include "foundation/c_format.h"
+#include "foundation/distance.h"
+#include "foundation/options.h"
+#include "foundation/string_ids.h"
+#include "foundation/util_guards.h"
+#include "foundation/windows/dialog_base.h"
+#include "route/route.h"
+#include "route/undo.h"
+#include "ui/date_text.h"
+#include "ui/releve_input.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+TDistanceUnit DefaultUnit() {
+    return static_cast<TDistanceUnit>(GetOptions().DistanceUnit);
+}
+
+} // namespace
+
+TRelevePage::TRelevePage(QWidget* parent, TPageHost h) : TGuardedEvents(parent), host(std::move(h)) {
+    NameComponent(this, "panReleves", -1);
+    BuildLayout();
+}
+
+void TRelevePage::BuildLayout() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto* buttons = new QHBoxLayout;
+    btReleveCreate = new QPushButton(QStringLiteral("&Create"), this);
+    NameComponent(btReleveCreate, "btReleveCreate", strid::ButtonCreate);
+    btReleveDelete = new QPushButton(QStringLiteral("&Delete"), this);
+    NameComponent(btReleveDelete, "btReleveDelete", strid::ButtonDelete);
+    buttons->addWidget(btReleveCreate);
+    buttons->addWidget(btReleveDelete);
+    layout->addLayout(buttons);
+    Connect(btReleveCreate, &QPushButton::clicked, [this] {
+        if (createHandler) createHandler();
+    });
+    Connect(btReleveDelete, &QPushButton::clicked, [this] { DeleteCurrentReleve(); });
+
+    lvReleves = new QTreeWidget(this);
+    NameComponent(lvReleves, "lvReleves", -1);
+    lvReleves->setRootIsDecorated(false);
+    lvReleves->setHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Date"), QStringLiteral("Heure")});
+    lvReleves->setColumnWidth(0, 51);
+    lvReleves->setColumnWidth(1, 72);
+    lvReleves->setColumnWidth(2, 54);
+    lvReleves->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
+    Connect(lvReleves, &QTreeWidget::itemSelectionChanged, [this] {
+        if (updating) return;
+        const QList<QTreeWidgetItem*> rows = lvReleves->selectedItems();
+        if (!Doc().Releves.empty() && !rows.isEmpty())
+            SelectReleve(lvReleves->indexOfTopLevelItem(rows.front()), -2);
+    });
+    Connect(lvReleves, &QTreeWidget::itemChanged, [this](QTreeWidgetItem* item, int) { RowRenamed(item); });
+    layout->addWidget(lvReleves, 1);
+
+    auto* grpReleveInfo = new QGroupBox(QStringLiteral("Info"), this);
+    NameComponent(grpReleveInfo, "grpReleveInfo", -1);
+    auto* info = new QVBoxLayout(grpReleveInfo);
+    lbReleveFormat = new QLabel(grpReleveInfo);
+    NameComponent(lbReleveFormat, "lbReleveFormat", -1);
+    info->addWidget(lbReleveFormat);
+    lvRelevePoints = new QTreeWidget(grpReleveInfo);
+    NameComponent(lvRelevePoints, "lvRelevePoints", -1);
+    lvRelevePoints->setRootIsDecorated(false);
+    lvRelevePoints->setHeaderLabels({QStringLiteral("n\xC2\xB0"), QStringLiteral("x"), QStringLiteral("y")});
+    lvRelevePoints->setColumnWidth(0, 35);
+    lvRelevePoints->setColumnWidth(1, 68);
+    lvRelevePoints->setColumnWidth(2, 68);
+    info->addWidget(lvRelevePoints);
+    auto* form = new QFormLayout;
+    txReleveComment = new QLineEdit(grpReleveInfo);
+    NameComponent(txReleveComment, "txReleveComment", -1);
+    auto* label12 = new QLabel(QStringLiteral("&Comment :"), grpReleveInfo);
+    NameComponent(label12, "Label12", strid::LabelComment);
+    label12->setBuddy(txReleveComment);
+    form->addRow(label12, txReleveComment);
+    txReleveAzimut = new QLineEdit(grpReleveInfo);
+    NameComponent(txReleveAzimut, "txReleveAzimut", -1);
+    form->addRow(QStringLiteral("&Azimut :"), txReleveAzimut);
+    auto* distance = new QHBoxLayout;
+    txReleveDistance = new QLineEdit(grpReleveInfo);
+    NameComponent(txReleveDistance, "txReleveDistance", -1);
+    lbReleveDistanceUnit = new QLabel(grpReleveInfo);
+    NameComponent(lbReleveDistanceUnit, "lbReleveDistanceUnit", -1);
+    distance->addWidget(txReleveDistance);
+    distance->addWidget(lbReleveDistanceUnit);
+    form->addRow(QStringLiteral("&Distance :"), distance);
+    info->addLayout(form);
+    layout->addWidget(grpReleveInfo);
+    Connect(txReleveComment, &QLineEdit::editingFinished, [this] { CommentExit(); });
+    Connect(txReleveAzimut, &QLineEdit::editingFinished, [this] { AzimuthOrDistanceExit(false); });
+    Connect(txReleveDistance, &QLineEdit::editingFinished, [this] { AzimuthOrDistanceExit(true); });
+}
+
+void TRelevePage::RefreshReleveList() {
+    const qorUtil::TBoolSaver guard(updating, true);
+    TRoute& doc = Doc();
+    lvReleves->clear();
+    const bool any = !doc.Releves.empty();
+    for (QWidget* w : std::initializer_list<QWidget*>{lvReleves, btReleveDelete, txReleveComment,
+                                                      txReleveAzimut, txReleveDistance})
+        w->setEnabled(any);
+    lvRelevePoints->clear();
+    txReleveComment->clear();
+    txReleveAzimut->clear();
+    txReleveDistance->clear();
+    if (!any) return;
+    for (const TReleve& r : doc.Releves) {
+        auto* row = new QTreeWidgetItem(lvReleves, QStringList{Q(r.GetLabel()), Q(ShortDateText(r.GetDate())),
+                                                               Q(LongTimeText(r.GetDate()))});
+        row->setFlags(row->flags() | Qt::ItemIsEditable);
+    }
+    if (QTreeWidgetItem* current = lvReleves->topLevelItem(doc.CurrentReleve)) {
+        lvReleves->setCurrentItem(current);
+        lvReleves->scrollToItem(current);
+    }
+    RefreshReleveDetail();
+}
+
+void TRelevePage::RefreshReleveDetail() {
+    TRoute& doc = Doc();
+    if (doc.CurrentReleve < 0 || doc.CurrentReleve >= static_cast<int>(doc.Releves.size())) return;
+    const qorUtil::TBoolSaver guard(updating, true);
+    TReleve& releve = doc.Releves[doc.CurrentReleve];
+    if (lvRelevePoints->topLevelItemCount() != releve.GetPointCount()) lvRelevePoints->clear();
+    const TOptions& options = GetOptions();
+    TScaler display(TScaler::WithoutPlugin{});
+    display.Assign(doc.Scaler);
+    display.zone = options.DefaultZone;
+    display.southern = options.DefaultSouth;
+    display.datum = options.DefaultDatum;
+    display.origin.gridType = options.PositionUnit == 1 ? GridLatLon : GridUTM;
+    lbReleveFormat->setText(Q(display.GetGridDescription()));
+    TGridPos names;
+    names.gridType = display.GridType();
+    lvRelevePoints->headerItem()->setText(1, Q(names.GetXName()));
+    lvRelevePoints->headerItem()->setText(2, Q(names.GetYName()));
+    for (int i = 0; i < releve.GetPointCount(); ++i) {
+        TGridPos grid;
+        ConvertPosToGrid(grid, releve.GetPoint(i)->Pos, doc.Scaler, display);
+        std::string x, y;
+        grid.Format(x, y, display.datum);
+        QTreeWidgetItem* row = lvRelevePoints->topLevelItem(i);
+        if (!row) row = new QTreeWidgetItem(lvRelevePoints);
+        row->setText(0, QString::number(i + 1));
+        row->setText(1, Q(x));
+        row->setText(2, Q(y));
+        row->setTextAlignment(1, Qt::AlignRight);
+        row->setTextAlignment(2, Qt::AlignRight);
+    }
+    txReleveComment->setText(Q(releve.GetComment()));
+    double azimuth = 0.0, distance = 0.0;
+    if (releve.GetPointCount() >= 2) releve.GetAzimuthDistance(azimuth, distance, doc.Scaler);
+    txReleveAzimut->setText(Q(qorUtil::FormatC("%.01lf", azimuth)));
+    const TDistance shown(MetersToUnit(distance, DefaultUnit()), DefaultUnit());
+    txReleveDistance->setText(Q(shown.Text()));
+    txReleveAzimut->setModified(false);
+    txReleveDistance->setModified(false);
+    lbReleveDistanceUnit->setText(Q(shown.UnitName()));
+}
+
+void TRelevePage::SelectReleve(int index, int previous) {
+    TRoute& doc = Doc();
+    if (previous == -2) previous = doc.CurrentReleve;
+    if (host.activate) host.activate();
+    if (previous != index) {
+        doc.SetCurrentReleve(index);
+        if (host.invalidateMap) host.invalidateMap();
+        RefreshReleveDetail();
+        const qorUtil::TBoolSaver guard(updating, true);
+        if (QTreeWidgetItem* row = lvReleves->topLevelItem(doc.CurrentReleve)) {
+            lvReleves->setCurrentItem(row);
+            lvReleves->scrollToItem(row);
+        }
+    }
+    ShowCurrentReleve();
+}
+
+void TRelevePage::ShowCurrentReleve() {
+    TRoute& doc = Doc();
+    if (doc.CurrentReleve < 0 || doc.CurrentReleve >= static_cast<int>(doc.Releves.size())) return;
+    TReleve& releve = doc.Releves[doc.CurrentReleve];
+    if (releve.GetPointCount() > 0 && host.ensureVisible)
+        host.ensureVisible(static_cast<int>(releve.GetFirstPoint()->Screen.x),
+                           static_cast<int>(releve.GetFirstPoint()->Screen.y));
+}
+
+void TRelevePage::RowRenamed(QTreeWidgetItem* item) {
+    if (updating) return;
+    TRoute& doc = Doc();
+    const int index = lvReleves->indexOfTopLevelItem(item);
+    if (index < 0 || index >= static_cast<int>(doc.Releves.size())) return;
+    const std::string text = item->text(0).toStdString();
+    if (text == doc.Releves[index].GetLabel()) return;
+    host.undo().Push(doc, "Modification label relev\xC3\xA9");
+    doc.Releves[index].SetLabel(text);
+    if (host.invalidateMap) host.invalidateMap();
+}
+
+void TRelevePage::DeleteCurrentReleve() {
+    TRoute& doc = Doc();
+    if (doc.Releves.empty()) return;
+    host.undo().Push(doc, "Suppression de relev\xC3\xA9");
+    doc.DeleteCurrentReleve();
+    if (host.invalidateMap) host.invalidateMap();
+    RefreshReleveList();
+}
+
+void TRelevePage::CommentExit() {
+    TRoute& doc = Doc();
+    if (updating || doc.Releves.empty()) return;
+    TReleve& releve = doc.Releves[doc.CurrentReleve];
+    const std::string text = txReleveComment->text().toStdString();
+    if (text == releve.GetComment()) return;
+    host.undo().Push(doc, "Modification commentaire relev\xC3\xA9");
+    releve.SetComment(text);
+    if (host.invalidateMap) host.invalidateMap();
+}
+
+// An unreadable number is refused: the edit shows the releve again and nothing
+// changes (a 0 typed on purpose still deletes the end point).
+void TRelevePage::AzimuthOrDistanceExit(bool distance) {
+    TRoute& doc = Doc();
+    QLineEdit* edit = distance ? txReleveDistance : txReleveAzimut;
+    if (updating || doc.Releves.empty() || !edit->isModified()) return;
+    const std::optional<double> value = ReadReleveNumber(edit->text().toStdString());
+    if (!value) {
+        RefreshReleveDetail();
+        return;
+    }
+    host.undo().Push(doc, "Modification donn\xC3\xA9"
+                          "es relev\xC3\xA9");
+    TReleve& releve = doc.Releves[doc.CurrentReleve];
+    if (distance)
+        releve.SetDistance(UnitToMeters(*value, DefaultUnit()), doc.Scaler);
+    else
+        releve.SetAzimuth(*value, doc.Scaler);
+    RefreshReleveDetail();
+    if (host.invalidateMap) host.invalidateMap();
+}

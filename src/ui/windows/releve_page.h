@@ -1,0 +1,56 @@
+#pragma once
+// The releves page: the document's releves, the current one's points, comment,
+// azimuth and distance, with renaming, re-measuring and deleting.
+#include "platform/windows/guarded_events.h"
+#include "ui/windows/page_host.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class TRelevePage : public platform::TGuardedEvents<QWidget> {
+    Q_OBJECT
+public:
+    TRelevePage(QWidget* parent, TPageHost host);
+
+    // Opens the releve entry dialog (the menu command's handler).
+    void SetCreateHandler(std::function<void()> handler) { createHandler = std::move(handler); }
+
+    void RefreshReleveList();
+    void RefreshReleveDetail();
+    // previous -2: the current index.
+    void SelectReleve(int index, int previous);
+    void ShowCurrentReleve();
+    void DeleteCurrentReleve();
+    // The edits left: applied when they were changed.
+    void CommentExit();
+    void AzimuthOrDistanceExit(bool distance);
+
+    QTreeWidget* List() const { return lvReleves; }
+    QLineEdit* DistanceEdit() const { return txReleveDistance; }
+    QLineEdit* AzimuthEdit() const { return txReleveAzimut; }
+
+private:
+    void BuildLayout();
+    void RowRenamed(QTreeWidgetItem* item);
+    TRoute& Doc() const { return host.document(); }
+
+    TPageHost host;
+    std::function<void()> createHandler;
+    bool updating = false;
+    QPushButton* btReleveCreate = nullptr;
+    QPushButton* btReleveDelete = nullptr;
+    QTreeWidget* lvReleves = nullptr;
+    QLabel* lbReleveFormat = nullptr;
+    QTreeWidget* lvRelevePoints = nullptr;
+    QLineEdit* txReleveComment = nullptr;
+    QLineEdit* txReleveAzimut = nullptr;
+    QLineEdit* txReleveDistance = nullptr;
+    QLabel* lbReleveDistanceUnit = nullptr;
+};

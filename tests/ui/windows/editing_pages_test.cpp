@@ -1,0 +1,252 @@
+// The main window's editing pages: balises, releves, route information, the point
+// commands of the Edit menu, the releve entry dialog and the map hover.
+#include "main_window_harness.h"
+
+#include "route/undo.h"
+#include "ui/windows/balise_page.h"
+#include "ui/windows/releve_dialog.h"
+#include "ui/windows/releve_page.h"
+#include "ui/windows/route_info_panel.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace mainWindowTest;
+
+namespace {
+
+struct EditingPages : MainWindow {
+    // Distances typed and shown in kilometres.
+    std::int16_t savedUnit = GetOptions().DistanceUnit;
+    EditingPages() { GetOptions().DistanceUnit = duKilometers; }
+    ~EditingPages() override { GetOptions().DistanceUnit = savedUnit; }
+    TRoute& Doc() { return window->Document(); }
+
+    void AddBalises(int set, std::initializer_list<const char*> names) {
+        double x = 1000.0;
+        for (const char* name : names) {
+            TPos pos;
+            pos.x = 500000.0 + x;
+            pos.y = 4800000.0 - x;
+            x += 100.0;
+            TWayPoint b(pos, TAltitude(100.0f), false, false, name, "", "", Doc().Scaler);
+            Doc().BaliseSets[set].Points.push_back(b);
+        }
+    }
+
+    void AddPoints(int count) {
+        for (int i = 0; i < count; ++i) {
+            TPos pos;
+            pos.x = 500000.0 + 100.0 * i;
+            pos.y = 4800000.0;
+            Doc().AddPoint(pos, TAltitude(i % 2 ? 200.0f : 100.0f), false, false, "p" + std::to_string(i),
+                           "");
+        }
+        Doc().ComputeDistances();
+        Doc().SetCurrent(Doc().Points.begin());
+    }
+};
+
+} // namespace
+
+TEST_F(EditingPages, BaliseTreeListsSetsAndSelectsInStepWithTheBalises) {
+    Doc().BaliseSets.resize(2);
+    Doc().BaliseSets[1].FileName = "/nowhere/other.gpx";
+    AddBalises(0, {"a", "b", "c", "d"});
+    window->RefreshEditingPages();
+    TBalisePage& page = *window->BalisePage();
+    QTreeWidget* tree = page.Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 4);
+    EXPECT_EQ(tree->topLevelItem(1)->child(0)->text(0), QStringLiteral("no beacon"));
+    EXPECT_FALSE(tree->topLevelItem(1)->child(0)->flags() & Qt::ItemIsSelectable);
+
+    auto& points = Doc().BaliseSets[0].Points;
+    page.SelectBalise(&points[1], Qt::NoModifier);
+    page.SelectBalise(&points[3], Qt::ShiftModifier);
+    EXPECT_EQ(
+        (std::vector<bool>{points[0].Selected, points[1].Selected, points[2].Selected, points[3].Selected}),
+        (std::vector<bool>{false, true, true, true}));
+    EXPECT_TRUE(tree->topLevelItem(0)->child(2)->isSelected());
+    QGroupBox* panel = window->findChild<QGroupBox*>(QStringLiteral("grpBalise"));
+    EXPECT_EQ(panel->title(), QStringLiteral("3 selected beacons"));
+    // Different positions: empty coordinate edits.
+    EXPECT_TRUE(window->findChild<QLineEdit*>(QStringLiteral("txBaliseX"))->text().isEmpty());
+}
+
+TEST_F(EditingPages, ASymbolChangeDoesNotMoveABalise) {
+    AddBalises(0, {"a"});
+    Doc().BaliseSets[0].Points[0].Pos.x = 501000.4; // shown as "501000"
+    window->RefreshEditingPages();
+    TBalisePage& page = *window->BalisePage();
+    page.SelectBalise(&Doc().BaliseSets[0].Points[0], Qt::NoModifier);
+    QComboBox* symbols = window->findChild<QComboBox*>(QStringLiteral("cbSymbols"));
+    symbols->addItem(QStringLiteral("flag"), 12);
+    symbols->setCurrentIndex(1);
+    const std::size_t undos = window->Undo().Count();
+    page.SymbolChosen();
+    EXPECT_EQ(Doc().BaliseSets[0].Points[0].Symbol, 12);
+    EXPECT_DOUBLE_EQ(Doc().BaliseSets[0].Points[0].Pos.x, 501000.4);
+    EXPECT_EQ(window->Undo().Count(), undos + 1);
+}
+
+TEST_F(EditingPages, NewBalisesAreNamedInTurnAndGoIntoTheDocumentSet) {
+    Doc().BaliseSets.resize(2);
+    Doc().BaliseSets[1].FileName = "/nowhere/other.gpx";
+    window->RefreshEditingPages();
+    TBalisePage& page = *window->BalisePage();
+    page.Tree()->setCurrentItem(page.Tree()->topLevelItem(1));
+    for (int i = 0; i < 3; ++i) {
+        TPos pos;
+        pos.x = 10.0 * i;
+        page.AddBalise(pos, TAltitude(0.0f), true);
+    }
+    ASSERT_EQ(Doc().BaliseSets[0].Points.size(), 3u);
+    EXPECT_EQ(Doc().BaliseSets[0].Points[2].Name, "003");
+    EXPECT_TRUE(Doc().BaliseSets[1].Points.empty());
+}
+
+TEST_F(EditingPages, ReleveDistanceRefusesATextThatIsNoNumber) {
+    TPos start;
+    start.x = 500000.0;
+    start.y = 4800000.0;
+    Doc().NewReleve(start, 500.0, 90.0, "c");
+    window->RefreshEditingPages();
+    TRelevePage& page = *window->RelevePage();
+    QLineEdit* distance = page.DistanceEdit();
+    const std::size_t undos = window->Undo().Count();
+    distance->setText(QStringLiteral("abc"));
+    distance->setModified(true);
+    page.AzimuthOrDistanceExit(true);
+    EXPECT_EQ(Doc().Releves[0].GetPointCount(), 2) << "the end point stays";
+    EXPECT_EQ(window->Undo().Count(), undos);
+    EXPECT_EQ(distance->text(), QStringLiteral("0.500"));
+    distance->setText(QStringLiteral("0"));
+    distance->setModified(true);
+    page.AzimuthOrDistanceExit(true);
+    EXPECT_EQ(Doc().Releves[0].GetPointCount(), 1) << "an explicit 0 deletes the end point";
+    EXPECT_EQ(window->Undo().Count(), undos + 1);
+}
+
+TEST_F(EditingPages, ReleveDialogAddsAReleveFromATypedPoint) {
+    window->RefreshEditingPages();
+    window->ReleveManuelCommand();
+    auto* dialog = window->findChild<TfrmReleve*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->opClic->isChecked());
+    dialog->chkAutoSave->setChecked(false);
+    EXPECT_FALSE(dialog->Accept()) << "no point typed";
+    EXPECT_EQ(ui->LastText(), "Position de d\xC3\xA9part non sp\xC3\xA9"
+                              "cifi\xC3\xA9"
+                              "e");
+    dialog->txX->setText(QStringLiteral("500100"));
+    dialog->txY->setText(QStringLiteral("4800200"));
+    dialog->txReleve->setText(QStringLiteral("1.5"));
+    dialog->txAzimut->setText(QStringLiteral("90"));
+    dialog->cbPointFormat->setCurrentIndex(-1); // nothing chosen: the document's own grid
+    EXPECT_TRUE(dialog->Accept());
+    ASSERT_EQ(Doc().Releves.size(), 1u);
+    EXPECT_EQ(Doc().Releves[0].GetPointCount(), 2);
+    double azimuth = 0.0, distance = 0.0;
+    Doc().Releves[0].GetAzimuthDistance(azimuth, distance, Doc().Scaler);
+    EXPECT_NEAR(azimuth, 90.0, 0.05);
+    EXPECT_NEAR(distance, 1500.0, 1e-6);
+    EXPECT_EQ(window->RelevePage()->List()->topLevelItemCount(), 1);
+    dialog->close();
+}
+
+TEST_F(EditingPages, PointCommandsRefreshTheInformationList) {
+    AddPoints(4);
+    window->RefreshEditingPages();
+    const auto lengthRow = [&] {
+        for (const std::string& line : window->RouteInfoPanel()->Lines())
+            if (line.rfind("3D length", 0) == 0) return line;
+        return std::string();
+    };
+    const std::string before = lengthRow();
+    window->SmoothAltitudes(3);
+    EXPECT_NE(lengthRow(), before) << "smoothed altitudes shorten the 3D length at once";
+    window->ReverseRoute();
+    EXPECT_EQ(Doc().Points.front().Name, "p3");
+    window->DeletePointNames();
+    const std::size_t undos = window->Undo().Count();
+    window->DeletePointNames();
+    EXPECT_EQ(window->Undo().Count(), undos) << "nothing to delete: no undo entry";
+    ui->answers.push_back(platform::Answer::Yes);
+    window->DeleteAllPoints();
+    EXPECT_TRUE(Doc().Points.empty());
+    EXPECT_TRUE(window->RouteInfoPanel()->Lines().empty());
+    window->UndoCommand();
+    EXPECT_EQ(Doc().Points.size(), 4u);
+}
+
+TEST_F(EditingPages, HoverShowsTheHoveredBaliseInTheStatusLine) {
+    AddBalises(0, {"Col"});
+    Doc().BaliseSets[0].Points[0].Notes = "col";
+    Doc().BaliseSets[0].Points[0].RecalcScreen(Doc().Scaler);
+    window->RefreshEditingPages();
+    const TPixelPos& at = Doc().BaliseSets[0].Points[0].Screen;
+    window->MapHover(QPoint(int(at.x), int(at.y)), Qt::NoModifier);
+    EXPECT_NE(StatusText().find("Z = 100 - Beacon Col"), std::string::npos) << StatusText();
+    EXPECT_EQ(window->findChild<TMapView*>()->PaintBox()->toolTip(), QStringLiteral("Beacon Col"));
+}
+
+TEST_F(EditingPages, BaliseIndicesBeyondSixteenBitsStayWhole) {
+    constexpr int count = 65537 + 3;
+    auto& points = Doc().BaliseSets[0].Points;
+    points.resize(count);
+    for (int i = 0; i < count; ++i) {
+        points[i].Name = "b" + std::to_string(i);
+        points[i].Pos.x = 500000.0 + i;
+        points[i].Pos.y = 4800000.0;
+    }
+    window->RefreshEditingPages();
+    TBalisePage& page = *window->BalisePage();
+    QTreeWidgetItem* last = page.SelectBalise(&points[count - 1], Qt::NoModifier);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(page.ItemBalise(last), count - 1);
+    EXPECT_EQ(last->text(0), QStringLiteral("b65539"));
+    EXPECT_TRUE(points[count - 1].Selected);
+    EXPECT_FALSE(points[65539 - 65536].Selected) << "no index wrapped onto another balise";
+}
+
+TEST_F(EditingPages, ReleveDialogTakesAPickedPoint) {
+    window->RefreshEditingPages();
+    window->ReleveManuelCommand();
+    auto* dialog = window->findChild<TfrmReleve*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->btPointClic->isEnabled()) << "no pick mode to arm";
+    dialog->opRoute->setChecked(true);
+    dialog->close();
+    TPos picked;
+    picked.x = 500123.4;
+    picked.y = 4800567.8;
+    window->ReleveDialogPicked(picked);
+    EXPECT_TRUE(dialog->opClic->isChecked());
+    EXPECT_EQ(dialog->txX->text(), QStringLiteral("500123"));
+    EXPECT_EQ(dialog->txY->text(), QStringLiteral("4800568"));
+    dialog->close();
+}
+
+TEST_F(EditingPages, RenamingAReleveRowRenamesItsStartPoint) {
+    TPos start;
+    start.x = 500000.0;
+    start.y = 4800000.0;
+    Doc().NewReleve(start, 500.0, 90.0, "c");
+    Doc().NewReleve(start, 800.0, 45.0, "d");
+    Doc().Releves[0].GetLastPoint()->Name = "end";
+    window->RefreshEditingPages();
+    QTreeWidget* list = window->RelevePage()->List();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    list->topLevelItem(0)->setText(0, QStringLiteral("North"));
+    EXPECT_EQ(Doc().Releves[0].GetFirstPoint()->Name, "North");
+    EXPECT_EQ(Doc().Releves[0].GetLastPoint()->Name, "");
+    // Deleting the last releve makes the one before it current.
+    window->RelevePage()->SelectReleve(1, -2);
+    window->RelevePage()->DeleteCurrentReleve();
+    EXPECT_EQ(Doc().Releves.size(), 1u);
+    EXPECT_EQ(Doc().CurrentReleve, 0);
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+}
