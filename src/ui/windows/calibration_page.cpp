@@ -12,7 +12,7 @@
 #include "route/route_visitors.h"
 #include "route/undo.h"
 #include "ui/auto_referential.h"
-#include "ui/windows/auto_scale_dialog.h"
+#include "calibration/windows/auto_scale_dialog.h"
 #include "ui/windows/main_window.h"
 
 #include <QCheckBox>
@@ -198,7 +198,7 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
                 btAssist->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")) + QLatin1Char(' ') +
                 grpScale->title());
             if (frmAutoScale->exec() == QDialog::Accepted)
-                AutoReferential(frmAutoScale->Scale(), frmAutoScale->Dpi());
+                AutoReferential(frmAutoScale->MapScale(), frmAutoScale->Dpi());
         });
     });
     connect(btApply, &QPushButton::clicked, this, [this, guarded] { guarded([this] { Apply(); }); });
