@@ -5,7 +5,6 @@
 #include "foundation/options.h"
 #include "route/route.h"
 #include "route/speed_computer.h"
-#include "ui/speed_units.h"
 
 #include <gtest/gtest.h>
 
@@ -119,31 +118,3 @@ TEST(ProfileEditing, DeletingKeepsIndexAndOptionInStep) {
     EXPECT_EQ(computer.Current, 0) << "no profile: index 0";
 }
 
-TEST(SpeedUnits, FollowTheDistanceUnit) {
-    const struct {
-        int unit;
-        double kmh;
-        const char* shown;
-        const char* name;
-    } cases[] = {{0, 12.345, "12.35 km/h", "km/h"},
-                 {1, 16.09344, "10.00 mph", "mph"},
-                 {3, 3.6, "1.00 m/s", "m/s"},
-                 {4, 1.09728, "1.00 ft/s", "ft/s"}};
-    for (const auto& c : cases) {
-        GetOptions().DistanceUnit = std::int16_t(c.unit);
-        EXPECT_EQ(FormatSpeed(c.kmh), c.shown);
-        EXPECT_EQ(SpeedUnitName(), c.name);
-        double back = 0;
-        ASSERT_TRUE(ParseSpeed(FormatSpeedValue(c.kmh, 6), back));
-        EXPECT_NEAR(back, c.kmh, 1e-5) << c.name;
-    }
-    GetOptions().DistanceUnit = 3;
-    double kmh = 0;
-    EXPECT_TRUE(ParseSpeed("1", kmh));
-    EXPECT_DOUBLE_EQ(kmh, 3.6);
-    EXPECT_FALSE(ParseSpeed("fast", kmh));
-    EXPECT_DOUBLE_EQ(kmh, 3.6) << "a text without a number leaves the speed";
-    GetOptions().DistanceUnit = 2;
-    EXPECT_EQ(SpeedUnitName(), "knots");
-    GetOptions().DistanceUnit = 1;
-}

@@ -42,3 +42,13 @@ TEST(SpeedUnits, OneMetrePerSecondIsThreePointSixKilometresPerHour) {
     EXPECT_EQ(FormatSpeedValue(3.6, 0), "1");
     EXPECT_DOUBLE_EQ(ParseSpeed("abc"), 0.0);
 }
+
+TEST(SpeedUnits, CheckedReadingLeavesTheSpeedWithoutANumber) {
+    UnitGuard metres(3);
+    double kmh = 0;
+    EXPECT_TRUE(ParseSpeed("1", kmh));
+    EXPECT_DOUBLE_EQ(kmh, 3.6);
+    EXPECT_FALSE(ParseSpeed("fast", kmh));
+    EXPECT_DOUBLE_EQ(kmh, 3.6) << "a text without a number leaves the speed";
+    EXPECT_DOUBLE_EQ(ParseSpeed("fast"), 0.0) << "the plain reading gives 0";
+}
