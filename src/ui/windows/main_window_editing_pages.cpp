@@ -5,7 +5,9 @@
 #include "platform/ui_provider.h"
 #include "route/undo.h"
 #include "ui/windows/balise_page.h"
+#include "ui/windows/deniv_opener.h"
 #include "ui/windows/main_window.h"
+#include "ui/windows/option_windows_openers.h"
 #include "ui/windows/releve_dialog.h"
 #include "ui/windows/releve_page.h"
 #include "ui/windows/route_info_panel.h"
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -34,6 +37,7 @@ void TfrmMain::BuildEditingPages() {
     host.invalidateMap = [this] { InvalidateMap(); };
     host.centerOn = [this](int x, int y) { CenterOn(x, y); };
     host.ensureVisible = [this](int x, int y) { EnsureVisible(x, y); };
+    host.armPick = [this](QWidget* button) { SetCaptureMode(button); };
 
     QWidget* tabBalises = pageOf("tabBalises");
     host.activate = [this, tabBalises] { tabMain->setCurrentWidget(tabBalises); };
@@ -70,6 +74,17 @@ void TfrmMain::BuildEditingPages() {
         }
     if (auto* smooth = findChild<QMenu*>(QStringLiteral("mnuSmoothAlt")))
         smooth->menuAction()->setEnabled(true);
+
+    // Map clicks asked for by the balise page and the releve dialog come back here.
+    baliseCapture = [this](QWidget* button, const TPos& pos, const TAltitude& altitude, bool interp) {
+        if (button->objectName() == QLatin1String("btAddBalise"))
+            balisePage->AddBalise(pos, altitude, interp);
+        else
+            balisePage->PositionPicked(pos);
+    };
+    relevePicked = [this](const TPos& pos) { ReleveDialogPicked(pos); };
+    SetToolWindowOpeners([this] { ShowNotesWindow(*this); }, [this] { mnuDenivClick(*this); },
+                         [this] { ShowSlopeSpeeds(*this); }, [this] { ShowPointNotesWindow(*this); });
 }
 
 void TfrmMain::RefreshEditingPages() {
@@ -158,6 +173,7 @@ void TfrmMain::ReleveManuelCommand() {
             relevePage->SelectReleve(route->CurrentReleve, previous);
         };
         frmReleve->save = [this] { SaveCommand(); };
+        frmReleve->pickRequested = [this] { SetCaptureMode(frmReleve->btPointClic); };
     }
     frmReleve->setWindowTitle(QStringLiteral("Add Record"));
     QStringList names;

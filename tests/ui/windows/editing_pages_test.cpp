@@ -8,6 +8,8 @@
 #include "ui/windows/releve_page.h"
 #include "ui/windows/route_info_panel.h"
 
+#include <QPushButton>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -106,6 +108,23 @@ TEST_F(EditingPages, NewBalisesAreNamedInTurnAndGoIntoTheDocumentSet) {
     ASSERT_EQ(Doc().BaliseSets[0].Points.size(), 3u);
     EXPECT_EQ(Doc().BaliseSets[0].Points[2].Name, "003");
     EXPECT_TRUE(Doc().BaliseSets[1].Points.empty());
+}
+
+TEST_F(EditingPages, NewBaliseButtonWaitsForAMapClick) {
+    Doc().BaliseSets.resize(1);
+    window->RefreshEditingPages();
+    auto* add = window->BalisePage()->findChild<QPushButton*>(QStringLiteral("btAddBalise"));
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(add->isEnabled());
+    add->click();
+    ASSERT_EQ(window->CaptureTarget(), add);
+    TPos pos;
+    pos.x = 500321.0;
+    pos.y = 4800123.0;
+    window->ApplyMapClick(QPoint(10, 10), pos, TAltitude(250.0f), false);
+    ASSERT_EQ(Doc().BaliseSets[0].Points.size(), 1u) << "the click made a balise";
+    EXPECT_DOUBLE_EQ(Doc().BaliseSets[0].Points[0].Pos.x, 500321.0);
+    EXPECT_EQ(window->CaptureTarget(), nullptr);
 }
 
 TEST_F(EditingPages, ReleveDistanceRefusesATextThatIsNoNumber) {
@@ -217,9 +236,11 @@ TEST_F(EditingPages, ReleveDialogTakesAPickedPoint) {
     window->ReleveManuelCommand();
     auto* dialog = window->findChild<TfrmReleve*>();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_FALSE(dialog->btPointClic->isEnabled()) << "no pick mode to arm";
+    ASSERT_TRUE(dialog->btPointClic->isEnabled());
     dialog->opRoute->setChecked(true);
-    dialog->close();
+    dialog->btPointClic->click();
+    EXPECT_FALSE(dialog->isVisible()) << "the dialog steps aside for the map click";
+    EXPECT_EQ(window->CaptureTarget(), dialog->btPointClic) << "the map waits for the click";
     TPos picked;
     picked.x = 500123.4;
     picked.y = 4800567.8;

@@ -293,7 +293,7 @@ TEST_F(MapEditing, RouteToolButtonsCarryTheMenuHintsAndWaitForTheirWindows) {
         ASSERT_NE(button, nullptr) << name;
         EXPECT_EQ(button->toolTip().toStdString(), qorUtil::PlainCaption(Item(menu)->text().toStdString()))
             << name;
-        EXPECT_EQ(button->isEnabled(), std::string(name) == "tbt3D") << name;
+        EXPECT_TRUE(button->isEnabled()) << name << ": its window exists";
     }
     int notes = 0;
     window->SetToolWindowOpeners([&] { ++notes; }, {}, {}, {});
@@ -301,7 +301,21 @@ TEST_F(MapEditing, RouteToolButtonsCarryTheMenuHintsAndWaitForTheirWindows) {
     EXPECT_TRUE(tbtNotes->isEnabled());
     tbtNotes->click();
     EXPECT_EQ(notes, 1);
-    EXPECT_FALSE(window->findChild<QToolButton*>(QStringLiteral("tbtDeniv"))->isEnabled());
+    EXPECT_FALSE(window->findChild<QToolButton*>(QStringLiteral("tbtDeniv"))->isEnabled())
+        << "a button without an opener waits";
+}
+
+TEST_F(MapEditing, ToolButtonsOpenTheirWindows) {
+    window->findChild<QToolButton*>(QStringLiteral("tbtDeniv"))->click();
+    auto* deniv = window->findChild<QWidget*>(QStringLiteral("frmDeniv"));
+    ASSERT_NE(deniv, nullptr);
+    EXPECT_TRUE(deniv->isVisible()) << "the elevation window is shown";
+    deniv->close();
+    window->findChild<QToolButton*>(QStringLiteral("tbtNotes"))->click();
+    auto* notes = window->findChild<QWidget*>(QStringLiteral("frmNotes"));
+    ASSERT_NE(notes, nullptr);
+    EXPECT_TRUE(notes->isVisible()) << "the notes window is shown";
+    notes->close();
 }
 
 TEST_F(MapEditing, CalibrationThatGivesNoPositionIsNotApplied) {
