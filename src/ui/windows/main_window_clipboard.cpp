@@ -7,6 +7,7 @@
 #include "route/route.h"
 #include "route/undo.h"
 #include "ui/windows/main_window.h"
+#include "ui/windows/option_windows_openers.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -84,11 +85,12 @@ void TfrmMain::PasteCommand() {
     RefreshAfterDocumentChange();
 }
 
-// The paste options window belongs to the editing windows; until it is there the
-// points go after the current point, in their order.
+// The paste options window asks where the points go and in which order.
 bool TfrmMain::AskPasteOptions(bool& reverse, bool& before) {
-    reverse = false;
-    before = false;
+    const std::optional<TPasteChoice> choice = ::AskPasteOptions(*this);
+    if (!choice) return false;
+    reverse = choice->reverse;
+    before = choice->before;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "gps/windows/import_dialog.h"
 #include "main_window_harness.h"
 #include "route/undo.h"
+#include "ui/windows/paste_window.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -89,6 +90,19 @@ TEST_F(MainWindowClipboard, PasteJoinsTheRouteWithOneUndoStep) {
     ShowPage("tabRoute");
     Item("mnuCopy")->trigger();
     const std::size_t steps = window->Undo().Count();
+    // Cancelling the paste options pastes nothing.
+    QTimer::singleShot(0, [] {
+        auto* paste = qobject_cast<TfrmPaste*>(QApplication::activeModalWidget());
+        ASSERT_NE(paste, nullptr) << "the paste options are asked";
+        paste->reject();
+    });
+    Item("mnuPaste")->trigger();
+    EXPECT_EQ(window->Undo().Count(), steps);
+    QTimer::singleShot(0, [] {
+        auto* paste = qobject_cast<TfrmPaste*>(QApplication::activeModalWidget());
+        ASSERT_NE(paste, nullptr);
+        paste->accept();
+    });
     Item("mnuPaste")->trigger();
     EXPECT_EQ(window->Undo().Count(), steps + 1);
     TRoute& doc = window->Document();
