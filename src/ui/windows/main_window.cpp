@@ -402,7 +402,7 @@ void TfrmMain::BuildMenu() {
     AddItem(mnuOptions, "mnuRegister", strid::MenuRegisterExtension, "Associer l'extension",
             [this] { RegisterCommand(); });
     AddItem(mnuOptions, "mnuMapPlugin", strid::MenuMapPlugin, "Plugin carte...",
-            [this] { mnuMapPluginClick(*this); });
+            [this] { MapPluginSettings(); });
 
     QMenu* mnuGPS = AddMenu(mnuMain, "mnuGPS", -1, "&GPS");
     AddItem(mnuGPS, "mnuShowGPS", strid::MenuTransfer, "&Transfert...");

@@ -114,6 +114,10 @@ public:
     // Opens the catalogue's map under the reference position that is finer (+1)
     // or coarser (-1) than the current one; with the plug-in, zooms instead.
     void MapSearchCommand(int direction);
+    // Options > Map plug-in, and the move of the document between the plug-in's
+    // calibration and the picture's one that follows OK (main_window_plugin_switch.cpp).
+    void MapPluginSettings();
+    void SwitchMapCalibration();
     void UndoCommand();
     // The import dialog on the document, with the file when one is named; true
     // when the document took the imported data.
@@ -176,7 +180,8 @@ public:
     // Captures that belong to other pages and windows, installed by them: the beacon
     // page's position and new-beacon buttons (btBaliseClic, btAddBalise), and the
     // releve entry dialog's position button (any capture button of another window).
-    std::function<void(QWidget* button, const TPos& pos, const TAltitude& altitude, bool interp)> baliseCapture;
+    std::function<void(QWidget* button, const TPos& pos, const TAltitude& altitude, bool interp)>
+        baliseCapture;
     std::function<void(const TPos& pos)> relevePicked;
 
     // The windows that other parts of the program open from the route tool bar;
@@ -303,6 +308,8 @@ private:
     std::vector<QAction*> recentItems;
     std::unique_ptr<QAction> pluginMenuItem;
     std::function<void()> pluginCommand;
+    // The picture's calibration while the plug-in is in use; forgotten with the document.
+    std::unique_ptr<TScaler> savedCalibration;
     int tabsWidth = 0; // the pages' width before they were hidden
 
     // Map editing state.

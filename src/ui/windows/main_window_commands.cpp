@@ -116,6 +116,7 @@ void TfrmMain::NewDocument() {
     route->Reset();
     route->Scaler.Reset();
     route->Scaler.zoom = zoom;
+    savedCalibration.reset();
     LoadMapPicture();
     InvalidateMap();
     RefreshZoomControls();
@@ -169,6 +170,7 @@ void TfrmMain::OpenDocument(const std::string& fileName) {
         if (outcome) {
             read->Scaler.zoom = zoom;
             *route = std::move(*read);
+            savedCalibration.reset();
             undo->Clear();
             if (route->Scaler.PluginInUse()) AdoptPluginCalibration(zoom);
             LoadMapPicture();

@@ -315,6 +315,21 @@ struct PluginWindow : ::testing::Test {
     Harness f{TERVOLEN_TEST_PLUGIN};
 };
 
+// A kilometre of UTM zone 32 on a picture of 1000 pixels.
+void SetPictureCalibration(TScaler& s) {
+    s.frame[0] = TPixelPos{0, 1000};
+    s.frame[1] = TPixelPos{1000, 1000};
+    s.frame[2] = TPixelPos{0, 0};
+    s.origin.gridType = GridUTM;
+    s.origin.x = 500000;
+    s.origin.y = 5000000;
+    s.zone = 32;
+    s.datum = DatumWGS84;
+    s.axisLength.angular = false;
+    s.axisLength.distance = TDistance(1000, duMeters);
+    s.Recalculate();
+}
+
 } // namespace
 
 namespace {
@@ -420,17 +435,7 @@ TEST_F(PluginWindow, DocumentOpensUnderThePluginsCalibration) {
         GetOptions().UseMapPlugin = false;
         TRoute doc;
         TScaler& s = doc.Scaler;
-        s.frame[0] = TPixelPos{0, 1000};
-        s.frame[1] = TPixelPos{1000, 1000};
-        s.frame[2] = TPixelPos{0, 0};
-        s.origin.gridType = GridUTM;
-        s.origin.x = 500000;
-        s.origin.y = 5000000;
-        s.zone = 32;
-        s.datum = DatumWGS84;
-        s.axisLength.angular = false;
-        s.axisLength.distance = TDistance(1000, duMeters);
-        s.Recalculate();
+        SetPictureCalibration(s);
         TPos pos;
         pos.x = 500500;
         pos.y = 5000500;
@@ -465,6 +470,40 @@ TEST_F(PluginWindow, DocumentOpensUnderThePluginsCalibration) {
     ASSERT_TRUE(doc.Points.front().Pos.GetSemicircle(now, doc.Scaler));
     EXPECT_NEAR(now.lat, written.lat, 100);
     EXPECT_NEAR(doc.Points.front().Pos.x, 500500, 1);
+}
+// OK in the plug-in settings moves the document onto the plug-in's calibration and,
+// when the plug-in is switched off again, back onto the picture's own one.
+TEST_F(PluginWindow, SwitchingThePluginMovesTheDocumentAndBack) {
+    state.westEasting = 300000;
+    state.northNorthing = 5300000;
+    TRoute& doc = f.window->Document();
+    GetOptions().UseMapPlugin = false;
+    doc.Scaler.Reset();
+    SetPictureCalibration(doc.Scaler);
+    ASSERT_FALSE(doc.Scaler.PluginInUse());
+    TPos pos;
+    pos.x = 500500;
+    pos.y = 5000500;
+    doc.AddPoint(pos, TAltitude(500.0f), false, false, "", "");
+    TSemicircle before{};
+    ASSERT_TRUE(doc.Points.front().Pos.GetSemicircle(before, doc.Scaler));
+
+    GetOptions().UseMapPlugin = true;
+    f.window->SwitchMapCalibration();
+    ASSERT_TRUE(doc.Scaler.PluginInUse());
+    EXPECT_EQ(doc.Scaler.zone, 31) << "the plug-in's grid";
+    TSemicircle now{};
+    ASSERT_TRUE(doc.Points.front().Pos.GetSemicircle(now, doc.Scaler));
+    EXPECT_NEAR(now.lat, before.lat, 100);
+    EXPECT_NEAR(now.lon, before.lon, 100);
+
+    GetOptions().UseMapPlugin = false;
+    f.window->SwitchMapCalibration();
+    EXPECT_FALSE(doc.Scaler.PluginInUse());
+    EXPECT_EQ(doc.Scaler.zone, 32) << "the picture's calibration comes back";
+    EXPECT_DOUBLE_EQ(doc.Scaler.origin.x, 500000);
+    EXPECT_NEAR(doc.Points.front().Pos.x, 500500, 1);
+    EXPECT_NEAR(doc.Points.front().Pos.y, 5000500, 1);
 }
 #endif
 
