@@ -19,6 +19,7 @@ namespace {
 // No text of the program's table says it: the device's own failure is plain.
 constexpr char kCannotStart[] = "The printer could not start the page";
 constexpr char kCannotFinish[] = "The printer could not finish the job";
+constexpr char kCannotPrint[] = "The printer could not print the page";
 
 } // namespace
 
@@ -49,5 +50,10 @@ platform::TOutcome PrintRoute(TRoute& route, QPaintDevice& device, TPrintParams&
     const bool finished = painter.end();
     if (failed) return platform::TOutcome::Failure(failure);
     if (!finished) return platform::TOutcome::Failure(kCannotFinish);
+    return {};
+}
+
+platform::TOutcome PrintCurvePage(TRoute& route, QPagedPaintDevice& device, TPrintParams& params) {
+    if (!route.PrintDeniv(device, params)) return platform::TOutcome::Failure(kCannotPrint);
     return {};
 }

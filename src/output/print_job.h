@@ -7,6 +7,7 @@
 
 #include <string>
 
+class QPagedPaintDevice;
 class QPaintDevice;
 class TPrintParams;
 class TRoute;
@@ -21,3 +22,8 @@ std::string PrintJobTitle(const TRoute& route);
 // page prints all the same.
 platform::TOutcome PrintRoute(TRoute& route, QPaintDevice& device, TPrintParams& params,
                               platform::TProgress& progress = platform::NoProgress());
+
+// The elevation page of the route as one landscape job on the device; the
+// params take the device's resolution. A job that cannot be opened or finished
+// is a failure carrying the text to show.
+platform::TOutcome PrintCurvePage(TRoute& route, QPagedPaintDevice& device, TPrintParams& params);

@@ -3,6 +3,7 @@
 #include "foundation/options.h"
 #include "foundation/pixel.h"
 #include "foundation/print_params.h"
+#include "output/route_map.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -69,4 +70,11 @@ void ScaleSizesForPreview(TOptions& o, int previewWidth, const TPrintParams& par
     o.SymbolZoomPercent = Clamp16(50 * q / 100);
     o.GeoGridPenWidth = Clamp16(q / 100);
     o.ScalerCrosses = Clamp16(2 * q / 100);
+}
+
+bool DrawRouteMapPreview(TRoute& route, TCanvas& canvas, int width, int height, const TPrintParams& params) {
+    TOptions& options = GetOptions();
+    const TOptions::SizeSaver sizes(&options);
+    ScaleSizesForPreview(options, width, params);
+    return DrawRouteMap(route, &canvas, width, height, params);
 }

@@ -2,8 +2,10 @@
 // The size block of the options (pens, marks, fonts, in screen pixels) rescaled
 // for a printer page or a small preview. Callers save the sizes first
 // (TOptions::SizeSaver) and get them back afterwards.
+class TCanvas;
 class TOptions;
 class TPrintParams;
+class TRoute;
 
 // A line of one screen pixel becomes 0.2 mm on paper, grown with the size
 // percentage; pixelsPerMm is the device's resolution.
@@ -11,3 +13,7 @@ void ScaleSizesForPrinter(TOptions& options, int sizePercent, double pixelsPerMm
 
 // The sizes for a preview previewWidth pixels wide at the params' size percentage.
 void ScaleSizesForPreview(TOptions& options, int previewWidth, const TPrintParams& params);
+
+// The route map drawn on a preview of width x height pixels, the sizes rescaled
+// for that width during the drawing only; false as for DrawRouteMap.
+bool DrawRouteMapPreview(TRoute& route, TCanvas& canvas, int width, int height, const TPrintParams& params);

@@ -279,22 +279,32 @@ void TfrmImport::btMapClick() {
     ChangeMap(chosen);
 }
 
-// The preview fitted into the box: the whole map picture, or the data when there is none.
+platform::THook<TImportPreviewDrawing>& ImportPreviewDrawing() {
+    static platform::THook<TImportPreviewDrawing> hook;
+    return hook;
+}
+
+// The preview through the installed drawing; without one, fitted into the box:
+// the whole map picture, or the data when there is none.
 void TfrmImport::PaintPreview(QWidget& box) {
     QPainter painter(&box);
     painter.fillRect(box.rect(), Qt::white);
     if (!preview) return;
     TScaler& scaler = preview->Scaler;
-    const double savedZoom = scaler.zoom;
     std::optional<qorUtil::TWaitCursor> wait;
     int width = 0;
     int height = 0;
     const bool picture =
         !scaler.PluginInUse() && scaler.GetMapSize(width, height, false) && width > 0 && height > 0;
+    if (picture && (width > 3000 || height > 3000)) wait.emplace();
+    if (ImportPreviewDrawing()) {
+        ImportPreviewDrawing().Call(*preview, painter, box.width(), box.height());
+        return;
+    }
+    const double savedZoom = scaler.zoom;
     double zoom = 1.0;
     QPointF shift(0.0, 0.0);
     if (picture) {
-        if (width > 3000 || height > 3000) wait.emplace();
         zoom = std::min(box.width() / double(width), box.height() / double(height));
     } else {
         scaler.zoom = 1.0;

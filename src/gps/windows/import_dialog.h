@@ -4,6 +4,7 @@
 // the current map or on a map the user picks. OK replaces the document by the
 // preview after pushing one undo step.
 #include "foundation/windows/dialog_base.h"
+#include "platform/hook.h"
 
 #include <memory>
 #include <string>
@@ -12,11 +13,18 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPainter;
 class QPushButton;
 class QWidget;
 class TGPSFile;
 class TRoute;
 class TUndo;
+
+// The preview drawn as the printed map is (the route map at a preview's sizes),
+// width x height pixels on white. The printing area lies above this one, so it
+// installs the drawing at start-up; without it the dialog fits the preview itself.
+using TImportPreviewDrawing = void(TRoute& preview, QPainter& painter, int width, int height);
+platform::THook<TImportPreviewDrawing>& ImportPreviewDrawing();
 
 class TfrmImport : public TDialogBase {
     Q_OBJECT

@@ -51,6 +51,8 @@ constexpr const char* kMapScales[] = {"10000",  "12500",  "25000",  "30000",  "3
 constexpr const char* kFitModes[] = {"Route",           "Bitmap", "Both",     "Route in Map",
                                      "Sel. (1st->Lst)", "Part :", "Section :"};
 constexpr int kLargestExport = 4000;
+constexpr int kCurveExportWidth = 800;
+constexpr int kCurveExportHeight = 300;
 
 // A decimal field: an unreadable number leaves the value as it was.
 void ReadDouble(const QString& text, double& value) {
@@ -502,11 +504,26 @@ void TfrmPrint::PaintPreview(QPainter& painter, int width, int height) {
     } busyEnd{busy_};
     TOptions::SizeSaver sizes(&GetOptions());
     SetStatusError("");
-    if (!MapPageActive()) return; // the elevation curve page has no drawing of its own yet
-    ScaleSizesForPreview(GetOptions(), width, *params_);
+    bool fits = false;
+    if (MapPageActive()) {
+        TCanvas canvas(painter, &printedRoute_->Scaler);
+        fits = DrawRouteMapPreview(*printedRoute_, canvas, width, height, *params_);
+    } else {
+        fits = PaintCurvePreview(painter, width, height);
+    }
+    if (!fits) SetStatusError(LoadStr(strid::PrintableZoneOverflow));
+}
+
+// The curve page at the preview's paper scale, with sizes for a small sheet.
+bool TfrmPrint::PaintCurvePreview(QPainter& painter, int width, int height) {
+    TOptions& o = GetOptions();
+    o.FontSize = static_cast<std::int16_t>(std::max(3, width / 80));
+    o.CurveWidth = 2;
+    o.PointSize = 1;
+    o.CurrentPointSize = 1;
+    printedRoute_->ComputeDenivTransform(TRect{0, 0, width, height}, params_);
     TCanvas canvas(painter, &printedRoute_->Scaler);
-    if (!DrawRouteMap(*printedRoute_, &canvas, width, height, *params_))
-        SetStatusError(LoadStr(strid::PrintableZoneOverflow));
+    return printedRoute_->DrawDenivPage(canvas, *params_);
 }
 
 bool TfrmPrint::eventFilter(QObject* watched, QEvent* event) {
@@ -603,16 +620,23 @@ void TfrmPrint::cbMapsClick() {
 
 // ---- Printing and export ----
 
-platform::TOutcome TfrmPrint::PrintMapPage() {
-    if (printer_.outputFormat() == QPrinter::PdfFormat) {
-        std::string file = pdfFile_.empty() ? printer_.outputFileName().toStdString() : pdfFile_;
-        if (file.empty())
-            file = qorUtil::ExecuteFileDialog("pdf", "PDF (*.pdf)|*.pdf|", printedRoute_->Name, true,
-                                              qorUtil::PlainCaption(btOk->text().toStdString()));
-        if (file.empty()) return platform::TOutcome::Cancelled();
-        printer_.setOutputFileName(QString::fromStdString(file));
-    }
+// No printer installed: the PDF file of the job, asked for when none is named.
+platform::TOutcome TfrmPrint::ChoosePdfFile() {
+    if (printer_.outputFormat() != QPrinter::PdfFormat) return {};
+    std::string file = pdfFile_.empty() ? printer_.outputFileName().toStdString() : pdfFile_;
+    if (file.empty())
+        file = qorUtil::ExecuteFileDialog("pdf", "PDF (*.pdf)|*.pdf|", printedRoute_->Name, true,
+                                          qorUtil::PlainCaption(btOk->text().toStdString()));
+    if (file.empty()) return platform::TOutcome::Cancelled();
+    printer_.setOutputFileName(QString::fromStdString(file));
+    return {};
+}
+
+// The active page as one job titled after the route.
+platform::TOutcome TfrmPrint::PrintPage() {
+    if (platform::TOutcome pdf = ChoosePdfFile(); !pdf) return pdf;
     printer_.setDocName(QString::fromStdString(PrintJobTitle(*printedRoute_)));
+    if (!MapPageActive()) return PrintCurvePage(*printedRoute_, printer_, *params_);
     platform::TCallbackProgress progress([this](std::int64_t done, std::int64_t total) {
         PrintProgress(done >= total ? -1
                                     : static_cast<int>(
@@ -644,8 +668,7 @@ void TfrmPrint::btOkClick() {
             ~TBusyEnd() { busy = false; }
         } busyEnd{busy_};
         const qorUtil::TWaitCursor wait;
-        // The elevation curve page has no printing of its own yet: only the map page prints.
-        if (MapPageActive()) outcome = PrintMapPage();
+        outcome = PrintPage();
         if (outcome && settingsChanged_) StoreSettings();
     }
     LayoutPreview(); // the print job set the params for the printer: back to the preview's
@@ -667,9 +690,9 @@ void TfrmPrint::btExportClick() {
     std::string name = documentRoute_->FileName.empty() ? "temp" : document.completeBaseName().toStdString();
     if (!MapPageActive()) name += LoadStr(strid::ElevationSuffix);
     const std::string caption = qorUtil::PlainCaption(btExport->text().toStdString());
-    const std::string file =
-        qorUtil::ExecuteFileDialog(MapPageActive() ? "bmp" : "emf", LoadStr(strid::ExportPictureFilter),
-                                   folder + "/" + name, true, caption);
+    // No metafile exporter yet: both pages offer a picture first.
+    const std::string file = qorUtil::ExecuteFileDialog("bmp", LoadStr(strid::ExportPictureFilter),
+                                                        folder + "/" + name, true, caption);
     if (file.empty()) return;
 
     platform::TOutcome outcome = platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
@@ -687,6 +710,8 @@ void TfrmPrint::btExportClick() {
         }
         platform::TCallbackProgress progress;
         outcome = ExportMapPicture(*printedRoute_, width, height, picture, file, progress);
+    } else {
+        outcome = ExportCurvePicture(*printedRoute_, kCurveExportWidth, kCurveExportHeight, file);
     }
     if (!outcome) SetStatusError(LoadStr(strid::ExportFailed));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The print window: the document's map page (or its elevation-curve page) with
+// The print window: the document's map page or its elevation-curve page, with
 // a live preview on a scaled sheet of paper, the printer, the framing, the
 // scale and the decorations, a change of map for this print only, and the
 // export of what the preview shows. Printing goes through QPrinter to a CUPS
@@ -79,7 +79,9 @@ private:
     void SetStatusInfo(const std::string& text);
     void PrintProgress(int percent);
     bool MapPageActive() const;
-    platform::TOutcome PrintMapPage();
+    platform::TOutcome ChoosePdfFile();
+    platform::TOutcome PrintPage();
+    bool PaintCurvePreview(QPainter& painter, int width, int height);
     void StoreSettings();
     void btSetupClick();
 

@@ -10,6 +10,7 @@
 #include "foundation/util_guards.h"
 #include "foundation/windows/dialog_base.h"
 #include "foundation/windows/localize_form.h"
+#include "gps/windows/import_dialog.h"
 #include "platform/ui_provider.h"
 #include "route/gps_symbols.h"
 #include "route/undo.h"
@@ -17,6 +18,7 @@
 #include "ui/symbol_image_lists.h"
 #include "ui/windows/deniv_opener.h"
 #include "ui/windows/calibration_page.h"
+#include "ui/windows/import_preview.h"
 #include "ui/windows/main_window_link.h"
 #include "ui/windows/map_dialog_openers.h"
 #include "ui/windows/map_view.h"
@@ -106,6 +108,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_un
     RefreshScalerPage();
     qApp->installEventFilter(this);
     link = std::make_unique<TMainWindowLink>(*this);
+    ImportPreviewDrawing().Install(DrawImportPreview); // the import preview as the printed map
     RefreshEditingPages();
     constructed = true;
 }
@@ -116,6 +119,7 @@ TfrmMain::~TfrmMain() {
     StopSatellites();
     GarminSymbolImages().Install(nullptr);
     AprsSymbolImages().Install(nullptr);
+    if (ImportPreviewDrawing().Get() == DrawImportPreview) ImportPreviewDrawing().Install(nullptr);
     // The pages go while the window's members still stand.
     delete takeCentralWidget();
 }

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 
 #include <regex>
 
@@ -56,6 +57,22 @@ protected:
     void SetFit(int mode) {
         Child<QComboBox>("cbFit")->setCurrentIndex(mode);
         dialog.rdgFitModeClick();
+    }
+    // The elevation-curve page at 100 m along and 100 m up per centimetre, a named summit on it.
+    void ShowCurvePage() {
+        std::next(route.Points.begin())->Name = "Summit";
+        params.ScaleX = 0.1;
+        params.ScaleXUnit = duKilometers;
+        params.ScaleY = 100.0f;
+        dialog.Setup(&route, &params);
+        Child<QTabWidget>("tabPrint")->setCurrentWidget(Child<QWidget>("tsDeniv"));
+    }
+    static int Ink(const QImage& image) {
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += image.pixel(x, y) != qRgb(255, 255, 255);
+        return ink;
     }
 
     testing_support::ScopedRecordingUi ui;
@@ -138,11 +155,7 @@ TEST_F(PrintDialogTest, PreviewFollowsTheControls) {
     // Left beside the test program as a screenshot of the window.
     dialog.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/print_dialog.png"));
     ASSERT_FALSE(full.isNull());
-    int ink = 0;
-    for (int y = 0; y < full.height(); ++y)
-        for (int x = 0; x < full.width(); ++x)
-            ink += full.pixel(x, y) != qRgb(255, 255, 255);
-    EXPECT_GT(ink, full.width() * full.height() / 4) << "the map picture fills the preview";
+    EXPECT_GT(Ink(full), full.width() * full.height() / 4) << "the map picture fills the preview";
 
     Click("chkHideMap");
     EXPECT_NE(Preview(), full);
@@ -216,6 +229,58 @@ TEST_F(PrintDialogTest, ExportWritesThePreviewPicture) {
     dialog.btExportClick();
     EXPECT_EQ(dialog.StatusText(), "Export Failed!");
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "map.emf")));
+}
+
+TEST_F(PrintDialogTest, CurvePagePreviewsItsOwnDrawing) {
+    const QImage map = Preview();
+    ShowCurvePage();
+    EXPECT_EQ(dialog.Printer().pageLayout().orientation(), QPageLayout::Landscape);
+    const QImage curve = Preview();
+    ASSERT_FALSE(curve.isNull());
+    EXPECT_NE(curve, map);
+    // Ink, but no map picture under it: the curve, its grid and its labels on white.
+    EXPECT_GT(Ink(curve), 200);
+    EXPECT_LT(Ink(curve), curve.width() * curve.height() / 2);
+    EXPECT_FALSE(dialog.StatusIsError()) << dialog.StatusText();
+
+    Type("txScaleY", "50");
+    EXPECT_NE(Preview(), curve) << "the vertical scale stretches the curve";
+}
+
+TEST_F(PrintDialogTest, CurvePagePrintsOneLandscapeJob) {
+    REQUIRE_PEER("pdfinfo");
+    REQUIRE_PEER("pdftotext");
+    ShowCurvePage();
+    const std::string pdf = folder + "curve.pdf";
+    ui->fileAnswers.push_back({pdf});
+    dialog.btOkClick();
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(pdf)));
+    EXPECT_FALSE(dialog.StatusIsError()) << dialog.StatusText();
+    const auto info = testing_support::RunPeer("pdfinfo", {pdf});
+    EXPECT_TRUE(std::regex_search(info.out, std::regex(R"(Pages:\s+1\n)"))) << info.out;
+    EXPECT_TRUE(std::regex_search(info.out, std::regex(R"(Title:\s+Tervolen - Col de la Croix\n)")))
+        << info.out;
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(info.out, size, std::regex(R"(Page size:\s+([0-9.]+) x ([0-9.]+) pts)")))
+        << info.out;
+    EXPECT_GT(std::stod(size[1]), std::stod(size[2])) << "landscape\n" << info.out;
+    const auto text = testing_support::RunPeer("pdftotext", {"-raw", pdf, "-"});
+    EXPECT_NE(text.out.find("Summit"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Col de la Croix"), std::string::npos) << text.out;
+    // The preview has its own paper scale back after the printer's.
+    EXPECT_GT(params.CmPerPixelX, 2.54 / 1200 * 2);
+}
+
+TEST_F(PrintDialogTest, CurvePageExportsTheCurvePicture) {
+    ShowCurvePage();
+    const std::string png = folder + "curve.png";
+    ui->fileAnswers.push_back({png});
+    dialog.btExportClick();
+    const QImage written(QString::fromStdString(png));
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.size(), QSize(800, 300));
+    EXPECT_GT(Ink(written), 200);
+    EXPECT_NE(dialog.StatusText(), "Export Failed!");
 }
 
 TEST_F(PrintDialogTest, LargeExportAsksFirst) {
