@@ -2,7 +2,7 @@
 // the system clipboard as GPX and keeps it there until its standard input
 // closes; "read" waits for GPX on the clipboard, reads it as a document and
 // prints what it holds.
-#include "../geographic_frame.h"
+#include "../../geographic_frame.h"
 #include "foundation/c_format.h"
 #include "gps/windows/gpx_clipboard.h"
 #include "platform/system_info.h"
