@@ -54,11 +54,14 @@ fi
 step "tests under LC_ALL=fr_FR.UTF-8"
 LC_ALL=fr_FR.UTF-8 ctest --test-dir "$TOP/build/release" -j "$JOBS" --output-on-failure --timeout 900 "${filter[@]}"
 
-ui_windows="$TOP/build/release/tests/ui/ui_windows_tests"
-if [ -x "$ui_windows" ] && [[ ui_windows_tests =~ ${filter[1]:-.} ]]; then
-    step "window tests in a real X server (Xvfb); screenshots go to $(dirname "$ui_windows")"
-    (cd "$(dirname "$ui_windows")" && QT_QPA_PLATFORM=xcb TZ=UTC xvfb-run -a "$ui_windows" --gtest_brief=1)
-fi
+# Every window test program runs again in a real X server; each leaves its
+# screenshots beside itself (build/release/tests/<area>/).
+while IFS= read -r windows_tests; do
+    name=$(basename "$windows_tests")
+    [[ $name =~ ${filter[1]:-.} ]] || continue
+    step "$name in a real X server (Xvfb); screenshots go to $(dirname "$windows_tests")"
+    (cd "$(dirname "$windows_tests")" && QT_QPA_PLATFORM=xcb TZ=UTC xvfb-run -a "$windows_tests" --gtest_brief=1)
+done < <(find "$TOP/build/release/tests" -name '*_windows_tests' -type f -perm -u+x | sort)
 
 # One clang build serves both the sanitizer run of the core tests and the fuzz
 # targets: every library is built once with AddressSanitizer, UBSan and the
