@@ -32,7 +32,8 @@ bool NmeaAngle(const std::string& value, const std::string& hemisphere, double& 
 // hhmmss(.ss) as a fraction of a day; false when it is no time.
 bool NmeaTime(const std::string& text, double& fraction) {
     double v = 0.0;
-    if (text.size() < 6 || !ReadDouble(text, v) || v < 0) return false;
+    // 235959.99 at most: anything larger is no time (and would not fit an int).
+    if (text.size() < 6 || !ReadDouble(text, v) || !(v >= 0 && v < 240000)) return false;
     const int whole = static_cast<int>(v);
     const int h = whole / 10000, m = whole / 100 % 100, s = whole % 100;
     if (h > 23 || m > 59 || s > 59) return false;

@@ -51,6 +51,16 @@ TEST(Nmea, InvalidFixesAddNoPointAndMagellanWaypointsAreUnique) {
     EXPECT_FLOAT_EQ(data.waypoints[0].position.alt, 2770.0f);
 }
 
+TEST(Nmea, TimeBeyondADayIsNoTime) {
+    // Found by fuzzing: a time field too large for the clock (and for an int).
+    const TGPSFile data = Load("t.log", "$GPRMC,9300040000,A,4530.000,N,00615.000,E,0,0,140713,,*00\r\n"
+                                        "$GPRMC,246000,A,4530.000,N,00615.000,E,0,0,140713,,*00\r\n");
+    ASSERT_EQ(data.tracks.size(), 1u);
+    ASSERT_EQ(data.tracks[0].points.size(), 2u) << "the fixes stay, without a time";
+    for (const auto& point : data.tracks[0].points)
+        EXPECT_DOUBLE_EQ(point.date, 0.0);
+}
+
 TEST(Cetus, HeaderDatesSegmentsAndFixQuality) {
     const TGPSFile data =
         Load("c.txt", "Cetus GPS trackdata\r\nDescription : None\r\nGPS receiver : eTrex\r\n"
