@@ -5,6 +5,7 @@
 #include "foundation/windows/dialog_base.h"
 #include "route/undo.h"
 #include "ui/windows/color_panel.h"
+#include "ui/windows/deniv_opener.h"
 #include "ui/windows/main_window.h"
 
 #include <QCheckBox>
@@ -60,6 +61,7 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
     btRight = button("btRight", -1, ">");
     btAdd = button("btAdd", -1, "+");
     btInsert = button("btInsert", -1, "Insérer");
+    btSuppr = button("btSuppr", strid::ButtonDelete, "&Supprimer");
     btPointClic = button("btPointClic", strid::ButtonClick, "&Cliquer");
     grid->addWidget(new QLabel(QStringLiteral("x"), this), 0, 0);
     grid->addWidget(txX, 0, 1, 1, 2);
@@ -78,6 +80,7 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
     grid->addWidget(btRight, 5, 1);
     grid->addWidget(btInsert, 5, 2);
     grid->addWidget(btAdd, 5, 3);
+    grid->addWidget(btSuppr, 6, 2);
 
     // Positions and altitudes apply when their edit is left; names as they are typed.
     for (QLineEdit* e : {txX, txY, txZ})
@@ -94,6 +97,8 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
             [this] { main_.PageHandler([&] { DefaultColorClicked(); }); });
     connect(btLeft, &QPushButton::clicked, this, [this] { main_.PageHandler([&] { main_.OnBouge(-1); }); });
     connect(btRight, &QPushButton::clicked, this, [this] { main_.PageHandler([&] { main_.OnBouge(+1); }); });
+    connect(btSuppr, &QPushButton::clicked, this,
+            [this] { main_.PageHandler([&] { main_.DeleteSelectedPoints(); }); });
     for (QPushButton* b : {btAdd, btInsert, btPointClic})
         connect(b, &QPushButton::clicked, this,
                 [this, b] { main_.PageHandler([&] { main_.SetCaptureMode(b); }); });
@@ -104,8 +109,8 @@ void TPointPanel::Refresh() {
     updating_ = true;
     TRoute& doc = main_.Document();
     const bool has = !doc.Points.empty() && doc.Current != doc.Points.end();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{txX, txY, txZ, txNom, chkInter, chkStart, btInsert, btPointClic})
+    for (QWidget* w : std::initializer_list<QWidget*>{txX, txY, txZ, txNom, chkInter, chkStart, btInsert,
+                                                      btSuppr, btPointClic})
         w->setEnabled(has);
     btLeft->setEnabled(has && doc.Current != doc.Points.begin());
     btRight->setEnabled(has && std::next(doc.Current) != doc.Points.end());
@@ -150,6 +155,9 @@ bool TPointPanel::OnInputChange(QWidget* sender) {
         TRoute& doc = main_.Document();
         doc.ComputeDistances();
         main_.InvalidateMap();
+        // The lengths and the profile follow the edited points.
+        main_.RefreshRouteInfo();
+        DenivWindowRefresh();
     }
     return changed;
 }

@@ -40,6 +40,7 @@ public:
     QPushButton* btRight;
     QPushButton* btAdd;
     QPushButton* btInsert;
+    QPushButton* btSuppr;
     QPushButton* btPointClic;
 
 private:

@@ -4,6 +4,7 @@
 
 #include "route/undo.h"
 #include "ui/windows/balise_page.h"
+#include "ui/windows/point_panel.h"
 #include "ui/windows/releve_dialog.h"
 #include "ui/windows/releve_page.h"
 #include "ui/windows/route_info_panel.h"
@@ -270,4 +271,32 @@ TEST_F(EditingPages, RenamingAReleveRowRenamesItsStartPoint) {
     EXPECT_EQ(Doc().Releves.size(), 1u);
     EXPECT_EQ(Doc().CurrentReleve, 0);
     EXPECT_EQ(list->topLevelItemCount(), 1);
+}
+
+TEST_F(EditingPages, PointPanelEditsRefreshTheInformationListAndDeleteRemovesTheSelection) {
+    AddPoints(4);
+    window->RefreshEditingPages();
+    const auto lengthRow = [&] {
+        for (const std::string& line : window->RouteInfoPanel()->Lines())
+            if (line.rfind("3D length", 0) == 0) return line;
+        return std::string();
+    };
+    window->RefreshPointPanel();
+    TPointPanel& panel = window->PointPanel();
+    const std::string before = lengthRow();
+    panel.txZ->setText(QStringLiteral("900"));
+    panel.txZ->setModified(true);
+    ASSERT_TRUE(panel.OnInputChange(panel.txZ));
+    EXPECT_NE(lengthRow(), before) << "a higher first point lengthens the 3D length at once";
+
+    ASSERT_TRUE(panel.btSuppr->isEnabled());
+    const std::size_t undos = window->Undo().Count();
+    panel.btSuppr->click();
+    ASSERT_EQ(Doc().Points.size(), 3u);
+    EXPECT_EQ(Doc().Points.front().Name, "p1");
+    EXPECT_EQ(window->Undo().Count(), undos + 1);
+    Doc().Points.clear();
+    Doc().Current = Doc().Points.end();
+    window->RefreshPointPanel();
+    EXPECT_FALSE(panel.btSuppr->isEnabled()) << "nothing to delete";
 }
