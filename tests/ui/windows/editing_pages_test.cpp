@@ -300,3 +300,59 @@ TEST_F(EditingPages, PointPanelEditsRefreshTheInformationListAndDeleteRemovesThe
     window->RefreshPointPanel();
     EXPECT_FALSE(panel.btSuppr->isEnabled()) << "nothing to delete";
 }
+
+TEST_F(EditingPages, PointPanelShowsWhatTheSelectedPointsShare) {
+    AddPoints(4); // altitudes 100, 200, 100, 200
+    std::vector<TWayPoint*> p;
+    for (TWayPoint& point : Doc().Points)
+        p.push_back(&point);
+    TPointPanel& panel = window->PointPanel();
+    window->RefreshPointPanel();
+    EXPECT_TRUE(panel.txX->isEnabled());
+    EXPECT_FALSE(panel.chkStart->isEnabled()) << "the first point opens no section";
+    EXPECT_FALSE(panel.chkDefaultColor->isEnabled()) << "the first point has no incoming segment";
+
+    p[2]->Selected = true;
+    window->RefreshPointPanel();
+    EXPECT_FALSE(panel.txX->isEnabled());
+    EXPECT_TRUE(panel.txX->text().isEmpty());
+    EXPECT_EQ(panel.txZ->text().toStdString(), p[0]->Altitude.Text()) << "both at 100";
+    EXPECT_TRUE(panel.txNom->text().isEmpty()) << "p0 and p2 differ";
+    EXPECT_EQ(panel.chkInter->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(panel.chkDefaultColor->isEnabled());
+
+    p[1]->Selected = true;
+    p[1]->Interp = true;
+    window->RefreshPointPanel();
+    EXPECT_TRUE(panel.txZ->text().isEmpty()) << "100 and 200";
+    EXPECT_EQ(panel.chkInter->checkState(), Qt::PartiallyChecked);
+
+    // An empty name field keeps the different names; a typed name goes to every selected point.
+    const std::size_t undos = window->Undo().Count();
+    EXPECT_FALSE(panel.OnInputChange(panel.txNom));
+    EXPECT_EQ(p[1]->Name, "p1");
+    panel.txNom->setText(QStringLiteral("Col"));
+    ASSERT_TRUE(panel.OnInputChange(panel.txNom));
+    for (int i : {0, 1, 2})
+        EXPECT_EQ(p[i]->Name, "Col");
+    EXPECT_EQ(p[3]->Name, "p3");
+    EXPECT_EQ(window->Undo().Count(), undos + 1);
+
+    // One symbol for every selected point; points that differ select no entry.
+    ASSERT_GT(panel.cbPointSymbols->count(), 2);
+    panel.cbPointSymbols->setCurrentIndex(2);
+    ASSERT_TRUE(panel.OnInputChange(panel.cbPointSymbols));
+    const int code = panel.cbPointSymbols->itemData(2).toInt();
+    for (int i : {0, 1, 2})
+        EXPECT_EQ(p[i]->Symbol, code);
+    EXPECT_EQ(p[3]->Symbol, kNoSymbol);
+    window->RefreshPointPanel();
+    EXPECT_EQ(panel.cbPointSymbols->currentIndex(), 2);
+    p[3]->Selected = true;
+    window->RefreshPointPanel();
+    EXPECT_EQ(panel.cbPointSymbols->currentIndex(), -1);
+    panel.cbPointSymbols->setCurrentIndex(0);
+    ASSERT_TRUE(panel.OnInputChange(panel.cbPointSymbols));
+    for (TWayPoint* point : p)
+        EXPECT_EQ(point->Symbol, kNoSymbol) << "entry 0 is no symbol";
+}
