@@ -7,12 +7,15 @@
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
 #include "route/canvas.h"
+#include "ui/windows/balise_page.h"
+#include "ui/windows/route_info_panel.h"
 #include "ui/zoom_steps.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTreeWidget>
 
 using namespace mainWindowTest;
 
@@ -401,6 +404,30 @@ TEST_F(MapEditing, AssistantFrameMovedByClicksAndAppliedKeepsTheDrawing) {
     EXPECT_NEAR(Points()[0].Screen.x, 100, 1e-6);
     window->UndoCommand();
     EXPECT_NEAR(Points()[0].Pos.x, MapAt(kPoints[0]).x, 1e-6);
+}
+
+TEST_F(MapEditing, DragsRefreshTheInformationListAndTheBeaconTree) {
+    window->RefreshEditingPages();
+    const auto lines = [&] { return window->RouteInfoPanel()->Lines(); };
+    const std::vector<std::string> before = lines();
+    Press(kPoints[2]);
+    MoveHeld(kPoints[2] + QPoint(40, 60));
+    Release(kPoints[2] + QPoint(40, 60));
+    EXPECT_NE(lines(), before) << "a longer route shows at once";
+
+    TRoute& doc = window->Document();
+    TWayPoint beacon;
+    beacon.Pos = MapAt(QPoint(450, 100));
+    beacon.RecalcScreen(doc.Scaler);
+    doc.BaliseSets[0].Points.push_back(beacon);
+    QTreeWidget* tree = window->BalisePage()->Tree();
+    ASSERT_EQ(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("no beacon")) << "not yet listed";
+    Press(QPoint(450, 100));
+    MoveHeld(QPoint(460, 120));
+    Release(QPoint(460, 120));
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    EXPECT_NE(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("no beacon"))
+        << "the dragged beacon is listed";
 }
 
 TEST_F(MapEditing, LabelAndBeaconDragsMoveWhatWasPressed) {
