@@ -430,6 +430,50 @@ TEST_F(MapEditing, DragsRefreshTheInformationListAndTheBeaconTree) {
         << "the dragged beacon is listed";
 }
 
+TEST_F(MapEditing, CaptureModesSayWhatAClickWillDo) {
+    const auto hover = [&](QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, mods);
+    };
+    const auto endsWith = [](const std::string& text, int id) {
+        const std::string suffix = LoadStr(id);
+        return text.size() >= suffix.size() &&
+               text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    TPointPanel& panel = window->PointPanel();
+    panel.btAdd->click();
+    hover(QPoint(400, 300));
+    EXPECT_TRUE(endsWith(StatusText(), strid::HoverCreatingPoint)) << StatusText();
+    EXPECT_EQ(Box()->cursor().shape(), Qt::CrossCursor);
+    // Over a point without Ctrl the point is not offered; with Ctrl it is.
+    hover(kPoints[1]);
+    EXPECT_EQ(StatusText().find("Point "), std::string::npos) << StatusText();
+    EXPECT_TRUE(endsWith(StatusText(), strid::HoverCreatingPoint));
+    EXPECT_EQ(Box()->cursor().shape(), Qt::CrossCursor);
+    hover(kPoints[1], Qt::ControlModifier);
+    EXPECT_NE(StatusText().find("Point "), std::string::npos) << StatusText();
+    EXPECT_TRUE(endsWith(StatusText(), strid::HoverCreatingOnExisting)) << StatusText();
+    EXPECT_EQ(Box()->cursor().shape(), Qt::UpArrowCursor);
+    window->FormKeyDown(Qt::Key_Escape, Qt::NoModifier);
+
+    panel.btPointClic->click();
+    hover(QPoint(400, 300));
+    EXPECT_TRUE(endsWith(StatusText(), strid::HoverMovingPoint)) << StatusText();
+    hover(kPoints[0], Qt::ControlModifier);
+    EXPECT_TRUE(endsWith(StatusText(), strid::HoverMovingOnExisting)) << StatusText();
+    window->FormKeyDown(Qt::Key_Escape, Qt::NoModifier);
+    hover(QPoint(400, 300));
+    EXPECT_FALSE(endsWith(StatusText(), strid::HoverMovingPoint)) << "no capture, no suffix";
+    EXPECT_NE(Box()->cursor().shape(), Qt::CrossCursor);
+
+    // A calibration capture shows the picture pixel.
+    TCalibrationPage& page = window->CalibrationPage();
+    window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabScale")));
+    page.cbMethod->setCurrentIndex(1);
+    page.btAddCalPoint->click();
+    hover(QPoint(250, 150));
+    EXPECT_EQ(StatusText(), " Scale Definition - X = 250.000, Y = 150.000");
+}
+
 TEST_F(MapEditing, LabelAndBeaconDragsMoveWhatWasPressed) {
     // A label, away from its point.
     TRoute& doc = window->Document();
