@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -355,4 +356,57 @@ TEST_F(EditingPages, PointPanelShowsWhatTheSelectedPointsShare) {
     ASSERT_TRUE(panel.OnInputChange(panel.cbPointSymbols));
     for (TWayPoint* point : p)
         EXPECT_EQ(point->Symbol, kNoSymbol) << "entry 0 is no symbol";
+}
+
+TEST_F(EditingPages, F2OnTheReleveListRenamesTheSelectedReleve) {
+    TPos start;
+    start.x = 500000.0;
+    start.y = 4800000.0;
+    Doc().NewReleve(start, 500.0, 90.0, "a");
+    Doc().NewReleve(start, 800.0, 45.0, "b");
+    window->RefreshEditingPages();
+    window->show();
+    window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabReleve")));
+    QTreeWidget* list = window->RelevePage()->List();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const auto f2 = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QCoreApplication::sendEvent(list, &press);
+    };
+    const auto openEditor = [&]() -> QLineEdit* {
+        for (QLineEdit* e : list->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible()) return e;
+        return nullptr;
+    };
+    // The date column is current: F2 still edits the name.
+    list->setCurrentItem(list->topLevelItem(1), 1);
+    ASSERT_TRUE(list->topLevelItem(1)->isSelected());
+    f2();
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), list->topLevelItem(1)->text(0));
+    editor->setText(QStringLiteral("Nord"));
+    const auto key = [&](QWidget* to, int code) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+        QCoreApplication::sendEvent(to, &press);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    key(editor, Qt::Key_Return);
+    EXPECT_EQ(Doc().Releves[1].GetLabel(), "Nord");
+    EXPECT_NE(Doc().Releves[0].GetLabel(), "Nord");
+
+    // Escape in the focused editor drops the typed name (it does not leave the field and keep it).
+    f2();
+    editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    editor->setText(QStringLiteral("Sud"));
+    key(editor, Qt::Key_Escape);
+    EXPECT_EQ(openEditor(), nullptr);
+    EXPECT_EQ(Doc().Releves[1].GetLabel(), "Nord");
+
+    list->clearSelection();
+    f2();
+    EXPECT_EQ(openEditor(), nullptr) << "nothing selected, nothing to rename";
 }
