@@ -40,6 +40,22 @@ struct EditingPages : MainWindow {
         }
     }
 
+    // Two releves from one start, commented "c" and "d".
+    void AddTwoReleves() {
+        TPos start;
+        start.x = 500000.0;
+        start.y = 4800000.0;
+        Doc().NewReleve(start, 500.0, 90.0, "c");
+        Doc().NewReleve(start, 800.0, 45.0, "d");
+    }
+
+    // The route information's 3D length line.
+    std::string LengthRow() {
+        for (const std::string& line : window->RouteInfoPanel()->Lines())
+            if (line.rfind("3D length", 0) == 0) return line;
+        return std::string();
+    }
+
     void AddPoints(int count) {
         for (int i = 0; i < count; ++i) {
             TPos pos;
@@ -181,14 +197,9 @@ TEST_F(EditingPages, ReleveDialogAddsAReleveFromATypedPoint) {
 TEST_F(EditingPages, PointCommandsRefreshTheInformationList) {
     AddPoints(4);
     window->RefreshEditingPages();
-    const auto lengthRow = [&] {
-        for (const std::string& line : window->RouteInfoPanel()->Lines())
-            if (line.rfind("3D length", 0) == 0) return line;
-        return std::string();
-    };
-    const std::string before = lengthRow();
+    const std::string before = LengthRow();
     window->SmoothAltitudes(3);
-    EXPECT_NE(lengthRow(), before) << "smoothed altitudes shorten the 3D length at once";
+    EXPECT_NE(LengthRow(), before) << "smoothed altitudes shorten the 3D length at once";
     window->ReverseRoute();
     EXPECT_EQ(Doc().Points.front().Name, "p3");
     window->DeletePointNames();
@@ -254,11 +265,7 @@ TEST_F(EditingPages, ReleveDialogTakesAPickedPoint) {
 }
 
 TEST_F(EditingPages, RenamingAReleveRowRenamesItsStartPoint) {
-    TPos start;
-    start.x = 500000.0;
-    start.y = 4800000.0;
-    Doc().NewReleve(start, 500.0, 90.0, "c");
-    Doc().NewReleve(start, 800.0, 45.0, "d");
+    AddTwoReleves();
     Doc().Releves[0].GetLastPoint()->Name = "end";
     window->RefreshEditingPages();
     QTreeWidget* list = window->RelevePage()->List();
@@ -277,18 +284,13 @@ TEST_F(EditingPages, RenamingAReleveRowRenamesItsStartPoint) {
 TEST_F(EditingPages, PointPanelEditsRefreshTheInformationListAndDeleteRemovesTheSelection) {
     AddPoints(4);
     window->RefreshEditingPages();
-    const auto lengthRow = [&] {
-        for (const std::string& line : window->RouteInfoPanel()->Lines())
-            if (line.rfind("3D length", 0) == 0) return line;
-        return std::string();
-    };
     window->RefreshPointPanel();
     TPointPanel& panel = window->PointPanel();
-    const std::string before = lengthRow();
+    const std::string before = LengthRow();
     panel.txZ->setText(QStringLiteral("900"));
     panel.txZ->setModified(true);
     ASSERT_TRUE(panel.OnInputChange(panel.txZ));
-    EXPECT_NE(lengthRow(), before) << "a higher first point lengthens the 3D length at once";
+    EXPECT_NE(LengthRow(), before) << "a higher first point lengthens the 3D length at once";
 
     ASSERT_TRUE(panel.btSuppr->isEnabled());
     const std::size_t undos = window->Undo().Count();
@@ -359,11 +361,7 @@ TEST_F(EditingPages, PointPanelShowsWhatTheSelectedPointsShare) {
 }
 
 TEST_F(EditingPages, F2OnTheReleveListRenamesTheSelectedReleve) {
-    TPos start;
-    start.x = 500000.0;
-    start.y = 4800000.0;
-    Doc().NewReleve(start, 500.0, 90.0, "a");
-    Doc().NewReleve(start, 800.0, 45.0, "b");
+    AddTwoReleves();
     window->RefreshEditingPages();
     window->show();
     window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabReleve")));
