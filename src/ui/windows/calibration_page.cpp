@@ -1,6 +1,7 @@
 #include "ui/windows/calibration_page.h"
 
 #include "calibration/scaler.h"
+#include "calibration/windows/auto_scale_dialog.h"
 #include "foundation/c_format.h"
 #include "foundation/pixel.h"
 #include "foundation/string_ids.h"
@@ -12,8 +13,8 @@
 #include "route/route_visitors.h"
 #include "route/undo.h"
 #include "ui/auto_referential.h"
-#include "calibration/windows/auto_scale_dialog.h"
 #include "ui/windows/main_window.h"
+#include "ui/windows/map_dialog_openers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -61,15 +63,21 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
         NameComponent(b, name, tag);
         return b;
     };
+    auto label = [](QWidget* owner, const char* name, int tag, const char* caption) {
+        auto* l = new QLabel(QString::fromUtf8(caption), owner);
+        NameComponent(l, name, tag);
+        return l;
+    };
 
     cbMethod = new QComboBox(this);
     NameComponent(cbMethod, "cbMethod", -1);
     cbMethod->addItems({QString::fromStdString(LoadStr(strid::CalMethodFrame)),
                         QString::fromStdString(LoadStr(strid::CalMethodPoints))});
+    layout->addWidget(label(this, "lbMethod", strid::LabelMethod, "Méthode :"));
     layout->addWidget(cbMethod);
 
     auto* grpSystem = new QGroupBox(QStringLiteral("GPS System"), this);
-    NameComponent(grpSystem, "grpSystem", -1);
+    NameComponent(grpSystem, "grpSystem", strid::GroupGpsSystem);
     auto* system = new QFormLayout(grpSystem);
     cbGrid = new QComboBox(grpSystem);
     NameComponent(cbGrid, "cbGrid", -1);
@@ -79,9 +87,9 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
         cbGrid->addItem(QString::fromStdString(g));
     txUTM = edit(grpSystem, "txUTM");
     chkSouth = new QCheckBox(QStringLiteral("Sud"), grpSystem);
-    NameComponent(chkSouth, "chkSouth", -1);
-    system->addRow(QStringLiteral("Grille :"), cbGrid);
-    system->addRow(QStringLiteral("Zone UTM :"), txUTM);
+    NameComponent(chkSouth, "chkSouth", strid::CheckSouthern);
+    system->addRow(label(grpSystem, "lbGrid", strid::LabelGrid, "Grille :"), cbGrid);
+    system->addRow(label(grpSystem, "lbUTM", strid::LabelUtmZone, "Zone UTM :"), txUTM);
     system->addRow(QString(), chkSouth);
     cbDatum = new QComboBox(grpSystem);
     NameComponent(cbDatum, "cbDatum", -1);
@@ -93,7 +101,7 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     layout->addWidget(grpSystem);
 
     grpScale = new QGroupBox(QStringLiteral("Référentiel"), this);
-    NameComponent(grpScale, "grpScale", -1);
+    NameComponent(grpScale, "grpScale", strid::GroupReferential);
     auto* scale = new QGridLayout(grpScale);
     txScaleLen = edit(grpScale, "txScaleLen");
     txMapX = edit(grpScale, "txMapX");
@@ -101,20 +109,45 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     btPoint1 = button(grpScale, "btPoint1", strid::ButtonClick, "&Cliquer");
     btPoint2 = button(grpScale, "btPoint2", strid::ButtonClick, "&Cliquer");
     btPoint3 = button(grpScale, "btPoint3", strid::ButtonClick, "&Cliquer");
-    scale->addWidget(new QLabel(QStringLiteral("Longueur des axes :"), grpScale), 0, 0);
+    cbUnit = new QComboBox(grpScale);
+    NameComponent(cbUnit, "cbUnit", -1);
+    lbDMS = label(grpScale, "lbDMS", -1, "");
+    // The marks of the frame points: a click centres the view on the point.
+    const auto mark = [grpScale = grpScale](const char* name) {
+        auto* b = new QPushButton(grpScale->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                  QString(), grpScale);
+        NameComponent(b, name, -1);
+        b->setFlat(true);
+        b->setCursor(Qt::PointingHandCursor);
+        return b;
+    };
+    imOrigin = mark("imOrigin");
+    imX = mark("imX");
+    imY = mark("imY");
+    scale->addWidget(label(grpScale, "lbScaleLen", strid::LabelAxisLength, "Longueur des axes :"), 0, 0);
     scale->addWidget(txScaleLen, 0, 1);
-    scale->addWidget(new QLabel(QStringLiteral("Origine"), grpScale), 1, 0);
+    scale->addWidget(cbUnit, 0, 2);
+    scale->addWidget(lbDMS, 0, 3);
+    scale->addWidget(label(grpScale, "lbOrigin", strid::LabelOrigin, "Origine"), 1, 0);
     scale->addWidget(btPoint1, 1, 1);
-    scale->addWidget(new QLabel(QStringLiteral("Axe X"), grpScale), 2, 0);
+    scale->addWidget(imOrigin, 1, 2);
+    scale->addWidget(label(grpScale, "lbXAxis", strid::LabelXAxis, "Axe X"), 2, 0);
     scale->addWidget(btPoint2, 2, 1);
-    scale->addWidget(new QLabel(QStringLiteral("Axe Y"), grpScale), 3, 0);
+    scale->addWidget(imX, 2, 2);
+    scale->addWidget(label(grpScale, "lbYAxis", strid::LabelYAxis, "Axe Y"), 3, 0);
     scale->addWidget(btPoint3, 3, 1);
-    scale->addWidget(txMapX, 4, 0);
-    scale->addWidget(txMapY, 4, 1);
+    scale->addWidget(imY, 3, 2);
+    scale->addWidget(label(grpScale, "lbOriginCoordinates", strid::LabelOriginCoordinates,
+                           "Coordonnées GPS de l'origine :"),
+                     4, 0, 1, 3);
+    scale->addWidget(txMapX, 5, 0);
+    scale->addWidget(txMapY, 5, 1);
     btAuto = button(grpScale, "btAuto", -1, "Aut&o");
-    btAssist = button(grpScale, "btAssist", -1, "&Calculer...");
-    scale->addWidget(btAuto, 5, 0);
-    scale->addWidget(btAssist, 5, 1);
+    btAssist = button(grpScale, "btAssist", strid::ButtonCompute, "&Calculer...");
+    scale->addWidget(btAuto, 6, 0);
+    scale->addWidget(btAssist, 6, 1);
+    btCal = button(grpScale, "btCal", strid::ButtonGridChecking, "Vérification grille...");
+    scale->addWidget(btCal, 7, 0, 1, 2);
     layout->addWidget(grpScale);
 
     grpMatScaler = new QGroupBox(this);
@@ -138,11 +171,23 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     mat->addWidget(btCalPointClic, 1, 2);
     mat->addWidget(btAddCalPoint, 2, 0);
     mat->addWidget(btDelCalPoint, 2, 1);
-    mat->addWidget(new QLabel(QStringLiteral("Degré :"), grpMatScaler), 3, 0);
+    mat->addWidget(label(grpMatScaler, "lbDegree", strid::LabelDegree, "Degré :"), 3, 0);
     mat->addWidget(txDegree, 3, 1);
     mat->addWidget(lbIsGps, 4, 0, 1, 3);
     mat->addWidget(lbPrecision, 5, 0, 1, 3);
     layout->addWidget(grpMatScaler);
+
+    auto* grid = new QHBoxLayout;
+    chkShowGrid = new QCheckBox(QStringLiteral("Voir la &grille"), this);
+    NameComponent(chkShowGrid, "chkShowGrid", strid::CheckShowGrid);
+    cbStep = new QComboBox(this);
+    NameComponent(cbStep, "cbStep", -1);
+    lbStepUnit = label(this, "lbStepUnit", -1, "");
+    grid->addWidget(chkShowGrid);
+    grid->addWidget(label(this, "lbStep", strid::LabelStep, "Pas :"));
+    grid->addWidget(cbStep);
+    grid->addWidget(lbStepUnit);
+    layout->addLayout(grid);
 
     auto* rdgApres = new QGroupBox(QString::fromStdString(LoadStr(strid::CalAfterChange)), this);
     NameComponent(rdgApres, "rdgApres", -1);
@@ -165,7 +210,19 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     connect(cbMethod, &QComboBox::currentIndexChanged, this,
             [this, guarded] { guarded([this] { OnScalerInputChange(cbMethod); }); });
     connect(cbGrid, &QComboBox::currentIndexChanged, this,
-            [this, guarded] { guarded([this] { OnScalerInputChange(cbGrid); }); });
+            [this, guarded] { guarded([this] { GridTypeChanged(); }); });
+    connect(cbUnit, &QComboBox::currentIndexChanged, this,
+            [this, guarded] { guarded([this] { OnScalerInputChange(cbUnit); }); });
+    connect(chkShowGrid, &QCheckBox::clicked, this,
+            [this, guarded] { guarded([this] { ShowGridChanged(chkShowGrid); }); });
+    connect(cbStep, &QComboBox::currentIndexChanged, this,
+            [this, guarded] { guarded([this] { ShowGridChanged(cbStep); }); });
+    connect(btCal, &QPushButton::clicked, this, [this, guarded] { guarded([this] { btCalClick(main_); }); });
+    for (int i = 0; QPushButton * b : {imOrigin, imX, imY}) {
+        connect(b, &QPushButton::clicked, this,
+                [this, i, guarded] { guarded([this, i] { CenterOnFramePoint(i); }); });
+        ++i;
+    }
     connect(cbDatum, &QComboBox::currentIndexChanged, this,
             [this, guarded] { guarded([this] { OnScalerInputChange(cbDatum); }); });
     connect(chkSouth, &QCheckBox::clicked, this,
@@ -246,6 +303,27 @@ void TCalibrationPage::Refresh(TScaler* scaler) {
     RefreshCalStatus(s);
     ShowCalPoint(s);
     txScaleLen->setText(QString::fromStdString(s.axisLength.GetText()));
+    cbUnit->setVisible(!s.axisLength.angular);
+    lbDMS->setVisible(s.axisLength.angular);
+    cbUnit->clear();
+    std::vector<std::string> units;
+    s.axisLength.FillUnitList(units);
+    for (const std::string& u : units)
+        cbUnit->addItem(QString::fromStdString(u));
+    const QString unitName = QString::fromStdString(s.axisLength.GetUnitName());
+    if (s.axisLength.angular)
+        lbDMS->setText(unitName);
+    else
+        cbUnit->setCurrentIndex(cbUnit->findText(unitName));
+    chkShowGrid->setChecked(s.frameAdjusting);
+    cbStep->clear();
+    std::string stepUnit;
+    std::vector<std::string> steps;
+    TScaler::FillGridStepList(stepUnit, s, steps);
+    for (const std::string& step : steps)
+        cbStep->addItem(QString::fromStdString(step));
+    lbStepUnit->setText(QString::fromStdString(stepUnit));
+    cbStep->setCurrentIndex(std::max(0, cbStep->findText(QString::fromStdString(s.gridStep))));
     std::string x, y;
     s.origin.Format(x, y, s.datum);
     txMapX->setText(QString::fromStdString(x));
@@ -333,6 +411,8 @@ bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
         target = &s.origin;
     }
     s.axisLength.angular = gridType == GridLatLon;
+    if (!s.axisLength.angular)
+        s.axisLength.distance.Unit = static_cast<TDistanceUnit>(std::max(0, cbUnit->currentIndex()));
     if (!txScaleLen->text().isEmpty()) s.axisLength.Parse(txScaleLen->text().toStdString());
     if (gridType == GridLatLon && s.axisLength.angular && s.axisLength.angle > 5.0) s.keepsGeographic = true;
     bool degreeRead = false;
@@ -512,4 +592,28 @@ void TCalibrationPage::SquareFrame() {
     InvalidateCalMarks();
     s.GetOrthogonalYAxis(s.frame[2].x, s.frame[2].y);
     OnScalerInputChange(btAuto);
+}
+
+void TCalibrationPage::GridTypeChanged() {
+    if (updating_) return;
+    TScaler& edit = *main_.Document().Scaler.GetEditScaler();
+    TScaler working(TScaler::WithoutPlugin{});
+    working.Assign(edit);
+    const auto chosen = static_cast<TGridType>(std::max(0, cbGrid->currentIndex()));
+    // The converted origin and length are shown, then read like typed ones.
+    if (working.ChangeGridType(working.GridType(), chosen)) Refresh(&working);
+    OnScalerInputChange(cbGrid);
+}
+
+void TCalibrationPage::ShowGridChanged(QObject* sender) {
+    if (updating_) return;
+    TScaler& s = Shown();
+    s.frameAdjusting = chkShowGrid->isChecked();
+    if (cbStep->currentIndex() >= 0) s.gridStep = cbStep->currentText().toStdString();
+    if (sender == chkShowGrid || s.frameAdjusting) main_.InvalidateMap();
+}
+
+void TCalibrationPage::CenterOnFramePoint(int index) {
+    const TPixelPos& p = Shown().frame[std::clamp(index, 0, 2)];
+    main_.CenterOn(int(p.x), int(p.y));
 }

@@ -40,10 +40,25 @@ public:
     void AutoReferential(double scale, double dpi);
     // The frame's Y axis made perpendicular to its X axis, of the same length.
     void SquareFrame();
+    // Another grid type: the origin and the axis length converted, then read.
+    void GridTypeChanged();
+    // The check grid drawn or not, at the step chosen.
+    void ShowGridChanged(QObject* sender);
+    // The view centred on a frame point (0 origin, 1 X end, 2 Y end).
+    void CenterOnFramePoint(int index);
 
     QComboBox* cbMethod;
     QGroupBox* grpScale;
     QLineEdit* txScaleLen;
+    QComboBox* cbUnit;
+    QLabel* lbDMS;
+    QPushButton* btCal;
+    QPushButton* imOrigin;
+    QPushButton* imX;
+    QPushButton* imY;
+    QCheckBox* chkShowGrid;
+    QComboBox* cbStep;
+    QLabel* lbStepUnit;
     QLineEdit* txMapX;
     QLineEdit* txMapY;
     QPushButton* btPoint1;

@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -223,7 +224,12 @@ void TfrmMain::BuildLayout() {
     routeLayout->addWidget(pointPanel);
     routeLayout->addStretch();
     calibrationPage = new TCalibrationPage(tabMain->widget(3), *this);
-    (new QVBoxLayout(tabMain->widget(3)))->addWidget(calibrationPage);
+    // The page scrolls rather than making the window taller.
+    auto* scrollScaler = new QScrollArea(tabMain->widget(3));
+    scrollScaler->setObjectName(QStringLiteral("scrollScaler"));
+    scrollScaler->setWidgetResizable(true);
+    scrollScaler->setWidget(calibrationPage);
+    (new QVBoxLayout(tabMain->widget(3)))->addWidget(scrollScaler);
     Connect(tabMain, &QTabWidget::currentChanged, [this] {
         CancelCaptureMode();
         GetOptions().ScalerPageActive = tabMain->currentWidget()->objectName() == QLatin1String("tabScale");

@@ -110,6 +110,9 @@ public:
     void MapCommand(bool withCalibration);
     // Puts the map of a calibration file under the document; true when the map is usable.
     bool OpenMap(const std::string& fileName);
+    // The catalogue map beyond the edge near view pixel (x, y), centred on the
+    // clicked position; false when there is none.
+    bool OpenEdgeMap(int x, int y, const TPos& clicked);
     void RegisterCommand();
     // Opens the catalogue's map under the reference position that is finer (+1)
     // or coarser (-1) than the current one; with the plug-in, zooms instead.

@@ -20,6 +20,7 @@
 #include "ui/windows/view_3d_opener.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -233,8 +234,11 @@ bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         swatch->ChooseColor();
         return true;
     }
-    // Enter and Escape move between the fields of the pages.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) && focus &&
+    // Enter and Escape move between the fields of the pages; in a list's item editor
+    // they stay with the list, which keeps or drops the typed text.
+    const bool itemEditor = focus && focus->parentWidget() &&
+                            qobject_cast<QAbstractItemView*>(focus->parentWidget()->parentWidget());
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) && focus && !itemEditor &&
         (qobject_cast<QLineEdit*>(focus) || qobject_cast<QCheckBox*>(focus) ||
          qobject_cast<QComboBox*>(focus))) {
         if (auto* edit = qobject_cast<QLineEdit*>(focus)) emit edit->editingFinished();

@@ -2,22 +2,49 @@
 // line, the tooltip and the cursor, and the neighbouring map near the edges.
 #include "calibration/map_catalogue.h"
 #include "calibration/scaler.h"
+#include "foundation/c_format.h"
 #include "foundation/options.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "foundation/util_paths.h"
 #include "route/route.h"
 #include "ui/date_text.h"
 #include "ui/hover_text.h"
 #include "ui/other_grids_text.h"
+#include "ui/windows/calibration_page.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_view.h"
 
 #include <QMouseEvent>
 #include <QToolTip>
 
-void TfrmMain::MapHover(const QPoint& viewPos, Qt::KeyboardModifiers) {
+namespace {
+
+// Which kind of capture the armed button makes, for the status line's suffix.
+TCaptureTarget CaptureKind(const QWidget* target, const QWidget* mainWindow) {
+    if (!target) return TCaptureTarget::None;
+    if (target->objectName() == QLatin1String("btPointClic")) return TCaptureTarget::MovePoint;
+    if (target->objectName() == QLatin1String("btAddBalise")) return TCaptureTarget::AddBalise;
+    return target->window() == mainWindow ? TCaptureTarget::OtherMainWindow : TCaptureTarget::OtherWindow;
+}
+
+} // namespace
+
+void TfrmMain::MapHover(const QPoint& viewPos, Qt::KeyboardModifiers modifiers) {
     if (busy) return;
     QWidget* box = scrollMain->PaintBox();
     TRoute& doc = *route;
+    // A calibration capture shows the picture pixel under the mouse and nothing else.
+    if (captureTarget && calibrationPage->IsCalibrationButton(captureTarget)) {
+        const double zoom = doc.Scaler.zoom > 0.0 ? doc.Scaler.zoom : 1.0;
+        SetStatusText(qorUtil::FormatC(LoadStr(strid::HoverScaleDefinition).c_str(),
+                                       qorUtil::FormatC("%.3lf", viewPos.x() / zoom).c_str(),
+                                       qorUtil::FormatC("%.3lf", viewPos.y() / zoom).c_str()));
+        box->setToolTip(QString());
+        return;
+    }
+    // In capture mode the items under the mouse count only with Ctrl (a click then takes them).
+    const bool ignoreHits = captureTarget && !(modifiers & Qt::ControlModifier);
     TPos pos;
     std::string status;
     try {
@@ -26,10 +53,10 @@ void TfrmMain::MapHover(const QPoint& viewPos, Qt::KeyboardModifiers) {
     } catch (const std::exception&) {
         return; // the status line keeps its text
     }
-    TWayPoint* point = doc.NearestPoint(pos, true, false, 0.0);
-    const int releve = doc.ReleveNear(pos);
-    TWayPoint* balise = doc.BaliseNear(pos, true);
-    const int mobile = doc.MobileNear(pos);
+    TWayPoint* point = ignoreHits ? nullptr : doc.NearestPoint(pos, true, false, 0.0);
+    const int releve = ignoreHits ? -1 : doc.ReleveNear(pos);
+    TWayPoint* balise = ignoreHits ? nullptr : doc.BaliseNear(pos, true);
+    const int mobile = ignoreHits ? -1 : doc.MobileNear(pos);
     std::string hint;
     if (point || balise) {
         const TWayPoint& item = point ? *point : *balise;
@@ -68,11 +95,15 @@ void TfrmMain::MapHover(const QPoint& viewPos, Qt::KeyboardModifiers) {
             in.notes = point->Notes;
             hint = PointHint(in);
         }
-    } else if (FindEdgeMap(viewPos.x(), viewPos.y()).empty()) {
-        box->unsetCursor();
+    } else if (ignoreHits || FindEdgeMap(viewPos.x(), viewPos.y()).empty()) {
+        if (captureTarget)
+            box->setCursor(Qt::CrossCursor);
+        else
+            box->unsetCursor();
     } else {
         hint = box->toolTip().toStdString();
     }
+    status += CaptureSuffix(CaptureKind(captureTarget, this), hovered);
     box->setToolTip(QString::fromStdString(hint));
     if (GetOptions().ShowGpsFeature) status += OtherGridsText(doc.Scaler, pos);
     SetStatusText(status);

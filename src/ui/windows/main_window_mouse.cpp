@@ -192,6 +192,7 @@ void TfrmMain::tpbMainMouseDown(QMouseEvent* event) {
         if (doubleClicked && openPointNotes) openPointNotes();
         StartPointDrag(X, Y);
     }
+    if (d.tryEdgeMap && OpenEdgeMap(X, Y, pos)) return;
     if (d.reduceSelection && route->SelectedCount() > 1) {
         SetCurrentPoint(route->Current);
         RefreshPointPanel();
@@ -345,6 +346,8 @@ void TfrmMain::tpbMainMouseUp(QMouseEvent* event) {
         }
         box->unsetCursor();
         if (captureTarget) box->setCursor(Qt::CrossCursor);
+        // Moved points and beacons change the lengths, the beacon tree and the releves' ends.
+        RefreshEditingPages();
     }
     dragging = false;
     dragStarted = false;
@@ -359,6 +362,7 @@ void TfrmMain::tpbMainMouseUp(QMouseEvent* event) {
         if (mods & Qt::ShiftModifier) {
             SelectInRubberBand(true);
             RefreshPointPanel();
+            RefreshEditingPages();
         } else {
             ZoomToRect(band);
         }
@@ -486,4 +490,19 @@ void TfrmMain::PaintOverlay(QPainter& painter, const QRect&) {
         }
         painter.restore();
     }
+}
+
+// Ctrl+click near an edge: the catalogue map beyond it, centred on the clicked place.
+bool TfrmMain::OpenEdgeMap(int x, int y, const TPos& clicked) {
+    const std::string file = FindEdgeMap(x, y);
+    if (file.empty()) return false;
+    TSemicircle gps;
+    const bool located = clicked.GetSemicircle(gps, route->Scaler);
+    if (!OpenMap(file) || !located) return true;
+    TPos there;
+    there.SetSemicircle(gps, route->Scaler);
+    TPixelPos screen;
+    route->Scaler.MapToScreen(there, screen);
+    CenterOn(int(screen.x / route->Scaler.zoom), int(screen.y / route->Scaler.zoom));
+    return true;
 }

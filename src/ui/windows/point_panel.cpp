@@ -1,16 +1,22 @@
 #include "ui/windows/point_panel.h"
 
+#include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/dialog_base.h"
+#include "route/gps_symbols.h"
+#include "route/symbol_images.h"
 #include "route/undo.h"
 #include "ui/windows/color_panel.h"
+#include "ui/windows/deniv_opener.h"
 #include "ui/windows/main_window.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 
 #include <charconv>
@@ -48,6 +54,9 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
     txY = edit("txY");
     txZ = edit("txZ");
     txNom = edit("txNom");
+    cbPointSymbols = new QComboBox(this);
+    NameComponent(cbPointSymbols, "cbPointSymbols", -1);
+    FillSymbols(static_cast<std::int8_t>(GetOptions().SymbolSet));
     chkInter = new QCheckBox(QStringLiteral("Interpolée"), this);
     NameComponent(chkInter, "chkInter", -1);
     chkStart = new QCheckBox(QStringLiteral("Début de tronçon"), this);
@@ -60,6 +69,7 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
     btRight = button("btRight", -1, ">");
     btAdd = button("btAdd", -1, "+");
     btInsert = button("btInsert", -1, "Insérer");
+    btSuppr = button("btSuppr", strid::ButtonDelete, "&Supprimer");
     btPointClic = button("btPointClic", strid::ButtonClick, "&Cliquer");
     grid->addWidget(new QLabel(QStringLiteral("x"), this), 0, 0);
     grid->addWidget(txX, 0, 1, 1, 2);
@@ -78,6 +88,9 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
     grid->addWidget(btRight, 5, 1);
     grid->addWidget(btInsert, 5, 2);
     grid->addWidget(btAdd, 5, 3);
+    grid->addWidget(btSuppr, 6, 2);
+    grid->addWidget(new QLabel(QStringLiteral("&Symb. :"), this), 7, 0);
+    grid->addWidget(cbPointSymbols, 7, 1, 1, 3);
 
     // Positions and altitudes apply when their edit is left; names as they are typed.
     for (QLineEdit* e : {txX, txY, txZ})
@@ -87,13 +100,23 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
     connect(txNom, &QLineEdit::textEdited, this,
             [this] { main_.PageHandler([&] { OnInputChange(txNom); }); });
     connect(txNom, &QLineEdit::editingFinished, this, [this] { mergeField_ = nullptr; });
+    // A grayed box (points that disagree) takes a plain state once clicked.
     for (QCheckBox* c : {chkInter, chkStart})
-        connect(c, &QCheckBox::clicked, this, [this, c] { main_.PageHandler([&] { OnInputChange(c); }); });
+        connect(c, &QCheckBox::clicked, this, [this, c] {
+            c->setTristate(false);
+            main_.PageHandler([&] { OnInputChange(c); });
+        });
+    connect(cbPointSymbols, &QComboBox::activated, this,
+            [this] { main_.PageHandler([&] { OnInputChange(cbPointSymbols); }); });
     panPointColor->SetChosenHandler([this] { main_.PageHandler([&] { OnInputChange(panPointColor); }); });
-    connect(chkDefaultColor, &QCheckBox::clicked, this,
-            [this] { main_.PageHandler([&] { DefaultColorClicked(); }); });
+    connect(chkDefaultColor, &QCheckBox::clicked, this, [this] {
+        chkDefaultColor->setTristate(false);
+        main_.PageHandler([&] { DefaultColorClicked(); });
+    });
     connect(btLeft, &QPushButton::clicked, this, [this] { main_.PageHandler([&] { main_.OnBouge(-1); }); });
     connect(btRight, &QPushButton::clicked, this, [this] { main_.PageHandler([&] { main_.OnBouge(+1); }); });
+    connect(btSuppr, &QPushButton::clicked, this,
+            [this] { main_.PageHandler([&] { main_.DeleteSelectedPoints(); }); });
     for (QPushButton* b : {btAdd, btInsert, btPointClic})
         connect(b, &QPushButton::clicked, this,
                 [this, b] { main_.PageHandler([&] { main_.SetCaptureMode(b); }); });
@@ -104,30 +127,84 @@ void TPointPanel::Refresh() {
     updating_ = true;
     TRoute& doc = main_.Document();
     const bool has = !doc.Points.empty() && doc.Current != doc.Points.end();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{txX, txY, txZ, txNom, chkInter, chkStart, btInsert, btPointClic})
+    const int n = has ? doc.SelectedCount() : 0;
+    const bool single = n == 1;
+    const bool first = has && doc.Current == doc.Points.begin();
+    for (QWidget* w : std::initializer_list<QWidget*>{txZ, btInsert, btSuppr, btPointClic})
         w->setEnabled(has);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{chkInter, txNom, cbPointSymbols, panPointColor, chkDefaultColor})
+        w->setEnabled(n >= 1);
+    chkStart->setEnabled(n >= 1 && !first);
+    txX->setEnabled(has && single);
+    txY->setEnabled(has && single);
     btLeft->setEnabled(has && doc.Current != doc.Points.begin());
     btRight->setEnabled(has && std::next(doc.Current) != doc.Points.end());
-    if (has) {
-        const TWayPoint& p = *doc.Current;
-        std::string x, y;
-        p.Pos.Format(x, y, doc.Scaler, TPos::GetDisplayMode(&p.Pos));
-        txX->setText(QString::fromStdString(x));
-        txY->setText(QString::fromStdString(y));
-        txZ->setText(QString::fromStdString(p.Altitude.Text()));
-        if (txNom->text().toStdString() != p.Name) txNom->setText(QString::fromStdString(p.Name));
-        chkInter->setChecked(p.Interp);
-        chkStart->setChecked(p.SectionStart);
-        chkDefaultColor->setChecked(p.Color == clDefaultColor);
-        panPointColor->SetColor(p.Color);
+    // A box the selected points disagree on is grayed.
+    const auto tick = [](QCheckBox* box, bool agree, bool checked) {
+        box->setTristate(!agree);
+        box->setCheckState(!agree ? Qt::PartiallyChecked : checked ? Qt::Checked : Qt::Unchecked);
+    };
+    if (n >= 1) {
+        TWayPoint values;
+        TWayPoint same;
+        doc.GetSelectionProperties(values, same);
+        if (single) {
+            std::string x, y;
+            values.Pos.Format(x, y, doc.Scaler, TPos::GetDisplayMode(&values.Pos));
+            txX->setText(QString::fromStdString(x));
+            txY->setText(QString::fromStdString(y));
+            // A point that opens a section has no incoming segment to colour.
+            if (values.SectionStart || first) {
+                chkDefaultColor->setEnabled(false);
+                panPointColor->setEnabled(false);
+            }
+        } else {
+            txX->clear();
+            txY->clear();
+        }
+        tick(chkInter, same.Interp, values.Interp);
+        txZ->setEnabled(chkInter->checkState() != Qt::Checked);
+        txZ->setText(float(same.Altitude) > 0.0f ? QString::fromStdString(values.Altitude.Text())
+                                                 : QString());
+        tick(chkStart, same.SectionStart, values.SectionStart);
+        namesDiffer_ = same.Name.empty();
+        const QString name = namesDiffer_ ? QString() : QString::fromStdString(values.Name);
+        if (txNom->text() != name) txNom->setText(name);
+        // Entry 0 is no symbol; a code outside the list selects nothing.
+        cbPointSymbols->setCurrentIndex(same.Symbol < 0       ? -1
+                                        : !values.HasSymbol() ? 0
+                                                              : cbPointSymbols->findData(values.Symbol));
+        const bool sameColour = same.Color != clDefaultColor;
+        tick(chkDefaultColor, sameColour, values.Color == clDefaultColor);
+        panPointColor->SetColor(sameColour ? values.Color : clDefaultColor);
     } else {
         panPointColor->SetColor(clDefaultColor);
         for (QLineEdit* e : {txX, txY, txZ, txNom})
             e->clear();
+        cbPointSymbols->setCurrentIndex(-1);
+        namesDiffer_ = false;
     }
     for (QLineEdit* e : {txX, txY, txZ, txNom})
         e->setModified(false);
+    updating_ = saved;
+}
+
+void TPointPanel::FillSymbols(std::int8_t symbolSet) {
+    const bool saved = updating_;
+    updating_ = true;
+    std::vector<TSymbolListItem> items;
+    FillSymbolList(items, symbolSet);
+    const TImageList* pictures = GarminSymbolImages();
+    cbPointSymbols->clear();
+    for (const TSymbolListItem& item : items) {
+        const int picture = item.Value < 0 ? -1 : GetSymbolImageIndex(item.Value, false);
+        if (pictures && picture >= 0 && picture < pictures->Count())
+            cbPointSymbols->addItem(QPixmap::fromImage(pictures->Images[std::size_t(picture)]),
+                                    QString::fromStdString(item.Text), item.Value);
+        else
+            cbPointSymbols->addItem(QString::fromStdString(item.Text), item.Value);
+    }
     updating_ = saved;
 }
 
@@ -150,6 +227,9 @@ bool TPointPanel::OnInputChange(QWidget* sender) {
         TRoute& doc = main_.Document();
         doc.ComputeDistances();
         main_.InvalidateMap();
+        // The lengths and the profile follow the edited points.
+        main_.RefreshRouteInfo();
+        DenivWindowRefresh();
     }
     return changed;
 }
@@ -193,9 +273,18 @@ bool TPointPanel::ApplyPointPanel(QWidget* sender) {
             p.Interp = false;
             changed = true;
         }
-        if (sender == txNom && p.Name != name) {
+        // Different names stay when the empty field is left empty.
+        if (sender == txNom && p.Name != name && !(namesDiffer_ && name.empty())) {
             p.Name = name;
             changed = true;
+        }
+        if (sender == cbPointSymbols && cbPointSymbols->currentIndex() >= 0) {
+            const int symbol =
+                cbPointSymbols->currentIndex() == 0 ? kNoSymbol : cbPointSymbols->currentData().toInt();
+            if (p.Symbol != symbol) {
+                p.Symbol = symbol;
+                changed = true;
+            }
         }
         if (sender == chkInter && p.Interp != chkInter->isChecked()) {
             p.Interp = chkInter->isChecked();

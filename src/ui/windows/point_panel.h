@@ -9,6 +9,7 @@
 #include <string>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class TColorPanel;
@@ -27,11 +28,14 @@ public:
     bool OnInputChange(QWidget* sender);
     // A position captured on the map for the current point.
     void SetPosition(const TPos& pos);
+    // The symbol list: no symbol, then the codes of the receiver's symbol set.
+    void FillSymbols(std::int8_t symbolSet);
 
     QLineEdit* txX;
     QLineEdit* txY;
     QLineEdit* txZ;
     QLineEdit* txNom;
+    QComboBox* cbPointSymbols;
     QCheckBox* chkInter;
     QCheckBox* chkStart;
     QCheckBox* chkDefaultColor;
@@ -40,6 +44,7 @@ public:
     QPushButton* btRight;
     QPushButton* btAdd;
     QPushButton* btInsert;
+    QPushButton* btSuppr;
     QPushButton* btPointClic;
 
 private:
@@ -48,6 +53,8 @@ private:
 
     TfrmMain& main_;
     bool updating_ = false;
+    // The selected points have different names: an empty name field leaves them alone.
+    bool namesDiffer_ = false;
     // Consecutive keystrokes in one field make one undo entry: the field whose
     // entry is on top of the stack, and the stack's change count just after it was pushed.
     QWidget* mergeField_ = nullptr;

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,7 +64,9 @@ void TRelevePage::BuildLayout() {
     lvReleves->setColumnWidth(0, 51);
     lvReleves->setColumnWidth(1, 72);
     lvReleves->setColumnWidth(2, 54);
-    lvReleves->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
+    // F2 edits the name column whatever column is current (eventFilter).
+    lvReleves->setEditTriggers(QAbstractItemView::DoubleClicked);
+    lvReleves->installEventFilter(this);
     Connect(lvReleves, &QTreeWidget::itemSelectionChanged, [this] {
         if (updating) return;
         const QList<QTreeWidgetItem*> rows = lvReleves->selectedItems();
@@ -203,6 +206,15 @@ void TRelevePage::ShowCurrentReleve() {
     if (releve.GetPointCount() > 0 && host.ensureVisible)
         host.ensureVisible(static_cast<int>(releve.GetFirstPoint()->Screen.x),
                            static_cast<int>(releve.GetFirstPoint()->Screen.y));
+}
+
+bool TRelevePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != lvReleves || event->type() != QEvent::KeyPress ||
+        static_cast<QKeyEvent*>(event)->key() != Qt::Key_F2)
+        return TGuardedEvents::eventFilter(watched, event);
+    const QList<QTreeWidgetItem*> rows = lvReleves->selectedItems();
+    if (!rows.isEmpty()) lvReleves->editItem(rows.front(), 0);
+    return true;
 }
 
 void TRelevePage::RowRenamed(QTreeWidgetItem* item) {

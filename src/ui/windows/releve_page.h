@@ -36,6 +36,10 @@ public:
     QLineEdit* DistanceEdit() const { return txReleveDistance; }
     QLineEdit* AzimuthEdit() const { return txReleveAzimut; }
 
+protected:
+    // F2 on the list renames the selected releve.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildLayout();
     void RowRenamed(QTreeWidgetItem* item);

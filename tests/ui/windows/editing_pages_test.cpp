@@ -4,6 +4,7 @@
 
 #include "route/undo.h"
 #include "ui/windows/balise_page.h"
+#include "ui/windows/point_panel.h"
 #include "ui/windows/releve_dialog.h"
 #include "ui/windows/releve_page.h"
 #include "ui/windows/route_info_panel.h"
@@ -11,6 +12,7 @@
 #include <QPushButton>
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -36,6 +38,22 @@ struct EditingPages : MainWindow {
             TWayPoint b(pos, TAltitude(100.0f), false, false, name, "", "", Doc().Scaler);
             Doc().BaliseSets[set].Points.push_back(b);
         }
+    }
+
+    // Two releves from one start, commented "c" and "d".
+    void AddTwoReleves() {
+        TPos start;
+        start.x = 500000.0;
+        start.y = 4800000.0;
+        Doc().NewReleve(start, 500.0, 90.0, "c");
+        Doc().NewReleve(start, 800.0, 45.0, "d");
+    }
+
+    // The route information's 3D length line.
+    std::string LengthRow() {
+        for (const std::string& line : window->RouteInfoPanel()->Lines())
+            if (line.rfind("3D length", 0) == 0) return line;
+        return std::string();
     }
 
     void AddPoints(int count) {
@@ -179,14 +197,9 @@ TEST_F(EditingPages, ReleveDialogAddsAReleveFromATypedPoint) {
 TEST_F(EditingPages, PointCommandsRefreshTheInformationList) {
     AddPoints(4);
     window->RefreshEditingPages();
-    const auto lengthRow = [&] {
-        for (const std::string& line : window->RouteInfoPanel()->Lines())
-            if (line.rfind("3D length", 0) == 0) return line;
-        return std::string();
-    };
-    const std::string before = lengthRow();
+    const std::string before = LengthRow();
     window->SmoothAltitudes(3);
-    EXPECT_NE(lengthRow(), before) << "smoothed altitudes shorten the 3D length at once";
+    EXPECT_NE(LengthRow(), before) << "smoothed altitudes shorten the 3D length at once";
     window->ReverseRoute();
     EXPECT_EQ(Doc().Points.front().Name, "p3");
     window->DeletePointNames();
@@ -252,11 +265,7 @@ TEST_F(EditingPages, ReleveDialogTakesAPickedPoint) {
 }
 
 TEST_F(EditingPages, RenamingAReleveRowRenamesItsStartPoint) {
-    TPos start;
-    start.x = 500000.0;
-    start.y = 4800000.0;
-    Doc().NewReleve(start, 500.0, 90.0, "c");
-    Doc().NewReleve(start, 800.0, 45.0, "d");
+    AddTwoReleves();
     Doc().Releves[0].GetLastPoint()->Name = "end";
     window->RefreshEditingPages();
     QTreeWidget* list = window->RelevePage()->List();
@@ -270,4 +279,132 @@ TEST_F(EditingPages, RenamingAReleveRowRenamesItsStartPoint) {
     EXPECT_EQ(Doc().Releves.size(), 1u);
     EXPECT_EQ(Doc().CurrentReleve, 0);
     EXPECT_EQ(list->topLevelItemCount(), 1);
+}
+
+TEST_F(EditingPages, PointPanelEditsRefreshTheInformationListAndDeleteRemovesTheSelection) {
+    AddPoints(4);
+    window->RefreshEditingPages();
+    window->RefreshPointPanel();
+    TPointPanel& panel = window->PointPanel();
+    const std::string before = LengthRow();
+    panel.txZ->setText(QStringLiteral("900"));
+    panel.txZ->setModified(true);
+    ASSERT_TRUE(panel.OnInputChange(panel.txZ));
+    EXPECT_NE(LengthRow(), before) << "a higher first point lengthens the 3D length at once";
+
+    ASSERT_TRUE(panel.btSuppr->isEnabled());
+    const std::size_t undos = window->Undo().Count();
+    panel.btSuppr->click();
+    ASSERT_EQ(Doc().Points.size(), 3u);
+    EXPECT_EQ(Doc().Points.front().Name, "p1");
+    EXPECT_EQ(window->Undo().Count(), undos + 1);
+    Doc().Points.clear();
+    Doc().Current = Doc().Points.end();
+    window->RefreshPointPanel();
+    EXPECT_FALSE(panel.btSuppr->isEnabled()) << "nothing to delete";
+}
+
+TEST_F(EditingPages, PointPanelShowsWhatTheSelectedPointsShare) {
+    AddPoints(4); // altitudes 100, 200, 100, 200
+    std::vector<TWayPoint*> p;
+    for (TWayPoint& point : Doc().Points)
+        p.push_back(&point);
+    TPointPanel& panel = window->PointPanel();
+    window->RefreshPointPanel();
+    EXPECT_TRUE(panel.txX->isEnabled());
+    EXPECT_FALSE(panel.chkStart->isEnabled()) << "the first point opens no section";
+    EXPECT_FALSE(panel.chkDefaultColor->isEnabled()) << "the first point has no incoming segment";
+
+    p[2]->Selected = true;
+    window->RefreshPointPanel();
+    EXPECT_FALSE(panel.txX->isEnabled());
+    EXPECT_TRUE(panel.txX->text().isEmpty());
+    EXPECT_EQ(panel.txZ->text().toStdString(), p[0]->Altitude.Text()) << "both at 100";
+    EXPECT_TRUE(panel.txNom->text().isEmpty()) << "p0 and p2 differ";
+    EXPECT_EQ(panel.chkInter->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(panel.chkDefaultColor->isEnabled());
+
+    p[1]->Selected = true;
+    p[1]->Interp = true;
+    window->RefreshPointPanel();
+    EXPECT_TRUE(panel.txZ->text().isEmpty()) << "100 and 200";
+    EXPECT_EQ(panel.chkInter->checkState(), Qt::PartiallyChecked);
+
+    // An empty name field keeps the different names; a typed name goes to every selected point.
+    const std::size_t undos = window->Undo().Count();
+    EXPECT_FALSE(panel.OnInputChange(panel.txNom));
+    EXPECT_EQ(p[1]->Name, "p1");
+    panel.txNom->setText(QStringLiteral("Col"));
+    ASSERT_TRUE(panel.OnInputChange(panel.txNom));
+    for (int i : {0, 1, 2})
+        EXPECT_EQ(p[i]->Name, "Col");
+    EXPECT_EQ(p[3]->Name, "p3");
+    EXPECT_EQ(window->Undo().Count(), undos + 1);
+
+    // One symbol for every selected point; points that differ select no entry.
+    ASSERT_GT(panel.cbPointSymbols->count(), 2);
+    panel.cbPointSymbols->setCurrentIndex(2);
+    ASSERT_TRUE(panel.OnInputChange(panel.cbPointSymbols));
+    const int code = panel.cbPointSymbols->itemData(2).toInt();
+    for (int i : {0, 1, 2})
+        EXPECT_EQ(p[i]->Symbol, code);
+    EXPECT_EQ(p[3]->Symbol, kNoSymbol);
+    window->RefreshPointPanel();
+    EXPECT_EQ(panel.cbPointSymbols->currentIndex(), 2);
+    p[3]->Selected = true;
+    window->RefreshPointPanel();
+    EXPECT_EQ(panel.cbPointSymbols->currentIndex(), -1);
+    panel.cbPointSymbols->setCurrentIndex(0);
+    ASSERT_TRUE(panel.OnInputChange(panel.cbPointSymbols));
+    for (TWayPoint* point : p)
+        EXPECT_EQ(point->Symbol, kNoSymbol) << "entry 0 is no symbol";
+}
+
+TEST_F(EditingPages, F2OnTheReleveListRenamesTheSelectedReleve) {
+    AddTwoReleves();
+    window->RefreshEditingPages();
+    window->show();
+    window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabReleve")));
+    QTreeWidget* list = window->RelevePage()->List();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const auto f2 = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QCoreApplication::sendEvent(list, &press);
+    };
+    const auto openEditor = [&]() -> QLineEdit* {
+        for (QLineEdit* e : list->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible()) return e;
+        return nullptr;
+    };
+    // The date column is current: F2 still edits the name.
+    list->setCurrentItem(list->topLevelItem(1), 1);
+    ASSERT_TRUE(list->topLevelItem(1)->isSelected());
+    f2();
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), list->topLevelItem(1)->text(0));
+    editor->setText(QStringLiteral("Nord"));
+    const auto key = [&](QWidget* to, int code) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+        QCoreApplication::sendEvent(to, &press);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    key(editor, Qt::Key_Return);
+    EXPECT_EQ(Doc().Releves[1].GetLabel(), "Nord");
+    EXPECT_NE(Doc().Releves[0].GetLabel(), "Nord");
+
+    // Escape in the focused editor drops the typed name (it does not leave the field and keep it).
+    f2();
+    editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    editor->setText(QStringLiteral("Sud"));
+    key(editor, Qt::Key_Escape);
+    EXPECT_EQ(openEditor(), nullptr);
+    EXPECT_EQ(Doc().Releves[1].GetLabel(), "Nord");
+
+    list->clearSelection();
+    f2();
+    EXPECT_EQ(openEditor(), nullptr) << "nothing selected, nothing to rename";
 }

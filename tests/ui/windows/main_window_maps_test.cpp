@@ -261,6 +261,45 @@ TEST_F(MainWindowMaps, MapSearchOpensTheCataloguesFinerAndCoarserMaps) {
     archive.dirty = false;
 }
 
+// Two maps side by side, the eastern one overlapping the western by 400 m: a
+// Ctrl+click 40 pixels inside the western map's right edge opens the eastern map
+// with the clicked place in view; 70 pixels inside it does nothing.
+TEST_F(MainWindowMaps, CtrlClickNearAnEdgeOpensTheNeighbouringMap) {
+    const std::string west = WriteMap(folder, "west", 1000, 500000, 4800000, 10, {{505000, 4805000}});
+    const std::string east = WriteMap(folder, "east", 1000, 509600, 4800000, 10);
+    TMapArchive& archive = GetMapArchive();
+    const std::vector<TMapInfo> saved = archive.maps;
+    ASSERT_NE(archive.AddMap(west), nullptr);
+    ASSERT_NE(archive.AddMap(east), nullptr);
+    UseRealDocumentFiles();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(800, 600);
+    window->show();
+    window->OpenDocument(west);
+    ASSERT_EQ(window->Document().Scaler.picturePath, folder + "west.png");
+    ASSERT_DOUBLE_EQ(window->Document().Scaler.zoom, 1.0);
+    QWidget* box = window->MapView()->PaintBox();
+    const auto ctrlClick = [&](QPoint at) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), QPointF(box->mapToGlobal(at)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::ControlModifier);
+            QCoreApplication::sendEvent(box, &event);
+        }
+    };
+    ctrlClick(QPoint(930, 500));
+    EXPECT_EQ(window->Document().Scaler.picturePath, folder + "west.png") << "70 pixels inside: no edge";
+    ctrlClick(QPoint(960, 500));
+    ASSERT_EQ(window->Document().Scaler.picturePath, folder + "east.png");
+    EXPECT_EQ(window->Document().Points.size(), 1u) << "the route stays";
+    // The clicked place (509600 E) is the eastern map's left edge, at mid-height.
+    const TRect visible = window->GetVisibleRect();
+    EXPECT_EQ(visible.left, 0);
+    EXPECT_NEAR((visible.top + visible.bottom) / 2.0, 500, window->MapView()->BarExtent() + 10);
+    archive.maps = saved;
+    archive.dirty = false;
+}
+
 namespace {
 
 // A satellite window that notes, when it closes, whether the document still exists.

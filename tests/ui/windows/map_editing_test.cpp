@@ -7,12 +7,15 @@
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
 #include "route/canvas.h"
+#include "ui/windows/balise_page.h"
+#include "ui/windows/route_info_panel.h"
 #include "ui/zoom_steps.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTreeWidget>
 
 using namespace mainWindowTest;
 
@@ -401,6 +404,74 @@ TEST_F(MapEditing, AssistantFrameMovedByClicksAndAppliedKeepsTheDrawing) {
     EXPECT_NEAR(Points()[0].Screen.x, 100, 1e-6);
     window->UndoCommand();
     EXPECT_NEAR(Points()[0].Pos.x, MapAt(kPoints[0]).x, 1e-6);
+}
+
+TEST_F(MapEditing, DragsRefreshTheInformationListAndTheBeaconTree) {
+    window->RefreshEditingPages();
+    const auto lines = [&] { return window->RouteInfoPanel()->Lines(); };
+    const std::vector<std::string> before = lines();
+    Press(kPoints[2]);
+    MoveHeld(kPoints[2] + QPoint(40, 60));
+    Release(kPoints[2] + QPoint(40, 60));
+    EXPECT_NE(lines(), before) << "a longer route shows at once";
+
+    TRoute& doc = window->Document();
+    TWayPoint beacon;
+    beacon.Pos = MapAt(QPoint(450, 100));
+    beacon.RecalcScreen(doc.Scaler);
+    doc.BaliseSets[0].Points.push_back(beacon);
+    QTreeWidget* tree = window->BalisePage()->Tree();
+    ASSERT_EQ(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("no beacon")) << "not yet listed";
+    Press(QPoint(450, 100));
+    MoveHeld(QPoint(460, 120));
+    Release(QPoint(460, 120));
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    EXPECT_NE(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("no beacon"))
+        << "the dragged beacon is listed";
+}
+
+TEST_F(MapEditing, CaptureModesSayWhatAClickWillDo) {
+    const auto hover = [&](QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, mods);
+    };
+    const auto endsWith = [](const std::string& text, int id) {
+        const std::string suffix = LoadStr(id);
+        return text.size() >= suffix.size() &&
+               text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    TPointPanel& panel = window->PointPanel();
+    panel.btAdd->click();
+    hover(QPoint(400, 300));
+    EXPECT_TRUE(endsWith(StatusText(), strid::HoverCreatingPoint)) << StatusText();
+    EXPECT_EQ(Box()->cursor().shape(), Qt::CrossCursor);
+    // Over a point without Ctrl the point is not offered; with Ctrl it is.
+    hover(kPoints[1]);
+    EXPECT_EQ(StatusText().find("Point "), std::string::npos) << StatusText();
+    EXPECT_TRUE(endsWith(StatusText(), strid::HoverCreatingPoint));
+    EXPECT_EQ(Box()->cursor().shape(), Qt::CrossCursor);
+    hover(kPoints[1], Qt::ControlModifier);
+    EXPECT_NE(StatusText().find("Point "), std::string::npos) << StatusText();
+    EXPECT_TRUE(endsWith(StatusText(), strid::HoverCreatingOnExisting)) << StatusText();
+    EXPECT_EQ(Box()->cursor().shape(), Qt::UpArrowCursor);
+    window->FormKeyDown(Qt::Key_Escape, Qt::NoModifier);
+
+    panel.btPointClic->click();
+    hover(QPoint(400, 300));
+    EXPECT_TRUE(endsWith(StatusText(), strid::HoverMovingPoint)) << StatusText();
+    hover(kPoints[0], Qt::ControlModifier);
+    EXPECT_TRUE(endsWith(StatusText(), strid::HoverMovingOnExisting)) << StatusText();
+    window->FormKeyDown(Qt::Key_Escape, Qt::NoModifier);
+    hover(QPoint(400, 300));
+    EXPECT_FALSE(endsWith(StatusText(), strid::HoverMovingPoint)) << "no capture, no suffix";
+    EXPECT_NE(Box()->cursor().shape(), Qt::CrossCursor);
+
+    // A calibration capture shows the picture pixel.
+    TCalibrationPage& page = window->CalibrationPage();
+    window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabScale")));
+    page.cbMethod->setCurrentIndex(1);
+    page.btAddCalPoint->click();
+    hover(QPoint(250, 150));
+    EXPECT_EQ(StatusText(), " Scale Definition - X = 250.000, Y = 150.000");
 }
 
 TEST_F(MapEditing, LabelAndBeaconDragsMoveWhatWasPressed) {

@@ -1,0 +1,142 @@
+// The calibration page's controls: labels in the string table's texts, the
+// axis-frame tool, the axis length unit, the check grid, the frame marks that
+// centre the view, and a change of grid type that converts the origin.
+#include "map_editing_harness.h"
+
+#include "calibration/windows/axis_frame_window.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "ui/windows/calibration_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace mainWindowTest;
+
+namespace {
+
+struct CalibrationPage : ::testing::Test, MapEditingHarness {
+    TCalibrationPage& Page() { return window->CalibrationPage(); }
+    TScaler& Edit() { return *window->Document().Scaler.editCopy; }
+    void Type(QLineEdit* edit, const char* text) {
+        edit->setText(QString::fromUtf8(text));
+        edit->setModified(true);
+        Page().OnScalerInputChange(edit);
+    }
+    // A UTM frame on a picture larger than the view, origin 447000 4831000 in zone 31 north.
+    void UtmFrame() {
+        ShowPicture("big.png", QImage(2400, 1800, QImage::Format_RGB32));
+        window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabScale")));
+        Page().cbMethod->setCurrentIndex(0);
+        Page().cbGrid->setCurrentIndex(GridUTM);
+        Type(Page().txUTM, "31");
+        Page().chkSouth->setChecked(false);
+        Type(Page().txMapX, "447000");
+        Type(Page().txMapY, "4831000");
+    }
+};
+
+TEST_F(CalibrationPage, LabelsShowTheTextsOfTheirStringNumbers) {
+    const std::pair<const char*, int> labels[] = {
+        {"lbMethod", strid::LabelMethod}, {"lbGrid", strid::LabelGrid},
+        {"lbUTM", strid::LabelUtmZone},   {"lbScaleLen", strid::LabelAxisLength},
+        {"lbOrigin", strid::LabelOrigin}, {"lbXAxis", strid::LabelXAxis},
+        {"lbYAxis", strid::LabelYAxis},   {"lbOriginCoordinates", strid::LabelOriginCoordinates},
+        {"lbDegree", strid::LabelDegree}, {"lbStep", strid::LabelStep},
+    };
+    for (const auto& [name, id] : labels) {
+        auto* label = Page().findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text().toStdString(), LoadStr(id)) << name;
+    }
+    EXPECT_EQ(Page().grpScale->title().toStdString(), LoadStr(strid::GroupReferential));
+    EXPECT_EQ(Page().findChild<QGroupBox*>(QStringLiteral("grpSystem"))->title().toStdString(),
+              LoadStr(strid::GroupGpsSystem));
+    EXPECT_EQ(Page().chkShowGrid->text().toStdString(), LoadStr(strid::CheckShowGrid));
+    EXPECT_EQ(Page().chkSouth->text().toStdString(), LoadStr(strid::CheckSouthern));
+    EXPECT_EQ(Page().btCal->text().toStdString(), LoadStr(strid::ButtonGridChecking));
+    EXPECT_EQ(Page().btAssist->text().toStdString(), LoadStr(strid::ButtonCompute));
+}
+
+TEST_F(CalibrationPage, GridCheckingOpensTheAxisFrameTool) {
+    UtmFrame();
+    Page().btCal->click();
+    QApplication::processEvents();
+    auto* tool = window->findChild<TfrmCal*>();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_TRUE(Edit().frameAdjusting) << "the tool draws the frame grid";
+    tool->close();
+}
+
+TEST_F(CalibrationPage, TheAxisLengthTakesTheUnitChosenAndAnglesForLatitudeLongitude) {
+    UtmFrame();
+    EXPECT_FALSE(Page().cbUnit->isHidden());
+    EXPECT_TRUE(Page().lbDMS->isHidden());
+    ASSERT_EQ(Page().cbUnit->count(), 5);
+    Page().cbUnit->setCurrentIndex(duMeters);
+    Type(Page().txScaleLen, "500");
+    EXPECT_EQ(Edit().axisLength.distance.Unit, duMeters);
+    EXPECT_DOUBLE_EQ(Edit().axisLength.distance.Value, 500.0);
+    Page().cbUnit->setCurrentIndex(duKilometers);
+    EXPECT_EQ(Edit().axisLength.distance.Unit, duKilometers);
+    EXPECT_TRUE(Page().btApply->isEnabled());
+
+    Page().cbGrid->setCurrentIndex(GridLatLon);
+    EXPECT_TRUE(Edit().axisLength.angular);
+    EXPECT_TRUE(Page().cbUnit->isHidden());
+    EXPECT_FALSE(Page().lbDMS->isHidden());
+    EXPECT_EQ(Page().lbDMS->text().toStdString(), Edit().axisLength.GetUnitName());
+}
+
+TEST_F(CalibrationPage, ChangingTheGridConvertsTheOriginThroughItsPosition) {
+    UtmFrame();
+    ASSERT_EQ(Edit().origin.x, 447000.0);
+    Page().cbGrid->setCurrentIndex(GridLatLon);
+    EXPECT_EQ(Edit().GridType(), GridLatLon);
+    // 53 km west of the 3° E meridian at about 43.6° N.
+    EXPECT_NEAR(Edit().origin.x, 2.343, 0.01);
+    EXPECT_NEAR(Edit().origin.y, 43.63, 0.02);
+    EXPECT_FALSE(Page().txMapX->text().contains(QStringLiteral("447000")));
+    EXPECT_TRUE(Page().btCancel->isEnabled());
+}
+
+TEST_F(CalibrationPage, ShowGridDrawsTheCheckGridAtTheChosenStep) {
+    UtmFrame();
+    ASSERT_GT(Page().cbStep->count(), 1);
+    EXPECT_FALSE(Page().lbStepUnit->text().isEmpty());
+    Page().cbStep->setCurrentIndex(1);
+    Page().chkShowGrid->click();
+    EXPECT_TRUE(Edit().frameAdjusting);
+    EXPECT_EQ(QString::fromStdString(Edit().gridStep), Page().cbStep->itemText(1));
+    Page().chkShowGrid->click();
+    EXPECT_FALSE(Edit().frameAdjusting);
+}
+
+TEST_F(CalibrationPage, FrameMarksCentreTheViewOnTheirPoint) {
+    UtmFrame();
+    Edit().frame[0] = TPixelPos{300.0, 1500.0};
+    Edit().frame[1] = TPixelPos{2000.0, 1500.0};
+    Edit().frame[2] = TPixelPos{300.0, 200.0};
+    auto* view = window->findChild<TMapView*>(QStringLiteral("scrollMain"));
+    const int halfW = (view->width() - view->BarExtent()) / 2;
+    const int halfH = (view->height() - view->BarExtent()) / 2;
+    const std::pair<QPushButton*, TPixelPos> marks[] = {
+        {Page().imX, Edit().frame[1]}, {Page().imY, Edit().frame[2]}, {Page().imOrigin, Edit().frame[0]}};
+    // Centred as far as the scroll bars go.
+    const auto centred = [](QScrollBar* bar, double at, int half) {
+        return std::clamp(int(at) - half, 0, bar->maximum());
+    };
+    for (const auto& [mark, point] : marks) {
+        mark->click();
+        EXPECT_NEAR(view->horizontalScrollBar()->value(),
+                    centred(view->horizontalScrollBar(), point.x, halfW), 19)
+            << mark->objectName().toStdString();
+        EXPECT_NEAR(view->verticalScrollBar()->value(), centred(view->verticalScrollBar(), point.y, halfH),
+                    19)
+            << mark->objectName().toStdString();
+    }
+}
+
+} // namespace
