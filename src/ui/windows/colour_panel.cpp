@@ -15,8 +15,8 @@ TColourPanel::TColourPanel(QWidget* parent) : QFrame(parent) {
 }
 
 void TColourPanel::SetColour(TColor colour) {
-    colour_ = colour;
-    noColour_ = false;
+    noColour_ = colour == clDefaultColor;
+    if (!noColour_) colour_ = colour;
     update();
 }
 

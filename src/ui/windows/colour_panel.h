@@ -13,7 +13,9 @@ class TColourPanel : public QFrame {
 public:
     explicit TColourPanel(QWidget* parent);
 
-    TColor Colour() const { return colour_; }
+    // The default-colour value while the panel shows no colour.
+    TColor Colour() const { return noColour_ ? clDefaultColor : colour_; }
+    // The default-colour value shows the button face, as SetNoColour does.
     void SetColour(TColor colour);
     // The button-face colour, for "nothing selected".
     void SetNoColour();
@@ -22,6 +24,8 @@ public:
     bool Choose();
     // Called after a confirmed change from a click or a key.
     std::function<void()> Changed;
+    // Choose, then Changed after a confirmed change (what a click or Space does).
+    void ChooseAndNotify();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,7 +35,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void ChooseAndNotify();
     TColor colour_ = 0;
     bool noColour_ = false;
 };

@@ -13,7 +13,7 @@
 #include "ui/icon_font.h"
 #include "ui/key_actions.h"
 #include "ui/windows/calibration_page.h"
-#include "ui/windows/color_panel.h"
+#include "ui/windows/colour_panel.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/point_panel.h"
@@ -229,9 +229,9 @@ bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_Escape) CancelCaptureMode();
     // The window's focused control (the one that had the focus last when the window is inactive).
     QWidget* focus = focusWidget();
-    if (auto* swatch = qobject_cast<TColorPanel*>(focus);
+    if (auto* swatch = qobject_cast<TColourPanel*>(focus);
         swatch && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        swatch->ChooseColor();
+        swatch->ChooseAndNotify();
         return true;
     }
     // Enter and Escape move between the fields of the pages; in a list's item editor

@@ -7,7 +7,7 @@
 #include "route/gps_symbols.h"
 #include "route/symbol_images.h"
 #include "route/undo.h"
-#include "ui/windows/color_panel.h"
+#include "ui/windows/colour_panel.h"
 #include "ui/windows/deniv_opener.h"
 #include "ui/windows/main_window.h"
 
@@ -63,7 +63,7 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
     NameComponent(chkStart, "chkStart", strid::CheckNewSection);
     chkDefaultColor = new QCheckBox(QStringLiteral("Default col."), this);
     NameComponent(chkDefaultColor, "chkDefaultColor", strid::ButtonDefaultColour);
-    panPointColor = new TColorPanel(this);
+    panPointColor = new TColourPanel(this);
     NameComponent(panPointColor, "panPointColor", -1);
     btLeft = button("btLeft", -1, "<");
     btRight = button("btRight", -1, ">");
@@ -111,7 +111,7 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
         });
     connect(cbPointSymbols, &QComboBox::activated, this,
             [this] { main_.PageHandler([&] { OnInputChange(cbPointSymbols); }); });
-    panPointColor->SetChosenHandler([this] { main_.PageHandler([&] { OnInputChange(panPointColor); }); });
+    panPointColor->Changed = [this] { main_.PageHandler([&] { OnInputChange(panPointColor); }); };
     connect(chkDefaultColor, &QCheckBox::clicked, this, [this] {
         chkDefaultColor->setTristate(false);
         main_.PageHandler([&] { DefaultColorClicked(); });
@@ -180,9 +180,9 @@ void TPointPanel::Refresh() {
                                                               : cbPointSymbols->findData(values.Symbol));
         const bool sameColour = same.Color != clDefaultColor;
         tick(chkDefaultColor, sameColour, values.Color == clDefaultColor);
-        panPointColor->SetColor(sameColour ? values.Color : clDefaultColor);
+        panPointColor->SetColour(sameColour ? values.Color : clDefaultColor);
     } else {
-        panPointColor->SetColor(clDefaultColor);
+        panPointColor->SetColour(clDefaultColor);
         for (QLineEdit* e : {txX, txY, txZ, txNom})
             e->clear();
         cbPointSymbols->setCurrentIndex(-1);
@@ -299,7 +299,7 @@ bool TPointPanel::ApplyPointPanel(QWidget* sender) {
         }
         if (sender == panPointColor || sender == chkDefaultColor) {
             const TColor colour =
-                chkDefaultColor->isChecked() || p.SectionStart ? clDefaultColor : panPointColor->Color();
+                chkDefaultColor->isChecked() || p.SectionStart ? clDefaultColor : panPointColor->Colour();
             if (p.Color != colour) {
                 p.Color = colour;
                 changed = true;
@@ -324,14 +324,14 @@ void TPointPanel::DefaultColorClicked() {
     TRoute& doc = main_.Document();
     if (doc.Points.empty() || doc.Current == doc.Points.end()) return;
     if (chkDefaultColor->isChecked()) {
-        panPointColor->SetColor(clDefaultColor);
+        panPointColor->SetColour(clDefaultColor);
         OnInputChange(chkDefaultColor);
         return;
     }
     if (doc.Current != doc.Points.begin() && std::prev(doc.Current)->Color != clDefaultColor) {
-        panPointColor->SetColor(std::prev(doc.Current)->Color);
+        panPointColor->SetColour(std::prev(doc.Current)->Color);
         OnInputChange(chkDefaultColor);
         return;
     }
-    panPointColor->ChooseColor();
+    panPointColor->ChooseAndNotify();
 }

@@ -12,7 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class TColorPanel;
+class TColourPanel;
 class TfrmMain;
 class TPos;
 
@@ -39,7 +39,7 @@ public:
     QCheckBox* chkInter;
     QCheckBox* chkStart;
     QCheckBox* chkDefaultColor;
-    TColorPanel* panPointColor;
+    TColourPanel* panPointColor;
     QPushButton* btLeft;
     QPushButton* btRight;
     QPushButton* btAdd;

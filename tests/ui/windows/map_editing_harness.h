@@ -5,7 +5,7 @@
 
 #include "route/undo.h"
 #include "ui/windows/calibration_page.h"
-#include "ui/windows/color_panel.h"
+#include "ui/windows/colour_panel.h"
 #include "ui/windows/point_panel.h"
 
 #include <QMouseEvent>
