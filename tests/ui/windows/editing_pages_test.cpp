@@ -398,6 +398,9 @@ TEST_F(EditingPages, F2OnTheReleveListRenamesTheSelectedReleve) {
     f2();
     editor = openEditor();
     ASSERT_NE(editor, nullptr);
+    // A real X server activates windows on its own time: make the editor the focus here.
+    QApplication::setActiveWindow(window.get());
+    editor->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), editor);
     editor->setText(QStringLiteral("Sud"));
     key(editor, Qt::Key_Escape);
