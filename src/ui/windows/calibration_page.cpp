@@ -13,6 +13,7 @@
 #include "route/route_visitors.h"
 #include "route/undo.h"
 #include "ui/auto_referential.h"
+#include "ui/windows/deniv_opener.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_dialog_openers.h"
 
@@ -550,6 +551,9 @@ void TCalibrationPage::Apply() {
         doc.RecalcMap(false);
     doc.ComputeDistances();
     main_.InvalidateMap();
+    // Every page and window showing coordinates or lengths follows the new calibration.
+    main_.RefreshEditingPages();
+    DenivWindowRefresh();
     main_.RefreshPointPanel();
     Refresh();
     main_.SetStatusText("");

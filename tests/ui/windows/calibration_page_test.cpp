@@ -7,10 +7,12 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "ui/windows/calibration_page.h"
+#include "ui/windows/route_info_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 
 using namespace mainWindowTest;
 
@@ -137,6 +139,32 @@ TEST_F(CalibrationPage, FrameMarksCentreTheViewOnTheirPoint) {
                     19)
             << mark->objectName().toStdString();
     }
+}
+
+TEST_F(CalibrationPage, ApplyingRefreshesTheRouteInformation) {
+    UtmFrame();
+    Page().cbUnit->setCurrentIndex(duMeters);
+    Type(Page().txScaleLen, "500");
+    Page().btApply->click();
+    ASSERT_FALSE(window->Document().Scaler.editing);
+    TRoute& doc = window->Document();
+    for (double dx : {0.0, 400.0}) {
+        TPos pos;
+        pos.x = 447000.0 + dx;
+        pos.y = 4831000.0;
+        doc.AddPoint(pos, 100.0f, false, false, "", "");
+    }
+    doc.RecalcScreen();
+    doc.ComputeDistances();
+    window->RefreshEditingPages();
+    const std::vector<std::string> before = window->RouteInfoPanel()->Lines();
+
+    // The same picture at another scale: the points keep their place on the picture, so the lengths change.
+    Type(Page().txScaleLen, "1000");
+    Page().rdgApresReal->setChecked(true);
+    Page().btApply->click();
+    ASSERT_NE(doc.Points.front().Pos.x, doc.Points.back().Pos.x);
+    EXPECT_NE(window->RouteInfoPanel()->Lines(), before);
 }
 
 } // namespace
