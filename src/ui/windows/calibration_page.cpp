@@ -2,6 +2,7 @@
 
 #include "calibration/scaler.h"
 #include "calibration/windows/auto_scale_dialog.h"
+#include "calibration/windows/axis_frame_window.h"
 #include "foundation/c_format.h"
 #include "foundation/pixel.h"
 #include "foundation/string_ids.h"
@@ -334,6 +335,8 @@ void TCalibrationPage::Refresh(TScaler* scaler) {
     txUTM->setText(s.GridType() == GridBNG ? QString::fromLatin1(s.origin.square) : QString::number(s.zone));
     chkSouth->setChecked(s.southern);
     cbDatum->setCurrentIndex(s.datum);
+    // The automatic frame is not offered in latitude/longitude.
+    btAuto->setEnabled(s.GridType() != GridLatLon);
     for (QLineEdit* e : {txScaleLen, txMapX, txMapY, txDegree, txUTM})
         e->setModified(false);
     btApply->setEnabled(false);
@@ -467,6 +470,8 @@ void TCalibrationPage::OnScalerInputChange(QObject* sender) {
     if (sender == cbMethod) {
         s.Recalculate();
         Refresh(&s);
+        // The axis-frame tool has nothing to adjust under the N-point method.
+        if (s.fitted) CloseAxisFrameTool();
     } else if (sender == btDelCalPoint) {
         const int row = s.fit.selected;
         s.Recalculate();
@@ -524,8 +529,13 @@ void TCalibrationPage::ApplyMapClick(QWidget* button, const TPixelPos& pixel) {
     OnScalerInputChange(button);
 }
 
+void TCalibrationPage::CloseAxisFrameTool() {
+    if (auto* tool = main_.findChild<TfrmCal*>(); tool && tool->isVisible()) tool->close();
+}
+
 void TCalibrationPage::Apply() {
     const qorUtil::TWaitCursor wait;
+    CloseAxisFrameTool();
     TRoute& doc = main_.Document();
     TScaler& s = *doc.Scaler.GetEditScaler();
     // A failed fit would recompute every point through NaN: refused, nothing changes.

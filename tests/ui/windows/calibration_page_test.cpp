@@ -141,6 +141,26 @@ TEST_F(CalibrationPage, FrameMarksCentreTheViewOnTheirPoint) {
     }
 }
 
+TEST_F(CalibrationPage, TheNPointMethodClosesTheAxisFrameTool) {
+    UtmFrame();
+    Page().btCal->click();
+    QApplication::processEvents();
+    auto* tool = window->findChild<TfrmCal*>();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(tool->isVisible());
+    Page().cbMethod->setCurrentIndex(1);
+    EXPECT_FALSE(tool->isVisible());
+}
+
+TEST_F(CalibrationPage, TheAutomaticFrameIsNotOfferedInLatitudeLongitude) {
+    UtmFrame();
+    EXPECT_TRUE(Page().btAuto->isEnabled());
+    Page().cbGrid->setCurrentIndex(GridLatLon);
+    EXPECT_FALSE(Page().btAuto->isEnabled());
+    Page().cbGrid->setCurrentIndex(GridUTM);
+    EXPECT_TRUE(Page().btAuto->isEnabled());
+}
+
 TEST_F(CalibrationPage, ApplyingRefreshesTheRouteInformation) {
     UtmFrame();
     Page().cbUnit->setCurrentIndex(duMeters);
