@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -379,6 +380,12 @@ void TCalibrationPage::ShowCalPoint(TScaler& s) {
         grid.Format(x, y, s.datum);
         txCalX->setText(QString::fromStdString(x));
         txCalY->setText(QString::fromStdString(y));
+        // On its own page the point is brought into view, so that it can be checked.
+        if (main_.Pages()->currentWidget() && main_.Pages()->currentWidget()->isAncestorOf(this)) {
+            const TPixelPos& pixel = s.fit.points[std::size_t(row)].first;
+            const double zoom = main_.Document().Scaler.zoom;
+            main_.EnsureVisible(int(pixel.x * zoom), int(pixel.y * zoom));
+        }
         s.fit.selected = row;
     } else {
         txCalX->clear();

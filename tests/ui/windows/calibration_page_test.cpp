@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 
 using namespace mainWindowTest;
@@ -159,6 +160,28 @@ TEST_F(CalibrationPage, TheAutomaticFrameIsNotOfferedInLatitudeLongitude) {
     EXPECT_FALSE(Page().btAuto->isEnabled());
     Page().cbGrid->setCurrentIndex(GridUTM);
     EXPECT_TRUE(Page().btAuto->isEnabled());
+}
+
+TEST_F(CalibrationPage, ASelectedCalibrationPointIsBroughtIntoView) {
+    UtmFrame();
+    Page().cbMethod->setCurrentIndex(1);
+    TGridPos grid;
+    grid.x = 447000.0;
+    grid.y = 4831000.0;
+    Edit().fit.points.push_back({TPixelPos{50.0, 50.0}, grid});
+    Edit().fit.points.push_back({TPixelPos{2300.0, 1700.0}, grid});
+    Page().Refresh(&Edit());
+    auto* view = window->findChild<TMapView*>(QStringLiteral("scrollMain"));
+    const auto shows = [view](TPixelPos p) {
+        const int x = view->horizontalScrollBar()->value();
+        const int y = view->verticalScrollBar()->value();
+        return p.x >= x && p.x < x + view->width() - view->BarExtent() && p.y >= y &&
+               p.y < y + view->height() - view->BarExtent();
+    };
+    for (int row : {1, 0, 1}) {
+        Page().liCalPoints->setCurrentRow(row);
+        EXPECT_TRUE(shows(Edit().fit.points[std::size_t(row)].first)) << row;
+    }
 }
 
 TEST_F(CalibrationPage, ApplyingRefreshesTheRouteInformation) {
