@@ -338,6 +338,9 @@ void TCalibrationPage::Refresh(TScaler* scaler) {
     cbDatum->setCurrentIndex(s.datum);
     // The automatic frame is not offered in latitude/longitude.
     btAuto->setEnabled(s.GridType() != GridLatLon);
+    // Only UTM and latitude/longitude positions are read in a chosen datum.
+    if (auto* form = qobject_cast<QFormLayout*>(cbDatum->parentWidget()->layout()))
+        form->setRowVisible(cbDatum, s.GridType() == GridUTM || s.GridType() == GridLatLon);
     for (QLineEdit* e : {txScaleLen, txMapX, txMapY, txDegree, txUTM})
         e->setModified(false);
     btApply->setEnabled(false);

@@ -162,6 +162,15 @@ TEST_F(CalibrationPage, TheAutomaticFrameIsNotOfferedInLatitudeLongitude) {
     EXPECT_TRUE(Page().btAuto->isEnabled());
 }
 
+TEST_F(CalibrationPage, TheDatumIsShownForUtmAndLatitudeLongitudeOnly) {
+    UtmFrame();
+    EXPECT_FALSE(Page().cbDatum->isHidden());
+    Page().cbGrid->setCurrentIndex(GridLambert);
+    EXPECT_TRUE(Page().cbDatum->isHidden());
+    Page().cbGrid->setCurrentIndex(GridLatLon);
+    EXPECT_FALSE(Page().cbDatum->isHidden());
+}
+
 TEST_F(CalibrationPage, ASelectedCalibrationPointIsBroughtIntoView) {
     UtmFrame();
     Page().cbMethod->setCurrentIndex(1);
