@@ -339,8 +339,12 @@ void TCalibrationPage::Refresh(TScaler* scaler) {
     // The automatic frame is not offered in latitude/longitude.
     btAuto->setEnabled(s.GridType() != GridLatLon);
     // Only UTM and latitude/longitude positions are read in a chosen datum.
-    if (auto* form = qobject_cast<QFormLayout*>(cbDatum->parentWidget()->layout()))
+    if (auto* form = qobject_cast<QFormLayout*>(cbDatum->parentWidget()->layout())) {
         form->setRowVisible(cbDatum, s.GridType() == GridUTM || s.GridType() == GridLatLon);
+        // The zone field holds the UTM zone or the British square letters.
+        form->setRowVisible(txUTM, s.GridType() == GridUTM || s.GridType() == GridBNG);
+        form->setRowVisible(chkSouth, s.GridType() == GridUTM);
+    }
     for (QLineEdit* e : {txScaleLen, txMapX, txMapY, txDegree, txUTM})
         e->setModified(false);
     btApply->setEnabled(false);

@@ -162,13 +162,19 @@ TEST_F(CalibrationPage, TheAutomaticFrameIsNotOfferedInLatitudeLongitude) {
     EXPECT_TRUE(Page().btAuto->isEnabled());
 }
 
-TEST_F(CalibrationPage, TheDatumIsShownForUtmAndLatitudeLongitudeOnly) {
+TEST_F(CalibrationPage, TheDatumZoneAndHemisphereShowOnlyForTheirGrids) {
     UtmFrame();
     EXPECT_FALSE(Page().cbDatum->isHidden());
+    EXPECT_FALSE(Page().chkSouth->isHidden());
     Page().cbGrid->setCurrentIndex(GridLambert);
     EXPECT_TRUE(Page().cbDatum->isHidden());
+    EXPECT_TRUE(Page().txUTM->isHidden());
+    EXPECT_TRUE(Page().chkSouth->isHidden());
     Page().cbGrid->setCurrentIndex(GridLatLon);
     EXPECT_FALSE(Page().cbDatum->isHidden());
+    Page().cbGrid->setCurrentIndex(GridBNG);
+    EXPECT_FALSE(Page().txUTM->isHidden()) << "the square letters";
+    EXPECT_TRUE(Page().chkSouth->isHidden());
 }
 
 TEST_F(CalibrationPage, ASelectedCalibrationPointIsBroughtIntoView) {
