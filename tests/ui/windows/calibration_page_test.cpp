@@ -70,7 +70,8 @@ TEST_F(CalibrationPage, GridCheckingOpensTheAxisFrameTool) {
     ASSERT_NE(tool, nullptr);
     EXPECT_TRUE(tool->isVisible());
     EXPECT_TRUE(Edit().frameAdjusting) << "the tool draws the frame grid";
-    tool->close();
+    Page().cbMethod->setCurrentIndex(1);
+    EXPECT_FALSE(tool->isVisible()) << "nothing to adjust under the N-point method";
 }
 
 TEST_F(CalibrationPage, TheAxisLengthTakesTheUnitChosenAndAnglesForLatitudeLongitude) {
@@ -140,17 +141,6 @@ TEST_F(CalibrationPage, FrameMarksCentreTheViewOnTheirPoint) {
                     19)
             << mark->objectName().toStdString();
     }
-}
-
-TEST_F(CalibrationPage, TheNPointMethodClosesTheAxisFrameTool) {
-    UtmFrame();
-    Page().btCal->click();
-    QApplication::processEvents();
-    auto* tool = window->findChild<TfrmCal*>();
-    ASSERT_NE(tool, nullptr);
-    ASSERT_TRUE(tool->isVisible());
-    Page().cbMethod->setCurrentIndex(1);
-    EXPECT_FALSE(tool->isVisible());
 }
 
 TEST_F(CalibrationPage, TheAutomaticFrameIsNotOfferedInLatitudeLongitude) {
