@@ -2,6 +2,7 @@
 
 #include "calibration/scaler.h"
 #include "calibration/windows/auto_scale_dialog.h"
+#include "calibration/windows/axis_frame_window.h"
 #include "foundation/c_format.h"
 #include "foundation/pixel.h"
 #include "foundation/string_ids.h"
@@ -13,6 +14,7 @@
 #include "route/route_visitors.h"
 #include "route/undo.h"
 #include "ui/auto_referential.h"
+#include "ui/windows/deniv_opener.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_dialog_openers.h"
 
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -333,6 +336,15 @@ void TCalibrationPage::Refresh(TScaler* scaler) {
     txUTM->setText(s.GridType() == GridBNG ? QString::fromLatin1(s.origin.square) : QString::number(s.zone));
     chkSouth->setChecked(s.southern);
     cbDatum->setCurrentIndex(s.datum);
+    // The automatic frame is not offered in latitude/longitude.
+    btAuto->setEnabled(s.GridType() != GridLatLon);
+    // Only UTM and latitude/longitude positions are read in a chosen datum.
+    if (auto* form = qobject_cast<QFormLayout*>(cbDatum->parentWidget()->layout())) {
+        form->setRowVisible(cbDatum, s.GridType() == GridUTM || s.GridType() == GridLatLon);
+        // The zone field holds the UTM zone or the British square letters.
+        form->setRowVisible(txUTM, s.GridType() == GridUTM || s.GridType() == GridBNG);
+        form->setRowVisible(chkSouth, s.GridType() == GridUTM);
+    }
     for (QLineEdit* e : {txScaleLen, txMapX, txMapY, txDegree, txUTM})
         e->setModified(false);
     btApply->setEnabled(false);
@@ -375,6 +387,12 @@ void TCalibrationPage::ShowCalPoint(TScaler& s) {
         grid.Format(x, y, s.datum);
         txCalX->setText(QString::fromStdString(x));
         txCalY->setText(QString::fromStdString(y));
+        // On its own page the point is brought into view, so that it can be checked.
+        if (main_.Pages()->currentWidget() && main_.Pages()->currentWidget()->isAncestorOf(this)) {
+            const TPixelPos& pixel = s.fit.points[std::size_t(row)].first;
+            const double zoom = main_.Document().Scaler.zoom;
+            main_.EnsureVisible(int(pixel.x * zoom), int(pixel.y * zoom));
+        }
         s.fit.selected = row;
     } else {
         txCalX->clear();
@@ -466,6 +484,8 @@ void TCalibrationPage::OnScalerInputChange(QObject* sender) {
     if (sender == cbMethod) {
         s.Recalculate();
         Refresh(&s);
+        // The axis-frame tool has nothing to adjust under the N-point method.
+        if (s.fitted) CloseAxisFrameTool();
     } else if (sender == btDelCalPoint) {
         const int row = s.fit.selected;
         s.Recalculate();
@@ -523,8 +543,13 @@ void TCalibrationPage::ApplyMapClick(QWidget* button, const TPixelPos& pixel) {
     OnScalerInputChange(button);
 }
 
+void TCalibrationPage::CloseAxisFrameTool() {
+    if (auto* tool = main_.findChild<TfrmCal*>(); tool && tool->isVisible()) tool->close();
+}
+
 void TCalibrationPage::Apply() {
     const qorUtil::TWaitCursor wait;
+    CloseAxisFrameTool();
     TRoute& doc = main_.Document();
     TScaler& s = *doc.Scaler.GetEditScaler();
     // A failed fit would recompute every point through NaN: refused, nothing changes.
@@ -550,6 +575,9 @@ void TCalibrationPage::Apply() {
         doc.RecalcMap(false);
     doc.ComputeDistances();
     main_.InvalidateMap();
+    // Every page and window showing coordinates or lengths follows the new calibration.
+    main_.RefreshEditingPages();
+    DenivWindowRefresh();
     main_.RefreshPointPanel();
     Refresh();
     main_.SetStatusText("");

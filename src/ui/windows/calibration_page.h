@@ -89,6 +89,7 @@ private:
     TScaler& Shown(); // the edit copy while editing, else the document's calibration
     void RefreshCalStatus(TScaler& s);
     void ShowCalPoint(TScaler& s);
+    void CloseAxisFrameTool();
     // Controls into the edit copy; false after "Bad input format !".
     bool ReadScalerInputs(TScaler& s);
     std::string FormatCalPoint(const TScaler& s, int index) const;

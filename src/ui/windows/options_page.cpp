@@ -21,6 +21,7 @@
 #include "ui/option_items.h"
 #include "ui/windows/colour_panel.h"
 #include "ui/windows/main_window.h"
+#include "ui/windows/point_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -270,6 +271,7 @@ void TOptionsPage::TransferOptions(bool toControls) {
             setChanged = true;
         }
     }
+    if (setChanged) main_.PointPanel().FillSymbols(o.SymbolSet);
     if (setChanged && Hooks.refreshSymbolLists) Hooks.refreshSymbolLists();
     if (toControls) {
         if (cbFont->count() == 0) cbFont->addItems(QFontDatabase::families());

@@ -230,8 +230,15 @@ bool TPointPanel::OnInputChange(QWidget* sender) {
         TRoute& doc = main_.Document();
         doc.ComputeDistances();
         main_.InvalidateMap();
+        // A new position, altitude or flag can change what the panel shows (lengths,
+        // the altitude field's state), so it is refilled from the document.
+        const bool refill =
+            sender == txX || sender == txY || sender == txZ || sender == chkInter || sender == chkStart;
+        if (refill) main_.RefreshPointPanel();
         // The lengths and the profile follow the edited points.
         main_.RefreshRouteInfo();
+        // Interpolation turned off: the altitude is to be typed next.
+        if (sender == chkInter && chkInter->checkState() == Qt::Unchecked) txZ->setFocus();
         DenivWindowRefresh();
     }
     return changed;

@@ -7,10 +7,13 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "ui/windows/calibration_page.h"
+#include "ui/windows/route_info_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
 
 using namespace mainWindowTest;
 
@@ -67,7 +70,8 @@ TEST_F(CalibrationPage, GridCheckingOpensTheAxisFrameTool) {
     ASSERT_NE(tool, nullptr);
     EXPECT_TRUE(tool->isVisible());
     EXPECT_TRUE(Edit().frameAdjusting) << "the tool draws the frame grid";
-    tool->close();
+    Page().cbMethod->setCurrentIndex(1);
+    EXPECT_FALSE(tool->isVisible()) << "nothing to adjust under the N-point method";
 }
 
 TEST_F(CalibrationPage, TheAxisLengthTakesTheUnitChosenAndAnglesForLatitudeLongitude) {
@@ -137,6 +141,78 @@ TEST_F(CalibrationPage, FrameMarksCentreTheViewOnTheirPoint) {
                     19)
             << mark->objectName().toStdString();
     }
+}
+
+TEST_F(CalibrationPage, TheAutomaticFrameIsNotOfferedInLatitudeLongitude) {
+    UtmFrame();
+    EXPECT_TRUE(Page().btAuto->isEnabled());
+    Page().cbGrid->setCurrentIndex(GridLatLon);
+    EXPECT_FALSE(Page().btAuto->isEnabled());
+    Page().cbGrid->setCurrentIndex(GridUTM);
+    EXPECT_TRUE(Page().btAuto->isEnabled());
+}
+
+TEST_F(CalibrationPage, TheDatumZoneAndHemisphereShowOnlyForTheirGrids) {
+    UtmFrame();
+    EXPECT_FALSE(Page().cbDatum->isHidden());
+    EXPECT_FALSE(Page().chkSouth->isHidden());
+    Page().cbGrid->setCurrentIndex(GridLambert);
+    EXPECT_TRUE(Page().cbDatum->isHidden());
+    EXPECT_TRUE(Page().txUTM->isHidden());
+    EXPECT_TRUE(Page().chkSouth->isHidden());
+    Page().cbGrid->setCurrentIndex(GridLatLon);
+    EXPECT_FALSE(Page().cbDatum->isHidden());
+    Page().cbGrid->setCurrentIndex(GridBNG);
+    EXPECT_FALSE(Page().txUTM->isHidden()) << "the square letters";
+    EXPECT_TRUE(Page().chkSouth->isHidden());
+}
+
+TEST_F(CalibrationPage, ASelectedCalibrationPointIsBroughtIntoView) {
+    UtmFrame();
+    Page().cbMethod->setCurrentIndex(1);
+    TGridPos grid;
+    grid.x = 447000.0;
+    grid.y = 4831000.0;
+    Edit().fit.points.push_back({TPixelPos{50.0, 50.0}, grid});
+    Edit().fit.points.push_back({TPixelPos{2300.0, 1700.0}, grid});
+    Page().Refresh(&Edit());
+    auto* view = window->findChild<TMapView*>(QStringLiteral("scrollMain"));
+    const auto shows = [view](TPixelPos p) {
+        const int x = view->horizontalScrollBar()->value();
+        const int y = view->verticalScrollBar()->value();
+        return p.x >= x && p.x < x + view->width() - view->BarExtent() && p.y >= y &&
+               p.y < y + view->height() - view->BarExtent();
+    };
+    for (int row : {1, 0, 1}) {
+        Page().liCalPoints->setCurrentRow(row);
+        EXPECT_TRUE(shows(Edit().fit.points[std::size_t(row)].first)) << row;
+    }
+}
+
+TEST_F(CalibrationPage, ApplyingRefreshesTheRouteInformation) {
+    UtmFrame();
+    Page().cbUnit->setCurrentIndex(duMeters);
+    Type(Page().txScaleLen, "500");
+    Page().btApply->click();
+    ASSERT_FALSE(window->Document().Scaler.editing);
+    TRoute& doc = window->Document();
+    for (double dx : {0.0, 400.0}) {
+        TPos pos;
+        pos.x = 447000.0 + dx;
+        pos.y = 4831000.0;
+        doc.AddPoint(pos, 100.0f, false, false, "", "");
+    }
+    doc.RecalcScreen();
+    doc.ComputeDistances();
+    window->RefreshEditingPages();
+    const std::vector<std::string> before = window->RouteInfoPanel()->Lines();
+
+    // The same picture at another scale: the points keep their place on the picture, so the lengths change.
+    Type(Page().txScaleLen, "1000");
+    Page().rdgApresReal->setChecked(true);
+    Page().btApply->click();
+    ASSERT_NE(doc.Points.front().Pos.x, doc.Points.back().Pos.x);
+    EXPECT_NE(window->RouteInfoPanel()->Lines(), before);
 }
 
 } // namespace

@@ -411,3 +411,24 @@ TEST_F(EditingPages, F2OnTheReleveListRenamesTheSelectedReleve) {
     f2();
     EXPECT_EQ(openEditor(), nullptr) << "nothing selected, nothing to rename";
 }
+
+TEST_F(EditingPages, PointPanelFlagAndAltitudeEditsRefillThePanel) {
+    AddPoints(3);
+    TPointPanel& panel = window->PointPanel();
+    window->RefreshPointPanel();
+    ASSERT_TRUE(panel.txZ->isEnabled());
+    panel.chkInter->click();
+    EXPECT_TRUE(Doc().Points.front().Interp);
+    EXPECT_FALSE(panel.txZ->isEnabled()) << "an interpolated altitude is not typed";
+    panel.chkInter->click();
+    EXPECT_FALSE(Doc().Points.front().Interp);
+    EXPECT_TRUE(panel.txZ->isEnabled());
+    EXPECT_EQ(window->focusWidget(), panel.txZ) << "the altitude is to be typed next";
+
+    // The altitude field shows the altitude as the document holds it.
+    panel.txZ->setText(QStringLiteral("0350"));
+    panel.txZ->setModified(true);
+    ASSERT_TRUE(panel.OnInputChange(panel.txZ));
+    EXPECT_EQ(panel.txZ->text().toStdString(), Doc().Points.front().Altitude.Text());
+    EXPECT_NE(panel.txZ->text(), QStringLiteral("0350"));
+}

@@ -3,10 +3,12 @@
 // back with the unit), the defaults, the zone check and the size range.
 #include "main_window_harness.h"
 
+#include "route/gps_symbols.h"
 #include "route/undo.h"
 #include "ui/option_items.h"
 #include "ui/windows/colour_panel.h"
 #include "ui/windows/options_page.h"
+#include "ui/windows/point_panel.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -213,4 +215,26 @@ TEST_F(OptionsPage, SameWorkingFolderAgainChangesNothing) {
     ui->folderAnswers.push_back("/data/other");
     page->btWorkDirClick();
     EXPECT_EQ(GetOptions().WorkDir, "/data/other");
+}
+
+TEST_F(OptionsPage, AnotherSymbolSetRefillsThePointPanelsSymbols) {
+    page->TransferOptions(true);
+    ASSERT_GT(page->cbSymbolSet->count(), 1);
+    QComboBox* symbols = window->PointPanel().cbPointSymbols;
+    // A set whose list differs in length from the one shown, so that the refill shows.
+    int other = -1;
+    std::int8_t set = 0;
+    std::vector<TSymbolListItem> expected;
+    for (int i = 0; i < page->cbSymbolSet->count() && other < 0; ++i) {
+        set = std::int8_t(page->cbSymbolSet->itemData(i).toInt());
+        expected.clear();
+        FillSymbolList(expected, set);
+        if (int(expected.size()) != symbols->count()) other = i;
+    }
+    ASSERT_GE(other, 0);
+    Choose(page->cbSymbolSet, other);
+    EXPECT_EQ(GetOptions().SymbolSet, set);
+    ASSERT_EQ(symbols->count(), int(expected.size()));
+    for (int i = 0; i < symbols->count(); ++i)
+        EXPECT_EQ(symbols->itemData(i).toInt(), expected[std::size_t(i)].Value) << i;
 }
