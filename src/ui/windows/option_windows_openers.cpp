@@ -1,4 +1,6 @@
 #include "ui/windows/option_windows_openers.h"
+#include "ui/windows/balise_page.h"
+#include "ui/windows/deniv_opener.h"
 
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
@@ -60,6 +62,22 @@ TOptionsPage* InstallOptionsPage(TfrmMain& main, QTabWidget* tabMain) {
     auto* page = new TOptionsPage(main, tab);
     page->setObjectName(QStringLiteral("optionsPage"));
     page->Hooks.openPalettes = [&main] { ShowPalettes(main); };
+    // The pages are built after this one: the hooks look for them when they run.
+    page->Hooks.refreshPanels = [&main] {
+        main.RefreshPointPanel();
+        main.RefreshEditingPages();
+    };
+    page->Hooks.refreshSymbolLists = [&main] { main.RefreshEditingPages(); };
+    page->Hooks.refreshBaliseTree = [&main] {
+        if (TBalisePage* balises = main.BalisePage()) balises->RefreshBaliseTree();
+    };
+    page->Hooks.degreeFormatChanged = [&main] {
+        main.RefreshScalerPage();
+        main.RefreshPointPanel();
+        main.RefreshEditingPages();
+    };
+    page->Hooks.invalidateCalMarks = [&main] { main.InvalidateMap(); };
+    page->Hooks.refreshDeniv = [] { DenivWindowRefresh(); };
     layout->addWidget(page);
     return page;
 }

@@ -9,9 +9,11 @@
 #include "ui/windows/colour_panel.h"
 #include "ui/windows/options_page.h"
 #include "ui/windows/point_panel.h"
+#include "ui/windows/route_info_panel.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -237,4 +239,21 @@ TEST_F(OptionsPage, AnotherSymbolSetRefillsThePointPanelsSymbols) {
     ASSERT_EQ(symbols->count(), int(expected.size()));
     for (int i = 0; i < symbols->count(); ++i)
         EXPECT_EQ(symbols->itemData(i).toInt(), expected[std::size_t(i)].Value) << i;
+}
+
+// A change of unit on the page reaches the other pages at once.
+TEST_F(OptionsPage, UnitChangeRefreshesTheRouteInformation) {
+    AddPoints();
+    window->Document().ComputeDistances();
+    window->RefreshEditingPages();
+    const auto shows = [&](const QString& unit) {
+        for (QLabel* label : window->RouteInfoPanel()->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("2D length")) && label->text().contains(unit))
+                return true;
+        return false;
+    };
+    Choose(page->cbDistance, 0);
+    ASSERT_TRUE(shows(QStringLiteral(" km "))) << "kilometres first";
+    Choose(page->cbDistance, 1);
+    EXPECT_TRUE(shows(QStringLiteral(" mi"))) << "miles at once";
 }
