@@ -1,4 +1,5 @@
 #include "ui/windows/balise_page.h"
+#include "ui/windows/symbol_combo.h"
 
 #include "calibration/scaler.h"
 #include "foundation/c_format.h"
@@ -176,7 +177,7 @@ void TBalisePage::BuildPanel(QGroupBox* group) {
     form->addRow(chkBaliseInter);
     cbSymbols = new QComboBox(group);
     NameComponent(cbSymbols, "cbSymbols", -1);
-    cbSymbols->addItem(QString(), -1);
+    FillSymbolCombo(*cbSymbols, static_cast<std::int8_t>(GetOptions().SymbolSet));
     form->addRow(QStringLiteral("Symb. :"), cbSymbols);
     for (QLineEdit* xy : {txBaliseX, txBaliseY}) {
         Connect(xy, &QLineEdit::textEdited, [this] { xyTouched = true; });
@@ -637,4 +638,9 @@ void TBalisePage::PositionPicked(const TPos& pos) {
     TBaliseEdit edit;
     edit.pos = pos; // the clicked position itself, not its text
     ApplyEdit(edit);
+}
+
+void TBalisePage::FillSymbols(std::int8_t symbolSet) {
+    FillSymbolCombo(*cbSymbols, symbolSet);
+    RefreshBalisePanel();
 }

@@ -8,6 +8,7 @@
 #include "ui/windows/page_host.h"
 
 #include <QWidget>
+#include <cstdint>
 
 class QCheckBox;
 class QComboBox;
@@ -38,6 +39,8 @@ public:
     // clears the selection. Returns the balise's tree item.
     QTreeWidgetItem* SelectBalise(const TWayPoint* balise, Qt::KeyboardModifiers modifiers);
     void RefreshBalisePanel();
+    // The symbol list of the edit panel, after a change of symbol set.
+    void FillSymbols(std::int8_t symbolSet);
     // Creates a balise at a map position in the set that takes new balises.
     void AddBalise(const TPos& pos, const TAltitude& altitude, bool unknownAltitude);
     void DeleteSelectedBalises();

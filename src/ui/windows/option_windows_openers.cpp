@@ -2,6 +2,7 @@
 #include "ui/windows/balise_page.h"
 #include "ui/windows/deniv_opener.h"
 
+#include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
@@ -67,7 +68,11 @@ TOptionsPage* InstallOptionsPage(TfrmMain& main, QTabWidget* tabMain) {
         main.RefreshPointPanel();
         main.RefreshEditingPages();
     };
-    page->Hooks.refreshSymbolLists = [&main] { main.RefreshEditingPages(); };
+    page->Hooks.refreshSymbolLists = [&main] {
+        if (TBalisePage* balises = main.BalisePage())
+            balises->FillSymbols(static_cast<std::int8_t>(GetOptions().SymbolSet));
+        main.RefreshEditingPages();
+    };
     page->Hooks.refreshBaliseTree = [&main] {
         if (TBalisePage* balises = main.BalisePage()) balises->RefreshBaliseTree();
     };

@@ -1,4 +1,5 @@
 #include "ui/windows/point_panel.h"
+#include "ui/windows/symbol_combo.h"
 
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
@@ -196,18 +197,7 @@ void TPointPanel::Refresh() {
 void TPointPanel::FillSymbols(std::int8_t symbolSet) {
     const bool saved = updating_;
     updating_ = true;
-    std::vector<TSymbolListItem> items;
-    FillSymbolList(items, symbolSet);
-    const TImageList* pictures = GarminSymbolImages();
-    cbPointSymbols->clear();
-    for (const TSymbolListItem& item : items) {
-        const int picture = item.Value < 0 ? -1 : GetSymbolImageIndex(item.Value, false);
-        if (pictures && picture >= 0 && picture < pictures->Count())
-            cbPointSymbols->addItem(QPixmap::fromImage(pictures->Images[std::size_t(picture)]),
-                                    QString::fromStdString(item.Text), item.Value);
-        else
-            cbPointSymbols->addItem(QString::fromStdString(item.Text), item.Value);
-    }
+    FillSymbolCombo(*cbPointSymbols, symbolSet);
     updating_ = saved;
 }
 

@@ -103,11 +103,13 @@ TEST_F(EditingPages, ASymbolChangeDoesNotMoveABalise) {
     TBalisePage& page = *window->BalisePage();
     page.SelectBalise(&Doc().BaliseSets[0].Points[0], Qt::NoModifier);
     QComboBox* symbols = window->findChild<QComboBox*>(QStringLiteral("cbSymbols"));
-    symbols->addItem(QStringLiteral("flag"), 12);
+    ASSERT_GT(symbols->count(), 1) << "the symbol set fills the list";
+    EXPECT_LT(symbols->itemData(0).toInt(), 0) << "entry 0 is no symbol";
     symbols->setCurrentIndex(1);
+    const int code = symbols->itemData(1).toInt();
     const std::size_t undos = window->Undo().Count();
     page.SymbolChosen();
-    EXPECT_EQ(Doc().BaliseSets[0].Points[0].Symbol, 12);
+    EXPECT_EQ(Doc().BaliseSets[0].Points[0].Symbol, code);
     EXPECT_DOUBLE_EQ(Doc().BaliseSets[0].Points[0].Pos.x, 501000.4);
     EXPECT_EQ(window->Undo().Count(), undos + 1);
 }
