@@ -4,7 +4,7 @@
 #include "calibration/windows/auto_scale_dialog.h"
 #include "calibration/windows/axis_frame_window.h"
 #include "calibration/windows/map_plugin_dialog.h"
-#include "calibration/windows/special_grid_dialog.h"
+#include "calibration/windows/grid_overlay_dialog.h"
 #include "foundation/util_text.h"
 #include "geodesy/datums.h"
 #include "ui/windows/main_window.h"

@@ -6,7 +6,7 @@
 #include "calibration/windows/auto_scale_dialog.h"
 #include "calibration/windows/axis_frame_window.h"
 #include "calibration/windows/map_plugin_dialog.h"
-#include "calibration/windows/special_grid_dialog.h"
+#include "calibration/windows/grid_overlay_dialog.h"
 #include "foundation/options.h"
 #include "foundation/services/main_window_services.h"
 #include "geodesy/datums.h"
@@ -163,7 +163,7 @@ TEST_F(CalibrationDialogs, SpecialGridShowsTheFieldsOfTheGridTypeAndSavesOnOk) {
     EXPECT_EQ(GetOptions().SpecialGridZone, 33);
     EXPECT_TRUE(GetOptions().SpecialGridSouth);
     EXPECT_EQ(GetOptions().SpecialGridDatum, 3);
-    Screenshot(dialog, "special_grid_dialog");
+    Screenshot(dialog, "grid_overlay_dialog");
 
     // Latitude and longitude: steps in degrees.
     dialog.cbGrid->setCurrentIndex(GridLatLon);

@@ -1,4 +1,4 @@
-#include "calibration/windows/special_grid_dialog.h"
+#include "calibration/windows/grid_overlay_dialog.h"
 
 #include "calibration/scaler.h"
 #include "calibration/windows/ok_cancel_buttons.h"
