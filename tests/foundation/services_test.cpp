@@ -1,6 +1,5 @@
 #include "foundation/services/gps_services.h"
 #include "foundation/services/main_window_services.h"
-#include "foundation/services/print_services.h"
 
 #include <QFont>
 
@@ -35,26 +34,18 @@ public:
     std::string GetAPRSSymbolCode(int) const override { return "\\m"; }
 };
 
-class PrintProbe : public TPrintServices {
-public:
-    void DrawTitle(TRoute&, QPainter&, int, int, const TPrintParams*) override {}
-};
-
 } // namespace
 
 TEST(Services, NoneInstalledAtStart) {
     EXPECT_EQ(MainWindowServices().Get(), nullptr);
     EXPECT_EQ(GpsServices().Get(), nullptr);
-    EXPECT_EQ(PrintServices().Get(), nullptr);
 }
 
 TEST(Services, InstallReachAndClear) {
     MainWindowProbe window;
     GpsProbe gps;
-    PrintProbe print;
     MainWindowServices().Install(&window);
     GpsServices().Install(&gps);
-    PrintServices().Install(&print);
 
     ASSERT_EQ(MainWindowServices().Get(), &window);
     MainWindowServices()->InvalidateRects({TRect{1, 2, 3, 4}, TRect{}});
@@ -65,12 +56,9 @@ TEST(Services, InstallReachAndClear) {
     ASSERT_EQ(GpsServices().Get(), &gps);
     EXPECT_TRUE(GpsServices()->IsAPRSAreaSymbol(7));
     EXPECT_EQ(GpsServices()->GetAPRSSymbolCode(1), "\\m");
-    ASSERT_EQ(PrintServices().Get(), &print);
 
     MainWindowServices().Install(nullptr);
     GpsServices().Install(nullptr);
-    PrintServices().Install(nullptr);
     EXPECT_EQ(MainWindowServices().Get(), nullptr);
     EXPECT_EQ(GpsServices().Get(), nullptr);
-    EXPECT_EQ(PrintServices().Get(), nullptr);
 }
