@@ -11,6 +11,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/windows/dialog_base.h"
 #include "geodesy/datums.h"
+#include "output/windows/up_down.h"
 #include "route/route_visitors.h"
 #include "route/undo.h"
 #include "ui/auto_referential.h"
@@ -92,7 +93,15 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     chkSouth = new QCheckBox(QStringLiteral("Sud"), grpSystem);
     NameComponent(chkSouth, "chkSouth", strid::CheckSouthern);
     system->addRow(label(grpSystem, "lbGrid", strid::LabelGrid, "Grille :"), cbGrid);
-    system->addRow(label(grpSystem, "lbUTM", strid::LabelUtmZone, "Zone UTM :"), txUTM);
+    // One row for the UTM zone or the British square letters, each with its own label.
+    auto* utmLabels = new QWidget(grpSystem);
+    auto* utmLabelsLayout = new QHBoxLayout(utmLabels);
+    utmLabelsLayout->setContentsMargins(0, 0, 0, 0);
+    lbUTM = label(utmLabels, "lbUTM", strid::LabelUtmZone, "Zone UTM :");
+    lbSquare = label(utmLabels, "lbSquare", -1, "Square :");
+    utmLabelsLayout->addWidget(lbUTM);
+    utmLabelsLayout->addWidget(lbSquare);
+    system->addRow(utmLabels, txUTM);
     system->addRow(QString(), chkSouth);
     cbDatum = new QComboBox(grpSystem);
     NameComponent(cbDatum, "cbDatum", -1);
@@ -101,14 +110,25 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     for (const std::string& d : datums)
         cbDatum->addItem(QString::fromStdString(d));
     system->addRow(QStringLiteral("Datum :"), cbDatum);
+    // The origin's grid position belongs to the standard referential only.
+    panOrigin = new QWidget(grpSystem);
+    NameComponent(panOrigin, "panOrigin", -1);
+    auto* origin = new QGridLayout(panOrigin);
+    origin->setContentsMargins(0, 0, 0, 0);
+    txMapX = edit(panOrigin, "txMapX");
+    txMapY = edit(panOrigin, "txMapY");
+    origin->addWidget(label(panOrigin, "lbOriginCoordinates", strid::LabelOriginCoordinates,
+                            "Coordonnées GPS de l'origine :"),
+                      0, 0, 1, 2);
+    origin->addWidget(txMapX, 1, 0);
+    origin->addWidget(txMapY, 1, 1);
+    system->addRow(panOrigin);
     layout->addWidget(grpSystem);
 
     grpScale = new QGroupBox(QStringLiteral("Référentiel"), this);
     NameComponent(grpScale, "grpScale", strid::GroupReferential);
     auto* scale = new QGridLayout(grpScale);
     txScaleLen = edit(grpScale, "txScaleLen");
-    txMapX = edit(grpScale, "txMapX");
-    txMapY = edit(grpScale, "txMapY");
     btPoint1 = button(grpScale, "btPoint1", strid::ButtonClick, "&Cliquer");
     btPoint2 = button(grpScale, "btPoint2", strid::ButtonClick, "&Cliquer");
     btPoint3 = button(grpScale, "btPoint3", strid::ButtonClick, "&Cliquer");
@@ -140,11 +160,6 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     scale->addWidget(label(grpScale, "lbYAxis", strid::LabelYAxis, "Axe Y"), 3, 0);
     scale->addWidget(btPoint3, 3, 1);
     scale->addWidget(imY, 3, 2);
-    scale->addWidget(label(grpScale, "lbOriginCoordinates", strid::LabelOriginCoordinates,
-                           "Coordonnées GPS de l'origine :"),
-                     4, 0, 1, 3);
-    scale->addWidget(txMapX, 5, 0);
-    scale->addWidget(txMapY, 5, 1);
     btAuto = button(grpScale, "btAuto", -1, "Aut&o");
     btAssist = button(grpScale, "btAssist", strid::ButtonCompute, "&Calculer...");
     scale->addWidget(btAuto, 6, 0);
@@ -176,6 +191,10 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     mat->addWidget(btDelCalPoint, 2, 1);
     mat->addWidget(label(grpMatScaler, "lbDegree", strid::LabelDegree, "Degré :"), 3, 0);
     mat->addWidget(txDegree, 3, 1);
+    udDegree = new TUpDown(txDegree, 1, 1, 1, grpMatScaler);
+    NameComponent(udDegree, "udDegree", -1);
+    udDegree->SetOnChange([this] { main_.PageHandler([this] { udDegreeClick(); }); });
+    mat->addWidget(udDegree, 3, 2);
     mat->addWidget(lbIsGps, 4, 0, 1, 3);
     mat->addWidget(lbPrecision, 5, 0, 1, 3);
     layout->addWidget(grpMatScaler);
@@ -297,6 +316,7 @@ void TCalibrationPage::Refresh(TScaler* scaler) {
     const bool plugin = s.PluginInUse();
     grpMatScaler->setVisible(s.fitted && !plugin);
     grpScale->setVisible(!s.fitted && !plugin);
+    panOrigin->setVisible(!s.fitted && !plugin);
     cbMethod->setCurrentIndex(s.fitted ? 1 : 0);
     liCalPoints->clear();
     for (int i = 0; i < int(s.fit.points.size()); ++i)
@@ -332,6 +352,7 @@ void TCalibrationPage::Refresh(TScaler* scaler) {
     txMapX->setText(QString::fromStdString(x));
     txMapY->setText(QString::fromStdString(y));
     txDegree->setText(QString::number(s.degree));
+    udDegree->SetMaximum(s.fitted ? s.fit.GetMaxDegree() : 1);
     cbGrid->setCurrentIndex(s.GridType());
     txUTM->setText(s.GridType() == GridBNG ? QString::fromLatin1(s.origin.square) : QString::number(s.zone));
     chkSouth->setChecked(s.southern);
@@ -344,6 +365,8 @@ void TCalibrationPage::Refresh(TScaler* scaler) {
         // The zone field holds the UTM zone or the British square letters.
         form->setRowVisible(txUTM, s.GridType() == GridUTM || s.GridType() == GridBNG);
         form->setRowVisible(chkSouth, s.GridType() == GridUTM);
+        lbUTM->setVisible(s.GridType() == GridUTM);
+        lbSquare->setVisible(s.GridType() == GridBNG);
     }
     for (QLineEdit* e : {txScaleLen, txMapX, txMapY, txDegree, txUTM})
         e->setModified(false);
@@ -482,6 +505,8 @@ void TCalibrationPage::OnScalerInputChange(QObject* sender) {
     TScaler& s = *doc.GetEditScaler();
     if (sender != btDelCalPoint && sender != btAddCalPoint && !ReadScalerInputs(s)) return;
     if (sender == cbMethod) {
+        // The check grid of the standard referential is not carried over from the N-point one.
+        if (!s.fitted) s.frameAdjusting = false;
         s.Recalculate();
         Refresh(&s);
         // The axis-frame tool has nothing to adjust under the N-point method.
@@ -639,6 +664,11 @@ void TCalibrationPage::ShowGridChanged(QObject* sender) {
     s.frameAdjusting = chkShowGrid->isChecked();
     if (cbStep->currentIndex() >= 0) s.gridStep = cbStep->currentText().toStdString();
     if (sender == chkShowGrid || s.frameAdjusting) main_.InvalidateMap();
+}
+
+void TCalibrationPage::udDegreeClick() {
+    txDegree->setModified(true);
+    OnScalerInputChange(txDegree);
 }
 
 void TCalibrationPage::CenterOnFramePoint(int index) {

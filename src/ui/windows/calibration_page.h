@@ -17,6 +17,7 @@ class QRadioButton;
 class TfrmAutoScale;
 class TfrmMain;
 class TScaler;
+class TUpDown;
 struct TPixelPos;
 
 class TCalibrationPage : public QWidget {
@@ -46,6 +47,8 @@ public:
     void ShowGridChanged(QObject* sender);
     // The view centred on a frame point (0 origin, 1 X end, 2 Y end).
     void CenterOnFramePoint(int index);
+    // One step of the degree's up-down: the degree is read as if typed.
+    void udDegreeClick();
 
     QComboBox* cbMethod;
     QGroupBox* grpScale;
@@ -59,6 +62,7 @@ public:
     QCheckBox* chkShowGrid;
     QComboBox* cbStep;
     QLabel* lbStepUnit;
+    QWidget* panOrigin;
     QLineEdit* txMapX;
     QLineEdit* txMapY;
     QPushButton* btPoint1;
@@ -67,6 +71,8 @@ public:
     QPushButton* btAuto;
     QPushButton* btAssist;
     QComboBox* cbGrid;
+    QLabel* lbUTM;
+    QLabel* lbSquare;
     QLineEdit* txUTM;
     QCheckBox* chkSouth;
     QComboBox* cbDatum;
@@ -78,6 +84,7 @@ public:
     QPushButton* btAddCalPoint;
     QPushButton* btDelCalPoint;
     QLineEdit* txDegree;
+    TUpDown* udDegree;
     QLabel* lbIsGps;
     QLabel* lbPrecision;
     QRadioButton* rdgApresReal;

@@ -6,6 +6,7 @@
 #include "calibration/windows/axis_frame_window.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "output/windows/up_down.h"
 #include "ui/windows/calibration_page.h"
 #include "ui/windows/route_info_panel.h"
 
@@ -165,6 +166,59 @@ TEST_F(CalibrationPage, TheDatumZoneAndHemisphereShowOnlyForTheirGrids) {
     Page().cbGrid->setCurrentIndex(GridBNG);
     EXPECT_FALSE(Page().txUTM->isHidden()) << "the square letters";
     EXPECT_TRUE(Page().chkSouth->isHidden());
+    EXPECT_FALSE(Page().lbSquare->isHidden());
+    EXPECT_TRUE(Page().lbUTM->isHidden());
+    Type(Page().txUTM, "tq");
+    EXPECT_EQ(std::string(Edit().origin.square, 2), "TQ");
+    Page().cbGrid->setCurrentIndex(GridUTM);
+    EXPECT_TRUE(Page().lbSquare->isHidden());
+    EXPECT_FALSE(Page().lbUTM->isHidden());
+}
+
+TEST_F(CalibrationPage, TheOriginAndItsCheckGridBelongToTheStandardReferential) {
+    UtmFrame();
+    EXPECT_FALSE(Page().panOrigin->isHidden());
+    Page().cbMethod->setCurrentIndex(1);
+    EXPECT_TRUE(Page().panOrigin->isHidden());
+    Page().chkShowGrid->click();
+    ASSERT_TRUE(Edit().frameAdjusting);
+    // Back to the frame: its check grid is off until asked for again.
+    Page().cbMethod->setCurrentIndex(0);
+    EXPECT_FALSE(Page().panOrigin->isHidden());
+    EXPECT_FALSE(Edit().frameAdjusting);
+    EXPECT_FALSE(Page().chkShowGrid->isChecked());
+}
+
+TEST_F(CalibrationPage, TheDegreeUpDownStopsAtTheHighestDegreeThePointsAllow) {
+    UtmFrame();
+    Page().cbMethod->setCurrentIndex(1);
+    // Seven points in general position allow a degree of (7 - 1) / 2 = 3.
+    const double at[][2] = {{100, 100},  {2200, 150}, {300, 1600}, {2100, 1700},
+                            {1200, 900}, {600, 400},  {1700, 1300}};
+    for (const auto& p : at) {
+        TGridPos grid;
+        grid.gridType = GridUTM;
+        grid.x = 447000.0 + p[0] * 2.0;
+        grid.y = 4831000.0 - p[1] * 2.0;
+        Edit().fit.points.push_back({TPixelPos{p[0], p[1]}, grid});
+    }
+    Page().Refresh(&Edit());
+    ASSERT_EQ(Page().udDegree->Maximum(), 3);
+    for (int expected : {2, 3, 3}) {
+        Page().udDegree->Click(1);
+        EXPECT_EQ(Page().txDegree->text().toInt(), expected);
+        EXPECT_EQ(Edit().degree, expected);
+    }
+    Page().udDegree->Click(-1);
+    EXPECT_EQ(Edit().degree, 2);
+    EXPECT_TRUE(Page().btApply->isEnabled());
+
+    // With four points the degree cannot go above 1.
+    Edit().fit.points.resize(4);
+    Page().Refresh(&Edit());
+    EXPECT_EQ(Page().udDegree->Maximum(), 1);
+    Page().udDegree->Click(1);
+    EXPECT_EQ(Page().txDegree->text().toInt(), 1);
 }
 
 TEST_F(CalibrationPage, ASelectedCalibrationPointIsBroughtIntoView) {
