@@ -66,18 +66,20 @@ void TrackIntoDocument(const TGPSFile& gps, const TGPSTrack& track, TRoute& doc,
     if (track.points.empty()) return;
     SetOriginFromPoints(gps, doc.Scaler, track.points);
     TPos previous;
+    bool kept = false; // the first point kept has no previous one, wherever it lies
     for (std::size_t i = 0; i < track.points.size(); ++i) {
         try {
             TWayPoint point;
             SemicircleToWayPoint(track.points[i], point, doc.Scaler);
             if (i == 0) point.SectionStart = true;
-            if (!(point.Pos.Distance(previous) > minDistance)) continue;
+            if (kept && !(point.Pos.Distance(previous) > minDistance)) continue;
             if (dropOutsideMap && !doc.Scaler.IsMapAvailable(point.Pos)) continue;
             if (from && point.Date < *from) continue;
             if (from && point.Date == 0.0) continue;
             point.RecalcScreen(doc.Scaler);
             doc.Points.push_back(point);
             previous = point.Pos;
+            kept = true;
         } catch (const std::exception&) {
         }
     }

@@ -60,6 +60,16 @@ TEST_F(GpsIntoDocumentTest, MinimumDistanceAndDateFilter) {
     EXPECT_NEAR(doc.Points.front().Pos.x, 500110, 0.01);
 }
 
+TEST_F(GpsIntoDocumentTest, AFirstPointAtTheGridOriginIsKept) {
+    // The minimum distance is measured from the previous point kept; the first has none.
+    TGPSFile gps;
+    gps.tracks = {Track("T", {{0, 0}, {0, 0}, {100, 0}})};
+    ImportIntoDocument(gps, doc, 0, false, false, false, 0.5, nullptr);
+    ASSERT_EQ(Xs().size(), 2u);
+    EXPECT_NEAR(Xs()[0], 0.0, 0.01);
+    EXPECT_NEAR(Xs()[1], 100.0, 0.01);
+}
+
 TEST_F(GpsIntoDocumentTest, WaypointsEmbeddedNearPointsAndSegmentsElseBalises) {
     TGPSFile gps;
     gps.tracks = {Track("T", {{500000, 5000000}, {501000, 5000000}})};

@@ -23,6 +23,7 @@
 #include "ui/windows/map_dialog_openers.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/option_windows_openers.h"
+#include "ui/windows/gps_transfer_opener.h"
 #include "ui/windows/print_opener.h"
 #include "ui/windows/point_panel.h"
 #include "ui/windows/view_3d_opener.h"
@@ -415,7 +416,7 @@ void TfrmMain::BuildMenu() {
             [this] { MapPluginSettings(); });
 
     QMenu* mnuGPS = AddMenu(mnuMain, "mnuGPS", -1, "&GPS");
-    AddItem(mnuGPS, "mnuShowGPS", strid::MenuTransfer, "&Transfert...");
+    AddItem(mnuGPS, "mnuShowGPS", strid::MenuTransfer, "&Transfert...", [this] { mnuShowGPSClick(*this); });
     AddItem(mnuGPS, "mnuRTPosition", strid::MenuRealTimePosition, "&Position temps réel...");
     QAction* mnuEnableGPS =
         AddItem(mnuGPS, "mnuEnableGPS", strid::MenuShowGpsCoordinates, "&Coordonnées GPS",

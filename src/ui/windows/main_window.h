@@ -138,6 +138,8 @@ public:
     bool HasDocument() const { return route != nullptr; }
     bool IsBusy() const { return busy; }
     TUndo& Undo() { return *undo; }
+    // After a dialog replaced part of the document: map, pages and panels follow.
+    void DocumentChangedByDialog() { RefreshAfterDocumentChange(); }
 
     // ---- Map editing: mouse and wheel (main_window_mouse.cpp), capture mode, keys
     // and the route tool bar (main_window_capture.cpp) ----

@@ -1,0 +1,21 @@
+#include "ui/windows/gps_transfer_opener.h"
+
+#include "foundation/util_text.h"
+#include "gps/windows/gps_transfer_dialog.h"
+#include "ui/windows/main_window.h"
+
+#include <QAction>
+#include <QPointer>
+
+namespace {
+QPointer<TfrmGPS> frmGPS; // made on first use, kept while the main window lives
+} // namespace
+
+void mnuShowGPSClick(TfrmMain& main) {
+    if (!main.HasDocument()) return;
+    if (!frmGPS) frmGPS = new TfrmGPS(&main);
+    frmGPS->Setup(&main.Document(), &main.Undo());
+    if (const auto* item = main.findChild<QAction*>(QStringLiteral("mnuShowGPS")))
+        frmGPS->setWindowTitle(QString::fromStdString(qorUtil::PlainCaption(item->text().toStdString())));
+    if (frmGPS->exec() == QDialog::Accepted) main.DocumentChangedByDialog();
+}
