@@ -23,6 +23,7 @@
 #include "ui/windows/map_dialog_openers.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/option_windows_openers.h"
+#include "ui/windows/aprs_settings_opener.h"
 #include "ui/windows/gps_transfer_opener.h"
 #include "ui/windows/print_opener.h"
 #include "ui/windows/point_panel.h"
@@ -445,7 +446,8 @@ void TfrmMain::BuildMenu() {
         ->setShortcut(QKeySequence(Qt::Key_F8));
     AddItem(mnuMobiles, "mnuReleveColors", strid::MenuRecordColors, "Couleurs des relevés...");
     AddItem(mnuMobiles, "mnuAPRS", strid::MenuMobilesScan, "&Mobiles...");
-    AddItem(mnuMobiles, "mnuAPRSConfig", strid::MenuMobilesConfiguration, "&Configuration des mobiles...");
+    AddItem(mnuMobiles, "mnuAPRSConfig", strid::MenuMobilesConfiguration, "&Configuration des mobiles...",
+            [this] { mnuAPRSConfigClick(*this); });
 
     QAction* mnuWrenGPS = mnuMain->addAction(QStringLiteral("wrenGPS"));
     NameComponent(mnuWrenGPS, "mnuWrenGPS", -1);
