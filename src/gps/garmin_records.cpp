@@ -1,14 +1,16 @@
 #include "gps/garmin_records.h"
 
 #include "foundation/c_format.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "gps/garmin_time.h"
 
 namespace garmin {
 namespace {
 
-constexpr int kPacketNames = 50000;
-constexpr int kCommandNames = 51000;
+// Packet names are strings 50000 + id, command names 51000 + command.
+constexpr int kPacketNames = strid::GarminPacketAck - Pid_Ack;
+constexpr int kCommandNames = strid::GarminCommandAbort;
 constexpr int kInvalidRecordsCount = 7; // "Invalid Records Count"
 
 TGPSMessage::EGPSMessageError Failure(int code, std::uint8_t id) {
