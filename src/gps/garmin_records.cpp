@@ -4,6 +4,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "gps/garmin_time.h"
+#include "platform/text_codec.h"
 
 namespace garmin {
 namespace {
@@ -78,6 +79,19 @@ TGarminResult<TProductData> ReadProductData(std::uint8_t id, TByteSpan data) {
     product.version = static_cast<std::int16_t>(r.GetWord());
     product.description = r.GetString();
     return product;
+}
+
+TBytes WriteProductData(const TProductData& product) {
+    TBytes data;
+    TFieldWriter w(data);
+    w.PutWord(static_cast<std::uint16_t>(product.productId));
+    w.PutWord(static_cast<std::uint16_t>(product.version));
+    // The description as the unit gives it: no transliteration.
+    const std::string text = platform::Utf8ToCp1252(product.description);
+    for (char c : text)
+        w.PutByte(static_cast<std::uint8_t>(c));
+    w.PutByte(0);
+    return data;
 }
 
 TGarminResult<std::uint16_t> ReadRecordsCount(std::uint8_t id, TByteSpan data) {

@@ -71,8 +71,7 @@ private:
         if (id == garmin::Pid_Ack || id == garmin::Pid_Nak) return;
         Send(garmin::Pid_Ack, garmin::WordData(id));
         if (id == garmin::Pid_Product_Rqst) {
-            TBytes product = {111, 0, 0x2D, 0x01, 'P', 'E', 'E', 'R', 0};
-            Send(garmin::Pid_Product_Data, product);
+            Send(garmin::Pid_Product_Data, garmin::WriteProductData({111, 301, "PEER"}));
             Send(garmin::Pid_Protocol_Array,
                  garmin::WriteProtocolArray({{'L', 1}, {'A', 10}, {'A', 100}, {'D', layout_}}));
         } else if (id == garmin::Pid_Command && data.size() >= 2 && data[0] == garmin::Cmnd_Transfer_Wpt) {
