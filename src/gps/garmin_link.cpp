@@ -81,11 +81,15 @@ TGRMMessage::TGRMMessage(std::uint8_t packetId, std::uint16_t value)
     : id(packetId), data{static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)} {}
 
 std::string TGRMMessage::GetDescription() const {
-    return qorUtil::FormatC("%s (%d)", LoadStr(strid::GrmPacketNameBase + id).c_str(), id);
+    return garmin::PacketDescription(id, data);
+}
+
+bool TGRMMessage::NeedsAck() const {
+    return garmin::PacketNeedsAck(id, data);
 }
 
 bool TGRMMessage::NeedsAckFor(std::uint8_t packetId) {
-    return packetId != grm_pid::Ack && packetId != grm_pid::Nak && packetId != grm_pid::ProductData;
+    return packetId != garmin::Pid_Ack && packetId != garmin::Pid_Nak && packetId != garmin::Pid_Product_Data;
 }
 
 const std::vector<std::uint8_t>& TGRMMessage::FrameBuffer() {
@@ -129,7 +133,7 @@ void TGRMMessage::Send(TCommPort* port, TGRMUsb* usb) {
     }
     const std::string status =
         qorUtil::FormatC(LoadStr(strid::GpsSendingMessage).c_str(), GetDescription().c_str());
-    if (id != grm_pid::Ack) GPSStatusText(status);
+    if (id != garmin::Pid_Ack) GPSStatusText(status);
     GpsTrace("%s\n", status.c_str());
     port->Open();
     Write(port);
@@ -140,14 +144,14 @@ void TGRMMessage::Send(TCommPort* port, TGRMUsb* usb) {
             TGRMMessageAck reply;
             // A damaged frame counts as one more answer that is not the ACK.
             if (!reply.ReceiveOnce(port, usb, reply.id)) continue;
-            if (reply.id == grm_pid::Ack) {
+            if (reply.id == garmin::Pid_Ack) {
                 if (reply.AckedId() != id)
                     GpsTrace("Bad ack. value %d instead of %d; pb. ignored, exit the tries\n",
                              reply.AckedId(), id);
                 else
                     GpsTrace("Ack received with correct value, exit the tries\n");
                 acked = true;
-            } else if (reply.id == grm_pid::Nak) {
+            } else if (reply.id == garmin::Pid_Nak) {
                 throw EGPSMessageError(gps_error::NotAcked, GetDescription());
             } else {
                 GpsTrace("We were waiting for a ACK but another message was received. Try again.");
@@ -184,7 +188,8 @@ bool TGRMMessage::ReceiveOnce(TCommPort* port, TGRMUsb* usb, std::uint8_t expect
         GpsTrace("Bad checksum or size in the frame received\n");
         // Refused so that the unit sends it again; an awaited ACK is never refused.
         if (NeedsAckFor(expected))
-            TGRMMessage(grm_pid::Nak, std::uint16_t{f.size() > 1 ? f[1] : std::uint8_t{0}}).Send(port, usb);
+            TGRMMessage(garmin::Pid_Nak, std::uint16_t{f.size() > 1 ? f[1] : std::uint8_t{0}})
+                .Send(port, usb);
         return false;
     }
     id = f[1];
@@ -193,7 +198,7 @@ bool TGRMMessage::ReceiveOnce(TCommPort* port, TGRMUsb* usb, std::uint8_t expect
     if (NeedsAckFor(id) && NeedsAckFor(expected)) TGRMMessageAck(id).Send(port, usb);
     const std::string status = qorUtil::FormatC(LoadStr(strid::GpsMessageReceived).c_str(),
                                                 GetDescription().c_str(), port->GetName().c_str());
-    if (id != grm_pid::Ack) GPSStatusText(status);
+    if (id != garmin::Pid_Ack) GPSStatusText(status);
     GpsTrace("%s\n", status.c_str());
     return true;
 }

@@ -5,6 +5,7 @@
 // it is acknowledged by an ACK (6) carrying its id, refused by a NAK (21). On USB
 // the packets go through TGRMUsb without handshake. Option GarminSimuFile replays
 // the frames of a trace file in place of the device.
+#include "gps/garmin_records.h"
 #include "gps/gps_message_error.h"
 
 #include <cstdint>
@@ -25,10 +26,11 @@ public:
         : id(packetId), data(std::move(bytes)) {}
     TGRMMessage(std::uint8_t packetId, std::uint16_t value);
 
-    // "%s (%d)" of the packet's name (string 50000 + id; empty when none) and the id.
+    // "%s (%d)" of the packet's name and id; a command adds its own.
     std::string GetDescription() const override;
-    virtual bool NeedsAck() const { return NeedsAckFor(id); }
-    // Every packet but ACK, NAK and product data is acknowledged.
+    // Every packet but ACK, NAK, product data and the power-off command awaits an ACK.
+    virtual bool NeedsAck() const;
+    // Whether a received packet of this id is acknowledged: all but ACK, NAK and product data.
     static bool NeedsAckFor(std::uint8_t packetId);
 
     // Sends and, when the packet needs it, waits for its ACK: a NAK is error 4,
@@ -71,18 +73,7 @@ private:
 // The acknowledgement: id 6, the acknowledged id in its first data byte.
 class TGRMMessageAck : public TGRMMessage {
 public:
-    TGRMMessageAck() : TGRMMessage(6) {}
-    explicit TGRMMessageAck(std::uint8_t ackedId) : TGRMMessage(6, std::uint16_t{ackedId}) {}
-    std::uint8_t AckedId() const { return data.empty() ? 0 : data[0]; }
+    TGRMMessageAck() : TGRMMessage(garmin::Pid_Ack) {}
+    explicit TGRMMessageAck(std::uint8_t ackedId) : TGRMMessage(garmin::Pid_Ack, std::uint16_t{ackedId}) {}
+    std::uint8_t AckedId() const { return garmin::AckedId(data); }
 };
-
-// Packet ids the link itself uses.
-namespace grm_pid {
-inline constexpr std::uint8_t Ack = 6;
-inline constexpr std::uint8_t Command = 10;
-inline constexpr std::uint8_t XferComplete = 12;
-inline constexpr std::uint8_t Nak = 21;
-inline constexpr std::uint8_t Records = 27;
-inline constexpr std::uint8_t ProductRequest = 254;
-inline constexpr std::uint8_t ProductData = 255;
-} // namespace grm_pid

@@ -164,7 +164,7 @@ TEST(GarminLinkHandshake, SendEndsWithAckOrTheProgramsMessage) {
         port.SetName(fake.Path());
         int code = -1;
         try {
-            TGRMMessage(10, std::uint16_t{8}).Send(&port, nullptr);
+            TGRMMessage(10, std::uint16_t{50}).Send(&port, nullptr);
         } catch (const TGPSMessage::EGPSMessageError& e) {
             code = e.code;
             // A wait that timed out names the awaited ACK, a refusal the packet sent.
@@ -175,10 +175,7 @@ TEST(GarminLinkHandshake, SendEndsWithAckOrTheProgramsMessage) {
         port.Close();
         fake.Stop();
         ASSERT_EQ(fake.Received().size(), 1u) << c.name;
-        EXPECT_EQ(fake.Received()[0].data, (Bytes{8, 0}));
-        if (c.code == -1) {
-            EXPECT_TRUE(fake.PoweredOff());
-        }
+        EXPECT_EQ(fake.Received()[0].data, (Bytes{50, 0}));
     }
 }
 
