@@ -37,4 +37,5 @@ inline constexpr int UnsupportedProtocol = 10;
 inline constexpr int NotImplemented = 11;
 inline constexpr int Unable = 13;
 inline constexpr int UserCancel = 14;
+inline constexpr int NmeaMode = 15;
 } // namespace gps_error

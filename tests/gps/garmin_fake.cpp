@@ -93,18 +93,18 @@ bool TFakeGarmin::PoweredOff() {
 }
 
 void TFakeGarmin::Run() {
+    const std::string rmc = Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
     while (!stop_) {
         pollfd p{pty_.master, POLLIN, 0};
-        if (poll(&p, 1, 5) > 0) {
+        if (poll(&p, 1, nmeaMode ? 1 : 5) > 0) {
             std::uint8_t buf[512];
             const ssize_t n = read(pty_.master, buf, sizeof buf);
-            if (nmeaMode && n > 0) {
-                pty_.WriteMaster(
-                    Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"));
-                continue;
-            }
-            for (ssize_t i = 0; i < n; ++i)
+            for (ssize_t i = 0; i < n && !nmeaMode; ++i)
                 OnByte(buf[i]);
+        }
+        if (nmeaMode) { // a stream of sentences; what nobody reads is dropped
+            [[maybe_unused]] const ssize_t written = write(pty_.master, rmc.data(), rmc.size());
+            continue;
         }
         std::lock_guard<std::mutex> lock(mutex_);
         SendNext(WallMs());

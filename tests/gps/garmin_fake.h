@@ -38,7 +38,7 @@ public:
         bool noAckWait = false;     // sends its packets without waiting for ACKs
     };
     TFaults faults;
-    bool nmeaMode = false; // answers every input with an NMEA sentence, no frame
+    bool nmeaMode = false; // streams NMEA sentences, reads no frame
     std::uint16_t productId = 0x0130;
     std::int16_t softwareVersion = 330;
     std::string description = "eTrex Vista Software Version 3.30";

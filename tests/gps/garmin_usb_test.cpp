@@ -1,68 +1,17 @@
 // The Garmin USB transport against a fake device at its device interface: the
 // session start, interrupt reads in 64-byte pieces, the bulk pipe after "data
 // available", zero-length writes, and broken or missing input as failed reads.
+#include "garmin_fake_usb.h"
 #include "gps/comm_port.h"
 #include "gps/garmin_link.h"
 #include "gps/garmin_usb.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
-#include <deque>
-
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Reads answer scripted results: bytes, or a time-out or failure code.
-struct TFakeUsbDevice : TGarminUsbDevice {
-    struct TRead {
-        Bytes bytes;
-        int result = 0; // 0: the bytes; else kTimedOut or kFailed
-    };
-    std::deque<TRead> interrupt, bulk;
-    std::vector<Bytes> writes;
-    bool present = true;
-    bool open = false;
-    int opens = 0;
-    std::uint32_t packetSize = 64;
-    bool answerSession = true;
-
-    bool Open() override {
-        ++opens;
-        open = present;
-        if (open && answerSession) interrupt.push_front({Packet(0, 6, {})});
-        return open;
-    }
-    void Close() override { open = false; }
-    bool IsOpen() const override { return open; }
-    std::uint32_t PacketSize() const override { return open ? packetSize : 0; }
-    int InterruptRead(std::uint8_t* buffer, int capacity, int) override {
-        return Take(interrupt, buffer, capacity);
-    }
-    int BulkRead(std::uint8_t* buffer, int capacity, int) override { return Take(bulk, buffer, capacity); }
-    int BulkWrite(const std::uint8_t* bytes, int length, int) override {
-        writes.emplace_back(bytes, bytes + length);
-        return length;
-    }
-    static int Take(std::deque<TRead>& reads, std::uint8_t* buffer, int capacity) {
-        if (reads.empty()) return kTimedOut;
-        TRead r = reads.front();
-        reads.pop_front();
-        if (r.result != 0) return r.result;
-        const int n = std::min(capacity, static_cast<int>(r.bytes.size()));
-        std::memcpy(buffer, r.bytes.data(), static_cast<std::size_t>(n));
-        return n;
-    }
-    static Bytes Packet(std::uint8_t type, std::uint16_t id, const Bytes& data) {
-        TGRMUsb::Packet_t p;
-        p.type = type;
-        p.id = id;
-        p.data = data;
-        return TGRMUsb::Encode(p);
-    }
-};
+using gps_link_test::TFakeUsbDevice;
 
 struct Usb {
     Usb() {
