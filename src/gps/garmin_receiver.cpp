@@ -65,6 +65,10 @@ void TGPSGarmin::InitProtocols(const TStatus& status) {
         if (IsInNMEAMode()) throw TGPSMessage::EGPSMessageError(gps_error::NmeaMode);
     }
     GpsTrace("InitProtocols Method\n");
+    if (usb_) {
+        const std::size_t pending = usb_->DropPending();
+        if (pending > 0) GpsTrace("Clear %d pending packets\n", static_cast<int>(pending));
+    }
     GpsTrace("Sending product request\n");
     Send(TGRMMessage(garmin::Pid_Product_Rqst));
     GpsTrace("Receiving product data\n");
@@ -347,22 +351,22 @@ void TGPSGarmin::ShowProtocols() {
     InitProtocols(OnStatusItem);
 }
 
-int TGPSGarmin::MaxWaypointNameLength() {
+void TGPSGarmin::TryInitProtocols() {
     try {
         InitProtocols(nullptr);
     } catch (const TGPSMessage::EGPSMessageError&) {
         // The capabilities learnt before answer.
     } catch (const TCommPort::ECommError&) {
     }
+}
+
+int TGPSGarmin::MaxWaypointNameLength() {
+    TryInitProtocols();
     return garmin::GetWaypointNameLength();
 }
 
 int TGPSGarmin::GetSymbolSet() {
-    try {
-        InitProtocols(nullptr);
-    } catch (const TGPSMessage::EGPSMessageError&) {
-    } catch (const TCommPort::ECommError&) {
-    }
+    TryInitProtocols();
     return garmin::GetWaypointSymbolSet();
 }
 

@@ -53,6 +53,7 @@ public:
     static constexpr int kMaxProtocolWait = 16;
 
 private:
+    void TryInitProtocols(); // errors ignored: the list keeps what it held
     void Send(TGRMMessage message);
     void Receive(TGRMMessage& message);
     void SendRecordsAndComplete(std::uint16_t count, std::uint16_t command,

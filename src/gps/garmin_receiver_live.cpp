@@ -10,7 +10,8 @@ namespace {
 
 constexpr int kNmeaSilenceMs = 100;
 constexpr int kMaxForeignBytes = 10;
-constexpr int kMaxNmeaBytes = 1000;
+// Bytes looked through for a sentence start before the unit counts as no NMEA one.
+constexpr int maxNmeaBytes = 1000;
 
 } // namespace
 
@@ -45,7 +46,7 @@ bool TGPSGarmin::IsInNMEAMode() {
             GpsTrace("NMEA data detected: GPS IS NMEA\n");
             return true;
         }
-        if (count + 1 > kMaxNmeaBytes) {
+        if (count + 1 > maxNmeaBytes) {
             GpsTrace("No NMEA data detected: GPS is not NMEA\n");
             return false;
         }

@@ -55,7 +55,13 @@ bool TGRMUsb::Open() {
 
 void TGRMUsb::Close() {
     if (device_) device_->Close();
+    DropPending();
+}
+
+std::size_t TGRMUsb::DropPending() {
+    const std::size_t count = pending_.size();
     pending_.clear();
+    return count;
 }
 
 std::vector<std::uint8_t> TGRMUsb::Encode(const Packet_t& packet) {

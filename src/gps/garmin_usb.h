@@ -63,6 +63,8 @@ public:
     // (also a read shorter than a header, a size above the data, nothing read)
     // closes the device and is serial error 16; a time-out is receiver error 0.
     void GetPacket(Packet_t& out);
+    // Discards the packets read ahead from the bulk pipe; returns how many there were.
+    std::size_t DropPending();
     // One bulk read; false when it returned no bytes.
     bool GetPacketWithReadFile(Packet_t& out);
 

@@ -93,6 +93,12 @@ TEST(GarminUsb, InterruptPiecesAndBulkQueue) {
         EXPECT_EQ(out.id, id);
         EXPECT_TRUE(u.device->bulk.empty());
     }
+    // What a negotiation finds queued from an earlier conversation is dropped.
+    u.device->interrupt.push_back({TFakeUsbDevice::Packet(0, 2, {})});
+    u.device->bulk = {{TFakeUsbDevice::Packet(20, 35, {})}, {TFakeUsbDevice::Packet(20, 12, {})}, {Bytes{}}};
+    u.usb->GetPacket(out);
+    EXPECT_EQ(u.usb->DropPending(), 1u);
+    EXPECT_EQ(u.usb->DropPending(), 0u);
 }
 
 TEST(GarminUsb, BrokenInputIsAFailedRead) {
