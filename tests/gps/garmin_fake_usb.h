@@ -5,7 +5,6 @@
 #include "gps/garmin_usb.h"
 
 #include <algorithm>
-#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -49,7 +48,7 @@ struct TFakeUsbDevice : TGarminUsbDevice {
         reads.pop_front();
         if (r.result != 0) return r.result;
         const int n = std::min(capacity, static_cast<int>(r.bytes.size()));
-        std::memcpy(buffer, r.bytes.data(), static_cast<std::size_t>(n));
+        std::copy_n(r.bytes.begin(), n, buffer);
         return n;
     }
     static Bytes Packet(std::uint8_t type, std::uint16_t id, const Bytes& data) {
