@@ -1,14 +1,17 @@
 #include "gps/garmin_records.h"
 
 #include "foundation/c_format.h"
+#include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "gps/garmin_time.h"
+#include "platform/text_codec.h"
 
 namespace garmin {
 namespace {
 
-constexpr int kPacketNames = 50000;
-constexpr int kCommandNames = 51000;
+// Packet names are strings 50000 + id, command names 51000 + command.
+constexpr int kPacketNames = strid::GarminPacketAck - Pid_Ack;
+constexpr int kCommandNames = strid::GarminCommandAbort;
 constexpr int kInvalidRecordsCount = 7; // "Invalid Records Count"
 
 TGPSMessage::EGPSMessageError Failure(int code, std::uint8_t id) {
@@ -76,6 +79,19 @@ TGarminResult<TProductData> ReadProductData(std::uint8_t id, TByteSpan data) {
     product.version = static_cast<std::int16_t>(r.GetWord());
     product.description = r.GetString();
     return product;
+}
+
+TBytes WriteProductData(const TProductData& product) {
+    TBytes data;
+    TFieldWriter w(data);
+    w.PutWord(static_cast<std::uint16_t>(product.productId));
+    w.PutWord(static_cast<std::uint16_t>(product.version));
+    // The description as the unit gives it: no transliteration.
+    const std::string text = platform::Utf8ToCp1252(product.description);
+    for (char c : text)
+        w.PutByte(static_cast<std::uint8_t>(c));
+    w.PutByte(0);
+    return data;
 }
 
 TGarminResult<std::uint16_t> ReadRecordsCount(std::uint8_t id, TByteSpan data) {

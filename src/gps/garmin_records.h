@@ -63,6 +63,8 @@ struct TProductData {
 };
 // Product data (255) of at least 5 bytes; otherwise error 6 "Invalid Product Data".
 TGarminResult<TProductData> ReadProductData(std::uint8_t id, TByteSpan data);
+// The product data record of a unit (what a fake receiver sends).
+TBytes WriteProductData(const TProductData& product);
 
 // The count of a records packet (27) of at least 2 bytes, unsigned; otherwise
 // error 7 "Invalid Records Count".

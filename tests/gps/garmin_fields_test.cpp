@@ -186,13 +186,8 @@ TEST(GarminTime, ConvertsAtTheOffsetOfTheInstant) {
 TEST(GarminTime, ValuesWithoutTimeGiveNoDate) {
     for (std::uint32_t none : {0u, 0x7FFFFFFFu, 0xFFFFFFFFu})
         EXPECT_EQ(garmin::GarminTimeToDateTime(none), 0.0);
-    const TDateParts p = DecodeDateTime(garmin::GarminTimeToDateTime(86400u + 3661u));
-    EXPECT_EQ(p.year, 1990);
-    EXPECT_EQ(p.month, 1);
-    EXPECT_EQ(p.day, 1);
-    EXPECT_EQ(p.hour, 1);
-    EXPECT_EQ(p.minute, 1);
-    EXPECT_EQ(p.second, 1);
+    EXPECT_NEAR(garmin::GarminTimeToDateTime(86400u + 3661u), EncodeDateTime(1990, 1, 1, 1, 1, 1),
+                1e-3 / 86400);
 }
 
 } // namespace

@@ -61,6 +61,8 @@ TEST(GarminRecords, ProductData) {
     EXPECT_EQ(read.Value().version, 301);
     EXPECT_DOUBLE_EQ(read.Value().SoftwareVersion(), 3.01);
     EXPECT_EQ(read.Value().description, "eTrex Legend");
+    const TBytes written = garmin::WriteProductData({111, 301, "eTrex Legend"});
+    EXPECT_EQ(written, TBytes(product.begin(), product.begin() + 4 + 13));
 
     const struct {
         std::uint8_t id;
