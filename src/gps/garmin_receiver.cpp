@@ -294,13 +294,19 @@ platform::TOutcome TGPSGarmin::SendRoutes(const std::vector<TGpsRoute>& routes, 
     });
 }
 
-platform::TOutcome TGPSGarmin::SendWaypoints(const std::vector<TGPSWayPoint>& waypoints) {
+platform::TOutcome TGPSGarmin::WaypointTransfer(const std::function<void()>& body) {
     Progress(0);
     Item("");
     return Guard([&] {
         InitProtocols(nullptr);
         if (!garmin::HasProtocol('A', 100))
             throw TGPSMessage::EGPSMessageError(gps_error::UnsupportedProtocol);
+        body();
+    });
+}
+
+platform::TOutcome TGPSGarmin::SendWaypoints(const std::vector<TGPSWayPoint>& waypoints) {
+    return WaypointTransfer([&] {
         const auto n = static_cast<std::uint16_t>(waypoints.size());
         Item(qorUtil::FormatC("%d point%s :", n, Plural(n)));
         SendRecordsAndComplete(n, garmin::Cmnd_Transfer_Wpt, [&] {
@@ -315,12 +321,7 @@ platform::TOutcome TGPSGarmin::SendWaypoints(const std::vector<TGPSWayPoint>& wa
 }
 
 platform::TOutcome TGPSGarmin::ReadWaypoints(std::vector<TGPSWayPoint>& waypoints) {
-    Progress(0);
-    Item("");
-    return Guard([&] {
-        InitProtocols(nullptr);
-        if (!garmin::HasProtocol('A', 100))
-            throw TGPSMessage::EGPSMessageError(gps_error::UnsupportedProtocol);
+    return WaypointTransfer([&] {
         const std::uint16_t n = StartTransfer(garmin::Cmnd_Transfer_Wpt);
         const std::string text = qorUtil::FormatC("%d Waypoint%s", n, Plural(n));
         Item(text);

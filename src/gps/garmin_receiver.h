@@ -54,6 +54,8 @@ public:
 
 private:
     void TryInitProtocols(); // errors ignored: the list keeps what it held
+    // A waypoint transfer: negotiation, A100 required, then the body, under Guard.
+    platform::TOutcome WaypointTransfer(const std::function<void()>& body);
     void Send(TGRMMessage message);
     void Receive(TGRMMessage& message);
     void SendRecordsAndComplete(std::uint16_t count, std::uint16_t command,
