@@ -277,6 +277,9 @@ TEST_F(GarminReceiver, LivePositionsFromPvt) {
 }
 
 TEST_F(GarminReceiver, NmeaModeDetectedAndServedByTheDelegate) {
+    // The NMEA test waits 100 ms for a byte: on the wall clock, so that a loaded
+    // machine does not starve the stream.
+    const TFastClock wall(1);
     fake.nmeaMode = true;
     Start();
     std::vector<TGPSWayPoint> w;
@@ -295,7 +298,7 @@ TEST_F(GarminReceiver, NmeaModeDetectedAndServedByTheDelegate) {
 }
 
 TEST(GarminReceiverNmeaTest, NoiseIsNotNmea) {
-    TFastClock clock;
+    TFastClock clock(1); // the 100 ms wait for a byte on the wall clock
     TPtyPair pty;
     TCommPort port;
     port.SetName(pty.slavePath);
