@@ -4,6 +4,7 @@
 #include "calibration/map_catalogue.h"
 #include "foundation/options.h"
 #include "foundation/util_paths.h"
+#include "gps/garmin_receiver.h"
 #include "gps/gpx_document_services.h"
 #include "platform/exception_barrier.h"
 #include "platform/ui_provider.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
         // No settings are read before these. The map plug-in needs no hook: it is
         // loaded from the path the options name on its first call.
         GetOptions().Load();
+        InstallGarminReceiver();
 
         TfrmMain window;
         TProgramGpsServices gpsServices(window);

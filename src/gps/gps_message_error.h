@@ -28,6 +28,7 @@ inline constexpr int TimeOut = 0;
 inline constexpr int MessageTooLong = 1;
 inline constexpr int InvalidPacket = 2;
 inline constexpr int BadAck = 3;
+inline constexpr int NotAcked = 4;
 inline constexpr int AckMissing = 5;
 inline constexpr int InvalidProductData = 6;
 inline constexpr int InvalidTrackData = 8;
@@ -36,4 +37,5 @@ inline constexpr int UnsupportedProtocol = 10;
 inline constexpr int NotImplemented = 11;
 inline constexpr int Unable = 13;
 inline constexpr int UserCancel = 14;
+inline constexpr int NmeaMode = 15;
 } // namespace gps_error

@@ -1,6 +1,7 @@
 #include "gps_link_support.h"
 
 #include "geodesy/datums.h"
+#include "peers.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -38,6 +39,15 @@ TSemicircle Point(double lat, double lon, float alt) {
     LatLonToSemicircle(p, lat, lon, DatumWGS84);
     p.alt = alt;
     return p;
+}
+
+std::string WriteBeaconGpx(const std::string& fileName) {
+    const std::string path = testing_support::TempFolder() + fileName;
+    testing_support::WriteBytes(
+        path, "<?xml version=\"1.0\"?>\n"
+              "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+              "<wpt lat=\"45.5\" lon=\"-3.25\"><ele>12</ele><name>BEACON</name></wpt></gpx>\n");
+    return path;
 }
 
 std::string Sentence(const std::string& body) {
@@ -186,7 +196,8 @@ void TFakeMagellan::OnLine(const std::string& raw) {
         pty_.WriteMaster(Sentence("PMGNCMD,UNABLE")); // refused instead of acknowledged
         return;
     }
-    // HANDON needs no acknowledgement (a late one would stand in the next reply's place); HANDOFF is acknowledged.
+    // HANDON needs no acknowledgement (a late one would stand in the next reply's place); HANDOFF is
+    // acknowledged.
     if (body == "PMGNCMD,HANDON") return;
     if (faults.noAck) return; // a unit that acknowledges nothing goes no further
     const std::string ack = "PMGNCSM," + (faults.wrongAck ? std::string("00") : Hex(Checksum(body)));

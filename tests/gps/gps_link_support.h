@@ -18,6 +18,10 @@ namespace gps_link_test {
 // A WGS 84 point of degrees.
 TSemicircle Point(double lat, double lon, float alt = UnknownAltitude);
 
+// Writes, in the temporary folder, a GPX file of one waypoint BEACON at 45.5 N
+// 3.25 W, 12 m (what the peers upload to a fake unit); returns its path.
+std::string WriteBeaconGpx(const std::string& fileName);
+
 // "$" + body + "*" + checksum + CR LF.
 std::string Sentence(const std::string& body);
 

@@ -58,11 +58,7 @@ TEST(MagellanFakeProof, GpsbabelDownloadsWaypointsAndTracks) {
 
 TEST(MagellanFakeProof, GpsbabelUploadsWaypoints) {
     REQUIRE_PEER("gpsbabel");
-    const std::string in = testing_support::TempFolder() + "in.gpx";
-    testing_support::WriteBytes(
-        in, "<?xml version=\"1.0\"?>\n"
-            "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
-            "<wpt lat=\"45.5\" lon=\"-3.25\"><ele>12</ele><name>BEACON</name></wpt></gpx>\n");
+    const std::string in = gps_link_test::WriteBeaconGpx("in.gpx");
     TFakeMagellan fake;
     fake.ackWaitMs = 1000;
     fake.Start();

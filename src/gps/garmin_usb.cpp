@@ -1,0 +1,177 @@
+#include "gps/garmin_usb.h"
+
+#include "foundation/trace.h"
+#include "gps/comm_port.h"
+#include "gps/gps_message_error.h"
+#include "gps/receiver_shared.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int kNotConnected = 16;
+
+std::uint32_t ReadLe32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+} // namespace
+
+TGRMUsb::TGRMUsb() : TGRMUsb(MakeLibUsbGarminDevice()) {}
+
+TGRMUsb::TGRMUsb(std::unique_ptr<TGarminUsbDevice> device) : device_(std::move(device)) {}
+
+TGRMUsb::~TGRMUsb() {
+    Close();
+}
+
+bool TGRMUsb::IsOpen() const {
+    return device_ && device_->IsOpen();
+}
+
+bool TGRMUsb::Open() {
+    if (IsOpen()) return true;
+    Close();
+    GpsTrace("Initializing USB communication\n");
+    if (!device_ || !device_->Open()) {
+        GpsTrace("No Garmin USB device could be opened\n");
+        Close();
+        return false;
+    }
+    GpsTrace("Packet size: %u\n", static_cast<unsigned>(device_->PacketSize()));
+    Packet_t start;
+    start.id = kStartSession;
+    SendPacket(start);
+    for (int i = 0; i < kSessionTries; ++i) {
+        Packet_t answer;
+        GetPacket(answer);
+        if (answer.type == 0 && answer.id == kSessionStarted) return true;
+    }
+    Close();
+    return false;
+}
+
+void TGRMUsb::Close() {
+    if (device_) device_->Close();
+    DropPending();
+}
+
+std::size_t TGRMUsb::DropPending() {
+    const std::size_t count = pending_.size();
+    pending_.clear();
+    return count;
+}
+
+std::vector<std::uint8_t> TGRMUsb::Encode(const Packet_t& packet) {
+    const auto size = static_cast<std::uint32_t>(packet.data.size());
+    const std::uint8_t header[kHeaderSize] = {packet.type,
+                                              0,
+                                              0,
+                                              0,
+                                              static_cast<std::uint8_t>(packet.id & 0xFF),
+                                              static_cast<std::uint8_t>(packet.id >> 8),
+                                              0,
+                                              0,
+                                              static_cast<std::uint8_t>(size),
+                                              static_cast<std::uint8_t>(size >> 8),
+                                              static_cast<std::uint8_t>(size >> 16),
+                                              static_cast<std::uint8_t>(size >> 24)};
+    std::vector<std::uint8_t> bytes(header, header + kHeaderSize);
+    bytes.resize(kHeaderSize + packet.data.size());
+    std::copy(packet.data.begin(), packet.data.end(), bytes.begin() + kHeaderSize);
+    return bytes;
+}
+
+bool TGRMUsb::Decode(const std::uint8_t* bytes, std::size_t length, Packet_t& out) {
+    out = Packet_t();
+    if (length < static_cast<std::size_t>(kHeaderSize)) return false;
+    const std::uint32_t size = ReadLe32(bytes + 8);
+    if (size > length - kHeaderSize) return false;
+    out.type = bytes[0];
+    out.id = static_cast<std::uint16_t>(bytes[4] | bytes[5] << 8);
+    out.size = size;
+    out.data.assign(bytes + kHeaderSize, bytes + kHeaderSize + size);
+    return true;
+}
+
+void TGRMUsb::SendPacket(const Packet_t& packet) {
+    if (GPSTrace) {
+        GpsTrace("Sending packet : Type=%d, Id=%d, Size=%d, Data=\n", packet.type, packet.id,
+                 static_cast<int>(packet.data.size()));
+        qorUtil::TraceDump(packet.data.data(), static_cast<int>(packet.data.size()));
+    }
+    const std::vector<std::uint8_t> bytes = Encode(packet);
+    const int length = static_cast<int>(bytes.size());
+    const int written = device_->BulkWrite(bytes.data(), length, kTimeoutMs);
+    if (written == TGarminUsbDevice::kTimedOut) {
+        GpsTrace("Time-Out using DeviceIoControl for sending packet\n");
+        Close();
+        throw TGPSMessage::EGPSMessageError(gps_error::TimeOut);
+    }
+    if (written != length) {
+        GpsTrace("Failed using DeviceIoControl for sending packet\n");
+        Close();
+        throw TCommPort::ECommError(kNotConnected);
+    }
+    // A transfer whose length is a whole number of USB packets ends with an empty one.
+    const std::uint32_t packetSize = device_->PacketSize();
+    if (packetSize != 0 && bytes.size() % packetSize == 0) device_->BulkWrite(nullptr, 0, kTimeoutMs);
+}
+
+void TGRMUsb::FailRead(const char* what) {
+    GpsTrace("Failed reading a packet: %s\n", what);
+    Close();
+    throw TCommPort::ECommError(kNotConnected);
+}
+
+void TGRMUsb::GetPacket(Packet_t& out) {
+    GpsTrace("In GetPacket()\n");
+    if (!pending_.empty()) {
+        GpsTrace("%d pending packets exist, return the first one\n", static_cast<int>(pending_.size()));
+        out = std::move(pending_.front());
+        pending_.pop_front();
+        return;
+    }
+    std::vector<std::uint8_t> received;
+    std::uint8_t chunk[kInterruptChunk];
+    for (;;) {
+        const int count = device_->InterruptRead(chunk, kInterruptChunk, kTimeoutMs);
+        if (count == TGarminUsbDevice::kTimedOut) {
+            GpsTrace("Time-Out on the interrupt pipe\n");
+            Close();
+            throw TGPSMessage::EGPSMessageError(gps_error::TimeOut);
+        }
+        if (count < 0) FailRead("interrupt read failed");
+        received.insert(received.end(), chunk, chunk + count);
+        if (count < kInterruptChunk) break; // a full chunk: the packet goes on
+    }
+    GpsTrace("All Data got from DeviceIoControl (%d bytes)\n", static_cast<int>(received.size()));
+    if (!Decode(received.data(), received.size(), out)) FailRead("no whole packet");
+    if (out.type != 0 || out.id != kDataAvailable) return;
+    GpsTrace("***** Need to read with ReadFile\n");
+    Packet_t bulk;
+    while (GetPacketWithReadFile(bulk))
+        pending_.push_back(bulk);
+    GpsTrace("%d queued packets read with ReadFile()\n", static_cast<int>(pending_.size()));
+    // "Data available" with nothing behind it delivers no packet.
+    if (pending_.empty()) FailRead("data announced, none read");
+    out = std::move(pending_.front());
+    pending_.pop_front();
+}
+
+bool TGRMUsb::GetPacketWithReadFile(Packet_t& out) {
+    GpsTrace("In TGRMUsb::GetPacketWithReadFile()\n");
+    std::vector<std::uint8_t> buffer(kBulkBuffer);
+    const int count = device_->BulkRead(buffer.data(), kBulkBuffer, kTimeoutMs);
+    if (count == TGarminUsbDevice::kTimedOut) {
+        // The device stays open: the read was cancelled, the session goes on.
+        GpsTrace("TIME-OUT using ReadFile for receiving packet\n");
+        throw TGPSMessage::EGPSMessageError(gps_error::TimeOut);
+    }
+    if (count < 0) FailRead("bulk read failed");
+    if (count == 0) return false;
+    if (!Decode(buffer.data(), static_cast<std::size_t>(count), out)) FailRead("no whole packet");
+    return true;
+}
