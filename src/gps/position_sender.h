@@ -59,6 +59,7 @@ public:
 
 private:
     TUnprotoLink* link_ = nullptr; // started; not owned
+    bool callWarned_ = false;
 };
 
 // Four base-91 characters of (a + b) * scale.

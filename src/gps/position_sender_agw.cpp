@@ -37,7 +37,9 @@ bool TPositionSenderAgw::Send(const TGPSWayPoint& record) {
         std::string call = ownId;
         if (call.size() > kMaxCallLength) {
             call.resize(kMaxCallLength);
-            qorUtil::ShowMessageFmt(LoadStr(strid::AprsOwnCallCut).c_str(), ownId.c_str(), call.c_str());
+            if (!callWarned_)
+                qorUtil::ShowMessageFmt(LoadStr(strid::AprsOwnCallCut).c_str(), ownId.c_str(), call.c_str());
+            callWarned_ = true; // once per sender, not at every retry
         }
         if (link == nullptr || !link->Start(call)) {
             qorUtil::ShowMessageFmt("%s", LoadStr(strid::AgwNotRunning).c_str());

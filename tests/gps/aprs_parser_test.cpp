@@ -226,6 +226,14 @@ TEST(AprsParser, ShortAndOddPacketsAreRefused) {
     }
 }
 
+TEST(AprsParser, EighteenCharactersMakeAPositionWithoutSymbol) {
+    TTestProvider p;
+    TGPSWayPoint w;
+    ASSERT_TRUE(p.ParsePacket("A>B:!4852.34N/00220.12E", w));
+    ExpectAt(w, kLat, kLon);
+    EXPECT_EQ(w.symbol, kAPRSUndefinedSymbol);
+}
+
 TEST(AprsParser, EveryShortenedPacketIsReadWithinItsBounds) {
     // Each prefix of each form: the parser never reads past the text (the
     // sanitizer build runs this too), whatever it accepts.

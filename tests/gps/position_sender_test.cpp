@@ -208,11 +208,14 @@ TEST(PositionSenderAgw, ALostLinkFailsAndStartsAgain) {
 TEST(PositionSenderAgw, AnOwnCallOverNineCharactersIsCutWithAWarning) {
     testing_support::ScopedRecordingUi ui;
     ScopedLink s;
+    s.link.startAnswer = false;
     TPositionSenderAgw sender("F4ABCDEF-12");
+    EXPECT_FALSE(sender.Send(Station(kLat, kLon, 1)));
+    s.link.startAnswer = true;
     EXPECT_TRUE(sender.Send(Station(kLat, kLon, 1)));
-    EXPECT_EQ(s.link.calls, std::vector<std::string>{"F4ABCDEF-"});
-    ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->LastText(),
+    EXPECT_EQ(s.link.calls, (std::vector<std::string>{"F4ABCDEF-", "F4ABCDEF-"}));
+    ASSERT_EQ(ui->messages.size(), 2u); // the warning once, then the failed start's message
+    EXPECT_EQ(ui->messages[0].text,
               qorUtil::FormatC(LoadStr(strid::AprsOwnCallCut).c_str(), "F4ABCDEF-12", "F4ABCDEF-"));
 }
 
