@@ -11,7 +11,7 @@ namespace aprs_test {
 
 TDecoded DecodeAprs(const std::string& packet) {
     TDecoded d;
-    const auto r = testing_support::RunPeer("decode_aprs", {}, packet + "\n", 20000);
+    const auto r = testing_support::RunPeer("decode_aprs", {}, packet + "\n");
     d.text = std::regex_replace(r.out + r.err, std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
     static const std::regex position(R"(^([NS]) (\d+) ([\d.]+), ([EW]) (\d+) ([\d.]+))");
     std::istringstream in(d.text);
