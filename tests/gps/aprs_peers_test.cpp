@@ -14,6 +14,7 @@ namespace {
 using aprs_test::DecodeAprs;
 using aprs_test::Degrees;
 using aprs_test::Parse;
+using aprs_test::Station;
 using aprs_test::TTestProvider;
 
 constexpr double kMph = 0.44704; // metres per second
@@ -72,19 +73,6 @@ TEST(AprsPeers, DecodingAgreesWithDecodeAprs) {
     }
 }
 
-// A record of the own station as the live-position window fills it.
-TGPSWayPoint Station(double lat, double lon, float alt, std::uint16_t symbol, double course, double speed,
-                     const std::string& comment) {
-    TGPSWayPoint w;
-    LatLonToSemicircle(w.position, lat, lon, DatumWGS84);
-    w.position.alt = alt;
-    w.symbol = symbol;
-    w.course = course;
-    w.speed = speed;
-    w.comment = comment;
-    return w;
-}
-
 double MetresBetween(double lat1, double lon1, double lat2, double lon2) {
     const double k = M_PI / 180.0;
     const double dy = (lat2 - lat1) * k, dx = (lon2 - lon1) * k * std::cos(lat1 * k);
@@ -100,21 +88,21 @@ TEST(AprsPeers, ReportsWeBuildDecodeToOurStation) {
         const char* symbolName; // as decode_aprs names the symbol
     } cases[] = {
         {TPositionSender::kAprs,
-         Station(48 + 52.34 / 60, 2 + 20.12 / 60, UnknownAltitude, '>' - 33, 0, 0, "Hi"), "normal car"},
+         Station(48 + 52.34 / 60, 2 + 20.12 / 60, '>' - 33, 0, 0, "Hi", UnknownAltitude), "normal car"},
         {TPositionSender::kAprs,
-         Station(-(33 + 49.43 / 60), 151 + 12.95 / 60, 350.0f, '-' - 33, 123, 12.5, "Home"), "House"},
+         Station(-(33 + 49.43 / 60), 151 + 12.95 / 60, '-' - 33, 123, 12.5, "Home", 350.0f), "House"},
         {TPositionSender::kAprs,
-         Station(49 + 3.5 / 60, -(72 + 1.75 / 60), 1000.0f, 100 + '#' - 33 + 256 * '5', 359, 3, ""),
+         Station(49 + 3.5 / 60, -(72 + 1.75 / 60), 100 + '#' - 33 + 256 * '5', 359, 3, "", 1000.0f),
          "w/overlay 5"},
         {TPositionSender::kAprsCompressed,
-         Station(45.1234567, 5.7654321, UnknownAltitude, '>' - 33, 0, 0, "Hi"), "normal car"},
-        {TPositionSender::kAprsCompressed, Station(-33.8568, 151.2153, 1000.0f, 'k' - 33, 0, 0, "Alt"),
+         Station(45.1234567, 5.7654321, '>' - 33, 0, 0, "Hi", UnknownAltitude), "normal car"},
+        {TPositionSender::kAprsCompressed, Station(-33.8568, 151.2153, 'k' - 33, 0, 0, "Alt", 1000.0f),
          "truck"},
-        {TPositionSender::kAprsCompressed, Station(49.5, -72.75, 376.0f, '>' - 33, 88, 18.6, "Moving"),
+        {TPositionSender::kAprsCompressed, Station(49.5, -72.75, '>' - 33, 88, 18.6, "Moving", 376.0f),
          "normal car"},
         {TPositionSender::kAprsCompressed,
-         Station(-0.5, -0.25, UnknownAltitude, 100 + '#' - 33 + 256 * '5', 200, 40, ""), "w/overlay 5"},
-        {TPositionSender::kAprsCompressed, Station(12.0, 100.0, UnknownAltitude, NoSymbol, 270, 1, ""),
+         Station(-0.5, -0.25, 100 + '#' - 33 + 256 * '5', 200, 40, "", UnknownAltitude), "w/overlay 5"},
+        {TPositionSender::kAprsCompressed, Station(12.0, 100.0, NoSymbol, 270, 1, "", UnknownAltitude),
          "DIGI"},
     };
     for (const Case& c : cases) {
@@ -158,7 +146,7 @@ TEST(AprsPeers, GpsdecodeTakesTheNmeaReport) {
     sender.dataType = TPositionSender::kNmea;
     std::string input;
     for (double lat : {45.1234567, -33.8568, 0.0})
-        input += sender.MakeReport(Station(lat, -lat * 3, 100.0f, 1, 0, 0, ""));
+        input += sender.MakeReport(Station(lat, -lat * 3, 1, 0, 0, "", 100.0f));
     ASSERT_EQ(input.substr(0, 7), "$GPGLL,");
     const auto r = testing_support::RunPeer("gpsdecode", {"-D", "2"}, input);
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -30,6 +30,19 @@ inline std::pair<double, double> Degrees(const TGPSWayPoint& w) {
     return {lat, lon};
 }
 
+// A record of the own station as the live-position window fills it (WGS 84 degrees).
+inline TGPSWayPoint Station(double lat, double lon, std::uint16_t symbol, double course = 0, double speed = 0,
+                            const std::string& comment = "", float alt = UnknownAltitude) {
+    TGPSWayPoint w;
+    LatLonToSemicircle(w.position, lat, lon, DatumWGS84);
+    w.position.alt = alt;
+    w.symbol = symbol;
+    w.course = course;
+    w.speed = speed;
+    w.comment = comment;
+    return w;
+}
+
 // What decode_aprs (direwolf) makes of one TNC2 packet; NaN where it says nothing.
 struct TDecoded {
     bool position = false;

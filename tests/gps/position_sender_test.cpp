@@ -1,6 +1,7 @@
 // Position reports and their senders: the report texts, the base-91 and
 // altitude encoders, the serial sender on a pseudo-terminal and the AGW sender
 // over a scripted unproto link.
+#include "aprs_test_support.h"
 #include "foundation/c_format.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
@@ -16,19 +17,8 @@
 
 namespace {
 
+using aprs_test::Station;
 using gps_link_test::TPtyPair;
-
-TGPSWayPoint Station(double lat, double lon, std::uint16_t symbol, double course = 0, double speed = 0,
-                     const std::string& comment = "", float alt = UnknownAltitude) {
-    TGPSWayPoint w;
-    LatLonToSemicircle(w.position, lat, lon, DatumWGS84);
-    w.position.alt = alt;
-    w.symbol = symbol;
-    w.course = course;
-    w.speed = speed;
-    w.comment = comment;
-    return w;
-}
 
 std::string Report(std::uint8_t type, const TGPSWayPoint& w) {
     TPositionSenderSerial sender("F4ABC");
