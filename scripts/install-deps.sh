@@ -16,6 +16,8 @@ packages=(
     shared-mime-info python3 fonts-dejavu-core gpsbabel
     # gpsdecode, which reads the NMEA sentences we write
     gpsd-clients
+    # direwolf: the AGW packet engine on loopback and gen_packets, for the APRS client's end-to-end test
+    direwolf
     fonts-materialdesignicons-webfont
 )
 
