@@ -140,8 +140,8 @@ bool TAgw::Write(const agw::TRecord& record) {
     return true;
 }
 
-void TAgw::Poll() {
-    if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) socket_->waitForReadyRead(0);
+void TAgw::Poll(int waitMs) {
+    if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) socket_->waitForReadyRead(waitMs);
     ReadAvailable();
 }
 

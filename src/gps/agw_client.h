@@ -65,8 +65,8 @@ public:
     void RequestPorts();
     // One record received from the engine: queued as a frame when it is one.
     void OnRecord(const agw::TRecord& record);
-    // Reads what the socket holds into the queue, without waiting.
-    void Poll();
+    // Reads what the socket holds into the queue, waiting up to waitMs for something to come.
+    void Poll(int waitMs = 0);
 
     char ownCall[10] = {};
     std::int32_t ownCallLength = 0;

@@ -1,8 +1,12 @@
 // The AGW engine client against direwolf serving the AGW interface on loopback:
 // frames direwolf hears (packets made by gen_packets) reach our queue as
-// monitored unproto frames, and our unproto frames go out through direwolf.
+// monitored unproto frames, and our unproto frames (the position sender's
+// reports among them) go out through direwolf.
 #include "direwolf_engine.h"
 #include "gps/agw_client.h"
+#include "gps/agw_unproto_link.h"
+#include "gps/files/gps_data.h"
+#include "gps/position_sender.h"
 #include "recording_ui.h"
 
 #include <QCoreApplication>
@@ -37,14 +41,25 @@ TEST(AgwDirewolf, MonitoredFramesArriveAndUnprotoFramesGoOut) {
             if (kind == 'U') heard.emplace_back(data, static_cast<std::size_t>(length));
             continue;
         }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        agw->Poll(50);
     }
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_NE(heard[0].find("Fm N0CALL To APRS Via WIDE1-1"), std::string::npos) << heard[0];
     EXPECT_NE(heard[0].find("!4852.34N/00220.12E>Hello"), std::string::npos) << heard[0];
     EXPECT_NE(heard[1].find("Fm F4ABC-9 To APRS"), std::string::npos) << heard[1];
 
-    ASSERT_TRUE(agw->Send("APRS", "!4500.00N/00600.00E>Tervolen", 'U', 0, 0));
-    EXPECT_TRUE(engine.WaitForOutput("F4TRV-9>APRS:!4500.00N/00600.00E>Tervolen", 10000)) << engine.Output();
+    // The position sender's report goes out through the client as the unproto link.
+    InstallAgwUnprotoLink();
+    TPositionSenderAgw sender("F4TRV-9");
+    sender.dataType = TPositionSender::kAprs;
+    TGPSWayPoint own;
+    own.position.lat = DegreesToSemicircles(45.0);
+    own.position.lon = DegreesToSemicircles(6.0);
+    ASSERT_TRUE(sender.Send(own));
+    EXPECT_TRUE(engine.WaitForOutput("F4TRV-9>APRS:!4500.00N/00600.00E", 10000)) << engine.Output();
+    // A frame of our own text too, straight through the client.
+    ASSERT_TRUE(agw->Send("APRS", ">Tervolen status", 'U', 0, 0));
+    EXPECT_TRUE(engine.WaitForOutput("F4TRV-9>APRS:>Tervolen status", 10000)) << engine.Output();
+    SetUnprotoLinkGetter(nullptr);
     TAgw::Release();
 }

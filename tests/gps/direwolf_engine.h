@@ -77,7 +77,9 @@ public:
         const std::string audio =
             testing_support::ReadBytes(folder_ + "packets.wav") + std::string(2 * 44100, '\0');
         process_.write(audio.data(), static_cast<qint64>(audio.size()));
-        return process_.waitForBytesWritten(5000);
+        while (process_.bytesToWrite() > 0)
+            if (!process_.waitForBytesWritten(5000)) return false;
+        return true;
     }
 
     // Waits until direwolf's output holds the text.
