@@ -16,7 +16,8 @@ packages=(
     shared-mime-info python3 fonts-dejavu-core gpsbabel
     # gpsdecode, which reads the NMEA sentences we write
     gpsd-clients
-    # direwolf and its decode_aprs and gen_packets, which read and make the APRS packets we parse and build
+    # direwolf and its decode_aprs and gen_packets, which read and make the APRS packets we parse and build;
+    # direwolf also serves the AGW engine interface on loopback for the AGW client's end-to-end tests
     direwolf
     fonts-materialdesignicons-webfont
 )

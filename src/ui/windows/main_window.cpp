@@ -22,6 +22,7 @@
 #include "ui/windows/main_window_link.h"
 #include "ui/windows/map_dialog_openers.h"
 #include "ui/windows/map_view.h"
+#include "ui/windows/mobiles_opener.h"
 #include "ui/windows/option_windows_openers.h"
 #include "ui/windows/aprs_settings_opener.h"
 #include "ui/windows/gps_transfer_opener.h"
@@ -76,6 +77,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_un
     undo = std::make_unique<TUndo>(findChild<QAction*>(QStringLiteral("mnuUndo")));
     InstallOptionsPage(*this, tabMain);
     ConnectOptionWindowCommands(*this);
+    ConnectMobilesCommand(*this);
     BuildEditingPages();
 
     TOptions& options = GetOptions();

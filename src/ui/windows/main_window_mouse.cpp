@@ -12,6 +12,7 @@
 #include "ui/windows/calibration_page.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_view.h"
+#include "ui/windows/mobiles_opener.h"
 #include "ui/zoom_steps.h"
 
 #include <QMouseEvent>
@@ -137,6 +138,7 @@ void TfrmMain::tpbMainMouseDown(QMouseEvent* event) {
         calibrationPage->SelectCalPoint(calMark);
     }
     if (d.selectMobile) route->SelectMobile(mobile);
+    if (d.selectMobile) MobilesWindowSelect(*this, mobile);
     QWidget* tabRoute = tabMain->findChild<QWidget*>(QStringLiteral("tabRoute"));
     if (d.drag == mapMouse::TDragKind::Label) {
         dragKind = 2;

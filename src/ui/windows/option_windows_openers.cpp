@@ -12,6 +12,7 @@
 #include "ui/windows/about_window.h"
 #include "ui/windows/magnifier.h"
 #include "ui/windows/main_window.h"
+#include "ui/windows/mobiles_opener.h"
 #include "ui/windows/notes_window.h"
 #include "ui/windows/options_page.h"
 #include "ui/windows/palettes_dialog.h"
@@ -113,6 +114,7 @@ void DocumentWindowsFollow(TfrmMain& main) {
     if (auto* notes = main.findChild<TfrmNotes*>(QString(), Qt::FindDirectChildrenOnly))
         notes->DocumentReplaced();
     RefreshPointNotesWindow(main);
+    MobilesFollowDocument(main);
 }
 
 void ShowPointNotesWindow(TfrmMain& main) {

@@ -1,0 +1,223 @@
+// The mobiles window with a scripted source, and end to end with direwolf as
+// the AGW engine feeding the AGW source.
+#include "../direwolf_engine.h"
+#include "../geographic_frame.h"
+#include "gps/agw_client.h"
+#include "gps/aprs_sources.h"
+#include "gps/files/gps_data.h"
+#include "gps/windows/mobiles_window.h"
+#include "recording_ui.h"
+#include "route/route.h"
+#include "route/symbol_images.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <stdexcept>
+
+namespace {
+
+// Hands out the scripted reports, one per poll; a report named "throw" throws.
+class TScriptedSource : public TMobileProvider {
+public:
+    explicit TScriptedSource(std::deque<TGPSWayPoint>* script) : TMobileProvider(false), script_(script) {}
+    bool GetPosition(TGPSWayPoint& record) override {
+        if (script_->empty()) return false;
+        record = script_->front();
+        script_->pop_front();
+        if (record.name == "throw") throw std::runtime_error("source broke");
+        return true;
+    }
+
+private:
+    std::deque<TGPSWayPoint>* script_;
+};
+
+TGPSWayPoint Report(const std::string& name, double lat, double lon, const std::string& comment,
+                    std::uint16_t symbol = NoSymbol) {
+    TGPSWayPoint w;
+    w.name = name;
+    w.position.lat = DegreesToSemicircles(lat);
+    w.position.lon = DegreesToSemicircles(lon);
+    w.position.date = 46000.5 + lat / 1000; // distinct times
+    w.comment = comment;
+    w.symbol = symbol;
+    return w;
+}
+
+class MobilesWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MakeGeographicFrame(document.Scaler, 2.0, 49.0);
+        window.SourceFactory = [this] { return std::make_unique<TScriptedSource>(&script); };
+        window.Host.centerOn = [this](int x, int y) { ++centred; };
+        window.SetDocument(&document);
+        window.show();
+    }
+    void Poll(int times) {
+        for (int i = 0; i < times; ++i)
+            window.tmMobilePollTimer();
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < window.List()->topLevelItemCount(); ++i)
+            names.push_back(window.List()->topLevelItem(i)->text(0).toStdString());
+        return names;
+    }
+    testing_support::ScopedRecordingUi ui;
+    TRoute document;
+    std::deque<TGPSWayPoint> script;
+    TfrmMobiles window{nullptr};
+    int centred = 0;
+};
+
+TEST_F(MobilesWindowTest, ReportsAddLinesAndUpdateThemInPlace) {
+    EXPECT_FALSE(window.PollingOff());
+    EXPECT_EQ(window.Status()->text().toStdString(), "Waiting for data...");
+    script = {Report("N0CALL", 48.9, 2.1, "first"), Report("F4ABC", 48.8, 2.2, "other"),
+              Report("N0CALL", 48.95, 2.15, "moved")};
+    Poll(3);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"N0CALL", "F4ABC"}));
+    ASSERT_EQ(document.Mobiles.size(), 2u);
+    EXPECT_EQ(window.List()->topLevelItem(0)->text(2).toStdString(), "moved");
+    EXPECT_EQ(document.Mobiles[0].Notes, "moved");
+    EXPECT_NE(window.Status()->text().indexOf(QStringLiteral("Data received from N0CALL at")), -1);
+    // Auto select with centring: the last report is selected and the map centred
+    // on it.
+    EXPECT_EQ(window.GetSelectedMobile(), &document.Mobiles[0]);
+    EXPECT_EQ(document.SelectedMobile(), 0);
+    EXPECT_EQ(centred, 3);
+    // The LED's timer puts the waiting text back.
+    window.tmLEDTimer(nullptr);
+    EXPECT_EQ(window.Status()->text().toStdString(), "Waiting for data...");
+}
+
+TEST_F(MobilesWindowTest, SelectionFollowsTheCheckBoxes) {
+    auto* autoSelect = window.findChild<QCheckBox*>(QStringLiteral("chkAutoSelect"));
+    auto* centre = window.findChild<QCheckBox*>(QStringLiteral("chkCentrer"));
+    autoSelect->setChecked(false);
+    script = {Report("N0CALL", 48.9, 2.1, "")};
+    Poll(1);
+    EXPECT_EQ(window.GetSelectedMobile(), nullptr);
+    autoSelect->setChecked(true);
+    centre->setChecked(false);
+    script = {Report("F4ABC", 48.8, 2.2, "")};
+    Poll(1);
+    EXPECT_EQ(window.GetSelectedMobile(), &document.Mobiles[1]);
+    EXPECT_EQ(centred, 0);
+}
+
+TEST_F(MobilesWindowTest, EmptyListAndSortedColumns) {
+    script = {Report("ZULU", 48.9, 2.1, ""), Report("ALPHA", 48.8, 2.2, "")};
+    Poll(2);
+    window.lvMobilesColumnClick(1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"ALPHA", "ZULU"}));
+    // A later report finds its line by its data value, not by its row.
+    script = {Report("ZULU", 48.91, 2.1, "again")};
+    Poll(1);
+    EXPECT_EQ(window.List()->topLevelItem(1)->text(2).toStdString(), "again");
+    window.btClearClick();
+    EXPECT_EQ(window.List()->topLevelItemCount(), 0);
+    EXPECT_TRUE(document.Mobiles.empty());
+    EXPECT_FALSE(window.PollingOff());
+}
+
+TEST_F(MobilesWindowTest, ASymbolBeyondThePicturesIsNoSymbol) {
+    EXPECT_EQ(BoundedMobileSymbol(5, 10), 5);
+    EXPECT_EQ(BoundedMobileSymbol(0x4105, 10),
+              0x4105); // an overlay in the high byte
+    EXPECT_EQ(BoundedMobileSymbol(0xC8, 10), kNoSymbol);
+    EXPECT_EQ(BoundedMobileSymbol(-3, 10), kNoSymbol);
+    script = {Report("N0CALL", 48.9, 2.1, "", 0x00FE)};
+    Poll(1);
+    ASSERT_EQ(document.Mobiles.size(), 1u);
+    EXPECT_EQ(document.Mobiles[0].Symbol, kNoSymbol);
+}
+
+TEST_F(MobilesWindowTest, AFailingSourceIsShownAndPollingGoesOn) {
+    script = {Report("throw", 0, 0, ""), Report("N0CALL", 48.9, 2.1, "")};
+    Poll(1);
+    EXPECT_EQ(window.Status()->text().toStdString(), "source broke");
+    EXPECT_NE(window.Status()->styleSheet().indexOf(QStringLiteral("red")), -1);
+    EXPECT_FALSE(window.PollingOff());
+    EXPECT_FALSE(window.Updating());
+    Poll(1);
+    EXPECT_EQ(document.Mobiles.size(), 1u);
+}
+
+TEST_F(MobilesWindowTest, AReplacedDocumentEmptiesTheList) {
+    script = {Report("N0CALL", 48.9, 2.1, "")};
+    Poll(1);
+    ASSERT_EQ(window.List()->topLevelItemCount(), 1);
+    document.Mobiles.clear();
+    window.DocumentReplaced(&document);
+    EXPECT_EQ(window.List()->topLevelItemCount(), 0);
+    EXPECT_EQ(window.GetSelectedMobile(), nullptr);
+    TRoute other;
+    window.SetDocument(&other);
+    EXPECT_EQ(window.List()->topLevelItemCount(), 0);
+}
+
+TEST(MobilesWindow, WithoutSourceOrEngineTheStatusIsRedAndNothingPolls) {
+    testing_support::ScopedRecordingUi ui;
+    TRoute document;
+    TfrmMobiles window(nullptr);
+    window.SourceFactory = [] { return std::unique_ptr<TMobileProvider>(); };
+    window.SetDocument(&document);
+    window.show();
+    EXPECT_EQ(window.Status()->text().toStdString(), "Failed to create data source");
+    EXPECT_TRUE(window.PollingOff());
+    window.close();
+
+    TAgw::SetServer("127.0.0.1",
+                    1); // no engine: nobody listens on port 1 of loopback
+    window.SourceFactory = [] { return std::make_unique<APRSMobileProviderAgw>(false); };
+    window.show();
+    EXPECT_EQ(window.Status()->text().toStdString(), "Can not connect to AGW Packet Engine software");
+    EXPECT_NE(window.Status()->styleSheet().indexOf(QStringLiteral("red")), -1);
+    EXPECT_TRUE(window.PollingOff());
+    window.close();
+    TAgw::Release();
+}
+
+TEST(MobilesWindowDirewolf, StationsHeardByDirewolfAreListed) {
+    REQUIRE_PEER("direwolf");
+    REQUIRE_PEER("gen_packets");
+    testing_support::ScopedRecordingUi ui;
+    TDirewolfEngine engine;
+    ASSERT_TRUE(engine.Started()) << engine.Output();
+    TAgw::SetServer("127.0.0.1", engine.Port());
+    TRoute document;
+    MakeGeographicFrame(document.Scaler, 2.0, 49.0);
+    TfrmMobiles window(nullptr);
+    window.SourceFactory = [] { return std::make_unique<APRSMobileProviderAgw>(false); };
+    window.SetDocument(&document);
+    window.show();
+    ASSERT_FALSE(window.PollingOff()) << window.Status()->text().toStdString();
+    ASSERT_TRUE(engine.Feed(
+        {"N0CALL>APRS,WIDE1-1:!4852.34N/00220.12E>Hello", "F4ABC-9>APRS:=4500.00N/00600.00E-Test"}));
+    // The window polls as its timer would, the client waiting a little for direwolf
+    // each time (no general event loop: only the window and the client run).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (window.List()->topLevelItemCount() < 2 && std::chrono::steady_clock::now() < deadline) {
+        TAgw::Get()->Poll(50);
+        window.tmMobilePollTimer();
+    }
+    std::vector<std::string> names;
+    for (int i = 0; i < window.List()->topLevelItemCount(); ++i)
+        names.push_back(window.List()->topLevelItem(i)->text(0).toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"N0CALL", "F4ABC-9"}));
+    ASSERT_EQ(document.Mobiles.size(), 2u);
+    EXPECT_EQ(document.Mobiles[0].Notes, "Hello");
+    window.close();
+    TAgw::Release();
+}
+
+} // namespace
