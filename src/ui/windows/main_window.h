@@ -349,7 +349,8 @@ private:
     TRouteInfoPanel* routeInfo = nullptr;
     TfrmReleve* frmReleve = nullptr;
     std::uint64_t documentRevision = 0; // advanced on every change the info list must see
-    std::unique_ptr<TLiveHost> liveHost; // the window as the live position reaches it
+    // The window as the live position reaches it.
+    std::unique_ptr<TLiveHost> liveHost;
     TfrmRTPosition* frmRTPosition = nullptr;
     friend class TMainWindowLiveHost;
 };
