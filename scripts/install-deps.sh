@@ -16,6 +16,8 @@ packages=(
     shared-mime-info python3 fonts-dejavu-core gpsbabel
     # gpsdecode, which reads the NMEA sentences we write
     gpsd-clients
+    # direwolf and its decode_aprs and gen_packets, which read and make the APRS packets we parse and build
+    direwolf
     fonts-materialdesignicons-webfont
 )
 

@@ -186,7 +186,8 @@ void TFakeMagellan::OnLine(const std::string& raw) {
         pty_.WriteMaster(Sentence("PMGNCMD,UNABLE")); // refused instead of acknowledged
         return;
     }
-    // HANDON needs no acknowledgement (a late one would stand in the next reply's place); HANDOFF is acknowledged.
+    // HANDON needs no acknowledgement (a late one would stand in the next reply's place); HANDOFF is
+    // acknowledged.
     if (body == "PMGNCMD,HANDON") return;
     if (faults.noAck) return; // a unit that acknowledges nothing goes no further
     const std::string ack = "PMGNCSM," + (faults.wrongAck ? std::string("00") : Hex(Checksum(body)));

@@ -1,0 +1,219 @@
+// Position reports and their senders: the report texts, the base-91 and
+// altitude encoders, the serial sender on a pseudo-terminal and the AGW sender
+// over a scripted unproto link.
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "gps/aprs_symbols.h"
+#include "gps/com_share.h"
+#include "gps/files/gps_data.h"
+#include "gps/position_sender.h"
+#include "gps/unproto_link.h"
+#include "gps_link_support.h"
+#include "recording_ui.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using gps_link_test::TPtyPair;
+
+TGPSWayPoint Station(double lat, double lon, std::uint16_t symbol, double course = 0, double speed = 0,
+                     const std::string& comment = "", float alt = UnknownAltitude) {
+    TGPSWayPoint w;
+    LatLonToSemicircle(w.position, lat, lon, DatumWGS84);
+    w.position.alt = alt;
+    w.symbol = symbol;
+    w.course = course;
+    w.speed = speed;
+    w.comment = comment;
+    return w;
+}
+
+std::string Report(std::uint8_t type, const TGPSWayPoint& w) {
+    TPositionSenderSerial sender("F4ABC");
+    sender.dataType = type;
+    return sender.MakeReport(w);
+}
+
+constexpr double kLat = 48 + 52.34 / 60, kLon = 2 + 20.12 / 60;
+
+TEST(PositionReport, PlainReports) {
+    struct Case {
+        TGPSWayPoint w;
+        const char* report;
+    } cases[] = {
+        {Station(kLat, kLon, '>' - 33, 0, 0, "Test"), "!4852.34N/00220.12E>Test"},
+        {Station(kLat, kLon, NoSymbol), "!4852.34N/00220.12E#"},             // no valid symbol: "/#"
+        {Station(kLat, kLon, '>' - 33, 90, 0.0009), "!4852.34N/00220.12E>"}, // below 0.001 m/s: no extension
+        {Station(kLat, kLon, '>' - 33, 90, 10), "!4852.34N/00220.12E>090/019"},
+        {Station(-kLat, -kLon, 100 + '#' - 33 + 256 * 'A'), "!4852.34SA00220.12W#"},
+        {Station(kLat, kLon, '>' - 33, 0, 0, std::string(50, 'c')), nullptr},
+        {Station(kLat, kLon, 29, 0, 0, "Up", 1000.0f), "!4852.34N/00220.12E>/A=003281Up"},
+        {Station(kLat, kLon, 29, 0, 0, "", -3.048f), "!4852.34N/00220.12E>/A=-00010"},
+    };
+    for (const Case& c : cases) {
+        const std::string report = Report(TPositionSender::kAprs, c.w);
+        if (c.report)
+            EXPECT_EQ(report, c.report);
+        else
+            EXPECT_EQ(report, "!4852.34N/00220.12E>" + std::string(43, 'c'));
+    }
+    EXPECT_EQ(Report(7, Station(kLat, kLon, 1)), "");
+}
+
+TEST(PositionReport, CompressedReports) {
+    // Latitude 90 is "!!!!", -90 "{{!!"; longitude -180 "!!!!".
+    EXPECT_EQ(Report(TPositionSender::kAprsCompressed, Station(90, -180, '>' - 33)), "!/!!!!!!!!> 0K");
+    EXPECT_EQ(Report(TPositionSender::kAprsCompressed, Station(-90, -180, '>' - 33)).substr(2, 4), "{{!!");
+    // An overlay digit '5' goes as the table letter 'f'.
+    EXPECT_EQ(
+        Report(TPositionSender::kAprsCompressed, Station(0, 0, 100 + '#' - 33 + 256 * '5')).substr(0, 2),
+        "!f");
+    // 1000 m: n = log1.002(3280.84 ft) = 4051.97, "M", "P", type "S".
+    EXPECT_EQ(Report(TPositionSender::kAprsCompressed, Station(0, 0, '>' - 33, 0, 0, "", 1000.0f)).substr(10),
+              ">MPS");
+    // Moving: course and speed in the compressed bytes (type '['), the altitude in the comment.
+    const std::string moving = Report(TPositionSender::kAprsCompressed,
+                                      Station(0, 0, '>' - 33, 88, 36.2 * 1851.852 / 3600, "Go", 1000.0f));
+    EXPECT_EQ(moving.substr(10), ">7P[/A=003281Go");
+    EXPECT_EQ(Report(TPositionSender::kAprsCompressed, Station(0, 0, '>' - 33, 0, 0, std::string(50, 'c')))
+                  .substr(14),
+              std::string(40, 'c'));
+}
+
+TEST(PositionReport, Encoders) {
+    EXPECT_EQ(EncodeBase91(-90, 90, 380926), "!!!!");
+    EXPECT_EQ(EncodeBase91(90, 90, 380926), "{{!!");
+    EXPECT_EQ(EncodeBase91(-49.5, 90, 380926), "5L!!");
+    struct Case {
+        float metres;
+        const char* text;
+    } cases[] = {
+        {UnknownAltitude, " 0K"}, // compared as the float it is
+        {-5.0f, " 0K"},
+        {0.0f, " 0K"},
+        {0.2f, " 0K"}, // below one foot the format has no character
+        {1000.0f, "MPS"},
+        {0.3048f, "!!S"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EncodeAPRSAltitude(c.metres), c.text) << c.metres;
+}
+
+TEST(PositionReport, NmeaReport) {
+    TPositionSenderSerial sender("F4ABC");
+    const std::string report = sender.MakeReport(Station(kLat, kLon, 1));
+    EXPECT_EQ(report.substr(0, 34), "$GPGLL,4852.34000,N,00220.12000,E,");
+    EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+}
+
+TEST(PositionSenderSerial, WritesTheReportAndLeavesThePortOpen) {
+    TPtyPair pty;
+    TPositionSenderSerial sender("F4ABC", pty.slavePath, 4800);
+    sender.dataType = TPositionSender::kAprs;
+    const TGPSWayPoint w = Station(kLat, kLon, '>' - 33, 0, 0, "Café");
+    ASSERT_TRUE(sender.Send(w));
+    EXPECT_EQ(pty.ReadMaster(24, 2000), "!4852.34N/00220.12E>Caf\xe9"); // Windows-1252 on the wire
+    EXPECT_TRUE(GetComShare()->GetPort(pty.slavePath, 4800)->IsOpen());
+    GetComShare()->GetPort(pty.slavePath, 4800)->Close();
+}
+
+TEST(PositionSenderSerial, APortThatCannotOpenFailsWithoutAMessage) {
+    testing_support::ScopedRecordingUi ui;
+    TPositionSenderSerial sender("F4ABC", "/nonexistent/tty", 4800);
+    EXPECT_FALSE(sender.Send(Station(kLat, kLon, 1)));
+    TPositionSenderSerial badName("F4ABC", "LPT1", 4800);
+    EXPECT_FALSE(badName.Send(Station(kLat, kLon, 1)));
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+class TScriptedLink : public TUnprotoLink {
+public:
+    bool startAnswer = true;
+    bool sendAnswer = true;
+    std::vector<std::string> calls;
+    struct Sent {
+        std::string destination, bytes;
+        int port;
+    };
+    std::vector<Sent> sent;
+    bool Start(const std::string& ownCall) override {
+        calls.push_back(ownCall);
+        return startAnswer;
+    }
+    bool SendUnproto(const std::string& destination, const std::string& bytes, int radioPort) override {
+        sent.push_back({destination, bytes, radioPort});
+        return sendAnswer;
+    }
+};
+
+struct ScopedLink {
+    TScriptedLink link;
+    ScopedLink() {
+        SetUnprotoLinkGetter([this] { return &link; });
+    }
+    ~ScopedLink() { SetUnprotoLinkGetter(nullptr); }
+};
+
+TEST(PositionSenderAgw, StartsOnceAndSendsUnprotoFrames) {
+    testing_support::ScopedRecordingUi ui;
+    ScopedLink s;
+    TPositionSenderAgw sender("F4ABC-9", "APZTVL", 1);
+    sender.dataType = TPositionSender::kAprs;
+    const TGPSWayPoint w = Station(kLat, kLon, '>' - 33, 0, 0, "Café");
+    ASSERT_TRUE(sender.Send(w));
+    ASSERT_TRUE(sender.Send(w));
+    EXPECT_EQ(s.link.calls, std::vector<std::string>{"F4ABC-9"});
+    ASSERT_EQ(s.link.sent.size(), 2u);
+    EXPECT_EQ(s.link.sent[0].destination, "APZTVL");
+    EXPECT_EQ(s.link.sent[0].bytes, "!4852.34N/00220.12E>Caf\xe9");
+    EXPECT_EQ(s.link.sent[0].port, 1);
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST(PositionSenderAgw, EveryFailedStartShowsTheMessageAndTheNextSendRetries) {
+    testing_support::ScopedRecordingUi ui;
+    ScopedLink s;
+    s.link.startAnswer = false;
+    TPositionSenderAgw sender("F4ABC");
+    const TGPSWayPoint w = Station(kLat, kLon, 1);
+    EXPECT_FALSE(sender.Send(w));
+    EXPECT_FALSE(sender.Send(w));
+    ASSERT_EQ(ui->messages.size(), 2u);
+    EXPECT_EQ(ui->LastText(), LoadStr(strid::AgwNotRunning));
+    s.link.startAnswer = true;
+    EXPECT_TRUE(sender.Send(w));
+    EXPECT_EQ(s.link.calls.size(), 3u);
+    // No link installed at all is the same failure.
+    SetUnprotoLinkGetter(nullptr);
+    TPositionSenderAgw lone("F4ABC");
+    EXPECT_FALSE(lone.Send(w));
+    EXPECT_EQ(ui->messages.size(), 3u);
+}
+
+TEST(PositionSenderAgw, ALostLinkFailsAndStartsAgain) {
+    testing_support::ScopedRecordingUi ui;
+    ScopedLink s;
+    TPositionSenderAgw sender("F4ABC");
+    const TGPSWayPoint w = Station(kLat, kLon, 1);
+    ASSERT_TRUE(sender.Send(w));
+    s.link.sendAnswer = false;
+    EXPECT_FALSE(sender.Send(w));
+    s.link.sendAnswer = true;
+    EXPECT_TRUE(sender.Send(w));
+    EXPECT_EQ(s.link.calls.size(), 2u);
+}
+
+TEST(PositionSenderAgw, AnOwnCallOverNineCharactersIsCutWithAWarning) {
+    testing_support::ScopedRecordingUi ui;
+    ScopedLink s;
+    TPositionSenderAgw sender("F4ABCDEF-12");
+    EXPECT_TRUE(sender.Send(Station(kLat, kLon, 1)));
+    EXPECT_EQ(s.link.calls, std::vector<std::string>{"F4ABCDEF-"});
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->LastText(),
+              qorUtil::FormatC(LoadStr(strid::AprsOwnCallCut).c_str(), "F4ABCDEF-12", "F4ABCDEF-"));
+}
+
+} // namespace
