@@ -1,69 +1,44 @@
 #include "gps/position_forwarding.h"
 
 #include "foundation/options.h"
-#include "foundation/trace.h"
-#include "gps/com_share.h"
-#include "gps/mgn_message.h"
 #include "gps/nmea_fields.h"
+#include "gps/position_sender.h"
 
 namespace {
 
-// The data type of the forwarded report (SendAPRSDataType): an NMEA sentence.
-constexpr int kNmeaReport = 0;
-// The forwarding channel (SendAPRSWith): a serial port.
+// The forwarding channels of the SendAPRSWith option.
 constexpr int kSerialChannel = 0;
-
-class TNmeaDatumSaver {
-public:
-    explicit TNmeaDatumSaver(std::uint16_t datum) : saved_(NMEADatum()) { SetNMEADatum(datum); }
-    ~TNmeaDatumSaver() { SetNMEADatum(saved_); }
-    TNmeaDatumSaver(const TNmeaDatumSaver&) = delete;
-    TNmeaDatumSaver& operator=(const TNmeaDatumSaver&) = delete;
-
-private:
-    std::uint16_t saved_;
-};
+constexpr int kAgwChannel = 1;
 
 } // namespace
 
-std::string NmeaPositionReport(const TGPSWayPoint& station, std::uint16_t datum) {
-    const TNmeaDatumSaver datumGuard(datum);
-    TMGNMessageRTPosition message;
-    message.SetRTPosition(station.position);
-    std::string text;
-    message.BuildSentence(text);
-    return text;
-}
+TSenderForwarder::TSenderForwarder(std::unique_ptr<TPositionSender> sender) : sender_(std::move(sender)) {}
 
-TNmeaSerialForwarder::TNmeaSerialForwarder(std::string portName, std::int32_t baud, std::uint16_t datum,
-                                           bool trace)
-    : portName_(std::move(portName)), baud_(baud), datum_(datum), trace_(trace) {}
+TSenderForwarder::~TSenderForwarder() = default;
 
-bool TNmeaSerialForwarder::Send(const TGPSWayPoint& station) {
-    const std::string report = NmeaPositionReport(station, datum_);
-    if (trace_) qorUtil::Trace("TPositionSender : position string made :\n%s\n", report.c_str());
-    try {
-        TCommPort* port = GetComShare()->GetPort(portName_, baud_);
-        port->Open();
-        port->WriteString(report);
-        return true;
-    } catch (const TCommPort::ECommError&) {
-        if (trace_) qorUtil::Trace("TPositionSenderSerial : Exception while trying to write to COM port\n");
-        return false;
-    }
+bool TSenderForwarder::Send(const TGPSWayPoint& station) {
+    const std::uint16_t receiverDatum = NMEADatum();
+    const bool sent = sender_->Send(station);
+    SetNMEADatum(receiverDatum);
+    return sent;
 }
 
 std::unique_ptr<TLiveForwarder> MakeLiveForwarder(const TOptions& options, std::string& message) {
     message.clear();
     if (!options.SendAPRSPosition) return nullptr;
-    if (options.SendAPRSWith != kSerialChannel && options.SendAPRSWith != 1) {
+    std::unique_ptr<TPositionSender> sender;
+    if (options.SendAPRSWith == kSerialChannel)
+        sender = std::make_unique<TPositionSenderSerial>(options.SendAPRSid, options.SendAPRSPort,
+                                                         options.SendAPRSBaud);
+    else if (options.SendAPRSWith == kAgwChannel)
+        sender = std::make_unique<TPositionSenderAgw>(options.SendAPRSid, options.SendAPRSDest,
+                                                      options.SendAPRSAgwPort);
+    if (!sender) {
         message = "Canal de sortie position inconnu !";
         return nullptr;
     }
-    const auto datum = static_cast<std::uint16_t>(options.APRSDatum);
-    if (options.SendAPRSWith == kSerialChannel && options.SendAPRSDataType == kNmeaReport)
-        return std::make_unique<TNmeaSerialForwarder>(options.SendAPRSPort, options.SendAPRSBaud, datum,
-                                                      options.APRSTrace);
-    // APRS reports and the AGW channel are not available in this build.
-    return nullptr;
+    sender->datum = static_cast<std::uint16_t>(options.APRSDatum);
+    sender->trace = options.APRSTrace;
+    sender->dataType = static_cast<std::uint8_t>(options.SendAPRSDataType);
+    return std::make_unique<TSenderForwarder>(std::move(sender));
 }

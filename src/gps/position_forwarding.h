@@ -4,11 +4,11 @@
 // the forwarding interval.
 #include "gps/files/gps_data.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
 struct TOptions;
+class TPositionSender;
 
 class TLiveForwarder {
 public:
@@ -17,24 +17,21 @@ public:
     virtual bool Send(const TGPSWayPoint& station) = 0;
 };
 
-// The GPGLL sentence of the station's position in the datum, with CR LF. The
-// process-wide datum of real-time sentences is left as it was, so that the
-// receiver keeps reading in its own datum.
-std::string NmeaPositionReport(const TGPSWayPoint& station, std::uint16_t datum);
-
-// Writes the NMEA report to a shared serial port, left open for the next send.
-class TNmeaSerialForwarder : public TLiveForwarder {
+// A position sender (NMEA sentence, plain or compressed APRS report, on a serial
+// port or through the AGW Packet Engine) as the live position's forwarder. The
+// process-wide datum of real-time sentences, which an NMEA report sets, is put
+// back after each send, so that the receiver keeps reading in its own datum.
+class TSenderForwarder : public TLiveForwarder {
 public:
-    TNmeaSerialForwarder(std::string portName, std::int32_t baud, std::uint16_t datum, bool trace);
+    explicit TSenderForwarder(std::unique_ptr<TPositionSender> sender);
+    ~TSenderForwarder() override;
     bool Send(const TGPSWayPoint& station) override;
+    const TPositionSender& Sender() const { return *sender_; }
 
 private:
-    std::string portName_;
-    std::int32_t baud_;
-    std::uint16_t datum_;
-    bool trace_;
+    std::unique_ptr<TPositionSender> sender_;
 };
 
-// The forwarder the options ask for: null when forwarding is off or cannot be
-// made, with the text to show in message (empty when there is nothing to say).
+// The forwarder the options ask for: null when forwarding is off or its channel
+// is unknown, with the text to show in message (empty when there is nothing to say).
 std::unique_ptr<TLiveForwarder> MakeLiveForwarder(const TOptions& options, std::string& message);
