@@ -269,6 +269,9 @@ void TBalisePage::SortTree() {
     if (mode == bsCurrentPoint && doc.Current != doc.Points.end()) {
         reference = doc.Current->Pos;
         hasReference = true;
+    } else if (mode == bsGpsPosition && gpsPosition && gpsPosition()) {
+        reference = *gpsPosition();
+        hasReference = true;
     } else if (mode == bsSelectedBalise) {
         const int s = ItemSet(tvBalises->currentItem()), b = ItemBalise(tvBalises->currentItem());
         if (b >= 0) {
@@ -326,6 +329,10 @@ void TBalisePage::ShowSelection() {
 
 void TBalisePage::CurrentPointChanged() {
     if (cbBaliseSort->currentIndex() == bsCurrentPoint) SortTree();
+}
+
+void TBalisePage::LivePositionMoved() {
+    if (cbBaliseSort->currentIndex() == bsGpsPosition) SortTree();
 }
 
 std::vector<std::pair<int, int>> TBalisePage::SelectedBalises() const {

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -35,6 +36,10 @@ public:
     void SortTree();
     // The current route point moved: the tree sorted by distance to it follows.
     void CurrentPointChanged();
+    // The live GPS position moved: the tree sorted by distance to it follows.
+    void LivePositionMoved();
+    // The live GPS position, the reference of its sort mode; null while there is none.
+    std::function<const TPos*()> gpsPosition;
     // The one way balises are selected (Shift and Ctrl as on the map); null
     // clears the selection. Returns the balise's tree item.
     QTreeWidgetItem* SelectBalise(const TWayPoint* balise, Qt::KeyboardModifiers modifiers);

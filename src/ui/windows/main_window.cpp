@@ -10,7 +10,9 @@
 #include "foundation/util_guards.h"
 #include "foundation/windows/dialog_base.h"
 #include "foundation/windows/localize_form.h"
+#include "gps/live_position.h"
 #include "gps/windows/import_dialog.h"
+#include "gps/windows/live_position_window.h"
 #include "platform/ui_provider.h"
 #include "route/gps_symbols.h"
 #include "route/undo.h"
@@ -122,6 +124,7 @@ TfrmMain::~TfrmMain() {
     constructed = false; // the window no longer follows the plug-in while it goes
     link.reset();
     StopSatellites();
+    delete frmRTPosition; // it reaches the window through liveHost
     GarminSymbolImages().Install(nullptr);
     AprsSymbolImages().Install(nullptr);
     if (ImportPreviewDrawing().Get() == DrawImportPreview) ImportPreviewDrawing().Install(nullptr);
@@ -420,7 +423,8 @@ void TfrmMain::BuildMenu() {
 
     QMenu* mnuGPS = AddMenu(mnuMain, "mnuGPS", -1, "&GPS");
     AddItem(mnuGPS, "mnuShowGPS", strid::MenuTransfer, "&Transfert...", [this] { mnuShowGPSClick(*this); });
-    AddItem(mnuGPS, "mnuRTPosition", strid::MenuRealTimePosition, "&Position temps réel...");
+    AddItem(mnuGPS, "mnuRTPosition", strid::MenuRealTimePosition, "&Position temps réel...",
+            [this] { mnuRTPositionClick(); });
     QAction* mnuEnableGPS =
         AddItem(mnuGPS, "mnuEnableGPS", strid::MenuShowGpsCoordinates, "&Coordonnées GPS",
                 [this] { mnuEnableGPSClick(); });

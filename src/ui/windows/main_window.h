@@ -40,6 +40,8 @@ class TRelevePage;
 class TRouteInfoPanel;
 class TUndo;
 class TfrmReleve;
+class TfrmRTPosition;
+class TLiveHost;
 
 // Reading and writing of document files: the route model's reader and writer.
 // Until they are installed the commands that need them stay disabled.
@@ -211,6 +213,11 @@ public:
     TBalisePage* BalisePage() const { return balisePage; }
     TRelevePage* RelevePage() const { return relevePage; }
     TRouteInfoPanel* RouteInfoPanel() const { return routeInfo; }
+    // ---- Live position (main_window_live.cpp) ----
+    void mnuRTPositionClick();
+    TfrmRTPosition* LivePositionWindow() const;
+    // The live-position window's format list follows the balise page's while it is shown.
+    void RefreshLiveFormats();
 
 protected:
     // After every command and event: a map plug-in that failed meanwhile (already
@@ -344,4 +351,8 @@ private:
     TRouteInfoPanel* routeInfo = nullptr;
     TfrmReleve* frmReleve = nullptr;
     std::uint64_t documentRevision = 0; // advanced on every change the info list must see
+    // The window as the live position reaches it.
+    std::unique_ptr<TLiveHost> liveHost;
+    TfrmRTPosition* frmRTPosition = nullptr;
+    friend class TMainWindowLiveHost;
 };

@@ -92,6 +92,7 @@ void TfrmMain::RefreshEditingPages() {
     if (balisePage) balisePage->RefreshBaliseTree();
     if (relevePage) relevePage->RefreshReleveList();
     RefreshRouteInfo();
+    RefreshLiveFormats();
 }
 
 void TfrmMain::RefreshRouteInfo() {

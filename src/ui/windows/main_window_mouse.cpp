@@ -13,6 +13,7 @@
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/mobiles_opener.h"
+#include "ui/windows/measure_canvas.h"
 #include "ui/zoom_steps.h"
 
 #include <QMouseEvent>
@@ -26,22 +27,6 @@
 #include <cmath>
 
 namespace {
-
-// A canvas for measuring: hit tests and collected rectangles need one, and draw nothing.
-class TMeasureCanvas {
-public:
-    TMeasureCanvas(const QFont& font, const TScaler* scaler)
-        : image_(1, 1, QImage::Format_RGB32), painter_(&image_), canvas_(painter_, scaler) {
-        painter_.setFont(font);
-    }
-    TCanvas* operator->() { return &canvas_; }
-    TCanvas* get() { return &canvas_; }
-
-private:
-    QImage image_;
-    QPainter painter_;
-    TCanvas canvas_;
-};
 
 QPoint EventPos(const QMouseEvent* event) {
     return event->position().toPoint();

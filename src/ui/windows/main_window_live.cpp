@@ -1,0 +1,115 @@
+// The live-position window as the main window opens it, and the main window as
+// the live position uses it: document, undo, map view, pages and formats.
+#include "gps/windows/live_position_window.h"
+#include "route/undo.h"
+#include "ui/date_text.h"
+#include "ui/speed_units.h"
+#include "ui/windows/balise_page.h"
+#include "ui/windows/deniv_opener.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/map_view.h"
+#include "ui/windows/measure_canvas.h"
+#include "ui/windows/paint_box.h"
+#include "ui/windows/point_panel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+class TMainWindowLiveHost final : public TLiveHost {
+public:
+    explicit TMainWindowLiveHost(TfrmMain& window) : window_(window) {}
+
+    TRoute& Document() override { return window_.Document(); }
+    void PushUndo(const std::string& label) override { window_.Undo().Push(window_.Document(), label); }
+    bool OpenMap(const std::string& fileName) override { return window_.OpenMap(fileName); }
+    void CenterOn(int x, int y) override { window_.CenterOn(x, y); }
+    void EnsureVisible(int x, int y) override { window_.EnsureVisible(x, y); }
+    void InvalidateMap() override { window_.InvalidateMap(); }
+    void InvalidateRects(const std::vector<TRect>& rects) override { window_.InvalidateRects(rects); }
+    void CollectPositionRects(std::vector<TRect>& rects) override {
+        TRoute& document = window_.Document();
+        TMeasureCanvas canvas(window_.MapView()->PaintBox()->font(), &document.Scaler);
+        document.TracePosition(canvas.get(), &rects);
+    }
+    void CollectPointRects(std::vector<TRect>& rects) override {
+        TRoute& document = window_.Document();
+        if (document.Points.empty() || document.Current == document.Points.end()) return;
+        TMeasureCanvas canvas(window_.MapView()->PaintBox()->font(), &document.Scaler);
+        document.TracePoint(canvas.get(), document.Current, 1, &rects);
+    }
+    void CalibrationChanged() override {
+        window_.RefreshScalerPage();
+        if (window_.BalisePage()) window_.BalisePage()->RefreshBaliseTree();
+    }
+    void PointsChanged() override {
+        ++window_.documentRevision;
+        window_.RefreshPointPanel();
+        window_.RefreshRouteInfo();
+        DenivWindowRefresh();
+    }
+    void PositionMoved() override {
+        if (window_.BalisePage()) window_.BalisePage()->LivePositionMoved();
+    }
+    const TScaler* FormatCalibration(int index) override {
+        if (!window_.BalisePage()) return nullptr;
+        const TCoordinateFormats& formats = window_.BalisePage()->Formats();
+        if (index < 0 || index >= static_cast<int>(formats.size())) return nullptr;
+        return formats[static_cast<std::size_t>(index)].get();
+    }
+    std::vector<std::string> FormatNames() override {
+        std::vector<std::string> names;
+        if (!window_.BalisePage()) return names;
+        const QComboBox* combo = window_.BalisePage()->FormatCombo();
+        for (int i = 0; i < combo->count(); ++i)
+            names.push_back(combo->itemText(i).toStdString());
+        return names;
+    }
+    int SelectedFormat() override {
+        return window_.BalisePage() ? window_.BalisePage()->FormatCombo()->currentIndex() : -1;
+    }
+    std::string SpeedText(double kmh) override { return FormatSpeed(kmh); }
+    std::string DateTimeText(double date) override { return ::DateTimeText(date); }
+
+private:
+    TfrmMain& window_;
+};
+
+void TfrmMain::mnuRTPositionClick() {
+    if (!frmRTPosition) {
+        liveHost = std::make_unique<TMainWindowLiveHost>(*this);
+        frmRTPosition = new TfrmRTPosition(this, *liveHost);
+        frmRTPosition->onOpenChanged = [this](bool open) {
+            if (auto* transfer = findChild<QAction*>(QStringLiteral("mnuShowGPS")))
+                transfer->setEnabled(!open);
+        };
+        frmRTPosition->zoomPanelHeight = [this] {
+            const QWidget* panZoom = findChild<QWidget*>(QStringLiteral("panZoom"));
+            return panZoom ? panZoom->height() : 0;
+        };
+        frmRTPosition->onManualPoint = [this] {
+            activateWindow();
+            tabMain->setCurrentIndex(0);
+            PointPanel().txNom->setFocus();
+        };
+        if (balisePage)
+            balisePage->gpsPosition = [this]() -> const TPos* {
+                const TWayPoint* live = frmRTPosition ? frmRTPosition->GetCurrentPosition() : nullptr;
+                return live ? &live->Pos : nullptr;
+            };
+    }
+    if (auto* item = findChild<QAction*>(QStringLiteral("mnuRTPosition")))
+        frmRTPosition->setWindowTitle(item->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")));
+    RegisterSatellite(frmRTPosition);
+    frmRTPosition->show();
+    frmRTPosition->raise();
+}
+
+TfrmRTPosition* TfrmMain::LivePositionWindow() const {
+    return frmRTPosition;
+}
+
+void TfrmMain::RefreshLiveFormats() {
+    if (frmRTPosition && frmRTPosition->isVisible()) frmRTPosition->UpdateFormatList();
+}
