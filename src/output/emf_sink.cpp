@@ -1,5 +1,5 @@
 // Enhanced metafile records through libUEMF.
-#include "output/metafile_sink.h"
+#include "output/gdi_sink.h"
 
 #include <QString>
 
@@ -28,7 +28,7 @@ QRect BoundsOf(const std::vector<QPolygon>& polygons) {
     return r;
 }
 
-class TEmfSink : public TMetafileSink {
+class TEmfSink : public TGdiSink {
 public:
     explicit TEmfSink(const TMetafileHeader& header) {
         // libUEMF builds the file in memory and writes it out in emf_finish: it
@@ -64,7 +64,7 @@ public:
 
     void FillPolygons(const std::vector<QPolygon>& polygons, QRgb colour, bool winding) override {
         SelectBrush(colour);
-        Append(U_EMRSELECTOBJECT_set(U_NULL_PEN));
+        SelectNullPen();
         Append(U_EMRSETPOLYFILLMODE_set(winding ? U_WINDING : U_ALTERNATE));
         std::vector<uint32_t> counts;
         std::vector<U_POINTL> points;
@@ -79,7 +79,7 @@ public:
 
     void Polyline(const QPolygon& line, QRgb colour, int width) override {
         SelectPen(colour, width);
-        Append(U_EMRSELECTOBJECT_set(U_NULL_BRUSH));
+        SelectNullBrush();
         std::vector<U_POINTL> points;
         for (const QPoint& p : line)
             points.push_back(pointl_set(p.x(), p.y()));
@@ -113,10 +113,7 @@ public:
 
     std::string Finish() override {
         if (!ok_) return {};
-        Append(U_EMRSELECTOBJECT_set(U_NULL_PEN));
-        Append(U_EMRSELECTOBJECT_set(U_NULL_BRUSH));
-        DeleteObject(pen_);
-        DeleteObject(brush_);
+        ReleaseObjects();
         Append(U_EMREOF_set(0, nullptr, et_));
         if (!ok_ || emf_finish(et_, eht_) != 0) return {};
         return std::string(et_->buf, et_->used);
@@ -128,39 +125,24 @@ private:
             ok_ = false;
     }
 
-    void DeleteObject(uint32_t& handle) {
-        if (handle) Append(deleteobject_set(&handle, eht_));
-        handle = 0;
+    void SelectNullPen() override { Append(U_EMRSELECTOBJECT_set(U_NULL_PEN)); }
+    void SelectNullBrush() override { Append(U_EMRSELECTOBJECT_set(U_NULL_BRUSH)); }
+    uint32_t CreateBrush(QRgb colour) override {
+        uint32_t handle = 0;
+        Append(createbrushindirect_set(&handle, eht_, logbrush_set(U_BS_SOLID, ColourRef(colour), 0)));
+        return handle;
     }
-
-    void SelectBrush(QRgb colour) {
-        if (!brush_ || brushColour_ != colour) {
-            Append(U_EMRSELECTOBJECT_set(U_NULL_BRUSH));
-            DeleteObject(brush_);
-            Append(createbrushindirect_set(&brush_, eht_, logbrush_set(U_BS_SOLID, ColourRef(colour), 0)));
-            brushColour_ = colour;
-        }
-        Append(selectobject_set(brush_, eht_));
+    uint32_t CreatePen(QRgb colour, int width) override {
+        uint32_t handle = 0;
+        Append(createpen_set(&handle, eht_, logpen_set(U_PS_SOLID, point_set(width, 0), ColourRef(colour))));
+        return handle;
     }
-
-    void SelectPen(QRgb colour, int width) {
-        if (!pen_ || penColour_ != colour || penWidth_ != width) {
-            Append(U_EMRSELECTOBJECT_set(U_NULL_PEN));
-            DeleteObject(pen_);
-            Append(
-                createpen_set(&pen_, eht_, logpen_set(U_PS_SOLID, point_set(width, 0), ColourRef(colour))));
-            penColour_ = colour;
-            penWidth_ = width;
-        }
-        Append(selectobject_set(pen_, eht_));
-    }
+    void SelectObject(uint32_t handle) override { Append(selectobject_set(handle, eht_)); }
+    void DeleteObject(uint32_t handle) override { Append(deleteobject_set(&handle, eht_)); }
 
     EMFTRACK* et_ = nullptr;
     EMFHANDLES* eht_ = nullptr;
     bool ok_ = true;
-    uint32_t brush_ = 0, pen_ = 0;
-    QRgb brushColour_ = 0, penColour_ = 0;
-    int penWidth_ = 0;
 };
 
 } // namespace

@@ -1,5 +1,5 @@
 // Placeable Windows metafile records through libUEMF.
-#include "output/metafile_sink.h"
+#include "output/gdi_sink.h"
 
 extern "C" {
 #include <uwmf.h>
@@ -26,7 +26,7 @@ U_POINT16 Point(const QPoint& p) {
     return point16_set(Coordinate(p.x()), Coordinate(p.y()));
 }
 
-class TWmfSink : public TMetafileSink {
+class TWmfSink : public TGdiSink {
 public:
     explicit TWmfSink(const TMetafileHeader& header) {
         // libUEMF builds the file in memory and writes it out in wmf_finish: it
@@ -60,7 +60,7 @@ public:
 
     void FillPolygons(const std::vector<QPolygon>& polygons, QRgb colour, bool winding) override {
         SelectBrush(colour);
-        Append(wselectobject_set(nullPen_, wht_));
+        SelectNullPen();
         Append(U_WMRSETPOLYFILLMODE_set(winding ? U_WINDING : U_ALTERNATE));
         std::vector<uint16_t> counts;
         std::vector<U_POINT16> points;
@@ -90,7 +90,7 @@ public:
 
     void Polyline(const QPolygon& line, QRgb colour, int width) override {
         SelectPen(colour, width);
-        Append(wselectobject_set(nullBrush_, wht_));
+        SelectNullBrush();
         // Long lines go in pieces that share their end points.
         for (qsizetype start = 0; start + 1 < line.size(); start += kMostPoints - 1) {
             std::vector<U_POINT16> points;
@@ -126,10 +126,7 @@ public:
 
     std::string Finish() override {
         if (!ok_) return {};
-        Append(wselectobject_set(nullPen_, wht_));
-        Append(wselectobject_set(nullBrush_, wht_));
-        DeleteObject(pen_);
-        DeleteObject(brush_);
+        ReleaseObjects();
         Append(U_WMREOF_set());
         if (!ok_ || wmf_finish(wt_) != 0) return {};
         return std::string(wt_->buf, wt_->used);
@@ -141,40 +138,26 @@ private:
             ok_ = false;
     }
 
-    void DeleteObject(uint32_t& handle) {
-        if (handle) Append(wdeleteobject_set(&handle, wht_));
-        handle = 0;
+    void SelectNullPen() override { Append(wselectobject_set(nullPen_, wht_)); }
+    void SelectNullBrush() override { Append(wselectobject_set(nullBrush_, wht_)); }
+    uint32_t CreateBrush(QRgb colour) override {
+        uint32_t handle = 0;
+        Append(wcreatebrushindirect_set(&handle, wht_, U_WLOGBRUSH_set(U_BS_SOLID, ColourRef(colour), 0)));
+        return handle;
     }
-
-    void SelectBrush(QRgb colour) {
-        if (!brush_ || brushColour_ != colour) {
-            Append(wselectobject_set(nullBrush_, wht_));
-            DeleteObject(brush_);
-            Append(
-                wcreatebrushindirect_set(&brush_, wht_, U_WLOGBRUSH_set(U_BS_SOLID, ColourRef(colour), 0)));
-            brushColour_ = colour;
-        }
-        Append(wselectobject_set(brush_, wht_));
+    uint32_t CreatePen(QRgb colour, int width) override {
+        uint32_t handle = 0;
+        Append(wcreatepenindirect_set(
+            &handle, wht_, U_PEN_set(U_PS_SOLID, static_cast<uint16_t>(width), ColourRef(colour))));
+        return handle;
     }
-
-    void SelectPen(QRgb colour, int width) {
-        if (!pen_ || penColour_ != colour || penWidth_ != width) {
-            Append(wselectobject_set(nullPen_, wht_));
-            DeleteObject(pen_);
-            Append(wcreatepenindirect_set(
-                &pen_, wht_, U_PEN_set(U_PS_SOLID, static_cast<uint16_t>(width), ColourRef(colour))));
-            penColour_ = colour;
-            penWidth_ = width;
-        }
-        Append(wselectobject_set(pen_, wht_));
-    }
+    void SelectObject(uint32_t handle) override { Append(wselectobject_set(handle, wht_)); }
+    void DeleteObject(uint32_t handle) override { Append(wdeleteobject_set(&handle, wht_)); }
 
     WMFTRACK* wt_ = nullptr;
     WMFHANDLES* wht_ = nullptr;
     bool ok_ = true;
-    uint32_t nullPen_ = 0, nullBrush_ = 0, brush_ = 0, pen_ = 0;
-    QRgb brushColour_ = 0, penColour_ = 0;
-    int penWidth_ = 0;
+    uint32_t nullPen_ = 0, nullBrush_ = 0;
 };
 
 } // namespace
