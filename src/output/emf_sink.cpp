@@ -3,10 +3,6 @@
 
 #include <QString>
 
-extern "C" {
-#include <uemf.h>
-}
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -88,27 +84,15 @@ public:
     }
 
     void Image(const QRect& target, const QImage& image) override {
-        const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-        char* px = nullptr;
-        uint32_t cbPx = 0;
-        PU_RGBQUAD table = nullptr;
-        int tableSize = 0;
-        if (RGBA_to_DIB(&px, &cbPx, &table, &tableSize, reinterpret_cast<const char*>(rgba.constBits()),
-                        rgba.width(), rgba.height(), static_cast<int>(rgba.bytesPerLine()), U_BCBM_COLOR32, 0,
-                        1) != 0) {
+        const TDib dib(image, U_BCBM_COLOR32);
+        if (!dib.Ok()) {
             ok_ = false;
             return;
         }
-        const U_BITMAPINFOHEADER bmih =
-            bitmapinfoheader_set(rgba.width(), rgba.height(), 1, U_BCBM_COLOR32, U_BI_RGB, 0, 0, 0, 0, 0);
-        PU_BITMAPINFO bmi = bitmapinfo_set(bmih, nullptr);
         Append(U_EMRSTRETCHDIBITS_set(Bounds(target), pointl_set(target.left(), target.top()),
                                       pointl_set(target.width(), target.height()), pointl_set(0, 0),
-                                      pointl_set(rgba.width(), rgba.height()), U_DIB_RGB_COLORS, U_SRCCOPY,
-                                      bmi, cbPx, px));
-        std::free(bmi);
-        std::free(px);
-        std::free(table);
+                                      pointl_set(dib.width, dib.height), U_DIB_RGB_COLORS, U_SRCCOPY,
+                                      dib.info, dib.size, dib.pixels));
     }
 
     std::string Finish() override {

@@ -4,7 +4,31 @@
 // old one is unselected (an invisible one selected) and deleted first.
 #include "output/metafile_sink.h"
 
+extern "C" {
+#include <uemf.h>
+}
+
 #include <cstdint>
+
+// A picture as a bottom-up device-independent bitmap of 24 or 32 bits a pixel,
+// as the picture records of both formats take it.
+class TDib {
+public:
+    TDib(const QImage& image, int bits);
+    ~TDib();
+    TDib(const TDib&) = delete;
+    TDib& operator=(const TDib&) = delete;
+
+    bool Ok() const { return pixels != nullptr && info != nullptr; }
+    int width = 0;
+    int height = 0;
+    PU_BITMAPINFO info = nullptr;
+    char* pixels = nullptr;
+    std::uint32_t size = 0;
+
+private:
+    PU_RGBQUAD table_ = nullptr;
+};
 
 class TGdiSink : public TMetafileSink {
 protected:

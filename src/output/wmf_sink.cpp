@@ -101,27 +101,15 @@ public:
     }
 
     void Image(const QRect& target, const QImage& image) override {
-        const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-        char* px = nullptr;
-        uint32_t cbPx = 0;
-        PU_RGBQUAD table = nullptr;
-        int tableSize = 0;
-        if (RGBA_to_DIB(&px, &cbPx, &table, &tableSize, reinterpret_cast<const char*>(rgba.constBits()),
-                        rgba.width(), rgba.height(), static_cast<int>(rgba.bytesPerLine()), U_BCBM_COLOR24, 0,
-                        1) != 0) {
+        const TDib dib(image, U_BCBM_COLOR24);
+        if (!dib.Ok()) {
             ok_ = false;
             return;
         }
-        const U_BITMAPINFOHEADER bmih =
-            bitmapinfoheader_set(rgba.width(), rgba.height(), 1, U_BCBM_COLOR24, U_BI_RGB, 0, 0, 0, 0, 0);
-        PU_BITMAPINFO bmi = bitmapinfo_set(bmih, nullptr);
         Append(U_WMRSTRETCHDIB_set(
             Point(target.topLeft()), point16_set(Coordinate(target.width()), Coordinate(target.height())),
-            point16_set(0, 0), point16_set(Coordinate(rgba.width()), Coordinate(rgba.height())),
-            U_DIB_RGB_COLORS, U_SRCCOPY, bmi, cbPx, px));
-        std::free(bmi);
-        std::free(px);
-        std::free(table);
+            point16_set(0, 0), point16_set(Coordinate(dib.width), Coordinate(dib.height)), U_DIB_RGB_COLORS,
+            U_SRCCOPY, dib.info, dib.size, dib.pixels));
     }
 
     std::string Finish() override {
