@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <tuple>
+
 using testing_support::ReadBytes;
 using testing_support::TempFolder;
 
@@ -85,6 +87,44 @@ TEST_F(CalibrationExportTest, OziFileIsReadByGdalWithTheCornersOfThePicture) {
     for (const auto& [name, xy] : expected) {
         EXPECT_NEAR(corners.at(name).first, xy.first, 1.0) << name;
         EXPECT_NEAR(corners.at(name).second, xy.second, 1.0) << name;
+    }
+}
+
+TEST_F(CalibrationExportTest, GeographicCalibrationHeldAsUtmIsWrittenAsUtm) {
+    TCalPointList points;
+    for (const auto& [px, py, lon, lat] :
+         {std::tuple{0, 0, 2.0, 45.1}, std::tuple{1000, 0, 2.2, 45.1}, std::tuple{0, 800, 2.0, 45.0}}) {
+        TGridPos grid;
+        grid.gridType = GridLatLon;
+        grid.x = lon;
+        grid.y = lat;
+        points.emplace_back(TPixelPos{double(px), double(py)}, grid);
+    }
+    route.Scaler.origin.gridType = GridLatLon;
+    route.Scaler.keepsGeographic = false;
+    route.Scaler.zone = 31;
+    ASSERT_TRUE(route.Scaler.SetCalibrationPoints(points));
+    route.Scaler.picturePath = folder + "map.png";
+    route.Scaler.picture->save(QString::fromStdString(route.Scaler.picturePath));
+    // A ".eta" file goes by the name of its picture.
+    for (const auto [calFormat, name] :
+         {std::pair{int(calEta), "map.eta"}, std::pair{int(calOziMap), "geo.map"}}) {
+        SCOPED_TRACE(name);
+        TCalExporter exporter(&route, 0, 0);
+        exporter.CalFormat = calFormat;
+        ASSERT_TRUE(exporter.Export(folder + name).Ok());
+        TRoute read;
+        const platform::TOutcome imported = read.ImportCalibration(folder + name);
+        ASSERT_TRUE(imported.Ok()) << imported.Message();
+        EXPECT_EQ(read.Scaler.GridType(), GridUTM);
+        // The ".eta" format holds three of the points.
+        EXPECT_EQ(read.Scaler.fit.points.size(), calFormat == calEta ? 3u : 4u);
+        // The same ground under the middle of the picture, to a metre.
+        TPos before, after;
+        route.Scaler.ScreenToMap(TPixelPos{500, 400}, before);
+        read.Scaler.ScreenToMap(TPixelPos{500, 400}, after);
+        EXPECT_NEAR(after.x, before.x, 1.0);
+        EXPECT_NEAR(after.y, before.y, 1.0);
     }
 }
 
