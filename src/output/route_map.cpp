@@ -6,6 +6,7 @@
 #include "foundation/options.h"
 #include "foundation/pixel.h"
 #include "foundation/print_params.h"
+#include "output/calibration_export.h"
 #include "output/corridor.h"
 #include "route/canvas.h"
 #include "route/route.h"
@@ -222,21 +223,6 @@ void DrawScaleText(TCanvas& canvas, const TRect& d, double mapScale) {
     canvas.TextOut(d.right - width, d.bottom, text, 0x000000);
 }
 
-void CollectCorners(const TScaler& scaler, const TRect& d, TCalPointList& corners) {
-    corners.clear();
-    const int xs[] = {0, d.right, 0, d.right};
-    const int ys[] = {0, 0, d.bottom, d.bottom};
-    for (int i = 0; i < 4; ++i) {
-        const TPixelPos pixel{static_cast<double>(xs[i]), static_cast<double>(ys[i])};
-        TPos pos;
-        scaler.ScreenToMap(pixel, pos);
-        TGridPos grid = scaler.origin;
-        grid.x = pos.x;
-        grid.y = pos.y;
-        corners.emplace_back(pixel, grid);
-    }
-}
-
 } // namespace
 
 TRect PrintExtent(TRoute& route, const TPrintParams& params) {
@@ -280,6 +266,6 @@ bool DrawRouteMap(TRoute& route, TCanvas* canvas, int width, int height, const T
 
     if (canvas && params.ShowTitle) route.DrawTitle(canvas, d.left, d.top, &params);
     if (canvas && params.FixedScale) DrawScaleText(*canvas, d, params.MapScale);
-    if (corners) CollectCorners(route.Scaler, d, *corners);
+    if (corners) *corners = CornerPoints(route.Scaler, d.right, d.bottom);
     return d.left >= 0 && d.top >= 0;
 }
