@@ -14,6 +14,7 @@
 #include <QImage>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -185,9 +186,12 @@ TEST_F(RoadBookTest, ThePageIsLatin1WithReferencesAndTidyFindsNoError) {
     EXPECT_NE(page.find("line one<br>"), std::string::npos);
     EXPECT_NE(page.find("Coord. : "), std::string::npos);
     EXPECT_NE(page.find("UTM zone\xA0: 31 North"), std::string::npos);
-    const auto tidy = testing_support::RunPeer("tidy", {"-e", "-q", folder + "trip.htm"});
+    const auto tidy = testing_support::RunPeer("tidy", {"-e", "-q", "-latin1", folder + "trip.htm"});
     EXPECT_LT(tidy.exitCode, 2) << tidy.err; // 1: warnings only, 2: errors
-    EXPECT_EQ(tidy.err.find("Error:"), std::string::npos) << tidy.err;
+    // The one warning left is HTML 4's accessibility hint: tables without a summary.
+    std::istringstream lines(tidy.err);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) EXPECT_NE(line.find("lacks \"summary\" attribute"), std::string::npos) << line;
 }
 
 TEST_F(RoadBookTest, MapPictureSizeKeepsTheExtentsProportionsAndGuardsAFlatExtent) {
