@@ -9,6 +9,8 @@ packages=(
     # the 3D view: Qt's OpenGL module, and Mesa's software OpenGL (llvmpipe) where no other driver is found, as under Xvfb
     libqt6opengl6-dev libgl1-mesa-dri libglx-mesa0
     libeigen3-dev libgif-dev libusb-1.0-0-dev
+    # the metafile exports write EMF and WMF records through libUEMF
+    libuemf-dev
     libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev
     locales
     # independent programs the tests check our formats and numbers against
@@ -19,6 +21,8 @@ packages=(
     # gpsdecode, which reads the NMEA sentences we write
     gpsd-clients
     fonts-materialdesignicons-webfont
+    # emf2svg-conv and wmf2svg read the metafiles we write; rsvg-convert rasterises their SVG
+    emf2svg libwmf-bin librsvg2-bin
 )
 
 missing=()

@@ -12,7 +12,7 @@
 #include "foundation/util_dialogs.h"
 #include "foundation/util_guards.h"
 #include "foundation/util_text.h"
-#include "output/map_picture_export.h"
+#include "output/map_exporter.h"
 #include "output/preview_layout.h"
 #include "output/print_job.h"
 #include "output/print_sizes.h"
@@ -690,12 +690,11 @@ void TfrmPrint::btExportClick() {
     std::string name = documentRoute_->FileName.empty() ? "temp" : document.completeBaseName().toStdString();
     if (!MapPageActive()) name += LoadStr(strid::ElevationSuffix);
     const std::string caption = qorUtil::PlainCaption(btExport->text().toStdString());
-    // No metafile exporter yet: both pages offer a picture first.
     const std::string file = qorUtil::ExecuteFileDialog("bmp", LoadStr(strid::ExportPictureFilter),
                                                         folder + "/" + name, true, caption);
     if (file.empty()) return;
 
-    platform::TOutcome outcome = platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
+    std::unique_ptr<TExporter> exporter;
     if (MapPageActive()) {
         TPrintParams picture = *params_;
         picture.FixedScale = false;
@@ -708,12 +707,16 @@ void TfrmPrint::btExportClick() {
                                    platform::Buttons::YesNo) != platform::Answer::Yes)
                 return;
         }
-        platform::TCallbackProgress progress;
-        outcome = ExportMapPicture(*printedRoute_, width, height, picture, file, progress);
+        auto map = std::make_unique<TMapExporter>(printedRoute_, width, height);
+        map->params = picture;
+        map->progressTextId = strid::ExportingMap;
+        exporter = std::move(map);
     } else {
-        outcome = ExportCurvePicture(*printedRoute_, kCurveExportWidth, kCurveExportHeight, file);
+        exporter = std::make_unique<TCurveExporter>(printedRoute_, kCurveExportWidth, kCurveExportHeight);
+        exporter->progressTextId = strid::ExportingCurve;
     }
-    if (!outcome) SetStatusError(LoadStr(strid::ExportFailed));
+    exporter->progressEvent = [this](const std::string& text) { SetStatusInfo(text); };
+    if (!exporter->Export(file)) SetStatusError(LoadStr(strid::ExportFailed));
 }
 
 void TfrmPrint::btSetupClick() {

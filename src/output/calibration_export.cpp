@@ -1,0 +1,90 @@
+#include "output/calibration_export.h"
+
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/util_paths.h"
+#include "route/route.h"
+
+namespace {
+
+const char* KindExtension(int kind) {
+    switch (kind) {
+    case calDocument:
+        return ".vmr";
+    case calEta:
+        return ".eta";
+    case calOziMap:
+        return ".map";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+std::string CalibrationFileName(const std::string& pictureFile, int kind) {
+    const char* extension = KindExtension(kind);
+    return extension ? qorUtil::RemoveExtension(pictureFile) + extension : std::string();
+}
+
+TCalPointList CornerPoints(const TScaler& scaler, int w, int h) {
+    TCalPointList corners;
+    const int xs[] = {0, w, 0, w};
+    const int ys[] = {0, 0, h, h};
+    for (int i = 0; i < 4; ++i) {
+        const TPixelPos pixel{static_cast<double>(xs[i]), static_cast<double>(ys[i])};
+        TPos pos;
+        scaler.ScreenToMap(pixel, pos);
+        TGridPos grid = scaler.origin;
+        grid.x = pos.x;
+        grid.y = pos.y;
+        corners.emplace_back(pixel, grid);
+    }
+    return corners;
+}
+
+void CalibrateOnCorners(TScaler& scaler, TCalPointList corners) {
+    if (corners.empty()) return;
+    // Map positions of a latitude/longitude calibration are UTM metres unless it
+    // keeps geographic coordinates: the corners describe a UTM calibration then.
+    if (scaler.GridType() == GridLatLon && !scaler.keepsGeographic) {
+        scaler.origin.gridType = GridUTM;
+        for (TCalPoint& corner : corners)
+            corner.second.gridType = GridUTM;
+    }
+    scaler.origin = corners.front().second;
+    scaler.degree = 1; // four points fit the first degree exactly
+    scaler.SetCalibrationPoints(corners);
+    scaler.usePlugin = false;
+}
+
+platform::TOutcome WriteCalibrationFile(TRoute& calibrated, int kind, const std::string& file) {
+    switch (kind) {
+    case calDocument:
+        return calibrated.WriteDocument(file) ? platform::TOutcome()
+                                              : platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
+    case calEta:
+        return calibrated.WriteEtaCalibration(file);
+    case calOziMap:
+        return calibrated.WriteOziMap(file);
+    default:
+        return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
+    }
+}
+
+platform::TOutcome TCalExporter::Export(const std::string& file) {
+    if (!KindExtension(CalFormat)) return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
+    TRoute calibrated;
+    calibrated.Scaler.Assign(route->Scaler);
+    calibrated.Scaler.AssignBitmap(&route->Scaler);
+    calibrated.Scaler.zoom = 1.0;
+    calibrated.Scaler.Recalculate();
+    if (CalFormat != calDocument) {
+        int w = 0, h = 0;
+        calibrated.Scaler.GetMapSize(w, h, false);
+        CalibrateOnCorners(calibrated.Scaler, CornerPoints(calibrated.Scaler, w, h));
+    }
+    platform::TOutcome outcome = WriteCalibrationFile(calibrated, CalFormat, file);
+    if (outcome) ReportDone();
+    return outcome;
+}

@@ -1,0 +1,76 @@
+#include "output/exporter.h"
+
+#include "foundation/c_format.h"
+#include "foundation/picture_file.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/util_names.h"
+#include "output/export_formats.h"
+#include "output/metafile_writer.h"
+#include "platform/ui_provider.h"
+#include "route/route.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+
+TExporter::TExporter(TRoute* route, int width, int height) : route(route), width(width), height(height) {}
+
+void TExporter::ReportProgress(const std::string& file) const {
+    if (progressEvent && progressTextId != 0)
+        progressEvent(qorUtil::FormatC(LoadStr(progressTextId).c_str(), file.c_str()));
+}
+
+platform::TOutcome TExporter::Export(const std::string& file) {
+    ReportProgress(file);
+    const TExportFormat* format = exportFormats::Find(file);
+    if (!format) return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
+    wantsCorners_ = format->sideFile;
+    platform::TOutcome outcome = format->write(*this, file);
+    if (outcome && format->sideFile) outcome = ExportSideFile(file);
+    if (outcome) ReportDone();
+    return outcome;
+}
+
+void TExporter::ReportDone() const {
+    if (progressEvent) progressEvent(LoadStr(strid::ExportDone));
+}
+
+QImage TExporter::RenderPicture() {
+    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    corners_.clear();
+    if (image.isNull()) return image;
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Draw(painter, wantsCorners_ ? &corners_ : nullptr);
+    return image;
+}
+
+platform::TOutcome TExporter::ExportBitmap(const std::string& file) {
+    const QImage image = RenderPicture();
+    if (image.isNull()) return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
+    return SavePictureFile(image, file);
+}
+
+platform::TOutcome TExporter::ExportMetafile(const std::string& file) {
+    const bool enhanced = QFileInfo(QString::fromStdString(file)).suffix().toLower() == QLatin1String("emf");
+    TMetafileHeader header{std::max(width, 1), std::max(height, 1), enhanced, MetafileCreator(),
+                           MetafileDescription()};
+    return WriteMetafile(file, header, [&](QPainter& painter) { Draw(painter, nullptr); });
+}
+
+void TExporter::Draw(QPainter&, TCalPointList*) {}
+
+platform::TOutcome TExporter::ExportSideFile(const std::string&) {
+    return {};
+}
+
+std::string TExporter::MetafileCreator() const {
+    return qorUtil::UserName() + "/" + qorUtil::ComputerName();
+}
+
+std::string TExporter::MetafileDescription() const {
+    return platform::ApplicationTitle() + " : " + (route ? route->Name : std::string());
+}

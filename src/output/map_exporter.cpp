@@ -1,0 +1,65 @@
+#include "output/map_exporter.h"
+
+#include "foundation/options.h"
+#include "foundation/picture_file.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "output/calibration_export.h"
+#include "output/route_map.h"
+#include "route/canvas.h"
+#include "route/deniv_curve.h"
+#include "route/range_palette.h"
+#include "route/route.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+constexpr int kLegendBand = 20;
+}
+
+platform::TOutcome TMapExporter::ExportBitmap(const std::string& file) {
+    picture_ = RenderPicture();
+    if (picture_.isNull()) return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
+    return SavePictureFile(picture_, file);
+}
+
+void TMapExporter::Draw(QPainter& painter, TCalPointList* corners) {
+    TCanvas canvas(painter, &route->Scaler);
+    DrawRouteMap(*route, &canvas, std::max(width, 1), std::max(height, 1), params,
+                 calibrationKind != calNone ? corners : nullptr);
+}
+
+platform::TOutcome TMapExporter::ExportSideFile(const std::string& pictureFile) {
+    if (calibrationKind == calNone) return {};
+    if (corners_.size() != 4 || picture_.isNull())
+        return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
+    TRoute calibrated;
+    calibrated.Scaler.Assign(route->Scaler);
+    *calibrated.Scaler.picture = picture_;
+    calibrated.Scaler.picturePath = pictureFile;
+    CalibrateOnCorners(calibrated.Scaler, corners_);
+    picture_ = QImage();
+    return WriteCalibrationFile(calibrated, calibrationKind,
+                                CalibrationFileName(pictureFile, calibrationKind));
+}
+
+void TCurveExporter::Draw(QPainter& painter, TCalPointList*) {
+    const TOptions& o = GetOptions();
+    TRect area{0, 0, width, height};
+    if (o.CurvePalette > 0) area.bottom -= kLegendBand;
+    TDenivCurve curve;
+    curve.ComputeTransform(route, area, nullptr);
+    QFont font(QString::fromStdString(o.FontName));
+    font.setPointSize(std::max(1, static_cast<int>(o.FontSize)));
+    painter.setFont(font);
+    TCanvas canvas(painter, &route->Scaler);
+    curve.Draw(canvas, false, false);
+    // Relative speeds (palette 4) have no legend: the band stays empty.
+    const TRect band{area.left, area.bottom, area.right, area.bottom + kLegendBand};
+    if (o.CurvePalette == pmSlopes)
+        GetSlopePalette()->DrawLegend(painter, band);
+    else if (o.CurvePalette == pmRelativeAltitudes || o.CurvePalette == pmAbsoluteAltitudes)
+        GetAltitudePalette()->DrawLegend(painter, band);
+}

@@ -1,0 +1,180 @@
+// The exporter family: the format table, the map and curve pictures in every
+// raster format (read back by ImageMagick), their calibration side files (read
+// by gdalinfo) and the results of failed exports.
+#include "../support/peers.h"
+#include "foundation/picture_file.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "output/calibration_export.h"
+#include "output/export_formats.h"
+#include "output/map_exporter.h"
+#include "output_test_support.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <memory>
+
+using testing_support::RunPeer;
+using testing_support::TempFolder;
+
+namespace {
+
+class ExporterTest : public OutputTest {
+protected:
+    void SetUp() override {
+        OutputTest::SetUp();
+        AddPoint(100, 100);
+        AddPoint(600, 200);
+        AddPoint(700, 700);
+    }
+
+    std::unique_ptr<TMapExporter> MapExporter(int width, int height, int calibration = calNone) {
+        auto exporter = std::make_unique<TMapExporter>(&route, width, height);
+        exporter->params = FitParams(0, 0, 1, 0);
+        exporter->calibrationKind = calibration;
+        exporter->progressTextId = strid::ExportingMap;
+        exporter->progressEvent = [this](const std::string& text) { texts.push_back(text); };
+        return exporter;
+    }
+
+    std::vector<std::string> texts;
+    const std::string folder = TempFolder();
+};
+
+TEST_F(ExporterTest, TableFindsFormatsByExtensionWithoutRegardToCase) {
+    for (const TExportFormat& format : exportFormats::Table()) {
+        ASSERT_EQ(exportFormats::Find(std::string("map.") + format.extension), &format);
+        EXPECT_NE(format.write, nullptr);
+    }
+    ASSERT_NE(exportFormats::Find("C:/out/map.EMF"), nullptr);
+    EXPECT_STREQ(exportFormats::Find("map.EMF")->extension, "emf");
+    EXPECT_STREQ(exportFormats::Find("map.WMF")->extension, "wmf");
+    EXPECT_EQ(exportFormats::Find("map.xyz"), nullptr);
+    // Metafiles are drawn in map units of their own: no calibration describes them.
+    EXPECT_FALSE(exportFormats::Find("map.emf")->sideFile);
+    EXPECT_TRUE(exportFormats::Find("map.jpg")->sideFile);
+    EXPECT_EQ(exportFormats::Filters(),
+              "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg, *.jpeg)|*.jpg;*.jpeg|GIF (*.gif)|*.gif|"
+              "TIFF (*.tif, *.tiff)|*.tif;*.tiff|PNG (*.png)|*.png|Windows Metafile (*.wmf)|*.wmf|"
+              "Windows Enhanced Metafile (*.emf)|*.emf|");
+}
+
+TEST_F(ExporterTest, EveryRasterFormatIsReadBackByImageMagickAtItsSize) {
+    REQUIRE_PEER("identify");
+    const QImage reference = [&] {
+        const std::string png = folder + "reference.png";
+        EXPECT_TRUE(MapExporter(320, 240)->Export(png).Ok());
+        return QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+    }();
+    struct Case {
+        const char* extension;
+        const char* magick;
+        int tolerance; // mean difference per channel from the PNG, 0..255
+    };
+    for (const Case& c : {Case{"bmp", "BMP", 0}, Case{"jpg", "JPEG", 6}, Case{"jpeg", "JPEG", 6},
+                          Case{"gif", "GIF", 6}, Case{"tif", "TIFF", 0}, Case{"tiff", "TIFF", 0}}) {
+        SCOPED_TRACE(c.extension);
+        const std::string file = folder + "map." + c.extension;
+        texts.clear();
+        ASSERT_TRUE(MapExporter(320, 240)->Export(file).Ok());
+        const auto identified = RunPeer("identify", {"-format", "%m %w %h", file});
+        ASSERT_EQ(identified.exitCode, 0) << identified.err;
+        EXPECT_EQ(identified.out, std::string(c.magick) + " 320 240");
+        // ImageMagick's own decoding, as PNG, against our picture.
+        const std::string back = folder + "back.png";
+        ASSERT_EQ(RunPeer("convert", {file + "[0]", "-type", "TrueColor", "PNG24:" + back}).exitCode, 0);
+        const QImage read = QImage(QString::fromStdString(back)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(read.size(), reference.size());
+        double sum = 0;
+        for (int y = 0; y < read.height(); ++y)
+            for (int x = 0; x < read.width(); ++x) {
+                const QRgb a = read.pixel(x, y), b = reference.pixel(x, y);
+                sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                       std::abs(qBlue(a) - qBlue(b));
+            }
+        EXPECT_LE(sum / (3.0 * read.width() * read.height()), c.tolerance);
+        EXPECT_EQ(texts, (std::vector<std::string>{"Exporting map and route to " + file + "...", "Done."}));
+    }
+}
+
+TEST_F(ExporterTest, OziSideFileIsReadByGdalWithFourControlPointsAtThePictureCorners) {
+    REQUIRE_PEER("gdalinfo");
+    const std::string picture = folder + "map.jpg";
+    ASSERT_TRUE(MapExporter(400, 300, calOziMap)->Export(picture).Ok());
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(folder + "map.map")));
+    const auto info = RunPeer("gdalinfo", {folder + "map.map"});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("Size is 400, 300"), std::string::npos) << info.out;
+    const QRegularExpression gcp(
+        R"(GCP\[\s*(\d+)\]: Id=[^,]*, Info=[^\n]*\n\s*\(([-\d.]+),([-\d.]+)\) -> \(([-\d.]+),([-\d.]+),)");
+    std::vector<std::pair<double, double>> pixels;
+    std::vector<std::pair<double, double>> lonLat;
+    for (auto it = gcp.globalMatch(QString::fromStdString(info.out)); it.hasNext();) {
+        const auto m = it.next();
+        pixels.emplace_back(m.captured(2).toDouble(), m.captured(3).toDouble());
+        lonLat.emplace_back(m.captured(4).toDouble(), m.captured(5).toDouble());
+    }
+    ASSERT_EQ(pixels.size(), 4u) << info.out;
+    EXPECT_EQ(pixels, (std::vector<std::pair<double, double>>{{0, 0}, {400, 0}, {0, 300}, {400, 300}}));
+    // The map is in UTM zone 31 north near 45 degrees: west above east, north above south.
+    EXPECT_LT(lonLat[0].first, lonLat[1].first);
+    EXPECT_GT(lonLat[0].second, lonLat[2].second);
+}
+
+TEST_F(ExporterTest, DocumentSideFileOpensOnTheExportedPictureCalibrated) {
+    const std::string picture = folder + "map.png";
+    ASSERT_TRUE(MapExporter(400, 300, calDocument)->Export(picture).Ok());
+    TRoute opened;
+    ASSERT_TRUE(opened.ReadDocument(folder + "map.vmr").Ok());
+    EXPECT_TRUE(opened.Points.empty());
+    EXPECT_TRUE(opened.Scaler.IsCalibrated());
+    EXPECT_EQ(QFileInfo(QString::fromStdString(opened.Scaler.picturePath)).fileName(), "map.png");
+    EXPECT_EQ(opened.Scaler.picture->size(), QSize(400, 300));
+}
+
+TEST_F(ExporterTest, UnknownExtensionWritesNothingAndIsNotDone) {
+    const platform::TOutcome outcome = MapExporter(100, 100, calOziMap)->Export(folder + "map.xyz");
+    EXPECT_FALSE(outcome.Ok());
+    EXPECT_EQ(outcome.Message(), LoadStr(strid::ExportFailed));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "map.xyz")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "map.map")));
+    EXPECT_EQ(texts, std::vector<std::string>{"Exporting map and route to " + folder + "map.xyz..."});
+}
+
+// A failed re-export over an old file used to say "Done." (success was judged
+// by the file's existence): the old file stays, no side file, no "Done.".
+TEST_F(ExporterTest, FailedReexportKeepsTheOldFileAndWritesNoSideFile) {
+    const std::string picture = folder + "wide.gif";
+    testing_support::WriteBytes(picture, "old picture");
+    // GIF sides are 16-bit: giflib refuses this one.
+    const platform::TOutcome outcome = MapExporter(70000, 2, calOziMap)->Export(picture);
+    EXPECT_FALSE(outcome.Ok());
+    EXPECT_FALSE(outcome.Message().empty());
+    EXPECT_EQ(testing_support::ReadBytes(picture), "old picture");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "wide.map")));
+    EXPECT_EQ(texts, std::vector<std::string>{"Exporting map and route to " + picture + "..."});
+}
+
+TEST_F(ExporterTest, CurveWithRelativeSpeedPaletteLeavesTheLegendBandEmpty) {
+    GetOptions().CurvePalette = 4;
+    route.Points.clear();
+    AddPoint(100, 100, 100);
+    AddPoint(600, 200, 900);
+    AddPoint(700, 700, 300);
+    TCurveExporter curve(&route, 300, 120);
+    const std::string file = folder + "curve.png";
+    ASSERT_TRUE(curve.Export(file).Ok());
+    const QImage image(QString::fromStdString(file));
+    ASSERT_EQ(image.size(), QSize(300, 120));
+    for (int y = 101; y < 120; ++y)
+        for (int x = 0; x < 300; ++x)
+            ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
+    int drawn = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 300; ++x)
+            drawn += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(drawn, 100);
+}
+
+} // namespace
