@@ -14,7 +14,7 @@
 #include "foundation/xml_writer.h"
 #include "geodesy/datums.h"
 #include "geodesy/grid_type.h"
-#include "output/map_picture_export.h"
+#include "output/map_exporter.h"
 #include "output/road_book_tables.h"
 #include "platform/atomic_file.h"
 #include "platform/ui_provider.h"
@@ -194,17 +194,22 @@ void TRoadBookPage::WriteMapPicture(const std::string& baseName) {
     int width = 0;
     int height = 0;
     if (!MapPictureSize(extent.right - extent.left, extent.bottom - extent.top, width, height)) return;
-    TPrintParams params;
-    params.FitMode = TPrintParams::fmRoute;
-    params.ShowTitle = false;
-    params.MapOnly = false;
+    TMapExporter map(&route_, width, height);
+    map.progressTextId = strid::ExportingMap;
+    map.progressEvent = status_;
+    map.params.FitMode = TPrintParams::fmRoute;
+    map.params.ShowTitle = false;
+    map.params.MapOnly = false;
     const std::string file = SidePicture(baseName, " map.jpg");
-    if (ExportMapPicture(route_, width, height, params, file)) WritePicture(file);
+    if (map.Export(file)) WritePicture(file);
 }
 
 void TRoadBookPage::WriteCurvePicture(const std::string& baseName) {
+    TCurveExporter curve(&route_, kCurveWidth, kCurveHeight);
+    curve.progressTextId = strid::ExportingCurve;
+    curve.progressEvent = status_;
     const std::string file = SidePicture(baseName, " curve.gif");
-    if (ExportCurvePicture(route_, kCurveWidth, kCurveHeight, file)) WritePicture(file);
+    if (curve.Export(file)) WritePicture(file);
 }
 
 void TRoadBookPage::WriteCoordinateNote() {
