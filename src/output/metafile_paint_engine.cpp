@@ -26,7 +26,8 @@ bool Visible(const QColor& colour) {
 TMetafilePaintEngine::TMetafilePaintEngine(TMetafileSink& sink)
     : QPaintEngine(QPaintEngine::AllFeatures), sink_(sink) {}
 
-bool TMetafilePaintEngine::begin(QPaintDevice*) {
+bool TMetafilePaintEngine::begin(QPaintDevice* device) {
+    bounds_ = QRectF(0, 0, device->width(), device->height());
     setActive(true);
     return true;
 }
@@ -50,7 +51,14 @@ void TMetafilePaintEngine::updateState(const QPaintEngineState& state) {
 
 void TMetafilePaintEngine::Fill(const QPainterPath& devicePath, const QBrush& brush) {
     if (brush.style() == Qt::NoBrush || !Visible(brush.color())) return;
-    const QPainterPath shape = clipping_ ? devicePath.intersected(clip_) : devicePath;
+    QPainterPath shape = clipping_ ? devicePath.intersected(clip_) : devicePath;
+    // Nothing outside the picture: readers that frame a metafile by what it
+    // draws (libwmf) would shrink it.
+    if (!bounds_.contains(shape.controlPointRect())) {
+        QPainterPath all;
+        all.addRect(bounds_);
+        shape = shape.intersected(all);
+    }
     const std::vector<QPolygon> polygons = ToPolygons(shape);
     if (!polygons.empty())
         sink_.FillPolygons(polygons, brush.color().rgb(), shape.fillRule() == Qt::WindingFill);
@@ -63,7 +71,8 @@ void TMetafilePaintEngine::drawPath(const QPainterPath& path) {
     // A cosmetic pen keeps its width in device pixels; any other scales with the drawing.
     const double scale = pen_.isCosmetic() ? 1.0 : std::sqrt(std::abs(transform_.determinant()));
     const double width = std::max(1.0, pen_.widthF() * scale);
-    if (pen_.style() == Qt::SolidLine && width <= 1.5 && !clipping_) {
+    if (pen_.style() == Qt::SolidLine && width <= 1.5 && !clipping_ &&
+        bounds_.contains(device.controlPointRect())) {
         for (const QPolygon& line : ToPolygons(device))
             sink_.Polyline(line, pen_.color().rgb(), 1);
         return;
@@ -102,8 +111,9 @@ void TMetafilePaintEngine::drawImage(const QRectF& r, const QImage& image, const
     // Pictures are placed, not turned: the drawings rotate no picture.
     QRectF target = transform_.mapRect(r);
     QRectF source = sr;
-    if (clipping_) {
-        const QRectF visible = target.intersected(clip_.boundingRect());
+    const QRectF shown = clipping_ ? clip_.boundingRect().intersected(bounds_) : bounds_;
+    if (!shown.contains(target)) {
+        const QRectF visible = target.intersected(shown);
         if (visible.isEmpty()) return;
         const double sx = source.width() / target.width();
         const double sy = source.height() / target.height();

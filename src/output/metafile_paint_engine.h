@@ -34,6 +34,7 @@ private:
     QTransform transform_;
     bool clipping_ = false;
     QPainterPath clip_; // device pixels
+    QRectF bounds_;     // the device
 };
 
 class TMetafilePaintDevice : public QPaintDevice {

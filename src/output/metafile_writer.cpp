@@ -14,6 +14,9 @@ platform::TOutcome WriteMetafile(const std::string& file, const TMetafileHeader&
         TMetafilePaintDevice device(header.width, header.height, *sink);
         QPainter painter(&device);
         if (!painter.isActive()) return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
+        // On white, as the exported pictures; the whole area is then drawn,
+        // which readers that frame a metafile by its drawing (libwmf) need.
+        painter.fillRect(QRect(0, 0, header.width, header.height), Qt::white);
         draw(painter);
     }
     const std::string bytes = sink->Finish();

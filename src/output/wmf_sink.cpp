@@ -37,15 +37,16 @@ public:
         }
         const int w = std::min(header.width, 32767), h = std::min(header.height, 32767);
         U_PAIRF* size = U_PAIRF_set(static_cast<float>(w) / kDpi, static_cast<float>(h) / kDpi);
-        Append(U_WMRHEADER_set(size, kDpi));
+        // The header (placeable part included) has a size rule of its own.
+        char* record = U_WMRHEADER_set(size, kDpi);
+        if (!record || wmf_header_append(reinterpret_cast<U_METARECORD*>(record), wt_, U_REC_FREE) != 0)
+            ok_ = false;
         std::free(size);
         const std::string comment = header.creator + '\0' + header.description + '\0';
         Append(U_WMRESCAPE_set(kEscapeComment, static_cast<uint16_t>(std::min<size_t>(comment.size(), 32000)),
                                comment.data()));
-        Append(U_WMRSETMAPMODE_set(U_MM_ANISOTROPIC));
         Append(U_WMRSETWINDOWORG_set(point16_set(0, 0)));
         Append(U_WMRSETWINDOWEXT_set(point16_set(Coordinate(w), Coordinate(h))));
-        Append(U_WMRSETBKMODE_set(U_TRANSPARENT));
         // WMF has no stock objects in the file: an invisible pen and brush of our own.
         Append(wcreatepenindirect_set(&nullPen_, wht_, U_PEN_set(U_PS_NULL, 0, colorref3_set(0, 0, 0))));
         Append(wcreatebrushindirect_set(&nullBrush_, wht_,

@@ -1,6 +1,7 @@
 // The calibration exporter: the own format keeps the calibration as it is; the
 // foreign formats describe it by four points at the picture's corners.
 #include "../support/peers.h"
+#include "gdal_corners.h"
 #include "output/calibration_export.h"
 #include "output_test_support.h"
 
@@ -74,8 +75,17 @@ TEST_F(CalibrationExportTest, OziFileIsReadByGdalWithTheCornersOfThePicture) {
     const auto info = testing_support::RunPeer("gdalinfo", {folder + "gdal.map"});
     ASSERT_EQ(info.exitCode, 0) << info.err;
     EXPECT_NE(info.out.find("Size is 1000, 800"), std::string::npos) << info.out;
-    for (const char* corner : {"(0,0) ->", "(1000,0) ->", "(0,800) ->", "(1000,800) ->"})
-        EXPECT_NE(info.out.find(corner), std::string::npos) << corner << "\n" << info.out;
+    // GDAL turns the four exact control points into the picture's geotransform.
+    const auto corners = GdalCorners(info.out);
+    ASSERT_EQ(corners.size(), 4u) << info.out;
+    const std::map<std::string, std::pair<double, double>> expected = {{"Upper Left", {400000, 5001000}},
+                                                                       {"Upper Right", {401000, 5001000}},
+                                                                       {"Lower Left", {400000, 5000200}},
+                                                                       {"Lower Right", {401000, 5000200}}};
+    for (const auto& [name, xy] : expected) {
+        EXPECT_NEAR(corners.at(name).first, xy.first, 1.0) << name;
+        EXPECT_NEAR(corners.at(name).second, xy.second, 1.0) << name;
+    }
 }
 
 TEST_F(CalibrationExportTest, OtherFormatNumberWritesNothing) {

@@ -7,9 +7,12 @@
 #include "output/metafile_writer.h"
 #include "output_test_support.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
 
 using testing_support::ReadBytes;
@@ -31,13 +34,50 @@ double MeanDifference(const QImage& a, const QImage& b) {
     return sum / (3.0 * x.width() * x.height());
 }
 
+int ColourDistance(QRgb a, QRgb b) {
+    return std::max(
+        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// libwmf loads the 13 standard PostScript fonts before anything else, from
+// their URW files; our metafiles hold no text records (text is drawn as
+// outlines), so any font will do: DejaVu Sans stands for all of them, leaving
+// the machine's own font choices alone.
+std::string FontmapForLibwmf(const std::string& folder) {
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string map;
+    for (const char* name : {"Times-Roman", "Times-Italic", "Times-Bold", "Times-BoldItalic", "Helvetica",
+                             "Helvetica-Oblique", "Helvetica-Bold", "Helvetica-BoldOblique", "Courier",
+                             "Courier-Oblique", "Courier-Bold", "Courier-BoldOblique", "Symbol"})
+        map += std::string("/") + name + " (" + font + ") ;\n";
+    testing_support::WriteBytes(folder + "Fontmap", map);
+    return folder + "Fontmap";
+}
+
 // The metafile through its peer into SVG, and the SVG into a picture on white.
 QImage Rasterise(const std::string& metafile, int width, int height) {
     const std::string svg = metafile + ".svg", png = metafile + ".png";
-    const bool enhanced = metafile.ends_with(".emf");
-    const auto converted = enhanced ? RunPeer("emf2svg-conv", {"-i", metafile, "-o", svg})
-                                    : RunPeer("wmf2svg", {"-o", svg, metafile});
+    const bool enhanced = QString::fromStdString(metafile).endsWith(".emf", Qt::CaseInsensitive);
+    const std::string folder = QFileInfo(QString::fromStdString(metafile)).path().toStdString() + "/";
+    const auto converted =
+        enhanced ? RunPeer("emf2svg-conv", {"-i", metafile, "-o", svg})
+                 : RunPeer("wmf2svg",
+                           {"--inline", "--wmf-gs-fontmap=" + FontmapForLibwmf(folder), "-o", svg, metafile});
     EXPECT_EQ(converted.exitCode, 0) << converted.err;
+    if (!enhanced) {
+        // Two faults of libwmf's SVG writer around inline pictures, mended
+        // here: xlink:href without the prefix declared (librsvg refuses it), and
+        // an <image> placed by x, y, width and height that also carries a
+        // transform doing the placing once more.
+        std::string text = testing_support::ReadBytes(svg);
+        const std::size_t root = text.find("<svg ");
+        if (root != std::string::npos && text.find("xmlns:xlink") == std::string::npos)
+            text.insert(root + 5, "xmlns:xlink=\"http://www.w3.org/1999/xlink\" ");
+        text = QString::fromStdString(text)
+                   .replace(QRegularExpression(R"re((<image [^>]*?)\s*transform="matrix\([^"]*\)")re"), "\\1")
+                   .toStdString();
+        testing_support::WriteBytes(svg, text);
+    }
     const auto rendered = RunPeer("rsvg-convert", {"-b", "white", "-w", std::to_string(width), "-h",
                                                    std::to_string(height), "-o", png, svg});
     EXPECT_EQ(rendered.exitCode, 0) << rendered.err;
@@ -82,12 +122,15 @@ TEST_P(MetafileExportTest, ShapesLinesAndTextMatchTheRasterDrawing) {
     const QImage read = Rasterise(file, w, h);
     ASSERT_EQ(read.size(), raster.size());
     EXPECT_LT(MeanDifference(read, raster), 6.0);
-    // The fill colours themselves are there.
-    EXPECT_EQ(read.pixel(50, 40) & 0xFFFFFF, 0xC81E1Eu);
-    EXPECT_EQ(read.pixel(170, 45) & 0xFFFFFF, 0x1EA028u);
+    // The fill colours are there (libwmf's SVG names the nearest SVG colour).
+    EXPECT_LE(ColourDistance(read.pixel(50, 40), qRgb(200, 30, 30)), 40);
+    EXPECT_LE(ColourDistance(read.pixel(170, 45), qRgb(30, 160, 40)), 40);
 }
 
 TEST_P(MetafileExportTest, MapWithRouteMatchesTheRasterExport) {
+    // A transparent route masks the map on raster devices only (raster
+    // operations); the metafile's pen copies.
+    GetOptions().RouteTransparent = false;
     AddPoint(100, 100);
     AddPoint(600, 200);
     AddPoint(700, 700);

@@ -223,12 +223,21 @@ TEST_F(PrintDialogTest, ExportWritesThePreviewPicture) {
     ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written.size(), QSize(1000, 800));
     EXPECT_EQ(written.pixel(500, 420), MapPattern(1000, 800).pixel(500, 420));
-    EXPECT_NE(dialog.StatusText(), "Export Failed!");
+    EXPECT_EQ(dialog.StatusText(), "Done.");
 
-    ui->fileAnswers.push_back({folder + "map.emf"}); // no metafile exporter yet
+    // A metafile of the same picture: an enhanced metafile's header.
+    ui->fileAnswers.push_back({folder + "map.emf"});
+    dialog.btExportClick();
+    EXPECT_EQ(dialog.StatusText(), "Done.");
+    const std::string emf = testing_support::ReadBytes(folder + "map.emf");
+    ASSERT_GT(emf.size(), 44u);
+    EXPECT_EQ(emf.substr(40, 4), " EMF");
+
+    // No format of that extension: nothing written, and said.
+    ui->fileAnswers.push_back({folder + "map.xyz"});
     dialog.btExportClick();
     EXPECT_EQ(dialog.StatusText(), "Export Failed!");
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "map.emf")));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "map.xyz")));
 }
 
 TEST_F(PrintDialogTest, CurvePagePreviewsItsOwnDrawing) {
