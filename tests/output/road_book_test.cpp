@@ -186,7 +186,8 @@ TEST_F(RoadBookTest, ThePageIsLatin1WithReferencesAndTidyFindsNoError) {
     EXPECT_NE(page.find("line one<br>"), std::string::npos);
     EXPECT_NE(page.find("Coord. : "), std::string::npos);
     EXPECT_NE(page.find("UTM zone\xA0: 31 North"), std::string::npos);
-    const auto tidy = testing_support::RunPeer("tidy", {"-e", "-q", "-latin1", folder + "trip.htm"});
+    const auto tidy =
+        testing_support::RunPeer("tidy", {"-e", "-q", "-latin1", "-language", "en", folder + "trip.htm"});
     EXPECT_LT(tidy.exitCode, 2) << tidy.err; // 1: warnings only, 2: errors
     // The one warning left is HTML 4's accessibility hint: tables without a summary.
     std::istringstream lines(tidy.err);
