@@ -268,9 +268,8 @@ void TfrmExport::Setup(TRoute* document, std::vector<const TScaler*> coordinateF
     chkPointPictures->setChecked(pictures);
     if (symbols) chkSymbols->setChecked(true);
     chkDuration->setText(QString::fromStdString(LoadStr(strid::RoadbookDuration)));
-    const TSpeedComputer* speeds = GetSpeedComputer();
-    const bool durations =
-        (speeds && const_cast<TSpeedComputer*>(speeds)->CurrentProfile() != nullptr) || route->HasDates();
+    TSpeedComputer* speeds = GetSpeedComputer();
+    const bool durations = (speeds && speeds->CurrentProfile() != nullptr) || route->HasDates();
     chkDuration->setEnabled(durations);
     if (!durations) chkDuration->setChecked(false);
     chkBalises->setChecked(route->HasBalises());
