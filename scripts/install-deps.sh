@@ -16,6 +16,8 @@ packages=(
     # independent programs the tests check our formats and numbers against
     proj-bin gdal-bin libtiff-tools libxml2-utils crudini poppler-utils imagemagick xvfb
     shared-mime-info python3 fonts-dejavu-core gpsbabel
+    # tidy checks the HTML road book; headless chromium takes its screenshot
+    tidy chromium
     # gpsdecode, which reads the NMEA sentences we write
     gpsd-clients
     # direwolf and its decode_aprs and gen_packets, which read and make the APRS packets we parse and build;

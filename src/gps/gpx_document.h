@@ -9,12 +9,17 @@
 #include <vector>
 
 class TRoute;
+struct TGpxMetadata;
 
 // ---- Writing ----
 // The document as GPX text (UTF-8). writtenFile: the path link hrefs are made
 // relative to (empty for a text that goes to the clipboard). nativeXY: each
 // point also carries its map position in the map's own grid units.
 std::string GPXDocumentText(TRoute& document, const std::string& writtenFile, bool nativeXY);
+// What the metadata says of the document: its name, links, extent and (full:
+// the document writer's) own description and calibration; the GPS data writer
+// takes it with full false.
+TGpxMetadata DocumentGPXMetadata(TRoute& document, bool full);
 // The file; map positions are carried when the calibration is not usable.
 platform::TOutcome WriteGPXDocument(TRoute& document, const std::string& fileName);
 

@@ -38,11 +38,13 @@ double MetresOf(const TDistance& distance) {
     return UnitToMeters(distance.Value, distance.GetUnit());
 }
 
+} // namespace
+
 // The part of the metadata that comes from the document: links, extent, calibration.
-TGpxMetadata DocumentMetadata(TRoute& document) {
+TGpxMetadata DocumentGPXMetadata(TRoute& document, bool full) {
     TGpxMetadata m;
     m.documentFile = document.FileName;
-    m.full = true;
+    m.full = full;
     for (const TBaliseSet& set : document.BaliseSets)
         if (!set.FileName.empty())
             m.baliseSets.push_back(
@@ -73,6 +75,8 @@ TGpxMetadata DocumentMetadata(TRoute& document) {
     m.extensions = [scaler, pluginDraws](TxmlWriter& xml) { WriteGPXCalibration(xml, *scaler, pluginDraws); };
     return m;
 }
+
+namespace {
 
 void WriteGPXDocPoint(TxmlWriter& xml, const TWayPoint& point, TRoute& document,
                       const std::string& writtenFile, const std::string& element, const std::string& desc,
@@ -220,7 +224,7 @@ std::string GPXDocumentText(TRoute& document, const std::string& writtenFile, bo
         TxmlWriter xml;
         xml.OpenString(text, false);
         WriteGPXRoot(xml);
-        WriteGPXMetadata(xml, writtenFile, DocumentMetadata(document));
+        WriteGPXMetadata(xml, writtenFile, DocumentGPXMetadata(document, true));
         WriteBalises(xml, document, writtenFile, nativeXY);
         WriteReleves(xml, document, writtenFile, nativeXY);
         WriteRoute(xml, document, writtenFile, nativeXY);

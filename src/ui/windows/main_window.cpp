@@ -28,6 +28,7 @@
 #include "ui/windows/option_windows_openers.h"
 #include "ui/windows/aprs_settings_opener.h"
 #include "ui/windows/gps_transfer_opener.h"
+#include "ui/windows/export_opener.h"
 #include "ui/windows/print_opener.h"
 #include "ui/windows/point_panel.h"
 #include "ui/windows/view_3d_opener.h"
@@ -350,7 +351,7 @@ void TfrmMain::BuildMenu() {
             "Ouvrir une carte avec calibration...", [this] { MapCommand(true); });
     mnuFichier->addSeparator();
     AddItem(mnuFichier, "mnuImport", strid::MenuImport, "&Importer...", [this] { OpenImportDialog(""); });
-    AddItem(mnuFichier, "mnuExport", strid::MenuExport, "E&xporter...");
+    AddItem(mnuFichier, "mnuExport", strid::MenuExport, "E&xporter...", [this] { mnuExportClick(*this); });
     AddItem(mnuFichier, "mnuPrint", strid::MenuPrint, "&Imprimer...", [this] { mnuPrintClick(*this); })
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     mnuSepRecents = mnuFichier->addSeparator();

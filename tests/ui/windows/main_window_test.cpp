@@ -49,12 +49,10 @@ TEST_F(MainWindow, ComponentsCarryTheirNamesNumbersAndEnglishTexts) {
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(tabs->tabText(i).toStdString(), pages[i]);
     EXPECT_EQ(window->findChild<QPushButton*>(QStringLiteral("btBitmap"))->text().toStdString(), "&Map...");
-    // Commands of the parts still to come keep their place, disabled.
-    for (const char* later : {"mnuExport"})
-        EXPECT_FALSE(Item(later)->isEnabled()) << later;
+    // Every command is built and enabled.
     EXPECT_TRUE(Item("mnuOpen")->isEnabled());
-    for (const char* ready :
-         {"mnuImport", "mnuPrint", "mnuDeniv", "mnuMapList", "mnuSpecialGrid", "mnuMapPlugin", "mnuShowGPS"})
+    for (const char* ready : {"mnuImport", "mnuExport", "mnuPrint", "mnuDeniv", "mnuMapList", "mnuSpecialGrid",
+                              "mnuMapPlugin", "mnuShowGPS"})
         EXPECT_TRUE(Item(ready)->isEnabled()) << ready;
     EXPECT_EQ(window->findChild<QComboBox*>(QStringLiteral("cbZoom"))->count(), 23);
     EXPECT_EQ(GarminSymbolImages()->Count(), 148) << "the window installs its symbol pictures";

@@ -1,0 +1,44 @@
+#include "output/export_file_names.h"
+
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/util_paths.h"
+
+#include <QDir>
+
+std::string CalibrationExtension(int calFormat) {
+    switch (calFormat) {
+    case 1:
+        return "eta";
+    case 2:
+        return "map";
+    default:
+        return "vmr";
+    }
+}
+
+std::array<std::string, kExportKindCount> DefaultExportFileNames(const std::string& documentFile,
+                                                                 const std::string& mapPicture,
+                                                                 const std::string& exportFolder,
+                                                                 int calFormat) {
+    std::string folder = qorUtil::NormalizeSeparators(exportFolder);
+    if (folder.empty()) folder = qorUtil::FolderPart(qorUtil::NormalizeSeparators(documentFile));
+    if (folder.empty()) folder = QDir::currentPath().toStdString();
+    if (folder.back() != '/') folder += '/';
+    const std::string name = qorUtil::RemoveExtension(qorUtil::FileNamePart(documentFile));
+    const std::string base = folder + (name.empty() ? std::string("export") : name);
+
+    std::array<std::string, kExportKindCount> names;
+    names[ekMap] = base + ".bmp";
+    names[ekCurve] = base + LoadStr(strid::ElevationSuffix) + ".emf";
+    names[ekHtml] = qorUtil::SpacesToUnderscores(base + LoadStr(strid::RoadbookSuffix) + ".htm");
+    names[ekData] = base + ".txt";
+    // The GPSTrack program's own folder is a Windows installation's: here the track lies with the others.
+    names[ekGPSTrack] = base + ".txt";
+    names[ekPCX5] = base + ".grm";
+    names[ekGPX] = base + ".gpx";
+    names[ekCalibration] =
+        (mapPicture.empty() ? std::string("export") : qorUtil::RemoveExtension(mapPicture)) + "." +
+        CalibrationExtension(calFormat);
+    return names;
+}

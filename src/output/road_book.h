@@ -1,0 +1,69 @@
+#pragma once
+// The HTML road book: one page with side pictures for reading in a web
+// browser: title, totals, notes, the map with the route, the table of the
+// route's points, the beacon table, the releves, the durations per section and
+// the elevation curve. The page is Latin-1 (characters outside it as numeric
+// references), as its content type declares.
+#include "platform/outcome.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+class TRoute;
+class TScaler;
+
+struct TRoadBookOptions {
+    // The grid of the coordinate columns (one of the dialog's coordinate
+    // formats, not owned); null: no coordinate columns and no coordinate note.
+    const TScaler* BaliseFormat = nullptr;
+    bool PointPictures = false; // Image column
+    bool PointNotes = false;    // Notes column
+    bool Azimut = false;        // bearing column
+    bool Symbols = false;       // symbol picture in the name cell
+    bool Balises = false;       // beacon table
+    bool Slopes = false;        // slope column
+    bool NamedOnly = false;     // only named points are listed
+    bool Duration = false;      // duration columns and the duration table
+};
+
+// Receives the progress texts; empty: none.
+using TRoadBookStatus = std::function<void(const std::string&)>;
+
+// Writes the page and its side files into the page's folder. The document is
+// not changed. A page that cannot be written is a failure (no side file made);
+// pictures that cannot be made leave their paragraph out.
+platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options, const std::string& fileName,
+                                  const TRoadBookStatus& status = {});
+
+namespace roadBook {
+
+// Every line break (CR LF, LF or CR) as "<br>" followed by LF.
+std::string LineBreaksToHtml(std::string_view text);
+// Every blank as a non-breaking space.
+std::string NonBreakingSpaces(std::string_view text);
+// The map picture's size for a screen extent: at most 640 wide and 600 high,
+// in the extent's proportions. A side of 0 (one point, a north-south or
+// east-west route) is taken as long as the other; false when both are 0.
+bool MapPictureSize(int extentWidth, int extentHeight, int& width, int& height);
+// width x height to show a picture of that size within box x box: true when it
+// must be reduced (a thumbnail is made), false when it is shown as it is (or,
+// with a height of 0, could not be read: box x box).
+bool FitPictureSize(int pictureWidth, int pictureHeight, int box, int& width, int& height);
+// Whether a picture text is a web address, used as it is.
+bool IsWebPicture(std::string_view picture);
+
+// The names under which point pictures are copied beside the page: a picture
+// keeps its file name unless another picture of this page already took it, in
+// which case a number is added before the extension ("a_2.jpg").
+class TCopyNames {
+public:
+    std::string NameFor(const std::string& sourcePath);
+
+private:
+    std::map<std::string, std::string> bySource_;
+    std::map<std::string, std::string> byName_; // name -> source
+};
+
+} // namespace roadBook

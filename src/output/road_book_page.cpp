@@ -1,0 +1,365 @@
+// The road book page as a whole: head and style, totals, notes, the map
+// picture, the point tables (road_book_tables.cpp), the coordinate note, the
+// releve table, the duration table and the elevation curve.
+#include "output/road_book.h"
+
+#include "calibration/grid_conversion.h"
+#include "foundation/c_format.h"
+#include "foundation/distance.h"
+#include "foundation/distance_units.h"
+#include "foundation/print_params.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/util_paths.h"
+#include "foundation/xml_writer.h"
+#include "geodesy/datums.h"
+#include "geodesy/grid_type.h"
+#include "output/map_exporter.h"
+#include "output/road_book_tables.h"
+#include "platform/atomic_file.h"
+#include "platform/ui_provider.h"
+#include "route/format_duration.h"
+#include "route/releve_palette.h"
+#include "route/route.h"
+#include "route/slope_speeds.h"
+#include "route/speed_computer.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+#include <iterator>
+
+#ifndef TERVOLEN_VERSION_TEXT
+#define TERVOLEN_VERSION_TEXT "0.0.0.0"
+#endif
+
+using namespace roadBook;
+
+namespace {
+
+constexpr const char* kStyleRules[] = {
+    "body, a, a:active, a:visited { color: rgb(0,0,0); }",
+    "h1, h2, a:hover { color: rgb(0,51,153); }",
+    "h2 { text-align: left }",
+    "body, input, select, textarea { font-family : verdana,arial,helvetica; }",
+    "body, a, a:active, a:visited { text-decoration: none; }",
+    "a, a:hover, a:active, a:visited { font-weight: bold; }",
+    "img { border: 0px solid ; font-size: 68%; }",
+    "table { background-color: rgb(255,255,183); text-align: center; width: 100%; font-size: small; border: "
+    "1px "
+    "solid rgb(204,204,255); border-collapse: collapse }",
+    ".darker_line { background-color: rgb(240,240,183); }",
+    ".section { font-weight: bold; font-style: italic; background-color: rgb(240,240,255); }",
+    "th { background-color: rgb(204,204,255); border: 1px solid rgb(180,180,220); }",
+    "td { border: 1px solid rgb(180,180,220); }",
+};
+constexpr int kCurveWidth = 512;
+constexpr int kCurveHeight = 160;
+constexpr const char* kNbsp = "\u00A0";
+
+void Element(TxmlWriter& xml, const char* name, const std::string& text) {
+    xml.StartElement(name);
+    xml.Text(text);
+    xml.EndElement();
+}
+
+// The system's short date and long time of a document date.
+std::string DateTimeText(double date) {
+    const double days = std::floor(date);
+    const auto msecs = static_cast<qint64>(std::llround((date - days) * 86400000.0));
+    const QDateTime time =
+        QDateTime(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)), QTime(0, 0)).addMSecs(msecs);
+    const QLocale locale = QLocale::system();
+    return (locale.toString(time.date(), QLocale::ShortFormat) + " " +
+            locale.toString(time.time(), QLocale::LongFormat))
+        .toStdString();
+}
+
+TSlopeSpeeds* CurrentSpeedProfile() {
+    TSpeedComputer* computer = GetSpeedComputer();
+    return computer ? computer->CurrentProfile() : nullptr;
+}
+
+class TRoadBookPage {
+public:
+    TRoadBookPage(TRoute& route, const TRoadBookOptions& options, const TRoadBookStatus& status,
+                  std::string folder)
+        : route_(route), options_(options), status_(status), folder_(std::move(folder)) {}
+
+    std::string Write(const std::string& baseName);
+
+private:
+    void WriteHead(const std::string& baseName);
+    void WriteTotals();
+    void WriteMapPicture(const std::string& baseName);
+    void WriteCurvePicture(const std::string& baseName);
+    void WritePicture(const std::string& file);
+    void WriteCoordinateNote();
+    void WriteReleveTable();
+    void WriteDurationTable();
+    void WriteDurationRow(const std::string& label, TRoute::iterator first, TRoute::iterator last);
+    // A side picture's name: the base name without extension + suffix, blanks as "_".
+    std::string SidePicture(const std::string& baseName, const char* suffix) const {
+        return qorUtil::SpacesToUnderscores(qorUtil::RemoveExtension(baseName) + suffix);
+    }
+
+    TRoute& route_;
+    const TRoadBookOptions& options_;
+    const TRoadBookStatus& status_;
+    std::string folder_;
+    TxmlWriter xml_;
+};
+
+std::string TRoadBookPage::Write(const std::string& baseName) {
+    std::string text;
+    xml_.OpenString(text, true);
+    xml_.StartElement("html");
+    WriteHead(baseName);
+    xml_.StartElement("body");
+    xml_.AddAttribute("align", "center");
+    Element(xml_, "h1", route_.Name);
+    if (!route_.Points.empty()) WriteTotals();
+    if (!route_.Notes.empty()) Element(xml_, "p", LineBreaksToHtml(route_.Notes));
+    WriteMapPicture(baseName);
+    if (status_) status_(LoadStr(strid::ExportingPoints));
+    // The tables enrich the points from nearby beacons: on a copy, never on the document.
+    TRoute enriched(route_);
+    *enriched.Scaler.picture = *route_.Scaler.picture; // shared, not copied: beacons off the map stay out
+    TRoadBookTables tables(xml_, enriched, options_, status_, folder_);
+    if (!route_.Points.empty()) tables.WriteRouteTable();
+    if (options_.Balises) tables.WriteBaliseTable();
+    WriteCoordinateNote();
+    if (!route_.Releves.empty()) WriteReleveTable();
+    if (options_.Duration && !route_.Points.empty()) WriteDurationTable();
+    WriteCurvePicture(baseName);
+    xml_.StartElement("hr");
+    xml_.EndElement();
+    xml_.CloseAll();
+    xml_.Close();
+    return text;
+}
+
+void TRoadBookPage::WriteHead(const std::string& baseName) {
+    xml_.StartElement("head");
+    xml_.AddAttribute("http-equiv", "Content-Type");
+    xml_.AddAttribute("content", "text/html; charset=ISO-8859-1");
+    xml_.StartElement("meta");
+    xml_.EndElement();
+    xml_.AddAttribute("name", "generator");
+    xml_.AddAttribute("content", platform::ApplicationTitle() + " " + TERVOLEN_VERSION_TEXT);
+    xml_.StartElement("meta");
+    xml_.EndElement();
+    Element(xml_, "title", qorUtil::RemoveExtension(qorUtil::FileNamePart(baseName)));
+    xml_.AddAttribute("type", "text/css");
+    xml_.StartElement("style");
+    xml_.Text("");
+    for (const char* rule : kStyleRules)
+        xml_.Text(rule);
+    xml_.Text("");
+    xml_.EndElement();
+    xml_.EndElement();
+}
+
+void TRoadBookPage::WriteTotals() {
+    TAltitude gain;
+    TAltitude loss;
+    TAltitude net;
+    route_.ComputeDeniv(gain, loss, net, route_.Points.begin(), route_.Points.end());
+    xml_.AddAttribute("align", "center");
+    xml_.StartElement("p");
+    xml_.Text(LoadStr(strid::TitleDistance) + route_.Points.back().Dist3D.TextKmMeters());
+    xml_.Text("<br>");
+    xml_.Text(qorUtil::FormatC(LoadStr(strid::TitleElevation).c_str(), gain.TextWithUnit().c_str(),
+                               loss.TextWithUnit().c_str()));
+    xml_.EndElement();
+}
+
+void TRoadBookPage::WritePicture(const std::string& file) {
+    const std::string name = qorUtil::FileNamePart(file);
+    xml_.AddAttribute("align", "center");
+    xml_.StartElement("p");
+    xml_.AddAttribute("src", name);
+    xml_.AddAttribute("alt", qorUtil::RemoveExtension(name));
+    xml_.StartElement("img");
+    xml_.EndElement();
+    xml_.EndElement();
+}
+
+void TRoadBookPage::WriteMapPicture(const std::string& baseName) {
+    TRect extent;
+    route_.PixelExtent(extent, false);
+    int width = 0;
+    int height = 0;
+    if (!MapPictureSize(extent.right - extent.left, extent.bottom - extent.top, width, height)) return;
+    TMapExporter map(&route_, width, height);
+    map.progressTextId = strid::ExportingMap;
+    map.progressEvent = status_;
+    map.params.FitMode = TPrintParams::fmRoute;
+    map.params.ShowTitle = false;
+    map.params.MapOnly = false;
+    const std::string file = SidePicture(baseName, " map.jpg");
+    if (map.Export(file)) WritePicture(file);
+}
+
+void TRoadBookPage::WriteCurvePicture(const std::string& baseName) {
+    TCurveExporter curve(&route_, kCurveWidth, kCurveHeight);
+    curve.progressTextId = strid::ExportingCurve;
+    curve.progressEvent = status_;
+    const std::string file = SidePicture(baseName, " curve.gif");
+    if (curve.Export(file)) WritePicture(file);
+}
+
+void TRoadBookPage::WriteCoordinateNote() {
+    const TScaler* format = options_.BaliseFormat;
+    if (!format) return;
+    const TGridType type = format->origin.gridType;
+    std::string note = qorUtil::FormatC("Coord. : %s", GetGridTypeName(type).c_str());
+    if (type == GridUTM || type == GridLatLon)
+        note += qorUtil::FormatC(", datum%s: %s", kNbsp, GetDatumName(format->datum, false).c_str());
+    if (type == GridUTM)
+        note += qorUtil::FormatC(", UTM zone%s: %d %s", kNbsp, static_cast<int>(format->zone),
+                                 LoadStr(format->southern ? strid::UtmSouth : strid::UtmNorth).c_str());
+    if (type == GridBNG) note += qorUtil::FormatC(", square%s: %s", kNbsp, format->origin.square);
+    xml_.AddAttribute("style", "font-size: small");
+    Element(xml_, "p", note);
+}
+
+void TRoadBookPage::WriteReleveTable() {
+    const TScaler* format = options_.BaliseFormat;
+    xml_.Text("<br>");
+    xml_.Text("<br>");
+    xml_.StartElement("div");
+    Element(xml_, "h2", "Relev\u00E9s");
+    xml_.AddAttributeInt("cellpadding", 4);
+    xml_.StartElement("table");
+    xml_.StartElement("tr");
+    Element(xml_, "th", "Nom");
+    if (format) {
+        Element(xml_, "th", format->origin.GetXName());
+        Element(xml_, "th", format->origin.GetYName());
+    }
+    Element(xml_, "th", "Date Heure");
+    Element(xml_, "th", "Azimut (\u00B0)");
+    Element(xml_, "th", "Distance (" + TDistance().UnitName() + ")");
+    Element(xml_, "th", "Commentaire");
+    xml_.EndElement();
+
+    const TRelevePalette* palette = GetRelevePalette();
+    for (TReleve& releve : route_.Releves) {
+        xml_.StartElement("tr");
+        xml_.AddAttribute("style", "border-left: none");
+        Element(xml_, "td", releve.GetLabel());
+        if (format) {
+            TGridPos grid;
+            if (releve.GetPointCount() > 0)
+                ConvertPosToGrid(grid, releve.GetPoint(0)->Pos, route_.Scaler, *format);
+            std::string x;
+            std::string y;
+            grid.Format(x, y, format->datum);
+            for (const std::string* value : {&x, &y}) {
+                xml_.AddAttribute("align", "right");
+                Element(xml_, "td", *value);
+            }
+        }
+        Element(xml_, "td", DateTimeText(releve.GetDate()));
+        double bearing = 0.0;
+        double distance = 0.0;
+        releve.GetAzimuthDistance(bearing, distance, route_.Scaler);
+        xml_.AddAttribute("align", "right");
+        Element(xml_, "td", qorUtil::FormatC("%.01f", bearing));
+        xml_.AddAttribute("align", "right");
+        Element(xml_, "td", TDistance(MetersToUnit(distance, TDistance().GetUnit())).Text());
+        xml_.AddAttribute("align", "left");
+        xml_.StartElement("td");
+        const TColor colour = palette ? palette->GetColor(releve.GetComment()) : clDefaultColor;
+        if (colour != clDefaultColor) {
+            xml_.AddAttribute("style",
+                              qorUtil::FormatC("background:rgb(%d,%d,%d)", static_cast<int>(colour & 0xFF),
+                                               static_cast<int>((colour >> 8) & 0xFF),
+                                               static_cast<int>((colour >> 16) & 0xFF)));
+            Element(xml_, "span", std::string(kNbsp) + kNbsp);
+        }
+        xml_.Text(releve.GetComment());
+        xml_.EndElement();
+        xml_.EndElement();
+    }
+    xml_.EndElement(); // table
+    WriteCoordinateNote();
+    xml_.EndElement(); // div
+}
+
+void TRoadBookPage::WriteDurationRow(const std::string& label, TRoute::iterator first,
+                                     TRoute::iterator last) {
+    xml_.StartElement("tr");
+    Element(xml_, "td", label);
+    if (first == last) {
+        Element(xml_, "td", TDistance().TextKmMeters());
+    } else {
+        const TWayPoint& end = *std::prev(last);
+        Element(xml_, "td",
+                TDistance(end.Dist3D.Value - first->Dist3D.Value, first->Dist3D.Unit).TextKmMeters());
+        if (route_.HasDates())
+            Element(xml_, "td", FormatDuration(std::fabs(end.Date - first->Date) * 86400.0));
+    }
+    if (TSlopeSpeeds* profile = CurrentSpeedProfile())
+        Element(xml_, "td", FormatDuration(route_.ComputeDuration(first, last, profile)));
+    xml_.EndElement();
+}
+
+void TRoadBookPage::WriteDurationTable() {
+    xml_.Text("<br>");
+    xml_.Text("<br>");
+    xml_.AddAttribute("align", "center");
+    xml_.StartElement("div");
+    Element(xml_, "h2", LoadStr(strid::RoadbookDuration));
+    xml_.AddAttributeInt("cellpadding", 7);
+    xml_.StartElement("table");
+    xml_.StartElement("tr");
+    Element(xml_, "th", "Section");
+    Element(xml_, "th", "Distance");
+    if (route_.HasDates()) Element(xml_, "th", LoadStr(strid::RoadbookDurationShort));
+    if (TSlopeSpeeds* profile = CurrentSpeedProfile())
+        Element(xml_, "th", qorUtil::FormatC("Estimation %s", profile->Name.c_str()));
+    xml_.EndElement();
+
+    const int sections = route_.SectionCount() == 1 ? 0 : route_.SectionCount();
+    WriteDurationRow(LoadStr(strid::WholeRoute), route_.Points.begin(), route_.Points.end());
+    for (int i = 0; i < sections; ++i) {
+        TRoute::iterator first;
+        TRoute::iterator last;
+        route_.GetSection(i + 1, first, last);
+        if (first == last) continue;
+        const std::string label =
+            qorUtil::FormatC("Section %d (%s - %s)", i + 1, route_.PointLabel(first).c_str(),
+                             route_.PointLabel(std::prev(last)).c_str());
+        WriteDurationRow(label, first, last);
+    }
+    xml_.EndElement(); // table
+    xml_.EndElement(); // div
+}
+
+} // namespace
+
+platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options, const std::string& fileName,
+                                  const TRoadBookStatus& status) {
+    const QFileInfo page(QString::fromStdString(fileName));
+    const QFileInfo folderInfo(page.absolutePath());
+    // Side files go only into a folder where the page itself can be written.
+    if (!folderInfo.isDir() || !folderInfo.isWritable() || page.isDir())
+        return platform::TOutcome::Failure(
+            qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), fileName.c_str()));
+    const std::string folder = page.absolutePath().toStdString() + "/";
+    const std::string baseName = folder + qorUtil::SpacesToUnderscores(page.fileName().toStdString());
+
+    TRoadBookPage writer(route, options, status, folder);
+    const std::string text = writer.Write(baseName);
+    std::string bytes;
+    TxmlWriter::AppendLatin1Xml(text, bytes);
+    if (!platform::WriteFileAtomically(page.absoluteFilePath().toStdString(), bytes))
+        return platform::TOutcome::Failure(
+            qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), fileName.c_str()));
+    return {};
+}

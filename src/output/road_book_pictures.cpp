@@ -1,0 +1,195 @@
+#include "output/road_book_pictures.h"
+
+#include "foundation/c_format.h"
+#include "foundation/picture_file.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/util_paths.h"
+#include "platform/atomic_file.h"
+#include "route/waypoint.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kThumbnailBox = 100;
+
+// The file's modification time; the minimum for a file that does not exist.
+fs::file_time_type FileTime(const std::string& file) {
+    std::error_code error;
+    const fs::file_time_type time = fs::last_write_time(fs::u8path(file), error);
+    return error ? fs::file_time_type::min() : time;
+}
+
+bool FileExists(const std::string& file) {
+    std::error_code error;
+    return fs::is_regular_file(fs::u8path(file), error);
+}
+
+// The copy replaces an older one atomically and keeps the picture's time, so
+// that the next export sees it unchanged. Failures are not reported: the cell
+// still refers to the copy.
+void CopyPicture(const std::string& source, const std::string& target) {
+    QFile in(QString::fromStdString(source));
+    if (!in.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = in.readAll();
+    if (!platform::WriteFileAtomically(target, std::string_view(bytes.constData(), bytes.size()))) return;
+    std::error_code error;
+    fs::last_write_time(fs::u8path(target), FileTime(source), error);
+}
+
+// The thumbnail's loading progress as "Thumbnail <name> creation N%...".
+class TThumbnailProgress : public platform::TProgress {
+public:
+    TThumbnailProgress(const TRoadBookStatus& status, std::string name)
+        : status_(status), name_(std::move(name)) {}
+    void Report(std::int64_t done, std::int64_t total) override {
+        if (!status_ || total <= 0) return;
+        status_(qorUtil::FormatC("%s %s creation %d%%...", LoadStr(strid::RoadbookThumbnail).c_str(),
+                                 name_.c_str(), static_cast<int>(done * 100 / total)));
+    }
+
+private:
+    const TRoadBookStatus& status_;
+    std::string name_;
+};
+
+void MakeThumbnail(const std::string& picture, const std::string& thumbnail, int width, int height,
+                   const TRoadBookStatus& status) {
+    TThumbnailProgress progress(status, qorUtil::FileNamePart(thumbnail));
+    platform::TResult<QImage> loaded = LoadPictureFile(picture, progress);
+    if (!loaded) return;
+    const QImage small =
+        loaded.Value().scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    (void)SavePictureFile(small, thumbnail);
+}
+
+} // namespace
+
+namespace roadBook {
+
+std::string LineBreaksToHtml(std::string_view text) {
+    std::string html;
+    html.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            html += "<br>\n";
+        } else {
+            html += text[i];
+        }
+    }
+    return html;
+}
+
+std::string NonBreakingSpaces(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c == ' ')
+            out += "\u00A0";
+        else
+            out += c;
+    return out;
+}
+
+bool MapPictureSize(int extentWidth, int extentHeight, int& width, int& height) {
+    extentWidth = std::max(extentWidth, 0);
+    extentHeight = std::max(extentHeight, 0);
+    if (extentWidth == 0 && extentHeight == 0) return false;
+    // A route without breadth (one point, a meridian or a parallel) is framed square.
+    if (extentWidth == 0) extentWidth = extentHeight;
+    if (extentHeight == 0) extentHeight = extentWidth;
+    width = std::min(extentWidth, 640);
+    height = static_cast<int>(static_cast<double>(extentHeight) / extentWidth * width);
+    if (height > 600) {
+        height = 600;
+        width = static_cast<int>(static_cast<double>(extentWidth) / extentHeight * 600);
+    }
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    return true;
+}
+
+bool FitPictureSize(int pictureWidth, int pictureHeight, int box, int& width, int& height) {
+    width = height = box;
+    pictureHeight = std::abs(pictureHeight); // a BMP stored top-down
+    if (pictureHeight == 0) return false;
+    if (pictureWidth <= box && pictureHeight <= box) {
+        width = pictureWidth;
+        height = pictureHeight;
+        return false;
+    }
+    const double ratio = static_cast<double>(pictureWidth) / pictureHeight;
+    width = box;
+    height = static_cast<int>(box / ratio);
+    if (height > box) {
+        height = box;
+        width = static_cast<int>(box * ratio);
+    }
+    return true;
+}
+
+bool IsWebPicture(std::string_view picture) {
+    return picture.find("http://") != std::string_view::npos ||
+           picture.find("https://") != std::string_view::npos;
+}
+
+std::string TCopyNames::NameFor(const std::string& sourcePath) {
+    if (auto known = bySource_.find(sourcePath); known != bySource_.end()) return known->second;
+    const std::string name = qorUtil::FileNamePart(sourcePath);
+    std::string unique = name;
+    const std::string extension = qorUtil::GetExtension(name);
+    const std::string stem = extension.empty() ? name : qorUtil::RemoveExtension(name);
+    for (int n = 2; byName_.count(unique); ++n)
+        unique = stem + "_" + std::to_string(n) + (extension.empty() ? "" : "." + extension);
+    byName_[unique] = sourcePath;
+    bySource_[sourcePath] = unique;
+    return unique;
+}
+
+} // namespace roadBook
+
+bool PictureLinkFor(const std::string& picture, const std::string& folder, roadBook::TCopyNames& copies,
+                    const TRoadBookStatus& status, TPictureLink& link) {
+    if (roadBook::IsWebPicture(picture)) {
+        link.href = link.thumbnail = picture;
+        link.width = kThumbnailBox;
+        link.height = 0;
+        return true;
+    }
+    if (!FileExists(picture)) return false;
+    const std::string name = copies.NameFor(picture);
+    const std::string target = folder + name;
+    const bool changed = FileTime(picture) != FileTime(target);
+    if (changed) CopyPicture(picture, target);
+    link.href = link.thumbnail = name;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    GetPictureSize(picture, pictureWidth, pictureHeight);
+    if (roadBook::FitPictureSize(pictureWidth, pictureHeight, kThumbnailBox, link.width, link.height)) {
+        const std::string thumbnail = qorUtil::RemoveExtension(target) + "_small.jpg";
+        if (changed || !FileExists(thumbnail))
+            MakeThumbnail(target, thumbnail, link.width, link.height, status);
+        link.thumbnail = qorUtil::FileNamePart(thumbnail);
+    }
+    return true;
+}
+
+std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder) {
+    const std::string name = qorUtil::FormatC("symbol_%d.gif", static_cast<int>(point.Symbol));
+    const std::string file = folder + name;
+    if (!FileExists(file)) {
+        QImage symbol;
+        if (point.GetSymbolBitmap(symbol)) (void)SavePictureFile(symbol, file);
+    }
+    return name;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The pictures beside the road book page: point pictures copied under unique
+// names with "_small.jpg" thumbnails for large ones, reused by later exports
+// while the picture keeps its modification time; symbols as "symbol_N.gif".
+#include "output/road_book.h"
+
+#include <string>
+
+class TWayPoint;
+
+struct TPictureLink {
+    std::string href;      // the copy's name (or the web address)
+    std::string thumbnail; // the thumbnail's name, the copy's, or the web address
+    int width = 0;         // 0: no attribute
+    int height = 0;
+};
+
+// The link of the picture cell for a point's picture text; false when the
+// picture is neither a web address nor an existing file. folder: the page's
+// folder with its trailing "/".
+bool PictureLinkFor(const std::string& picture, const std::string& folder, roadBook::TCopyNames& copies,
+                    const TRoadBookStatus& status, TPictureLink& link);
+
+// The symbol's picture "symbol_N.gif" in folder, made when missing; its name.
+std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder);

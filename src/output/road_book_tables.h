@@ -1,0 +1,60 @@
+#pragma once
+// The two point tables of the road book: the route table, which lists the
+// significant route points with their cumulative distance and the values of
+// the leg to the next listed point, and the beacon table, which lists the
+// beacons lying on the map; with the point pictures copied beside the page
+// (thumbnails for large ones) and the symbols as small GIF pictures.
+#include "output/road_book.h"
+#include "route/route.h"
+
+#include <string>
+
+class TxmlWriter;
+
+class TRoadBookTables {
+public:
+    // route: the document's points, enriched here from nearby beacons; the
+    // caller hands a copy so that the document itself is never changed.
+    // folder: the page's folder with its trailing "/".
+    TRoadBookTables(TxmlWriter& xml, TRoute& route, const TRoadBookOptions& options,
+                    const TRoadBookStatus& status, std::string folder);
+
+    // Each is a div holding an h2 and a table, closed after the last row; the
+    // row shading goes on from the route table into the beacon table.
+    void WriteRouteTable();
+    void WriteBaliseTable();
+
+    // Whether the route table lists the point on its own (forced first and last aside).
+    bool IsListedPoint(const TWayPoint& point) const;
+
+private:
+    void EnrichFromBalises();
+    TRoute::iterator NextListedPoint(TRoute::iterator point);
+    bool IsForced(TRoute::iterator point) const;
+    void WriteTableHeader(bool beacons);
+    void WritePointRow(const TWayPoint& point, bool beacons, TRoute::iterator self, TRoute::iterator next,
+                       bool sectionRows);
+    void WriteLegCells(const TWayPoint& point, TRoute::iterator self, TRoute::iterator next);
+    void WritePictureCell(const std::string& picture);
+    // The symbol's GIF beside the page, made when missing; its name relative to the page.
+    std::string SymbolPicture(const TWayPoint& point) const;
+    void Status(const std::string& text) const;
+    bool HasElapsedColumn() const;
+    bool HasEstimatedColumn() const;
+
+    TxmlWriter& xml_;
+    TRoute& route_;
+    const TRoadBookOptions& options_;
+    const TRoadBookStatus& status_;
+    std::string folder_;
+    bool darkerLine_ = false;
+    roadBook::TCopyNames copies_;
+};
+
+namespace roadBook {
+// A td with style "text-align: left|right|center" holding the text, line breaks kept.
+enum TAlign { AlignLeft, AlignRight, AlignCenter };
+void WriteCell(TxmlWriter& xml, const std::string& text, TAlign align);
+// A td holding one non-breaking space.
+void WriteEmptyCell(TxmlWriter& xml);
+} // namespace roadBook

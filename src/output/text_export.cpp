@@ -1,0 +1,71 @@
+#include "output/text_export.h"
+
+#include "foundation/distance.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/txt_file.h"
+#include "route/route.h"
+
+namespace {
+
+// Name, x and y, each followed by its tab.
+void WritePointStart(TtxtFile& file, const TWayPoint& point, const TScaler& scaler, const std::string& name) {
+    std::string x;
+    std::string y;
+    point.Pos.Format(x, y, scaler);
+    file.Write(name + "\t" + x + "\t" + y + "\t");
+}
+
+} // namespace
+
+std::string NotesAsField(std::string_view notes) {
+    std::string field;
+    field.reserve(notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const char c = notes[i];
+        if (c == '\r') {
+            if (i + 1 < notes.size() && notes[i + 1] == '\n') ++i;
+            field += '/';
+        } else if (c == '\n') {
+            field += '/';
+        } else if (c == '\t') {
+            field += ' ';
+        } else {
+            field += c;
+        }
+    }
+    return field;
+}
+
+platform::TOutcome ExportText(TRoute& route, const std::string& fileName) {
+    TtxtFile file;
+    if (platform::TOutcome opened = file.OpenToWrite(fileName); !opened) return opened;
+    const std::string distanceUnit = TDistance().UnitName();
+    const std::string altitudeUnit = TAltitude::UnitName();
+    const std::string xName = TPos::GetXName();
+    const std::string yName = TPos::GetYName();
+
+    file.Write("Route\n\n");
+    file.Printf(LoadStr(strid::TextExportRouteHeader).c_str(), xName.c_str(), yName.c_str(),
+                distanceUnit.c_str(), distanceUnit.c_str(), altitudeUnit.c_str());
+    for (const TWayPoint& point : route.Points) {
+        // An unnamed measured point is known by its altitude.
+        const std::string name = point.Name.empty() && !point.Interp ? point.Altitude.Text() : point.Name;
+        WritePointStart(file, point, route.Scaler, name);
+        file.Write(point.Dist2D.Text() + "\t" + point.Dist3D.Text() + "\t" + point.Altitude.Text() + "\t" +
+                   NotesAsField(point.Notes) + "\t" + (point.SectionStart ? "1" : "0") + "\n");
+    }
+
+    // Only the set kept inside the document: loaded beacon files are files of their own.
+    if (!route.BaliseSets.empty() && !route.BaliseSets.front().Points.empty()) {
+        file.Write("\n\n\nBalises\n\n");
+        file.Printf(LoadStr(strid::TextExportBaliseHeader).c_str(), xName.c_str(), yName.c_str(),
+                    altitudeUnit.c_str());
+        for (const TWayPoint& balise : route.BaliseSets.front().Points) {
+            WritePointStart(file, balise, route.Scaler, balise.Name);
+            file.Write((balise.Interp ? std::string() : balise.Altitude.Text()) + "\t" +
+                       NotesAsField(balise.Notes) + "\n");
+        }
+    }
+    return file.Save();
+}

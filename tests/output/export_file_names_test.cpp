@@ -1,0 +1,42 @@
+// The file names the export dialog proposes for each kind of output.
+#include "output/export_file_names.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ExportFileNames, AnUntitledDocumentProposesExportNamesInTheCurrentFolder) {
+    const std::string here = QDir::currentPath().toStdString() + "/";
+    const auto names = DefaultExportFileNames("", "", "", 2);
+    EXPECT_EQ(names[ekMap], here + "export.bmp");
+    EXPECT_EQ(names[ekCurve], here + "export-elevation.emf");
+    EXPECT_EQ(names[ekHtml], here + "export-roadbook.htm");
+    EXPECT_EQ(names[ekData], here + "export.txt");
+    EXPECT_EQ(names[ekGPSTrack], here + "export.txt");
+    EXPECT_EQ(names[ekPCX5], here + "export.grm");
+    EXPECT_EQ(names[ekGPX], here + "export.gpx");
+    EXPECT_EQ(names[ekCalibration], "export.map");
+}
+
+TEST(ExportFileNames, TheRoadBookAloneTurnsBlanksIntoUnderscores) {
+    const auto names = DefaultExportFileNames("C:\\Trips\\My walk.vmr", "/maps/alps.jpg", "", 1);
+    EXPECT_EQ(names[ekHtml], "C:/Trips/My_walk-roadbook.htm");
+    EXPECT_EQ(names[ekMap], "C:/Trips/My walk.bmp");
+    EXPECT_EQ(names[ekCalibration], "/maps/alps.eta");
+}
+
+TEST(ExportFileNames, TheExportFolderWinsOverTheDocumentsAndEachFormatHasItsExtension) {
+    const auto names = DefaultExportFileNames("/trips/a.vmr", "/maps/alps.jpg", "/out", 0);
+    EXPECT_EQ(names[ekGPX], "/out/a.gpx");
+    EXPECT_EQ(names[ekCalibration], "/maps/alps.vmr");
+    struct Case {
+        int format;
+        const char* extension;
+    } cases[] = {{0, "vmr"}, {1, "eta"}, {2, "map"}, {7, "vmr"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CalibrationExtension(c.format), c.extension);
+}
+
+} // namespace

@@ -1,0 +1,338 @@
+// The HTML road book: which points its tables list and what their leg columns
+// show, the page left valid for tidy and Latin-1 with references, the document
+// left unchanged, side pictures (map size guarded, copies of same-named pictures
+// kept apart, thumbnails, web addresses), the duration table, and a screenshot
+// of the page in headless Chromium beside the test program.
+#include "output_test_support.h"
+
+#include "../support/peers.h"
+#include "output/road_book.h"
+#include "route/releve.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+// The cells of each table row (tr) in the table after the heading, as texts.
+std::vector<std::vector<std::string>> Rows(const std::string& page, const std::string& heading) {
+    std::vector<std::vector<std::string>> rows;
+    std::size_t at = page.find("<h2>" + heading + "</h2>");
+    if (at == std::string::npos) return rows;
+    const std::size_t end = page.find("</table>", at);
+    static const std::regex row(R"(<tr[^>]*>([\s\S]*?)</tr>)");
+    static const std::regex cell(R"(<td[^>]*>\s*([\s\S]*?)\s*</td>)");
+    const std::string table = page.substr(at, end - at);
+    for (auto r = std::sregex_iterator(table.begin(), table.end(), row); r != std::sregex_iterator(); ++r) {
+        const std::string body = (*r)[1];
+        std::vector<std::string> cells;
+        for (auto c = std::sregex_iterator(body.begin(), body.end(), cell); c != std::sregex_iterator(); ++c)
+            cells.push_back((*c)[1]);
+        if (!cells.empty()) rows.push_back(cells);
+    }
+    return rows;
+}
+
+class RoadBookTest : public OutputTest {
+protected:
+    void SetUp() override {
+        OutputTest::SetUp();
+        GetOptions().DistanceUnit = duKilometers;
+        folder = testing_support::TempFolder();
+        if (const char* keep = std::getenv("KEEP_ROAD_BOOK")) folder = keep;
+    }
+
+    std::string Export(const std::string& name = "trip.htm") {
+        const platform::TOutcome result = ExportRoadBook(
+            route, options, folder + name, [this](const std::string& t) { messages.push_back(t); });
+        EXPECT_TRUE(result.Ok()) << result.Message();
+        return testing_support::ReadBytes(folder + name);
+    }
+
+    // A, B, C, D of which only B is named.
+    void FourPoints() {
+        AddPoint(100, 100, 1000.0f);
+        AddPoint(200, 100, 1010.0f);
+        AddPoint(300, 100, 1020.0f);
+        AddPoint(400, 100, 1030.0f);
+        std::next(route.Points.begin())->Name = "B";
+        route.ComputeDistances();
+    }
+
+    std::string folder;
+    TRoadBookOptions options;
+    std::vector<std::string> messages;
+};
+
+TEST_F(RoadBookTest, ForcedEndsAndNamedPointsAreListedWithTheLegToTheNextListedPoint) {
+    FourPoints();
+    options.Azimut = true;
+    options.Slopes = true;
+    const auto rows = Rows(Export(), "Route");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][0], "...");
+    EXPECT_EQ(rows[1][0], "B");
+    EXPECT_EQ(rows[2][0], "...");
+    // name, altitude, cumulated, leg, bearing, slope
+    ASSERT_EQ(rows[0].size(), 6u);
+    EXPECT_EQ(rows[0][1], "1000.0");
+    EXPECT_EQ(rows[0][3], "0.100");
+    EXPECT_NEAR(std::stod(rows[0][4]), 90.0, 1.5) << "east, within the grid convergence";
+    EXPECT_EQ(rows[1][3], "0.201") << "B's leg reaches D (with the climb)";
+    for (int column : {3, 4, 5})
+        EXPECT_EQ(rows[2][column], "-");
+
+    options.NamedOnly = true;
+    const auto named = Rows(Export(), "Route");
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0][0], "B");
+    EXPECT_EQ(named[0][3], "-");
+}
+
+TEST_F(RoadBookTest, ALegIntoANewSectionKeepsOnlyItsBearingAndSectionsGetSeparatorRows) {
+    FourPoints();
+    std::next(route.Points.begin(), 2)->SectionStart = true;
+    std::next(route.Points.begin(), 2)->Name = "C";
+    route.ComputeDistances();
+    options.Azimut = true;
+    options.Slopes = true;
+    const std::string page = Export();
+    const auto rows = Rows(page, "Route");
+    ASSERT_EQ(rows.size(), 5u); // A, B, separator, C, D
+    EXPECT_EQ(rows[1][3], "-");
+    EXPECT_NEAR(std::stod(rows[1][4]), 90.0, 1.5);
+    EXPECT_EQ(rows[1][5], "-");
+    EXPECT_EQ(rows[2], std::vector<std::string>{"Section"});
+    EXPECT_EQ(Count(page, "class=\"section\""), 1);
+    // Shading alternates, starting without it.
+    EXPECT_EQ(Count(page, "<tr class=\"darker_line\">"), 2);
+}
+
+TEST_F(RoadBookTest, ThePointsTakeWhatTheyLackFromBeaconsButTheDocumentKeepsItsOwn) {
+    FourPoints();
+    TWayPoint hut = PointAt(400300, 5000900, 1500.0f);
+    hut.Name = "Refuge du lac";
+    hut.Notes = "open in summer";
+    route.BaliseSets[0].Points.push_back(hut);
+    options.PointNotes = true;
+    options.Balises = true;
+    const TRoute before(route);
+    const std::string page = Export();
+    const auto rows = Rows(page, "Route");
+    ASSERT_EQ(rows.size(), 4u) << "C is listed once it has the beacon's name";
+    EXPECT_EQ(rows[1][0], "B");
+    EXPECT_EQ(rows[2][0], "Refuge\xA0"
+                          "du\xA0"
+                          "lac")
+        << "blanks as non-breaking spaces, in Latin-1";
+    EXPECT_EQ(rows[2][4], "open in summer");
+    EXPECT_TRUE(std::next(route.Points.begin(), 2)->Name.empty());
+    EXPECT_TRUE(std::next(route.Points.begin(), 2)->Notes.empty());
+    ASSERT_EQ(route.Points.size(), before.Points.size());
+    const auto beacons = Rows(page, "Beacons");
+    ASSERT_EQ(beacons.size(), 1u);
+    EXPECT_EQ(beacons[0][1], "1500.0");
+}
+
+TEST_F(RoadBookTest, HiddenSetsAndBeaconsOffTheMapAreLeftOutOfTheBeaconTable) {
+    TWayPoint on = PointAt(400500, 5000500, 0.0f);
+    on.Name = "On";
+    on.Interp = true;
+    TWayPoint off = PointAt(403000, 5000500, 0.0f);
+    off.Name = "Off";
+    route.BaliseSets[0].Points = {on, off};
+    TBaliseSet hidden;
+    hidden.Visible = false;
+    hidden.Points = {on};
+    route.BaliseSets.push_back(hidden);
+    options.Balises = true;
+    const std::string page = Export();
+    const auto rows = Rows(page, "Beacons");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "On");
+    EXPECT_EQ(rows[0][1], "-") << "an interpolated beacon altitude";
+    EXPECT_EQ(page.find("<h2>Route</h2>"), std::string::npos) << "no route table without points";
+}
+
+TEST_F(RoadBookTest, ThePageIsLatin1WithReferencesAndTidyFindsNoError) {
+    REQUIRE_PEER("tidy");
+    FourPoints();
+    route.Name = "Tour \u00E9t\u00E9 \u20AC \u0391\u03B8\u03AE\u03BD\u03B1";
+    route.Notes = "line one\nline two";
+    route.Points.begin()->Notes = "<b>&";
+    route.Points.begin()->Symbol = 18;
+    options.PointNotes = true;
+    options.Symbols = true;
+    options.Duration = true;
+    options.Azimut = true;
+    options.BaliseFormat = &route.Scaler;
+    const std::string page = Export();
+    EXPECT_NE(page.find("charset=ISO-8859-1"), std::string::npos);
+    EXPECT_NE(page.find("Tour \xE9t\xE9 &#8364; &#913;&#952;&#942;&#957;&#945;"), std::string::npos);
+    EXPECT_NE(page.find("&lt;b&gt;&amp;"), std::string::npos);
+    EXPECT_NE(page.find("line one<br>"), std::string::npos);
+    EXPECT_NE(page.find("Coord. : "), std::string::npos);
+    EXPECT_NE(page.find("UTM zone\xA0: 31 North"), std::string::npos);
+    const auto tidy =
+        testing_support::RunPeer("tidy", {"-e", "-q", "-latin1", "-language", "en", folder + "trip.htm"});
+    EXPECT_LT(tidy.exitCode, 2) << tidy.err; // 1: warnings only, 2: errors
+    // The one warning left is HTML 4's accessibility hint: tables without a summary.
+    std::istringstream lines(tidy.err);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) EXPECT_NE(line.find("lacks \"summary\" attribute"), std::string::npos) << line;
+}
+
+TEST_F(RoadBookTest, MapPictureSizeKeepsTheExtentsProportionsAndGuardsAFlatExtent) {
+    struct Case {
+        int extentWidth, extentHeight;
+        bool made;
+        int width, height;
+    } cases[] = {
+        {1280, 400, true, 640, 200}, {400, 1200, true, 200, 600}, {300, 200, true, 300, 200},
+        {0, 900, true, 600, 600},    {800, 0, true, 600, 600},    {0, 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int w = 0;
+        int h = 0;
+        EXPECT_EQ(roadBook::MapPictureSize(c.extentWidth, c.extentHeight, w, h), c.made);
+        if (c.made) {
+            EXPECT_EQ(w, c.width) << c.extentWidth << "x" << c.extentHeight;
+            EXPECT_EQ(h, c.height) << c.extentWidth << "x" << c.extentHeight;
+        }
+    }
+}
+
+TEST_F(RoadBookTest, AOnePointRouteStillGetsItsMapPicture) {
+    AddPoint(500, 400, 1000.0f);
+    const std::string page = Export("one point.htm");
+    EXPECT_NE(page.find("<title>one_point</title>"), std::string::npos);
+    EXPECT_NE(page.find("src=\"one_point_map.jpg\""), std::string::npos);
+    const QImage map(QString::fromStdString(folder + "one_point_map.jpg"));
+    EXPECT_FALSE(map.isNull());
+    EXPECT_GT(map.width(), 0);
+    EXPECT_GT(map.height(), 0);
+}
+
+TEST_F(RoadBookTest, FitPictureSizeReducesLargePicturesIntoTheBox) {
+    struct Case {
+        int w, h;
+        bool thumbnail;
+        int width, height;
+    } cases[] = {{640, 480, true, 100, 75},
+                 {300, 600, true, 50, 100},
+                 {80, 60, false, 80, 60},
+                 {50, 0, false, 100, 100}};
+    for (const Case& c : cases) {
+        int width = 0;
+        int height = 0;
+        EXPECT_EQ(roadBook::FitPictureSize(c.w, c.h, 100, width, height), c.thumbnail);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+}
+
+TEST_F(RoadBookTest, SameNamedPicturesFromTwoFoldersGetCopiesOfTheirOwn) {
+    FourPoints();
+    const std::string source = testing_support::TempFolder();
+    QDir().mkpath(QString::fromStdString(source + "one"));
+    QDir().mkpath(QString::fromStdString(source + "two"));
+    MapPattern(640, 480).save(QString::fromStdString(source + "one/photo.jpg"));
+    QImage small(80, 60, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    small.save(QString::fromStdString(source + "two/photo.jpg"));
+    auto it = route.Points.begin();
+    it->Picture = source + "one/photo.jpg";
+    (++it)->Picture = source + "two/photo.jpg";
+    (++it)->Picture = "https://example.org/view.jpg";
+    (++it)->Picture = source + "missing.jpg";
+    options.PointPictures = true;
+    const std::string page = Export();
+    EXPECT_NE(page.find("<a href=\"photo.jpg\">"), std::string::npos);
+    EXPECT_NE(page.find("src=\"photo_small.jpg\""), std::string::npos);
+    EXPECT_NE(page.find("width=\"100\" height=\"75\""), std::string::npos);
+    EXPECT_NE(page.find("<a href=\"photo_2.jpg\">"), std::string::npos);
+    EXPECT_NE(page.find("width=\"80\" height=\"60\""), std::string::npos);
+    EXPECT_NE(page.find("<a href=\"https://example.org/view.jpg\">"), std::string::npos);
+    EXPECT_NE(
+        page.find(
+            "src=\"https://example.org/view.jpg\" alt=\"https://example.org/view.jpg\" width=\"100\"/>"),
+        std::string::npos);
+    EXPECT_NE(page.find("missing.jpg does not exist"), std::string::npos);
+    EXPECT_EQ(QImage(QString::fromStdString(folder + "photo.jpg")).size(), QSize(640, 480));
+    EXPECT_EQ(QImage(QString::fromStdString(folder + "photo_2.jpg")).size(), QSize(80, 60));
+    EXPECT_EQ(QImage(QString::fromStdString(folder + "photo_small.jpg")).size(), QSize(100, 75));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "view.jpg")));
+}
+
+TEST_F(RoadBookTest, TheDurationTableHasTheWholeRouteThenEachSection) {
+    FourPoints();
+    options.Duration = true;
+    EXPECT_EQ(Rows(Export(), "Duration").size(), 1u); // the whole route alone
+    std::next(route.Points.begin(), 1)->SectionStart = true;
+    std::next(route.Points.begin(), 3)->SectionStart = true;
+    route.ComputeDistances();
+    const auto rows = Rows(Export(), "Duration");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][0], "Whole route");
+    EXPECT_EQ(rows[1][0].substr(0, 9), "Section 1");
+    EXPECT_EQ(rows[3][0].substr(0, 9), "Section 3");
+}
+
+TEST_F(RoadBookTest, APageThatCannotBeWrittenIsAFailureAndMakesNoSideFile) {
+    FourPoints();
+    const platform::TOutcome result = ExportRoadBook(route, options, folder + "missing/trip.htm");
+    EXPECT_FALSE(result.Ok());
+    EXPECT_NE(result.Message().find("Can not save"), std::string::npos);
+    EXPECT_TRUE(QDir(QString::fromStdString(folder)).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(RoadBookTest, ScreenshotInHeadlessChromium) {
+    REQUIRE_PEER("chromium");
+    FourPoints();
+    route.Name = "Col de la Croix";
+    route.Notes = "Départ tôt.";
+    TReleve releve;
+    TWayPoint start = PointAt(400200, 5000800);
+    start.Name = "Tour";
+    releve.AddPoint(start, route.Scaler);
+    releve.AddPoint(PointAt(400600, 5000500), route.Scaler);
+    route.AddReleve(releve);
+    options = {&route.Scaler, false, true, true, true, true, true, false, true};
+    const std::string shots = QCoreApplication::applicationDirPath().toStdString() + "/";
+    folder = shots + "road_book/";
+    QDir().mkpath(QString::fromStdString(folder));
+    Export("road book.htm");
+    const std::string png = shots + "road_book.png";
+    QFile::remove(QString::fromStdString(png));
+    const std::string profile = testing_support::TempFolder();
+    const auto r = testing_support::RunPeer(
+        "chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--user-data-dir=" + profile, "--window-size=1000,1300", "--screenshot=" + png,
+                     "file://" + folder + "road book.htm"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const QImage shot(QString::fromStdString(png));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.width(), 1000);
+    // The table's pale yellow background is on the page.
+    bool yellow = false;
+    for (int y = 0; y < shot.height() && !yellow; y += 4)
+        for (int x = 0; x < shot.width() && !yellow; x += 4)
+            yellow = shot.pixel(x, y) == qRgb(255, 255, 183) || shot.pixel(x, y) == qRgb(240, 240, 183);
+    EXPECT_TRUE(yellow);
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+// The export window driven as the user would: the proposed names, the pages'
+// options, an export of each data kind, "Done." only after a success, the road
+// book opened in the browser, the folder remembered, the TIFF entry of the
+// picture filter, and a screenshot beside the test program.
+#include "../output_test_support.h"
+
+#include "../../ui/windows/window_shots.h"
+#include "output/windows/export_dialog.h"
+#include "peers.h"
+#include "recording_ui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace {
+
+class ExportDialogTest : public OutputTest {
+protected:
+    void SetUp() override {
+        OutputTest::SetUp();
+        AddPoint(150, 150, 100.0f);
+        AddPoint(600, 300, 350.0f);
+        AddPoint(800, 650, 200.0f, true);
+        route.Points.begin()->Notes = "start";
+        folder = testing_support::TempFolder();
+        route.FileName = folder + "My walk.vmr";
+        GetOptions().ExportDirHTML.clear();
+        dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+    }
+
+    // Chooses the kind's page and types the file name.
+    void Target(TExportKind kind, const std::string& file) {
+        dialog.ShowKind(kind);
+        dialog.txFile->setText(QString::fromStdString(file));
+        dialog.txFileChange();
+    }
+
+    testing_support::ScopedRecordingUi ui;
+    TfrmExport dialog;
+    std::string folder;
+};
+
+TEST_F(ExportDialogTest, OpensOnTheRoadBookWithProposedNamesAndTheDocumentsOptions) {
+    EXPECT_EQ(dialog.ExportKind(), ekHtml);
+    EXPECT_EQ(dialog.txFile->text().toStdString(), folder + "My_walk-roadbook.htm");
+    EXPECT_EQ(dialog.FileName(ekMap), folder + "My walk.bmp");
+    EXPECT_TRUE(dialog.chkPointNotes->isChecked());
+    EXPECT_FALSE(dialog.chkPointPictures->isChecked());
+    EXPECT_EQ(dialog.cbBaliseFormat->count(), 2);
+    EXPECT_EQ(dialog.cbBaliseFormat->currentIndex(), 1);
+    EXPECT_EQ(dialog.ExportKind(), ekHtml);
+}
+
+TEST_F(ExportDialogTest, ExportsTheRoadBookAndOpensItInTheBrowser) {
+    dialog.btExportClick();
+    const std::string page = folder + "My_walk-roadbook.htm";
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(page)));
+    EXPECT_EQ(dialog.StatusText(), "Done.");
+    ASSERT_EQ(ui->opened.size(), 1u);
+    EXPECT_EQ(ui->opened[0], page);
+    EXPECT_EQ(GetOptions().ExportDirHTML, folder);
+}
+
+TEST_F(ExportDialogTest, EachDataKindWritesItsFile) {
+    struct Case {
+        TExportKind kind;
+        const char* name;
+    } cases[] = {{ekData, "a.txt"}, {ekGPSTrack, "b.txt"}, {ekPCX5, "c.grm"}, {ekGPX, "d.gpx"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Target(c.kind, folder + c.name);
+        dialog.btExportClick();
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + c.name)));
+        EXPECT_EQ(dialog.StatusText(), "Done.");
+    }
+}
+
+TEST_F(ExportDialogTest, AFailedExportOverAnOldFileSaysExportFailedNotDone) {
+    const std::string old = folder + "old.txt";
+    testing_support::WriteBytes(old, "old");
+    Target(ekData, folder + "missing/old.txt");
+    dialog.btExportClick();
+    EXPECT_EQ(dialog.StatusText(), "Export Failed!");
+    EXPECT_FALSE(ui->messages.empty());
+    EXPECT_EQ(testing_support::ReadBytes(old), "old");
+    EXPECT_TRUE(dialog.lbFileError->isVisibleTo(&dialog));
+}
+
+TEST_F(ExportDialogTest, TheCalibrationFormatChangesTheProposedExtension) {
+    route.Scaler.picturePath = folder + "map.jpg";
+    dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+    dialog.ShowKind(ekCalibration);
+    EXPECT_EQ(dialog.txFile->text().toStdString(), folder + "map.map");
+    dialog.rdgFormat->setCurrentIndex(1);
+    dialog.rdgFormatClick();
+    EXPECT_EQ(dialog.txFile->text().toStdString(), folder + "map.eta");
+}
+
+TEST_F(ExportDialogTest, GpxWaypointsOnlyHidesTheAltitudeBox) {
+    dialog.ShowKind(ekGPX);
+    dialog.cbGPXFormat->setCurrentIndex(2);
+    dialog.cbGPXFormatClick();
+    EXPECT_FALSE(dialog.chkAllAlt->isVisibleTo(&dialog));
+    EXPECT_EQ(GetOptions().GPXExportFormat, 2);
+}
+
+TEST_F(ExportDialogTest, ThePictureFilterLabelsTheTiffEntryTiff) {
+    ui->fileAnswers.push_back({});
+    dialog.ShowKind(ekMap);
+    dialog.btChooseClick();
+    ASSERT_EQ(ui->fileRequests.size(), 1u);
+    const std::string filter = ui->fileRequests[0].filter;
+    EXPECT_NE(filter.find("TIFF (*.tif, *.tiff)|*.tiff;*.tif|"), std::string::npos) << filter;
+    EXPECT_EQ(filter.find("GIF (*.tif"), std::string::npos);
+}
+
+TEST_F(ExportDialogTest, Screenshot) {
+    dialog.resize(520, 480);
+    windowShots::SaveShot(dialog, "export_dialog");
+}
+
+} // namespace
