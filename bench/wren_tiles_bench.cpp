@@ -25,14 +25,16 @@ constexpr int MapWidth = 12000;
 constexpr int MapHeight = 9000;
 constexpr double Zoom = 0.5;
 
-QImage MapLikePicture() {
+// Smooth relief tints crossed by contour lines every 40 metres of a made-up
+// height, so that JPEG and the resampling see what a scanned map gives them.
+QImage ReliefPicture() {
     QImage p(MapWidth, MapHeight, QImage::Format_RGB32);
     for (int y = 0; y < MapHeight; ++y) {
         auto* line = reinterpret_cast<QRgb*>(p.scanLine(y));
         for (int x = 0; x < MapWidth; ++x) {
-            QRgb c = ((x / 700 + y / 500) % 3 == 0) ? qRgb(236, 232, 214) : qRgb(214, 232, 196);
-            if ((x * 3 + y * 2) % 97 < 2) c = qRgb(160, 110, 60);
-            line[x] = c;
+            const int height = (x * 7 + y * 5) / 64 + ((x ^ y) & 0x3F) / 16;
+            const int tint = 160 + height % 80;
+            line[x] = height % 40 == 0 ? qRgb(150, 90, 40) : qRgb(tint, 220 - height % 60, 180);
         }
     }
     return p;
@@ -53,7 +55,7 @@ TScaler& Map() {
         s->frame[1] = {double(MapWidth), double(MapWidth)};
         s->frame[2] = {0, 0};
         s->Recalculate();
-        *s->picture = MapLikePicture();
+        *s->picture = ReliefPicture();
         return s;
     }();
     return *scaler;
@@ -92,7 +94,8 @@ void OursTiles(benchmark::State& state) {
     state.counters["tiles"] = static_cast<double>(plan.tiles.size());
 }
 
-// The picture as raw RGB bytes described to GDAL by a VRT with the same calibration.
+// The picture with the same calibration as a tiled GeoTIFF (raw RGB bytes
+// described by a VRT, then translated).
 std::string GdalSource(QTemporaryDir& dir) {
     const QString raw = dir.path() + "/map.rgb";
     QFile file(raw);
@@ -128,7 +131,13 @@ std::string GdalSource(QTemporaryDir& dir) {
     QFile v(dir.path() + "/map.vrt");
     if (!v.open(QIODevice::WriteOnly)) return {};
     v.write(vrt.toUtf8());
-    return (dir.path() + "/map.vrt").toStdString();
+    v.close();
+    // A tiled GeoTIFF, so that each run reads only the blocks under its tile, as ours does.
+    const QString tif = dir.path() + "/map.tif";
+    if (QProcess::execute("gdal_translate", {"-q", "-co", "TILED=YES", dir.path() + "/map.vrt", tif}) != 0)
+        return {};
+    QFile::remove(raw);
+    return tif.toStdString();
 }
 
 void GdalwarpTiles(benchmark::State& state) {
