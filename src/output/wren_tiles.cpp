@@ -1,6 +1,7 @@
 #include "output/wren_tiles.h"
 
 #include "calibration/scaler.h"
+#include "foundation/lang_strings.h"
 #include "foundation/number_format.h"
 #include "foundation/picture_file.h"
 #include "geodesy/semicircle.h"
@@ -215,6 +216,12 @@ TTileExportResult ExportTiles(const TScaler& scaler, const TTilePlan& plan, cons
     const int width = static_cast<int>(plan.widthPixels);
     const int height = static_cast<int>(plan.heightPixels);
     if (width <= 0 || height <= 0) return result;
+    // Tiles are cut from the map picture; a map drawn by the plug-in has none
+    // (and the plug-in is not to be called from several threads).
+    if (scaler.PluginInUse() || !scaler.picture || scaler.picture->isNull()) {
+        result.outcome = platform::TOutcome::Failure(TranslateKey("_no_map"));
+        return result;
+    }
 
     // The workers read their own unzoomed copy of the calibration and a shared,
     // never written, copy of the picture.

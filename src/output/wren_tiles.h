@@ -82,6 +82,7 @@ using TTileShown = std::function<void(const TTile& tile, const QImage& picture)>
 // picture, on `threads` threads (0: every core). The progress counts tile rows
 // and is asked on the calling thread; Stop abandons the tiles being drawn (no
 // file is left for them) and starts no other. extension: the mapFormat setting.
+// Without a map picture (none, or drawn by the plug-in) the outcome is "No map !".
 TTileExportResult ExportTiles(const TScaler& scaler, const TTilePlan& plan, const std::string& folder,
                               const std::string& extension, int threads, platform::TProgress& progress,
                               const TTileShown& shown = {});

@@ -309,3 +309,13 @@ TEST_F(WrenTilesTest, TilesAgreeWithGdalwarpOfTheSameCalibration) {
         EXPECT_GT(psnr, 45.0) << TileFileName(t.west, t.north, t.east, t.south, "png");
     }
 }
+
+TEST_F(WrenTilesTest, NoPictureNoTiles) {
+    const TTilePlan plan = Plan(2.0, 30);
+    *route.Scaler.picture = QImage();
+    const std::string folder = TempFolder();
+    const TTileExportResult r = ExportTiles(route.Scaler, plan, folder, "png", 2, platform::NoProgress());
+    EXPECT_FALSE(r.outcome);
+    EXPECT_EQ(r.outcome.Message(), "No map !");
+    EXPECT_TRUE(Files(folder).empty());
+}

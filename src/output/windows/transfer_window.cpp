@@ -436,6 +436,10 @@ void TfrmTransfert::ExportTiles() {
         }
     } end{*this};
 
+    if (s.PluginInUse()) { // tiles are cut from the map picture
+        ShowError(TranslateKey("_no_map"));
+        return;
+    }
     TPos tl;
     TPos br;
     if (platform::TOutcome area = wren::ChooseTileArea(*document_, viewport_, tl, br); !area) {
