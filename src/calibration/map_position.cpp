@@ -81,7 +81,8 @@ TPos NorthPoint(const TPos& pos, const TScaler& scaler) {
 } // namespace
 
 TScaler& CurrentPositionScaler() {
-    static TScaler current{TScaler::WithoutPlugin{}};
+    // One per thread: tiles are rendered on every core, each thread converting its own positions.
+    thread_local TScaler current{TScaler::WithoutPlugin{}};
     return current;
 }
 

@@ -72,6 +72,6 @@ public:
     bool IsInGridArea(const TScaler& own, const TScaler& target) const;
 };
 
-// The calibration of the last SetSemicircle or GetSemicircle call, which the
+// The calibration of the calling thread's last SetSemicircle or GetSemicircle call, which the
 // distance, bearing and destination of non-metric positions go through.
 TScaler& CurrentPositionScaler();

@@ -458,7 +458,7 @@ void TfrmMain::BuildMenu() {
 
     QAction* mnuWrenGPS = mnuMain->addAction(QStringLiteral("wrenGPS"));
     NameComponent(mnuWrenGPS, "mnuWrenGPS", -1);
-    mnuWrenGPS->setEnabled(false);
+    Connect(mnuWrenGPS, &QAction::triggered, [this] { mnuWrenGPSClick(); });
 
     QMenu* mnuHelp = AddMenu(mnuMain, "mnuHelp", -1, "&?");
     AddItem(mnuHelp, "mnuHelpShortcuts", strid::MenuShortcuts, "&Raccourcis...");

@@ -263,6 +263,8 @@ private:
     bool PutMapUnder(const std::string& fileName, bool& changed);
     void PushUndo(TRoute& before, const std::string& label);
     void OfferImport(const std::string& fileName);
+    // The handheld transfer window; a track read from the handheld replaces the document.
+    void mnuWrenGPSClick();
     std::string ActivePageName() const;
     bool AskPasteOptions(bool& reverse, bool& before);
     // Paste is enabled while the clipboard holds GPX text.

@@ -1,0 +1,124 @@
+#include "output/wren_sync_dir.h"
+
+#include "foundation/trace.h"
+#include "output/wren_options.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace wren {
+
+namespace {
+
+bool Tracing() {
+    return GetWrenOptions().Debug;
+}
+
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string Normalised(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+const char* const kPartnersKey = "Software\\Microsoft\\Windows CE Services\\Partners";
+
+} // namespace
+
+bool IsRelativePath(const std::string& path) {
+    if (path.find(':') != std::string::npos) return false;
+    if (path.rfind("\\\\", 0) == 0) return false;
+    return path.empty() || path[0] != '/';
+}
+
+std::string GetLastDevice(const platform::TPartnerDevices& devices) {
+    const std::string id = devices.LastDevice();
+    if (Tracing()) {
+        qorUtil::Trace("OpenKeyReadOnly('%s') OK\n", "Software\\Microsoft\\Windows CE Services");
+        qorUtil::Trace("ReadString('Last Device') OK = %s\n", id.c_str());
+    }
+    return id;
+}
+
+std::string GetDeviceName(const platform::TPartnerDevices& devices, const std::string& id) {
+    const std::string key = std::string(kPartnersKey) + "\\" + id;
+    if (!devices.HasPartner(id)) {
+        if (Tracing()) qorUtil::Trace("OpenKey('%s') KO\n", key.c_str());
+        return {};
+    }
+    const std::string name = devices.DisplayName(id);
+    if (Tracing()) {
+        qorUtil::Trace("OpenKey('%s') OK\n", key.c_str());
+        qorUtil::Trace("ReadString('DisplayName') OK = %s\n", name.c_str());
+    }
+    return name;
+}
+
+std::string GetDeviceSyncDir(const platform::TPartnerDevices& devices, const std::string& id,
+                             const std::string& documentsFolder) {
+    const std::string key = std::string(kPartnersKey) + "\\" + id + "\\Services\\Synchronization";
+    if (!devices.HasPartner(id)) {
+        if (Tracing()) qorUtil::Trace("OpenKey('%s') KO\n", key.c_str());
+        return {};
+    }
+    std::string path = devices.BriefcasePath(id);
+    if (Tracing()) {
+        qorUtil::Trace("OpenKey('%s') OK\n", key.c_str());
+        qorUtil::Trace("ReadString('Briefcase Path') OK = %s\n", path.c_str());
+    }
+    if (path.empty()) return {};
+    if (IsRelativePath(path)) {
+        if (path[0] == '\\') path[0] = ' ';
+        path = WithSlash(documentsFolder) + Trimmed(path);
+        if (Tracing()) qorUtil::Trace("Added MyDocuments path : %s\n", path.c_str());
+    }
+    return WithSlash(Normalised(path));
+}
+
+std::vector<std::string> InitDeviceList(const platform::TPartnerDevices& devices,
+                                        const std::string& documentsFolder) {
+    std::vector<std::string> ids;
+    const std::vector<std::string> names = devices.DeviceIds();
+    if (Tracing()) {
+        qorUtil::Trace("OpenKeyReadOnly('%s') OK\n", kPartnersKey);
+        qorUtil::Trace("Subkeys count = %d\n", static_cast<int>(names.size()));
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (Tracing()) qorUtil::Trace("subkey #%d : %s\n", static_cast<int>(i), names[i].c_str());
+        if (!GetDeviceSyncDir(devices, names[i], documentsFolder).empty())
+            ids.push_back(names[i]);
+        else if (Tracing())
+            qorUtil::Trace("No Sync Dir for %s : ignored\n", names[i].c_str());
+    }
+    return ids;
+}
+
+int FindDeviceIndex(const std::vector<std::string>& ids, const std::string& id) {
+    const QString wanted = QString::fromStdString(id);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (QString::fromStdString(ids[i]).compare(wanted, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string GetSyncDir(const std::string& folder) {
+    if (Trimmed(folder).empty()) return {};
+    return WithSlash(Normalised(folder)) + "wrenGPS/";
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    return QString::fromStdString(WithSlash(Normalised(a)))
+               .compare(QString::fromStdString(WithSlash(Normalised(b))), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace wren

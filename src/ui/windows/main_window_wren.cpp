@@ -1,0 +1,30 @@
+// The "wrenGPS" menu item: the handheld transfer window on the document, made
+// once and kept for the run.
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "output/windows/transfer_window.h"
+#include "route/route.h"
+#include "route/undo.h"
+#include "ui/windows/main_window.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<TfrmTransfert> frmTransfert; // made on first use, kept while the main window lives
+} // namespace
+
+void TfrmMain::mnuWrenGPSClick() {
+    if (!route) return;
+    if (!frmTransfert) frmTransfert = new TfrmTransfert(this);
+    const TRect viewport = GetVisibleRect();
+    frmTransfert->SetWrenGPS(route.get(), &viewport);
+    if (frmTransfert->exec() != QDialog::Accepted || !frmTransfert->ImportedRoute()) return;
+    PushUndo(*route, LoadStr(strid::UndoWrenImport));
+    *route = *frmTransfert->ImportedRoute();
+    route->Modified = true;
+    if (!route->Points.empty()) route->SetCurrent(route->Points.begin());
+    route->RecalcScreen();
+    route->ComputeDistances();
+    LoadMapPicture();
+    RefreshAfterDocumentChange();
+}

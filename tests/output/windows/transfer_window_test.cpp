@@ -1,0 +1,178 @@
+// The handheld transfer window driven as the user would: the partner list and
+// the specific folder, the route written for the handheld, its tracks read
+// back, the map cut into tiles, and the failures shown in the status line.
+#include "../output_test_support.h"
+
+#include "output/windows/transfer_window.h"
+#include "output/wren_options.h"
+#include "peers.h"
+#include "platform/system_info.h"
+#include "recording_ui.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+
+namespace {
+
+class TransferWindowTest : public OutputTest {
+protected:
+    void SetUp() override {
+        OutputTest::SetUp();
+        GetWrenOptions().SetDefault();
+        AddPoint(100, 100, 300.0f);
+        AddPoint(400, 300, 420.0f);
+        AddPoint(700, 600, 380.0f);
+        sync = TempFolder();
+    }
+    void TearDown() override {
+        window.reset();
+        GetWrenOptions().SetDefault();
+        OutputTest::TearDown();
+    }
+    TfrmTransfert& Window() {
+        if (!window) window = std::make_unique<TfrmTransfert>();
+        return *window;
+    }
+    template <class T> T* Child(const char* name) {
+        T* child = Window().findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    // The specific folder chosen, as typed and left.
+    void UseFolder(const std::string& folder) {
+        Child<QRadioButton>("opSyncDirUser")->setChecked(true);
+        Window().opSyncDirDeviceClick();
+        QLineEdit* edit = Child<QLineEdit>("txUserSyncDir");
+        edit->setText(QString::fromStdString(folder));
+        edit->setModified(true);
+        Window().txUserSyncDirExit();
+    }
+    void Open() {
+        const TRect viewport{0, 0, 600, 500};
+        Window().SetWrenGPS(&route, &viewport);
+    }
+
+    testing_support::ScopedRecordingUi ui;
+    std::unique_ptr<TfrmTransfert> window;
+    std::string sync;
+};
+
+} // namespace
+
+TEST_F(TransferWindowTest, PartnersFromTheProviderAndTheStoredDeviceKept) {
+    QDir().mkpath(QString::fromStdString(platform::ConfigFolder()));
+    WriteBytes(
+        platform::ConfigFolder() + "partners.ini",
+        "[Windows CE Services]\r\nLast Device=B\r\n[Windows CE Services\\Partners]\r\nA=\r\nB=\r\nC=\r\n"
+        "[Windows CE Services\\Partners\\A]\r\nDisplayName=First\r\n"
+        "[Windows CE Services\\Partners\\A\\Services\\Synchronization]\r\nBriefcase Path=" +
+            sync +
+            "a\r\n[Windows CE Services\\Partners\\B]\r\nDisplayName=Second\r\n"
+            "[Windows CE Services\\Partners\\B\\Services\\Synchronization]\r\nBriefcase Path=" +
+            sync + "b\r\n[Windows CE Services\\Partners\\C]\r\nDisplayName=No folder\r\n");
+    // The settings object resolved its file once, when it was first made.
+    const std::string ini = GetWrenOptions().GetIniPath();
+    QDir().mkpath(QFileInfo(QString::fromStdString(ini)).absolutePath());
+    WriteBytes(ini, "[Options]\r\nDevice=Gone\r\n");
+    QComboBox* devices = Child<QComboBox>("cbDevice");
+    ASSERT_EQ(devices->count(), 2);
+    EXPECT_EQ(devices->itemText(1), QStringLiteral("Second"));
+    // The stored partner is no longer paired: the first is shown, the setting kept.
+    EXPECT_EQ(devices->currentIndex(), 0);
+    EXPECT_EQ(GetWrenOptions().Device, "Gone");
+    EXPECT_EQ(Child<QLineEdit>("txDeviceSyncDir")->text().toStdString(), sync + "a/");
+    EXPECT_EQ(Window().GetSyncDir(), sync + "a/wrenGPS/");
+    devices->setCurrentIndex(1);
+    Window().cbDeviceClick();
+    EXPECT_EQ(GetWrenOptions().Device, "B");
+    EXPECT_TRUE(GetWrenOptions().Modified);
+    Window().reject(); // closing saves the modified settings
+    EXPECT_NE(testing_support::ReadBytes(ini).find("Device=B"), std::string::npos);
+}
+
+TEST_F(TransferWindowTest, AnEmptyFolderSettingWritesNothingAnywhere) {
+    UseFolder("");
+    EXPECT_EQ(Window().GetSyncDir(), "");
+    Open();
+    Window().btRouteClick();
+    EXPECT_TRUE(Window().StatusIsError());
+    EXPECT_EQ(Window().StatusText(), "Folder does not exist: ");
+    EXPECT_TRUE(ui->messages.empty()); // nothing offered to create at the root
+}
+
+TEST_F(TransferWindowTest, RouteWrittenThenReadBackAndImported) {
+    UseFolder(sync);
+    // Opening with no Trace folder: the red message, no question.
+    Open();
+    EXPECT_TRUE(Window().StatusIsError());
+    EXPECT_EQ(Window().StatusText(), "Folder does not exist: " + sync + "wrenGPS/Trace/");
+    EXPECT_TRUE(ui->messages.empty());
+
+    ui->answers.push_back(platform::Answer::Yes);
+    Window().btRouteClick();
+    ASSERT_FALSE(Window().StatusIsError()) << Window().StatusText();
+    const std::string prefix = "Route exported to file : " + sync + "wrenGPS/Trace/tr_VMR_z_";
+    EXPECT_EQ(Window().StatusText().rfind(prefix, 0), 0u) << Window().StatusText();
+    QDir().mkpath(QString::fromStdString(sync + "wrenGPS/Trace/sub"));
+
+    Window().btImportRouteClick(Child<QPushButton>("btImportRoute"));
+    EXPECT_FALSE(Window().StatusIsError());
+    EXPECT_EQ(Window().StatusText(), "1 track(s) read from 1 file(s)");
+    EXPECT_TRUE(Child<QComboBox>("cbTracks")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>("btImportClose")->isEnabled());
+    Window().btImportCloseClick();
+    EXPECT_EQ(Window().result(), QDialog::Accepted);
+    ASSERT_NE(Window().ImportedRoute(), nullptr);
+    EXPECT_EQ(Window().ImportedRoute()->Points.size(), 3u);
+}
+
+TEST_F(TransferWindowTest, FailuresShowInRed) {
+    UseFolder(sync);
+    Open();
+    QDir().mkpath(QString::fromStdString(sync + "wrenGPS"));
+    // A Trace folder that takes no file: the writer's failure is shown, not "Route exported".
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self"), QString::fromStdString(sync + "wrenGPS/Trace")));
+    Window().btRouteClick();
+    EXPECT_TRUE(Window().StatusIsError());
+    EXPECT_EQ(Window().StatusText().find("Route exported"), std::string::npos);
+
+    QFile::remove(QString::fromStdString(sync + "wrenGPS/Trace"));
+    QDir().mkpath(QString::fromStdString(sync + "wrenGPS/Trace"));
+    WriteBytes(sync + "wrenGPS/Trace/a.txt", "nothing a reader takes\r\n");
+    WriteBytes(sync + "wrenGPS/Trace/b.txt", "nor this\r\n");
+    Open();
+    EXPECT_TRUE(Window().StatusIsError());
+    EXPECT_EQ(Window().StatusText(), "No track found from 2 file(s)");
+
+    route.Scaler.Reset();
+    Window().btMapClick();
+    EXPECT_EQ(Window().StatusText(), "Non geographical calibration, map generation is not possible");
+}
+
+TEST_F(TransferWindowTest, MapTilesAreMadeInTheMapsFolder) {
+    UseFolder(sync); // the window loads the settings as it is made
+    GetWrenOptions().DallesHeightPixels = 30;
+    GetWrenOptions().mapFormat = "png";
+    QDir().mkpath(QString::fromStdString(sync + "wrenGPS/Trace"));
+    Open();
+    Child<QComboBox>("cbZoom")->setCurrentIndex(10); // 100 %
+    ui->answers.push_back(platform::Answer::Yes);
+    Window().resize(531, 559);
+    Window().btMapClick();
+    EXPECT_EQ(Window().StatusText(), "Ok.");
+    EXPECT_DOUBLE_EQ(route.Scaler.zoom, 1.0);
+    const QStringList tiles = QDir(QString::fromStdString(sync + "wrenGPS/Maps")).entryList(QDir::Files);
+    EXPECT_FALSE(tiles.isEmpty());
+    for (const QString& t : tiles)
+        EXPECT_TRUE(t.endsWith(QStringLiteral(".PNG")) || t.endsWith(QStringLiteral(".png")))
+            << t.toStdString();
+    EXPECT_FALSE(Window().TilePreview().isNull());
+}

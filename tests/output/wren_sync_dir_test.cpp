@@ -1,0 +1,85 @@
+#include "output/wren_options.h"
+#include "output/wren_sync_dir.h"
+
+#include "../foundation/settings_test_folder.h"
+#include "peers.h"
+#include "platform/ini_file.h"
+
+#include <gtest/gtest.h>
+
+using namespace wren;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+
+TEST(WrenSyncDir, RelativePathsAreThoseWithoutDriveNetworkOrRoot) {
+    struct Case {
+        const char* path;
+        bool relative;
+    } cases[] = {{"\\Sync\\PDA", true},
+                 {"Sync", true},
+                 {"D:\\Sync", false},
+                 {"\\\\server\\share", false},
+                 {"/media/u/CARD", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IsRelativePath(c.path), c.relative) << c.path;
+}
+
+TEST(WrenSyncDir, PartnerFoldersAndTheDeviceList) {
+    const std::string root = TempFolder();
+    WriteBytes(root + "p.ini", "[Windows CE Services\\Partners]\r\n1=\r\n2=\r\n3=\r\n4=\r\n"
+                               "[Windows CE Services\\Partners\\1\\Services\\Synchronization]\r\n"
+                               "Briefcase Path=\\Sync\\PDA\r\n"
+                               "[Windows CE Services\\Partners\\2\\Services\\Synchronization]\r\n"
+                               "Briefcase Path=D:\\Sync\r\n"
+                               "[Windows CE Services\\Partners\\3\\Services\\Synchronization]\r\n"
+                               "Briefcase Path=\\\\server\\share\r\n");
+    const platform::TPartnerDevices devices(root + "p.ini", {});
+    const std::string docs = "/home/u/Documents/";
+    EXPECT_EQ(GetDeviceSyncDir(devices, "1", docs), "/home/u/Documents/Sync/PDA/");
+    EXPECT_EQ(GetDeviceSyncDir(devices, "2", docs), "D:/Sync/");
+    EXPECT_EQ(GetDeviceSyncDir(devices, "3", docs), "//server/share/");
+    EXPECT_EQ(GetDeviceSyncDir(devices, "4", docs), "");
+    EXPECT_EQ(GetDeviceSyncDir(devices, "9", docs), "");
+    const std::vector<std::string> ids = InitDeviceList(devices, docs);
+    EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(FindDeviceIndex(ids, "2"), 1);
+    EXPECT_EQ(FindDeviceIndex({"Abc"}, "aBC"), 0);
+    EXPECT_EQ(FindDeviceIndex(ids, "7"), -1);
+}
+
+TEST(WrenSyncDir, HandheldFolderInsideTheSyncFolderAndNeverAtTheRoot) {
+    EXPECT_EQ(GetSyncDir("/home/u/Sync"), "/home/u/Sync/wrenGPS/");
+    EXPECT_EQ(GetSyncDir("/home/u/Sync/"), "/home/u/Sync/wrenGPS/");
+    EXPECT_EQ(GetSyncDir("D:\\Sync\\"), "D:/Sync/wrenGPS/");
+    // An empty setting would name "/wrenGPS/" at the root of the file system.
+    EXPECT_EQ(GetSyncDir(""), "");
+    EXPECT_EQ(GetSyncDir("  "), "");
+}
+
+TEST(WrenSyncDir, SameFolderIgnoresCaseAndTrailingSeparator) {
+    EXPECT_TRUE(SameFolder("c:\\data", "C:\\Data\\"));
+    EXPECT_FALSE(SameFolder("/data/a", "/data/b"));
+}
+
+TEST(WrenOptions, KeysDefaultsAndFile) {
+    SettingsTestFolder folder;
+    TWrenOptions options;
+    EXPECT_EQ(options.mapFormat, "jpg");
+    EXPECT_EQ(options.DallesHeightPixels, 200);
+    EXPECT_DOUBLE_EQ(options.DallesHeightDegrees, 0.005);
+    EXPECT_FALSE(options.UseUserSyncDir);
+    options.UserSyncDir = "/home/u/Sync";
+    options.UseUserSyncDir = true;
+    options.Device = "2222";
+    options.DallesHeightDegrees = 0.0025;
+    ASSERT_TRUE(options.Save());
+    const std::string ini = options.GetIniPath();
+    EXPECT_NE(ini.find("wrenvmr.ini"), std::string::npos);
+    EXPECT_EQ(platform::ReadProfileString(ini, "Options", "UserSyncDir", ""), "/home/u/Sync");
+    EXPECT_EQ(platform::ReadProfileString(ini, "Options", "UseUserSyncDir", ""), "1");
+    EXPECT_EQ(platform::ReadProfileString(ini, "Options", "DallesHeightDegrees", ""), "0.0025");
+    TWrenOptions again;
+    again.Load();
+    EXPECT_EQ(again.Device, "2222");
+    EXPECT_DOUBLE_EQ(again.DallesHeightDegrees, 0.0025);
+}

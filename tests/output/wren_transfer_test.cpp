@@ -1,0 +1,91 @@
+#include "output/wren_transfer.h"
+
+#include "output/wren_area.h"
+#include "output_test_support.h"
+#include "peers.h"
+
+#include <QDir>
+
+using namespace wren;
+using testing_support::TempFolder;
+
+namespace {
+const QDateTime kApril15(QDate(2013, 4, 15), QTime(9, 30, 5));
+} // namespace
+
+TEST_F(OutputTest, RouteFileNamesCarryTagDateAndTime) {
+    route.FileName.clear();
+    EXPECT_EQ(RouteFileName(route, kApril15), "tr_VMR_z_20130415093005.txt");
+    route.FileName = "/home/u/Tour du lac.vmr";
+    route.Name = "Tour du lac";
+    EXPECT_EQ(RouteFileName(route, kApril15), "tr_TOU_z_20130415093005.txt");
+    route.Name = "é-a b";
+    EXPECT_EQ(RouteFileName(route, kApril15), "tr_E-A_z_20130415093005.txt");
+}
+
+TEST_F(OutputTest, ExportedRoutesAreReadBackAsTracksAndSubFoldersAreNoFiles) {
+    AddPoint(100, 100, 300.0f);
+    AddPoint(400, 300, 420.0f);
+    AddPoint(700, 600, 380.0f);
+    const std::string folder = TempFolder();
+    TGPSFile gps;
+    const auto written = ExportRoute(gps, route, folder, kApril15);
+    ASSERT_TRUE(written) << written.Message();
+    EXPECT_EQ(written.Value(), folder + "tr_VMR_z_20130415093005.txt");
+    QDir().mkpath(QString::fromStdString(folder + "older.txt"));
+    const std::vector<std::string> files = ListTrackFiles(folder);
+    ASSERT_EQ(files, std::vector<std::string>{written.Value()});
+    std::vector<std::string> told;
+    TGPSFile back;
+    ReadTrackFiles(back, files, &route.Scaler, [&](const std::string& f) { told.push_back(f); });
+    EXPECT_EQ(told, files);
+    ASSERT_EQ(back.tracks.size(), 1u);
+    EXPECT_EQ(back.tracks[0].points.size(), 3u);
+    EXPECT_EQ(TrackEntries(back).size(), 1u);
+}
+
+TEST_F(OutputTest, AWriterFailureIsAFailure) {
+    AddPoint(100, 100);
+    TGPSFile gps;
+    // A folder nobody can create files in, whoever runs the test.
+    const auto written = ExportRoute(gps, route, "/proc/self/", kApril15);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(written.Message().empty());
+}
+
+TEST(WrenTracks, UnnamedTracksAreListedAsUntitled) {
+    TGPSFile gps;
+    gps.tracks.resize(2);
+    gps.tracks[0].name = "Morning";
+    EXPECT_EQ(TrackEntries(gps), (std::vector<std::string>{"Morning", "<untitled>"}));
+}
+
+TEST(WrenZoom, ScalesGroupTheirDigits) {
+    EXPECT_EQ(ZoomScaleText(1.0), "1/ 25 000");
+    EXPECT_EQ(ZoomScaleText(0.001), "1/ 25 000 000");
+    EXPECT_EQ(ZoomScaleText(0.5), "1/ 50 000");
+    EXPECT_EQ(ZoomScaleText(100.0), "1/ 250");
+}
+
+TEST_F(OutputTest, BestZoomMatchesTheViewPixelsAndAreaFollowsTheRoute) {
+    // One metre per picture pixel: tiles of 0.005 degree (556 m) in 200 pixels
+    // are 2.78 m a pixel at 100 %; the nearest item to 1 m is 100 % (2.78 m).
+    route.Scaler.zoom = 1.0;
+    EXPECT_EQ(ChooseBestZoom(route.Scaler, 0.005, 200), 10);
+    EXPECT_NEAR(ComputeNominalPixelSize(route.Scaler, 0.005, 200), 2.78, 0.01);
+    // Zoomed out to 1 %, a view pixel is 100 m: "1 %" tiles are 278 m a pixel,
+    // "2.5 %" 111 m: the second is nearer.
+    route.Scaler.zoom = 0.01;
+    route.Scaler.Recalculate();
+    EXPECT_EQ(ChooseBestZoom(route.Scaler, 0.005, 200), 5);
+    route.Scaler.zoom = 1.0;
+    route.Scaler.Recalculate();
+
+    AddPoint(100, 100);
+    AddPoint(300, 200);
+    TPos tl;
+    TPos br;
+    ASSERT_TRUE(ChooseTileArea(route, TRect{0, 0, 500, 400}, tl, br));
+    EXPECT_NEAR(tl.x, 400100 - 10, 1e-6); // widened by 5 % each side
+    EXPECT_NEAR(br.y, 5000800 - 5, 1e-6);
+}
