@@ -128,8 +128,10 @@ def check_string_numbers(repo, errors, warnings):
                 for n in found:
                     if n in numbers:
                         found_in_file.append(f"{rel}:{number}: bare string number {n}; use its name in foundation/string_ids.h")
+                # A constant that holds a text's number by name; a time-out or a count that
+                # happens to equal a string number is not one.
                 for m in NAMED_CONSTANT.finditer(code):
-                    if int(m.group(2)) in numbers and re.match(r"(Str|Msg|k)[A-Z]", m.group(1)):
+                    if int(m.group(2)) in numbers and re.match(r"(Str|Msg)[A-Z]|k\w*(Str|Msg|Text|Caption|Message|Label)", m.group(1)):
                         found_in_file.append(f"{rel}:{number}: {m.group(1)} names string number {m.group(2)} again; "
                                         "use its name in foundation/string_ids.h")
 

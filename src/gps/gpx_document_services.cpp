@@ -1,5 +1,7 @@
 #include "gps/gpx_document_services.h"
 
+#include "gps/aprs_symbols.h"
+
 #include "gps/gpx_document.h"
 
 bool TGpxDocumentServices::ReadGPXDocument(TRoute& document, const std::string& fileName,
@@ -7,10 +9,11 @@ bool TGpxDocumentServices::ReadGPXDocument(TRoute& document, const std::string& 
     return ::ReadGPXDocument(document, fileName, calibrationOnly);
 }
 
-bool TGpxDocumentServices::IsAPRSAreaSymbol(int) const {
-    return false;
+bool TGpxDocumentServices::IsAPRSAreaSymbol(int symbol) const {
+    return symbol >= 0 && symbol <= 0xFFFF && ::IsAPRSAreaSymbol(static_cast<std::uint16_t>(symbol));
 }
 
-std::string TGpxDocumentServices::GetAPRSSymbolCode(int) const {
-    return {};
+std::string TGpxDocumentServices::GetAPRSSymbolCode(int symbol) const {
+    if (symbol < 0 || symbol > 0xFFFF) return {};
+    return ::GetAPRSSymbolCode(static_cast<std::uint16_t>(symbol));
 }

@@ -11,7 +11,7 @@ TEST(AprsOverlay, OnlyAlternateSymbolsWithAnOverlayCodeTakeOne) {
     const struct {
         int symbol;
         bool allowed;
-    } cases[] = {{166, true}, {133, false}, {5, false}, {99, false}, {102, true}, {165, true}};
+    } cases[] = {{166, true}, {133, false}, {5, false}, {99, false}, {102, true}, {164, true}, {165, false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsAPRSOverlayAllowed(c.symbol, services.GetAPRSSymbolCode(c.symbol)), c.allowed)
             << c.symbol << " " << services.GetAPRSSymbolCode(c.symbol);

@@ -215,7 +215,7 @@ void TfrmRTPosition::FormShow() {
         ErrorState();
         return;
     }
-    txPosition->setText(QString::fromStdString(LoadStr(strid::LiveWaitingForData)));
+    txPosition->setText(QString::fromStdString(LoadStr(strid::WaitingForData)));
     timerRTTimer();
     timerRT->start();
     btReccordClick();
