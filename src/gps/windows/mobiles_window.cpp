@@ -1,5 +1,7 @@
 #include "gps/windows/mobiles_window.h"
 
+#include "gps/windows/mobile_list_delegate.h"
+
 #include "foundation/c_format.h"
 #include "foundation/options.h"
 #include "foundation/services/main_window_services.h"
@@ -113,6 +115,8 @@ TfrmMobiles::TfrmMobiles(QWidget* parent) : TDialogBase(parent, "frmMobiles", -1
     lvMobiles_->setColumnWidth(2, 40);
     lvMobiles_->headerItem()->setTextAlignment(1, Qt::AlignRight);
     lvMobiles_->header()->setSectionsClickable(true);
+    lvMobiles_->setItemDelegate(
+        new TMobileListDelegate([this]() -> const TRoute* { return document_; }, kDataRole, lvMobiles_));
     layout->addWidget(lvMobiles_, 1);
 
     auto* panMobile = Named(new QWidget(this), "panMobile");

@@ -5,6 +5,7 @@
 #include "gps/agw_client.h"
 #include "gps/aprs_sources.h"
 #include "gps/files/gps_data.h"
+#include "gps/windows/mobile_list_delegate.h"
 #include "gps/windows/mobiles_window.h"
 #include "recording_ui.h"
 #include "route/route.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QImage>
 #include <QLabel>
 #include <QTimer>
 #include <QTreeWidget>
@@ -139,6 +141,36 @@ TEST_F(MobilesWindowTest, ASymbolBeyondThePicturesIsNoSymbol) {
     Poll(1);
     ASSERT_EQ(document.Mobiles.size(), 1u);
     EXPECT_EQ(document.Mobiles[0].Symbol, kNoSymbol);
+}
+
+TEST(MobileListDelegate, AreaObjectsAndOverlaysAreDrawnAsOnTheMap) {
+    const struct {
+        int symbol;
+        bool asOnTheMap;
+    } cases[] = {{5, false},           {102, false}, {100 + 'l' - 33, true}, {100 + 'm' - 33, true},
+                 {0x4100 | 102, true}, {-1, false},  {0x10000, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TMobileListDelegate::DrawnAsOnTheMap(c.symbol), c.asOnTheMap) << c.symbol;
+}
+
+TEST_F(MobilesWindowTest, AnOverlaySymbolIsDrawnInTheListAsOnTheMap) {
+    TImageList images;
+    images.Width = images.Height = 16;
+    images.Images.assign(200, QImage(16, 16, QImage::Format_ARGB32));
+    for (QImage& image : images.Images)
+        image.fill(QColor(200, 40, 40));
+    const platform::TScopedHook<const TImageList> installed(AprsSymbolImages(), &images);
+    // The same symbol, once plain and once with the overlay "A".
+    script = {Report("PLAIN", 48.9, 2.1, "", 102), Report("OVERLAY", 48.8, 2.2, "", 0x4100 | 102)};
+    Poll(2);
+    ASSERT_EQ(window.List()->topLevelItemCount(), 2);
+    window.List()->resize(300, 200);
+    const QImage shot = window.List()->viewport()->grab().toImage();
+    const auto iconOf = [&](int row) {
+        const QRect line = window.List()->visualItemRect(window.List()->topLevelItem(row));
+        return shot.copy(QRect(line.left(), line.top(), 22, line.height()));
+    };
+    EXPECT_NE(iconOf(0), iconOf(1)) << "the overlay's character is drawn over the picture";
 }
 
 TEST_F(MobilesWindowTest, AFailingSourceIsShownAndPollingGoesOn) {
