@@ -34,9 +34,12 @@ tail -n 1 <<<"$scan"
 
 # Under CI, line tables only (-g1): backtraces and sanitizer reports keep files and
 # lines, and a test source compiles in about two thirds of the time of full -g.
+# -O1 compiles a source in about 85 % of the time of -O2 (gcc and clang alike),
+# which keeps the whole command within its time on a two-core machine; the
+# program itself is built by scripts/run.sh at -O2.
 ci_flags=()
-[ -z "$CI" ] || ci_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+[ -z "$CI" ] || ci_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
 
 step "build"
 configure "$TOP/build/release" "${ci_flags[@]}"
