@@ -53,3 +53,9 @@ TComShare* GetComShare() {
     static TComShare share;
     return &share;
 }
+
+const std::vector<int>& TComShare::BaudRates() {
+    static const std::vector<int> rates = {130,  300,   600,   1200,  2400,  4800,
+                                           9600, 14400, 19200, 38400, 57600, 115200};
+    return rates;
+}

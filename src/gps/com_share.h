@@ -23,6 +23,8 @@ public:
     TCommPort* GetPort(const std::string& name, int baud);
     // The 19 names COM1 to COM19, whatever is open.
     void GetPortNames(std::vector<std::string>& names);
+    // The rates the port lists offer, slowest first.
+    static const std::vector<int>& BaudRates();
     void FillPortNames(std::vector<std::string>& names) { GetPortNames(names); }
 
 private:

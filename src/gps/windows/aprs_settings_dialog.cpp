@@ -28,9 +28,6 @@
 
 namespace {
 
-const char* const kBaudRates[] = {"130",  "300",   "600",   "1200",  "2400",  "4800",
-                                  "9600", "14400", "19200", "38400", "57600", "115200"};
-
 QString Text(int id) {
     return QString::fromStdString(LoadStr(id));
 }
@@ -41,8 +38,8 @@ std::string SymbolCode(int symbol) {
 }
 
 void FillRates(QComboBox* box) {
-    for (const char* rate : kBaudRates)
-        box->addItem(QString::fromLatin1(rate));
+    for (int rate : TComShare::BaudRates())
+        box->addItem(QString::number(rate));
 }
 
 void Select(QComboBox* box, const QString& text) {

@@ -40,9 +40,6 @@
 
 namespace {
 
-const char* const kBaudRates[] = {"130",  "300",   "600",   "1200",  "2400",  "4800",
-                                  "9600", "14400", "19200", "38400", "57600", "115200"};
-
 QString Text(int id) {
     return QString::fromStdString(LoadStr(id));
 }
@@ -144,8 +141,8 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
                     0);
     cbCOM = Named(new QComboBox, "cbCOM");
     cbBaud = Named(new QComboBox, "cbBaud");
-    for (const char* rate : kBaudRates)
-        cbBaud->addItem(QString::fromLatin1(rate));
+    for (int rate : TComShare::BaudRates())
+        cbBaud->addItem(QString::number(rate));
     cbBaud->setCurrentIndex(-1);
     btAutoPort = Named(new QPushButton(QStringLiteral("&Auto")), "btAutoPort");
     chkUSB = Named(new QCheckBox(QStringLiteral("USB")), "chkUSB");
