@@ -82,6 +82,7 @@ void TGPSGarmin::InitProtocols(const TStatus& status) {
     if (status) status("Product data received...");
     std::vector<Protocol_Data_Type>& list = garmin::ProtocolList();
     list.clear();
+    sendsProtocolArray_ = false;
     try {
         for (int i = 0;; ++i) {
             if (i == kMaxProtocolWait) throw TGPSMessage::EGPSMessageError(gps_error::TimeOut);
@@ -90,6 +91,7 @@ void TGPSGarmin::InitProtocols(const TStatus& status) {
             Receive(array);
             if (array.id == garmin::Pid_Protocol_Array) {
                 list = garmin::ReadProtocolArray(array.data);
+                sendsProtocolArray_ = true;
                 GpsTrace("OK! Protocol array received\n");
                 if (status) status("Protocol array received :");
                 break;
@@ -149,7 +151,9 @@ bool TGPSGarmin::GetProductData(int& productId, std::string& version, std::strin
                productId = data.productId;
                version = qorUtil::FormatC("%.2f", data.SoftwareVersion());
                description = data.description;
-               if (!port) { // a USB unit sends its protocol array after its product data
+               // A unit that sent its protocol array during the negotiation sends it again after
+               // every product data (always on USB); left unread, it would answer the next command.
+               if (!port || sendsProtocolArray_) {
                    try {
                        TGRMMessage array(garmin::Pid_Protocol_Array);
                        Receive(array);

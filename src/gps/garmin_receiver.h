@@ -62,7 +62,8 @@ private:
                                 const std::function<void()>& body);
 
     std::unique_ptr<TGRMUsb> usb_;
-    std::unique_ptr<TGPS> nmea_; // the NMEA delegate
+    std::unique_ptr<TGPS> nmea_;      // the NMEA delegate
+    bool sendsProtocolArray_ = false; // learnt by the last negotiation
 };
 
 // Lets TGPS::Create(0) make Garmin receivers.

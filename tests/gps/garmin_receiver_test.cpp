@@ -74,6 +74,25 @@ TEST_F(GarminReceiver, ProductDataAndProtocolArray) {
     EXPECT_TRUE(garmin::HasProtocol('A', 301));
 }
 
+// A serial unit follows its product data with its protocol array every time it
+// is asked: the array must be read, or it stands in the way of the next transfer.
+TEST_F(GarminReceiver, ProductDataThenTransfersOnOneLink) {
+    fake.tracks = {{99, rec::D310("LOG")}, {34, rec::D301(45.0, 5.0, 200.0f, 1000000000u, true)}};
+    fake.waypoints = {{35, rec::D108("ALPHA", 48.5, 11.25, 100.0f, "")}};
+    Start();
+    int id = 0;
+    std::string version, description;
+    ASSERT_TRUE(gps.GetProductData(id, version, description)) << errors[0];
+    std::vector<TGPSTrack> tracks;
+    ASSERT_TRUE(gps.getLog(tracks).Ok()) << errors[0];
+    EXPECT_EQ(tracks.size(), 1u);
+    ASSERT_TRUE(gps.GetProductData(id, version, description)) << errors[0];
+    std::vector<TGPSWayPoint> w;
+    ASSERT_TRUE(gps.ReadWaypoints(w).Ok()) << errors[0];
+    EXPECT_EQ(w.size(), 1u);
+    EXPECT_EQ(fake.NaksReceived(), 0);
+}
+
 TEST_F(GarminReceiver, BuiltInTableWithoutProtocolArray) {
     fake.protocols.clear();
     fake.productId = 111;

@@ -1,8 +1,11 @@
-// The transfer dialog offscreen: the simulator and a Magellan unit on a
-// pseudo-terminal driven through its buttons, the document accepted with one
+// The transfer dialog offscreen: the simulator, and Garmin and Magellan units on
+// pseudo-terminals, driven through its buttons; the document accepted with one
 // undo entry, the drive list following the mounted volumes, the automatic port
 // search, and every control but Stop disabled while a receiver works.
 #include "../../support/recording_ui.h"
+#include "../garmin_fake.h"
+#include "../garmin_fake_records.h"
+#include "../garmin_test_support.h"
 #include "../gps_document_support.h"
 #include "../gps_link_support.h"
 #include "foundation/options.h"
@@ -10,6 +13,7 @@
 #include "foundation/string_table.h"
 #include "gps/com_share.h"
 #include "gps/comm_port.h"
+#include "gps/garmin_receiver.h"
 #include "gps/gps_simulator.h"
 #include "gps/mgn_message.h"
 #include "gps/receiver_drives.h"
@@ -24,17 +28,22 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
 namespace {
 
+using gps_link_test::TFakeGarmin;
 using gps_link_test::TFakeMagellan;
 using gps_link_test::TFastClock;
+using gps_link_test::TGarminPacket;
+namespace rec = gps_link_test::garmin_records;
 using testing_support::ScopedRecordingUi;
 
 std::vector<std::string> Lines(const QListWidget& list) {
@@ -210,6 +219,16 @@ TEST_F(GpsTransferDialog, ClosingWithDataAsksWhetherToAcceptThem) {
 
 class GpsTransferMagellan : public GpsTransferDialog {
 protected:
+    // Starts the unit, on COM2 at 4800 baud, and opens the dialog on it.
+    TfrmGPS& OpenOn(TFakeMagellan& fake) {
+        fake.Start();
+        TMGNMessage::Initialized() = false;
+        SetSerialDevicePath(2, fake.Path());
+        GetOptions().DefaultGPSPort = "COM2";
+        GetOptions().DefaultGPSBaud = 4800;
+        GetOptions().DefaultGPSUSB = false;
+        return Open(1);
+    }
     TFastClock clock{10};
 };
 
@@ -217,13 +236,7 @@ TEST_F(GpsTransferMagellan, InfoReadAndSendThroughTheDialog) {
     TFakeMagellan fake;
     fake.trackBodies = {"PMGNTRK,4500.000,N,00300.000,E,00100,M,120000.00,A,,010203",
                         "PMGNTRK,4500.100,N,00300.100,E,00110,M,120100.00,A,,010203"};
-    fake.Start();
-    TMGNMessage::Initialized() = false;
-    SetSerialDevicePath(2, fake.Path());
-    GetOptions().DefaultGPSPort = "COM2";
-    GetOptions().DefaultGPSBaud = 4800;
-    GetOptions().DefaultGPSUSB = false;
-    TfrmGPS& d = Open(1);
+    TfrmGPS& d = OpenOn(fake);
     ASSERT_EQ(d.cbCOM->currentText(), QStringLiteral("COM2"));
     ASSERT_EQ(d.cbBaud->currentText(), QStringLiteral("4800"));
 
@@ -246,6 +259,39 @@ TEST_F(GpsTransferMagellan, InfoReadAndSendThroughTheDialog) {
     for (const std::string& body : fake.Received())
         routeSent = routeSent || body.rfind("PMGNRTE", 0) == 0;
     EXPECT_TRUE(routeSent);
+    fake.Stop();
+}
+
+TEST_F(GpsTransferMagellan, ReadWaypointsAndReinitThroughTheDialog) {
+    TFakeMagellan fake;
+    fake.waypointBodies = {"PMGNWPL,4509.000,N,00300.000,E,0000100,M,ALPHA,first point,a",
+                           "PMGNWPL,4509.100,N,00300.100,E,0000120,M,BRAVO,,a"};
+    TfrmGPS& d = OpenOn(fake);
+
+    d.btReadWaypoints->click();
+    ASSERT_EQ(d.GpsData()->waypoints.size(), 2u) << Status();
+    EXPECT_EQ(d.GpsData()->waypoints[0].name, "ALPHA");
+    EXPECT_EQ(d.GpsData()->waypoints[0].comment, "first point");
+    EXPECT_NEAR(SemicirclesToDegrees(d.GpsData()->waypoints[1].position.lat), 45.151667, 1e-5);
+    EXPECT_TRUE(d.btOk->isEnabled());
+
+    // A Magellan unit cannot be switched off: the button starts the link again.
+    const auto handons = [&] {
+        const std::vector<std::string> sent = fake.Received();
+        return std::count(sent.begin(), sent.end(), std::string("PMGNCMD,HANDON"));
+    };
+    ASSERT_EQ(d.btPowerOff->text(), QStringLiteral("Reinit"));
+    const auto before = handons();
+    d.btPowerOff->click();
+    EXPECT_EQ(handons(), before + 1);
+    EXPECT_TRUE(d.pageGPS->isEnabled());
+
+    d.btOk->click();
+    std::vector<std::string> balises;
+    for (const TWayPoint& b : doc.BaliseSets.front().Points)
+        balises.push_back(b.Name);
+    EXPECT_EQ(balises, (std::vector<std::string>{"ALPHA", "BRAVO"}));
+    EXPECT_EQ(undo.Count(), 1u);
     fake.Stop();
 }
 
@@ -284,6 +330,173 @@ TEST_F(GpsTransferMagellan, AutomaticSearchFindsTheUnitAndStopEndsIt) {
     EXPECT_EQ(Status(), LoadStr(strid::GpsNoneFound));
     EXPECT_EQ(d.cbCOM->currentText(), QStringLiteral("COM1"));
     EXPECT_EQ(d.cbBaud->currentText(), QStringLiteral("300"));
+}
+
+// A Garmin unit on a pseudo-terminal, on COM2, with D108 waypoints and A301 tracks.
+class GpsTransferGarmin : public GpsTransferDialog {
+protected:
+    void SetUp() override {
+        GpsTransferDialog::SetUp();
+        InstallGarminReceiver();
+        fake.protocols = rec::EtrexProtocols();
+    }
+    void TearDown() override {
+        dialog.reset();
+        fake.Stop();
+        TGPS::SetGarminFactory(nullptr);
+        GpsTransferDialog::TearDown();
+    }
+    TfrmGPS& OpenOnFake() {
+        fake.Start();
+        SetSerialDevicePath(2, fake.Path());
+        GetOptions().DefaultGPSPort = "COM2";
+        GetOptions().DefaultGPSBaud = 9600;
+        GetOptions().DefaultGPSUSB = false;
+        return Open(0);
+    }
+    // The records of a point of the document's map, in degrees.
+    std::pair<double, double> Degrees(double x, double y) {
+        const TSemicircle p = At(x, y);
+        return {SemicirclesToDegrees(p.lat), SemicirclesToDegrees(p.lon)};
+    }
+    // The packets the unit received after the last product request, stopping it.
+    std::vector<TGarminPacket> SentSinceProductRequest() {
+        std::vector<TGarminPacket> sent = fake.Received();
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < sent.size(); ++i)
+            if (sent[i].id == 254) last = i + 1;
+        sent.erase(sent.begin(), sent.begin() + static_cast<long>(last));
+        return sent;
+    }
+    static std::vector<int> Ids(const std::vector<TGarminPacket>& packets) {
+        std::vector<int> ids;
+        for (const TGarminPacket& p : packets)
+            ids.push_back(p.id);
+        return ids;
+    }
+
+    TFastClock clock{10};
+    const garmin_test::ScopedProtocols keep{""};
+    TFakeGarmin fake;
+};
+
+TEST_F(GpsTransferGarmin, InfoLogAndWaypointsReadAndAccepted) {
+    const auto [latA, lonA] = Degrees(0, 0);
+    const auto [latB, lonB] = Degrees(300, 400);
+    const auto [latW, lonW] = Degrees(100, 100);
+    const std::uint32_t t0 = 1000000000u; // seconds since 1989-12-31 UTC
+    fake.tracks = {{99, rec::D310("ACTIVE LOG")},
+                   {34, rec::D301(latA, lonA, 500.0f, t0, true)},
+                   {34, rec::D301((latA + latB) / 2, (lonA + lonB) / 2, 510.0f, t0 + 60, false)},
+                   {34, rec::D301(latB, lonB, 520.0f, t0 + 120, false)}};
+    fake.waypoints = {{35, rec::D108("ALPHA", latW, lonW, 505.0f, "spring")},
+                      {35, rec::D108("BRAVO", latB, lonB, 520.0f, "")}};
+    TfrmGPS& d = OpenOnFake();
+    EXPECT_EQ(d.btPowerOff->text().toStdString(), LoadStr(strid::ButtonPowerOff));
+
+    d.btTest->pressed();
+    const std::vector<std::string> info = Lines(*d.liStatus);
+    ASSERT_GE(info.size(), 3u) << Status();
+    EXPECT_EQ(
+        std::vector<std::string>(info.end() - 3, info.end()),
+        (std::vector<std::string>{"GPS = eTrex Vista Software Version 3.30", "Version = 3.30", "ID = 304"}));
+
+    d.btGetTrack->click();
+    ASSERT_EQ(d.GpsData()->tracks.size(), 1u) << Status();
+    EXPECT_EQ(d.GpsData()->tracks[0].name, "ACTIVE LOG");
+    EXPECT_EQ(d.GpsData()->tracks[0].points.size(), 3u);
+    EXPECT_EQ(d.cbTracks->count(), 1);
+    const QDate day = QDateTime(QDate(1989, 12, 31), QTime(0, 0), Qt::UTC).addSecs(t0).date();
+    EXPECT_EQ(d.dtpFiltre->date(), day);
+
+    d.btReadWaypoints->click();
+    ASSERT_EQ(d.GpsData()->waypoints.size(), 2u) << Status();
+    EXPECT_EQ(d.GpsData()->waypoints[0].name, "ALPHA");
+    EXPECT_EQ(d.GpsData()->waypoints[0].comment, "spring");
+    EXPECT_EQ(d.GpsData()->tracks.size(), 1u) << "reading waypoints keeps the track read";
+
+    d.btOk->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(undo.Count(), 1u);
+    ASSERT_GE(doc.Points.size(), 2u);
+    EXPECT_NEAR(doc.Points.front().Pos.x, 0.0, 1.0);
+    EXPECT_NEAR(doc.Points.front().Pos.y, 0.0, 1.0);
+    EXPECT_NEAR(doc.Points.back().Pos.x, 300.0, 1.0);
+    EXPECT_NEAR(doc.Points.back().Pos.y, 400.0, 1.0);
+    // Each waypoint is in the document, as a balise or merged into the route.
+    for (const std::string name : {"ALPHA", "BRAVO"}) {
+        bool found = false;
+        for (const TWayPoint& p : doc.Points)
+            found = found || p.Name == name;
+        for (const TWayPoint& b : doc.BaliseSets.front().Points)
+            found = found || b.Name == name;
+        EXPECT_TRUE(found) << name;
+    }
+}
+
+TEST_F(GpsTransferGarmin, LogWaypointsAndRouteSentThenPowerOff) {
+    TWayPoint balise = PointAt(150, 200, 100.0f);
+    balise.RecalcScreen(doc.Scaler);
+    balise.Name = "CAIRN";
+    doc.BaliseSets[0].Points.push_back(balise);
+    TfrmGPS& d = OpenOnFake();
+
+    // The document's route as a track: records count, header, points, transfer complete.
+    d.btWriteTrack->click();
+    std::vector<TGarminPacket> sent = SentSinceProductRequest();
+    ASSERT_FALSE(sent.empty()) << Status();
+    std::vector<int> ids = Ids(sent);
+    ASSERT_GE(ids.size(), 6u);
+    EXPECT_EQ(std::vector<int>(ids.end() - 6, ids.end()), (std::vector<int>{27, 99, 34, 34, 34, 12}));
+    EXPECT_EQ(sent.back().data, (std::vector<std::uint8_t>{6, 0}));
+    EXPECT_FALSE(d.btOk->isEnabled()) << "a send leaves nothing to accept";
+
+    // The checked beacon set's beacons as waypoints.
+    d.btSendWP->click();
+    sent = SentSinceProductRequest();
+    bool cairn = false;
+    for (const TGarminPacket& p : sent)
+        cairn = cairn || (p.id == 35 && rec::D108Name(p.data) == "CAIRN");
+    EXPECT_TRUE(cairn) << Status();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().data, (std::vector<std::uint8_t>{7, 0}));
+
+    // The route with its named points: header, waypoints with links, transfer complete.
+    d.btSendRoute->click();
+    sent = SentSinceProductRequest();
+    ids = Ids(sent);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), 29), ids.end()) << Status();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().id, 12);
+    EXPECT_EQ(sent.back().data, (std::vector<std::uint8_t>{4, 0}));
+
+    d.btPowerOff->click();
+    for (int i = 0; i < 1000 && !fake.PoweredOff(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    EXPECT_TRUE(fake.PoweredOff());
+    ASSERT_FALSE(fake.Received().empty());
+    EXPECT_EQ(fake.Received().back().data, (std::vector<std::uint8_t>{8, 0}));
+    EXPECT_TRUE(d.pageGPS->isEnabled());
+}
+
+TEST_F(GpsTransferGarmin, StopEndsALogDownload) {
+    fake.tracks.push_back({99, rec::D310("LONG")});
+    for (int i = 0; i < 100; ++i)
+        fake.tracks.push_back({34, rec::D301(45.1 + i * 1e-4, 3.0, 500.0f, 1000000000u + i, i == 0)});
+    TfrmGPS& d = OpenOnFake();
+    int stops = 0;
+    QObject::connect(d.cgProgress, &QProgressBar::valueChanged, [&](int value) {
+        if (value >= 10 && stops++ == 0) d.btStop->click();
+    });
+    d.btGetTrack->click();
+    EXPECT_EQ(stops, 1) << "progress was shown";
+    std::size_t points = 0;
+    for (const TGPSTrack& t : d.GpsData()->tracks)
+        points += t.points.size();
+    EXPECT_LT(points, 100u);
+    EXPECT_EQ(Status(), "User cancel");
+    EXPECT_TRUE(d.pageGPS->isEnabled());
+    EXPECT_FALSE(d.btStop->isVisible());
 }
 
 } // namespace
