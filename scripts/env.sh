@@ -5,7 +5,9 @@ JOBS=$(nproc)
 # another folder still finds the objects of an earlier build.
 export CCACHE_BASEDIR="$TOP"
 export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,time_macros
+# pch_defines and time_macros let ccache cache sources compiled with the
+# precompiled headers (cmake/TervolenPch.cmake).
+export CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,time_macros,pch_defines
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 
 configure() { # build folder, extra cmake arguments...
