@@ -1,11 +1,11 @@
 #include "output/wren_sync_dir.h"
 
 #include "foundation/trace.h"
+#include "foundation/util_paths.h"
+#include "foundation/util_text.h"
 #include "output/wren_options.h"
 
 #include <QString>
-
-#include <algorithm>
 
 namespace wren {
 
@@ -18,17 +18,6 @@ bool Tracing() {
 std::string WithSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
-}
-
-std::string Normalised(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 const char* const kPartnersKey = "Software\\Microsoft\\Windows CE Services\\Partners";
@@ -79,10 +68,10 @@ std::string GetDeviceSyncDir(const platform::TPartnerDevices& devices, const std
     if (path.empty()) return {};
     if (IsRelativePath(path)) {
         if (path[0] == '\\') path[0] = ' ';
-        path = WithSlash(documentsFolder) + Trimmed(path);
+        path = WithSlash(documentsFolder) + qorUtil::Trimmed(path);
         if (Tracing()) qorUtil::Trace("Added MyDocuments path : %s\n", path.c_str());
     }
-    return WithSlash(Normalised(path));
+    return WithSlash(qorUtil::NormalizeSeparators(path));
 }
 
 std::vector<std::string> InitDeviceList(const platform::TPartnerDevices& devices,
@@ -112,13 +101,14 @@ int FindDeviceIndex(const std::vector<std::string>& ids, const std::string& id) 
 }
 
 std::string GetSyncDir(const std::string& folder) {
-    if (Trimmed(folder).empty()) return {};
-    return WithSlash(Normalised(folder)) + "wrenGPS/";
+    if (qorUtil::Trimmed(folder).empty()) return {};
+    return WithSlash(qorUtil::NormalizeSeparators(folder)) + "wrenGPS/";
 }
 
 bool SameFolder(const std::string& a, const std::string& b) {
-    return QString::fromStdString(WithSlash(Normalised(a)))
-               .compare(QString::fromStdString(WithSlash(Normalised(b))), Qt::CaseInsensitive) == 0;
+    return QString::fromStdString(WithSlash(qorUtil::NormalizeSeparators(a)))
+               .compare(QString::fromStdString(WithSlash(qorUtil::NormalizeSeparators(b))),
+                        Qt::CaseInsensitive) == 0;
 }
 
 } // namespace wren
