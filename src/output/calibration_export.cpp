@@ -5,9 +5,7 @@
 #include "foundation/util_paths.h"
 #include "route/route.h"
 
-namespace {
-
-const char* KindExtension(int kind) {
+const char* CalibrationKindExtension(int kind) {
     switch (kind) {
     case calDocument:
         return ".vmr";
@@ -20,10 +18,8 @@ const char* KindExtension(int kind) {
     }
 }
 
-} // namespace
-
 std::string CalibrationFileName(const std::string& pictureFile, int kind) {
-    const char* extension = KindExtension(kind);
+    const char* extension = CalibrationKindExtension(kind);
     return extension ? qorUtil::RemoveExtension(pictureFile) + extension : std::string();
 }
 
@@ -73,7 +69,8 @@ platform::TOutcome WriteCalibrationFile(TRoute& calibrated, int kind, const std:
 }
 
 platform::TOutcome TCalExporter::Export(const std::string& file) {
-    if (!KindExtension(CalFormat)) return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
+    if (!CalibrationKindExtension(CalFormat))
+        return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
     TRoute calibrated;
     calibrated.Scaler.Assign(route->Scaler);
     calibrated.Scaler.AssignBitmap(&route->Scaler);

@@ -12,6 +12,8 @@ class TScaler;
 
 enum TCalibrationKind : int { calNone = 0, calDocument = 1, calEta = 2, calOziMap = 3 };
 
+// The kind's extension with its dot; null for calNone and unknown kinds.
+const char* CalibrationKindExtension(int kind);
 // pictureFile with its extension replaced by the kind's (".vmr", ".eta", ".map").
 std::string CalibrationFileName(const std::string& pictureFile, int kind);
 

@@ -3,18 +3,14 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
+#include "output/calibration_export.h"
 
 #include <QDir>
 
 std::string CalibrationExtension(int calFormat) {
-    switch (calFormat) {
-    case 1:
-        return "eta";
-    case 2:
-        return "map";
-    default:
-        return "vmr";
-    }
+    // The dialog's formats are the calibration kinds after calNone.
+    const char* extension = CalibrationKindExtension(calFormat + 1);
+    return extension ? extension + 1 : "vmr";
 }
 
 std::array<std::string, kExportKindCount> DefaultExportFileNames(const std::string& documentFile,
