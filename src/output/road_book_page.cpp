@@ -22,7 +22,6 @@
 #include "route/releve_palette.h"
 #include "route/route.h"
 #include "route/slope_speeds.h"
-#include "route/speed_computer.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -76,11 +75,6 @@ std::string DateTimeText(double date) {
     return (locale.toString(time.date(), QLocale::ShortFormat) + " " +
             locale.toString(time.time(), QLocale::LongFormat))
         .toStdString();
-}
-
-TSlopeSpeeds* CurrentSpeedProfile() {
-    TSpeedComputer* computer = GetSpeedComputer();
-    return computer ? computer->CurrentProfile() : nullptr;
 }
 
 class TRoadBookPage {

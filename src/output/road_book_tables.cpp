@@ -31,12 +31,12 @@ void Dash(TxmlWriter& xml) {
     WriteCell(xml, "-", AlignCenter);
 }
 
-TSlopeSpeeds* CurrentSpeedProfile() {
+} // namespace
+
+TSlopeSpeeds* roadBook::CurrentSpeedProfile() {
     TSpeedComputer* computer = GetSpeedComputer();
     return computer ? computer->CurrentProfile() : nullptr;
 }
-
-} // namespace
 
 void roadBook::WriteCell(TxmlWriter& xml, const std::string& text, TAlign align) {
     static const char* const names[] = {"left", "right", "center"};
@@ -64,8 +64,8 @@ bool TRoadBookTables::HasElapsedColumn() const {
     return options_.Duration && route_.HasDates();
 }
 
-bool TRoadBookTables::HasEstimatedColumn() const {
-    return options_.Duration && CurrentSpeedProfile() != nullptr;
+TSlopeSpeeds* TRoadBookTables::EstimateProfile() const {
+    return options_.Duration ? CurrentSpeedProfile() : nullptr;
 }
 
 bool TRoadBookTables::IsListedPoint(const TWayPoint& point) const {
@@ -139,7 +139,7 @@ void TRoadBookTables::WriteTableHeader(bool beacons) {
 
     const std::string distanceUnit = TDistance().UnitName();
     const bool elapsed = HasElapsedColumn();
-    TSlopeSpeeds* profile = options_.Duration ? CurrentSpeedProfile() : nullptr;
+    TSlopeSpeeds* profile = EstimateProfile();
     xml_.StartElement("tr");
     Header(xml_, beacons ? LoadStr(strid::BeaconPrefix) : std::string("Point"),
            options_.BaliseFormat ? 4 : 2);
@@ -264,7 +264,7 @@ void TRoadBookTables::WriteLegCells(const TWayPoint& point, TRoute::iterator sel
         else
             Dash(xml_);
     }
-    if (TSlopeSpeeds* profile = options_.Duration ? CurrentSpeedProfile() : nullptr) {
+    if (TSlopeSpeeds* profile = EstimateProfile()) {
         if (leg)
             WriteCell(xml_, FormatDuration(route_.ComputeDuration(self, std::next(next), profile)),
                       AlignRight);

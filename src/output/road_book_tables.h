@@ -10,6 +10,7 @@
 #include <string>
 
 class TxmlWriter;
+class TSlopeSpeeds;
 
 class TRoadBookTables {
 public:
@@ -40,7 +41,8 @@ private:
     std::string SymbolPicture(const TWayPoint& point) const;
     void Status(const std::string& text) const;
     bool HasElapsedColumn() const;
-    bool HasEstimatedColumn() const;
+    // The speed profile of the estimated-duration column; null without that column.
+    TSlopeSpeeds* EstimateProfile() const;
 
     TxmlWriter& xml_;
     TRoute& route_;
@@ -57,4 +59,6 @@ enum TAlign { AlignLeft, AlignRight, AlignCenter };
 void WriteCell(TxmlWriter& xml, const std::string& text, TAlign align);
 // A td holding one non-breaking space.
 void WriteEmptyCell(TxmlWriter& xml);
+// The speed computer's current profile; null when there is none.
+TSlopeSpeeds* CurrentSpeedProfile();
 } // namespace roadBook
