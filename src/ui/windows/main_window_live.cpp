@@ -59,12 +59,7 @@ public:
         return formats[static_cast<std::size_t>(index)].get();
     }
     std::vector<std::string> FormatNames() override {
-        std::vector<std::string> names;
-        if (!window_.BalisePage()) return names;
-        const QComboBox* combo = window_.BalisePage()->FormatCombo();
-        for (int i = 0; i < combo->count(); ++i)
-            names.push_back(combo->itemText(i).toStdString());
-        return names;
+        return window_.BalisePage() ? window_.BalisePage()->FormatNames() : std::vector<std::string>{};
     }
     int SelectedFormat() override {
         return window_.BalisePage() ? window_.BalisePage()->FormatCombo()->currentIndex() : -1;
