@@ -1,5 +1,6 @@
 // The live-position window as the main window opens it, and the main window as
 // the live position uses it: document, undo, map view, pages and formats.
+#include "foundation/util_text.h"
 #include "gps/windows/live_position_window.h"
 #include "route/undo.h"
 #include "ui/date_text.h"
@@ -95,7 +96,8 @@ void TfrmMain::mnuRTPositionClick() {
             };
     }
     if (auto* item = findChild<QAction*>(QStringLiteral("mnuRTPosition")))
-        frmRTPosition->setWindowTitle(item->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")));
+        frmRTPosition->setWindowTitle(
+            QString::fromStdString(qorUtil::PlainCaption(item->text().toStdString())));
     RegisterSatellite(frmRTPosition);
     frmRTPosition->show();
     frmRTPosition->raise();
