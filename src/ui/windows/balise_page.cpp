@@ -206,6 +206,13 @@ int TBalisePage::ItemBalise(const QTreeWidgetItem* item) const {
     return balise >= 0 && balise < static_cast<int>(Doc().BaliseSets[set].Points.size()) ? balise : -1;
 }
 
+std::vector<std::string> TBalisePage::FormatNames() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < cbBaliseFormat->count(); ++i)
+        names.push_back(cbBaliseFormat->itemText(i).toStdString());
+    return names;
+}
+
 void TBalisePage::RefreshBaliseTree() {
     const qorUtil::TBoolSaver guard(updating, true);
     TRoute& doc = Doc();

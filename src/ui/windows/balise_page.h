@@ -56,6 +56,8 @@ public:
     int ItemBalise(const QTreeWidgetItem* item) const;
     const TCoordinateFormats& Formats() const { return formats; }
     QComboBox* FormatCombo() const { return cbBaliseFormat; }
+    // The names the format list shows, one for each element of Formats().
+    std::vector<std::string> FormatNames() const;
 
     // Set commands.
     void IncludeFile(const std::string& fileName);

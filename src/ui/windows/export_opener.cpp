@@ -23,11 +23,8 @@ void mnuExportClick(TfrmMain& main) {
     if (const TBalisePage* page = main.BalisePage()) {
         for (const auto& format : page->Formats())
             formats.push_back(format.get());
-        if (const QComboBox* combo = page->FormatCombo()) {
-            for (int i = 0; i < combo->count(); ++i)
-                names.push_back(combo->itemText(i).toStdString());
-            current = combo->currentIndex();
-        }
+        names = page->FormatNames();
+        current = page->FormatCombo()->currentIndex();
     }
     names.resize(formats.size());
     if (!frmExport) frmExport = new TfrmExport(&main);

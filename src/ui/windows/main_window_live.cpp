@@ -1,5 +1,6 @@
 // The live-position window as the main window opens it, and the main window as
 // the live position uses it: document, undo, map view, pages and formats.
+#include "foundation/util_text.h"
 #include "gps/windows/live_position_window.h"
 #include "route/undo.h"
 #include "ui/date_text.h"
@@ -59,12 +60,7 @@ public:
         return formats[static_cast<std::size_t>(index)].get();
     }
     std::vector<std::string> FormatNames() override {
-        std::vector<std::string> names;
-        if (!window_.BalisePage()) return names;
-        const QComboBox* combo = window_.BalisePage()->FormatCombo();
-        for (int i = 0; i < combo->count(); ++i)
-            names.push_back(combo->itemText(i).toStdString());
-        return names;
+        return window_.BalisePage() ? window_.BalisePage()->FormatNames() : std::vector<std::string>{};
     }
     int SelectedFormat() override {
         return window_.BalisePage() ? window_.BalisePage()->FormatCombo()->currentIndex() : -1;
@@ -100,7 +96,8 @@ void TfrmMain::mnuRTPositionClick() {
             };
     }
     if (auto* item = findChild<QAction*>(QStringLiteral("mnuRTPosition")))
-        frmRTPosition->setWindowTitle(item->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")));
+        frmRTPosition->setWindowTitle(
+            QString::fromStdString(qorUtil::PlainCaption(item->text().toStdString())));
     RegisterSatellite(frmRTPosition);
     frmRTPosition->show();
     frmRTPosition->raise();

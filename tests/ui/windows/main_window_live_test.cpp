@@ -2,6 +2,7 @@
 // receiver simulator replaying a track: the transfer command is off meanwhile,
 // the view follows the marker, the route records, and a manual point leaves
 // the focus on the point's name.
+#include "calibration_test_support.h"
 #include "gps/gps_simulator.h"
 #include "gps/windows/live_position_window.h"
 #include "main_window_harness.h"
@@ -33,14 +34,7 @@ TEST_F(MainWindowLive, SimulatorTrackFollowedAndRecordedFromTheMenu) {
     s.frame[0] = TPixelPos{0, 2000};
     s.frame[1] = TPixelPos{2000, 2000};
     s.frame[2] = TPixelPos{0, 0};
-    s.origin.gridType = GridUTM;
-    s.origin.x = 500000;
-    s.origin.y = 4800000;
-    s.zone = 31;
-    s.datum = DatumWGS84;
-    s.axisLength.angular = false;
-    s.axisLength.distance = TDistance(10000, duMeters);
-    s.Recalculate();
+    MakeUtmFrame(s, 500000, 4800000, 10000);
     window->LayoutMapView();
     window->setWindowState(Qt::WindowNoState);
     window->resize(800, 600);
