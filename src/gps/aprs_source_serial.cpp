@@ -4,6 +4,7 @@
 #include "gps/com_share.h"
 #include "gps/files/gps_data.h"
 #include "gps/receiver_shared.h"
+#include "platform/text_codec.h"
 
 APRSMobileProviderSerial::APRSMobileProviderSerial(const std::string& portName, int baud, bool trace)
     : APRSMobileProvider(trace), portName_(portName) {
@@ -28,7 +29,8 @@ APRSMobileProviderSerial::~APRSMobileProviderSerial() {
 }
 
 bool APRSMobileProviderSerial::Parse(TGPSWayPoint& record) {
-    const std::string line = qorUtil::Trimmed(line_);
+    // Stations send their comments in UTF-8 or in the old code page.
+    const std::string line = qorUtil::Trimmed(platform::DecodeUnmarkedLine(line_));
     line_.clear();
     return ParsePacket(line, record);
 }

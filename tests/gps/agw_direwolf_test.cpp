@@ -7,7 +7,6 @@
 #include "gps/agw_unproto_link.h"
 #include "gps/files/gps_data.h"
 #include "gps/position_sender.h"
-#include "recording_ui.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -16,19 +15,15 @@
 
 #include <cstring>
 
-TEST(AgwDirewolf, MonitoredFramesArriveAndUnprotoFramesGoOut) {
-    REQUIRE_PEER("direwolf");
-    REQUIRE_PEER("gen_packets");
-    testing_support::ScopedRecordingUi ui;
-    TDirewolfEngine engine;
-    ASSERT_TRUE(engine.Started()) << engine.Output();
-    TAgw::SetServer("127.0.0.1", engine.Port());
+class AgwDirewolf : public TDirewolfTest {};
+
+TEST_F(AgwDirewolf, MonitoredFramesArriveAndUnprotoFramesGoOut) {
     TAgw* agw = TAgw::Get();
     std::strcpy(agw->ownCall, "F4TRV-9");
     agw->ownCallLength = 7;
-    ASSERT_TRUE(engine.StartClient(*agw)) << engine.Output();
+    ASSERT_TRUE(engine->StartClient(*agw)) << engine->Output();
     EXPECT_GE(agw->portCount, 1); // direwolf answered the port list
-    ASSERT_TRUE(engine.Feed(
+    ASSERT_TRUE(engine->Feed(
         {"N0CALL>APRS,WIDE1-1:!4852.34N/00220.12E>Hello", "F4ABC-9>APRS:=4500.00N/00600.00E-Test"}));
 
     std::vector<std::string> heard;
@@ -56,10 +51,9 @@ TEST(AgwDirewolf, MonitoredFramesArriveAndUnprotoFramesGoOut) {
     own.position.lat = DegreesToSemicircles(45.0);
     own.position.lon = DegreesToSemicircles(6.0);
     ASSERT_TRUE(sender.Send(own));
-    EXPECT_TRUE(engine.WaitForOutput("F4TRV-9>APRS:!4500.00N/00600.00E", 10000)) << engine.Output();
+    EXPECT_TRUE(engine->WaitForOutput("F4TRV-9>APRS:!4500.00N/00600.00E", 10000)) << engine->Output();
     // A frame of our own text too, straight through the client.
     ASSERT_TRUE(agw->Send("APRS", ">Tervolen status", 'U', 0, 0));
-    EXPECT_TRUE(engine.WaitForOutput("F4TRV-9>APRS:>Tervolen status", 10000)) << engine.Output();
+    EXPECT_TRUE(engine->WaitForOutput("F4TRV-9>APRS:>Tervolen status", 10000)) << engine->Output();
     SetUnprotoLinkGetter(nullptr);
-    TAgw::Release();
 }

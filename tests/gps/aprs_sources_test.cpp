@@ -38,6 +38,17 @@ bool PollReport(TMobileProvider& source, TGPSWayPoint& record) {
     return false;
 }
 
+// A comment as stations send it, in UTF-8 or in the old code page: both read as
+// the same UTF-8 text.
+struct TCommentCase {
+    const char* sent;
+    const char* read;
+};
+constexpr TCommentCase kCommentCases[] = {
+    {"Caf\xE9 \x80", "Caf\xC3\xA9 \xE2\x82\xAC"},             // Windows-1252
+    {"Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xC3\xA9 \xE2\x82\xAC"}, // UTF-8
+};
+
 // The controller's port is the pseudo-terminal's device path.
 class SerialSourceTest : public ::testing::Test {
 protected:
@@ -82,6 +93,17 @@ TEST_F(SerialSourceTest, EndlessBytesWithoutLineEndAreBoundedPerPoll) {
     EXPECT_EQ(record.name, "N0CALL");
 }
 
+TEST_F(SerialSourceTest, CommentsInEitherEncodingAreReadAsUtf8) {
+    APRSMobileProviderSerial source(pty.slavePath, 4800, false);
+    for (const TCommentCase& c : kCommentCases) {
+        SCOPED_TRACE(c.sent);
+        pty.WriteMaster(std::string("F4ABC>APRS:=4500.00N/00600.00E-") + c.sent + "\r\n");
+        TGPSWayPoint record;
+        ASSERT_TRUE(PollReport(source, record));
+        EXPECT_EQ(record.comment, c.read);
+    }
+}
+
 TEST(SerialSource, AnUnknownPortLeavesItsMessageAndNeverPolls) {
     APRSMobileProviderSerial source("LPT1", 4800, false);
     EXPECT_EQ(source.status, TCommPort::ECommError(0).GetMessage());
@@ -94,6 +116,17 @@ class AgwSourceTest : public ::testing::Test {
 protected:
     void SetUp() override { TAgw::SetServer("127.0.0.1", engine.Port()); }
     void TearDown() override { TAgw::Release(); }
+    // Polls, letting the socket deliver between polls, until a report comes or
+    // two seconds pass; polls counts the calls.
+    static bool PollFrames(TMobileProvider& source, TGPSWayPoint& record, int& polls) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < deadline) {
+            ++polls;
+            if (source.GetPosition(record)) return true;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        return false;
+    }
     testing_support::ScopedRecordingUi ui;
     TFakeAgwEngine engine;
 };
@@ -115,17 +148,26 @@ TEST_F(AgwSourceTest, OnlyMonitoredUnprotoFramesAreParsed) {
     // one gives it.
     TGPSWayPoint record;
     int polls = 0;
-    bool ok = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!ok && std::chrono::steady_clock::now() < deadline) {
-        ok = source.GetPosition(record);
-        ++polls;
-        if (!ok) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
-    ASSERT_TRUE(ok);
+    ASSERT_TRUE(PollFrames(source, record, polls));
     EXPECT_GE(polls, 3);
     EXPECT_EQ(record.name, "N0CALL");
     EXPECT_NEAR(LatDegrees(record), 48 + 52.34 / 60, 1e-5);
+}
+
+TEST_F(AgwSourceTest, CommentsInEitherEncodingAreReadAsUtf8) {
+    APRSMobileProviderAgw source(false);
+    ASSERT_TRUE(source.status.empty()) << source.status;
+    for (const TCommentCase& c : kCommentCases) {
+        SCOPED_TRACE(c.sent);
+        engine.SendRecord({.kind = 'U',
+                           .data = std::string(" 1:Fm N0CALL To APRS <UI pid=F0 Len=32 >[16:14:56]\r"
+                                               "!4852.34N/00220.12E>") +
+                                   c.sent + "\r"});
+        TGPSWayPoint record;
+        int polls = 0;
+        ASSERT_TRUE(PollFrames(source, record, polls));
+        EXPECT_EQ(record.comment, c.read);
+    }
 }
 
 TEST(AgwSource, WithoutEngineTheStatusSaysSoAndNothingIsPolled) {

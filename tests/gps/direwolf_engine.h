@@ -2,11 +2,15 @@
 // direwolf on loopback as the AGW Packet Engine, for the end-to-end tests: audio
 // from standard input (packets made by gen_packets are fed there), no audio
 // output, its AGW port on a free port. Everything is bounded in time.
+#include "gps/agw_client.h"
 #include "peers.h"
+#include "recording_ui.h"
 
 #include <QByteArray>
 #include <QProcess>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,6 +19,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -122,4 +127,21 @@ private:
     QProcess process_;
     std::string output_;
     bool started_ = false;
+};
+
+// A test against direwolf: the peers required, direwolf started and the AGW
+// client pointed at it; the client released after the test.
+class TDirewolfTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_PEER("direwolf");
+        REQUIRE_PEER("gen_packets");
+        engine = std::make_unique<TDirewolfEngine>();
+        ASSERT_TRUE(engine->Started()) << engine->Output();
+        TAgw::SetServer("127.0.0.1", engine->Port());
+    }
+    void TearDown() override { TAgw::Release(); }
+
+    testing_support::ScopedRecordingUi ui;
+    std::unique_ptr<TDirewolfEngine> engine;
 };

@@ -190,11 +190,9 @@ void TfrmAPRSConfig::FormShow() {
     cbDatum->setCurrentIndex(o.APRSDatum);
     Select(cbBaud, QString::number(o.MobileBaud));
     // Another source value selects none of the three.
-    const QRadioButton* const sources[] = {opSerial, opFile, opAgwReceive};
     for (int i = 0; QRadioButton * b : {opSerial, opFile, opAgwReceive}) {
         b->setAutoExclusive(false);
-        b->setChecked(sources[i++] == sources[std::clamp<int>(o.MobileSource, 0, 2)] && o.MobileSource >= 0 &&
-                      o.MobileSource <= 2);
+        b->setChecked(o.MobileSource == i++);
         b->setAutoExclusive(true);
     }
     txFile->setText(QString::fromStdString(o.MobileFile));

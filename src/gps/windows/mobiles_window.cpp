@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
@@ -34,19 +35,6 @@
 namespace {
 
 constexpr int kDataRole = Qt::UserRole;
-
-// Sets a flag for a scope and puts back what it held, whatever happens.
-class TFlagGuard {
-public:
-    TFlagGuard(bool& flag, bool value) : flag_(flag), old_(flag) { flag = value; }
-    ~TFlagGuard() { flag_ = old_; }
-    TFlagGuard(const TFlagGuard&) = delete;
-    TFlagGuard& operator=(const TFlagGuard&) = delete;
-
-private:
-    bool& flag_;
-    bool old_;
-};
 
 // A canvas that draws nothing: the route collects the rectangles a drawing
 // touches.
@@ -166,18 +154,14 @@ TfrmMobiles::TfrmMobiles(QWidget* parent) : TDialogBase(parent, "frmMobiles", -1
 TfrmMobiles::~TfrmMobiles() = default;
 
 void TfrmMobiles::SetDocument(TRoute* document) {
-    if (document != document_) {
-        // The list's data values index the mobiles of the document it was filled
-        // from.
-        const TFlagGuard updating(updating_, true);
-        lvMobiles_->clear();
-    }
-    document_ = document;
+    // The list's data values index the mobiles of the document it was filled
+    // from.
+    if (document != document_) DocumentReplaced(document);
 }
 
 void TfrmMobiles::DocumentReplaced(TRoute* document) {
     {
-        const TFlagGuard updating(updating_, true);
+        const QScopedValueRollback<bool> updating(updating_, true);
         lvMobiles_->clear();
     }
     document_ = document;
@@ -243,8 +227,8 @@ void TfrmMobiles::CreateSource() {
 
 void TfrmMobiles::tmMobilePollTimer() {
     if (pollingOff_) return;
-    const TFlagGuard polling(pollingOff_, true);
-    const TFlagGuard updating(updating_, true);
+    const QScopedValueRollback<bool> polling(pollingOff_, true);
+    const QScopedValueRollback<bool> updating(updating_, true);
     // A failure of the source or the document is shown in the status line; the
     // flags come back and the next tick tries again.
     try {
@@ -347,7 +331,7 @@ void TfrmMobiles::tmLEDTimer(QObject* sender) {
 
 void TfrmMobiles::SelectMobile(int index, bool centre) {
     if (!document_) return;
-    const TFlagGuard updating(updating_, true);
+    const QScopedValueRollback<bool> updating(updating_, true);
     std::vector<TRect> rects;
     const int old = document_->SelectedMobile();
     if (old != index) {
@@ -396,9 +380,9 @@ void TfrmMobiles::lvMobilesColumnClick(int column) {
 }
 
 void TfrmMobiles::btClearClick() {
-    const TFlagGuard polling(pollingOff_, true);
+    const QScopedValueRollback<bool> polling(pollingOff_, true);
     {
-        const TFlagGuard updating(updating_, true);
+        const QScopedValueRollback<bool> updating(updating_, true);
         lvMobiles_->clear();
     }
     if (!document_) return;

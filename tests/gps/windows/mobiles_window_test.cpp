@@ -219,13 +219,9 @@ TEST(MobilesWindow, WithoutSourceOrEngineTheStatusIsRedAndNothingPolls) {
     TAgw::Release();
 }
 
-TEST(MobilesWindowDirewolf, StationsHeardByDirewolfAreListed) {
-    REQUIRE_PEER("direwolf");
-    REQUIRE_PEER("gen_packets");
-    testing_support::ScopedRecordingUi ui;
-    TDirewolfEngine engine;
-    ASSERT_TRUE(engine.Started()) << engine.Output();
-    TAgw::SetServer("127.0.0.1", engine.Port());
+class MobilesWindowDirewolf : public TDirewolfTest {};
+
+TEST_F(MobilesWindowDirewolf, StationsHeardByDirewolfAreListed) {
     TRoute document;
     MakeGeographicFrame(document.Scaler, 2.0, 49.0);
     TfrmMobiles window(nullptr);
@@ -233,7 +229,7 @@ TEST(MobilesWindowDirewolf, StationsHeardByDirewolfAreListed) {
     window.SetDocument(&document);
     window.show();
     ASSERT_FALSE(window.PollingOff()) << window.Status()->text().toStdString();
-    ASSERT_TRUE(engine.Feed(
+    ASSERT_TRUE(engine->Feed(
         {"N0CALL>APRS,WIDE1-1:!4852.34N/00220.12E>Hello", "F4ABC-9>APRS:=4500.00N/00600.00E-Test"}));
     // The window polls as its timer would, the client waiting a little for direwolf
     // each time (no general event loop: only the window and the client run).
@@ -249,7 +245,6 @@ TEST(MobilesWindowDirewolf, StationsHeardByDirewolfAreListed) {
     ASSERT_EQ(document.Mobiles.size(), 2u);
     EXPECT_EQ(document.Mobiles[0].Notes, "Hello");
     window.close();
-    TAgw::Release();
 }
 
 } // namespace
