@@ -6,7 +6,6 @@
 #include "gps/gps_message_error.h"
 #include "gps/receiver_shared.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
