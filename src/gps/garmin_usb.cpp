@@ -2,20 +2,15 @@
 
 #include "foundation/trace.h"
 #include "gps/comm_port.h"
+#include "gps/garmin_fields.h"
 #include "gps/gps_message_error.h"
 #include "gps/receiver_shared.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
 
 constexpr int kNotConnected = 16;
-
-std::uint32_t ReadLe32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 } // namespace
 
@@ -65,32 +60,29 @@ std::size_t TGRMUsb::DropPending() {
 }
 
 std::vector<std::uint8_t> TGRMUsb::Encode(const Packet_t& packet) {
-    const auto size = static_cast<std::uint32_t>(packet.data.size());
-    const std::uint8_t header[kHeaderSize] = {packet.type,
-                                              0,
-                                              0,
-                                              0,
-                                              static_cast<std::uint8_t>(packet.id & 0xFF),
-                                              static_cast<std::uint8_t>(packet.id >> 8),
-                                              0,
-                                              0,
-                                              static_cast<std::uint8_t>(size),
-                                              static_cast<std::uint8_t>(size >> 8),
-                                              static_cast<std::uint8_t>(size >> 16),
-                                              static_cast<std::uint8_t>(size >> 24)};
-    std::vector<std::uint8_t> bytes(header, header + kHeaderSize);
-    bytes.resize(kHeaderSize + packet.data.size());
-    std::copy(packet.data.begin(), packet.data.end(), bytes.begin() + kHeaderSize);
+    std::vector<std::uint8_t> bytes;
+    garmin::TFieldWriter w(bytes);
+    w.PutByte(packet.type);
+    w.PutFill(0, 3);
+    w.PutWord(packet.id);
+    w.PutFill(0, 2);
+    w.PutLong(static_cast<std::uint32_t>(packet.data.size()));
+    bytes.insert(bytes.end(), packet.data.begin(), packet.data.end());
     return bytes;
 }
 
 bool TGRMUsb::Decode(const std::uint8_t* bytes, std::size_t length, Packet_t& out) {
     out = Packet_t();
     if (length < static_cast<std::size_t>(kHeaderSize)) return false;
-    const std::uint32_t size = ReadLe32(bytes + 8);
+    garmin::TFieldReader r({bytes, length});
+    const std::uint8_t type = r.GetByte();
+    r.Skip(3);
+    const std::uint16_t id = r.GetWord();
+    r.Skip(2);
+    const std::uint32_t size = r.GetLong();
     if (size > length - kHeaderSize) return false;
-    out.type = bytes[0];
-    out.id = static_cast<std::uint16_t>(bytes[4] | bytes[5] << 8);
+    out.type = type;
+    out.id = id;
     out.size = size;
     out.data.assign(bytes + kHeaderSize, bytes + kHeaderSize + size);
     return true;

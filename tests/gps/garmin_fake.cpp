@@ -1,6 +1,5 @@
 #include "garmin_fake.h"
 
-#include <chrono>
 #include <poll.h>
 #include <unistd.h>
 
@@ -20,11 +19,6 @@ constexpr std::uint8_t kProductRequest = 254;
 constexpr std::uint8_t kProductData = 255;
 constexpr std::uint8_t kForeign = 14; // a date-and-time packet: never what a host waits for
 constexpr int kResends = 3;
-
-std::int64_t WallMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 void Put(std::string& out, std::uint8_t b) {
     out += static_cast<char>(b);

@@ -13,12 +13,12 @@
 
 namespace gps_link_test {
 
-namespace {
-
 std::int64_t WallMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+namespace {
 
 std::uint8_t Checksum(const std::string& body) {
     std::uint8_t c = 0;

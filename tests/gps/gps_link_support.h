@@ -41,6 +41,9 @@ public:
     void WriteMaster(const std::string& bytes);
 };
 
+// Milliseconds of the steady clock: the fakes' own time, never sped up.
+std::int64_t WallMs();
+
 // Installed for its lifetime: protocol time runs `factor` times faster than the wall clock.
 class TFastClock : public TGpsClock {
 public:

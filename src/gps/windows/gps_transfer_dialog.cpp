@@ -103,12 +103,18 @@ template <class Work> void TfrmGPS::RunBusy(Work&& work) {
         ShowError("This receiver type is not available.");
         return;
     }
-    TBusy busy(*this);
-    try {
-        work();
-    } catch (...) {
-        const std::string text = platform::EscapedFailureText(std::current_exception());
-        if (!text.empty()) ShowError(text);
+    {
+        TBusy busy(*this);
+        try {
+            work();
+        } catch (...) {
+            const std::string text = platform::EscapedFailureText(std::current_exception());
+            if (!text.empty()) ShowError(text);
+        }
+    }
+    if (closeWhenIdle_) {
+        closeWhenIdle_ = false;
+        reject();
     }
 }
 
@@ -794,6 +800,7 @@ void TfrmGPS::btCancelClick() {
 void TfrmGPS::done(int result) {
     // The close box or Escape while a receiver works stops it; the dialog closes afterwards.
     if (busy_) {
+        closeWhenIdle_ = true;
         btStopClick();
         return;
     }

@@ -126,4 +126,5 @@ private:
     bool updating = false;
     bool stopRequested = false;
     bool busy_ = false;
+    bool closeWhenIdle_ = false; // closed while busy: rejected once the action has stopped
 };

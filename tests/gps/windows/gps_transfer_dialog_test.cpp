@@ -354,6 +354,13 @@ protected:
         GetOptions().DefaultGPSUSB = false;
         return Open(0);
     }
+    // The unit holds one track of 100 points, long enough to be stopped midway.
+    TfrmGPS& OpenOnFakeWithLongLog() {
+        fake.tracks.push_back({99, rec::D310("LONG")});
+        for (int i = 0; i < 100; ++i)
+            fake.tracks.push_back({34, rec::D301(45.1 + i * 1e-4, 3.0, 500.0f, 1000000000u + i, i == 0)});
+        return OpenOnFake();
+    }
     // The records of a point of the document's map, in degrees.
     std::pair<double, double> Degrees(double x, double y) {
         const TSemicircle p = At(x, y);
@@ -480,10 +487,7 @@ TEST_F(GpsTransferGarmin, LogWaypointsAndRouteSentThenPowerOff) {
 }
 
 TEST_F(GpsTransferGarmin, StopEndsALogDownload) {
-    fake.tracks.push_back({99, rec::D310("LONG")});
-    for (int i = 0; i < 100; ++i)
-        fake.tracks.push_back({34, rec::D301(45.1 + i * 1e-4, 3.0, 500.0f, 1000000000u + i, i == 0)});
-    TfrmGPS& d = OpenOnFake();
+    TfrmGPS& d = OpenOnFakeWithLongLog();
     int stops = 0;
     QObject::connect(d.cgProgress, &QProgressBar::valueChanged, [&](int value) {
         if (value >= 10 && stops++ == 0) d.btStop->click();
@@ -497,6 +501,20 @@ TEST_F(GpsTransferGarmin, StopEndsALogDownload) {
     EXPECT_EQ(Status(), "User cancel");
     EXPECT_TRUE(d.pageGPS->isEnabled());
     EXPECT_FALSE(d.btStop->isVisible());
+}
+
+TEST_F(GpsTransferGarmin, ClosingDuringALogDownloadStopsItThenCloses) {
+    TfrmGPS& d = OpenOnFakeWithLongLog();
+    int closes = 0;
+    QObject::connect(d.cgProgress, &QProgressBar::valueChanged, [&](int value) {
+        if (value >= 10 && closes++ == 0) d.reject(); // the close box or Escape
+    });
+    d.btGetTrack->click();
+    EXPECT_EQ(closes, 1) << "progress was shown";
+    EXPECT_LT(d.GpsData()->tracks.empty() ? 0u : d.GpsData()->tracks[0].points.size(), 100u);
+    EXPECT_FALSE(d.Busy());
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
 }
 
 } // namespace
