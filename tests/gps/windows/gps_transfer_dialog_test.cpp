@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -382,7 +385,9 @@ protected:
         return ids;
     }
 
-    TFastClock clock{10};
+    // Time runs only twice as fast: on a loaded machine the fake, a thread of its own,
+    // must still answer within the link's waits.
+    TFastClock clock{2};
     const garmin_test::ScopedProtocols keep{""};
     TFakeGarmin fake;
 };
@@ -478,8 +483,11 @@ TEST_F(GpsTransferGarmin, LogWaypointsAndRouteSentThenPowerOff) {
     EXPECT_EQ(sent.back().data, (std::vector<std::uint8_t>{4, 0}));
 
     d.btPowerOff->click();
-    for (int i = 0; i < 1000 && !fake.PoweredOff(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    // The command needs no acknowledgement: the fake reads it on its own thread.
+    QElapsedTimer waited;
+    waited.start();
+    while (!fake.PoweredOff() && waited.elapsed() < 5000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_TRUE(fake.PoweredOff());
     ASSERT_FALSE(fake.Received().empty());
     EXPECT_EQ(fake.Received().back().data, (std::vector<std::uint8_t>{8, 0}));
