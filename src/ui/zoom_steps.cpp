@@ -15,6 +15,9 @@ constexpr std::array<std::string_view, kCount> kTexts = {
     "25 %",  "50 %",   "100 %",  "200 %",  "300 %",  "400 %",  "500 %", "600 %",
     "800 %", "1000 %", "1200 %", "1400 %", "1600 %", "1800 %", "2000 %"};
 
+// The largest zoom a selection rectangle may ask for.
+constexpr double kRubberBandZoomLimit = 3.0;
+
 } // namespace
 
 std::string_view ItemText(int index) {
@@ -49,6 +52,15 @@ int ClosestIndex(double wanted) {
     for (int i = 1; i < kCount; ++i)
         if (std::fabs(FactorOf(i) - wanted) < std::fabs(FactorOf(best) - wanted)) best = i;
     return best;
+}
+
+int RubberBandIndex(double zoom, int viewWidth, int viewHeight, int bandWidth, int bandHeight) {
+    if (bandWidth <= 0 || bandHeight <= 0) return -1;
+    const double ratio =
+        bandWidth <= bandHeight ? double(viewHeight) / bandHeight : double(viewWidth) / bandWidth;
+    const double wanted = zoom * ratio;
+    if (wanted > kRubberBandZoomLimit) return -1;
+    return ClosestIndex(wanted);
 }
 
 int Clamp(int index) {

@@ -21,6 +21,11 @@ int IndexOfZoom(double zoom);
 int ClosestIndex(double wanted);
 // index held within 0..kCount-1.
 int Clamp(int index);
+// The step that fits a band of bandWidth x bandHeight view pixels into a view of
+// viewWidth x viewHeight at the current zoom: a band no wider than high fits by its
+// height, any other by its width. -1 when that zoom would exceed 3.0 (a band that
+// small is taken as a slip of the mouse, not a wish for a huge zoom).
+int RubberBandIndex(double zoom, int viewWidth, int viewHeight, int bandWidth, int bandHeight);
 // The zoom the view starts with for the stored LastZoom: 1 for zero or a value
 // that is no number; a value beyond the steps (negative, huge) becomes the
 // nearest step, so that the view never starts blank.

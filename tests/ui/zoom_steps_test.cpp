@@ -58,3 +58,30 @@ TEST(ZoomSteps, StoredZoomBeyondTheStepsStartsAtTheNearestStep) {
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(zoomSteps::StartZoom(c.stored), c.start) << c.stored;
 }
+
+TEST(ZoomSteps, RubberBandFitsByItsHeightOrWidthUpToThreeTimes) {
+    struct Case {
+        double zoom;
+        int bandWidth, bandHeight;
+        int expected;
+    };
+    // A view of 800 x 600 view pixels.
+    const Case cases[] = {
+        {1.0, 400, 300, 11}, // wider than high: 800 / 400 = 2 -> 200 %
+        {1.0, 300, 300, 11}, // a square fits by its height: 600 / 300 = 2 -> 200 %
+        {1.0, 200, 400, 10}, // 600 / 400 = 1.5, halfway: the first step, 100 %
+        {1.0, 800, 200, 10}, // wide and flat: the width decides (1.0), not the height (3.0)
+        {1.0, 267, 600, 10}, // high: the height decides (1.0), not the width (3.0)
+        {1.0, 10, 10, -1},   // 60 times: beyond the limit, nothing happens
+        {1.0, 266, 200, -1}, // 800 / 266 = 3.008: beyond the limit
+        {0.5, 100, 100, 12}, // 0.5 x 6 = 3.0: at the limit, 300 %
+        {0.5, 99, 99, -1},   // 0.5 x 6.06: beyond it
+        {0.05, 40, 30, 10},  // 0.05 x 20 = 1.0 -> 100 %
+        {0.01, 800, 600, 3}, // the whole view: the zoom stays
+        {0.001, 100, 90, 3}, // 0.001 x 8 = 0.008: the nearest step is 1 %
+        {1.0, 0, 10, -1},    // an empty band does nothing
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zoomSteps::RubberBandIndex(c.zoom, 800, 600, c.bandWidth, c.bandHeight), c.expected)
+            << c.zoom << " " << c.bandWidth << "x" << c.bandHeight;
+}

@@ -191,6 +191,12 @@ void TBalisePage::BuildPanel(QGroupBox* group) {
             if (host.armPick) host.armPick(pick);
         });
     Connect(cbSymbols, &QComboBox::activated, [this] { SymbolChosen(); });
+    btBaliseAnnotation = new QPushButton(QStringLiteral("Annotation / image"), group);
+    NameComponent(btBaliseAnnotation, "btBaliseAnnotation", -1);
+    form->addRow(btBaliseAnnotation);
+    Connect(btBaliseAnnotation, &QPushButton::clicked, [this] {
+        if (openAnnotation) openAnnotation();
+    });
 }
 
 int TBalisePage::ItemSet(const QTreeWidgetItem* item) const {
@@ -265,6 +271,7 @@ void TBalisePage::RefreshBaliseTree() {
     if (lastSelected) tvBalises->setCurrentItem(lastSelected, 0, QItemSelectionModel::NoUpdate);
     RefreshBalisePanel();
     UpdateToolBar(tvBalises->currentItem());
+    if (treeRebuilt) treeRebuilt();
 }
 
 void TBalisePage::SortTree() {
@@ -520,6 +527,8 @@ void TBalisePage::RefreshBalisePanel() {
     else
         grpBalise->setTitle(Q(qorUtil::FormatC(LoadStr(strid::SelectedBeacons).c_str(), summary.count)));
     btDelBalise->setEnabled(editable);
+    // Balises of files too have notes to read.
+    btBaliseAnnotation->setEnabled(summary.count > 0 && openAnnotation);
     btBaliseClic->setEnabled(editable && host.armPick);
     btAddBalise->setEnabled(static_cast<bool>(host.armPick));
     cbSymbols->setEnabled(editable);

@@ -40,6 +40,10 @@ public:
     void LivePositionMoved();
     // The live GPS position, the reference of its sort mode; null while there is none.
     std::function<const TPos*()> gpsPosition;
+    // Opens the notes and picture window of the selected balise; unset, btBaliseAnnotation stays disabled.
+    std::function<void()> openAnnotation;
+    // After the tree was rebuilt (balises added, deleted, reloaded): the window's commands follow.
+    std::function<void()> treeRebuilt;
     // The one way balises are selected (Shift and Ctrl as on the map); null
     // clears the selection. Returns the balise's tree item.
     QTreeWidgetItem* SelectBalise(const TWayPoint* balise, Qt::KeyboardModifiers modifiers);
@@ -115,4 +119,5 @@ private:
     QCheckBox* chkBaliseInter = nullptr;
     QComboBox* cbSymbols = nullptr;
     QPushButton* btBaliseClic = nullptr;
+    QPushButton* btBaliseAnnotation = nullptr;
 };

@@ -4,6 +4,8 @@
 // position; it repaints only when the position or the calibration changes.
 #include "foundation/windows/dialog_base.h"
 
+#include <QPoint>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@ public:
 
     // x, y: view pixels of the main map.
     void SetPosition(int x, int y, TScaler* scaler);
+    QPoint Position() const { return {x_, y_}; }
     void SetZoomList(std::vector<std::string> items) { zoomList_ = std::move(items); }
     double MagnifiedZoom() const;
     int RepaintRequests() const { return repaintRequests_; }

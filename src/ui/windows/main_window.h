@@ -39,6 +39,7 @@ class TMapView;
 class TRelevePage;
 class TRouteInfoPanel;
 class TUndo;
+class TfrmLoupe;
 class TfrmReleve;
 class TfrmRTPosition;
 class TLiveHost;
@@ -119,6 +120,8 @@ public:
     // Opens the catalogue's map under the reference position that is finer (+1)
     // or coarser (-1) than the current one; with the plug-in, zooms instead.
     void MapSearchCommand(int direction);
+    // The position the map search looks under; null when there is none.
+    const TWayPoint* GetReferencePosition();
     // Options > Map plug-in, and the move of the document between the plug-in's
     // calibration and the picture's one that follows OK (main_window_plugin_switch.cpp).
     void MapPluginSettings();
@@ -153,6 +156,8 @@ public:
     void FormMouseWheel(int delta, Qt::KeyboardModifiers modifiers);
     // Hover feedback: status line, hints and cursor, while no drag is in progress.
     void MapHover(const QPoint& viewPos, Qt::KeyboardModifiers modifiers);
+    // The magnifier while it is shown, given the zoom steps; null when hidden.
+    TfrmLoupe* ShownMagnifier();
     void SetCaptureMode(QWidget* button);
     void CancelCaptureMode();
     QWidget* CaptureTarget() const { return captureTarget; }
@@ -165,6 +170,8 @@ public:
     void SetCurrentPoint(TRoute::iterator point);
     void ToggleSelection(TRoute::iterator point);
     void RefreshPointPanel();
+    // Enables the route, copy and calibration commands by what the document holds.
+    void EnablePointCommands();
     void RefreshScalerPage();
     void mnuSelectAllClick();
     void mnuShowAltClick();
@@ -269,7 +276,6 @@ private:
     bool AskPasteOptions(bool& reverse, bool& before);
     // Paste is enabled while the clipboard holds GPX text.
     void WatchClipboard();
-    TPos ReferencePosition();
     void StopSatellites();
     void BuildPluginScrollBars(QWidget* panLeft);
     void BuildRouteToolButtons(class QToolBar* tbRoute);
@@ -356,5 +362,7 @@ private:
     // The window as the live position reaches it.
     std::unique_ptr<TLiveHost> liveHost;
     TfrmRTPosition* frmRTPosition = nullptr;
+    TWayPoint viewCentrePoint; // the middle of the view the last time the map search needed it
+    bool viewCentreComputed = false;
     friend class TMainWindowLiveHost;
 };

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -109,7 +110,27 @@ void TfrmMain::ApplyMapClick(const QPoint& view, const TPos& pos, const TAltitud
 }
 
 void TfrmMain::RefreshPointPanel() {
+    EnablePointCommands();
     if (pointPanel) pointPanel->Refresh();
+}
+
+// The commands that need route points (or balises, or releves) to act on.
+void TfrmMain::EnablePointCommands() {
+    TRoute& doc = *route;
+    const bool points = !doc.Points.empty();
+    const auto enable = [this](const char* name, bool enabled) {
+        if (auto* item = findChild<QAction*>(QLatin1String(name))) item->setEnabled(enabled);
+    };
+    for (const char* name :
+         {"mnuDeleteAll", "mnuSelectAll", "mnuRemoveSections", "mnuDeletePointNames", "mnuReverseRoute"})
+        enable(name, points);
+    if (auto* smooth = findChild<QMenu*>(QStringLiteral("mnuSmoothAlt")))
+        smooth->menuAction()->setEnabled(points);
+    enable("mnuChangeStartPoint",
+           points && doc.Current != doc.Points.begin() && doc.Current != doc.Points.end());
+    enable("mnuCopy", points || doc.HasBalises());
+    if (auto* rdgApres = findChild<QWidget*>(QStringLiteral("rdgApres")))
+        rdgApres->setEnabled(points || !doc.Releves.empty() || doc.HasBalises());
 }
 
 void TfrmMain::RefreshScalerPage() {

@@ -42,6 +42,8 @@ void TfrmMain::BuildEditingPages() {
     QWidget* tabBalises = pageOf("tabBalises");
     host.activate = [this, tabBalises] { tabMain->setCurrentWidget(tabBalises); };
     balisePage = new TBalisePage(tabBalises, host);
+    balisePage->openAnnotation = [this] { ShowPointNotesWindow(*this); };
+    balisePage->treeRebuilt = [this] { EnablePointCommands(); };
     FillPage(tabBalises, balisePage);
 
     QWidget* tabReleve = pageOf("tabReleve");
@@ -89,6 +91,7 @@ void TfrmMain::BuildEditingPages() {
 
 void TfrmMain::RefreshEditingPages() {
     ++documentRevision;
+    EnablePointCommands();
     if (balisePage) balisePage->RefreshBaliseTree();
     if (relevePage) relevePage->RefreshReleveList();
     RefreshRouteInfo();
@@ -106,6 +109,7 @@ void TfrmMain::PointsChanged(bool distances) {
     if (distances) route->ComputeDistances();
     ++documentRevision;
     InvalidateMap();
+    RefreshPointPanel();
     RefreshRouteInfo();
 }
 

@@ -12,9 +12,11 @@
 #include "ui/hover_text.h"
 #include "ui/other_grids_text.h"
 #include "ui/windows/calibration_page.h"
+#include "ui/windows/magnifier.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_view.h"
 
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -30,12 +32,24 @@ TCaptureTarget CaptureKind(const QWidget* target, const QWidget* mainWindow) {
 
 } // namespace
 
+TfrmLoupe* TfrmMain::ShownMagnifier() {
+    auto* loupe = findChild<TfrmLoupe*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!loupe || !loupe->isVisible()) return nullptr;
+    std::vector<std::string> zooms;
+    for (int i = 0; i < cbZoom->count(); ++i)
+        zooms.push_back(cbZoom->itemText(i).toStdString());
+    loupe->SetZoomList(std::move(zooms));
+    return loupe;
+}
+
 void TfrmMain::MapHover(const QPoint& viewPos, Qt::KeyboardModifiers modifiers) {
     if (busy) return;
     QWidget* box = scrollMain->PaintBox();
     TRoute& doc = *route;
+    TfrmLoupe* loupe = ShownMagnifier();
     // A calibration capture shows the picture pixel under the mouse and nothing else.
     if (captureTarget && calibrationPage->IsCalibrationButton(captureTarget)) {
+        if (loupe) loupe->SetPosition(viewPos.x(), viewPos.y(), &doc.Scaler);
         const double zoom = doc.Scaler.zoom > 0.0 ? doc.Scaler.zoom : 1.0;
         SetStatusText(qorUtil::FormatC(LoadStr(strid::HoverScaleDefinition).c_str(),
                                        qorUtil::FormatC("%.3lf", viewPos.x() / zoom).c_str(),
@@ -57,6 +71,15 @@ void TfrmMain::MapHover(const QPoint& viewPos, Qt::KeyboardModifiers modifiers) 
     const int releve = ignoreHits ? -1 : doc.ReleveNear(pos);
     TWayPoint* balise = ignoreHits ? nullptr : doc.BaliseNear(pos, true);
     const int mobile = ignoreHits ? -1 : doc.MobileNear(pos);
+    // With Ctrl a capture snaps to the item under the mouse: the magnifier shows where.
+    if (loupe && !dragOrigin) {
+        QPoint centre = viewPos;
+        if (captureTarget && (modifiers & Qt::ControlModifier) && (point || balise)) {
+            const TPixelPos& screen = point ? point->Screen : balise->Screen;
+            centre = QPoint(int(screen.x), int(screen.y));
+        }
+        loupe->SetPosition(centre.x(), centre.y(), &doc.Scaler);
+    }
     std::string hint;
     if (point || balise) {
         const TWayPoint& item = point ? *point : *balise;

@@ -7,19 +7,41 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
+#include "gps/windows/live_position_window.h"
+#include "ui/windows/mobiles_opener.h"
 
-namespace {} // namespace
+#include <QTabWidget>
 
-// The current point, or the centre of the view for a document without points.
-TPos TfrmMain::ReferencePosition() {
-    TScaler& scaler = route->Scaler;
-    TPos pos;
-    if (!route->Points.empty() && route->Current != route->Points.end()) return route->Current->Pos;
-    const TRect visible = GetVisibleRect();
-    scaler.ScreenToMap(TPixelPos{double(visible.left + (visible.right - visible.left) / 2),
-                                 double(visible.top + (visible.bottom - visible.top) / 2)},
-                       pos);
-    return pos;
+// What the user looks at: the live position, the selected mobile, the middle of
+// the view for an empty document, the releve or balise of the page shown, or the
+// current point.
+const TWayPoint* TfrmMain::GetReferencePosition() {
+    if (frmRTPosition && frmRTPosition->isVisible())
+        if (const TWayPoint* live = frmRTPosition->GetCurrentPosition()) return live;
+    if (const TWayPoint* mobile = ShownSelectedMobile(*this)) return mobile;
+    TRoute& doc = *route;
+    const bool points = !doc.Points.empty();
+    // A centre never computed would stand at the grid's origin: it is the view's now.
+    if (!viewCentreComputed || (!points && doc.Releves.empty() && !doc.HasBalises())) {
+        const TRect visible = GetVisibleRect();
+        viewCentrePoint.Screen = TPixelPos{double(visible.left + (visible.right - visible.left) / 2),
+                                           double(visible.top + (visible.bottom - visible.top) / 2)};
+        viewCentrePoint.RecalcMap(doc.Scaler);
+        viewCentreComputed = true;
+        if (!points && doc.Releves.empty() && !doc.HasBalises()) return &viewCentrePoint;
+    }
+    const QString page = tabMain->currentWidget()->objectName();
+    if (!doc.Releves.empty() && page == QLatin1String("tabReleve") && doc.CurrentReleve >= 0 &&
+        doc.CurrentReleve < static_cast<int>(doc.Releves.size()) &&
+        doc.Releves[static_cast<std::size_t>(doc.CurrentReleve)].GetPointCount() > 0)
+        return doc.Releves[static_cast<std::size_t>(doc.CurrentReleve)].GetFirstPoint();
+    if (doc.HasBalises() && page == QLatin1String("tabBalises"))
+        for (TBaliseSet& set : doc.BaliseSets)
+            for (TWayPoint& balise : set.Points)
+                if (balise.Selected) return &balise;
+    if (!points) return &viewCentrePoint;
+    if (doc.Current == doc.Points.end()) return nullptr;
+    return &*doc.Current;
 }
 
 void TfrmMain::MapSearchCommand(int direction) {
@@ -31,14 +53,18 @@ void TfrmMain::MapSearchCommand(int direction) {
         return;
     }
     const qorUtil::TWaitCursor wait;
-    const TPos reference = ReferencePosition();
-    // Off the map, or without one, any precision will do.
-    if (scaler.picture->isNull() || !scaler.IsMapAvailable(reference)) direction = 0;
+    const TWayPoint* referencePoint = GetReferencePosition();
     TSemicircle gps;
     std::string found;
-    if (reference.GetSemicircle(gps, scaler))
-        found =
-            GetMapArchive().FindMap({gps.lat, gps.lon}, scaler.ScreenDistance(nullptr, nullptr), direction);
+    if (referencePoint) {
+        const TPos reference = referencePoint->Pos;
+        // Off the map, or without one, any precision will do.
+        if (scaler.picture->isNull() || !scaler.IsMapAvailable(reference)) direction = 0;
+        // The catalogue keeps metres per picture pixel, whatever the zoom the map is shown at.
+        if (reference.GetSemicircle(gps, scaler))
+            found = GetMapArchive().FindMap({gps.lat, gps.lon},
+                                            scaler.ScreenDistance(nullptr, nullptr) * scaler.zoom, direction);
+    }
     if (found.empty()) {
         SetStatusText(LoadStr(strid::NoMapFound));
         return;

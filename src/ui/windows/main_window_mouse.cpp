@@ -10,6 +10,7 @@
 #include "route/undo.h"
 #include "ui/map_press_decision.h"
 #include "ui/windows/calibration_page.h"
+#include "ui/windows/magnifier.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/mobiles_opener.h"
@@ -251,6 +252,8 @@ void TfrmMain::DragStep(int x, int y) {
                                           : strid::UndoTextMove;
         PushUndo(*route, LoadStr(label));
     }
+    if (TfrmLoupe* loupe = ShownMagnifier())
+        loupe->SetPosition(loupe->Position().x() + dx, loupe->Position().y() + dy, &route->Scaler);
     TMeasureCanvas canvas(box->font(), &route->Scaler);
     std::vector<TRect> rects;
     if (dragKind == 0) {
@@ -381,20 +384,34 @@ void TfrmMain::ZoomAtPress(int steps) {
     CenterOn(ToPixel(screen.x / scaler.zoom), ToPixel(screen.y / scaler.zoom));
 }
 
-// The largest zoom step at which the rectangle fits the view, centred on it.
+// The step that fits the rectangle into the view, centred on the map position under
+// its centre; a rectangle that would zoom beyond three times changes nothing.
 void TfrmMain::ZoomToRect(const TRect& rect) {
     TScaler& scaler = route->Scaler;
-    const QSize view = scrollMain->viewport()->size();
-    const double fit = std::min(double(view.width()) / (rect.right - rect.left),
-                                double(view.height()) / (rect.bottom - rect.top));
-    const double wanted = scaler.zoom * fit;
-    int index = 0;
-    for (int i = 0; i < zoomSteps::kCount; ++i)
-        if (zoomSteps::FactorOf(i) <= wanted + 1e-9) index = i;
-    const double cx = (rect.left + rect.right) / 2.0 / scaler.zoom;
-    const double cy = (rect.top + rect.bottom) / 2.0 / scaler.zoom;
+    const TRect visible = GetVisibleRect();
+    const int index =
+        zoomSteps::RubberBandIndex(scaler.zoom, visible.right - visible.left, visible.bottom - visible.top,
+                                   rect.right - rect.left, rect.bottom - rect.top);
+    if (index < 0) return;
+    TPos centre;
+    if (!mapPlugin::CallGuarded([&] {
+            scaler.ScreenToMap(TPixelPos{double(rect.left + (rect.right - rect.left) / 2),
+                                         double(rect.top + (rect.bottom - rect.top) / 2)},
+                               centre);
+        }))
+        return;
     SetZoomStep(index);
-    CenterOn(ToPixel(cx), ToPixel(cy));
+    if (scaler.PluginInUse()) {
+        mapPlugin::CallGuarded([&] {
+            scaler.CenterMap(centre.x, centre.y);
+            route->RecalcScreen();
+        });
+        InvalidateMap();
+        return;
+    }
+    TPixelPos screen;
+    scaler.MapToScreen(centre, screen);
+    CenterOn(ToPixel(screen.x / scaler.zoom), ToPixel(screen.y / scaler.zoom));
 }
 
 void TfrmMain::SelectInRubberBand(bool addOnly) {

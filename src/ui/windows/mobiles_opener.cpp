@@ -60,3 +60,8 @@ void MobilesWindowSelect(TfrmMain& main, int index) {
     TfrmMobiles* window = MobilesWindow(main);
     if (window && window->isVisible() && index >= 0) window->SelectMobile(index, false);
 }
+
+const TWayPoint* ShownSelectedMobile(TfrmMain& main) {
+    TfrmMobiles* window = MobilesWindow(main);
+    return window && window->isVisible() ? window->GetSelectedMobile() : nullptr;
+}

@@ -3,6 +3,7 @@
 // the "Mobiles scan" command, the document it follows, the map click that
 // selects a mobile, and the client's installation and release.
 class TfrmMain;
+class TWayPoint;
 
 // Gives mnuAPRS its command; installs the AGW client as the position senders'
 // unproto link; the client is deleted with the main window.
@@ -13,3 +14,5 @@ void ShowMobilesWindow(TfrmMain& main);
 void MobilesFollowDocument(TfrmMain& main);
 // A mobile clicked on the map becomes the window's selection.
 void MobilesWindowSelect(TfrmMain& main, int index);
+// The mobile selected in the window while it is shown; null otherwise.
+const TWayPoint* ShownSelectedMobile(TfrmMain& main);

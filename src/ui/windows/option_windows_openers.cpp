@@ -168,7 +168,12 @@ void ToggleMagnifier(TfrmMain& main) {
             zooms.push_back(cbZoom->itemText(i).toStdString());
     loupe->SetZoomList(std::move(zooms));
     loupe->setWindowTitle(PlainCaptionOf(main, "mnuLoupe"));
-    if (main.HasDocument()) loupe->SetPosition(0, 0, &main.Document().Scaler);
+    // Until the mouse moves over the map, the magnifier shows the middle of the view.
+    if (main.HasDocument()) {
+        const TRect view = main.GetVisibleRect();
+        loupe->SetPosition(view.left + (view.right - view.left) / 2, view.top + (view.bottom - view.top) / 2,
+                           &main.Document().Scaler);
+    }
     loupe->show();
     if (item) item->setChecked(true);
 }

@@ -4,6 +4,7 @@
 
 #include "route/undo.h"
 #include "ui/windows/balise_page.h"
+#include "ui/windows/point_notes_window.h"
 #include "ui/windows/point_panel.h"
 #include "ui/windows/releve_dialog.h"
 #include "ui/windows/releve_page.h"
@@ -12,8 +13,10 @@
 #include <QPushButton>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -433,4 +436,124 @@ TEST_F(EditingPages, PointPanelFlagAndAltitudeEditsRefillThePanel) {
     ASSERT_TRUE(panel.OnInputChange(panel.txZ));
     EXPECT_EQ(panel.txZ->text().toStdString(), Doc().Points.front().Altitude.Text());
     EXPECT_NE(panel.txZ->text(), QStringLiteral("0350"));
+}
+
+// The sort modes of the balises page, as the tree shows them: Alpha to the north,
+// Zeta in the middle to the west, Mike to the south-east.
+TEST_F(EditingPages, BaliseSortModesOrderTheTree) {
+    struct Balise {
+        const char* name;
+        double x, y;
+        float altitude;
+        int symbol;
+    };
+    const Balise balises[] = {{"Alpha", 501000, 4802000, 300, 5},
+                              {"Zeta", 500000, 4801000, 500, -1},
+                              {"Mike", 502000, 4800000, 100, 2}};
+    for (const Balise& b : balises) {
+        TPos pos;
+        pos.x = b.x;
+        pos.y = b.y;
+        TWayPoint w(pos, TAltitude(b.altitude), false, false, b.name, "", "", Doc().Scaler);
+        w.Symbol = b.symbol;
+        Doc().BaliseSets[0].Points.push_back(w);
+    }
+    TPos near;
+    near.x = 502000;
+    near.y = 4800100;
+    Doc().AddPoint(near, TAltitude(0.0f), false, false, "", "");
+    Doc().SetCurrent(Doc().Points.begin());
+    Doc().BaliseSets[0].Points[1].Selected = true; // Zeta, the reference of mode 9
+    window->RefreshEditingPages();
+    auto* sort = window->findChild<QComboBox*>(QStringLiteral("cbBaliseSort"));
+    QTreeWidget* tree = window->BalisePage()->Tree();
+    struct Case {
+        int mode;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {0, {"Alpha", "Zeta", "Mike"}},                                 // the set's order
+        {1, {"Alpha", "Mike", "Zeta"}}, {2, {"Alpha", "Zeta", "Mike"}}, // northernmost first
+        {3, {"Zeta", "Alpha", "Mike"}},                                 // westernmost first
+        {4, {"Alpha", "Zeta", "Mike"}},                                 // all on the map: the set's order
+        {5, {"Zeta", "Mike", "Alpha"}},                                 // no symbol first
+        {6, {"Zeta", "Alpha", "Mike"}},                                 // highest first
+        {7, {"Mike", "Alpha", "Zeta"}},                                 // nearest to the current point first
+        {8, {"Alpha", "Zeta", "Mike"}},                                 // no live position: the set's order
+        {9, {"Zeta", "Alpha", "Mike"}}, // nearest to the selected balise first
+    };
+    for (const Case& c : cases) {
+        sort->setCurrentIndex(c.mode);
+        emit sort->activated(c.mode);
+        std::vector<std::string> shown;
+        for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+            shown.push_back(tree->topLevelItem(0)->child(i)->text(0).toStdString());
+        EXPECT_EQ(shown, c.order) << sort->currentText().toStdString();
+        // A rebuild keeps the order.
+        window->RefreshEditingPages();
+        std::vector<std::string> rebuilt;
+        for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+            rebuilt.push_back(tree->topLevelItem(0)->child(i)->text(0).toStdString());
+        EXPECT_EQ(rebuilt, c.order) << "rebuilt, " << sort->currentText().toStdString();
+    }
+}
+
+// The route commands need points, Copy points or balises, and the calibration page's
+// choice of what follows a new calibration anything at all to move.
+TEST_F(EditingPages, CommandsAreEnabledByWhatTheDocumentHolds) {
+    const auto enabled = [&](const char* name) {
+        if (auto* menu = window->findChild<QMenu*>(QLatin1String(name)))
+            return menu->menuAction()->isEnabled();
+        return window->findChild<QAction*>(QLatin1String(name))->isEnabled();
+    };
+    const char* const pointCommands[] = {"mnuDeleteAll",       "mnuSmoothAlt",    "mnuSelectAll",
+                                         "mnuRemoveSections",  "mnuReverseRoute", "mnuChangeStartPoint",
+                                         "mnuDeletePointNames"};
+    QWidget* rdgApres = window->findChild<QWidget*>(QStringLiteral("rdgApres"));
+    window->RefreshEditingPages();
+    window->RefreshPointPanel();
+    for (const char* name : pointCommands)
+        EXPECT_FALSE(enabled(name)) << name << " without points";
+    EXPECT_FALSE(enabled("mnuCopy"));
+    EXPECT_FALSE(rdgApres->isEnabled());
+
+    AddTwoReleves();
+    window->RefreshEditingPages();
+    EXPECT_TRUE(rdgApres->isEnabled()) << "releves follow a new calibration";
+    EXPECT_FALSE(enabled("mnuCopy"));
+
+    AddBalises(0, {"a"});
+    window->RefreshEditingPages();
+    EXPECT_TRUE(enabled("mnuCopy")) << "balises can be copied";
+    EXPECT_FALSE(enabled("mnuDeleteAll"));
+
+    AddPoints(3);
+    window->RefreshPointPanel();
+    for (const char* name : pointCommands)
+        EXPECT_EQ(enabled(name), std::string(name) != "mnuChangeStartPoint") << name << " on the first point";
+    window->OnBouge(+1);
+    EXPECT_TRUE(enabled("mnuChangeStartPoint")) << "a point after the first can start the route";
+
+    ui->answers.push_back(platform::Answer::Yes);
+    window->findChild<QAction*>(QStringLiteral("mnuDeleteAll"))->trigger();
+    ASSERT_TRUE(Doc().Points.empty()) << ui->LastText();
+    for (const char* name : pointCommands)
+        EXPECT_FALSE(enabled(name)) << name << " after Delete all";
+}
+
+// The balise panel opens the notes and picture window of the selected balise.
+TEST_F(EditingPages, BaliseAnnotationButtonOpensTheNotesWindow) {
+    AddBalises(0, {"a", "b"});
+    window->RefreshEditingPages();
+    auto* annotation = window->findChild<QPushButton*>(QStringLiteral("btBaliseAnnotation"));
+    ASSERT_NE(annotation, nullptr);
+    EXPECT_EQ(annotation->text(), QStringLiteral("Annotation / image"));
+    EXPECT_FALSE(annotation->isEnabled()) << "no balise selected";
+    window->BalisePage()->SelectBalise(&Doc().BaliseSets[0].Points[1], Qt::NoModifier);
+    ASSERT_TRUE(annotation->isEnabled());
+    annotation->click();
+    auto* notes = window->findChild<TfrmPointNotes*>();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_TRUE(notes->isVisible());
+    notes->close();
 }

@@ -37,6 +37,7 @@ struct MainWindowClipboard : MainWindow {
         }
         doc.SetCurrent(std::next(doc.Points.begin()));
         doc.ComputeDistances();
+        window->RefreshPointPanel(); // the window follows its document, as after an open
     }
     void ShowPage(const char* name) {
         auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabMain"));

@@ -13,10 +13,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QLibrary>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTimer>
 
 using namespace mainWindowTest;
@@ -259,6 +261,101 @@ TEST_F(MainWindowMaps, MapSearchOpensTheCataloguesFinerAndCoarserMaps) {
     EXPECT_FALSE(window->IsBusy());
     archive.maps = saved;
     archive.dirty = false;
+}
+
+// A big map (10 m a pixel) and a finer one (5 m a pixel) over part of it: the search
+// compares metres per picture pixel, so the zoom the map is shown at changes nothing.
+TEST_F(MainWindowMaps, MapSearchFindsTheFinerAndCoarserMapAtEveryZoom) {
+    const std::string big = WriteMap(folder, "big", 1000, 500000, 4800000, 10, {{505000, 4805000}});
+    const std::string finer = WriteMap(folder, "finer", 1000, 503000, 4803000, 5);
+    TMapArchive& archive = GetMapArchive();
+    const std::vector<TMapInfo> saved = archive.maps;
+    ASSERT_NE(archive.AddMap(big), nullptr);
+    ASSERT_NE(archive.AddMap(finer), nullptr);
+    UseRealDocumentFiles();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(800, 600);
+    window->show();
+    auto* cbZoom = window->findChild<QComboBox*>(QStringLiteral("cbZoom"));
+    for (const char* zoom : {"5 %", "50 %", "200 %"}) {
+        window->OpenDocument(big);
+        ASSERT_EQ(window->Document().Scaler.picturePath, folder + "big.png");
+        window->SetZoomStep(cbZoom->findText(QString::fromLatin1(zoom)));
+        ASSERT_EQ(cbZoom->currentText().toStdString(), zoom);
+        Item("mnuMapPlus")->trigger();
+        EXPECT_EQ(window->Document().Scaler.picturePath, folder + "finer.png") << "finer at " << zoom;
+        Item("mnuMapMinus")->trigger();
+        EXPECT_EQ(window->Document().Scaler.picturePath, folder + "big.png") << "coarser at " << zoom;
+    }
+    archive.maps = saved;
+    archive.dirty = false;
+}
+
+// The search looks under what the page shows: the selected balise on the balises
+// page, the current releve on the releves page, else the current point.
+TEST_F(MainWindowMaps, MapSearchLooksUnderTheBaliseOrReleveOfThePageShown) {
+    // The route's point lies outside the finer map; the balise and the releve inside it.
+    const std::string big = WriteMap(folder, "big", 1000, 500000, 4800000, 10, {{501000, 4801000}});
+    const std::string finer = WriteMap(folder, "finer", 1000, 503000, 4803000, 5);
+    TMapArchive& archive = GetMapArchive();
+    const std::vector<TMapInfo> saved = archive.maps;
+    ASSERT_NE(archive.AddMap(big), nullptr);
+    ASSERT_NE(archive.AddMap(finer), nullptr);
+    UseRealDocumentFiles();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(800, 600);
+    window->show();
+    const auto inFiner = [](double x, double y) {
+        TPos pos;
+        pos.x = x;
+        pos.y = y;
+        return pos;
+    };
+    const auto showPage = [&](const char* name) {
+        window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QLatin1String(name)));
+    };
+    window->OpenDocument(big);
+    TRoute& doc = window->Document();
+    showPage("tabRoute");
+    Item("mnuMapPlus")->trigger();
+    EXPECT_EQ(StatusText(), " No map found") << "the current point has no finer map";
+    EXPECT_EQ(&*doc.Current, window->GetReferencePosition());
+
+    TWayPoint balise(inFiner(506000, 4806000), TAltitude(0.0f), true, false, "B", "", "", doc.Scaler);
+    doc.BaliseSets[0].AddPoint(balise, doc.Scaler)->Selected = true;
+    window->RefreshEditingPages();
+    showPage("tabBalises");
+    EXPECT_EQ(window->GetReferencePosition(), &doc.BaliseSets[0].Points[0]);
+    Item("mnuMapPlus")->trigger();
+    EXPECT_EQ(doc.Scaler.picturePath, folder + "finer.png");
+
+    doc.Modified = false;
+    window->OpenDocument(big);
+    doc.NewReleve(inFiner(504000, 4804000), 100.0, 90.0, "");
+    window->RefreshEditingPages();
+    showPage("tabReleve");
+    EXPECT_EQ(window->GetReferencePosition(), doc.Releves[0].GetFirstPoint());
+    Item("mnuMapPlus")->trigger();
+    EXPECT_EQ(doc.Scaler.picturePath, folder + "finer.png");
+    archive.maps = saved;
+    archive.dirty = false;
+}
+
+// An empty document searches under the middle of the view.
+TEST_F(MainWindowMaps, ReferenceOfAnEmptyDocumentIsTheMiddleOfTheView) {
+    const std::string big = WriteMap(folder, "big", 1000, 500000, 4800000, 10);
+    UseRealDocumentFiles();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(800, 600);
+    window->show();
+    window->OpenDocument(big);
+    window->MapView()->horizontalScrollBar()->setValue(300);
+    window->MapView()->verticalScrollBar()->setValue(200);
+    const TRect visible = window->GetVisibleRect();
+    const TWayPoint* reference = window->GetReferencePosition();
+    ASSERT_NE(reference, nullptr);
+    EXPECT_NEAR(reference->Pos.x, 500000 + 10.0 * (visible.left + visible.right) / 2, 10);
+    EXPECT_NEAR(reference->Pos.y, 4810000 - 10.0 * (visible.top + visible.bottom) / 2, 10);
 }
 
 // Two maps side by side, the eastern one overlapping the western by 400 m: a

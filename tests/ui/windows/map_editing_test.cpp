@@ -8,6 +8,7 @@
 #include "foundation/util_text.h"
 #include "route/canvas.h"
 #include "ui/windows/balise_page.h"
+#include "ui/windows/magnifier.h"
 #include "ui/windows/route_info_panel.h"
 #include "ui/zoom_steps.h"
 
@@ -156,9 +157,44 @@ TEST_F(MapEditing, ShiftRectangleAbove8PixelsAddsToTheSelection) {
     // Without Shift the rectangle zooms to itself.
     Press(QPoint(400, 250));
     MoveHeld(QPoint(401, 251));
-    MoveHeld(QPoint(500, 330));
-    Release(QPoint(500, 330));
+    MoveHeld(QPoint(700, 530));
+    Release(QPoint(700, 530));
     EXPECT_GT(window->findChild<QComboBox*>(QStringLiteral("cbZoom"))->currentIndex(), zoom);
+}
+
+// The rectangle fits the view by its height (no wider than high) or its width, to the
+// nearest step, centred on it; one that would zoom beyond three times does nothing.
+TEST_F(MapEditing, RectangleZoomFollowsTheFitRuleAndStopsAtThreeTimes) {
+    auto* cbZoom = window->findChild<QComboBox*>(QStringLiteral("cbZoom"));
+    const int start = cbZoom->currentIndex();
+    ASSERT_EQ(zoomSteps::FactorOf(start), 1.0);
+    const auto drag = [&](QPoint from, QPoint to) {
+        Press(from);
+        MoveHeld(from + QPoint(1, 1));
+        MoveHeld(to);
+        Release(to);
+    };
+    drag(QPoint(400, 250), QPoint(410, 260));
+    EXPECT_EQ(cbZoom->currentIndex(), start) << "10 x 10 pixels would ask for far more than 300 %";
+    EXPECT_DOUBLE_EQ(window->Document().Scaler.zoom, 1.0);
+
+    const TRect visible = window->GetVisibleRect();
+    const int w = visible.right - visible.left, h = visible.bottom - visible.top;
+    ASSERT_GT(w, h) << "the view is wider than high";
+    // Half the view's width, a third of its height: the width decides, 200 %.
+    const QPoint from(150, 120);
+    drag(from, from + QPoint(w / 2, h / 3));
+    EXPECT_EQ(cbZoom->currentText(), QStringLiteral("200 %"));
+    const int slack = window->MapView()->BarExtent() + 10;
+    const TRect after = window->GetVisibleRect();
+    EXPECT_NEAR((after.left + after.right) / 2.0, 2.0 * (from.x() + w / 4), slack) << "centred on the band";
+    EXPECT_NEAR((after.top + after.bottom) / 2.0, 2.0 * (from.y() + h / 6), slack);
+
+    // A band as wide as the view but a quarter of its height (no wider than high would
+    // fit by the height, four times): the width decides and the zoom stays.
+    window->SetZoomStep(start);
+    drag(QPoint(20, 20), QPoint(20 + w - 1, 20 + h / 4));
+    EXPECT_EQ(cbZoom->currentIndex(), start);
 }
 
 TEST_F(MapEditing, RightButtonZoomsAtTheClickOrPansWithoutZooming) {
@@ -534,4 +570,47 @@ TEST_F(MapEditing, ClickOnACalibrationMarkSelectsItsPoint) {
     Click(QPoint(451, 51)); // the first mark, on empty map
     EXPECT_EQ(page.liCalPoints->currentRow(), 0);
     EXPECT_EQ(window->Pages()->currentWidget()->objectName(), QStringLiteral("tabScale"));
+}
+
+// The magnifier shows the map where the mouse is, snaps with Ctrl in a capture like
+// the click would, follows a drag, and magnifies to the next step of the zoom list.
+TEST_F(MapEditing, MagnifierFollowsTheMouseTheDragAndTheZoomList) {
+    window->findChild<QAction*>(QStringLiteral("mnuLoupe"))->trigger();
+    auto* loupe = window->findChild<TfrmLoupe*>();
+    ASSERT_NE(loupe, nullptr);
+    ASSERT_TRUE(loupe->isVisible());
+    const auto hover = [&](QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, mods);
+    };
+    hover(QPoint(350, 250));
+    EXPECT_EQ(loupe->Position(), QPoint(350, 250));
+    const int repaints = loupe->RepaintRequests();
+    hover(QPoint(350, 250));
+    EXPECT_EQ(loupe->RepaintRequests(), repaints) << "the same place again is not repainted";
+
+    // A drag: nothing moves until the drag starts, then the magnifier moves with it.
+    hover(kPoints[1]);
+    Press(kPoints[1]);
+    MoveHeld(kPoints[1] + QPoint(1, 1));
+    EXPECT_EQ(loupe->Position(), kPoints[1]);
+    MoveHeld(kPoints[1] + QPoint(6, 4));
+    ASSERT_TRUE(window->Dragging());
+    EXPECT_EQ(loupe->Position(), kPoints[1] + QPoint(6, 4));
+    Release(kPoints[1] + QPoint(6, 4));
+
+    // Adding points: with Ctrl the magnifier shows the point a click would snap to.
+    window->SetCaptureMode(window->findChild<QPushButton*>(QStringLiteral("btAdd")));
+    hover(kPoints[0] + QPoint(3, 2));
+    EXPECT_EQ(loupe->Position(), kPoints[0] + QPoint(3, 2));
+    hover(kPoints[0] + QPoint(3, 2), Qt::ControlModifier);
+    EXPECT_EQ(loupe->Position(), kPoints[0]);
+    window->CancelCaptureMode();
+
+    // The zoom list reaches it with the moves: at 300 % it shows 400 %, not twice 300 %.
+    loupe->SetZoomList({});
+    window->SetZoomStep(zoomSteps::IndexOfZoom(3.0));
+    hover(QPoint(500, 400));
+    EXPECT_DOUBLE_EQ(loupe->MagnifiedZoom(), 4.0);
+    loupe->close();
+    EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("mnuLoupe"))->isChecked());
 }
