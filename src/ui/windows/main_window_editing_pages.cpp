@@ -2,6 +2,7 @@
 // route point commands of the Edit menu and the releve entry command.
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "gps/windows/live_position_window.h"
 #include "platform/ui_provider.h"
 #include "route/undo.h"
 #include "ui/windows/balise_page.h"
@@ -179,6 +180,13 @@ void TfrmMain::ReleveManuelCommand() {
         };
         frmReleve->save = [this] { SaveCommand(); };
         frmReleve->pickRequested = [this] { SetCaptureMode(frmReleve->btPointClic); };
+        frmReleve->liveState = [this] {
+            TfrmReleve::TLiveState live;
+            live.exists = frmRTPosition != nullptr;
+            live.shown = live.exists && frmRTPosition->isVisible();
+            live.position = live.exists ? frmRTPosition->GetCurrentPosition() : nullptr;
+            return live;
+        };
     }
     frmReleve->setWindowTitle(QStringLiteral("Add Record"));
     QStringList names;

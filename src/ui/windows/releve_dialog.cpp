@@ -133,7 +133,6 @@ void TfrmReleve::Prepare(TRoute* document, TUndo* undoStack, const TCoordinateFo
     undo = undoStack;
     formats = list;
     TOptions& options = GetOptions();
-    opGPS->setEnabled(false); // no live position window yet
     opRoute->setEnabled(!doc->Points.empty());
     opReleve->setEnabled(!doc->Releves.empty());
     cbReleve->setEnabled(!doc->Releves.empty());
@@ -141,7 +140,21 @@ void TfrmReleve::Prepare(TRoute* document, TUndo* undoStack, const TCoordinateFo
     cbBalise->setEnabled(doc->HasBalises());
     opAPRS->setEnabled(!doc->Mobiles.empty());
     cbAPRS->setEnabled(!doc->Mobiles.empty());
-    opClic->setChecked(true);
+    // The live position is offered while its window is shown, even before a position
+    // came (OK then says so); once that window was opened and hidden, the route, a
+    // mobile or a releve comes before a typed point.
+    const TLiveState live = liveState ? liveState() : TLiveState{};
+    opGPS->setEnabled(live.exists && live.shown);
+    QRadioButton* chosen = opClic;
+    if (live.exists && live.shown)
+        chosen = opGPS;
+    else if (live.exists)
+        for (QRadioButton* choice : {opRoute, opAPRS, opReleve})
+            if (choice->isEnabled()) {
+                chosen = choice;
+                break;
+            }
+    chosen->setChecked(true);
 
     cbReleve->clear();
     for (const TReleve& r : doc->Releves)
@@ -218,9 +231,15 @@ void TfrmReleve::FillBaliseList() {
             cbBalise->setItemData(cbBalise->count() - 1, b, kBaliseIndexRole);
         }
     }
-    // The balise nearest to the current route point is offered.
-    if (doc->Points.empty() || doc->Current == doc->Points.end()) return;
-    const TPos& ref = doc->Current->Pos;
+    // The balise nearest to the live position, else to the current route point, is offered.
+    const TLiveState live = liveState ? liveState() : TLiveState{};
+    const TPos* reference = nullptr;
+    if (live.exists && live.position)
+        reference = &live.position->Pos;
+    else if (!doc->Points.empty() && doc->Current != doc->Points.end())
+        reference = &doc->Current->Pos;
+    if (!reference) return;
+    const TPos& ref = *reference;
     int best = -1;
     double bestDistance = 0.0;
     for (int i = 0; i < cbBalise->count(); ++i) {
@@ -243,6 +262,12 @@ void TfrmReleve::PointPicked(const TPos& position) {
 }
 
 bool TfrmReleve::GetStartPoint(TWayPoint& start) {
+    if (opGPS->isChecked()) {
+        const TLiveState live = liveState ? liveState() : TLiveState{};
+        if (!live.exists || !live.position) return false;
+        start = *live.position;
+        return true;
+    }
     if (opRoute->isChecked()) {
         if (doc->Points.empty() || doc->Current == doc->Points.end()) return false;
         start = *doc->Current;

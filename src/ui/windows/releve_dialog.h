@@ -39,6 +39,13 @@ public:
     std::function<void()> pickRequested;
     // The map click of the pick: the point's texts in the chosen format, opClic checked.
     void PointPicked(const TPos& position);
+    // The live-position window as the dialog sees it; unset, it never existed.
+    struct TLiveState {
+        bool exists = false;
+        bool shown = false;
+        const TWayPoint* position = nullptr; // none until a position was received
+    };
+    std::function<TLiveState()> liveState;
 
     QRadioButton* opRoute = nullptr;
     QRadioButton* opClic = nullptr;

@@ -9,9 +9,11 @@
 #include "route/undo.h"
 #include "ui/windows/balise_page.h"
 #include "ui/windows/point_panel.h"
+#include "ui/windows/releve_dialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 using namespace mainWindowTest;
@@ -24,53 +26,62 @@ struct MainWindowLive : ::testing::Test, Harness {
         GetOptions() = saved;
     }
     TOptions saved = GetOptions();
+
+    // A 2000-pixel map of UTM zone 31 at 5 m a pixel, its bottom-left corner at (500000,
+    // 4800000), and the live-position window opened from the menu on the simulator, which
+    // replays a track eastward in 40 m steps from the middle of the map.
+    TfrmRTPosition* StartLivePosition() {
+        TRoute& doc = window->Document();
+        TScaler& s = doc.Scaler;
+        *s.picture = QImage(2000, 2000, QImage::Format_RGB32);
+        s.frame[0] = TPixelPos{0, 2000};
+        s.frame[1] = TPixelPos{2000, 2000};
+        s.frame[2] = TPixelPos{0, 0};
+        MakeUtmFrame(s, 500000, 4800000, 10000);
+        window->LayoutMapView();
+        window->setWindowState(Qt::WindowNoState);
+        window->resize(800, 600);
+        window->show();
+
+        TGPSTrack track;
+        for (int i = 0; i < 8; ++i) {
+            TPos pos;
+            pos.x = 505000 + 40.0 * i;
+            pos.y = 4805000;
+            TSemicircle p{};
+            EXPECT_TRUE(pos.GetSemicircle(p, s));
+            p.alt = 120.0f;
+            track.points.push_back(p);
+        }
+        TGPSSimulator::Store() = {};
+        TGPSSimulator::Store().tracks.push_back(track);
+        GetOptions().DefaultGPSModel = 2; // the simulator
+        GetOptions().SendAPRSPosition = false;
+        GetOptions().DefaultRTScroll = true;
+        GetOptions().DefaultRTCenter = true;
+        GetOptions().DefaultRTDist = true;
+        GetOptions().DefaultDistanceThreshold = 100.0;
+        GetOptions().DefaultRTAngle = false;
+        GetOptions().Feet = false; // the distance threshold in metres
+
+        Item("mnuRTPosition")->trigger();
+        TfrmRTPosition* live = window->LivePositionWindow();
+        EXPECT_NE(live, nullptr);
+        if (!live) return nullptr;
+        EXPECT_TRUE(live->isVisible());
+        live->timerRT->stop();
+        for (std::size_t i = 1; i < track.points.size(); ++i)
+            live->timerRTTimer();
+        return live;
+    }
 };
 
 TEST_F(MainWindowLive, SimulatorTrackFollowedAndRecordedFromTheMenu) {
-    // A 2000-pixel map of UTM zone 31 at 5 m a pixel, its bottom-left corner at (500000, 4800000).
     TRoute& doc = window->Document();
-    TScaler& s = doc.Scaler;
-    *s.picture = QImage(2000, 2000, QImage::Format_RGB32);
-    s.frame[0] = TPixelPos{0, 2000};
-    s.frame[1] = TPixelPos{2000, 2000};
-    s.frame[2] = TPixelPos{0, 0};
-    MakeUtmFrame(s, 500000, 4800000, 10000);
-    window->LayoutMapView();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(800, 600);
-    window->show();
-
-    // Eastward in 40 m steps from the middle of the map.
-    TGPSTrack track;
-    for (int i = 0; i < 8; ++i) {
-        TPos pos;
-        pos.x = 505000 + 40.0 * i;
-        pos.y = 4805000;
-        TSemicircle p{};
-        ASSERT_TRUE(pos.GetSemicircle(p, s));
-        p.alt = 120.0f;
-        track.points.push_back(p);
-    }
-    TGPSSimulator::Store() = {};
-    TGPSSimulator::Store().tracks.push_back(track);
-    GetOptions().DefaultGPSModel = 2; // the simulator
-    GetOptions().SendAPRSPosition = false;
-    GetOptions().DefaultRTScroll = true;
-    GetOptions().DefaultRTCenter = true;
-    GetOptions().DefaultRTDist = true;
-    GetOptions().DefaultDistanceThreshold = 100.0;
-    GetOptions().DefaultRTAngle = false;
-    GetOptions().Feet = false; // the distance threshold in metres
-
-    Item("mnuRTPosition")->trigger();
-    TfrmRTPosition* live = window->LivePositionWindow();
+    TfrmRTPosition* live = StartLivePosition();
     ASSERT_NE(live, nullptr);
-    ASSERT_TRUE(live->isVisible());
     EXPECT_FALSE(Item("mnuShowGPS")->isEnabled());
     EXPECT_EQ(live->windowTitle().toStdString().rfind("Garmin", 0), 0u);
-    live->timerRT->stop();
-    for (std::size_t i = 1; i < track.points.size(); ++i)
-        live->timerRTTimer();
 
     // The first position with the window, then every 120 m.
     std::vector<double> easts;
@@ -97,6 +108,42 @@ TEST_F(MainWindowLive, SimulatorTrackFollowedAndRecordedFromTheMenu) {
     EXPECT_TRUE(Item("mnuShowGPS")->isEnabled());
     EXPECT_FALSE(doc.Position.Selected);
     EXPECT_TRUE(ui->messages.empty());
+}
+
+// The live position is where a releve starts by default while its window is shown,
+// and where the map search looks.
+TEST_F(MainWindowLive, LivePositionStartsTheReleveAndIsTheMapSearchReference) {
+    TRoute& doc = window->Document();
+    TfrmRTPosition* live = StartLivePosition();
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(live->GetCurrentPosition(), nullptr);
+    EXPECT_EQ(window->GetReferencePosition(), live->GetCurrentPosition());
+
+    Item("mnuReleveManuel")->trigger();
+    auto* dialog = window->findChild<TfrmReleve*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->opGPS->isEnabled());
+    EXPECT_TRUE(dialog->opGPS->isChecked());
+    dialog->chkAutoSave->setChecked(false);
+    dialog->txAzimut->setText(QStringLiteral("0"));
+    dialog->txReleve->setText(QStringLiteral("0"));
+    ASSERT_TRUE(dialog->Accept());
+    dialog->close();
+    ASSERT_EQ(doc.Releves.size(), 1u);
+    EXPECT_NEAR(doc.Releves[0].GetFirstPoint()->Pos.x, 505280, 0.01);
+    EXPECT_NEAR(doc.Releves[0].GetFirstPoint()->Pos.y, 4805000, 0.01);
+
+    // Hidden, the window no longer offers its position: the releve shown, else the route's point.
+    live->close();
+    ASSERT_EQ(window->Pages()->currentWidget()->objectName(), QStringLiteral("tabReleve"));
+    EXPECT_EQ(window->GetReferencePosition(), doc.Releves[0].GetFirstPoint());
+    window->Pages()->setCurrentIndex(0);
+    EXPECT_EQ(window->GetReferencePosition(), &*doc.Current);
+    Item("mnuReleveManuel")->trigger();
+    EXPECT_FALSE(dialog->opGPS->isEnabled());
+    EXPECT_TRUE(dialog->opRoute->isChecked());
+    dialog->close();
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }
 
 } // namespace
