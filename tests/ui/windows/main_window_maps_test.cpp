@@ -321,6 +321,7 @@ TEST_F(MainWindowMaps, MapSearchLooksUnderTheBaliseOrReleveOfThePageShown) {
     EXPECT_EQ(StatusText(), " No map found") << "the current point has no finer map";
     EXPECT_EQ(&*doc.Current, window->GetReferencePosition());
 
+    if (doc.BaliseSets.empty()) doc.BaliseSets.resize(1);
     TWayPoint balise(inFiner(506000, 4806000), TAltitude(0.0f), true, false, "B", "", "", doc.Scaler);
     doc.BaliseSets[0].AddPoint(balise, doc.Scaler)->Selected = true;
     window->RefreshEditingPages();
