@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
+
+#include <functional>
 
 using namespace mainWindowTest;
 
@@ -96,6 +99,44 @@ TEST_F(MainWindowLive, SimulatorTrackFollowedAndRecordedFromTheMenu) {
     live->close();
     EXPECT_TRUE(Item("mnuShowGPS")->isEnabled());
     EXPECT_FALSE(doc.Position.Selected);
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+// However the window goes away, as the window manager closes, minimises or
+// hides it, the receiver stops and every command comes back; the menu item
+// shows it again with its receiver running.
+TEST_F(MainWindowLive, EveryWayTheWindowGoesStopsTheReceiver) {
+    GetOptions().DefaultGPSModel = 2; // the simulator
+    GetOptions().SendAPRSPosition = false;
+    window->setWindowState(Qt::WindowNoState);
+    window->show();
+    const struct {
+        const char* way;
+        std::function<void(TfrmRTPosition&)> act;
+    } ways[] = {
+        {"the window manager's close", [](TfrmRTPosition& w) { w.windowHandle()->close(); }},
+        {"minimised", [](TfrmRTPosition& w) { w.showMinimized(); }},
+        {"hidden", [](TfrmRTPosition& w) { w.hide(); }},
+        {"Escape", [](TfrmRTPosition& w) { w.reject(); }},
+        {"closed", [](TfrmRTPosition& w) { w.close(); }},
+    };
+    for (const auto& w : ways) {
+        Item("mnuRTPosition")->trigger();
+        TfrmRTPosition* live = window->LivePositionWindow();
+        ASSERT_NE(live, nullptr);
+        ASSERT_TRUE(live->isVisible()) << w.way;
+        ASSERT_FALSE(live->isMinimized()) << w.way;
+        ASSERT_TRUE(live->Live().IsOpen()) << w.way;
+        EXPECT_TRUE(live->timerRT->isActive()) << w.way;
+        EXPECT_FALSE(Item("mnuShowGPS")->isEnabled()) << w.way;
+        w.act(*live);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(live->Running()) << w.way;
+        EXPECT_FALSE(live->Live().IsOpen()) << w.way;
+        EXPECT_FALSE(live->timerRT->isActive()) << w.way;
+        EXPECT_TRUE(Item("mnuShowGPS")->isEnabled()) << w.way;
+        EXPECT_FALSE(window->Document().Position.Selected) << w.way << ": the marker is gone";
+    }
     EXPECT_TRUE(ui->messages.empty());
 }
 
