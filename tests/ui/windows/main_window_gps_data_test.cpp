@@ -3,7 +3,6 @@
 // a file gave nothing or not all, asks about unsaved changes before the
 // document goes, and the simulator's live position records a route whose
 // speeds are the simulator's own.
-#include "calibration_test_support.h"
 #include "gps/gps_simulator.h"
 #include "gps/windows/gps_transfer_dialog.h"
 #include "gps/windows/import_dialog.h"
@@ -13,6 +12,7 @@
 #include "route/undo.h"
 #include "ui/windows/deniv_window.h"
 #include "ui/windows/route_info_panel.h"
+#include "utm_map_window.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -31,17 +31,7 @@ struct MainWindowGpsData : ::testing::Test, Harness {
         GetOptions().Feet = false;
         GetOptions().DistanceUnit = duKilometers;
         TGPSSimulator::Store() = {};
-        // A 2000-pixel map of UTM zone 31 at 5 m a pixel, its bottom-left corner at (500000, 4800000).
-        TScaler& s = window->Document().Scaler;
-        *s.picture = QImage(2000, 2000, QImage::Format_RGB32);
-        s.frame[0] = TPixelPos{0, 2000};
-        s.frame[1] = TPixelPos{2000, 2000};
-        s.frame[2] = TPixelPos{0, 0};
-        MakeUtmFrame(s, 500000, 4800000, 10000);
-        window->LayoutMapView();
-        window->setWindowState(Qt::WindowNoState);
-        window->resize(800, 600);
-        window->show();
+        ShowOnUtmMap(*window);
     }
     ~MainWindowGpsData() override {
         TGPSSimulator::Store() = {};

@@ -2,13 +2,13 @@
 // receiver simulator replaying a track: the transfer command is off meanwhile,
 // the view follows the marker, the route records, and a manual point leaves
 // the focus on the point's name.
-#include "calibration_test_support.h"
 #include "gps/gps_simulator.h"
 #include "gps/windows/live_position_window.h"
 #include "main_window_harness.h"
 #include "route/undo.h"
 #include "ui/windows/balise_page.h"
 #include "ui/windows/point_panel.h"
+#include "utm_map_window.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,18 +30,9 @@ struct MainWindowLive : ::testing::Test, Harness {
 };
 
 TEST_F(MainWindowLive, SimulatorTrackFollowedAndRecordedFromTheMenu) {
-    // A 2000-pixel map of UTM zone 31 at 5 m a pixel, its bottom-left corner at (500000, 4800000).
+    ShowOnUtmMap(*window);
     TRoute& doc = window->Document();
     TScaler& s = doc.Scaler;
-    *s.picture = QImage(2000, 2000, QImage::Format_RGB32);
-    s.frame[0] = TPixelPos{0, 2000};
-    s.frame[1] = TPixelPos{2000, 2000};
-    s.frame[2] = TPixelPos{0, 0};
-    MakeUtmFrame(s, 500000, 4800000, 10000);
-    window->LayoutMapView();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(800, 600);
-    window->show();
 
     // Eastward in 40 m steps from the middle of the map.
     TGPSTrack track;
