@@ -3,6 +3,7 @@
 // a file gave nothing or not all, asks about unsaved changes before the
 // document goes, and the simulator's live position records a route whose
 // speeds are the simulator's own.
+#include "foundation/c_format.h"
 #include "gps/gps_simulator.h"
 #include "gps/windows/gps_transfer_dialog.h"
 #include "gps/windows/import_dialog.h"
