@@ -9,7 +9,6 @@
 #include "gps/windows/import_dialog.h"
 #include "gps/windows/live_position_window.h"
 #include "main_window_harness.h"
-#include "route/segment_measures.h"
 #include "route/undo.h"
 #include "ui/windows/deniv_window.h"
 #include "ui/windows/route_info_panel.h"
