@@ -24,7 +24,7 @@ class TProgramGpsServices : public TGpxDocumentServices {
 public:
     explicit TProgramGpsServices(TfrmMain& window) : window_(window) {}
     bool OfferImport(const std::string& fileName, TRoute&) override {
-        return window_.OpenImportDialog(fileName);
+        return window_.OpenImportDialog(fileName, false); // the open command asked about saving
     }
 
 private:

@@ -186,7 +186,8 @@ void ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool e
         if (embed) EmbedWaypointsInRoute(document, waypoints, gps.symbolSet);
     }
     WaypointsIntoDocument(gps, document, waypoints);
-    document.StatsDirty = true;
+    // Lengths, durations and the profile are read from the points' distances.
+    document.ComputeDistances();
 }
 
 void RouteIntoDocument(const TGPSFile& gps, TRoute& document, unsigned route) {
@@ -220,7 +221,8 @@ void RouteIntoDocument(const TGPSFile& gps, TRoute& document, unsigned route) {
     std::erase_if(waypoints, [](const TGPSWayPoint& w) { return w.name == AddedWaypointMarker; });
     if (!document.Points.empty()) document.SetCurrent(document.Points.begin());
     WaypointsIntoDocument(gps, document, waypoints);
-    document.StatsDirty = true;
+    // Lengths, durations and the profile are read from the points' distances.
+    document.ComputeDistances();
 }
 
 void RoutesToReleves(const TGPSFile& gps, TRoute& document) {

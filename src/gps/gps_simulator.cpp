@@ -13,6 +13,10 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace {
+constexpr double kReplayStep = 10.0 / 86400.0; // ten seconds, in days
+} // namespace
+
 TGPSSimulator::TStore& TGPSSimulator::Store() {
     static TStore store;
     return store;
@@ -142,10 +146,16 @@ bool TGPSSimulator::GetRTPosition(TSemicircle& position, bool& valid, bool& b3D,
         return true;
     }
     const std::vector<TSemicircle>& points = s.tracks.front().points;
-    if (!(s.replayIndex < static_cast<double>(points.size()))) s.replayIndex = 0;
+    const bool wrapped = !(s.replayIndex < static_cast<double>(points.size()));
+    if (wrapped) s.replayIndex = 0;
     const std::size_t i = static_cast<std::size_t>(s.replayIndex);
     position = points[i];
-    position.date = NowDateTime();
+    // Consecutive points are ten seconds apart: the times say so too, or a
+    // recorded route would move a hundred times faster than the speed given.
+    replayDate_ = replayDate_ == 0.0 ? NowDateTime() : replayDate_ + kReplayStep;
+    position.date = replayDate_;
+    // Back at the start of the track: a jump, not a move.
+    if (wrapped) position.newSegment = true;
     valid = true;
     b3D = IsAltitudeKnown(points[i].alt);
     if (i + 1 < points.size()) {

@@ -19,7 +19,10 @@ public:
     platform::TOutcome ReadWaypoints(std::vector<TGPSWayPoint>& waypoints) override;
     bool Detect() override { return true; }
     void ShowProtocols() override;
-    void StartRTPosition() override { realTime = true; }
+    void StartRTPosition() override {
+        realTime = true;
+        replayDate_ = 0.0;
+    }
     bool GetRTPosition(TSemicircle& position, bool& valid, bool& b3D, double& course, double& speed) override;
     void StopRTPosition() override { realTime = false; }
     int MaxWaypointNameLength() override { return 6; }
@@ -42,4 +45,8 @@ private:
     platform::TOutcome ListTracks(const std::vector<TGPSTrack>& tracks);
     void ListWaypoints(const std::vector<TGPSWayPoint>& waypoints);
     void RandomWalk(TSemicircle& position, bool& valid, bool& b3D);
+
+    // The time of the last replayed position: the first one of a real-time run
+    // is now, each next one ten seconds later, as the replay's speed says.
+    double replayDate_ = 0.0;
 };

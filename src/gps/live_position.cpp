@@ -203,7 +203,8 @@ TLivePosition::TUpdate TLivePosition::Update(const TLiveSwitches& switches, int 
     if (!valid) return TUpdate::Shown;
 
     positions_[1] = positions_[0];
-    positions_[0] = TWayPoint(pos, altitude, !b3D, false, "", "", "", document.Scaler);
+    // A receiver that starts a new segment jumped there: recorded, the point opens a section.
+    positions_[0] = TWayPoint(pos, altitude, !b3D, gps.newSegment, "", "", "", document.Scaler);
     positions_[0].SetCourseSpeed(course, speed);
     positions_[0].Date = gps.date;
     hasPosition_ = true;
@@ -230,7 +231,9 @@ void TLivePosition::MoveMarker(const TWayPoint& point) {
     TRoute& document = host_.Document();
     std::vector<TRect> before;
     host_.CollectPositionRects(before);
-    document.SetPosition(&point);
+    TWayPoint marker = point;
+    marker.SectionStart = false; // the marker always shows its speed vector
+    document.SetPosition(&marker);
     document.Position.RecalcScreen(document.Scaler);
     std::vector<TRect> after;
     host_.CollectPositionRects(after);

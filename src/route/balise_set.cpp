@@ -51,7 +51,10 @@ platform::TOutcome TBaliseSet::Load(const std::string& fileName, TScaler& scaler
     if (!guard.Entered()) return Failure(strid::AlreadyBeingRead, fileName);
 
     if (QString::fromStdString(qorUtil::GetExtension(fileName)).compare("vmr", Qt::CaseInsensitive) != 0) {
-        if (platform::TOutcome read = LoadGpsBeaconFile(fileName, scaler, *this); read) return {};
+        const platform::TOutcome read = LoadGpsBeaconFile(fileName, scaler, *this);
+        if (read) return {};
+        // A damaged file keeps the beacons before its fault, and says so.
+        if (!Points.empty()) return read;
         Points.clear();
         InvalidateIndex();
         return Failure(strid::CanNotOpen, fileName);

@@ -181,6 +181,7 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
         }
         const bool read = f.read(*this, context);
         if (progress.Cancelled()) return platform::TOutcome::Cancelled();
+        if (!context.fault.empty()) return platform::TOutcome::Failure(context.fault);
         if (read) return {};
         if (f.fallback) continue;
         return platform::TOutcome::Failure(

@@ -16,4 +16,7 @@ struct TGpsReadContext {
     bool concatUntitled = false;     // untitled track lines continue the track before
     const TScaler* scaler = nullptr; // for map coordinates of tab-separated text
     platform::TProgress* progress = &platform::NoProgress();
+    // Set by a reader that stopped at a fault of the file, saying where: what
+    // was read before it stays read, and the caller tells the user.
+    mutable std::string fault;
 };

@@ -25,6 +25,8 @@ public:
     bool Cancelled() const { return cancelled_; }
     // The document is not well-formed XML (the parts before the fault were read).
     bool Failed() const { return !cancelled_ && reader_.hasError(); }
+    // The line the scanner had reached (where the fault is, once Failed).
+    long long Line() const { return reader_.lineNumber(); }
     bool IsStart() const { return reader_.tokenType() == QXmlStreamReader::StartElement; }
     bool IsEnd() const { return reader_.tokenType() == QXmlStreamReader::EndElement; }
     // The element name of the part (qualified, as written), compared without regard to case.

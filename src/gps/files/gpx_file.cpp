@@ -196,6 +196,12 @@ platform::TOutcome LoadGPX(TGPSFile& data, const TGpsReadContext& context) {
     if (platform::TOutcome opened = scan.Open(context.fileName); !opened) return opened;
     ReadGpx(data, scan, *context.progress);
     if (scan.Cancelled()) return platform::TOutcome::Cancelled();
+    if (scan.Failed()) {
+        context.fault =
+            qorUtil::FormatC("%s\nThis file is damaged at line %d: only what comes before it was read.",
+                             context.fileName.c_str(), static_cast<int>(scan.Line()));
+        return platform::TOutcome::Failure(context.fault);
+    }
     return {};
 }
 

@@ -574,6 +574,7 @@ void TfrmGPS::ShowStatusItem(const std::string& text) {
 void TfrmGPS::btTestClick(bool withProtocols) {
     RunBusy([this, withProtocols] {
         liStatus->clear();
+        ShowStatusText("");
         int id = 0;
         std::string version;
         std::string description;
@@ -581,9 +582,22 @@ void TfrmGPS::btTestClick(bool withProtocols) {
             ShowStatusItem("GPS = " + description);
             ShowStatusItem("Version = " + version);
             ShowStatusItem(qorUtil::FormatC("ID = %d", id));
+        } else {
+            // No answer: say where the receiver was looked for, as the automatic search does,
+            // under the receiver's own reason in the status line.
+            ShowStatusItem(LoadStr(strid::GpsNotOn) + LinkText());
+            if (lbStatus->text().isEmpty()) ShowError(LoadStr(strid::GpsNoneFound));
         }
         if (withProtocols) gps->ShowProtocols();
     });
+}
+
+// Where the receiver is looked for: "USB" (with the drive of a Magellan unit), or port:rate.
+std::string TfrmGPS::LinkText() const {
+    const int type = DeviceType();
+    if (type != 2 && chkUSB->isChecked())
+        return type == 1 ? "USB " + cbDrive->currentText().toStdString() : std::string("USB");
+    return cbCOM->currentText().toStdString() + ":" + cbBaud->currentText().toStdString();
 }
 
 void TfrmGPS::btPowerOffClick() {

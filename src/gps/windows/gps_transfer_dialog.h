@@ -107,6 +107,7 @@ protected:
 private:
     class TBusy;
     int DeviceType() const;
+    std::string LinkText() const;
     void FormShow();
     void CreateReceiver();
     void SetupPort();

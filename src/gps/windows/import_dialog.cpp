@@ -146,6 +146,8 @@ void TfrmImport::Setup(TRoute* doc, TUndo* undoStack, const std::string& fileNam
         box->clear();
         box->setEnabled(false);
     }
+    readFailure.clear();
+    btOk->setEnabled(false); // nothing read yet
     document = doc;
     undo = undoStack;
     preview = std::make_unique<TRoute>();
@@ -173,6 +175,7 @@ void TfrmImport::LoadFile() {
     if (path.empty() || !preview) return;
     const QString ext = QString::fromStdString(qorUtil::GetExtension(path)).toLower();
     bool document = false;
+    readFailure.clear();
     if (ext == "gpx" || ext == "vmr") {
         if (preview->ReadDocument(path).Ok()) {
             document = true;
@@ -184,7 +187,9 @@ void TfrmImport::LoadFile() {
         }
     }
     if (!document) {
-        (void)gpsFile->Load(path, chkCumul->isChecked(), &preview->Scaler, true);
+        // A file that is not GPS data, or is damaged, says so over the preview.
+        const platform::TOutcome read = gpsFile->Load(path, chkCumul->isChecked(), &preview->Scaler, true);
+        if (!read) readFailure = read.Message();
         Fill(cbTracks, TrackListEntries(*gpsFile));
         Fill(cbRoutes, RouteListEntries(*gpsFile));
     }
@@ -193,6 +198,8 @@ void TfrmImport::LoadFile() {
         box->setEnabled(box->count() > 0);
     }
     SetImportMode(cbTracks->isEnabled() ? 0 : 1);
+    // OK would put an empty document in place of the open one.
+    btOk->setEnabled(document || !gpsFile->IsEmpty());
     RefreshPreview();
 }
 
@@ -299,6 +306,7 @@ void TfrmImport::PaintPreview(QWidget& box) {
     if (picture && (width > 3000 || height > 3000)) wait.emplace();
     if (ImportPreviewDrawing()) {
         ImportPreviewDrawing().Call(*preview, painter, box.width(), box.height());
+        PaintReadFailure(painter, box);
         return;
     }
     const double savedZoom = scaler.zoom;
@@ -328,9 +336,25 @@ void TfrmImport::PaintPreview(QWidget& box) {
     preview->Draw(&canvas);
     scaler.zoom = savedZoom;
     preview->RecalcScreen();
+    PaintReadFailure(painter, box);
+}
+
+// The reader's message, in red on white across the top of the preview.
+void TfrmImport::PaintReadFailure(QPainter& painter, const QWidget& box) const {
+    if (readFailure.empty()) return;
+    painter.resetTransform();
+    painter.setClipping(false);
+    const QRect area = box.rect().adjusted(4, 4, -4, -4);
+    const QString text = QString::fromStdString(readFailure);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const QRect used = painter.boundingRect(area, flags, text);
+    painter.fillRect(used.adjusted(-2, -2, 2, 2), Qt::white);
+    painter.setPen(Qt::red);
+    painter.drawText(area, flags, text);
 }
 
 void TfrmImport::btOkClick() {
+    if (mayReplaceDocument && !mayReplaceDocument()) return;
     {
         const qorUtil::TWaitCursor wait;
         undo->Push(*document, windowTitle().toStdString());

@@ -6,6 +6,7 @@
 #include "foundation/windows/dialog_base.h"
 #include "platform/hook.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,11 @@ public:
 
     const TRoute* Preview() const { return preview.get(); }
     const TGPSFile* GpsData() const { return gpsFile.get(); }
+    // Why the file was not read, or not whole; shown over the preview. Empty when it was.
+    const std::string& ReadFailure() const { return readFailure; }
+
+    // Asked before OK replaces the document (the unsaved changes); false keeps the dialog open.
+    std::function<bool()> mayReplaceDocument;
 
     QLabel* panFile = nullptr;
     QLabel* panMap = nullptr;
@@ -71,9 +77,11 @@ private:
     void FormClose();
     void LoadPreviewPicture();
     void PaintPreview(QWidget& box);
+    void PaintReadFailure(QPainter& painter, const QWidget& box) const;
 
     std::unique_ptr<TGPSFile> gpsFile;
     std::unique_ptr<TRoute> preview;
+    std::string readFailure;
     TRoute* document = nullptr;
     TUndo* undo = nullptr;
 

@@ -161,7 +161,7 @@ void TfrmRTPosition::UpdateFormatList() {
 
 void TfrmRTPosition::showEvent(QShowEvent* event) {
     TDialogBase::showEvent(event);
-    if (!running) Guarded([this] { FormShow(); });
+    if (!running && !isMinimized()) Guarded([this] { FormShow(); });
 }
 
 void TfrmRTPosition::closeEvent(QCloseEvent* event) {
@@ -169,10 +169,30 @@ void TfrmRTPosition::closeEvent(QCloseEvent* event) {
     TDialogBase::closeEvent(event);
 }
 
-// A hide that the window system makes (the main window minimised) keeps the receiver running.
+// However the window goes away (closed or minimised by the window manager,
+// hidden with the main window), the receiver stops and the commands come back;
+// shown again, it starts again.
 void TfrmRTPosition::hideEvent(QHideEvent* event) {
-    if (!event->spontaneous()) Guarded([this] { FormClose(); });
+    Guarded([this] { FormClose(); });
     TDialogBase::hideEvent(event);
+}
+
+void TfrmRTPosition::changeEvent(QEvent* event) {
+    TDialogBase::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    if (isMinimized())
+        Guarded([this] { FormClose(); });
+    else if (isVisible() && !running)
+        Guarded([this] { FormShow(); });
+}
+
+void TfrmRTPosition::ShowRunning() {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    // Still counted as shown by the window system (minimised), so no show event came.
+    if (!running && isVisible() && !isMinimized()) Guarded([this] { FormShow(); });
 }
 
 void TfrmRTPosition::FormShow() {

@@ -23,6 +23,11 @@ public:
     TfrmRTPosition(QWidget* parent, TLiveHost& host);
     ~TfrmRTPosition() override;
 
+    // Shows the window (back from minimised too) with its receiver running.
+    void ShowRunning();
+    // The receiver runs while the window shows; however it goes away, it stops.
+    bool Running() const { return running; }
+
     // Copies the items and the selection of the main window's coordinate-format combo.
     void UpdateFormatList();
     // The latest valid position, or null.
@@ -64,6 +69,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildLayout();

@@ -177,6 +177,22 @@ void TfrmMobiles::closeEvent(QCloseEvent* event) {
     TDialogBase::closeEvent(event);
 }
 
+// Hidden (Escape, the main window minimised) or minimised, the source stops and
+// the commands come back, as on close; shown again, it starts again.
+void TfrmMobiles::hideEvent(QHideEvent* event) {
+    FormClose();
+    TDialogBase::hideEvent(event);
+}
+
+void TfrmMobiles::changeEvent(QEvent* event) {
+    TDialogBase::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    if (isMinimized())
+        FormClose();
+    else if (isVisible() && !source_)
+        FormShow();
+}
+
 void TfrmMobiles::FormShow() {
     if (docking_) {
         docking_ = false;

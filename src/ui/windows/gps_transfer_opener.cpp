@@ -17,5 +17,8 @@ void mnuShowGPSClick(TfrmMain& main) {
     frmGPS->Setup(&main.Document(), &main.Undo());
     if (const auto* item = main.findChild<QAction*>(QStringLiteral("mnuShowGPS")))
         frmGPS->setWindowTitle(QString::fromStdString(qorUtil::PlainCaption(item->text().toStdString())));
-    if (frmGPS->exec() == QDialog::Accepted) main.DocumentChangedByDialog();
+    if (frmGPS->exec() != QDialog::Accepted) return;
+    // Accept may have placed the data on a fresh calibration.
+    main.Document().RecalcScreen();
+    main.DocumentChangedByDialog();
 }

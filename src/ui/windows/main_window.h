@@ -128,8 +128,9 @@ public:
     void SwitchMapCalibration();
     void UndoCommand();
     // The import dialog on the document, with the file when one is named; true
-    // when the document took the imported data.
-    bool OpenImportDialog(const std::string& fileName);
+    // when the document took the imported data. OK first asks whether to save
+    // the unsaved changes, unless askSave is false (the caller asked already).
+    bool OpenImportDialog(const std::string& fileName, bool askSave = true);
     void CopyCommand();
     void PasteCommand();
     // Toggled by its menu item: the pages hidden (their width kept) or shown again.

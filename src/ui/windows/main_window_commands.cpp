@@ -23,6 +23,7 @@
 #include "ui/file_types.h"
 #include "ui/recent_caption.h"
 #include "ui/save_as_proposal.h"
+#include "ui/windows/deniv_opener.h"
 #include "ui/windows/option_windows_openers.h"
 #include "ui/windows/window_progress.h"
 
@@ -107,6 +108,7 @@ void TfrmMain::RefreshAfterDocumentChange() {
     RefreshPointPanel();
     RefreshScalerPage();
     RefreshEditingPages();
+    DenivWindowRefresh();
 }
 
 void TfrmMain::NewDocument() {

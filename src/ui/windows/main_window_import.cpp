@@ -11,9 +11,11 @@ namespace {
 QPointer<TfrmImport> frmImport; // made on first use, kept while the main window lives
 } // namespace
 
-bool TfrmMain::OpenImportDialog(const std::string& fileName) {
+bool TfrmMain::OpenImportDialog(const std::string& fileName, bool askSave) {
     if (!route) return false;
     if (!frmImport) frmImport = new TfrmImport(this);
+    // The preview replaces the whole document: its unsaved changes are asked about as New and Open do.
+    frmImport->mayReplaceDocument = [this, askSave] { return !askSave || !AskSaveChanges(); };
     if (const auto* item = findChild<QAction*>(QStringLiteral("mnuImport")))
         frmImport->setWindowTitle(QString::fromStdString(qorUtil::PlainCaption(item->text().toStdString())));
     frmImport->Setup(route.get(), undo.get(), fileName);

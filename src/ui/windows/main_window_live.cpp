@@ -99,8 +99,7 @@ void TfrmMain::mnuRTPositionClick() {
         frmRTPosition->setWindowTitle(
             QString::fromStdString(qorUtil::PlainCaption(item->text().toStdString())));
     RegisterSatellite(frmRTPosition);
-    frmRTPosition->show();
-    frmRTPosition->raise();
+    frmRTPosition->ShowRunning();
 }
 
 TfrmRTPosition* TfrmMain::LivePositionWindow() const {

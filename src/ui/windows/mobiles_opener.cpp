@@ -47,6 +47,8 @@ void ShowMobilesWindow(TfrmMain& main) {
         main.RegisterSatellite(window);
     }
     window->SetDocument(&main.Document());
+    // Back from minimised: the window state change starts it again.
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
 }

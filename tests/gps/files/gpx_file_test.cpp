@@ -161,6 +161,27 @@ TEST(Gpx, WrittenDataReadsBack) {
     EXPECT_EQ(after.waypoints[0].symbol, 163);
 }
 
+// A file cut short keeps what came before the cut, and the loader says where it broke.
+TEST(Gpx, ACutFileKeepsItsFirstPointsAndSaysWhereItBroke) {
+    std::string text = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">\n<trk><trkseg>\n";
+    for (int i = 0; i < 5; ++i)
+        text += "<trkpt lat=\"45." + std::to_string(i) + "\" lon=\"3\"/>\n";
+    text += "</trkseg></trk></gpx>\n";
+    const std::string cut = text.substr(0, text.find("<trkpt lat=\"45.3\"") + 9);
+    const std::string path = gps_test::WriteFile("cut.gpx", cut);
+    TGPSFile data;
+    const platform::TOutcome read = data.Load(path, false, nullptr, true);
+    EXPECT_FALSE(read.Ok());
+    EXPECT_EQ(read.Message(), path + "\nThis file is damaged at line 7: only what comes before it was read.");
+    ASSERT_EQ(data.tracks.size(), 1u);
+    EXPECT_EQ(data.tracks[0].points.size(), 3u);
+
+    TGPSFile whole;
+    EXPECT_TRUE(whole.Load(gps_test::WriteFile("whole.gpx", text), false, nullptr, true).Ok());
+    ASSERT_EQ(whole.tracks.size(), 1u);
+    EXPECT_EQ(whole.tracks[0].points.size(), 5u);
+}
+
 TEST(Gpx, WriteFailureIsAValueWithTheProgramsText) {
     const platform::TOutcome outcome = SaveGPX(Sample(), "/nonexistent-folder/x.gpx", TGpxMetadata{});
     EXPECT_FALSE(outcome.Ok());

@@ -220,6 +220,26 @@ TEST_F(GpsTransferDialog, ClosingWithDataAsksWhetherToAcceptThem) {
     EXPECT_EQ(ui->messages.back().text, LoadStr(strid::AskAcceptGpsData));
 }
 
+// GPS Info with a Garmin receiver on a port where nothing answers: the status
+// line gives the link's reason and the list says where no receiver was found.
+TEST_F(GpsTransferDialog, InfoWithoutAReceiverSaysNoneAnsweredOnThePort) {
+    InstallGarminReceiver();
+    gps_link_test::TPtyPair nothing; // nobody on the other side
+    const TFastClock clock{50};
+    SetSerialDevicePath(2, nothing.slavePath);
+    GetOptions().DefaultGPSPort = "COM2";
+    GetOptions().DefaultGPSBaud = 9600;
+    GetOptions().DefaultGPSUSB = false;
+    TfrmGPS& d = Open(0);
+    d.btTest->pressed();
+    EXPECT_EQ(Lines(*d.liStatus), (std::vector<std::string>{LoadStr(strid::GpsNotOn) + "COM2:9600"}));
+    EXPECT_EQ(Status().rfind("GPS-Message Error : Time Out", 0), 0u) << Status();
+    EXPECT_EQ(d.lbStatus->styleSheet(), QStringLiteral("color: red"));
+    EXPECT_TRUE(d.pageGPS->isEnabled());
+    dialog.reset();
+    TGPS::SetGarminFactory(nullptr);
+}
+
 class GpsTransferMagellan : public GpsTransferDialog {
 protected:
     // Starts the unit, on COM2 at 4800 baud, and opens the dialog on it.

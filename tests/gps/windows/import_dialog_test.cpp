@@ -51,6 +51,7 @@ TEST_F(ImportDialogTest, NoFileLeavesBothChoosersDisabled) {
     EXPECT_FALSE(dialog.cbTracks->isEnabled());
     EXPECT_FALSE(dialog.cbRoutes->isEnabled());
     EXPECT_TRUE(dialog.lbPoints->text().isEmpty());
+    EXPECT_FALSE(dialog.btOk->isEnabled()) << "nothing to put in place of the document";
     ASSERT_NE(dialog.Preview(), nullptr);
     EXPECT_TRUE(dialog.Preview()->Points.empty());
 }

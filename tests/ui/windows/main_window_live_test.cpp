@@ -2,7 +2,6 @@
 // receiver simulator replaying a track: the transfer command is off meanwhile,
 // the view follows the marker, the route records, and a manual point leaves
 // the focus on the point's name.
-#include "calibration_test_support.h"
 #include "gps/gps_simulator.h"
 #include "gps/windows/live_position_window.h"
 #include "main_window_harness.h"
@@ -10,11 +9,15 @@
 #include "ui/windows/balise_page.h"
 #include "ui/windows/point_panel.h"
 #include "ui/windows/releve_dialog.h"
+#include "utm_map_window.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QWindow>
+
+#include <functional>
 
 using namespace mainWindowTest;
 
@@ -31,17 +34,8 @@ struct MainWindowLive : ::testing::Test, Harness {
     // 4800000), and the live-position window opened from the menu on the simulator, which
     // replays a track eastward in 40 m steps from the middle of the map.
     TfrmRTPosition* StartLivePosition() {
-        TRoute& doc = window->Document();
-        TScaler& s = doc.Scaler;
-        *s.picture = QImage(2000, 2000, QImage::Format_RGB32);
-        s.frame[0] = TPixelPos{0, 2000};
-        s.frame[1] = TPixelPos{2000, 2000};
-        s.frame[2] = TPixelPos{0, 0};
-        MakeUtmFrame(s, 500000, 4800000, 10000);
-        window->LayoutMapView();
-        window->setWindowState(Qt::WindowNoState);
-        window->resize(800, 600);
-        window->show();
+        ShowOnUtmMap(*window);
+        TScaler& s = window->Document().Scaler;
 
         TGPSTrack track;
         for (int i = 0; i < 8; ++i) {
@@ -144,6 +138,44 @@ TEST_F(MainWindowLive, LivePositionStartsTheReleveAndIsTheMapSearchReference) {
     EXPECT_TRUE(dialog->opRoute->isChecked());
     dialog->close();
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+}
+
+// However the window goes away, as the window manager closes, minimises or
+// hides it, the receiver stops and every command comes back; the menu item
+// shows it again with its receiver running.
+TEST_F(MainWindowLive, EveryWayTheWindowGoesStopsTheReceiver) {
+    GetOptions().DefaultGPSModel = 2; // the simulator
+    GetOptions().SendAPRSPosition = false;
+    window->setWindowState(Qt::WindowNoState);
+    window->show();
+    const struct {
+        const char* way;
+        std::function<void(TfrmRTPosition&)> act;
+    } ways[] = {
+        {"the window manager's close", [](TfrmRTPosition& w) { w.windowHandle()->close(); }},
+        {"minimised", [](TfrmRTPosition& w) { w.showMinimized(); }},
+        {"hidden", [](TfrmRTPosition& w) { w.hide(); }},
+        {"Escape", [](TfrmRTPosition& w) { w.reject(); }},
+        {"closed", [](TfrmRTPosition& w) { w.close(); }},
+    };
+    for (const auto& w : ways) {
+        Item("mnuRTPosition")->trigger();
+        TfrmRTPosition* live = window->LivePositionWindow();
+        ASSERT_NE(live, nullptr);
+        ASSERT_TRUE(live->isVisible()) << w.way;
+        ASSERT_FALSE(live->isMinimized()) << w.way;
+        ASSERT_TRUE(live->Live().IsOpen()) << w.way;
+        EXPECT_TRUE(live->timerRT->isActive()) << w.way;
+        EXPECT_FALSE(Item("mnuShowGPS")->isEnabled()) << w.way;
+        w.act(*live);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(live->Running()) << w.way;
+        EXPECT_FALSE(live->Live().IsOpen()) << w.way;
+        EXPECT_FALSE(live->timerRT->isActive()) << w.way;
+        EXPECT_TRUE(Item("mnuShowGPS")->isEnabled()) << w.way;
+        EXPECT_FALSE(window->Document().Position.Selected) << w.way << ": the marker is gone";
+    }
+    EXPECT_TRUE(ui->messages.empty());
 }
 
 } // namespace

@@ -1,0 +1,225 @@
+// GPS data into the document through the main window: a track accepted from
+// the receiver is measured at once (lengths, profile), File > Import says why
+// a file gave nothing or not all, asks about unsaved changes before the
+// document goes, and the simulator's live position records a route whose
+// speeds are the simulator's own.
+#include "foundation/c_format.h"
+#include "gps/gps_simulator.h"
+#include "gps/windows/gps_transfer_dialog.h"
+#include "gps/windows/import_dialog.h"
+#include "gps/windows/live_position_window.h"
+#include "main_window_harness.h"
+#include "route/undo.h"
+#include "ui/windows/deniv_window.h"
+#include "ui/windows/route_info_panel.h"
+#include "utm_map_window.h"
+
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cmath>
+#include <iterator>
+
+using namespace mainWindowTest;
+
+namespace {
+
+struct MainWindowGpsData : ::testing::Test, Harness {
+    MainWindowGpsData() {
+        GetOptions().DefaultGPSModel = 2; // the simulator
+        GetOptions().SendAPRSPosition = false;
+        GetOptions().Feet = false;
+        GetOptions().DistanceUnit = duKilometers;
+        TGPSSimulator::Store() = {};
+        ShowOnUtmMap(*window);
+    }
+    ~MainWindowGpsData() override {
+        TGPSSimulator::Store() = {};
+        GetOptions() = saved;
+    }
+
+    // A GPS point of the map at (east, north), with an altitude.
+    TSemicircle At(double east, double north, float altitude) {
+        TPos pos;
+        pos.x = east;
+        pos.y = north;
+        TSemicircle p{};
+        EXPECT_TRUE(pos.GetSemicircle(p, window->Document().Scaler));
+        p.alt = altitude;
+        return p;
+    }
+    // Northward from the middle of the map, `step` metres apart, climbing.
+    TGPSTrack Walk(int points, double step) {
+        TGPSTrack track;
+        track.name = "Walk";
+        for (int i = 0; i < points; ++i)
+            track.points.push_back(At(505000, 4803000 + step * i, 100.0f + 2.0f * i));
+        track.points.front().newSegment = true;
+        return track;
+    }
+    std::string InfoRow(const char* start) {
+        for (const std::string& line : window->RouteInfoPanel()->Lines())
+            if (line.rfind(start, 0) == 0) return line;
+        return {};
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const std::string path = folder + name;
+        WriteBytes(path, bytes);
+        return path;
+    }
+
+    TOptions saved = GetOptions();
+};
+
+// What the import dialog showed for a file, and how it ended.
+struct ImportSeen {
+    bool okEnabled = false;
+    std::string failure;
+    std::string counts;
+};
+
+TEST_F(MainWindowGpsData, TrackAcceptedFromTheReceiverIsMeasuredAtOnce) {
+    TGPSSimulator::Store().tracks.push_back(Walk(11, 100.0)); // 1 km
+    Item("mnuDeniv")->trigger();
+    auto* deniv = window->findChild<TfrmDeniv*>();
+    ASSERT_NE(deniv, nullptr);
+    QCoreApplication::processEvents();
+    const int paints = deniv->PaintCount();
+
+    bool accepted = false;
+    QTimer::singleShot(0, [&] {
+        auto* transfer = qobject_cast<TfrmGPS*>(QApplication::activeModalWidget());
+        ASSERT_NE(transfer, nullptr);
+        transfer->btGetTrack->click();
+        ASSERT_TRUE(transfer->btOk->isEnabled());
+        transfer->btOk->click();
+        accepted = transfer->result() == QDialog::Accepted;
+    });
+    Item("mnuShowGPS")->trigger();
+    ASSERT_TRUE(accepted);
+    TRoute& doc = window->Document();
+    ASSERT_EQ(doc.Points.size(), 11u);
+    EXPECT_NEAR(doc.Points.back().Dist2D.Value, 1.0, 0.01); // kilometres
+    EXPECT_NE(InfoRow("2D length").find("1.000"), std::string::npos) << InfoRow("2D length");
+    EXPECT_NE(InfoRow("3D length").find("1.000"), std::string::npos) << InfoRow("3D length");
+
+    // The open profile follows: the walk spreads across it, no longer a vertical line.
+    QCoreApplication::processEvents();
+    EXPECT_GT(deniv->PaintCount(), paints);
+    QWidget* box = deniv->findChild<QWidget*>(QStringLiteral("tpbDeniv"));
+    doc.ComputeDenivTransform(TRect::FromQRect(box->rect()), nullptr);
+    int firstX = 0, lastX = 0, y = 0;
+    doc.Curve.CurvePosition(doc.Points.front(), firstX, y);
+    doc.Curve.CurvePosition(doc.Points.back(), lastX, y);
+    EXPECT_GT(lastX - firstX, box->width() / 2);
+}
+
+TEST_F(MainWindowGpsData, ImportSaysWhyAFileGaveNothingOrNotAll) {
+    std::string gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+                      "xmlns=\"http://www.topografix.com/GPX/1/1\">\n<trk><name>Cut</name><trkseg>\n";
+    for (int i = 0; i < 12; ++i)
+        gpx +=
+            qorUtil::FormatC("<trkpt lat=\"45.%03d\" lon=\"3.1\"><ele>%d</ele></trkpt>\n", 100 + i, 500 + i);
+    gpx += "</trkseg></trk></gpx>\n";
+    // Cut in the middle of the tenth point.
+    const std::string cut = gpx.substr(0, gpx.find("<trkpt lat=\"45.109\"") + 14);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool ok;          // OK may replace the document
+        const char* says; // in the message over the preview; empty: no message
+        const char* counts;
+    } cases[] = {
+        {"noise.gpx", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x01\x02\xff\xfe", 20), false,
+         "This file is not a", "0 point\n0 balise"},
+        {"cut.gpx", cut, true, "damaged at line 13", "9 points\n0 balise"},
+        {"whole.gpx", gpx, true, "", "12 points\n0 balise"},
+    };
+    for (const auto& c : cases) {
+        ImportSeen seen;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = window->findChild<TfrmImport*>();
+            ASSERT_NE(dialog, nullptr);
+            seen.okEnabled = dialog->btOk->isEnabled();
+            seen.failure = dialog->ReadFailure();
+            seen.counts = dialog->lbPoints->text().toStdString();
+            dialog->ptbPreview->grab().save(QCoreApplication::applicationDirPath() + "/import_" +
+                                            QString::fromLatin1(c.name) + ".png");
+            dialog->reject();
+        });
+        window->OpenImportDialog(Write(c.name, c.bytes));
+        EXPECT_EQ(seen.okEnabled, c.ok) << c.name;
+        EXPECT_EQ(seen.counts, c.counts) << c.name;
+        if (*c.says)
+            EXPECT_NE(seen.failure.find(c.says), std::string::npos) << c.name << ": " << seen.failure;
+        else
+            EXPECT_EQ(seen.failure, "") << c.name;
+    }
+    EXPECT_EQ(window->Undo().Count(), 0u);
+}
+
+TEST_F(MainWindowGpsData, ImportAsksAboutUnsavedChangesBeforeTheDocumentGoes) {
+    TRoute& doc = window->Document();
+    doc.Name = "mine";
+    doc.FileName = folder + "mine.vmr";
+    TPos start;
+    start.x = 505000;
+    start.y = 4805000;
+    doc.NewReleve(start, 500.0, 90.0, "kept");
+    doc.Modified = true;
+    const std::string path =
+        Write("walk.gpx", "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+                          "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Walk</name>"
+                          "<trkseg><trkpt lat=\"45.1\" lon=\"3.1\"/><trkpt lat=\"45.11\" "
+                          "lon=\"3.11\"/></trkseg></trk></gpx>\n");
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = window->findChild<TfrmImport*>();
+        ASSERT_NE(dialog, nullptr);
+        ui->answers.push_back(platform::Answer::Cancel);
+        dialog->btOk->click(); // Cancel: the dialog stays, the document too
+        stillOpen = dialog->isVisible();
+        ui->answers.push_back(platform::Answer::Yes);
+        dialog->btOk->click(); // Yes: saved first, then replaced
+    });
+    ASSERT_TRUE(window->OpenImportDialog(path));
+    EXPECT_TRUE(stillOpen);
+    std::vector<std::string> questions;
+    for (const auto& m : ui->messages)
+        if (m.question) questions.push_back(m.text);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_NE(questions[0].find("mine"), std::string::npos) << questions[0];
+    ASSERT_EQ(written.size(), 1u) << "the changes were saved before the import";
+    EXPECT_EQ(window->Document().Name, "Walk");
+    EXPECT_EQ(window->Document().Points.size(), 2u);
+    EXPECT_EQ(window->Undo().Count(), 1u);
+}
+
+TEST_F(MainWindowGpsData, RecordedSpeedsAreTheSimulatorsOwn) {
+    // A 2-mile walk of points 15 m apart, which the simulator replays ten seconds apart: 5.4 km/h.
+    TGPSSimulator::Store().tracks.push_back(Walk(216, 15.0));
+    GetOptions().DefaultRTDist = false;
+    GetOptions().DefaultRTAngle = false; // every position is recorded
+    Item("mnuRTPosition")->trigger();
+    TfrmRTPosition* live = window->LivePositionWindow();
+    ASSERT_NE(live, nullptr);
+    live->timerRT->stop();
+    for (int i = 0; i < 300; ++i) // once round the walk and back to its start
+        live->timerRTTimer();
+    EXPECT_EQ(live->txSpeed->text().toStdString().rfind("5.40 ", 0), 0u)
+        << live->txSpeed->text().toStdString();
+    live->close();
+
+    TRoute& doc = window->Document();
+    ASSERT_GT(doc.Points.size(), 290u);
+    // Each leg 15 m across and 2 m up in ten seconds.
+    EXPECT_NEAR(doc.MaxSpeed(), 3.6 * std::hypot(15.0, 2.0) / 10.0, 0.02);
+    // Back at the start the route opens a section: the jump is no move.
+    const auto restart = std::next(doc.Points.begin(), 216);
+    EXPECT_TRUE(restart->SectionStart);
+    EXPECT_NEAR(restart->Dist2D.Value, std::prev(restart)->Dist2D.Value, 1e-9);
+    EXPECT_NEAR((restart->Date - doc.Points.front().Date) * 86400.0, 2160.0, 0.01);
+    EXPECT_NE(InfoRow("Max speed").find("5.45 km/h"), std::string::npos) << InfoRow("Max speed");
+}
+
+} // namespace
