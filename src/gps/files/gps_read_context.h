@@ -16,4 +16,7 @@ struct TGpsReadContext {
     bool concatUntitled = false;     // untitled track lines continue the track before
     const TScaler* scaler = nullptr; // for map coordinates of tab-separated text
     platform::TProgress* progress = &platform::NoProgress();
+    // Set by a reader that met a damaged file and kept what it read before the
+    // fault: the message the load fails with.
+    mutable std::string damage;
 };

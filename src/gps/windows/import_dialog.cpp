@@ -9,6 +9,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_guards.h"
+#include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
 #include "gps/document_bridge.h"
@@ -184,7 +185,10 @@ void TfrmImport::LoadFile() {
         }
     }
     if (!document) {
-        (void)gpsFile->Load(path, chkCumul->isChecked(), &preview->Scaler, true);
+        // What a damaged file held before its fault is shown, and the message says so.
+        const platform::TOutcome read = gpsFile->Load(path, chkCumul->isChecked(), &preview->Scaler, true);
+        if (!read && !read.WasCancelled() && !read.Message().empty())
+            qorUtil::ShowMessageFmt("%s", read.Message().c_str());
         Fill(cbTracks, TrackListEntries(*gpsFile));
         Fill(cbRoutes, RouteListEntries(*gpsFile));
     }
