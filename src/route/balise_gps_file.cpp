@@ -7,8 +7,9 @@
 
 platform::TOutcome LoadGpsBeaconFile(const std::string& fileName, const TScaler& scaler, TBaliseSet& set) {
     TGPSFile gps;
+    // A damaged file gives the beacons read before its fault, with the message.
     platform::TOutcome read = gps.Load(fileName, false, &scaler, true);
-    if (!read) return read;
+    if (!read && gps.waypoints.empty()) return read;
     for (const TGPSWayPoint& w : gps.waypoints) {
         TWayPoint beacon;
         beacon.Pos.SetSemicircle(w.position, scaler);
@@ -25,5 +26,5 @@ platform::TOutcome LoadGpsBeaconFile(const std::string& fileName, const TScaler&
         beacon.Symbol = w.symbol == NoSymbol ? kNoSymbol : static_cast<std::int32_t>(w.symbol);
         set.AddPoint(beacon, scaler);
     }
-    return {};
+    return read;
 }
