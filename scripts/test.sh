@@ -92,12 +92,14 @@ if [ ${#fuzzers[@]} -gt 0 ]; then
     [ "$each" -ge 10 ] || each=10
     step "fuzzing, ${#fuzzers[@]} targets, ${each} s each, ${slots} at a time"
     fuzz_one() { # target; prints its last line, or its log's end on failure
-        local f=$1 name work corpus seeds=()
+        local f=$1 name work corpus seeds=() dict=()
         name=$(basename "$f")
         work=$(mktemp -d)
         corpus="$TOP/tests/data/fuzz/$name"
         [ -d "$corpus" ] && seeds=("$corpus")
-        if (cd "$work" && "$f" -max_total_time="$each" -rss_limit_mb=2048 -timeout=10 "$work" "${seeds[@]}" \
+        # The XML targets have a dictionary of their element and attribute names.
+        [ -f "$TOP/tests/fuzz/$name.dict" ] && dict=("-dict=$TOP/tests/fuzz/$name.dict")
+        if (cd "$work" && "$f" "${dict[@]}" -max_total_time="$each" -rss_limit_mb=2048 -timeout=10 "$work" "${seeds[@]}" \
             >"$work.log" 2>&1); then
             echo "-- $name: $(tail -n 1 "$work.log")"
             rm -rf "$work" "$work.log"

@@ -200,6 +200,7 @@ void TtxtFile::ResetReading() {
     bufferPos_ = 0;
     sections_.clear();
     scannedEnd_ = lastLineStart_ = 0;
+    tooLong_ = skipRest_ = false;
 }
 
 // Appends the next chunk of the file, first dropping the part already read when
@@ -260,37 +261,75 @@ bool TtxtFile::ReadUtf16Line(std::u16string& units) {
             if (ReadUnit() != '\n') Seek(at);
             return true;
         }
+        if (units.size() >= MaxLineLength) { // counted in characters here
+            if (!CutLongLines) {
+                tooLong_ = true;
+                return false;
+            }
+            continue; // the rest of a cut line is passed over
+        }
         units.push_back(static_cast<char16_t>(u));
     }
 }
 
-// A line ends after LF; the last one may end without.
+// A line ends after LF; the last one may end without. A line longer than
+// MaxLineLength ends the reading, or comes cut with CutLongLines.
 bool TtxtFile::ReadByteLine(std::string_view& bytes) {
+    while (skipRest_) {
+        const void* lineEnd = bufferPos_ < buffer_.size() ? std::memchr(buffer_.data() + bufferPos_, '\n',
+                                                                        buffer_.size() - bufferPos_)
+                                                          : nullptr;
+        if (lineEnd) {
+            bufferPos_ = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer_.data()) + 1;
+            skipRest_ = false;
+        } else {
+            bufferPos_ = buffer_.size();
+            if (!FillBuffer()) return false;
+        }
+    }
     std::size_t searchFrom = bufferPos_;
+    std::size_t end = 0;
     for (;;) {
         const char* base = buffer_.data();
         const void* lineEnd = searchFrom < buffer_.size()
                                   ? std::memchr(base + searchFrom, '\n', buffer_.size() - searchFrom)
                                   : nullptr;
         if (lineEnd) {
-            const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - base) + 1;
-            bytes = std::string_view(base + bufferPos_, end - bufferPos_);
-            bufferPos_ = end;
-            return true;
+            end = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - base) + 1;
+            break;
         }
         const std::size_t searched = buffer_.size() - bufferPos_;
+        if (searched > MaxLineLength) { // too long already: no need to read on
+            end = buffer_.size();
+            break;
+        }
         if (!FillBuffer()) {
             if (bufferPos_ == buffer_.size()) return false;
-            bytes = std::string_view(buffer_.data() + bufferPos_, buffer_.size() - bufferPos_);
-            bufferPos_ = buffer_.size();
-            return true;
+            end = buffer_.size();
+            break;
         }
         searchFrom = bufferPos_ + searched;
     }
+    std::string_view line(buffer_.data() + bufferPos_, end - bufferPos_);
+    std::string_view text = line;
+    StripLineEnd(text);
+    if (text.size() <= MaxLineLength) {
+        bytes = line;
+        bufferPos_ = end;
+        return true;
+    }
+    if (!CutLongLines) {
+        tooLong_ = true;
+        return false;
+    }
+    bytes = line.substr(0, MaxLineLength);
+    bufferPos_ += MaxLineLength;
+    skipRest_ = true;
+    return true;
 }
 
 bool TtxtFile::ReadLine() {
-    if (!in_) return false;
+    if (!in_ || tooLong_) return false;
     const long start = Tell();
     if (IsUnicode) {
         std::u16string units;
@@ -309,6 +348,12 @@ bool TtxtFile::ReadLine() {
         scannedEnd_ = Tell();
     }
     return true;
+}
+
+platform::TOutcome TtxtFile::Damage() const {
+    if (!tooLong_) return {};
+    return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::LineTooLong).c_str(), FileName.c_str(),
+                                                        static_cast<long long>(MaxLineLength)));
 }
 
 bool TtxtFile::IsComment() const {

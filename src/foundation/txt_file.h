@@ -2,7 +2,9 @@
 // The one reader and writer of line-oriented text that every text format of the
 // program goes through. Reading recognises byte-order marks (UTF-8, UTF-16 of
 // either order); unmarked lines are UTF-8 when valid, else Windows-1252. Lines reach
-// the caller as UTF-8 in Line, whole whatever their length. Writing converts UTF-8
+// the caller as UTF-8 in Line, whole up to MaxLineLength bytes: a longer line
+// ends the reading as a damaged file (see Damage), so that a file without line
+// ends (a device, a picture) cannot take all memory. Writing converts UTF-8
 // to Windows-1252 when all the file's text fits the code page, else writes the
 // whole file in UTF-8 after a byte-order mark, so that no character is lost; in
 // text mode every "\n" ends as CR LF. The file is written to a temporary file
@@ -41,6 +43,11 @@ public:
     int BomLength = 0;             // 0, 2 or 3
     std::string Line;              // the current line, UTF-8, without its line end
     std::string FileName;          // name of the last open; empty after Close
+    // The longest line read; a longer one ends the reading (Damage says so), or,
+    // with CutLongLines, comes cut to this length (for a look at a file's head).
+    static constexpr std::size_t kMaxLineLength = std::size_t{64} << 20;
+    std::size_t MaxLineLength = kMaxLineLength;
+    bool CutLongLines = false;
 
     // Closes what is open, then opens name for reading, byte-order mark tested.
     // Fails with "Can not open '<name>'" when the file is missing, a folder or
@@ -67,7 +74,10 @@ public:
     bool IsOpen() const;
 
     // Reading.
-    bool ReadLine(); // next line into Line; false at end of file
+    bool ReadLine(); // next line into Line; false at end of file or at a line too long
+    // After reading: the failure "'<name>' is damaged: ..." when a line was too
+    // long (what came before it was read); success otherwise.
+    platform::TOutcome Damage() const;
     bool IsComment() const;
     // Next data line, skipping comments and empty lines; false at end of file or
     // at a section line, which stays in Line.
@@ -143,4 +153,6 @@ private:
     std::vector<SectionLine> sections_;
     long scannedEnd_ = 0;
     long lastLineStart_ = 0; // start of the line that ends at scannedEnd_
+    bool tooLong_ = false;   // a line longer than MaxLineLength ended the reading
+    bool skipRest_ = false;  // the rest of a line given cut is passed over
 };

@@ -1,6 +1,7 @@
 #include "foundation/xml_writer.h"
 
 #include "foundation/c_format.h"
+#include "foundation/xml_text_escape.h"
 #include "platform/text_codec.h"
 
 #include <QString>
@@ -126,7 +127,7 @@ void TxmlWriter::StartElement(const std::string& name) {
     WriteIndent(elements_.size());
     Write("<" + name);
     for (const auto& [n, v] : attributes_)
-        Write(" " + n + "=\"" + EscapeMarkup(v) + "\"");
+        Write(" " + n + "=\"" + EscapeMarkup(html_ ? v : EscapeXmlText(v, false)) + "\"");
     attributes_.clear();
 }
 
@@ -148,8 +149,9 @@ void TxmlWriter::EndElement() {
 }
 
 // "<br>" is a line break of HTML and passes through there; in XML it is text.
-// CR LF becomes a visible "\n".
+// CR LF becomes a visible "\n"; in XML what it cannot hold takes our own escapes.
 std::string TxmlWriter::Escape(const std::string& text, bool keepBreaks) const {
+    if (!html_) return EscapeMarkup(EscapeXmlText(text, true));
     static constexpr std::string_view marker = "\u00A4\u00A7\u00A4";
     std::string s = text;
     if (keepBreaks) ReplaceAll(s, "<br>", marker);

@@ -4,6 +4,10 @@
 #include "calibration/scaler.h"
 #include "foundation/number_scan.h"
 #include "foundation/options.h"
+#include "foundation/pixel.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
 #include "gps/files/gps_dates.h"
@@ -16,6 +20,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -44,6 +49,11 @@ template <class Start, class End> void Walk(TXmlScan& scan, Start&& start, End&&
     }
 }
 
+// A label offset in pixels, held to what the point keeps.
+std::int16_t LabelOffset(double v) {
+    return static_cast<std::int16_t>(std::clamp(ToPixel(v), -32768, 32767));
+}
+
 std::string Parent(const std::vector<std::string>& open) {
     return open.size() >= 2 ? open[open.size() - 2] : std::string();
 }
@@ -65,11 +75,6 @@ bool IsOwnDocument(TXmlScan& scan) {
     return own;
 }
 
-double Coordinate(const std::string& text) {
-    double v = 0.0;
-    return ScanDouble(text, v) && std::isfinite(v) ? v : 0.0;
-}
-
 struct TReading {
     TReading(TRoute& document, TXmlScan& scanner, std::string base)
         : doc(document), scan(scanner), baseFile(std::move(base)) {}
@@ -89,8 +94,8 @@ struct TReading {
     TWayPoint NewPoint() const {
         TWayPoint point;
         TSemicircle gps;
-        LatLonToSemicircle(gps, Coordinate(scan.Attribute("lat")), Coordinate(scan.Attribute("lon")),
-                           DatumWGS84);
+        LatLonToSemicircle(gps, ReadGPXCoordinate(scan.Attribute("lat"), 90.0),
+                           ReadGPXCoordinate(scan.Attribute("lon"), 180.0), DatumWGS84);
         point.Pos.SetSemicircle(gps, doc.Scaler);
         point.Interp = true;
         return point;
@@ -124,10 +129,8 @@ struct TReading {
         } else if (e == "vmr:textoffset") {
             if (!current) return;
             double v = 0.0;
-            if (ScanDouble(scan.Attribute("x"), v))
-                current->LabelDx = static_cast<std::int16_t>(static_cast<int>(v));
-            if (ScanDouble(scan.Attribute("y"), v))
-                current->LabelDy = static_cast<std::int16_t>(static_cast<int>(v));
+            if (ScanDouble(scan.Attribute("x"), v)) current->LabelDx = LabelOffset(v);
+            if (ScanDouble(scan.Attribute("y"), v)) current->LabelDy = LabelOffset(v);
         } else if (e == "vmr:color") {
             if (current) current->Color = ParseGPXColor(scan.Attribute("value"));
         } else if (e == "vmr:native_xy") {
@@ -187,7 +190,7 @@ struct TReading {
             const std::string text = scan.ReadText();
             if (!current) return;
             double metres = 0.0;
-            if (!ScanDouble(text, metres) || !std::isfinite(metres)) metres = 0.0;
+            if (!ReadGPXElevation(text, metres)) metres = 0.0;
             current->Altitude.Set(static_cast<float>(metres), false);
             current->Interp = false;
         } else {
@@ -230,8 +233,10 @@ void Finish(TRoute& doc, bool needsGpsOrigin) {
     doc.Modified = false;
 }
 
+// A damaged document keeps what came before the fault; the message says so
+// (source: the file, or the clipboard's text).
 bool Parse(TRoute& document, const std::function<void(TXmlScan&)>& open, const std::string& baseFile,
-           bool calibrationOnly) {
+           const std::string& source, bool calibrationOnly) {
     {
         TXmlScan probe;
         open(probe);
@@ -253,6 +258,7 @@ bool Parse(TRoute& document, const std::function<void(TXmlScan&)>& open, const s
             stopped = !r.End(name, calibrationOnly);
             return !stopped;
         });
+    if (scan.Failed()) qorUtil::ShowMessageFmt("%s", scan.DamageMessage(source).c_str());
     if (stopped) return true;
     Finish(document, r.needsGpsOrigin);
     return true;
@@ -278,13 +284,14 @@ bool ParseGPXDocument(TRoute& document, const std::string& text, const std::stri
     const std::string folder = baseFolder.empty() || baseFolder.back() == '/' ? baseFolder : baseFolder + "/";
     const std::string baseFile = folder + "clipboard.gpx";
     return Parse(
-        document, [&text](TXmlScan& scan) { scan.OpenText(text); }, baseFile, calibrationOnly);
+        document, [&text](TXmlScan& scan) { scan.OpenText(text); }, baseFile, LoadStr(strid::ClipboardText),
+        calibrationOnly);
 }
 
 bool ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly) {
     bool opened = true;
     const bool read = Parse(
-        document, [&](TXmlScan& scan) { opened = opened && scan.Open(fileName).Ok(); }, fileName,
+        document, [&](TXmlScan& scan) { opened = opened && scan.Open(fileName).Ok(); }, fileName, fileName,
         calibrationOnly);
     if (!opened || !read) return false;
     document.FileName = fileName;

@@ -24,6 +24,8 @@ constexpr std::size_t kCompressedCommentLength = 40;
 // RMC source, software): course in 4-degree steps, speed as log1.08(knots + 1).
 // Other stations read course and speed there, not in a "ccc/sss" after the block.
 std::string CompressedCourseSpeed(double course, double knots) {
+    // A course that is no number (a receiver's "nan") is sent as north.
+    if (!std::isfinite(course)) course = 0.0;
     const double c = std::fmod(std::floor(course / 4.0 + 0.5), 90.0);
     const double s = std::clamp(std::floor(std::log(knots + 1.0) / std::log(1.08) + 0.5), 0.0, 89.0);
     return std::string{static_cast<char>(33 + static_cast<int>(c < 0 ? c + 90 : c)),
@@ -65,8 +67,10 @@ std::string TPositionSender::MakeReport(const TGPSWayPoint& record) const {
     if (symbol.empty()) symbol = "/#";
     const bool moving = record.speed >= 0.001;
     const double knots = MetersPerSecondToKnots(record.speed);
+    // "ccc/sss": a course that is no number goes as 000, which APRS reads as unknown.
+    const double course = std::isfinite(record.course) ? record.course : 0.0;
     const std::string ext =
-        moving ? qorUtil::FormatC("%03.0lf%c%03.0lf", record.course, '/', knots) : std::string();
+        moving ? qorUtil::FormatC("%03.0lf%c%03.0lf", course, '/', std::min(knots, 999.0)) : std::string();
     std::string report;
     switch (dataType) {
     case kNmea: {

@@ -7,8 +7,8 @@
 
 platform::TOutcome LoadGpsBeaconFile(const std::string& fileName, const TScaler& scaler, TBaliseSet& set) {
     TGPSFile gps;
+    // A damaged file gives the beacons read before its fault, with the message.
     platform::TOutcome read = gps.Load(fileName, false, &scaler, true);
-    // A damaged file still gives the beacons before its fault, and its message.
     if (!read && gps.waypoints.empty()) return read;
     for (const TGPSWayPoint& w : gps.waypoints) {
         TWayPoint beacon;

@@ -9,5 +9,6 @@ class TBaliseSet;
 class TScaler;
 
 // Appends the waypoints of the GPS file to the set (a beacon at the place of an
-// existing one is merged with it). The failure carries the reader's message.
+// existing one is merged with it). The failure carries the reader's message; a
+// damaged file's waypoints read before its fault are appended all the same.
 platform::TOutcome LoadGpsBeaconFile(const std::string& fileName, const TScaler& scaler, TBaliseSet& set);

@@ -49,12 +49,12 @@ platform::TOutcome TBaliseSet::Load(const std::string& fileName, TScaler& scaler
     // A document (or beacon file) being read further up is not read again inside itself.
     const TDocumentReadGuard guard(fileName);
     if (!guard.Entered()) return Failure(strid::AlreadyBeingRead, fileName);
+    if (!qorUtil::IsRegularOrMissing(fileName)) return Failure(strid::NotARegularFile, fileName);
 
     if (QString::fromStdString(qorUtil::GetExtension(fileName)).compare("vmr", Qt::CaseInsensitive) != 0) {
         const platform::TOutcome read = LoadGpsBeaconFile(fileName, scaler, *this);
         if (read) return {};
-        // A damaged file keeps the beacons before its fault, and says so.
-        if (!Points.empty()) return read;
+        if (!Points.empty()) return read; // a damaged file: its beacons before the fault stay
         Points.clear();
         InvalidateIndex();
         return Failure(strid::CanNotOpen, fileName);

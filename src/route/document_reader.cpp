@@ -466,6 +466,7 @@ platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::T
     int version = DocumentVersion;
     if (platform::TOutcome header = read.ReadDocumentHeader(file, feet, version); !header) {
         Modified = false;
+        if (platform::TOutcome damage = file.Damage(); !damage) return damage;
         return header;
     }
 
@@ -490,6 +491,7 @@ platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::T
     read.ReadReleveSection(file, version);
     read.ReadTripSection(file);
     if (progress.Cancelled()) return platform::TOutcome::Cancelled();
+    if (platform::TOutcome damage = file.Damage(); !damage) return damage;
     file.Close();
 
     AdoptDocument(std::move(read));

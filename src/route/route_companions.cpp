@@ -1,6 +1,10 @@
 // The companions of the route points: releves, beacon sets, trip overlays and
 // the APRS stations heard (mobiles).
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "foundation/util_messages.h"
+#include "foundation/util_paths.h"
 #include "route/document_format.h"
 #include "route/route.h"
 #include "route/route_visitors.h"
@@ -12,6 +16,10 @@ namespace {
 void ShowFailure(const platform::TOutcome& outcome) {
     if (!outcome && !outcome.WasCancelled() && !outcome.Message().empty())
         qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
+}
+
+platform::TOutcome FailureNaming(int messageId, const std::string& fileName) {
+    return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(messageId).c_str(), fileName.c_str()));
 }
 
 } // namespace
@@ -62,7 +70,12 @@ bool TRoute::HasSelectedBalise() const {
 
 platform::TOutcome TRoute::LoadTrip(TRoute& trip, const std::string& fileName) {
     trip.IsTrip = true;
-    if (platform::TOutcome read = trip.ReadDocument(fileName); !read) return read;
+    if (!qorUtil::IsRegularOrMissing(fileName)) return FailureNaming(strid::NotARegularFile, fileName);
+    if (platform::TOutcome read = trip.ReadDocument(fileName); !read) {
+        // The GPX reader has no word for a file it cannot take: the link is named here.
+        if (read.Message().empty() && !read.WasCancelled()) return FailureNaming(strid::CanNotOpen, fileName);
+        return read;
+    }
     trip.BaliseSets.clear();
     trip.BaliseSets.emplace_back();
     trip.Releves.clear();

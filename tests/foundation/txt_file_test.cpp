@@ -95,6 +95,60 @@ TEST(TxtFile, LongLinesAreReadWhole) {
     EXPECT_EQ(AllLines(path), (std::vector<std::string>{longLine, "short"}));
 }
 
+// A line longer than the bound (a file without line ends: a device, a picture)
+// ends the reading as a damaged file, in every encoding; a look at the head
+// takes it cut instead and goes on after it.
+TEST(TxtFile, ALineBeyondTheBoundIsADamagedFile) {
+    const std::string folder = TempFolder();
+    const std::string longLine(40, 'x');
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"plain.txt", "first\r\n" + longLine + "\r\nafter\n"},
+        {"last.txt", "first\n" + longLine},
+        {"utf16.txt", std::string("\xFF\xFE"
+                                  "f\0i\0r\0s\0t\0\n\0",
+                                  14) +
+                          [&] {
+                              std::string wide;
+                              for (char c : longLine + "\nafter")
+                                  wide += std::string{c, '\0'};
+                              return wide;
+                          }()},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder + c.name;
+        WriteBytes(path, c.bytes);
+        TtxtFile f;
+        f.MaxLineLength = 16;
+        ASSERT_TRUE(f.OpenToRead(path).Ok());
+        ASSERT_TRUE(f.ReadLine()) << c.name;
+        EXPECT_EQ(f.Line, "first");
+        EXPECT_TRUE(f.Damage().Ok());
+        EXPECT_FALSE(f.ReadLine()) << c.name;
+        EXPECT_FALSE(f.ReadLine()) << c.name;
+        const platform::TOutcome damage = f.Damage();
+        ASSERT_FALSE(damage.Ok()) << c.name;
+        EXPECT_EQ(damage.Message(),
+                  "'" + path +
+                      "' is damaged: it holds a line longer than 16 bytes, and what follows that line "
+                      "is not read.");
+
+        TtxtFile head;
+        head.MaxLineLength = 16;
+        head.CutLongLines = true;
+        ASSERT_TRUE(head.OpenToRead(path).Ok());
+        std::vector<std::string> lines;
+        while (head.ReadLine())
+            lines.push_back(head.Line);
+        EXPECT_TRUE(head.Damage().Ok());
+        ASSERT_GE(lines.size(), 2u) << c.name;
+        EXPECT_EQ(lines[1], std::string(16, 'x')) << c.name;
+        if (lines.size() > 2) EXPECT_EQ(lines[2], "after") << c.name;
+    }
+}
+
 TEST(TxtFile, WritingEndsEveryLineWithCrLfInWindows1252) {
     const std::string path = TempFolder() + "out.txt";
     {

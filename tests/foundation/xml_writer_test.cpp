@@ -1,9 +1,13 @@
 #include "foundation/xml_writer.h"
 
+#include "foundation/xml_text_escape.h"
+
 #include "peers.h"
 #include "recording_ui.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using testing_support::ReadBytes;
 using testing_support::RunPeer;
@@ -170,4 +174,58 @@ TEST(XmlWriter, ForeignCharactersAreReferencesInBothModes) {
             << bytes;
         EXPECT_NE(bytes.find("&#945;&#946; caf\xE9"), std::string::npos) << bytes;
     }
+}
+
+// Texts that XML cannot hold as they are (control characters, U+FFFF) or that
+// an escape of ours would change (backslashes before "n" or "u") are written
+// with our own escapes: the file passes xmllint, and every text reads back.
+TEST(XmlWriter, OwnEscapesKeepEveryTextAndPassXmllint) {
+    REQUIRE_PEER("xmllint");
+    const std::vector<std::string> texts = {
+        "D:\\nature\\photo.jpg", "page\fbreak",     "\x01start", "a\\\r\nb",     "line 1\r\nline 2",
+        "\\\\server\\new",       "literal \\u000C", "cr\ronly",  "tab\tand\nlf", "\xEF\xBF\xBF end",
+        "\\\\\\n three",         "ends with \\",    "\\x41 \\q", "nul\x1Fx",
+    };
+    const std::string path = TempFolder() + "escapes.gpx";
+    {
+        TxmlWriter w;
+        ASSERT_TRUE(w.Open(path, false));
+        w.StartElement("gpx");
+        for (const std::string& text : texts) {
+            w.AddAttribute("href", text);
+            w.StartElement("link");
+            w.Text(text);
+            w.EndElement();
+        }
+    }
+    const auto lint = RunPeer("xmllint", {"--noout", path});
+    EXPECT_EQ(lint.exitCode, 0) << lint.err;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        const auto text = RunPeer("xmllint", {"--xpath", "string(//link[" + n + "])", path});
+        const auto href = RunPeer("xmllint", {"--xpath", "string(//link[" + n + "]/@href)", path});
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        ASSERT_EQ(href.exitCode, 0) << href.err;
+        // xmllint prints the text and a line end; XML gives CR LF as LF.
+        std::string element = text.out.substr(0, text.out.size() - 1);
+        EXPECT_EQ(UnescapeXmlText(element, true), texts[i]) << element;
+        EXPECT_EQ(UnescapeXmlText(href.out.substr(0, href.out.size() - 1), false), texts[i]) << href.out;
+    }
+}
+
+// Files written before the escapes read as they always did: "\n" is a line
+// break, and any other backslash stays.
+TEST(XmlWriter, TextsOfEarlierFilesReadAsBefore) {
+    const struct {
+        const char* written;
+        const char* read;
+    } cases[] = {
+        {"D:\\nature\\photo.jpg", "D:\r\nature\\photo.jpg"},
+        {"a\\nb\\n", "a\r\nb\r\n"},
+        {"C:\\temp\\x86\\u12", "C:\\temp\\x86\\u12"},
+        {"\\\\server\\share", "\\\\server\\share"},
+        {"\\u0041", "\\u0041"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnescapeXmlText(c.written, true), c.read) << c.written;
 }

@@ -1,6 +1,7 @@
 // The document as a GPX document and back, checked by xmllint against the GPX
 // 1.1 schema and read by gpsbabel.
 #include "../support/peers.h"
+#include "../support/recording_ui.h"
 #include "foundation/util_paths.h"
 #include "gps/files/gpx_file.h"
 #include "gps/gpx_document.h"
@@ -10,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -202,6 +206,107 @@ TEST_F(GpxDocumentTest, DocumentLinkingItselfAsATripIsReadOnce) {
     ASSERT_EQ(back.Trips.size(), 1u);
     EXPECT_EQ(back.Trips[0].Points.size(), doc.Points.size());
     EXPECT_TRUE(back.Trips[0].Trips.empty());
+}
+
+// Notes and names holding a form feed, a byte 1 and a Windows path come back
+// unchanged, from a file that xmllint accepts.
+TEST_F(GpxDocumentTest, ControlCharactersAndBackslashesComeBack) {
+    REQUIRE_PEER("xmllint");
+    Fill();
+    doc.Notes = "first page\fsecond page";
+    auto it = doc.Points.begin();
+    it->Notes = "D:\\nature\\photo.jpg";
+    (++it)->Name = std::string("\x01") + "odd";
+    doc.BaliseSets[0].Points[0].Notes = "a\\\r\nb";
+    const std::string path = WriteFile();
+    const auto lint = testing_support::RunPeer("xmllint", {"--noout", path});
+    EXPECT_EQ(lint.exitCode, 0) << lint.err;
+    TRoute back;
+    ASSERT_TRUE(ReadGPXDocument(back, path, false));
+    ASSERT_EQ(back.Points.size(), doc.Points.size());
+    EXPECT_EQ(back.Notes, doc.Notes);
+    EXPECT_EQ(back.Points.front().Notes, "D:\\nature\\photo.jpg");
+    EXPECT_EQ(std::next(back.Points.begin())->Name, "\x01odd");
+    EXPECT_EQ(back.BaliseSets[0].Points[0].Notes, "a\\\r\nb");
+}
+
+// A document cut in its track is said with its line; the points before stay,
+// from a file as from a pasted text.
+TEST_F(GpxDocumentTest, DamagedDocumentKeepsWhatCameBeforeAndSaysSo) {
+    testing_support::ScopedRecordingUi ui;
+    Fill();
+    const std::string whole = GPXDocumentText(doc, "", true);
+    const std::size_t lastPoint = whole.rfind("<trkpt");
+    ASSERT_NE(lastPoint, std::string::npos);
+    const std::string cut = whole.substr(0, lastPoint + 10);
+    const long line = std::count(cut.begin(), cut.end(), '\n') + 1;
+    const std::string path = folder + "cut.gpx";
+    testing_support::WriteBytes(path, cut);
+    TRoute fromFile;
+    ASSERT_TRUE(ReadGPXDocument(fromFile, path, false));
+    EXPECT_EQ(fromFile.Points.size(), doc.Points.size() - 1);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->LastText().find("'" + path + "' is damaged at line " + std::to_string(line) + ": "),
+              std::string::npos)
+        << ui->LastText();
+    EXPECT_NE(ui->LastText().find("What was read before that line is kept."), std::string::npos);
+    TRoute pasted;
+    ASSERT_TRUE(ParseGPXDocument(pasted, cut, folder, false));
+    EXPECT_EQ(pasted.Points.size(), doc.Points.size() - 1);
+    ASSERT_EQ(ui->messages.size(), 2u);
+    EXPECT_NE(ui->LastText().find("is damaged at line " + std::to_string(line)), std::string::npos);
+    // A whole document says nothing.
+    TRoute whole2;
+    ASSERT_TRUE(ParseGPXDocument(whole2, whole, folder, false));
+    EXPECT_EQ(ui->messages.size(), 2u);
+}
+
+// A label offset beyond what a point keeps is held at the edge.
+TEST_F(GpxDocumentTest, LabelOffsetsOutOfRangeAreHeld) {
+    Fill();
+    std::string text = GPXDocumentText(doc, "", true);
+    const std::string offset = "<vmr:textoffset x=\"-12\" y=\"7\"/>";
+    const std::size_t at = text.find(offset);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, offset.size(), "<vmr:textoffset x=\"1e10\" y=\"-1e300\"/>");
+    TRoute back;
+    ASSERT_TRUE(ParseGPXDocument(back, text, folder, false));
+    const auto col = std::find_if(back.Points.begin(), back.Points.end(),
+                                  [](const TWayPoint& p) { return p.Name == "Col"; });
+    ASSERT_NE(col, back.Points.end());
+    EXPECT_EQ(col->LabelDx, 32767);
+    EXPECT_EQ(col->LabelDy, -32768);
+}
+
+// Links of a pasted text or a document to a device or a pipe are not followed
+// (reading them would never end or never return): the message names the link.
+TEST_F(GpxDocumentTest, LinksToDevicesAndPipesAreNotFollowed) {
+    testing_support::ScopedRecordingUi ui;
+    const std::string fifo = folder + "pipe.vmr";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Fill();
+    for (const std::string& link : {std::string("/dev/zero"), fifo}) {
+        doc.Trips.clear();
+        TRoute trip;
+        trip.IsTrip = true;
+        trip.FileName = link;
+        doc.Trips.push_back(std::move(trip));
+        TBaliseSet set;
+        set.FileName = link;
+        doc.BaliseSets.resize(1);
+        doc.BaliseSets.push_back(set);
+        ui->messages.clear();
+        TRoute back;
+        ASSERT_TRUE(ParseGPXDocument(back, GPXDocumentText(doc, "", true), folder, false)) << link;
+        EXPECT_EQ(back.Points.size(), doc.Points.size());
+        ASSERT_EQ(back.Trips.size(), 1u);
+        EXPECT_TRUE(back.Trips[0].Points.empty());
+        ASSERT_EQ(back.BaliseSets.size(), 2u);
+        EXPECT_TRUE(back.BaliseSets[1].Points.empty());
+        ASSERT_EQ(ui->messages.size(), 2u) << link;
+        for (const auto& message : ui->messages)
+            EXPECT_EQ(message.text, "'" + link + "' is not a regular file: it is not read.");
+    }
 }
 
 TEST(GpxDocumentValues, KeyValuesColoursAndFlags) {

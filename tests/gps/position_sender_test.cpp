@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using aprs_test::Station;
@@ -70,6 +72,21 @@ TEST(PositionReport, CompressedReports) {
     EXPECT_EQ(Report(TPositionSender::kAprsCompressed, Station(0, 0, '>' - 33, 0, 0, std::string(50, 'c')))
                   .substr(14),
               std::string(40, 'c'));
+}
+
+// A course that is no number (an RMC sentence's "nan") goes as north in the
+// compressed bytes and as "000" (unknown) in a plain report; an endless speed
+// stays within three digits.
+TEST(PositionReport, CoursesAndSpeedsThatAreNoNumbers) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double course : {nan, inf, -inf}) {
+        const TGPSWayPoint w = Station(0, 0, '>' - 33, course, 10);
+        EXPECT_EQ(Report(TPositionSender::kAprsCompressed, w).substr(10, 2), ">!") << course;
+        EXPECT_EQ(Report(TPositionSender::kAprs, w), "!0000.00N/00000.00E>000/019") << course;
+    }
+    EXPECT_EQ(Report(TPositionSender::kAprs, Station(0, 0, '>' - 33, 90, inf)),
+              "!0000.00N/00000.00E>090/999");
 }
 
 TEST(PositionReport, Encoders) {

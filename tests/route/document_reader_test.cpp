@@ -3,7 +3,11 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -252,6 +256,43 @@ TEST_F(DocumentReaderTest, BeaconFileThatCannotBeRead) {
     EXPECT_NE(text.find("SET waypoints.txt\r\nVISIBLE 0\r\n"), std::string::npos);
     EXPECT_NE(text.find("SET points.wpt\r\n"), std::string::npos);
     EXPECT_NE(text.find("SET gone.vmr\r\n"), std::string::npos);
+}
+
+// Trips and beacon sets that name a device or a pipe are not followed (the
+// reading would never end or never return): the message names each link, and
+// the document reads whole.
+TEST_F(DocumentReaderTest, LinksToDevicesAndPipesAreNotFollowed) {
+    const std::string fifo = Folder().root + "pipe.vmr";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string path = Document("#ROUTE\n1 Points\n448200 5411200 0 0\n#BALISES\nSET /dev/zero\nSET " +
+                                      fifo + "\n#TRIPS\n/dev/zero\npipe.vmr\nCOLOR:FF0000\n");
+    ASSERT_TRUE(route.ReadDocument(path));
+    EXPECT_EQ(route.Points.size(), 1u);
+    ASSERT_EQ(route.BaliseSets.size(), 3u);
+    ASSERT_EQ(route.Trips.size(), 2u);
+    EXPECT_EQ(route.Trips[1].Color, 0xFF0000u);
+    const std::vector<std::string> links = {"/dev/zero", fifo, "/dev/zero", fifo};
+    ASSERT_EQ(ui->messages.size(), links.size());
+    for (std::size_t i = 0; i < links.size(); ++i)
+        EXPECT_EQ(ui->messages[i].text, "'" + links[i] + "' is not a regular file: it is not read.");
+    // The links are kept, to be written back.
+    EXPECT_EQ(route.BaliseSets[1].FileName, "/dev/zero");
+    EXPECT_EQ(route.Trips[1].FileName, fifo);
+}
+
+// A line beyond the bound is a damaged document: said, and nothing adopted.
+TEST_F(DocumentReaderTest, ALineWithoutEndIsADamagedDocument) {
+    const std::string path = Document("#ROUTE\n1 Points\n448200 5411200 0 0\n#NOTES\n");
+    ASSERT_EQ(
+        ::truncate(path.c_str(), static_cast<off_t>(ReadText(path).size() + TtxtFile::kMaxLineLength + 8)),
+        0);
+    route.Points.push_back(PointAt(1, 1));
+    const platform::TOutcome read = route.ReadDocument(path);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.Message(), "'" + path + "' is damaged: it holds a line longer than " +
+                                  std::to_string(TtxtFile::kMaxLineLength) +
+                                  " bytes, and what follows that line is not read.");
+    EXPECT_EQ(route.Points.size(), 1u);
 }
 
 TEST_F(DocumentReaderTest, ChangeMapWithAFileThatIsNoCalibration) {

@@ -10,7 +10,7 @@ const char* const AddedWaypointMarker = "§ADDED_WP§";
 
 bool IsAltitudeKnown(float metres) {
     const double a = metres;
-    return std::fabs(a - static_cast<double>(UnknownAltitude)) >= 0.0001 && a < 1e6;
+    return std::isfinite(a) && std::fabs(a - static_cast<double>(UnknownAltitude)) >= 0.0001 && a < 1e6;
 }
 
 void TGPSFile::Clear() {

@@ -35,7 +35,8 @@ struct TGpsRoute {
     std::string comment;
 };
 
-// Known when it differs from 1e25 by 0.0001 or more and is below 1,000,000 m.
+// Known when it is a finite number that differs from 1e25 by 0.0001 or more and
+// is below 1,000,000 m.
 bool IsAltitudeKnown(float metres);
 
 class TScaler;

@@ -16,6 +16,9 @@ constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 constexpr const char* kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr long long kUnixDay = 25569; // 1970-01-01 counted from 1899-12-30
 constexpr long long kMsPerDay = 86400000LL;
+// 0001-01-01 and 10000-01-01 counted from 1899-12-30.
+constexpr double kFirstDate = -693593.0;
+constexpr double kEndDate = 2958466.0;
 
 // Days from 1970-01-01 of a civil date (proleptic Gregorian).
 long long DaysFromCivil(long long y, unsigned m, unsigned d) {
@@ -177,8 +180,13 @@ double ParseGpsuDateTime(std::string_view date, std::string_view time) {
     return EncodeDateTime(v[0], v[1], v[2], v[3], v[4], v[5]);
 }
 
+bool IsDateInRange(double date) {
+    return std::isfinite(date) && date >= kFirstDate && date < kEndDate;
+}
+
+// Dates out of range (a broken file's) stay as they are: their milliseconds would not fit.
 double TZoneConverter::ToLocal(double utc) {
-    if (utc == 0.0) return 0.0;
+    if (utc == 0.0 || !IsDateInRange(utc)) return utc;
     const long long ms = MsFromDays(utc);
     // Zones change their offset on a quarter of an hour: within one the offset holds.
     const long long quarter = ms >= 0 ? ms / 900000 : (ms - 899999) / 900000;
@@ -190,7 +198,7 @@ double TZoneConverter::ToLocal(double utc) {
 }
 
 double TZoneConverter::ToUtc(double local) {
-    if (local == 0.0) return 0.0;
+    if (local == 0.0 || !IsDateInRange(local)) return local;
     const long long ms = MsFromDays(local);
     if (haveLocal_) {
         const long long guess = ms - localOffset_ * 1000LL;

@@ -30,6 +30,10 @@ double BuildDate(std::string_view monthName, std::string_view timeText, int day,
 // "year/month/day" and "h:m:s", no zone change; 0 when they form no valid date.
 double ParseGpsuDateTime(std::string_view date, std::string_view time);
 
+// Whether the date is a finite number of days within the years 1 to 9999, the
+// dates that files can hold; a broken file's other numbers are no date.
+bool IsDateInRange(double date);
+
 // Converts between universal and local time with the zone rules in force at the
 // instant converted. Keeps the offset of the last quarter of an hour, so long
 // tracks convert at the cost of a few look-ups.

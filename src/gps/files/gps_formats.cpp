@@ -26,7 +26,8 @@ platform::TOutcome WriteGpsTrack(TGPSFile& data, const std::string& fileName) {
 }
 
 bool LoadGpx(TGPSFile& data, const TGpsReadContext& context) {
-    return LoadGPX(data, context).Ok();
+    // A damaged file keeps what was read before the fault: the load says why it fails.
+    return LoadGPX(data, context).Ok() || !context.damage.empty();
 }
 
 // A PCX5 or GPS Utility file, then the files of the same name with the
@@ -133,6 +134,9 @@ platform::TResult<std::vector<std::string>>
 ReadGpsLines(const std::string& fileName, platform::TProgress& progress, std::size_t maxLines) {
     TtxtFile file;
     if (platform::TOutcome opened = file.OpenToRead(fileName); !opened) return opened;
+    // The head is for the detectors, which look at the start of each line (an XML
+    // file may be one long line); the whole text must hold lines of sane length.
+    file.CutLongLines = maxLines > 0;
     const QFileInfo info(QString::fromStdString(fileName));
     const std::int64_t total = info.size();
     std::int64_t done = 0;
@@ -145,6 +149,7 @@ ReadGpsLines(const std::string& fileName, platform::TProgress& progress, std::si
             if (progress.Cancelled()) return platform::TOutcome::Cancelled();
         }
     }
+    if (platform::TOutcome damage = file.Damage(); !damage) return damage;
     return lines;
 }
 
@@ -181,7 +186,7 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
         }
         const bool read = f.read(*this, context);
         if (progress.Cancelled()) return platform::TOutcome::Cancelled();
-        if (!context.fault.empty()) return platform::TOutcome::Failure(context.fault);
+        if (!context.damage.empty()) return platform::TOutcome::Failure(context.damage);
         if (read) return {};
         if (f.fallback) continue;
         return platform::TOutcome::Failure(

@@ -16,7 +16,7 @@ struct TGpsReadContext {
     bool concatUntitled = false;     // untitled track lines continue the track before
     const TScaler* scaler = nullptr; // for map coordinates of tab-separated text
     platform::TProgress* progress = &platform::NoProgress();
-    // Set by a reader that stopped at a fault of the file, saying where: what
-    // was read before it stays read, and the caller tells the user.
-    mutable std::string fault;
+    // Set by a reader that met a damaged file and kept what it read before the
+    // fault: the message the load fails with.
+    mutable std::string damage;
 };

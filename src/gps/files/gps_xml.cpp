@@ -4,11 +4,14 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
+#include "foundation/xml_text_escape.h"
 #include "platform/text_codec.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -49,6 +52,40 @@ bool IsValidUtf8(const QByteArray& bytes) {
     return true;
 }
 
+bool IsRawControl(unsigned c) {
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+// Control characters that XML cannot hold stand raw in files written before
+// the program escaped them: they become that escape ("\u000C"), so the file
+// reads whole and its texts get them back.
+void EscapeRawControls(QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    if (std::none_of(p, p + bytes.size(), [](unsigned char c) { return IsRawControl(c); })) return;
+    QByteArray out;
+    out.reserve(bytes.size() + 64);
+    for (const char c : std::as_const(bytes)) {
+        if (IsRawControl(static_cast<unsigned char>(c)))
+            out += QByteArray(qorUtil::FormatC("\\u%04X", static_cast<unsigned char>(c)).c_str());
+        else
+            out += c;
+    }
+    bytes = std::move(out);
+}
+
+void EscapeRawControls(QString& text) {
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return IsRawControl(c.unicode()); })) return;
+    QString out;
+    out.reserve(text.size() + 64);
+    for (const QChar c : std::as_const(text)) {
+        if (IsRawControl(c.unicode()))
+            out += QString::fromStdString(qorUtil::FormatC("\\u%04X", c.unicode()));
+        else
+            out += c;
+    }
+    text = std::move(out);
+}
+
 } // namespace
 
 platform::TOutcome TXmlScan::Open(const std::string& fileName) {
@@ -70,17 +107,20 @@ platform::TOutcome TXmlScan::Open(const std::string& fileName) {
             units.push_back(utf16le ? static_cast<char16_t>(b[i] | (b[i + 1] << 8))
                                     : static_cast<char16_t>((b[i] << 8) | b[i + 1]));
         text_ = QString::fromStdString(platform::Utf16ToUtf8(units));
+        EscapeRawControls(text_);
         bytes_.clear();
         reader_.addData(text_);
         return {};
     }
     if (utf8Bom) {
+        EscapeRawControls(bytes_);
         reader_.addData(bytes_);
         return {};
     }
     const std::string encoding = DeclaredEncoding(bytes_);
     const bool declaredUtf8 = encoding.empty() || encoding == "utf-8" || encoding == "utf8";
     if (declaredUtf8 && IsValidUtf8(bytes_)) {
+        EscapeRawControls(bytes_);
         reader_.addData(bytes_);
         return {};
     }
@@ -98,12 +138,14 @@ platform::TOutcome TXmlScan::Open(const std::string& fileName) {
     for (qsizetype i = 0; i < bytes_.size(); ++i)
         out[i] = QChar(table[b[i]]);
     bytes_.clear();
+    EscapeRawControls(text_);
     reader_.addData(text_);
     return {};
 }
 
 void TXmlScan::OpenText(const std::string& utf8) {
     text_ = QString::fromStdString(utf8);
+    EscapeRawControls(text_);
     total_ = text_.size();
     reader_.addData(text_);
 }
@@ -129,6 +171,12 @@ bool TXmlScan::Next(platform::TProgress& progress) {
     }
 }
 
+std::string TXmlScan::DamageMessage(const std::string& source) const {
+    return qorUtil::FormatC(LoadStr(strid::XmlDamaged).c_str(), source.c_str(),
+                            static_cast<long long>(reader_.lineNumber()),
+                            reader_.errorString().toStdString().c_str());
+}
+
 bool TXmlScan::NameIs(const char* name) const {
     return reader_.qualifiedName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
@@ -136,7 +184,7 @@ bool TXmlScan::NameIs(const char* name) const {
 std::string TXmlScan::Attribute(const char* name) const {
     for (const QXmlStreamAttribute& a : attributes_)
         if (a.qualifiedName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return a.value().toString().toStdString();
+            return UnescapeXmlText(a.value().toString().toStdString(), false);
     return {};
 }
 
@@ -161,16 +209,5 @@ std::string TXmlScan::ReadText() {
 }
 
 std::string XmlUnescape(std::string_view text) {
-    std::string trimmed = qorUtil::Trimmed(text);
-    std::string out;
-    out.reserve(trimmed.size());
-    for (std::size_t i = 0; i < trimmed.size(); ++i) {
-        if (trimmed[i] == '\\' && i + 1 < trimmed.size() && trimmed[i + 1] == 'n') {
-            out += "\r\n";
-            ++i;
-        } else {
-            out += trimmed[i];
-        }
-    }
-    return out;
+    return UnescapeXmlText(qorUtil::Trimmed(text), true);
 }

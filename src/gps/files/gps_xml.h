@@ -25,14 +25,16 @@ public:
     bool Cancelled() const { return cancelled_; }
     // The document is not well-formed XML (the parts before the fault were read).
     bool Failed() const { return !cancelled_ && reader_.hasError(); }
-    // The line the scanner had reached (where the fault is, once Failed).
-    long long Line() const { return reader_.lineNumber(); }
+    // After Failed: the message that names the source, the line of the fault and
+    // what is wrong there, and says that what was read before is kept.
+    std::string DamageMessage(const std::string& source) const;
     bool IsStart() const { return reader_.tokenType() == QXmlStreamReader::StartElement; }
     bool IsEnd() const { return reader_.tokenType() == QXmlStreamReader::EndElement; }
     // The element name of the part (qualified, as written), compared without regard to case.
     bool NameIs(const char* name) const;
     std::string Name() const { return reader_.qualifiedName().toString().toStdString(); }
-    // The attribute of the current start tag with that name (case ignored); empty when absent.
+    // The attribute of the current start tag with that name (case ignored), the
+    // program's own escapes read; empty when absent.
     std::string Attribute(const char* name) const;
     const QXmlStreamAttributes& Attributes() const { return attributes_; }
     // Right after a start tag: the element's text, surrounding blanks removed and
@@ -51,6 +53,7 @@ private:
     int sinceReport_ = 0;
 };
 
-// Element text as the readers take it: surrounding blanks removed, each
-// backslash-n pair turned into CR LF. Entities are already resolved by the scanner.
+// Element text as the readers take it: surrounding blanks removed, then the
+// program's own escapes read ("\n" is CR LF, see xml_text_escape.h). Entities are
+// already resolved by the scanner.
 std::string XmlUnescape(std::string_view text);

@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cmath>
+
 namespace {
 
 // "ddd mmm d hh:nn:ss yyyy" with English names; a fixed 24-hour time.
@@ -29,10 +31,13 @@ struct TUtm {
     double easting, northing;
 };
 
-TUtm ToUtm(const TSemicircle& p, short datum) {
+TUtm ToUtm(const TSemicircle& point, short datum) {
     TUtm u{};
     int16_t zone = 0;
     bool southern = false;
+    // A position that is no number is written at 0, as the readers take an unreadable one.
+    TSemicircle p = point;
+    if (!std::isfinite(p.lat) || !std::isfinite(p.lon)) p.lat = p.lon = 0.0;
     SemicircleToUTM(p, u.easting, u.northing, zone, southern, datum);
     u.zone = zone;
     u.band = GetUTMBandLetter(p, datum);

@@ -16,6 +16,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <limits>
 
 #ifndef TERVOLEN_VERSION_TEXT
 #define TERVOLEN_VERSION_TEXT "0.0.0.0"
@@ -26,14 +27,9 @@ namespace {
 constexpr const char* kGpxNamespace = "http://www.topografix.com/GPX/1/1";
 constexpr const char* kGpxSchema = "http://www.topografix.com/GPX/1/1/gpx.xsd";
 
-double ReadCoordinate(const std::string& text) {
-    double v = 0.0;
-    return ScanDouble(text, v) && std::isfinite(v) ? v : 0.0;
-}
-
 void ReadLatLon(const TXmlScan& scan, TSemicircle& point) {
-    LatLonToSemicircle(point, ReadCoordinate(scan.Attribute("lat")), ReadCoordinate(scan.Attribute("lon")),
-                       DatumWGS84);
+    LatLonToSemicircle(point, ReadGPXCoordinate(scan.Attribute("lat"), 90.0),
+                       ReadGPXCoordinate(scan.Attribute("lon"), 180.0), DatumWGS84);
 }
 
 TGPSWayPoint NewWayPoint(const TXmlScan& scan) {
@@ -115,7 +111,7 @@ void StartElement(TXmlScan& scan, TGpxState& s) {
         TSemicircle* p = s.Point();
         if (!p && !s.waypoint) return;
         double v = 0.0;
-        if (!ScanDouble(scan.ReadText(), v) || !std::isfinite(v)) return;
+        if (!ReadGPXElevation(scan.ReadText(), v)) return;
         const float alt = static_cast<float>(v);
         // -0.11438 is what some receivers store for "no elevation".
         if (std::fabs(static_cast<double>(alt) + 0.11438) < 0.0001) return;
@@ -170,11 +166,23 @@ void WriteLink(TxmlWriter& xml, const std::string& href, const std::string& text
     xml.EndElement();
 }
 
+// A position that is no number (a far point of a broken calibration) is written
+// as 0, as the readers take an unreadable one: no file holds "inf" or "nan".
 std::string Degrees(double semicircles) {
-    return qorUtil::FormatC("%.6f", SemicirclesToDegrees(semicircles));
+    const double degrees = SemicirclesToDegrees(semicircles);
+    return qorUtil::FormatC("%.6f", std::isfinite(degrees) ? degrees : 0.0);
 }
 
 } // namespace
+
+double ReadGPXCoordinate(const std::string& text, double limit) {
+    double v = 0.0;
+    return ScanDouble(text, v) && std::fabs(v) <= limit ? v : 0.0;
+}
+
+bool ReadGPXElevation(const std::string& text, double& metres) {
+    return ScanDouble(text, metres) && std::fabs(metres) <= std::numeric_limits<float>::max();
+}
 
 std::string GPXOwnDescription() {
     return platform::ApplicationTitle() + " GPX data";
@@ -197,10 +205,8 @@ platform::TOutcome LoadGPX(TGPSFile& data, const TGpsReadContext& context) {
     ReadGpx(data, scan, *context.progress);
     if (scan.Cancelled()) return platform::TOutcome::Cancelled();
     if (scan.Failed()) {
-        context.fault =
-            qorUtil::FormatC("%s\nThis file is damaged at line %d: only what comes before it was read.",
-                             context.fileName.c_str(), static_cast<int>(scan.Line()));
-        return platform::TOutcome::Failure(context.fault);
+        context.damage = scan.DamageMessage(context.fileName);
+        return platform::TOutcome::Failure(context.damage);
     }
     return {};
 }
@@ -280,7 +286,8 @@ void PointStart(TxmlWriter& xml, const TSemicircle& point, const std::string& el
     xml.AddAttribute("lon", Degrees(point.lon));
     xml.StartElement(element);
     if (IsAltitudeKnown(point.alt)) TextElement(xml, "ele", qorUtil::FormatC("%.1f", point.alt));
-    if (point.date != 0.0) TextElement(xml, "time", FormatXmlTime(point.date, zone));
+    if (point.date != 0.0 && IsDateInRange(point.date))
+        TextElement(xml, "time", FormatXmlTime(point.date, zone));
 }
 
 void WayPoint(TxmlWriter& xml, const TGPSWayPoint& w, const std::string& element, TZoneConverter& zone) {

@@ -32,7 +32,9 @@ std::string GPXOwnDescription();
 
 bool IsGPXFile(const std::vector<std::string>& lines);
 // Reads the file into the data: routes held before are removed, waypoints and
-// tracks appended. Fails only when the file cannot be opened or Stop was pressed.
+// tracks appended. Fails when the file cannot be opened, when Stop was pressed,
+// and when it is damaged (not well-formed XML): what came before the fault is
+// then kept in the data and the message says so.
 platform::TOutcome LoadGPX(TGPSFile& data, const TGpsReadContext& context);
 // The same from a text in memory.
 void LoadGPXText(TGPSFile& data, const std::string& utf8);
@@ -43,6 +45,12 @@ platform::TOutcome SaveGPX(const TGPSFile& data, const std::string& fileName, co
 // The text SaveGPX writes (UTF-8, "\n" line ends); writtenFile names the file for links.
 std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const TGpxMetadata& metadata,
                     bool tracks, bool routes);
+
+// A lat or lon attribute in degrees; 0 when it is no number or beyond +-limit
+// (90 for a latitude, 180 for a longitude), as GPX allows.
+double ReadGPXCoordinate(const std::string& text, double limit);
+// An ele text in metres; false when it is no number a float can hold.
+bool ReadGPXElevation(const std::string& text, double& metres);
 
 void WriteGPXRoot(TxmlWriter& xml);
 void WriteGPXMetadata(TxmlWriter& xml, const std::string& writtenFile, const TGpxMetadata& metadata);
