@@ -184,10 +184,16 @@ void TGenericOptions::TransferInt(TGenericOptions* o, std::int32_t* field, const
 
 void TGenericOptions::TransferDouble(TGenericOptions* o, double* field, const char* key, const char* def,
                                      bool read, bool setDefault) {
+    TransferDouble(o, field, key, def, read, setDefault, -std::numeric_limits<double>::max(),
+                   std::numeric_limits<double>::max());
+}
+
+void TGenericOptions::TransferDouble(TGenericOptions* o, double* field, const char* key, const char* def,
+                                     bool read, bool setDefault, double low, double high) {
     if (setDefault || read) {
         // Infinities and NaN are not numbers the stream extraction reads.
         double v = 0;
-        if (setDefault || !ScanDouble(o->ReadKey(key, def), v) || !std::isfinite(v)) {
+        if (setDefault || !ScanDouble(o->ReadKey(key, def), v) || !std::isfinite(v) || v < low || v > high) {
             v = 0;
             ScanDouble(def, v);
         }

@@ -45,6 +45,8 @@ public:
                             bool read, bool setDefault, int low, int high);
     static void TransferDouble(TGenericOptions* o, double* field, const char* key, const char* def, bool read,
                                bool setDefault);
+    static void TransferDouble(TGenericOptions* o, double* field, const char* key, const char* def, bool read,
+                               bool setDefault, double low, double high);
     static void TransferRect(TGenericOptions* o, TRect* field, const char* key, const char* def, bool read,
                              bool setDefault);
 

@@ -99,9 +99,10 @@ std::string FolderPart(std::string_view path) {
 }
 
 bool IsWebAddress(std::string_view path) {
+    // Only the scheme at the start counts: "javascript:...//http://" is no web address.
     const QString p = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-    return p.contains(QLatin1String("http://"), Qt::CaseInsensitive) ||
-           p.contains(QLatin1String("https://"), Qt::CaseInsensitive);
+    return p.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           p.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 std::string LongFileName(const std::string& path) {

@@ -29,7 +29,7 @@ std::string NormalizeSeparators(std::string_view path);
 std::string FileNamePart(std::string_view path);
 // The folder part with its trailing "/", split at either separator; empty without one.
 std::string FolderPart(std::string_view path);
-// True for an address of the web ("http://", "https://"); such paths are never resolved.
+// True for a text that begins with "http://" or "https://" (any case); such paths are never resolved.
 bool IsWebAddress(std::string_view path);
 
 // The path under which the file system lists the file; the path unchanged when

@@ -148,20 +148,24 @@ void TxmlWriter::EndElement() {
     OpenTag.clear();
 }
 
-// "<br>" is a line break of HTML and passes through there; in XML it is text.
-// CR LF becomes a visible "\n"; in XML what it cannot hold takes our own escapes.
-std::string TxmlWriter::Escape(const std::string& text, bool keepBreaks) const {
+// Text is always text, in HTML too (a user's "<br>" shows as typed). In HTML CR LF
+// becomes a visible "\n"; in XML what it cannot hold takes our own escapes.
+std::string TxmlWriter::Escape(const std::string& text) const {
     if (!html_) return EscapeMarkup(EscapeXmlText(text, true));
-    static constexpr std::string_view marker = "\u00A4\u00A7\u00A4";
-    std::string s = text;
-    if (keepBreaks) ReplaceAll(s, "<br>", marker);
-    s = EscapeMarkup(s);
+    std::string s = EscapeMarkup(text);
     ReplaceAll(s, "\r\n", "\\n");
-    if (keepBreaks) ReplaceAll(s, marker, "<br>");
     return s;
 }
 
 void TxmlWriter::Text(const std::string& text) {
+    WriteContent(Escape(text));
+}
+
+void TxmlWriter::Markup(const std::string& markup) {
+    WriteContent(markup);
+}
+
+void TxmlWriter::WriteContent(const std::string& content) {
     if (!OpenTag.empty() && !HasText) {
         Write(">");
     } else {
@@ -170,7 +174,7 @@ void TxmlWriter::Text(const std::string& text) {
         Write("  ");
     }
     HasText = true;
-    Write(Escape(text, html_));
+    Write(content);
 }
 
 // A comment written while a start tag is open closes it first, so that the

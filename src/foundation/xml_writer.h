@@ -28,6 +28,8 @@ public:
     void StartElement(const std::string& name);
     void EndElement(); // nothing when no element is open
     void Text(const std::string& text);
+    // The program's own markup ("<br>" in HTML), written as it is: never user text.
+    void Markup(const std::string& markup);
     void Comment(const std::string& text);
     void CloseAll();
 
@@ -44,7 +46,8 @@ protected:
 
 private:
     void WriteIndent(std::size_t depth);
-    std::string Escape(const std::string& text, bool keepBreaks) const;
+    std::string Escape(const std::string& text) const;
+    void WriteContent(const std::string& content);
 
     bool html_ = false;
     std::vector<std::string> elements_;

@@ -116,6 +116,10 @@ void TAgw::AGWStop() {
 void TAgw::LinkLost() {
     if (!started) return;
     started = false;
+    ShowLinkLost();
+}
+
+void TAgw::ShowLinkLost() {
     qorUtil::Trace("TAgw: link to the AGW Packet Engine lost\n");
     platform::Ui().ShowMessage("AGW32.DLL", "Disconnected From Packet Engine.\n Program Enters Idle Mode !",
                                platform::MessageIcon::Information);
@@ -154,11 +158,14 @@ void TAgw::ReadAvailable() {
         const agw::TDecoded decoded = agw::DecodeRecord(std::string_view(input_).substr(used));
         if (decoded.status == agw::TDecodeStatus::NeedMore) break;
         if (decoded.status == agw::TDecodeStatus::Broken) {
-            // Nothing after an impossible length can be framed again: drop the link.
+            // Nothing after an impossible length can be framed again: drop the link,
+            // and tell the user as for any other loss (the signals are gone first,
+            // so that the message's own event loop reads nothing more).
             qorUtil::Trace("TAgw: record length beyond bounds, link closed\n");
             input_.clear();
-            used = 0;
+            const bool wasStarted = started;
             AGWStop();
+            if (wasStarted) ShowLinkLost();
             return;
         }
         used += decoded.consumed;

@@ -80,6 +80,7 @@ private:
     bool Write(const agw::TRecord& record);
     void ReadAvailable();
     void LinkLost();
+    void ShowLinkLost();
 
     std::deque<stframe> frames_;
     std::unique_ptr<QTcpSocket> socket_;

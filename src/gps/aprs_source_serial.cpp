@@ -64,11 +64,16 @@ bool APRSMobileProviderSerial::GetPosition(TGPSWayPoint& record) {
         const std::uint8_t byte = port_->ReadByte();
         line_ += static_cast<char>(byte);
         if (trace) qorUtil::TraceChar(byte);
-        if ((line_.find('\n') != std::string::npos && line_.size() > 5) || line_.size() >= kMaxLine) {
+        deadline = clock.NowMs() + kSilenceMs;
+        // A blank line (a controller's CR LF alone) is no packet: the next one starts afresh.
+        if (byte == '\n' && qorUtil::Trimmed(line_).empty()) {
+            line_.clear();
+            continue;
+        }
+        if (byte == '\n' || line_.size() >= kMaxLine) {
             if (trace) qorUtil::Trace("\nMobile position detected\n");
             return Parse(record);
         }
-        deadline = clock.NowMs() + kSilenceMs;
     }
     if (trace) qorUtil::Trace("\nTIME-OUT in APRS receiving: assuming that data is complete\n");
     status.clear();

@@ -149,8 +149,9 @@ void TFieldWriter::PutFixedString(std::string_view text, std::size_t width, bool
     std::memcpy(Room(width), name.data(), width);
 }
 
-void TFieldWriter::PutString(std::string_view text, bool dropSpaces) {
-    const std::string name = qorUtil::MakeGpsName(text, dropSpaces);
+void TFieldWriter::PutString(std::string_view text, bool dropSpaces, std::size_t maxLength) {
+    std::string name = qorUtil::MakeGpsName(text, dropSpaces);
+    if (name.size() > maxLength) name.resize(maxLength);
     std::uint8_t* p = Room(name.size() + 1);
     std::memcpy(p, name.data(), name.size());
     p[name.size()] = 0;

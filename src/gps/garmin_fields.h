@@ -101,11 +101,15 @@ public:
     // characters dropped, else unknown characters become blanks), cut to width
     // bytes or padded with blanks to width; no terminator.
     void PutFixedString(std::string_view text, std::size_t width, bool dropSpaces);
-    // The transliterated text and one zero byte; the cursor moves past that zero.
-    void PutString(std::string_view text, bool dropSpaces);
+    // The transliterated text, cut to maxLength bytes, and one zero byte; the
+    // cursor moves past that zero.
+    void PutString(std::string_view text, bool dropSpaces, std::size_t maxLength = kMaxPacketData - 1);
     void PutFill(std::uint8_t value, std::size_t count);
 
     std::size_t Position() const { return pos_; }
+
+    // The data bytes one packet holds: its size field is one byte.
+    static constexpr std::size_t kMaxPacketData = 255;
 
 private:
     std::uint8_t* Room(std::size_t count);

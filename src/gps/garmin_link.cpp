@@ -7,6 +7,7 @@
 #include "foundation/trace.h"
 #include "foundation/txt_file.h"
 #include "gps/comm_port.h"
+#include "gps/garmin_fields.h"
 #include "gps/garmin_usb.h"
 #include "gps/receiver_shared.h"
 
@@ -127,6 +128,9 @@ void TGRMMessage::Write(TCommPort* port) const {
 }
 
 void TGRMMessage::Send(TCommPort* port, TGRMUsb* usb) {
+    // The size field is one byte: a longer record would go out as a malformed frame.
+    if (data.size() > garmin::TFieldWriter::kMaxPacketData)
+        throw EGPSMessageError(gps_error::MessageTooLong, GetDescription());
     if (!port) {
         SendUsb(usb);
         return;

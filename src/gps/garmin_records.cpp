@@ -128,7 +128,7 @@ TGarminResult<TBytes> WriteRouteHeader(std::uint8_t number, std::string_view nam
     } else if (HasProtocol('D', 200)) {
         w.PutByte(number);
     } else if (HasProtocol('D', 202)) {
-        w.PutString(text, false);
+        w.PutString(text, false, TFieldWriter::kMaxPacketData - 1);
     } else {
         return Failure(gps_error::UnsupportedProtocol, Pid_Rte_Hdr);
     }
@@ -147,7 +147,7 @@ TBytes WriteTrackHeader(std::string_view name, std::uint16_t index) {
     } else {
         w.PutByte(1);
         w.PutByte(0);
-        w.PutString(name, false);
+        w.PutString(name, false, TFieldWriter::kMaxPacketData - 2 - 1);
     }
     return data;
 }

@@ -112,6 +112,23 @@ void TGRMUsb::SendPacket(const Packet_t& packet) {
     if (packetSize != 0 && bytes.size() % packetSize == 0) device_->BulkWrite(nullptr, 0, kTimeoutMs);
 }
 
+std::uint32_t TGRMUsb::AnnouncedSize(const std::vector<std::uint8_t>& received) {
+    if (received.size() < static_cast<std::size_t>(kHeaderSize)) return 0;
+    garmin::TFieldReader r({received.data(), received.size()});
+    r.Skip(8);
+    return r.GetLong();
+}
+
+void TGRMUsb::CheckStop() {
+    try {
+        ::CheckCancel();
+    } catch (...) {
+        // What the device still sends for this exchange is dropped with the session.
+        Close();
+        throw;
+    }
+}
+
 void TGRMUsb::FailRead(const char* what) {
     GpsTrace("Failed reading a packet: %s\n", what);
     Close();
@@ -129,6 +146,7 @@ void TGRMUsb::GetPacket(Packet_t& out) {
     std::vector<std::uint8_t> received;
     std::uint8_t chunk[kInterruptChunk];
     for (;;) {
+        CheckStop();
         const int count = device_->InterruptRead(chunk, kInterruptChunk, kTimeoutMs);
         if (count == TGarminUsbDevice::kTimedOut) {
             GpsTrace("Time-Out on the interrupt pipe\n");
@@ -138,14 +156,23 @@ void TGRMUsb::GetPacket(Packet_t& out) {
         if (count < 0) FailRead("interrupt read failed");
         received.insert(received.end(), chunk, chunk + count);
         if (count < kInterruptChunk) break; // a full chunk: the packet goes on
+        // The header's size field bounds the packet: a device that goes on past
+        // it (or announces more than a packet holds) is not speaking the protocol.
+        const std::uint32_t size = AnnouncedSize(received);
+        if (size > kMaxDataSize) FailRead("packet size above the protocol's limit");
+        if (received.size() > kHeaderSize + size) FailRead("more data than the packet's size");
     }
     GpsTrace("All Data got from DeviceIoControl (%d bytes)\n", static_cast<int>(received.size()));
     if (!Decode(received.data(), received.size(), out)) FailRead("no whole packet");
     if (out.type != 0 || out.id != kDataAvailable) return;
     GpsTrace("***** Need to read with ReadFile\n");
     Packet_t bulk;
-    while (GetPacketWithReadFile(bulk))
-        pending_.push_back(bulk);
+    for (;;) {
+        CheckStop();
+        if (!GetPacketWithReadFile(bulk)) break;
+        if (pending_.size() >= kMaxPending) FailRead("more packets than a transfer holds");
+        pending_.push_back(std::move(bulk));
+    }
     GpsTrace("%d queued packets read with ReadFile()\n", static_cast<int>(pending_.size()));
     // "Data available" with nothing behind it delivers no packet.
     if (pending_.empty()) FailRead("data announced, none read");

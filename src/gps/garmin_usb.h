@@ -46,6 +46,12 @@ public:
     static constexpr int kBulkBuffer = 4096;
     static constexpr int kTimeoutMs = 3000;
     static constexpr int kSessionTries = 10;
+    // The most data one packet carries: a packet with its header fills at most
+    // the bulk buffer.
+    static constexpr std::uint32_t kMaxDataSize = kBulkBuffer - kHeaderSize;
+    // The most packets read ahead from the bulk pipe at once: a transfer counts
+    // its records in 16 bits, and has a few packets around them.
+    static constexpr std::size_t kMaxPending = 65535 + 16;
 
     TGRMUsb(); // on the libusb device
     explicit TGRMUsb(std::unique_ptr<TGarminUsbDevice> device);
@@ -60,8 +66,10 @@ public:
     // Writes one packet: a failed write is serial error 16, a time-out receiver error 0.
     void SendPacket(const Packet_t& packet);
     // The next packet: a queued one, else one read from the device. A failed read
-    // (also a read shorter than a header, a size above the data, nothing read)
-    // closes the device and is serial error 16; a time-out is receiver error 0.
+    // (also a read shorter than a header, a size above the data, nothing read,
+    // a packet larger than its size field or than kMaxDataSize, more than
+    // kMaxPending packets on the bulk pipe) closes the device and is serial
+    // error 16; a time-out is receiver error 0. Stop is asked between reads.
     void GetPacket(Packet_t& out);
     // Discards the packets read ahead from the bulk pipe; returns how many there were.
     std::size_t DropPending();
@@ -76,6 +84,10 @@ public:
 
 private:
     [[noreturn]] void FailRead(const char* what);
+    // Stop pressed: closes the device and throws the user's cancel.
+    void CheckStop();
+    // The size field of a header at the start of received; 0 before a whole header.
+    static std::uint32_t AnnouncedSize(const std::vector<std::uint8_t>& received);
     std::unique_ptr<TGarminUsbDevice> device_;
     std::deque<Packet_t> pending_;
 };

@@ -11,6 +11,10 @@ namespace garmin {
 namespace {
 
 constexpr std::uint16_t kNoAltitude16 = 32767;
+// The variable texts of D106 and D108 to D110 hold at most 51 bytes with their
+// zero; the name of D105, what its packet leaves after 10 fixed bytes.
+constexpr std::size_t kLongText = 50;
+constexpr std::size_t kD105Name = TFieldWriter::kMaxPacketData - 10 - 1;
 
 // Reads or writes the fields of one record in order from position 0, so that
 // each layout is written once for both directions. Constants are written, and
@@ -93,9 +97,10 @@ public:
         else
             text = reader_.GetFixedString(width);
     }
-    void Text(std::string& text, bool dropSpaces) {
+    // A zero-terminated text, written cut to maxLength bytes.
+    void Text(std::string& text, bool dropSpaces, std::size_t maxLength) {
         if (write_)
-            writer_.PutString(text, dropSpaces);
+            writer_.PutString(text, dropSpaces, maxLength);
         else
             text = reader_.GetString();
     }
@@ -183,8 +188,8 @@ void TransferLongNameGroup(TWayPointTransfer& t, std::uint16_t layout, TGPSWayPo
         t.Long(0xFFFFFFFFu);      // time
         t.Word(0);                // category
     }
-    t.Text(w.name, true);
-    t.Text(w.comment, false);
+    t.Text(w.name, true, kLongText);
+    t.Text(w.comment, false, kLongText);
     for (int i = 0; i < 4; ++i)
         t.EmptyText(); // facility, city, address, cross road
 }
@@ -225,15 +230,15 @@ void TransferWayPoint(TWayPointTransfer& t, std::uint16_t layout, TGPSWayPoint& 
     case 105:
         t.Position(w.position);
         t.WordInto(w.symbol);
-        t.Text(w.name, true);
+        t.Text(w.name, true, kD105Name);
         break;
     case 106:
         t.Byte(0); // user waypoint
         t.Fill(0, 13);
         t.Position(w.position);
         t.WordInto(w.symbol);
-        t.Text(w.name, true);
-        t.Text(w.comment, false); // link identifier
+        t.Text(w.name, true, kLongText);
+        t.Text(w.comment, false, kLongText); // link identifier
         break;
     case 108:
     case 109:

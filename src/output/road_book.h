@@ -39,7 +39,8 @@ platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options
 
 namespace roadBook {
 
-// Every line break (CR LF, LF or CR) as "<br>" followed by LF.
+// The text as HTML: markup characters as entities, every line break (CR LF,
+// LF or CR) as "<br>" followed by LF.
 std::string LineBreaksToHtml(std::string_view text);
 // Every blank as a non-breaking space.
 std::string NonBreakingSpaces(std::string_view text);

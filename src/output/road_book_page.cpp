@@ -15,6 +15,7 @@
 #include "geodesy/datums.h"
 #include "geodesy/grid_type.h"
 #include "output/map_exporter.h"
+#include "output/road_book_pictures.h"
 #include "output/road_book_tables.h"
 #include "platform/atomic_file.h"
 #include "platform/ui_provider.h"
@@ -80,8 +81,9 @@ std::string DateTimeText(double date) {
 class TRoadBookPage {
 public:
     TRoadBookPage(TRoute& route, const TRoadBookOptions& options, const TRoadBookStatus& status,
-                  std::string folder)
-        : route_(route), options_(options), status_(status), folder_(std::move(folder)) {}
+                  std::string folder, TSideFiles& sideFiles)
+        : route_(route), options_(options), status_(status), folder_(std::move(folder)),
+          sideFiles_(sideFiles) {}
 
     std::string Write(const std::string& baseName);
 
@@ -95,6 +97,10 @@ private:
     void WriteReleveTable();
     void WriteDurationTable();
     void WriteDurationRow(const std::string& label, TRoute::iterator first, TRoute::iterator last);
+    // The progress text of a side picture, named as the page knows it (not by its temporary name).
+    void SideProgress(int textId, const std::string& file) const {
+        if (status_) status_(qorUtil::FormatC(LoadStr(textId).c_str(), file.c_str()));
+    }
     // A side picture's name: the base name without extension + suffix, blanks as "_".
     std::string SidePicture(const std::string& baseName, const char* suffix) const {
         return qorUtil::SpacesToUnderscores(qorUtil::RemoveExtension(baseName) + suffix);
@@ -104,6 +110,7 @@ private:
     const TRoadBookOptions& options_;
     const TRoadBookStatus& status_;
     std::string folder_;
+    TSideFiles& sideFiles_;
     TxmlWriter xml_;
 };
 
@@ -116,13 +123,17 @@ std::string TRoadBookPage::Write(const std::string& baseName) {
     xml_.AddAttribute("align", "center");
     Element(xml_, "h1", route_.Name);
     if (!route_.Points.empty()) WriteTotals();
-    if (!route_.Notes.empty()) Element(xml_, "p", LineBreaksToHtml(route_.Notes));
+    if (!route_.Notes.empty()) {
+        xml_.StartElement("p");
+        xml_.Markup(LineBreaksToHtml(route_.Notes));
+        xml_.EndElement();
+    }
     WriteMapPicture(baseName);
     if (status_) status_(LoadStr(strid::ExportingPoints));
     // The tables enrich the points from nearby beacons: on a copy, never on the document.
     TRoute enriched(route_);
     *enriched.Scaler.picture = *route_.Scaler.picture; // shared, not copied: beacons off the map stay out
-    TRoadBookTables tables(xml_, enriched, options_, status_, folder_);
+    TRoadBookTables tables(xml_, enriched, options_, status_, folder_, sideFiles_);
     if (!route_.Points.empty()) tables.WriteRouteTable();
     if (options_.Balises) tables.WriteBaliseTable();
     WriteCoordinateNote();
@@ -165,7 +176,7 @@ void TRoadBookPage::WriteTotals() {
     xml_.AddAttribute("align", "center");
     xml_.StartElement("p");
     xml_.Text(LoadStr(strid::TitleDistance) + route_.Points.back().Dist3D.TextKmMeters());
-    xml_.Text("<br>");
+    xml_.Markup("<br>");
     xml_.Text(qorUtil::FormatC(LoadStr(strid::TitleElevation).c_str(), gain.TextWithUnit().c_str(),
                                loss.TextWithUnit().c_str()));
     xml_.EndElement();
@@ -189,21 +200,23 @@ void TRoadBookPage::WriteMapPicture(const std::string& baseName) {
     int height = 0;
     if (!MapPictureSize(extent.right - extent.left, extent.bottom - extent.top, width, height)) return;
     TMapExporter map(&route_, width, height);
-    map.progressTextId = strid::ExportingMap;
     map.progressEvent = status_;
     map.params.FitMode = TPrintParams::fmRoute;
     map.params.ShowTitle = false;
     map.params.MapOnly = false;
     const std::string file = SidePicture(baseName, " map.jpg");
-    if (map.Export(file)) WritePicture(file);
+    SideProgress(strid::ExportingMap, file);
+    const std::string temp = sideFiles_.TempFor(file);
+    if (!temp.empty() && map.Export(temp)) WritePicture(file);
 }
 
 void TRoadBookPage::WriteCurvePicture(const std::string& baseName) {
     TCurveExporter curve(&route_, kCurveWidth, kCurveHeight);
-    curve.progressTextId = strid::ExportingCurve;
     curve.progressEvent = status_;
     const std::string file = SidePicture(baseName, " curve.gif");
-    if (curve.Export(file)) WritePicture(file);
+    SideProgress(strid::ExportingCurve, file);
+    const std::string temp = sideFiles_.TempFor(file);
+    if (!temp.empty() && curve.Export(temp)) WritePicture(file);
 }
 
 void TRoadBookPage::WriteCoordinateNote() {
@@ -223,8 +236,8 @@ void TRoadBookPage::WriteCoordinateNote() {
 
 void TRoadBookPage::WriteReleveTable() {
     const TScaler* format = options_.BaliseFormat;
-    xml_.Text("<br>");
-    xml_.Text("<br>");
+    xml_.Markup("<br>");
+    xml_.Markup("<br>");
     xml_.StartElement("div");
     Element(xml_, "h2", "Relev\u00E9s");
     xml_.AddAttributeInt("cellpadding", 4);
@@ -304,8 +317,8 @@ void TRoadBookPage::WriteDurationRow(const std::string& label, TRoute::iterator 
 }
 
 void TRoadBookPage::WriteDurationTable() {
-    xml_.Text("<br>");
-    xml_.Text("<br>");
+    xml_.Markup("<br>");
+    xml_.Markup("<br>");
     xml_.AddAttribute("align", "center");
     xml_.StartElement("div");
     Element(xml_, "h2", LoadStr(strid::RoadbookDuration));
@@ -348,11 +361,15 @@ platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options
     const std::string folder = page.absolutePath().toStdString() + "/";
     const std::string baseName = folder + qorUtil::SpacesToUnderscores(page.fileName().toStdString());
 
-    TRoadBookPage writer(route, options, status, folder);
+    // The page and its pictures as one: the pictures wait under temporary names
+    // until the page is written, so a failure leaves the previous ones.
+    TSideFiles sideFiles;
+    TRoadBookPage writer(route, options, status, folder, sideFiles);
     const std::string text = writer.Write(baseName);
     std::string bytes;
     TxmlWriter::AppendLatin1Xml(text, bytes);
-    if (!platform::WriteFileAtomically(page.absoluteFilePath().toStdString(), bytes))
+    platform::AtomicFile file(page.absoluteFilePath().toStdString());
+    if (!file.Open() || !file.Write(bytes) || !file.Commit() || !sideFiles.PutInPlace())
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), fileName.c_str()));
     return {};

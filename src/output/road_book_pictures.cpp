@@ -5,13 +5,18 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
+#include "foundation/xml_writer.h"
 #include "platform/atomic_file.h"
 #include "route/waypoint.h"
 
 #include <QFile>
 #include <QImage>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -34,16 +39,18 @@ bool FileExists(const std::string& file) {
     return fs::is_regular_file(fs::u8path(file), error);
 }
 
-// The copy replaces an older one atomically and keeps the picture's time, so
-// that the next export sees it unchanged. Failures are not reported: the cell
-// still refers to the copy.
-void CopyPicture(const std::string& source, const std::string& target) {
+// The copy keeps the picture's time, so that the next export sees it
+// unchanged. Failures are not reported: the cell still refers to the copy.
+void CopyPicture(const std::string& source, const std::string& target, TSideFiles& sideFiles) {
     QFile in(QString::fromStdString(source));
     if (!in.open(QIODevice::ReadOnly)) return;
     const QByteArray bytes = in.readAll();
-    if (!platform::WriteFileAtomically(target, std::string_view(bytes.constData(), bytes.size()))) return;
+    const std::string temp = sideFiles.TempFor(target);
+    if (temp.empty() ||
+        !platform::WriteFileAtomically(temp, std::string_view(bytes.constData(), bytes.size())))
+        return;
     std::error_code error;
-    fs::last_write_time(fs::u8path(target), FileTime(source), error);
+    fs::last_write_time(fs::u8path(temp), FileTime(source), error);
 }
 
 // The thumbnail's loading progress as "Thumbnail <name> creation N%...".
@@ -63,13 +70,20 @@ private:
 };
 
 void MakeThumbnail(const std::string& picture, const std::string& thumbnail, int width, int height,
-                   const TRoadBookStatus& status) {
+                   TSideFiles& sideFiles, const TRoadBookStatus& status) {
     TThumbnailProgress progress(status, qorUtil::FileNamePart(thumbnail));
     platform::TResult<QImage> loaded = LoadPictureFile(picture, progress);
     if (!loaded) return;
     const QImage small =
         loaded.Value().scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    (void)SavePictureFile(small, thumbnail);
+    const std::string temp = sideFiles.TempFor(thumbnail);
+    if (!temp.empty()) (void)SavePictureFile(small, temp);
+}
+
+// The suffix of a side file's temporary name: its extension, with its dot.
+std::string TempSuffix(const std::string& target) {
+    const std::string extension = qorUtil::GetExtension(qorUtil::FileNamePart(target));
+    return extension.empty() ? std::string() : "." + extension;
 }
 
 } // namespace
@@ -84,7 +98,7 @@ std::string LineBreaksToHtml(std::string_view text) {
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
             html += "<br>\n";
         } else {
-            html += text[i];
+            html += EscapeMarkup(text.substr(i, 1));
         }
     }
     return html;
@@ -139,8 +153,7 @@ bool FitPictureSize(int pictureWidth, int pictureHeight, int box, int& width, in
 }
 
 bool IsWebPicture(std::string_view picture) {
-    return picture.find("http://") != std::string_view::npos ||
-           picture.find("https://") != std::string_view::npos;
+    return qorUtil::IsWebAddress(picture);
 }
 
 std::string TCopyNames::NameFor(const std::string& sourcePath) {
@@ -158,8 +171,54 @@ std::string TCopyNames::NameFor(const std::string& sourcePath) {
 
 } // namespace roadBook
 
+TSideFiles::~TSideFiles() {
+    for (const auto& [temp, target] : files_)
+        ::unlink(temp.c_str());
+}
+
+std::string TSideFiles::TempFor(const std::string& target) {
+    const std::string suffix = TempSuffix(target);
+    std::string pattern = target + ".XXXXXX" + suffix;
+    const int fd = ::mkstemps(pattern.data(), static_cast<int>(suffix.size()));
+    if (fd < 0) return {};
+    // The picture's mode when it is put in place: that of the file it replaces, else a new file's.
+    struct stat st {};
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode = ::umask(0);
+        ::umask(mode);
+        mode = 0666 & ~mode;
+    }
+    ::fchmod(fd, mode);
+    ::close(fd);
+    files_.emplace_back(pattern, target);
+    return pattern;
+}
+
+std::string TSideFiles::PendingFor(const std::string& target) const {
+    for (const auto& [temp, pending] : files_)
+        if (pending == target) return temp;
+    return {};
+}
+
+bool TSideFiles::PutInPlace() {
+    bool ok = true;
+    for (auto it = files_.begin(); it != files_.end();) {
+        if (std::rename(it->first.c_str(), it->second.c_str()) != 0) {
+            ok = false;
+            ++it;
+            continue;
+        }
+        platform::RemoveSaveLeftovers(it->second, TempSuffix(it->second));
+        it = files_.erase(it);
+    }
+    return ok;
+}
+
 bool PictureLinkFor(const std::string& picture, const std::string& folder, roadBook::TCopyNames& copies,
-                    const TRoadBookStatus& status, TPictureLink& link) {
+                    TSideFiles& sideFiles, const TRoadBookStatus& status, TPictureLink& link) {
     if (roadBook::IsWebPicture(picture)) {
         link.href = link.thumbnail = picture;
         link.width = kThumbnailBox;
@@ -167,18 +226,21 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
         return true;
     }
     if (!FileExists(picture)) return false;
-    const std::string name = copies.NameFor(picture);
-    const std::string target = folder + name;
-    const bool changed = FileTime(picture) != FileTime(target);
-    if (changed) CopyPicture(picture, target);
-    link.href = link.thumbnail = name;
+    // Only a picture is copied beside the page: any other file (a system file
+    // named by a hostile document) is left where it is.
     int pictureWidth = 0;
     int pictureHeight = 0;
     GetPictureSize(picture, pictureWidth, pictureHeight);
+    if (pictureWidth <= 0 || pictureHeight == 0) return false;
+    const std::string name = copies.NameFor(picture);
+    const std::string target = folder + name;
+    const bool changed = FileTime(picture) != FileTime(target);
+    if (changed && sideFiles.PendingFor(target).empty()) CopyPicture(picture, target, sideFiles);
+    link.href = link.thumbnail = name;
     if (roadBook::FitPictureSize(pictureWidth, pictureHeight, kThumbnailBox, link.width, link.height)) {
         const std::string thumbnail = qorUtil::RemoveExtension(target) + "_small.jpg";
-        if (changed || !FileExists(thumbnail))
-            MakeThumbnail(target, thumbnail, link.width, link.height, status);
+        if ((changed || !FileExists(thumbnail)) && sideFiles.PendingFor(thumbnail).empty())
+            MakeThumbnail(picture, thumbnail, link.width, link.height, sideFiles, status);
         link.thumbnail = qorUtil::FileNamePart(thumbnail);
     }
     return true;

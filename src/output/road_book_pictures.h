@@ -5,8 +5,32 @@
 #include "output/road_book.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class TWayPoint;
+
+// The side files of one export, each written first under a temporary name
+// beside its target (with its extension, which chooses the format) and put in
+// place only once the page itself is written: an export that fails leaves
+// every earlier file as it was.
+class TSideFiles {
+public:
+    TSideFiles() = default;
+    ~TSideFiles(); // removes what was not put in place
+    TSideFiles(const TSideFiles&) = delete;
+    TSideFiles& operator=(const TSideFiles&) = delete;
+
+    // A new empty temporary file for target; empty when none can be made.
+    std::string TempFor(const std::string& target);
+    // The temporary file that stands for target in this export; empty when none.
+    std::string PendingFor(const std::string& target) const;
+    // Renames every temporary file over its target; false when one failed.
+    bool PutInPlace();
+
+private:
+    std::vector<std::pair<std::string, std::string>> files_; // temporary file, target
+};
 
 struct TPictureLink {
     std::string href;      // the copy's name (or the web address)
@@ -16,10 +40,11 @@ struct TPictureLink {
 };
 
 // The link of the picture cell for a point's picture text; false when the
-// picture is neither a web address nor an existing file. folder: the page's
-// folder with its trailing "/".
+// picture is neither a web address nor an existing file that reads as a
+// picture (nothing else is ever copied). folder: the page's folder with its
+// trailing "/"; copies and thumbnails go into sideFiles.
 bool PictureLinkFor(const std::string& picture, const std::string& folder, roadBook::TCopyNames& copies,
-                    const TRoadBookStatus& status, TPictureLink& link);
+                    TSideFiles& sideFiles, const TRoadBookStatus& status, TPictureLink& link);
 
 // The symbol's picture "symbol_N.gif" in folder, made when missing; its name.
 std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder);

@@ -12,6 +12,8 @@
 #include "route/slope_speeds.h"
 #include "route/speed_computer.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 #include <iterator>
 
@@ -19,11 +21,12 @@ using namespace roadBook;
 
 namespace {
 
+// A heading cell; each "\n" of text starts a new line.
 void Header(TxmlWriter& xml, const std::string& text, int colspan = 0, int rowspan = 0) {
     if (colspan > 0) xml.AddAttributeInt("colspan", colspan);
     if (rowspan > 0) xml.AddAttributeInt("rowspan", rowspan);
     xml.StartElement("th");
-    xml.Text(text);
+    xml.Markup(LineBreaksToHtml(text));
     xml.EndElement();
 }
 
@@ -42,7 +45,7 @@ void roadBook::WriteCell(TxmlWriter& xml, const std::string& text, TAlign align)
     static const char* const names[] = {"left", "right", "center"};
     xml.AddAttribute("style", qorUtil::FormatC("text-align: %s", names[align]));
     xml.StartElement("td");
-    xml.Text(LineBreaksToHtml(text));
+    xml.Markup(LineBreaksToHtml(text));
     xml.EndElement();
 }
 
@@ -53,8 +56,9 @@ void roadBook::WriteEmptyCell(TxmlWriter& xml) {
 }
 
 TRoadBookTables::TRoadBookTables(TxmlWriter& xml, TRoute& route, const TRoadBookOptions& options,
-                                 const TRoadBookStatus& status, std::string folder)
-    : xml_(xml), route_(route), options_(options), status_(status), folder_(std::move(folder)) {}
+                                 const TRoadBookStatus& status, std::string folder, TSideFiles& sideFiles)
+    : xml_(xml), route_(route), options_(options), status_(status), folder_(std::move(folder)),
+      sideFiles_(sideFiles) {}
 
 void TRoadBookTables::Status(const std::string& text) const {
     if (status_) status_(text);
@@ -126,8 +130,8 @@ void TRoadBookTables::WriteBaliseTable() {
 void TRoadBookTables::WriteTableHeader(bool beacons) {
     Status(LoadStr(strid::ExportingPoints));
     if (beacons) {
-        xml_.Text("<br>");
-        xml_.Text("<br>");
+        xml_.Markup("<br>");
+        xml_.Markup("<br>");
     }
     xml_.AddAttribute("align", "center");
     xml_.StartElement("div");
@@ -144,7 +148,7 @@ void TRoadBookTables::WriteTableHeader(bool beacons) {
     Header(xml_, beacons ? LoadStr(strid::BeaconPrefix) : std::string("Point"),
            options_.BaliseFormat ? 4 : 2);
     if (!beacons) {
-        Header(xml_, LoadStr(strid::RoadbookCumulatedDistance) + "<br>" + distanceUnit, 0, 2);
+        Header(xml_, LoadStr(strid::RoadbookCumulatedDistance) + "\n" + distanceUnit, 0, 2);
         const int legColumns =
             1 + (options_.Azimut ? 1 : 0) + (options_.Slopes ? 1 : 0) + (elapsed ? 1 : 0) + (profile ? 1 : 0);
         Header(xml_, LoadStr(strid::RoadbookToNextPoint), legColumns);
@@ -159,13 +163,13 @@ void TRoadBookTables::WriteTableHeader(bool beacons) {
         Header(xml_, options_.BaliseFormat->origin.GetXName());
         Header(xml_, options_.BaliseFormat->origin.GetYName());
     }
-    Header(xml_, "Alt.<br>" + TAltitude::UnitName());
+    Header(xml_, "Alt.\n" + TAltitude::UnitName());
     if (!beacons) {
-        Header(xml_, "Dist.<br>" + distanceUnit);
-        if (options_.Azimut) Header(xml_, "Cap<br>(\u00B0)");
-        if (options_.Slopes) Header(xml_, LoadStr(strid::RoadbookSlope) + "<br>(%)");
+        Header(xml_, "Dist.\n" + distanceUnit);
+        if (options_.Azimut) Header(xml_, "Cap\n(\u00B0)");
+        if (options_.Slopes) Header(xml_, LoadStr(strid::RoadbookSlope) + "\n(%)");
         if (elapsed) Header(xml_, LoadStr(strid::RoadbookDurationShort));
-        if (profile) Header(xml_, LoadStr(strid::RoadbookDurationShort) + "<br>" + profile->Name);
+        if (profile) Header(xml_, LoadStr(strid::RoadbookDurationShort) + "\n" + profile->Name);
     }
     xml_.EndElement();
 }
@@ -192,7 +196,7 @@ void TRoadBookTables::WritePointRow(const TWayPoint& point, bool beacons, TRoute
         xml_.AddAttribute("alt", symbol);
         xml_.StartElement("img");
         xml_.EndElement();
-        xml_.Text("<br>");
+        xml_.Markup("<br>");
     }
     xml_.Text(point.Name.empty() ? std::string("...") : NonBreakingSpaces(point.Name));
     xml_.EndElement();
@@ -279,8 +283,9 @@ std::string TRoadBookTables::SymbolPicture(const TWayPoint& point) const {
 
 void TRoadBookTables::WritePictureCell(const std::string& picture) {
     TPictureLink link;
-    if (!PictureLinkFor(picture, folder_, copies_, status_, link)) {
-        WriteCell(xml_, picture + " does not exist", AlignLeft);
+    if (!PictureLinkFor(picture, folder_, copies_, sideFiles_, status_, link)) {
+        const bool exists = QFileInfo(QString::fromStdString(picture)).isFile();
+        WriteCell(xml_, picture + (exists ? " is not a picture" : " does not exist"), AlignLeft);
         return;
     }
     xml_.StartElement("td");

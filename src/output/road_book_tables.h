@@ -11,14 +11,15 @@
 
 class TxmlWriter;
 class TSlopeSpeeds;
+class TSideFiles;
 
 class TRoadBookTables {
 public:
     // route: the document's points, enriched here from nearby beacons; the
     // caller hands a copy so that the document itself is never changed.
-    // folder: the page's folder with its trailing "/".
+    // folder: the page's folder with its trailing "/"; the copied pictures go into sideFiles.
     TRoadBookTables(TxmlWriter& xml, TRoute& route, const TRoadBookOptions& options,
-                    const TRoadBookStatus& status, std::string folder);
+                    const TRoadBookStatus& status, std::string folder, TSideFiles& sideFiles);
 
     // Each is a div holding an h2 and a table, closed after the last row; the
     // row shading goes on from the route table into the beacon table.
@@ -49,6 +50,7 @@ private:
     const TRoadBookOptions& options_;
     const TRoadBookStatus& status_;
     std::string folder_;
+    TSideFiles& sideFiles_;
     bool darkerLine_ = false;
     roadBook::TCopyNames copies_;
 };

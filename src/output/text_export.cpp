@@ -8,12 +8,12 @@
 
 namespace {
 
-// Name, x and y, each followed by its tab.
+// Name, x and y, each followed by its tab; the name written as the notes are.
 void WritePointStart(TtxtFile& file, const TWayPoint& point, const TScaler& scaler, const std::string& name) {
     std::string x;
     std::string y;
     point.Pos.Format(x, y, scaler);
-    file.Write(name + "\t" + x + "\t" + y + "\t");
+    file.Write(NotesAsField(name) + "\t" + x + "\t" + y + "\t");
 }
 
 } // namespace

@@ -18,6 +18,12 @@ public:
     std::string mapFormat = "jpg"; // extension, hence format, of the map tiles
     std::int32_t DallesHeightPixels = 200;
     double DallesHeightDegrees = 0.005; // tile height in degrees at the zoom 100 %
+
+    // The values of the tile size that are read; others take the default.
+    static constexpr int kMinTilePixels = 16;
+    static constexpr int kMaxTilePixels = 2048;
+    static constexpr double kMinTileDegrees = 0.0001;
+    static constexpr double kMaxTileDegrees = 1.0;
 };
 
 // The one instance, made (not loaded) on the first call.

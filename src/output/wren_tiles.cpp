@@ -1,6 +1,7 @@
 #include "output/wren_tiles.h"
 
 #include "calibration/scaler.h"
+#include "foundation/c_format.h"
 #include "foundation/lang_strings.h"
 #include "foundation/number_format.h"
 #include "foundation/picture_file.h"
@@ -162,6 +163,18 @@ TTilePlan PlanTiles(const TScaler& scaler, const TPos& tl, const TPos& br, doubl
     ComputeTileSize((latMin + latMax) * 0.5, zoom, heightDegrees, plan.w, plan.h);
     const double w = plan.w;
     const double h = plan.h;
+    // The loops below step by w and h: a step of no use would never end.
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h) || heightPixels <= 0) {
+        plan.outcome = platform::TOutcome::Failure(TranslateKey("_bad_tile_size"));
+        return plan;
+    }
+    const double count = std::ceil((std::fabs(lonMax - lonMin) + w) / w + 1) *
+                         std::ceil((std::fabs(latMax - latMin) + h) / h + 1);
+    if (!(count <= kMaxTiles)) {
+        plan.outcome = platform::TOutcome::Failure(
+            qorUtil::FormatC(TranslateKey("_too_many_tiles_%.0f").c_str(), count));
+        return plan;
+    }
     const double wm = tl.Distance(PosOf(latMax, lonMin + w, scaler));
     const double hm = tl.Distance(PosOf(latMax - h, lonMin, scaler));
     plan.heightPixels = heightPixels;
@@ -193,6 +206,7 @@ TTilePlan PlanTiles(const TScaler& scaler, const TPos& tl, const TPos& br, doubl
 bool RenderTile(const TScaler& scaler, const QImage& picture, const TTile& tile, int width, int height,
                 QImage& out, const std::function<bool()>& stopped) {
     out = QImage(width, height, QImage::Format_RGB32);
+    if (out.isNull()) return false;
     out.fill(Qt::white);
     const double dLon = (tile.east - tile.west) / width;
     const double dLat = (tile.north - tile.south) / height;
@@ -228,6 +242,12 @@ TTileExportResult ExportTiles(const TScaler& scaler, const TTilePlan& plan, cons
     TScaler work{TScaler::WithoutPlugin{}};
     work.Assign(scaler);
     const QImage picture = scaler.picture->convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull()) {
+        result.outcome =
+            platform::TOutcome::Failure(qorUtil::FormatC(TranslateKey("_picture_memory_%d_%d").c_str(),
+                                                         scaler.picture->width(), scaler.picture->height()));
+        return result;
+    }
 
     // Reused and off-map tiles are settled here; the others are queued.
     struct TJob {
@@ -281,7 +301,16 @@ TTileExportResult ExportTiles(const TScaler& scaler, const TTilePlan& plan, cons
                 return stop.load(std::memory_order_relaxed);
             });
             // A tile stopped half-way is never kept: a later export would reuse it.
-            if (!complete) break;
+            if (!complete) {
+                if (out.isNull()) {
+                    std::lock_guard lock(mutex);
+                    if (result.outcome.Ok())
+                        result.outcome = platform::TOutcome::Failure(
+                            qorUtil::FormatC(TranslateKey("_picture_memory_%d_%d").c_str(), width, height));
+                    stop = true;
+                }
+                break;
+            }
             platform::TOutcome saved = SavePictureFile(out, job.path);
             if (saved && !job.previous.empty()) QFile::remove(QString::fromStdString(job.previous));
             std::lock_guard lock(mutex);
@@ -319,7 +348,7 @@ TTileExportResult ExportTiles(const TScaler& scaler, const TTilePlan& plan, cons
     lock.unlock();
     for (std::thread& t : pool)
         t.join();
-    result.stopped = stop || progress.Cancelled();
+    result.stopped = (stop && result.outcome.Ok()) || progress.Cancelled();
     return result;
 }
 

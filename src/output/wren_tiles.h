@@ -61,10 +61,15 @@ struct TTilePlan {
     double lonMin = 0, lonMax = 0, latMin = 0, latMax = 0; // the area snapped to the grid
     double widthMetres = 0, heightMetres = 0;              // of the snapped area, for the preview
     std::vector<TTile> tiles;                              // rows south to north, west to east
+    platform::TOutcome outcome; // why there are no tiles: a tile size of no use, or too many tiles
 };
 
+// The most tiles one export makes.
+inline constexpr double kMaxTiles = 100000;
+
 // The tiles of the area between the corners tl (north-west) and br (south-east)
-// of the calibration (unzoomed), at the zoom factor z.
+// of the calibration (unzoomed), at the zoom factor z. A tile size that is not
+// a positive number, or more than kMaxTiles tiles, gives none and the outcome's message.
 TTilePlan PlanTiles(const TScaler& scaler, const TPos& tl, const TPos& br, double zoom, double heightDegrees,
                     int heightPixels);
 
@@ -88,7 +93,8 @@ TTileExportResult ExportTiles(const TScaler& scaler, const TTilePlan& plan, cons
                               const TTileShown& shown = {});
 
 // Renders one tile (bilinear, each pixel sampling its north-west corner);
-// false when stopped (the picture is then incomplete).
+// false when stopped (the picture is then incomplete) or when the picture
+// cannot be allocated (out is then null).
 bool RenderTile(const TScaler& scaler, const QImage& picture, const TTile& tile, int width, int height,
                 QImage& out, const std::function<bool()>& stopped = {});
 

@@ -1,11 +1,13 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -93,6 +95,7 @@ bool AtomicFile::Commit() {
     ok = ok && std::rename(temp_.c_str(), path_.c_str()) == 0;
     if (!ok) ::unlink(temp_.c_str());
     temp_.clear();
+    if (ok) RemoveSaveLeftovers(path_);
     return ok;
 }
 
@@ -110,6 +113,27 @@ void AtomicFile::Cancel() {
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     AtomicFile file(path);
     return file.Open() && file.Write(bytes) && file.Commit();
+}
+
+void RemoveSaveLeftovers(const std::string& path, std::string_view suffix) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const std::string stem = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+    constexpr std::size_t kRandom = 6; // the X of mkstemp's pattern
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != stem.size() + kRandom + suffix.size() || name.substr(0, stem.size()) != stem ||
+            name.substr(stem.size() + kRandom) != suffix)
+            continue;
+        bool random = true;
+        for (char c : name.substr(stem.size(), kRandom))
+            random = random && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+        const std::string file = (slash == std::string::npos ? std::string() : folder) + std::string(name);
+        struct stat st {};
+        if (random && ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(file.c_str());
+    }
 }
 
 } // namespace platform

@@ -47,4 +47,9 @@ private:
 // The whole file in one call.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// Removes what interrupted saves of path left beside it: the regular files
+// named as its temporary files are, path + "." + six letters or digits +
+// suffix. Commit calls it once the target is in place.
+void RemoveSaveLeftovers(const std::string& path, std::string_view suffix = {});
+
 } // namespace platform

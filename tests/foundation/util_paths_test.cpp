@@ -61,6 +61,17 @@ TEST(UtilPaths, RelativeAndAbsolutePaths) {
         EXPECT_EQ(ExpandRelativePath(MakeRelativePath("/data/trips/a.vmr", p), "/data/trips/a.vmr"), p);
 }
 
+// Only the scheme at the start makes a web address: a script that names one
+// further on is a path like any other text.
+TEST(UtilPaths, AWebAddressBeginsWithItsScheme) {
+    for (const char* web : {"http://x.org/a.jpg", "https://x.org/a.jpg", "HTTP://X.ORG/A.JPG", "Https://x"})
+        EXPECT_TRUE(IsWebAddress(web)) << web;
+    for (const char* other :
+         {"javascript:alert(document.domain)//http://x.org/a.jpg", " http://x.org/a.jpg",
+          "file:///https://x.org", "data:text/html,https://x", "http:/x.org", "", "/a/http://b"})
+        EXPECT_FALSE(IsWebAddress(other)) << other;
+}
+
 TEST(UtilPaths, FoldersAgainstTheProgramFolder) {
     const std::string saved = platform::ApplicationFolder();
     platform::SetApplicationFolder("/opt/tervolen");

@@ -74,7 +74,8 @@ TEST(XmlWriter, EscapingByMode) {
         const char* attribute;
         const char* expected;
     } cases[] = {
-        {true, "1<br>2\r\n3", "a\"b<c>&", "\n<p title=\"a&quot;b&lt;c&gt;&amp;\">1<br>2\\n3</p>"},
+        // A user's "<br>" is text in HTML too: only Markup writes tags.
+        {true, "1<br>2\r\n3", "a\"b<c>&", "\n<p title=\"a&quot;b&lt;c&gt;&amp;\">1&lt;br&gt;2\\n3</p>"},
         {false, "1<br>2\r\n3", "a\"b<c>&", "\n<p title=\"a&quot;b&lt;c&gt;&amp;\">1&lt;br&gt;2\\n3</p>"},
     };
     for (const auto& c : cases) {
@@ -87,6 +88,18 @@ TEST(XmlWriter, EscapingByMode) {
         w.EndElement();
         EXPECT_EQ(out.substr(out.find('>') + 1), c.expected) << c.html;
     }
+}
+
+TEST(XmlWriter, MarkupIsWrittenAsItIsBesideText) {
+    std::string out;
+    TxmlWriter w;
+    w.OpenString(out, true);
+    w.StartElement("p");
+    w.Text("a<br>");
+    w.Markup("<br>");
+    w.Text("b&");
+    w.EndElement();
+    EXPECT_EQ(out.substr(out.find('>') + 1), "\n<p>a&lt;br&gt;\n  <br>\n  b&amp;</p>");
 }
 
 TEST(XmlWriter, CloseAllWritesEveryClosingTagInnermostFirst) {

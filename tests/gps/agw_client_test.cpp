@@ -182,7 +182,13 @@ TEST_F(AgwClientTest, ABrokenLengthDropsTheLinkAndTheNextStartReconnects) {
     EXPECT_FALSE(agw->IsStarted());
     TAgw::stframe frame;
     EXPECT_FALSE(agw->PopFrame(frame));
+    // The user hears of it as of any other lost link, once.
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages.back().caption, "AGW32.DLL");
+    EXPECT_NE(ui->messages.back().text.find("Disconnected From Packet Engine"), std::string::npos);
     EXPECT_TRUE(agw->AGWStart());
+    // And the unproto sends that start the client on each use go through again.
+    EXPECT_TRUE(agw->Send("APRS", "report", 'U', 0, 0));
 }
 
 TEST_F(AgwClientTest, SendAfterTheEngineLeftFailsAndClearsTheStartedState) {

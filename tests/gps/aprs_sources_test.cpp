@@ -68,6 +68,21 @@ TEST_F(SerialSourceTest, ALineEndedByCrLfIsOneReport) {
     EXPECT_NEAR(LatDegrees(record), 48 + 52.34 / 60, 1e-5);
 }
 
+TEST_F(SerialSourceTest, BlankLinesBetweenPacketsAreSkipped) {
+    APRSMobileProviderSerial source(pty.slavePath, 4800, false);
+    // A controller that sends an empty line before, between and after its packets.
+    pty.WriteMaster("\r\nF4ABC-9>APRS:=4500.00N/00600.00E-\r\n\r\n\n"
+                    "N0CALL>APRS:!4852.34N/00220.12E>\r\n\r\n");
+    for (const char* call : {"F4ABC-9", "N0CALL"}) {
+        TGPSWayPoint record;
+        ASSERT_TRUE(PollReport(source, record)) << call;
+        EXPECT_EQ(record.name, call);
+    }
+    TGPSWayPoint none;
+    for (int poll = 0; poll < 2; ++poll)
+        EXPECT_FALSE(source.GetPosition(none)); // the trailing blank line is no report
+}
+
 TEST_F(SerialSourceTest, SilenceEndsALineWithoutLineEnd) {
     APRSMobileProviderSerial source(pty.slavePath, 4800, false);
     pty.WriteMaster("F4ABC>APRS:=4500.00N/00600.00E-");

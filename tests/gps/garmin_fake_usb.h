@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace gps_link_test {
@@ -18,6 +19,11 @@ struct TFakeUsbDevice : TGarminUsbDevice {
         int result = 0; // 0: the bytes; else kTimedOut or kFailed
     };
     std::deque<TRead> interrupt, bulk;
+    // When set, what each read of that pipe gives once its queue is empty: a
+    // device that never stops sending.
+    std::optional<TRead> interruptForever, bulkForever;
+    int reads = 0;           // reads of either pipe
+    int readLimit = 1 << 20; // past it every read fails, so that a host that never stops still ends
     std::vector<Bytes> writes;
     bool present = true;
     bool open = false;
@@ -35,9 +41,15 @@ struct TFakeUsbDevice : TGarminUsbDevice {
     bool IsOpen() const override { return open; }
     std::uint32_t PacketSize() const override { return open ? packetSize : 0; }
     int InterruptRead(std::uint8_t* buffer, int capacity, int) override {
+        if (++reads > readLimit) return kFailed;
+        if (interrupt.empty() && interruptForever) interrupt.push_back(*interruptForever);
         return Take(interrupt, buffer, capacity);
     }
-    int BulkRead(std::uint8_t* buffer, int capacity, int) override { return Take(bulk, buffer, capacity); }
+    int BulkRead(std::uint8_t* buffer, int capacity, int) override {
+        if (++reads > readLimit) return kFailed;
+        if (bulk.empty() && bulkForever) bulk.push_back(*bulkForever);
+        return Take(bulk, buffer, capacity);
+    }
     int BulkWrite(const std::uint8_t* bytes, int length, int) override {
         writes.emplace_back(bytes, bytes + length);
         return length;

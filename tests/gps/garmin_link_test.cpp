@@ -52,6 +52,24 @@ TEST(GarminLink, DescriptionsAndHandshakeRules) {
     EXPECT_EQ(TGRMMessageAck(35).AckedId(), 35);
 }
 
+// A record longer than the one-byte size field is refused with the program's
+// message, on the serial link and on USB, before any byte goes out.
+TEST(GarminLink, ARecordLongerThanAPacketIsRefusedUnsent) {
+    TPtyPair pty;
+    TCommPort port;
+    port.SetName(pty.slavePath);
+    for (TCommPort* link : {&port, static_cast<TCommPort*>(nullptr)}) {
+        try {
+            TGRMMessage(35, Bytes(256, 'x')).Send(link, nullptr);
+            ADD_FAILURE() << "sent";
+        } catch (const TGPSMessage::EGPSMessageError& e) {
+            EXPECT_EQ(e.GetMessage(), "GPS-Message Error : Message too long, message: WayPoint Data (35)");
+        }
+    }
+    EXPECT_EQ(pty.ReadMaster(4096, 20), "");
+    EXPECT_EQ(TGRMMessage::BuildFrame(35, Bytes(255, 1)).at(2), 255); // the largest record still goes
+}
+
 // Our host on the slave side of a pseudo-terminal, the test writing the unit's bytes.
 class GarminLinkRaw : public testing::Test {
 protected:

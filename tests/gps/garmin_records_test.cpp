@@ -113,6 +113,13 @@ TEST(GarminRecords, RouteHeader) {
         const ScopedProtocols d202("A201,D202");
         EXPECT_EQ(Text(garmin::WriteRouteHeader(3, "ALPES").Value()), std::string("3ALPES") + '\0');
     }
+    {
+        // A name longer than a packet holds is cut: 254 bytes and the zero.
+        const ScopedProtocols d202("A201,D202");
+        const auto header = garmin::WriteRouteHeader(3, std::string(300, 'R'));
+        ASSERT_TRUE(header.Ok());
+        EXPECT_EQ(Text(header.Value()), "3" + std::string(253, 'R') + '\0');
+    }
     const ScopedProtocols none("A100,D108");
     const auto refused = garmin::WriteRouteHeader(3, "ALPES");
     ASSERT_FALSE(refused.Ok());
@@ -133,6 +140,9 @@ TEST(GarminRecords, TrackHeader) {
     EXPECT_EQ(Text(garmin::WriteTrackHeader("Day 1", 1)), std::string("\x01") + '\0' + "DAY 1" + '\0');
     EXPECT_EQ(garmin::ReadTrackName(Hex("0100 4143 00")), "AC");
     EXPECT_EQ(garmin::ReadTrackName(Hex("01")), "");
+    const TBytes longName = garmin::WriteTrackHeader(std::string(300, 'T'), 1);
+    EXPECT_EQ(longName.size(), 255u);
+    EXPECT_EQ(garmin::ReadTrackName(longName), std::string(252, 'T'));
 }
 
 TSemicircle TrackPoint(float alt, bool newSegment) {

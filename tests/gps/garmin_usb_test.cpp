@@ -5,6 +5,8 @@
 #include "gps/comm_port.h"
 #include "gps/garmin_link.h"
 #include "gps/garmin_usb.h"
+#include "gps/gps_message_error.h"
+#include "gps/receiver_shared.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,71 @@ TEST(GarminUsb, BrokenInputIsAFailedRead) {
         EXPECT_EQ(timeOut, c.timeOut) << c.name;
         EXPECT_EQ(notConnected, !c.timeOut) << c.name;
         EXPECT_EQ(u.usb->IsOpen(), c.staysOpen) << c.name;
+    }
+}
+
+// Devices that never stop sending: each read is bounded by the packet's size
+// field or the records a transfer can hold, and Stop is heard between reads.
+TEST(GarminUsb, EndlessInputEndsWithTheLinksErrorOrStop) {
+    Bytes fullChunk = TFakeUsbDevice::Packet(20, 35, Bytes(52, 7)); // 64 bytes: "the packet goes on"
+    Bytes hugeSize = fullChunk;
+    hugeSize[8] = hugeSize[9] = hugeSize[10] = hugeSize[11] = 0xFF; // announces 4 GB
+    Bytes largest = fullChunk; // announces the most a packet holds: 4084 bytes
+    largest[8] = 0xF4;
+    largest[9] = 0x0F;
+    struct Case {
+        const char* name;
+        Bytes interruptFirst;
+        std::optional<Bytes> interruptForever, bulkForever;
+        int cancelAtRead; // 0: never
+        int maxReads;
+        bool cancelled; // user cancel, else serial error 16
+    };
+    const Case cases[] = {
+        {"full interrupt chunks past the size", fullChunk, fullChunk, {}, 0, 4, false},
+        {"a size above any packet", hugeSize, fullChunk, {}, 0, 2, false},
+        {"endless bulk packets",
+         TFakeUsbDevice::Packet(0, 2, {}),
+         {},
+         TFakeUsbDevice::Packet(20, 34, {1}),
+         0,
+         static_cast<int>(TGRMUsb::kMaxPending) + 4,
+         false},
+        {"Stop during the bulk packets",
+         TFakeUsbDevice::Packet(0, 2, {}),
+         {},
+         TFakeUsbDevice::Packet(20, 34, {1}),
+         100,
+         102,
+         true},
+        {"Stop during the interrupt chunks", largest, Bytes(64, 0), {}, 3, 4, true},
+    };
+    for (const Case& c : cases) {
+        Usb u;
+        ASSERT_TRUE(u.usb->Open());
+        u.device->reads = 0;
+        u.device->interrupt.push_back({c.interruptFirst});
+        if (c.interruptForever) u.device->interruptForever = TFakeUsbDevice::TRead{*c.interruptForever};
+        if (c.bulkForever) u.device->bulkForever = TFakeUsbDevice::TRead{*c.bulkForever};
+        SetGpsEventPump([&u, &c] {
+            if (c.cancelAtRead > 0 && u.device->reads == c.cancelAtRead) GPSCancel = true;
+        });
+        bool cancelled = false, notConnected = false;
+        try {
+            TGRMMessage m(35);
+            m.Receive(nullptr, u.usb.get());
+        } catch (const TGPSMessage::EGPSMessageError& e) {
+            cancelled = e.code == gps_error::UserCancel;
+        } catch (const TCommPort::ECommError& e) {
+            notConnected = e.code == 16;
+        }
+        SetGpsEventPump({});
+        GPSCancel = false;
+        EXPECT_EQ(cancelled, c.cancelled) << c.name;
+        EXPECT_EQ(notConnected, !c.cancelled) << c.name;
+        EXPECT_LE(u.device->reads, c.maxReads) << c.name;
+        EXPECT_FALSE(u.usb->IsOpen()) << c.name;
+        EXPECT_EQ(u.usb->DropPending(), 0u) << c.name; // nothing read ahead is kept
     }
 }
 

@@ -105,6 +105,30 @@ TEST(GarminWayPoints, RoundTripInEveryLayout) {
     }
 }
 
+// A 300-character name and comment: each text is cut to what its layout holds
+// (51 bytes with the zero in D106 and D108 to D110, the rest of the packet in
+// D105) so that the record fits the one-byte size of a packet.
+TEST(GarminWayPoints, LongTextsAreCutToWhatTheRecordHolds) {
+    const std::string name(300, 'N');
+    const std::string comment(300, 'C');
+    struct Case {
+        std::uint16_t layout;
+        std::size_t nameLength, commentLength;
+    };
+    for (const Case& c : {Case{105, 244, 0}, Case{106, 50, 50}, Case{108, 50, 50}, Case{109, 50, 50},
+                          Case{110, 50, 50}, Case{103, 6, 40}, Case{155, 6, 40}}) {
+        SCOPED_TRACE(c.layout);
+        const ScopedProtocols list(Protocols(c.layout));
+        const auto data = garmin::WriteWayPoint(WayPoint(name, comment));
+        ASSERT_TRUE(data.Ok());
+        EXPECT_LE(data.Value().size(), 255u);
+        const auto back = garmin::ReadWayPoint(garmin::Pid_Wpt_Data, data.Value());
+        ASSERT_TRUE(back.Ok()) << back.Message();
+        EXPECT_EQ(back.Value().name, std::string(c.nameLength, 'N'));
+        EXPECT_EQ(back.Value().comment, std::string(c.commentLength, 'C'));
+    }
+}
+
 TEST(GarminWayPoints, EmptyListWritesD108) {
     const ScopedProtocols none("");
     TGPSWayPoint w = WayPoint("TOP", "C", UnknownAltitude, 18);

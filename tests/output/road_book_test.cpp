@@ -5,6 +5,7 @@
 // of the page in headless Chromium beside the test program.
 #include "output_test_support.h"
 
+#include "../support/file_size_limit.h"
 #include "../support/peers.h"
 #include "output/road_book.h"
 #include "route/releve.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QImage>
 
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -297,6 +299,85 @@ TEST_F(RoadBookTest, APageThatCannotBeWrittenIsAFailureAndMakesNoSideFile) {
     EXPECT_FALSE(result.Ok());
     EXPECT_NE(result.Message().find("Can not save"), std::string::npos);
     EXPECT_TRUE(QDir(QString::fromStdString(folder)).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(RoadBookTest, APageThatFailsLeavesThePreviousPicturesAndNoTemporaryFile) {
+    FourPoints();
+    const std::string source = testing_support::TempFolder();
+    MapPattern(320, 240).save(QString::fromStdString(source + "photo.jpg"));
+    route.Points.begin()->Picture = source + "photo.jpg";
+    options.PointPictures = true;
+    const std::string firstPage = Export();
+    const QStringList files = QDir(QString::fromStdString(folder)).entryList(QDir::Files, QDir::Name);
+    ASSERT_TRUE(files.contains("trip_map.jpg") && files.contains("trip_curve.gif") &&
+                files.contains("photo.jpg") && files.contains("photo_small.jpg"))
+        << files.join(' ').toStdString();
+    std::map<QString, std::string> before;
+    for (const QString& f : files)
+        before[f] = testing_support::ReadBytes(folder + f.toStdString());
+
+    // Another route, another picture, and notes that make the page far larger
+    // than any picture: the disk fills while the page is written.
+    AddPoint(900, 700, 1500.0f);
+    route.ComputeDistances();
+    QImage other(400, 300, QImage::Format_RGB32);
+    other.fill(Qt::blue);
+    other.save(QString::fromStdString(source + "photo.jpg"));
+    route.Notes = std::string(4 << 20, 'n');
+    platform::TOutcome result;
+    {
+        testing_support::ScopedFileSizeLimit full(2 << 20);
+        result = ExportRoadBook(route, options, folder + "trip.htm");
+    }
+    EXPECT_FALSE(result.Ok());
+    EXPECT_NE(result.Message().find("Can not save"), std::string::npos);
+    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files, QDir::Name), files);
+    for (const auto& [f, bytes] : before)
+        EXPECT_TRUE(testing_support::ReadBytes(folder + f.toStdString()) == bytes) << f.toStdString();
+
+    // Once the page can be written, page and pictures change together.
+    route.Notes.clear();
+    const std::string page = Export();
+    EXPECT_NE(page, firstPage);
+    EXPECT_NE(testing_support::ReadBytes(folder + "trip_map.jpg"), before["trip_map.jpg"]);
+    EXPECT_EQ(QImage(QString::fromStdString(folder + "photo.jpg")).size(), QSize(400, 300));
+    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files, QDir::Name), files);
+}
+
+// Hand-made hostile texts of a document: script behind a web address, a
+// system file as a point picture, and markup typed into names and notes.
+TEST_F(RoadBookTest, UserTextsAndPictureLinksCarryNoMarkupScriptOrForeignFiles) {
+    REQUIRE_PEER("tidy");
+    FourPoints();
+    const std::string source = testing_support::TempFolder();
+    testing_support::WriteBytes(source + "passwd", "root:x:0:0:root:/root:/bin/bash\n");
+    testing_support::WriteBytes(source + "fake.jpg", "not a picture at all");
+    route.Notes = "line one<br>still line one<script>alert(1)</script>";
+    auto it = route.Points.begin();
+    it->Picture = "javascript:alert(document.domain)//http://x.org/a.jpg";
+    it->Notes = "a<br>b";
+    (++it)->Picture = source + "passwd";
+    (++it)->Picture = source + "fake.jpg";
+    (++it)->Picture = "HTTPS://example.org/view.jpg";
+    options.PointPictures = true;
+    options.PointNotes = true;
+    const std::string page = Export();
+    // The script text is no web address: no link or picture is made of it.
+    EXPECT_EQ(page.find("=\"javascript:"), std::string::npos) << page;
+    EXPECT_NE(page.find("javascript:alert(document.domain)//http://x.org/a.jpg does not exist"),
+              std::string::npos);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_NE(page.find("line one&lt;br&gt;still line one&lt;script&gt;"), std::string::npos);
+    EXPECT_NE(page.find("a&lt;br&gt;b"), std::string::npos);
+    EXPECT_NE(page.find("passwd is not a picture"), std::string::npos);
+    EXPECT_NE(page.find("fake.jpg is not a picture"), std::string::npos);
+    EXPECT_NE(page.find("<a href=\"HTTPS://example.org/view.jpg\">"), std::string::npos);
+    const QStringList files = QDir(QString::fromStdString(folder)).entryList(QDir::Files);
+    EXPECT_FALSE(files.contains("passwd"));
+    EXPECT_FALSE(files.contains("fake.jpg"));
+    const auto tidy =
+        testing_support::RunPeer("tidy", {"-e", "-q", "-latin1", "-language", "en", folder + "trip.htm"});
+    EXPECT_LT(tidy.exitCode, 2) << tidy.err;
 }
 
 TEST_F(RoadBookTest, ScreenshotInHeadlessChromium) {

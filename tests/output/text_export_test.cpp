@@ -88,6 +88,29 @@ TEST_F(TextExportTest, OnlyTheDocumentsOwnBeaconsAreWritten) {
     EXPECT_EQ(lines[9], "Refuge\t400100\t5000900\t\tx/y");
 }
 
+TEST_F(TextExportTest, NamesWithTabsOrLineBreaksKeepTheirRowAndColumns) {
+    AddPoint(0, 0, 100.0f);
+    AddPoint(300, 400, 200.0f);
+    route.Points.begin()->Name = "Col\tdu\r\nNord";
+    std::next(route.Points.begin())->Name = "Pic\nSud\r";
+    route.ComputeDistances();
+    route.BaliseSets.resize(1);
+    TWayPoint own = PointAt(400100, 5000900, 0.0f);
+    own.Name = "Re\tfuge\n2";
+    route.BaliseSets[0].Points.push_back(own);
+    const std::vector<std::string> lines = Export();
+    ASSERT_EQ(lines.size(), 11u);
+    struct Row {
+        std::size_t line;
+        const char* name;
+        std::size_t tabs;
+    };
+    for (const Row& r : {Row{3, "Col du/Nord", 7}, Row{4, "Pic/Sud/", 7}, Row{10, "Re fuge/2", 4}}) {
+        EXPECT_EQ(lines[r.line].substr(0, lines[r.line].find('\t')), r.name);
+        EXPECT_EQ(Tabs(lines[r.line]), r.tabs) << lines[r.line];
+    }
+}
+
 TEST_F(TextExportTest, DegreesNameTheAxesLonAndLat) {
     GetOptions().PositionUnit = PosDisplayDegrees;
     AddPoint(0, 0, 100.0f);

@@ -83,3 +83,27 @@ TEST(WrenOptions, KeysDefaultsAndFile) {
     EXPECT_EQ(again.Device, "2222");
     EXPECT_DOUBLE_EQ(again.DallesHeightDegrees, 0.0025);
 }
+
+// Hand-edited tile sizes that would hang the tile plan or ask for a picture
+// that cannot be allocated take the defaults; sizes in range are kept.
+TEST(WrenOptions, TileSizesOutOfRangeTakeTheDefaults) {
+    SettingsTestFolder folder;
+    const std::string ini = TWrenOptions().GetIniPath();
+    struct Case {
+        const char* degrees;
+        const char* pixels;
+        double readDegrees;
+        int readPixels;
+    };
+    for (const Case& c :
+         {Case{"-0.005", "100000", 0.005, 200}, Case{"1e-9", "0", 0.005, 200}, Case{"0", "-200", 0.005, 200},
+          Case{"1e300", "15", 0.005, 200}, Case{"0.0001", "16", 0.0001, 16}, Case{"1", "2048", 1.0, 2048},
+          Case{"0.01", "400", 0.01, 400}}) {
+        ASSERT_TRUE(platform::WriteProfileString(ini, "Options", "DallesHeightDegrees", c.degrees));
+        ASSERT_TRUE(platform::WriteProfileString(ini, "Options", "DallesHeightPixels", c.pixels));
+        TWrenOptions options;
+        options.Load();
+        EXPECT_DOUBLE_EQ(options.DallesHeightDegrees, c.readDegrees) << c.degrees;
+        EXPECT_EQ(options.DallesHeightPixels, c.readPixels) << c.pixels;
+    }
+}

@@ -310,6 +310,45 @@ TEST_F(WrenTilesTest, TilesAgreeWithGdalwarpOfTheSameCalibration) {
     }
 }
 
+// Tile sizes that the settings no longer give, handed straight to the plan: no
+// endless loop, no plan of billions of tiles, but the message.
+TEST_F(WrenTilesTest, ATileSizeOfNoUseOrTooManyTilesGivesNoPlanButItsMessage) {
+    TPos tl;
+    TPos br;
+    route.Scaler.ScreenToMap(TPixelPos{0, 0}, tl);
+    route.Scaler.ScreenToMap(TPixelPos{1000, 800}, br);
+    struct Case {
+        double degrees;
+        int pixels;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{-0.005, 200, "of no use"}, Case{0, 200, "of no use"}, Case{std::nan(""), 200, "of no use"},
+          Case{0.005, 0, "of no use"}, Case{1e-9, 200, "too many"}, Case{1e-6, 200, "too many"}}) {
+        const TTilePlan plan = PlanTiles(route.Scaler, tl, br, 1.0, c.degrees, c.pixels);
+        EXPECT_TRUE(plan.tiles.empty()) << c.degrees;
+        EXPECT_FALSE(plan.outcome) << c.degrees;
+        EXPECT_NE(plan.outcome.Message().find(c.message), std::string::npos) << plan.outcome.Message();
+    }
+    EXPECT_TRUE(Plan(1.0, 200).outcome); // the map's own sizes plan as before
+}
+
+// A tile picture too large to allocate is the export's message, never a write
+// into a null picture.
+TEST_F(WrenTilesTest, ATilePictureThatCannotBeAllocatedIsTheMessage) {
+    TTilePlan plan = Plan(2.0, 30);
+    ASSERT_FALSE(plan.tiles.empty());
+    plan.heightPixels = plan.widthPixels = 100000; // 40 GB
+    const std::string folder = TempFolder();
+    const TTileExportResult r = ExportTiles(route.Scaler, plan, folder, "png", 2, platform::NoProgress());
+    EXPECT_FALSE(r.outcome);
+    EXPECT_NE(r.outcome.Message().find("Not enough memory for a picture of 100000 x 100000"), std::string::npos)
+        << r.outcome.Message();
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(r.written, 0);
+    EXPECT_TRUE(Files(folder).empty());
+}
+
 TEST_F(WrenTilesTest, NoPictureNoTiles) {
     const TTilePlan plan = Plan(2.0, 30);
     *route.Scaler.picture = QImage();

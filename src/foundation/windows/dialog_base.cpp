@@ -1,6 +1,11 @@
 #include "foundation/windows/dialog_base.h"
 
+#include "foundation/options.h"
+#include "foundation/settings_save.h"
 #include "foundation/windows/localize_form.h"
+
+#include <QApplication>
+#include <QTimer>
 
 void NameComponent(QObject* component, const char* name, int tag) {
     component->setObjectName(QLatin1String(name));
@@ -9,6 +14,15 @@ void NameComponent(QObject* component, const char* name, int tag) {
 
 TDialogBase::TDialogBase(QWidget* parent, const char* name, int tag) : TGuardedEvents(parent) {
     NameComponent(this, name, tag);
+    // Settings changed through a dialog are written when it closes with Ok, not
+    // only at exit: a program killed later keeps them. The write waits for the
+    // event loop, so that the code that opened the dialog has applied its values.
+    connect(this, &QDialog::accepted, qApp, [] {
+        QTimer::singleShot(0, qApp, [] {
+            TOptions& options = GetOptions();
+            if (options.Modified) SaveSettings(options);
+        });
+    });
 }
 
 void TDialogBase::Localize() {

@@ -20,7 +20,7 @@ std::string MakeLinkHref(const std::string& writtenFile, const std::string& link
 }
 
 std::string ExpandLinkHref(const std::string& href, const std::string& baseFile) {
-    if (href.find("http://") != std::string::npos || href.find("https://") != std::string::npos) return href;
+    if (qorUtil::IsWebAddress(href)) return href;
     std::string path = href;
     for (std::size_t at; (at = path.find("file:///")) != std::string::npos;)
         path.erase(at, 8);

@@ -451,6 +451,10 @@ void TfrmTransfert::ExportTiles() {
     const TWrenOptions& o = GetWrenOptions();
     const double z = wren::GetZoomFactor(cbZoom->currentText().toStdString());
     const wren::TTilePlan plan = wren::PlanTiles(s, tl, br, z, o.DallesHeightDegrees, o.DallesHeightPixels);
+    if (!plan.outcome) {
+        ShowError(plan.outcome.Message());
+        return;
+    }
     if (Tracing()) {
         qorUtil::Trace("Taille des dalles : lon=%lf° x lat=%lf°, %.0lfpx x %.0lfpx\n", plan.w, plan.h,
                        plan.widthPixels, plan.heightPixels);

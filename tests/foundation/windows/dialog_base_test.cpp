@@ -1,14 +1,18 @@
 // The dialog base: texts from the string table by tag, design names, and the
 // exception barrier around its handlers and events.
+#include "foundation/options.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/dialog_base.h"
 #include "foundation/windows/localize_form.h"
+#include "platform/ini_file.h"
 #include "recording_ui.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -118,4 +122,24 @@ TEST_F(DialogBase, FailingEventHandlerIsCaughtToo) {
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].text, "key handler failed");
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// Settings changed while a dialog was open are in the settings file as soon as
+// it closes with Ok and the events run (after the code that opened it has
+// applied its values); Cancel writes nothing.
+TEST_F(DialogBase, OkWritesTheChangedSettingsAndCancelDoesNot) {
+    TOptions& options = GetOptions();
+    const QString ini = QString::fromStdString(options.GetIniPath());
+    QFile::remove(ini);
+    for (const bool ok : {false, true}) {
+        TTestDialog dialog;
+        QTimer::singleShot(0, &dialog, [&dialog, ok] { ok ? dialog.accept() : dialog.reject(); });
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        options.SendAPRSDest = accepted ? "APZ777" : "APZ111"; // as an opener applies its dialog's values
+        options.Modified = true;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QFile::exists(ini), ok);
+    }
+    EXPECT_EQ(platform::ReadProfileString(options.GetIniPath(), "Options", "SendAPRSDest", ""), "APZ777");
+    EXPECT_FALSE(options.Modified);
 }

@@ -1,6 +1,7 @@
 // The dialogs of the options: palettes, slope speeds (with its curve view),
 // releve colours and trips, through their OK and Cancel paths.
 #include "main_window_harness.h"
+#include "platform/ini_file.h"
 #include "window_shots.h"
 
 #include "route/range_palette.h"
@@ -45,6 +46,34 @@ TRoute DatedRoute(int count) {
 }
 
 } // namespace
+
+// ---- Settings written on Ok ----
+
+// A setting changed in a dialog closed with Ok is in the settings file at once,
+// so that a program killed later keeps it; Cancel writes nothing.
+TEST_F(MainWindow, SettingsOfADialogClosedWithOkAreWrittenAtOnce) {
+    const std::string ini = GetOptions().GetIniPath();
+    const auto closeWith = [](const char* dest, const char* button) {
+        QTimer::singleShot(0, [dest, button] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QLineEdit*>(QStringLiteral("txDest"))->setText(QString::fromLatin1(dest));
+            dialog->findChild<QPushButton*>(QLatin1String(button))->click();
+        });
+    };
+    GetOptions().Modified = false;
+    QFile::remove(QString::fromStdString(ini));
+    closeWith("APZ111", "btCancel");
+    Item("mnuAPRSConfig")->trigger();
+    RunEvents();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(ini)));
+
+    closeWith("APZ777", "btOk");
+    Item("mnuAPRSConfig")->trigger();
+    RunEvents();
+    EXPECT_EQ(platform::ReadProfileString(ini, "Options", "SendAPRSDest", ""), "APZ777");
+    EXPECT_FALSE(GetOptions().Modified);
+}
 
 // ---- Palettes ----
 
