@@ -11,6 +11,7 @@
 #include "foundation/util_guards.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
+#include "foundation/windows/localize_form.h"
 #include "gps/document_bridge.h"
 #include "platform/exception_barrier.h"
 #include "platform/ui_provider.h"
@@ -90,6 +91,7 @@ TfrmImport::TfrmImport(QWidget* parent) : TDialogBase(parent, "frmImport", -1) {
     auto* middle = new QHBoxLayout;
     layout->addLayout(middle);
     auto* group = Named(new QGroupBox(QStringLiteral("&Import")), "grpImport", strid::ImportModeGroup);
+    MarkRadioGroup(group);
     auto* groupLayout = new QVBoxLayout(group);
     grpImport = new QButtonGroup(this);
     const std::pair<const char*, int> modes[] = {

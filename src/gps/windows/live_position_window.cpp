@@ -7,6 +7,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
+#include "foundation/windows/screen_placement.h"
 #include "platform/ui_provider.h"
 
 #include <QCheckBox>
@@ -180,10 +181,8 @@ void TfrmRTPosition::FormShow() {
     const qorUtil::TWaitCursor wait;
     if (onOpenChanged) onOpenChanged(true);
     if (QWidget* main = parentWidget()) {
-        const QScreen* screen = main->screen();
-        const int screenWidth = screen ? screen->geometry().width() : main->width();
         const int zoomPanel = zoomPanelHeight ? zoomPanelHeight() : 0;
-        move(screenWidth - width(), main->height() - height() - 2 * zoomPanel);
+        PlaceAtScreenRight(*this, *main, main->height() - height() - 2 * zoomPanel);
     }
     UpdateFormatList();
     timerRT->stop();
