@@ -83,10 +83,14 @@ TfrmImport::TfrmImport(QWidget* parent) : TDialogBase(parent, "frmImport", -1) {
     top->addWidget(panMap = Named(Panel(), "panMap"), 1, 1);
     top->addWidget(btMap = Named(new QPushButton(QStringLiteral("&Browse...")), "btMap", strid::DialogBrowse),
                    1, 2);
-    top->addWidget(Named(new QLabel(QStringLiteral("&Tracks :")), "Label1", strid::ImportTracksLabel), 2, 0);
+    auto* tracksLabel = Named(new QLabel(QStringLiteral("&Tracks :")), "Label1", strid::ImportTracksLabel);
+    auto* routesLabel = Named(new QLabel(QStringLiteral("&Routes :")), "Label4");
+    top->addWidget(tracksLabel, 2, 0);
     top->addWidget(cbTracks = Named(new QComboBox, "cbTracks"), 2, 1, 1, 2);
-    top->addWidget(Named(new QLabel(QStringLiteral("&Routes :")), "Label4"), 3, 0);
+    top->addWidget(routesLabel, 3, 0);
     top->addWidget(cbRoutes = Named(new QComboBox, "cbRoutes"), 3, 1, 1, 2);
+    tracksLabel->setBuddy(cbTracks);
+    routesLabel->setBuddy(cbRoutes);
 
     auto* middle = new QHBoxLayout;
     layout->addLayout(middle);

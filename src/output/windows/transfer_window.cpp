@@ -98,6 +98,9 @@ TfrmTransfert::TfrmTransfert(QWidget* parent)
     setWindowTitle(QStringLiteral("wrenGPS"));
     BuildLayout();
     InitSyncFolder();
+    // The captions are multi-language keys: the string table's numbered texts
+    // (applied now rather than at the first showing) leave them alone.
+    Localize();
     SetFormLanguage(this, 0);
 }
 

@@ -409,6 +409,7 @@ void TfrmMain::FormClose() {
         options.windowPos = rect;
         options.Modified = true;
     }
+    StoreSidePanelWidth();
     StopSatellites();
     undo->Clear();
     route.reset();

@@ -180,6 +180,7 @@ TEST_F(TransferWindowTest, MapTilesAreMadeInTheMapsFolder) {
 }
 
 TEST_F(TransferWindowTest, CaptionsShowTheirEnglishTexts) {
+    Window().show(); // as shown, not only as built
     const std::pair<const char*, const char*> captions[] = {
         {"opSyncDirDevice", "Use device synchronization folder:"},
         {"opSyncDirUser", "Use a specific synchronization folder:"},

@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 using namespace mainWindowTest;
@@ -67,7 +68,12 @@ TEST_F(MainWindowLive, SimulatorTrackFollowedAndRecordedFromTheMenu) {
     ASSERT_NE(live, nullptr);
     ASSERT_TRUE(live->isVisible());
     EXPECT_FALSE(Item("mnuShowGPS")->isEnabled());
-    EXPECT_EQ(live->windowTitle().toStdString().rfind("Garmin", 0), 0u);
+    EXPECT_EQ(live->windowTitle().toStdString().rfind("Simulator", 0), 0u)
+        << live->windowTitle().toStdString();
+    // Against the right edge, title bar and frame included on the screen.
+    const QRect screen = live->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(live->frameGeometry())) << live->frameGeometry().x() << " " << screen.width();
+    EXPECT_EQ(live->frameGeometry().right(), screen.right());
     live->timerRT->stop();
     for (std::size_t i = 1; i < track.points.size(); ++i)
         live->timerRTTimer();
