@@ -1,6 +1,7 @@
 #include "foundation/windows/screen_placement.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QWidget>
 
@@ -21,7 +22,21 @@ QMargins FrameOf(const QWidget& window, const QWidget& owner) {
     return own.isNull() ? margins(owner) : own;
 }
 
+// Room that a title bar keeps beside the title: the icon and three buttons.
+constexpr int kTitleBarRoom = 120;
+
 } // namespace
+
+void FitTitle(QWidget& window) {
+    // Window managers often draw titles in a bold font, a little wider than the application's.
+    const int title = QFontMetrics(QApplication::font()).horizontalAdvance(window.windowTitle());
+    const int needed = title + title / 5 + kTitleBarRoom;
+    const int growth = needed - window.width();
+    if (growth <= 0) return;
+    // A shown window grows to the left: one placed against the screen's right edge stays on the screen.
+    if (window.isVisible()) window.move(std::max(0, window.x() - growth), window.y());
+    window.resize(needed, window.height());
+}
 
 void PlaceAtScreenRight(QWidget& window, const QWidget& owner, int top) {
     const QScreen* screen = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();

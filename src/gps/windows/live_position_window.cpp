@@ -180,6 +180,7 @@ void TfrmRTPosition::FormShow() {
     running = true;
     const qorUtil::TWaitCursor wait;
     if (onOpenChanged) onOpenChanged(true);
+    FitTitle(*this);
     if (QWidget* main = parentWidget()) {
         const int zoomPanel = zoomPanelHeight ? zoomPanelHeight() : 0;
         PlaceAtScreenRight(*this, *main, main->height() - height() - 2 * zoomPanel);
@@ -281,6 +282,7 @@ void TfrmRTPosition::ShowDisplay(const TLiveDisplay& display) {
     txPosition->setToolTip(QString());
     SetTextRed(chkAutoScroll, display.offMap);
     setWindowTitle(QString::fromStdString(display.caption));
+    FitTitle(*this);
     txPosition->setText(QString::fromStdString(display.position));
     SetTextRed(txPosition, display.positionRed);
     txAltitude->setText(QString::fromStdString(display.altitude));
