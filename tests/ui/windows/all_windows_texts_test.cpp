@@ -7,6 +7,7 @@
 // tab bar's arrows. A picture of each window is left in the build folder.
 #include "calibration_test_support.h"
 #include "main_window_harness.h"
+#include "window_shots.h"
 #include "window_texts.h"
 
 #include "calibration/windows/auto_scale_dialog.h"
