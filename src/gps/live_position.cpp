@@ -9,6 +9,7 @@
 #include "foundation/string_table.h"
 #include "gps/com_share.h"
 #include "gps/gps_message_error.h"
+#include "gps/gps_simulator.h"
 #include "platform/exception_barrier.h"
 #include "route/route.h"
 
@@ -193,7 +194,11 @@ TLivePosition::TUpdate TLivePosition::Update(const TLiveSwitches& switches, int 
     TGridPos grid;
     ConvertPosToGrid(grid, pos, document.Scaler, *format);
     display_.position = grid.GetText(format->datum);
-    display_.caption = receiver_->IsNMEA() ? "NMEA" : "Garmin";
+    // The caption names the receiver the positions come from.
+    if (receiver_->IsNMEA())
+        display_.caption = "NMEA";
+    else
+        display_.caption = dynamic_cast<const TGPSSimulator*>(receiver_.get()) ? "Simulator" : "Garmin";
     if (gps.date != 0.0) display_.caption += " " + host_.DateTimeText(gps.date);
     display_.altitude = altitude.TextWithUnit();
     display_.altitudeRed = !b3D;

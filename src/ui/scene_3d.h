@@ -44,7 +44,7 @@ struct TScenePrimitive {
     std::vector<TSceneVertex> vertices;
 };
 
-// The scene's layers, in the order of the original display lists 1 to 7.
+// The scene's layers; each becomes one display list, numbered from the list base in this order.
 enum TSceneLayer : int {
     slRoute = 0,   // the route line
     slShadow = 1,  // its shadow on the ground

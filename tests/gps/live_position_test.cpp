@@ -172,9 +172,9 @@ TEST_F(LivePositionTest, SimulatorTrackIsFollowedAndRecordedWithTheCorner) {
     EXPECT_GT(host.invalidations, 0);
     EXPECT_EQ(host.positionMoves, int(track.points.size()));
 
-    // The display: grid text of the format, caption of a Garmin-like receiver with the time.
+    // The display: grid text of the format, caption naming the simulator, with the time.
     EXPECT_EQ(live.Display().position, "x=502090, y=4996270");
-    EXPECT_EQ(live.Display().caption, "Garmin date");
+    EXPECT_EQ(live.Display().caption, "Simulator date");
     EXPECT_EQ(live.Display().altitude, "200 m");
     EXPECT_FALSE(live.Display().offMap);
     EXPECT_FALSE(live.Display().altitudeRed);

@@ -30,6 +30,7 @@ namespace {
 // Where a translated hint and a translated radio item keep "text NUL number".
 constexpr char kHintRefProperty[] = "tervolenHintRef";
 constexpr char kTextRefProperty[] = "tervolenTextRef";
+constexpr char kRadioGroupProperty[] = "tervolenRadioGroup";
 
 QString FromUtf8(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -39,9 +40,10 @@ std::string ToUtf8(const QString& s) {
     return s.toUtf8().toStdString();
 }
 
+// A group box that merely holds radio buttons is no radio group: its buttons
+// carry numbers of their own.
 bool IsRadioGroup(const QObject* o) {
-    const auto* box = qobject_cast<const QGroupBox*>(o);
-    return box && !box->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly).isEmpty();
+    return qobject_cast<const QGroupBox*>(o) && o->property(kRadioGroupProperty).toBool();
 }
 
 QList<QRadioButton*> RadioItems(QObject* group) {
@@ -256,6 +258,10 @@ int ComponentTag(const QObject* component) {
 
 void SetComponentTag(QObject* component, int tag) {
     component->setProperty(kTagProperty, tag);
+}
+
+void MarkRadioGroup(QObject* group) {
+    group->setProperty(kRadioGroupProperty, true);
 }
 
 void LocalizeForm(QWidget* form) {

@@ -5,7 +5,9 @@
 // - menu item: a QAction, or a QMenu (its title);
 // - control caption: QAbstractButton, QLabel and QGroupBox texts, the window
 //   title of the form itself, and the tab text of a QTabWidget page;
-// - radio group: a QGroupBox holding QRadioButtons (its items, in order);
+// - radio group: a QGroupBox marked with MarkRadioGroup (its QRadioButtons are
+//   its items, in order); any other group box is a control whose radio buttons
+//   are components of their own;
 // - combo box: a QComboBox, the tag being the number of its first item;
 // - list view columns: the header items of a QTreeWidget or QTableWidget, each
 //   column's tag held in the header item's data role kColumnTagRole;
@@ -25,6 +27,9 @@ inline constexpr int kColumnTagRole = Qt::UserRole + 0x7A6;
 
 int ComponentTag(const QObject* component);
 void SetComponentTag(QObject* component, int tag);
+
+// Makes a group box a radio group: its radio buttons take the texts that follow its number.
+void MarkRadioGroup(QObject* group);
 
 // Every component whose tag holds a string number gets that text; components
 // without a number, or whose number has no text, keep their layout text. Then AdjustCombos.

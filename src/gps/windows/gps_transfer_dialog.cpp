@@ -4,6 +4,7 @@
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/windows/localize_form.h"
 #include "gps/com_share.h"
 #include "gps/document_bridge.h"
 #include "gps/files/gps_data.h"
@@ -245,6 +246,7 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     chkAutoNext->setChecked(true);
     auto* sendPoints =
         Named(new QGroupBox(Text(strid::GroupSendPoints)), "rdgAllPoints", strid::GroupSendPoints);
+    MarkRadioGroup(sendPoints);
     auto* sendPointsLayout = new QVBoxLayout(sendPoints);
     rdgAllPoints = new QButtonGroup(this);
     for (int i = 0; int id : {strid::SendNamedPoints, strid::SendAllPoints}) {

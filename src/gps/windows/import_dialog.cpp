@@ -12,6 +12,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
+#include "foundation/windows/localize_form.h"
 #include "gps/document_bridge.h"
 #include "platform/exception_barrier.h"
 #include "platform/ui_provider.h"
@@ -83,14 +84,19 @@ TfrmImport::TfrmImport(QWidget* parent) : TDialogBase(parent, "frmImport", -1) {
     top->addWidget(panMap = Named(Panel(), "panMap"), 1, 1);
     top->addWidget(btMap = Named(new QPushButton(QStringLiteral("&Browse...")), "btMap", strid::DialogBrowse),
                    1, 2);
-    top->addWidget(Named(new QLabel(QStringLiteral("&Tracks :")), "Label1", strid::ImportTracksLabel), 2, 0);
+    auto* tracksLabel = Named(new QLabel(QStringLiteral("&Tracks :")), "Label1", strid::ImportTracksLabel);
+    auto* routesLabel = Named(new QLabel(QStringLiteral("&Routes :")), "Label4");
+    top->addWidget(tracksLabel, 2, 0);
     top->addWidget(cbTracks = Named(new QComboBox, "cbTracks"), 2, 1, 1, 2);
-    top->addWidget(Named(new QLabel(QStringLiteral("&Routes :")), "Label4"), 3, 0);
+    top->addWidget(routesLabel, 3, 0);
     top->addWidget(cbRoutes = Named(new QComboBox, "cbRoutes"), 3, 1, 1, 2);
+    tracksLabel->setBuddy(cbTracks);
+    routesLabel->setBuddy(cbRoutes);
 
     auto* middle = new QHBoxLayout;
     layout->addLayout(middle);
     auto* group = Named(new QGroupBox(QStringLiteral("&Import")), "grpImport", strid::ImportModeGroup);
+    MarkRadioGroup(group);
     auto* groupLayout = new QVBoxLayout(group);
     grpImport = new QButtonGroup(this);
     const std::pair<const char*, int> modes[] = {

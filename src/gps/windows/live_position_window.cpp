@@ -7,6 +7,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
+#include "foundation/windows/screen_placement.h"
 #include "platform/ui_provider.h"
 
 #include <QCheckBox>
@@ -199,11 +200,10 @@ void TfrmRTPosition::FormShow() {
     running = true;
     const qorUtil::TWaitCursor wait;
     if (onOpenChanged) onOpenChanged(true);
+    FitTitle(*this);
     if (QWidget* main = parentWidget()) {
-        const QScreen* screen = main->screen();
-        const int screenWidth = screen ? screen->geometry().width() : main->width();
         const int zoomPanel = zoomPanelHeight ? zoomPanelHeight() : 0;
-        move(screenWidth - width(), main->height() - height() - 2 * zoomPanel);
+        PlaceAtScreenRight(*this, *main, main->height() - height() - 2 * zoomPanel);
     }
     UpdateFormatList();
     timerRT->stop();
@@ -302,6 +302,7 @@ void TfrmRTPosition::ShowDisplay(const TLiveDisplay& display) {
     txPosition->setToolTip(QString());
     SetTextRed(chkAutoScroll, display.offMap);
     setWindowTitle(QString::fromStdString(display.caption));
+    FitTitle(*this);
     txPosition->setText(QString::fromStdString(display.position));
     SetTextRed(txPosition, display.positionRed);
     txAltitude->setText(QString::fromStdString(display.altitude));

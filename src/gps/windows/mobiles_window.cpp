@@ -7,6 +7,7 @@
 #include "foundation/services/main_window_services.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/windows/screen_placement.h"
 #include "gps/aprs_sources.h"
 #include "gps/comm_port.h"
 #include "gps/document_bridge.h"
@@ -202,9 +203,8 @@ void TfrmMobiles::FormShow() {
     const bool ok = platform::Barrier([&] {
         if (Host.enableMenus) Host.enableMenus(false);
         if (QWidget* main = parentWidget()) {
-            const QRect screen = main->screen() ? main->screen()->geometry() : QRect(0, 0, 1024, 768);
             const int zoom = Host.zoomPanelHeight ? Host.zoomPanelHeight() : 0;
-            move(screen.width() - width(), main->height() - height() - 2 * zoom);
+            PlaceAtScreenRight(*this, *main, main->height() - height() - 2 * zoom);
         }
         CreateSource();
     });

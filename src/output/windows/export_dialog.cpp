@@ -116,8 +116,10 @@ void TfrmExport::BuildLayout() {
     panSize = Named(new QWidget(this), "panSize");
     auto* size = new QHBoxLayout(panSize);
     size->setContentsMargins(0, 0, 0, 0);
-    size->addWidget(new QLabel(QStringLiteral("Pic&ture Size"), panSize));
+    auto* sizeLabel = new QLabel(QStringLiteral("Pic&ture Size"), panSize);
+    size->addWidget(sizeLabel);
     txWidth = Named(new QLineEdit(panSize), "txWidth");
+    sizeLabel->setBuddy(txWidth);
     txHeight = Named(new QLineEdit(panSize), "txHeight");
     txWidth->setMaximumWidth(70);
     txHeight->setMaximumWidth(70);

@@ -38,6 +38,10 @@
 
 namespace {
 
+// Tag of a component whose caption is a multi-language key: SetFormLanguage
+// finds its number from the key.
+constexpr int kKeyCaption = 0;
+
 bool Tracing() {
     return GetWrenOptions().Debug;
 }
@@ -94,6 +98,9 @@ TfrmTransfert::TfrmTransfert(QWidget* parent)
     setWindowTitle(QStringLiteral("wrenGPS"));
     BuildLayout();
     InitSyncFolder();
+    // The captions are multi-language keys: the string table's numbered texts
+    // (applied now rather than at the first showing) leave them alone.
+    Localize();
     SetFormLanguage(this, 0);
 }
 
@@ -104,11 +111,11 @@ void TfrmTransfert::BuildLayout() {
     auto* main = new QVBoxLayout(this);
 
     // The synchronisation folder.
-    grpWorkDir = Named(new QGroupBox(QStringLiteral("_sync_dir_box"), this), "grpWorkDir");
+    grpWorkDir = Named(new QGroupBox(QStringLiteral("_sync_dir_box"), this), "grpWorkDir", kKeyCaption);
     auto* folders = new QVBoxLayout(grpWorkDir);
     auto* deviceRow = new QHBoxLayout;
-    opSyncDirDevice =
-        Named(new QRadioButton(QStringLiteral("_use_device_folder"), grpWorkDir), "opSyncDirDevice");
+    opSyncDirDevice = Named(new QRadioButton(QStringLiteral("_use_device_folder"), grpWorkDir),
+                            "opSyncDirDevice", kKeyCaption);
     cbDevice = Named(new QComboBox(grpWorkDir), "cbDevice");
     deviceRow->addWidget(opSyncDirDevice);
     deviceRow->addWidget(cbDevice, 1);
@@ -116,8 +123,8 @@ void TfrmTransfert::BuildLayout() {
     txDeviceSyncDir = Named(new QLineEdit(grpWorkDir), "txDeviceSyncDir");
     txDeviceSyncDir->setReadOnly(true);
     folders->addWidget(txDeviceSyncDir);
-    opSyncDirUser =
-        Named(new QRadioButton(QStringLiteral("_use_specific_folder"), grpWorkDir), "opSyncDirUser");
+    opSyncDirUser = Named(new QRadioButton(QStringLiteral("_use_specific_folder"), grpWorkDir),
+                          "opSyncDirUser", kKeyCaption);
     folders->addWidget(opSyncDirUser);
     auto* userRow = new QHBoxLayout;
     txUserSyncDir = Named(new QLineEdit(grpWorkDir), "txUserSyncDir");
@@ -143,12 +150,12 @@ void TfrmTransfert::BuildLayout() {
     panToWren = Named(new QWidget(this), "panToWren");
     panToWren->setFixedWidth(177);
     auto* toWren = new QVBoxLayout(panToWren);
-    auto* vmrLabel = Named(new QLabel(QStringLiteral("_vmr"), panToWren), "lbVMR1");
+    auto* vmrLabel = Named(new QLabel(QStringLiteral("_vmr"), panToWren), "lbVMR1", kKeyCaption);
     auto* toWrenTitle = titleRow(panToWren, QString(), QStringLiteral("wrenGPS"));
     toWrenTitle->insertWidget(0, vmrLabel);
     toWren->addLayout(toWrenTitle);
-    btRoute = Named(new QPushButton(QStringLiteral("_transfer_route"), panToWren), "btRoute");
-    btMap = Named(new QPushButton(QStringLiteral("_tranfser_map"), panToWren), "btMap");
+    btRoute = Named(new QPushButton(QStringLiteral("_transfer_route"), panToWren), "btRoute", kKeyCaption);
+    btMap = Named(new QPushButton(QStringLiteral("_tranfser_map"), panToWren), "btMap", kKeyCaption);
     cbZoom = Named(new QComboBox(panToWren), "cbZoom");
     for (const char* item : wren::kZoomItems)
         cbZoom->addItem(QString::fromLatin1(item));
@@ -162,18 +169,20 @@ void TfrmTransfert::BuildLayout() {
     panToVMR->setFixedWidth(177);
     auto* toVmr = new QVBoxLayout(panToVMR);
     auto* toVmrTitle = titleRow(panToVMR, QStringLiteral("wrenGPS"), QString());
-    toVmrTitle->insertWidget(3, Named(new QLabel(QStringLiteral("_vmr"), panToVMR), "lbVMR2"));
+    toVmrTitle->insertWidget(3, Named(new QLabel(QStringLiteral("_vmr"), panToVMR), "lbVMR2", kKeyCaption));
     toVmr->addLayout(toVmrTitle);
-    btImportRoute = Named(new QPushButton(QStringLiteral("_reload_tracks"), panToVMR), "btImportRoute");
+    btImportRoute =
+        Named(new QPushButton(QStringLiteral("_reload_tracks"), panToVMR), "btImportRoute", kKeyCaption);
     cbTracks = Named(new QComboBox(panToVMR), "cbTracks");
-    btImportClose = Named(new QPushButton(QStringLiteral("_import_close"), panToVMR), "btImportClose");
+    btImportClose =
+        Named(new QPushButton(QStringLiteral("_import_close"), panToVMR), "btImportClose", kKeyCaption);
     btImportClose->setEnabled(false);
     toVmr->addWidget(btImportRoute);
     toVmr->addWidget(cbTracks);
     toVmr->addWidget(btImportClose);
     left->addWidget(panToVMR);
     left->addStretch(1);
-    btCancel = Named(new QPushButton(QStringLiteral("_close"), this), "btCancel");
+    btCancel = Named(new QPushButton(QStringLiteral("_close"), this), "btCancel", kKeyCaption);
     left->addWidget(btCancel);
 
     auto* right = new QVBoxLayout;
@@ -265,6 +274,7 @@ void TfrmTransfert::opSyncDirDeviceClick() {
         o.UseUserSyncDir = user;
         o.Modified = true;
     }
+    SyncFolderChanged();
 }
 
 void TfrmTransfert::cbDeviceClick() {
@@ -276,6 +286,7 @@ void TfrmTransfert::cbDeviceClick() {
         o.Device = deviceIds_[i];
         o.Modified = true;
     }
+    SyncFolderChanged();
 }
 
 void TfrmTransfert::SaveUserSyncDir() {
@@ -283,6 +294,13 @@ void TfrmTransfert::SaveUserSyncDir() {
     o.UserSyncDir = txUserSyncDir->text().toStdString();
     txUserSyncDir->setModified(false);
     o.Modified = true;
+    SyncFolderChanged();
+}
+
+void TfrmTransfert::SyncFolderChanged() {
+    // Before the first opening there is no list yet: the opening makes it.
+    if (!document_ || GetSyncDir() == listedFolder_) return;
+    btImportRouteClick(this);
 }
 
 void TfrmTransfert::txUserSyncDirExit() {
@@ -528,6 +546,7 @@ void TfrmTransfert::btStopClick() {
 void TfrmTransfert::btImportRouteClick(QObject* sender) {
     if (Tracing()) qorUtil::Trace("btImportRouteClick\n");
     const std::string sync = GetSyncDir();
+    listedFolder_ = sync;
     const std::string folder = sync.empty() ? std::string() : sync + wren::kTraceFolder;
     cbTracks->clear();
     cbTracks->setEnabled(false);

@@ -67,6 +67,9 @@ private:
     void InitSyncFolder();
     void RefreshDeviceSyncDir();
     void SaveUserSyncDir();
+    // The track list follows a change of synchronisation folder, so that no
+    // message of the previous folder stays.
+    void SyncFolderChanged();
     void ExportTiles();
     void SetupTilePreview(const wren::TTilePlan& plan);
     void DrawTilePreview(double west, double east, double south, double north, const QImage* tile);
@@ -107,6 +110,7 @@ private:
     double ax_ = 0, ay_ = 0, bx_ = 0, by_ = 0; // (lon, lat) to preview pixels
     QImage preview_;
     std::vector<std::string> deviceIds_;
+    std::string listedFolder_; // the synchronisation folder whose tracks are listed
     TGPSFile gps_;
     std::unique_ptr<TRoute> previewRoute_;
     std::unique_ptr<TRoute> imported_;

@@ -91,6 +91,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_un
         setWindowState(Qt::WindowMaximized);
 
     LocalizeForm(this);
+    InitSidePanelWidth();
     findChild<QToolButton*>(QStringLiteral("tbtBrightPlus"))
         ->setToolTip(QString::fromStdString(LoadStr(strid::MoreBrightness)));
     findChild<QToolButton*>(QStringLiteral("tbtBrightMinus"))

@@ -252,6 +252,11 @@ private:
     TFallbackFolders FallbackFolders() const;
     void BuildSymbolImages();
     void BuildEditingPages();
+    // The pages beside the map open as wide as the user left them, else as wide
+    // as their contents and tabs need (main_window_side_panel.cpp).
+    void InitSidePanelWidth();
+    int SidePanelNeededWidth() const;
+    void StoreSidePanelWidth();
     // After a command changed the points: distances, map, panels.
     void PointsChanged(bool distances);
 

@@ -411,6 +411,7 @@ void TfrmMain::FormClose() {
         options.windowPos = rect;
         options.Modified = true;
     }
+    StoreSidePanelWidth();
     StopSatellites();
     undo->Clear();
     route.reset();

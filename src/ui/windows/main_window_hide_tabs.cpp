@@ -17,7 +17,7 @@ void TfrmMain::HideTabsCommand() {
         tabsWidth = sizes[1];
         split->setSizes({sizes[0] + sizes[1], 0});
     } else {
-        const int width = tabsWidth > 0 ? tabsWidth : 242;
+        const int width = tabsWidth > 0 ? tabsWidth : SidePanelNeededWidth();
         split->setSizes({std::max(0, sizes[0] + sizes[1] - width), width});
     }
     LayoutMapView();

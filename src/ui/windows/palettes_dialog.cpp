@@ -9,6 +9,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
+#include "foundation/windows/localize_form.h"
 #include "route/segment_measures.h"
 #include "ui/palette_editing.h"
 #include "ui/windows/colour_list.h"
@@ -71,6 +72,7 @@ TfrmPalettes::TfrmPalettes(QWidget* parent) : TDialogBase(parent, "frmPalettes",
     auto* btDefault = Named(new QPushButton(panEdit), "btDefault", strid::ButtonSetDefaults);
     auto* btSplit = Named(new QPushButton(panEdit), "btSplit", strid::ButtonSplit);
     auto* rdgCurve = Named(new QGroupBox(panEdit), "rdgCurve", strid::GroupCurve);
+    MarkRadioGroup(rdgCurve);
     auto* curveLayout = new QHBoxLayout(rdgCurve);
     auto* rdgSample = Named(new QRadioButton(rdgCurve), "rdgCurve0", strid::CurveSample);
     rdgRoute = Named(new QRadioButton(rdgCurve), "rdgCurve1", strid::CurveRoute);

@@ -1,6 +1,7 @@
 #include "ui/windows/paste_window.h"
 
 #include "foundation/string_ids.h"
+#include "foundation/windows/localize_form.h"
 
 #include "ui/windows/ok_cancel_row.h"
 
@@ -15,6 +16,7 @@ TfrmPaste::TfrmPaste(QWidget* parent) : TDialogBase(parent, "frmPaste", -1) {
     setFixedSize(366, 141);
     auto* layout = new QVBoxLayout(this);
     auto* rdgWhere = Named(new QGroupBox(this), "rdgWhere", strid::GroupPasteDestination);
+    MarkRadioGroup(rdgWhere);
     auto* whereLayout = new QVBoxLayout(rdgWhere);
     rdgAfter = Named(new QRadioButton(rdgWhere), "rdgWhere0", strid::PasteAfterCurrent);
     rdgBefore = Named(new QRadioButton(rdgWhere), "rdgWhere1", strid::PasteBeforeCurrent);

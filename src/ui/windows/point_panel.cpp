@@ -93,7 +93,9 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
     grid->addWidget(btInsert, 5, 2);
     grid->addWidget(btAdd, 5, 3);
     grid->addWidget(btSuppr, 6, 2);
-    grid->addWidget(new QLabel(QStringLiteral("&Symb. :"), this), 7, 0);
+    auto* symbolLabel = new QLabel(QStringLiteral("&Symb. :"), this);
+    symbolLabel->setBuddy(cbPointSymbols);
+    grid->addWidget(symbolLabel, 7, 0);
     grid->addWidget(cbPointSymbols, 7, 1, 1, 3);
 
     // Positions and altitudes apply when their edit is left; names as they are typed.

@@ -85,7 +85,7 @@ void TRelevePage::BuildLayout() {
     lvRelevePoints = new QTreeWidget(grpReleveInfo);
     NameComponent(lvRelevePoints, "lvRelevePoints", -1);
     lvRelevePoints->setRootIsDecorated(false);
-    lvRelevePoints->setHeaderLabels({QStringLiteral("n\xC2\xB0"), QStringLiteral("x"), QStringLiteral("y")});
+    lvRelevePoints->setHeaderLabels({QStringLiteral("n\u00B0"), QStringLiteral("x"), QStringLiteral("y")});
     lvRelevePoints->setColumnWidth(0, 35);
     lvRelevePoints->setColumnWidth(1, 68);
     lvRelevePoints->setColumnWidth(2, 68);

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTime>
 #include <QToolButton>
@@ -324,6 +325,9 @@ void TfrmSlopeSpeeds::RefreshResult(TSlopeSpeeds* profile) {
                                  FRoute->PointLabel(last).c_str());
             line(label, first, last);
         }
+    // The durations are read whole: the list widens the dialog rather than cut them.
+    liResult->setMinimumWidth(liResult->sizeHintForColumn(0) + 2 * liResult->frameWidth() +
+                              liResult->verticalScrollBar()->sizeHint().width());
 }
 
 void TfrmSlopeSpeeds::cbProfilesClick() {

@@ -33,6 +33,7 @@ template <typename T, typename... Args> T* Make(QWidget* parent, const char* nam
 QGroupBox* RadioGroup(QWidget* parent, const char* name, int tag, const QString& title,
                       const QStringList& items) {
     auto* group = Make<QGroupBox>(parent, name, tag, title);
+    MarkRadioGroup(group);
     auto* layout = new QVBoxLayout(group);
     for (const QString& item : items)
         layout->addWidget(new QRadioButton(item, group));
@@ -80,6 +81,10 @@ TEST_F(LocalizeFormTest, TaggedComponentsTakeTheirTexts) {
     auto* label = Make<QLabel>(&form, "lbName", 4500, QStringLiteral("Nom :"));
     QGroupBox* group = RadioGroup(&form, "rgUnits", 4000, "Unités", {"Mètres", "Pieds", "Milles"});
     QGroupBox* shortGroup = RadioGroup(&form, "rgShort", 4000, "Unités", {"a", "b", "c", "d"});
+    // A plain group box: its radio buttons keep numbers of their own.
+    auto* plainGroup = Make<QGroupBox>(&form, "grpFrom", 4000, QStringLiteral("De"));
+    auto* tagged = Make<QRadioButton>(plainGroup, "opRecord", 4102, QStringLiteral("Relevé"));
+    auto* untaggedRadio = Make<QRadioButton>(plainGroup, "opClic", -1, QStringLiteral("Point :"));
     auto* combo = Make<QComboBox>(&form, "cbOrder", 4100);
     combo->addItems({"Premier", "Deuxième", "Troisième"});
     auto* tabs = Make<QTabWidget>(&form, "tabMain", 0);
@@ -99,6 +104,9 @@ TEST_F(LocalizeFormTest, TaggedComponentsTakeTheirTexts) {
     EXPECT_EQ(group->title(), "Units");
     EXPECT_EQ(RadioTexts(group), QStringList({"Metres", "Feet", "Miles"}));
     EXPECT_EQ(RadioTexts(shortGroup), QStringList({"Metres", "Feet", "Miles", "d"})); // 4004 has no text
+    EXPECT_EQ(plainGroup->title(), "Units");
+    EXPECT_EQ(tagged->text(), "Third");
+    EXPECT_EQ(untaggedRadio->text(), "Point :");
     EXPECT_EQ(combo->itemText(0), "First");
     EXPECT_EQ(combo->itemText(1), "Deuxième"); // 4101 has no text
     EXPECT_EQ(combo->itemText(2), "Third");

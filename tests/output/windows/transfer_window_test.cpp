@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -175,4 +177,42 @@ TEST_F(TransferWindowTest, MapTilesAreMadeInTheMapsFolder) {
         EXPECT_TRUE(t.endsWith(QStringLiteral(".PNG")) || t.endsWith(QStringLiteral(".png")))
             << t.toStdString();
     EXPECT_FALSE(Window().TilePreview().isNull());
+}
+
+TEST_F(TransferWindowTest, CaptionsShowTheirEnglishTexts) {
+    Window().show(); // as shown, not only as built
+    const std::pair<const char*, const char*> captions[] = {
+        {"opSyncDirDevice", "Use device synchronization folder:"},
+        {"opSyncDirUser", "Use a specific synchronization folder:"},
+        {"btRoute", "Transfer Route"},
+        {"btMap", "Transfer Map"},
+        {"btImportRoute", "Refresh list"},
+        {"btImportClose", "Import and close"},
+        {"btCancel", "Close"}};
+    for (const auto& [name, text] : captions)
+        EXPECT_EQ(Child<QAbstractButton>(name)->text().toStdString(), text) << name;
+    EXPECT_EQ(Child<QGroupBox>("grpWorkDir")->title().toStdString(), "Synchronization folder");
+    EXPECT_EQ(Child<QLabel>("lbVMR1")->text().toStdString(), "TVQ");
+    EXPECT_EQ(Child<QLabel>("lbVMR2")->text().toStdString(), "TVQ");
+}
+
+TEST_F(TransferWindowTest, ChoosingAnotherFolderReplacesTheMessageOfTheLastOne) {
+    const std::string missing = sync + "missing/";
+    UseFolder(missing);
+    Open();
+    EXPECT_TRUE(Window().StatusIsError());
+    EXPECT_EQ(Window().StatusText(), "Folder does not exist: " + missing + "wrenGPS/Trace/");
+
+    const std::string good = sync + "good/";
+    QDir().mkpath(QString::fromStdString(good + "wrenGPS/Trace"));
+    WriteBytes(good + "wrenGPS/Trace/a.txt", "nothing a reader takes\r\n");
+    ui->folderAnswers.push_back(good); // chosen with the folder button
+    Window().btWorkDirClick();
+    EXPECT_EQ(Window().StatusText(), "No track found from 1 file(s)");
+    EXPECT_TRUE(ui->messages.empty()); // nothing asked
+    EXPECT_TRUE(Window().StatusIsError());
+
+    UseFolder(missing); // typed back: its message again, no question
+    EXPECT_EQ(Window().StatusText(), "Folder does not exist: " + missing + "wrenGPS/Trace/");
+    EXPECT_TRUE(ui->messages.empty());
 }

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -75,7 +76,12 @@ TEST_F(MainWindowLive, SimulatorTrackFollowedAndRecordedFromTheMenu) {
     TfrmRTPosition* live = StartLivePosition();
     ASSERT_NE(live, nullptr);
     EXPECT_FALSE(Item("mnuShowGPS")->isEnabled());
-    EXPECT_EQ(live->windowTitle().toStdString().rfind("Garmin", 0), 0u);
+    EXPECT_EQ(live->windowTitle().toStdString().rfind("Simulator", 0), 0u)
+        << live->windowTitle().toStdString();
+    // Against the right edge, title bar and frame included on the screen.
+    const QRect screen = live->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(live->frameGeometry())) << live->frameGeometry().x() << " " << screen.width();
+    EXPECT_EQ(live->frameGeometry().right(), screen.right());
 
     // The first position with the window, then every 120 m.
     std::vector<double> easts;

@@ -1,0 +1,51 @@
+#include "foundation/windows/screen_placement.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The frame around a window's client area. Before a window is first shown the
+// window system has not framed it yet: its owner's frame stands for it.
+QMargins FrameOf(const QWidget& window, const QWidget& owner) {
+    const auto margins = [](const QWidget& w) {
+        const QRect outer = w.frameGeometry();
+        const QRect inner = w.geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    };
+    const QMargins own = margins(window);
+    return own.isNull() ? margins(owner) : own;
+}
+
+// Room that a title bar keeps beside the title: the icon and three buttons.
+constexpr int kTitleBarRoom = 120;
+
+} // namespace
+
+void FitTitle(QWidget& window) {
+    // Window managers often draw titles in a bold font, a little wider than the application's.
+    const int title = QFontMetrics(QApplication::font()).horizontalAdvance(window.windowTitle());
+    const int needed = title + title / 5 + kTitleBarRoom;
+    const int growth = needed - window.width();
+    if (growth <= 0) return;
+    // A shown window grows to the left: one placed against the screen's right edge stays on the screen.
+    if (window.isVisible()) window.move(std::max(0, window.x() - growth), window.y());
+    window.resize(needed, window.height());
+}
+
+void PlaceAtScreenRight(QWidget& window, const QWidget& owner, int top) {
+    const QScreen* screen = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = FrameOf(window, owner);
+    const int outerWidth = window.width() + frame.left() + frame.right();
+    const int outerHeight = window.height() + frame.top() + frame.bottom();
+    const int left = std::max(area.left(), area.left() + area.width() - outerWidth);
+    const int lowest = std::max(area.top(), area.top() + area.height() - outerHeight);
+    window.move(left, std::clamp(top, area.top(), lowest)); // move() places the frame
+}

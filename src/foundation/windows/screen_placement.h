@@ -1,0 +1,11 @@
+#pragma once
+// Where the satellite windows open on the screen, and how wide their titles need them.
+class QWidget;
+
+// Widens the window, when needed, so that its title bar shows the whole title
+// beside the window's icon and buttons; a shown window keeps its right edge.
+void FitTitle(QWidget& window);
+
+// Moves a window to the right edge of its owner's screen, its top at `top`, with
+// the whole window, title bar and frame included, on the screen's free area.
+void PlaceAtScreenRight(QWidget& window, const QWidget& owner, int top);
