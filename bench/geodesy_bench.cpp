@@ -1,37 +1,31 @@
-// WGS 84 latitude/longitude to each grid and back, through the program and
-// through PROJ's cs2cs over the same points in one batch call each way, so the
-// two throughputs stand side by side (items per second) in one run.
+// WGS 84 latitude/longitude to each grid, through the program and through
+// PROJ in the same process (proj_trans_generic over the same series of points),
+// so the two throughputs stand side by side (items per second) in one run.
+// The program's datum shift is its own 3-parameter one, PROJ's a Helmert shift
+// through geocentric coordinates: the same parameters, so the same work.
 #include "geodesy/grid_pos.h"
 
 #include <benchmark/benchmark.h>
+#include <proj.h>
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QStringList>
-
-#include <charconv>
-#include <string>
+#include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
 
-constexpr int kPoints = 20000;
+constexpr int kPoints = 1'000'000;
 
 struct TGridBench {
     const char* name;
     TGridType type;
     double lonMin, lonMax, latMin, latMax;
-    const char* proj; // the same grid for cs2cs, datum shift included
+    const char* proj; // the same grid for PROJ, datum shift included
 };
 
 const TGridBench kGrids[] = {
+    // Our transverse Mercator is a series, as PROJ's +approx.
     {"UTM 31", GridUTM, 0.5, 5.5, 43.0, 51.0, "+proj=utm +zone=31 +datum=WGS84 +approx"},
-    // cs2cs has no choice of zone: the zone II projection stands for it.
-    {"Lambert I-IV", GridLambert, -4.0, 7.0, 43.5, 50.5,
-     "+proj=lcc +lat_1=46.8 +lat_0=46.8 +lon_0=0 +k_0=0.99987742 +x_0=600000 +y_0=2200000 +a=6378249.2 "
-     "+b=6356515 +pm=paris +towgs84=-168,-60,320"},
-    {"Latitude/longitude (European 1950)", GridLatLon, -5.0, 20.0, 40.0, 60.0,
-     "+proj=latlong +ellps=intl +towgs84=-87,-96,-120"},
     {"Lambert II extended", GridLambertIIExt, -4.0, 7.0, 43.5, 50.5,
      "+proj=lcc +lat_1=46.8 +lat_0=46.8 +lon_0=0 +k_0=0.99987742 +x_0=600000 +y_0=2200000 +a=6378249.2 "
      "+b=6356515 +pm=paris +towgs84=-168,-60,320"},
@@ -49,93 +43,91 @@ const TGridBench kGrids[] = {
      "+ellps=bessel +towgs84=593,26,478"},
 };
 
-std::vector<TSemicircle> Points(const TGridBench& g) {
-    std::vector<TSemicircle> points;
+// Random points over the grid's box, the same series for both sides.
+struct TSeries {
+    std::vector<TSemicircle> semicircles;
+    std::vector<double> lon, lat; // degrees
+};
+
+TSeries Series(const TGridBench& g) {
+    TSeries s;
+    std::mt19937_64 random(20261214);
+    std::uniform_real_distribution<double> lon(g.lonMin, g.lonMax), lat(g.latMin, g.latMax);
     for (int i = 0; i < kPoints; ++i) {
-        // A Halton-like spread over the box.
-        const double u = (i * 0.6180339887498949) - static_cast<long>(i * 0.6180339887498949);
-        const double v = (i + 0.5) / kPoints;
         TSemicircle p;
-        LatLonToSemicircle(p, g.latMin + v * (g.latMax - g.latMin), g.lonMin + u * (g.lonMax - g.lonMin),
-                           DatumWGS84);
-        points.push_back(p);
+        LatLonToSemicircle(p, lat(random), lon(random), DatumWGS84);
+        s.semicircles.push_back(p);
+        s.lon.push_back(SemicirclesToDegrees(p.lon));
+        s.lat.push_back(SemicirclesToDegrees(p.lat));
     }
-    return points;
+    return s;
 }
 
-std::string Num(double v) {
-    char buf[32];
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 9).ptr);
-}
-
-// One cs2cs call over all the points; returns its output.
-QByteArray RunCs2cs(const QStringList& args, const QByteArray& input) {
-    QProcess p;
-    p.start("cs2cs", args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    return p.readAllStandardOutput();
-}
-
-QStringList Args(const std::string& from, const std::string& to) {
-    QStringList args{"-f", "%.9f"};
-    args += QString::fromStdString(from).split(' ', Qt::SkipEmptyParts);
-    args += "+to";
-    args += QString::fromStdString(to).split(' ', Qt::SkipEmptyParts);
-    return args;
-}
-
-void BM_Program(benchmark::State& state) {
+void Ours(benchmark::State& state) {
     const TGridBench& g = kGrids[state.range(0)];
     state.SetLabel(g.name);
-    const std::vector<TSemicircle> points = Points(g);
+    const TSeries series = Series(g);
     TGridSystem system;
-    system.datum = g.type == GridLatLon ? int16_t{28} : DatumWGS84;
+    system.datum = DatumWGS84;
+    system.zone = 31;
     TGridPos pos;
     pos.gridType = g.type;
     for (auto _ : state) {
-        for (const TSemicircle& p : points) {
+        for (const TSemicircle& p : series.semicircles) {
             pos.SetSemicircle(p, system);
-            TSemicircle back;
-            pos.GetSemicircle(back, system);
-            benchmark::DoNotOptimize(back);
+            benchmark::DoNotOptimize(pos.x);
+            benchmark::DoNotOptimize(pos.y);
         }
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
-void BM_Cs2cs(benchmark::State& state) {
+void Proj(benchmark::State& state) {
     const TGridBench& g = kGrids[state.range(0)];
     state.SetLabel(g.name);
-    QByteArray lonLat;
-    for (const TSemicircle& p : Points(g))
-        lonLat += QByteArray::fromStdString(Num(SemicirclesToDegrees(p.lon)) + " " +
-                                            Num(SemicirclesToDegrees(p.lat)) + "\n");
-    const std::string wgs84 = "+proj=latlong +datum=WGS84";
-    // The grid coordinates for the way back, made once outside the timing.
-    const QByteArray grid = RunCs2cs(Args(wgs84, g.proj), lonLat);
-    if (grid.count('\n') != kPoints) {
-        state.SkipWithError("cs2cs is not installed or failed");
+    const TSeries series = Series(g);
+    PJ_CONTEXT* context = proj_context_create();
+    PJ* raw = proj_create_crs_to_crs(context, "+proj=longlat +datum=WGS84 +type=crs",
+                                     (std::string(g.proj) + " +type=crs").c_str(), nullptr);
+    PJ* transform = raw ? proj_normalize_for_visualization(context, raw) : nullptr; // longitude first
+    if (!transform) {
+        state.SkipWithError("PROJ cannot make the transformation");
         return;
     }
+    std::vector<double> x, y;
+    // Both sides must compute the same grid: a check outside the timing.
+    x = series.lon;
+    y = series.lat;
+    proj_trans_generic(transform, PJ_FWD, x.data(), sizeof(double), kPoints, y.data(), sizeof(double),
+                       kPoints, nullptr, 0, 0, nullptr, 0, 0);
+    TGridPos pos;
+    pos.gridType = g.type;
+    TGridSystem system;
+    system.datum = DatumWGS84;
+    system.zone = 31;
+    double worst = 0.0;
+    // The British grid's coordinates are within their 100 km square: no gap to measure.
+    for (int i = 0; g.type != GridBNG && i < kPoints; i += 997) {
+        pos.SetSemicircle(series.semicircles[i], system);
+        worst = std::max(worst, std::hypot(pos.x - x[i], pos.y - y[i]));
+    }
+    state.counters["worst_gap_m"] = worst;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(RunCs2cs(Args(wgs84, g.proj), lonLat));
-        benchmark::DoNotOptimize(RunCs2cs(Args(g.proj, wgs84), grid));
+        x = series.lon;
+        y = series.lat;
+        proj_trans_generic(transform, PJ_FWD, x.data(), sizeof(double), kPoints, y.data(), sizeof(double),
+                           kPoints, nullptr, 0, 0, nullptr, 0, 0);
+        benchmark::DoNotOptimize(x.data());
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
+    proj_destroy(transform);
+    proj_destroy(raw);
+    proj_context_destroy(context);
 }
 
-BENCHMARK(BM_Program)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Cs2cs)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Ours)->DenseRange(0, std::size(kGrids) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Proj)->DenseRange(0, std::size(kGrids) - 1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv); // QProcess needs it
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -112,9 +112,9 @@ void FloorDrawImage(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(OursDrawMap)->Arg(5)->Arg(10)->Arg(25)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursBrightnessChange)->Arg(5)->Arg(10)->Arg(25)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(FloorDrawImage)->Arg(5)->Arg(10)->Arg(25)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursDrawMap)->Arg(5)->Arg(10)->Arg(25)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OursBrightnessChange)->Arg(5)->Arg(10)->Arg(25)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FloorDrawImage)->Arg(5)->Arg(10)->Arg(25)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

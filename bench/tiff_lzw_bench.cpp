@@ -127,6 +127,7 @@ BENCHMARK(OursLoadPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibtiffReadRgbaImage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     TIFFSetWarningHandler(nullptr); // the Predictor tag of our files
     benchmark::Initialize(&argc, argv);

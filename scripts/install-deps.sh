@@ -12,6 +12,8 @@ packages=(
     # the metafile exports write EMF and WMF records through libUEMF
     libuemf-dev
     libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev
+    # the projection benchmark runs PROJ in its own process, side by side with ours
+    libproj-dev
     locales
     # independent programs the tests check our formats and numbers against
     proj-bin gdal-bin libtiff-tools libxml2-utils crudini poppler-utils imagemagick xvfb

@@ -53,9 +53,10 @@ void ShiftDatum(bool toDatum, double& lat, double& lon, int16_t datum) {
 
     const double phi = lat * kDegToRad;
     const double lambda = lon * kDegToRad;
-    const double psi =
-        (lat == 0.0 || lat == 90.0 || lat == -90.0) ? phi : std::atan((1.0 - e2) * std::tan(phi));
-    const double tanPsi = std::tan(psi);
+    // tan(atan(k tan phi)) is k tan phi: the geocentric latitude's tangent
+    // needs no round trip through the angle.
+    const double tanPsi =
+        (lat == 0.0 || lat == 90.0 || lat == -90.0) ? std::tan(phi) : (1.0 - e2) * std::tan(phi);
     const double denom = a * a * tanPsi * tanPsi + b * b;
 
     const double p = std::fabs(a * b / std::sqrt(denom));
@@ -64,9 +65,9 @@ void ShiftDatum(bool toDatum, double& lat, double& lon, int16_t datum) {
         x = 0.0;
         y = p;
     } else {
-        const double tanLambda = std::tan(lambda);
-        x = std::fabs(p / std::sqrt(1.0 + tanLambda * tanLambda));
-        y = std::fabs(x * tanLambda);
+        // p / sqrt(1 + tan^2) and that times |tan|, from one sine and cosine.
+        x = std::fabs(p * std::cos(lambda));
+        y = std::fabs(p * std::sin(lambda));
     }
     if (lon < -90.0 || lon > 90.0) x = -x;
     if (lon < 0.0) y = -y;
@@ -83,8 +84,8 @@ void ShiftDatum(bool toDatum, double& lat, double& lon, int16_t datum) {
     y += sign * row.dY;
     z += sign * row.dZ;
 
-    const double newPsi = std::atan(z / std::sqrt(x * x + y * y));
-    const double newPhi = std::atan(std::tan(newPsi) / (1.0 - targetE2));
+    // The new geocentric latitude's tangent, straight into the geodetic one.
+    const double newPhi = std::atan(z / std::sqrt(x * x + y * y) / (1.0 - targetE2));
     double newLambda = std::atan(y / x);
     if (x < 0.0) newLambda += (y > 0.0 ? std::numbers::pi : -std::numbers::pi);
 

@@ -4,6 +4,7 @@
 #include "geodesy/national_grids.h"
 #include "geodesy/transverse_mercator.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -25,6 +26,7 @@ constexpr double kDegToRad = std::numbers::pi / 180.0;
 // Eccentricity of the French grids, a constant of its own (not from the table).
 constexpr double kE = 0.08248325676;
 constexpr double kLambda0 = 2.33722916666667 * kDegToRad; // Paris
+constexpr double kMaxSine = 1.0 - 0x1p-53;
 
 int ZoneRowOfPosition(double lat, double lon) {
     if (lat < 43.1 && lon > 8.41) return 3;
@@ -52,9 +54,11 @@ void SemicircleToLambertZone(const TSemicircle& point, double& x, double& y, int
     if (zoneRow < 0 || zoneRow > 3) zoneRow = ZoneRowOfPosition(lat, lon);
     const TLambertZone& z = kZones[zoneRow];
     const double phi = lat * kDegToRad;
-    const double es = kE * std::sin(phi);
-    const double l =
-        std::log(std::tan(std::numbers::pi / 4.0 + phi / 2.0) * std::pow((1.0 - es) / (1.0 + es), kE / 2.0));
+    // The isometric latitude, log(tan(pi/4 + phi/2) ((1 - e sin)/(1 + e sin))^(e/2)),
+    // written with inverse hyperbolic tangents of the sine alone. At a pole the
+    // sine is held just inside 1, so that the result stays finite.
+    const double sinPhi = std::clamp(std::sin(phi), -kMaxSine, kMaxSine);
+    const double l = std::atanh(sinPhi) - kE * std::atanh(kE * sinPhi);
     const double r = z.c * std::exp(-z.n * l);
     const double gamma = z.n * (lon * kDegToRad - kLambda0);
     x = z.xs + r * std::sin(gamma);

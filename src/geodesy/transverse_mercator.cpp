@@ -9,16 +9,26 @@ namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 
+// The meridian arc from the sine and cosine of the latitude: the multiple
+// angles come from them, which spares three sines on every point projected.
+double MeridianArcSinCos(double latRad, double sinPhi, double cosPhi, double a, double e2) {
+    const double e4 = e2 * e2;
+    const double e6 = e4 * e2;
+    const double sin2 = 2.0 * sinPhi * cosPhi;
+    const double cos2 = (cosPhi - sinPhi) * (cosPhi + sinPhi);
+    const double sin4 = 2.0 * sin2 * cos2;
+    const double cos4 = (cos2 - sin2) * (cos2 + sin2);
+    const double sin6 = sin4 * cos2 + cos4 * sin2;
+    return a * ((1.0 - e2 / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0) * latRad -
+                (3.0 * e2 / 8.0 + 3.0 * e4 / 32.0 + 45.0 * e6 / 1024.0) * sin2 +
+                (15.0 * e4 / 256.0 + 45.0 * e6 / 1024.0) * sin4 - (35.0 * e6 / 3072.0) * sin6);
+}
+
 } // namespace
 
 double MeridianArc(double latRad, double a, double e2) {
     if (latRad == 0.0) return 0.0;
-    const double e4 = e2 * e2;
-    const double e6 = e4 * e2;
-    return a * ((1.0 - e2 / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0) * latRad -
-                (3.0 * e2 / 8.0 + 3.0 * e4 / 32.0 + 45.0 * e6 / 1024.0) * std::sin(2.0 * latRad) +
-                (15.0 * e4 / 256.0 + 45.0 * e6 / 1024.0) * std::sin(4.0 * latRad) -
-                (35.0 * e6 / 3072.0) * std::sin(6.0 * latRad));
+    return MeridianArcSinCos(latRad, std::sin(latRad), std::cos(latRad), a, e2);
 }
 
 void LatLonToTM(double lat, double lon, double originLat, double centralMeridian, double k0, double& x,
@@ -29,13 +39,13 @@ void LatLonToTM(double lat, double lon, double originLat, double centralMeridian
     const double phi = lat * kDegToRad;
     const double sinPhi = std::sin(phi);
     const double cosPhi = std::cos(phi);
-    const double tanPhi = std::tan(phi);
+    const double tanPhi = sinPhi / cosPhi;
 
     const double n = a / std::sqrt(1.0 - e2 * sinPhi * sinPhi);
     const double t = tanPhi * tanPhi;
     const double c = ep2 * cosPhi * cosPhi;
     const double A = (lon - centralMeridian) * kDegToRad * cosPhi;
-    const double m = MeridianArc(phi, a, e2);
+    const double m = phi == 0.0 ? 0.0 : MeridianArcSinCos(phi, sinPhi, cosPhi, a, e2);
     const double m0 = MeridianArc(originLat * kDegToRad, a, e2);
     const double A2 = A * A;
     const double A3 = A2 * A;
