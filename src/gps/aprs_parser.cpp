@@ -19,6 +19,7 @@
 #include "gps/receiver_shared.h"
 #include "route/date_now.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <vector>
@@ -266,8 +267,12 @@ bool APRSMobileProvider::ParsePosition(std::string& info, TGPSWayPoint& record) 
     // Latitude ddmm.mmH, table, longitude dddmm.mmH: 18 characters are read.
     if (data.size() < 18) return false;
     const char table = data[8];
-    const std::vector<std::string> fields = {data.substr(0, 7), data.substr(7, 1), data.substr(9, 8),
-                                             data.substr(17, 1)};
+    std::vector<std::string> fields = {data.substr(0, 7), data.substr(7, 1), data.substr(9, 8),
+                                       data.substr(17, 1)};
+    // Position ambiguity: blanks in place of minute digits read as zeros, as
+    // other stations read them; blank degrees stay no position.
+    std::replace(fields[0].begin() + 2, fields[0].end(), ' ', '0');
+    std::replace(fields[2].begin() + 3, fields[2].end(), ' ', '0');
     Tr("In APRS format : lat = %s%s, lon = %s%s\n", fields[0].c_str(), fields[1].c_str(), fields[2].c_str(),
        fields[3].c_str());
     if (!ReadNMEAPosition(datum, record.position, fields, 0, true)) {

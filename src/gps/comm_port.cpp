@@ -2,6 +2,7 @@
 
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "gps/serial_speed.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -35,39 +36,6 @@ int ComNumber(std::string_view name) {
     }
     if (name[3] == '0') return 0;
     return n >= 1 && n <= 19 ? n : 0;
-}
-
-speed_t SpeedOf(std::uint32_t baud) {
-    switch (baud) {
-    case 300:
-        return B300;
-    case 600:
-        return B600;
-    case 1200:
-        return B1200;
-    case 2400:
-        return B2400;
-    case 4800:
-        return B4800;
-    case 9600:
-        return B9600;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    case 115200:
-        return B115200;
-    case 230400:
-        return B230400;
-    case 460800:
-        return B460800;
-    case 921600:
-        return B921600;
-    default:
-        return B0; // not a rate termios can set
-    }
 }
 
 // Waits for the descriptor; false on time-out. A hang-up or error counts as ready
@@ -119,11 +87,7 @@ void TCommPort::RequireOpen() const {
 }
 
 void TCommPort::ApplyBaud(std::uint32_t baud) const {
-    const speed_t speed = SpeedOf(baud);
-    termios t{};
-    if (speed == B0 || tcgetattr(fd_, &t) != 0 || cfsetispeed(&t, speed) != 0 ||
-        cfsetospeed(&t, speed) != 0 || tcsetattr(fd_, TCSANOW, &t) != 0)
-        throw ECommError(1);
+    if (!SetSerialSpeed(fd_, baud)) throw ECommError(1);
 }
 
 void TCommPort::Open() {
@@ -151,9 +115,7 @@ void TCommPort::Open() {
     t.c_iflag &= ~(IXON | IXOFF | IXANY);
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
-    const speed_t speed = SpeedOf(baud_);
-    if (speed == B0 || cfsetispeed(&t, speed) != 0 || cfsetospeed(&t, speed) != 0 ||
-        tcsetattr(fd, TCSANOW, &t) != 0) {
+    if (tcsetattr(fd, TCSANOW, &t) != 0 || !SetSerialSpeed(fd, baud_)) {
         ECommError e(15);
         ::close(fd);
         throw e;

@@ -127,15 +127,12 @@ void WriteGPXDocPoint(TxmlWriter& xml, const TWayPoint& point, TRoute& document,
 
 // section -1: the whole route; else the section of that index (0 for the first).
 void WriteRouteExtensions(TxmlWriter& xml, TRoute& document, int section) {
-    TRoute::iterator first;
-    TRoute::iterator last;
-    if (section < 0) {
-        first = document.Points.begin();
-        last = std::prev(document.Points.end());
-    } else {
-        document.GetSection(section + 1, first, last);
-    }
-    const double metres = MetresOf(last->Dist2D) - MetresOf(first->Dist2D);
+    // The range ends past its last point, as ComputeDuration takes it.
+    TRoute::iterator first = document.Points.begin();
+    TRoute::iterator last = document.Points.end();
+    if (section >= 0) document.GetSection(section + 1, first, last);
+    if (first == last) return;
+    const double metres = MetresOf(std::prev(last)->Dist2D) - MetresOf(first->Dist2D);
     xml.StartElement("extensions");
     xml.AddAttribute("value", qorUtil::FormatC("%d", static_cast<int>(metres)));
     EmptyElement(xml, "vmr:distance");

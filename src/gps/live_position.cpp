@@ -215,7 +215,7 @@ TLivePosition::TUpdate TLivePosition::Update(const TLiveSwitches& switches, int 
     hasPosition_ = true;
 
     MoveMarker(positions_[0]);
-    if (forwarder_ && !Forward(gps, course, speed))
+    if (forwarder_ && !Forward(gps, b3D, course, speed))
         forwardFailure = "Impossible d'envoyer la position. Vérifier la configuration APRS.";
     host_.PositionMoved();
     if (!display_.offMap && switches.autoScroll) FollowInView(positions_[0], switches);
@@ -263,12 +263,14 @@ bool TLivePosition::SearchMap(const TSemicircle& gps) {
     return opened;
 }
 
-bool TLivePosition::Forward(const TSemicircle& gps, double course, double speed) {
+bool TLivePosition::Forward(const TSemicircle& gps, bool b3D, double course, double speed) {
     const TOptions& options = GetOptions();
     const std::uint32_t now = tickCount();
     if (std::uint32_t(now - lastSend_) <= std::uint32_t(options.SendAPRSSeconds) * 1000u) return true;
     TGPSWayPoint station;
     station.position = gps;
+    // A 2-D fix measures no altitude: what the receiver put there is not sent.
+    if (!b3D) station.position.alt = UnknownAltitude;
     station.comment = options.SendAPRScomment;
     station.symbol = static_cast<std::uint16_t>(options.SendAPRSsymbol);
     if (!options.SendAPRSoverlay.empty())

@@ -132,7 +132,7 @@ private:
     void MoveMarker(const TWayPoint& point);
     bool SearchMap(const TSemicircle& gps);
     // False when the send failed: forwarding ends.
-    bool Forward(const TSemicircle& gps, double course, double speed);
+    bool Forward(const TSemicircle& gps, bool b3D, double course, double speed);
     void FollowInView(const TWayPoint& point, const TLiveSwitches& switches);
     void RecordAutomatically(const liveRecording::TRules& rules);
     void RecordPoint(TWayPoint point);

@@ -83,9 +83,7 @@ std::string TPositionSender::MakeReport(const TGPSWayPoint& record) const {
     case kAprs: {
         std::vector<std::string> f;
         AppendNMEAPosition(datum, record.position, 2, f, true);
-        // A known altitude goes in the comment's "/A=" extension, where other stations read it.
         report = "!" + f[0] + f[1] + symbol[0] + f[2] + f[3] + symbol[1] + ext +
-                 AltitudeExtension(record.position.alt) +
                  aprs::LeftCharacters(record.comment, kPlainCommentLength);
         break;
     }

@@ -226,6 +226,31 @@ TEST(AprsParser, ShortAndOddPacketsAreRefused) {
     }
 }
 
+// Position ambiguity: blanks in place of minute digits read as zeros, as
+// decode_aprs reads them (the peer test checks the same packets).
+TEST(AprsParser, AmbiguousPositionsReadBlanksAsZeros) {
+    const struct {
+        const char* packet;
+        double lat, lon;
+    } cases[] = {
+        {"A>B:!4852.3 N/00220.1 E>", 48.0 + 52.3 / 60, 2.0 + 20.1 / 60},
+        {"A>B:!4852.  N/00220.  E>", 48.0 + 52.0 / 60, 2.0 + 20.0 / 60},
+        {"A>B:!485 .  N/0022 .  E>", 48.0 + 50.0 / 60, 2.0 + 20.0 / 60},
+        {"A>B:!48  .  S/002  .  W>", -48.0, -2.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.packet);
+        TTestProvider p;
+        TGPSWayPoint w;
+        ASSERT_TRUE(p.ParsePacket(c.packet, w));
+        ExpectAt(w, c.lat, c.lon);
+        EXPECT_EQ(w.symbol, '>' - 33);
+    }
+    TTestProvider p;
+    TGPSWayPoint w;
+    EXPECT_FALSE(p.ParsePacket("A>B:!  52.34N/00220.12E>", w)) << "blank degrees are no position";
+}
+
 TEST(AprsParser, EighteenCharactersMakeAPositionWithoutSymbol) {
     TTestProvider p;
     TGPSWayPoint w;

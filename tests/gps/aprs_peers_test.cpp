@@ -33,6 +33,9 @@ const PacketCase kPackets[] = {
     {"F4ABC>APRS:/092345z4903.50N/07201.75W>088/036/A=001234", nullptr},
     {"F4ABC>APRS:@092345z3349.43S/15112.95E-Home /A=000350", nullptr},
     {"N0CALL>APRS:!4903.50N/07201.75W#PHG5132/A=000800", nullptr},
+    {"N0CALL>APRS:!4850.  N/00220.  E>Ambiguity 2", nullptr},
+    {"N0CALL>APRS:!485 .  N/0022 .  E>Ambiguity 3", nullptr},
+    {"N0CALL>APRS:!48  .  S/002  .  W>Ambiguity 4", nullptr},
     {"N0CALL>APRS:!/5L!!<*e7>7P[", nullptr},
     {"N0CALL>APRS:=/5L!!<*e7OS]S", nullptr},
     {"N0CALL>APRS:!b5L!!<*e7#7P[Overlay", nullptr},
@@ -124,7 +127,7 @@ TEST(AprsPeers, ReportsWeBuildDecodeToOurStation) {
         } else {
             EXPECT_LT(d.mph, 0);
         }
-        if (IsAltitudeKnown(c.w.position.alt))
+        if (compressed && IsAltitudeKnown(c.w.position.alt)) // plain reports carry none
             EXPECT_NEAR(d.feet * kFoot, c.w.position.alt, 0.002 * c.w.position.alt + 0.5);
         else
             EXPECT_LT(d.feet, -1e8);

@@ -2,6 +2,7 @@
 // and the shared table of ports.
 #include "gps/com_share.h"
 #include "gps/comm_port.h"
+#include "gps/serial_speed.h"
 #include "gps_link_support.h"
 
 #include <gtest/gtest.h>
@@ -99,17 +100,42 @@ TEST(CommPort, FailuresByCode) {
     EXPECT_EQ(CodeOf([&] { port.Open(); }), 8);
     EXPECT_FALSE(port.IsOpen());
     port.SetName(pty.slavePath);
-    port.SetBaudRate(12345); // no rate termios can set
+    port.SetBaudRate(0); // a hang-up, not a rate
     EXPECT_EQ(CodeOf([&] { port.Open(); }), 15);
     EXPECT_FALSE(port.IsOpen());
     port.SetBaudRate(9600); // the next open tries again from the start
     port.Open();
     EXPECT_EQ(CodeOf([&] { port.SetName("COM2"); }), 6);
     EXPECT_EQ(port.GetName(), pty.slavePath);
-    EXPECT_EQ(CodeOf([&] { port.SetBaudRate(12345); }), 1);
+    EXPECT_EQ(CodeOf([&] { port.SetBaudRate(0); }), 1);
     EXPECT_EQ(port.GetBaudRate(), 9600u);
     EXPECT_EQ(TCommPort::ECommError(8).GetMessage(),
               "The port is used by another application or does not exist");
+}
+
+// Every rate of the port lists, standard or not (130, 14400), and any other is
+// set on the device: the pseudo-terminal reports the rate last set, at the
+// open and on a change while open.
+TEST(CommPort, EveryListedRateIsSetOnTheDevice) {
+    TPtyPair pty;
+    std::vector<int> rates = TComShare::BaudRates();
+    rates.push_back(12345);
+    for (const int r : rates) {
+        SCOPED_TRACE(r);
+        const auto rate = static_cast<std::uint32_t>(r);
+        const std::uint32_t other = rate == 9600 ? 4800 : 9600;
+        ASSERT_TRUE(SetSerialSpeed(pty.slave, other));
+        TCommPort port;
+        port.SetName(pty.slavePath);
+        port.SetBaudRate(rate);
+        port.Open();
+        EXPECT_EQ(SerialSpeed(pty.slave), rate);
+        port.SetBaudRate(other);
+        EXPECT_EQ(SerialSpeed(pty.slave), other);
+        port.SetBaudRate(rate);
+        EXPECT_EQ(SerialSpeed(pty.slave), rate);
+        EXPECT_EQ(port.GetBaudRate(), rate);
+    }
 }
 
 TEST(CommPort, HangUpOfThePeerEndsAReadWithAnError) {

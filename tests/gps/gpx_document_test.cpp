@@ -2,12 +2,15 @@
 // 1.1 schema and read by gpsbabel.
 #include "../support/peers.h"
 #include "../support/recording_ui.h"
+#include "foundation/distance_units.h"
 #include "foundation/util_paths.h"
 #include "gps/files/gpx_file.h"
 #include "gps/gpx_document.h"
 #include "gps/gpx_document_services.h"
 #include "gps_document_support.h"
 #include "platform/hook.h"
+#include "route/slope_speeds.h"
+#include "route/speed_computer.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,63 @@ TEST_F(GpxDocumentTest, ClipboardTextKeepsExactMapPositions) {
     EXPECT_DOUBLE_EQ(back.Points.front().Pos.y, q.Pos.y);
     EXPECT_TRUE(LooksLikeGPX("  <?XML version=\"1.0\"?>\n<gpx>"));
     EXPECT_FALSE(LooksLikeGPX("<gpx>"));
+}
+
+// The values of every "name" attribute of the elements of that name, in order.
+std::vector<std::string> AttributeValues(const std::string& text, const std::string& element,
+                                         const std::string& name) {
+    std::vector<std::string> values;
+    for (std::size_t at = text.find("<" + element + " "); at != std::string::npos;
+         at = text.find("<" + element + " ", at + 1)) {
+        const std::size_t end = text.find('>', at);
+        const std::size_t a = text.find(" " + name + "=\"", at);
+        if (a == std::string::npos || a > end) continue;
+        const std::size_t from = a + name.size() + 3;
+        values.push_back(text.substr(from, text.find('"', from) - from));
+    }
+    return values;
+}
+
+// The route's and each section's vmr:distance and vmr:duration are the
+// route's own distances and durations: two sections of 1000 m, the second
+// one lower (so that the profile's speeds differ by slope).
+TEST_F(GpxDocumentTest, RouteAndSectionExtensionsHoldTheRoutesOwnMeasures) {
+    Add(500000, 4999000, "A");
+    Add(500500, 4999000);
+    Add(501000, 4999000, "B");
+    Add(501000, 4998000, "C", true);
+    Add(502000, 4998000, "D");
+    auto it = doc.Points.begin();
+    for (const float metres : {900.0f, 1000.0f, 1100.0f, 1100.0f, 700.0f})
+        (it++)->Altitude = metres;
+    doc.ComputeDistances();
+    TSpeedComputer& speeds = *GetSpeedComputer();
+    if (!speeds.CurrentProfile()) speeds.AddBuiltInProfiles();
+    const TSlopeSpeeds* profile = speeds.CurrentProfile();
+    ASSERT_NE(profile, nullptr);
+
+    const std::string text = GPXDocumentText(doc, folder + "measures.gpx", false);
+    const std::vector<std::string> distances = AttributeValues(text, "vmr:distance", "value");
+    const std::vector<std::string> seconds = AttributeValues(text, "vmr:duration", "estimated_seconds");
+    ASSERT_EQ(distances.size(), 3u) << text; // the trk's, then each trkseg's
+    ASSERT_EQ(seconds.size(), 3u) << text;
+    const auto metres = [](const TWayPoint& p) { return UnitToMeters(p.Dist2D.Value, p.Dist2D.GetUnit()); };
+    const auto whole = [](double v) { return std::to_string(static_cast<int>(v)); };
+    EXPECT_EQ(distances[0], whole(metres(doc.Points.back()) - metres(doc.Points.front())));
+    EXPECT_EQ(seconds[0], whole(doc.ComputeDuration(doc.Points.begin(), doc.Points.end(), profile)));
+    double sectionSum = 0.0;
+    for (int k = 0; k < 2; ++k) {
+        TRoute::iterator first;
+        TRoute::iterator last;
+        doc.GetSection(k + 1, first, last);
+        EXPECT_EQ(distances[k + 1], "1000") << "section " << k;
+        const double duration = doc.ComputeDuration(first, last, profile);
+        EXPECT_GT(duration, 0.0);
+        EXPECT_EQ(seconds[k + 1], whole(duration)) << "section " << k;
+        sectionSum += duration;
+    }
+    // The route's duration is its sections' together (the gap between them is no leg).
+    EXPECT_NEAR(std::stod(seconds[0]), sectionSum, 2.0);
 }
 
 TEST_F(GpxDocumentTest, ForeignGpxLeavesTheDocumentUntouched) {

@@ -7,6 +7,7 @@
 #include "gps/gps_simulator.h"
 #include "gps/live_position.h"
 #include "gps/nmea_fields.h"
+#include "gps/position_sender.h"
 #include "gps_document_support.h"
 #include "live_host_fake.h"
 #include "peers.h"
@@ -383,6 +384,33 @@ TEST_F(LivePositionTest, ForwardingKeepsItsIntervalAndStopsAfterAFailure) {
     now += 20001;
     Update();
     EXPECT_EQ(sent.size(), 2u);
+}
+
+// A receiver's first fixes are often 2-D with an altitude it did not measure
+// (1 m here, sent as 3 ft): reports carry the altitude of 3-D fixes only.
+TEST_F(LivePositionTest, ReportsCarryTheAltitudeOfA3DFixOrNone) {
+    std::vector<TGPSWayPoint> sent;
+    bool fail = false;
+    auto receiver = std::make_unique<TScriptedReceiver>();
+    receiver->steps.push_back({Fix(502000, 4996000, 1.0f), true, false});
+    receiver->steps.push_back({Fix(502000, 4996010, 567.0f), true, true});
+    receiver->steps.push_back({Fix(502000, 4996020, UnknownAltitude), true, true});
+    GetOptions().SendAPRSSeconds = 1;
+    ASSERT_TRUE(live.Open(std::move(receiver), std::make_unique<TCountingForwarder>(&sent, &fail)).Ok());
+    for (int i = 0; i < 3; ++i) {
+        Update();
+        now += 1001;
+    }
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_FALSE(IsAltitudeKnown(sent[0].position.alt)) << sent[0].position.alt;
+    EXPECT_FLOAT_EQ(sent[1].position.alt, 567.0f);
+    EXPECT_FALSE(IsAltitudeKnown(sent[2].position.alt));
+    // And so the compressed report: no altitude bytes, then those of 567 m (1860 ft).
+    TPositionSenderSerial sender("F4ABC");
+    sender.dataType = TPositionSender::kAprsCompressed;
+    sent[0].speed = sent[1].speed = 0.0;
+    EXPECT_EQ(sender.MakeReport(sent[0]).substr(11, 3), " 0K");
+    EXPECT_EQ(sender.MakeReport(sent[1]).substr(11, 3), EncodeAPRSAltitude(567.0f));
 }
 
 TEST_F(LivePositionTest, OffTheMapTheCatalogueMapIsOpenedUnlessFindMapIsOff) {

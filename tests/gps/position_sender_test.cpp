@@ -41,8 +41,9 @@ TEST(PositionReport, PlainReports) {
         {Station(kLat, kLon, '>' - 33, 90, 10), "!4852.34N/00220.12E>090/019"},
         {Station(-kLat, -kLon, 100 + '#' - 33 + 256 * 'A'), "!4852.34SA00220.12W#"},
         {Station(kLat, kLon, '>' - 33, 0, 0, std::string(50, 'c')), nullptr},
-        {Station(kLat, kLon, 29, 0, 0, "Up", 1000.0f), "!4852.34N/00220.12E>/A=003281Up"},
-        {Station(kLat, kLon, 29, 0, 0, "", -3.048f), "!4852.34N/00220.12E>/A=-00010"},
+        // Plain reports carry no altitude, known or not.
+        {Station(kLat, kLon, 29, 0, 0, "Up", 1000.0f), "!4852.34N/00220.12E>Up"},
+        {Station(kLat, kLon, 29, 90, 10, "", -3.048f), "!4852.34N/00220.12E>090/019"},
     };
     for (const Case& c : cases) {
         const std::string report = Report(TPositionSender::kAprs, c.w);

@@ -274,8 +274,9 @@ bool LoadGpsTrackText(TGPSFile& data, const TGpsReadContext& context) {
             w.position.alt = UnknownAltitude;
             const std::size_t caret = line.find('^');
             if (caret != std::string::npos) {
-                const std::size_t from = caret >= 20 ? caret - 20 : 0;
-                w.comment = qorUtil::Trimmed(line.substr(from, caret - from));
+                // Twenty characters of the file's text, not bytes of its UTF-8 form.
+                w.comment =
+                    qorUtil::Trimmed(QString::fromStdString(line.substr(0, caret)).right(20).toStdString());
                 if (SameNoCase(w.comment, "gpstrack")) w.comment.clear();
                 int symbol = 0;
                 w.symbol =

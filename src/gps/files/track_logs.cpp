@@ -54,14 +54,32 @@ double NmeaDate(const std::string& text) {
 struct TNmeaState {
     short datum = DatumWGS84; // local to the read: a PGRMM sentence changes it for this file only
     double utcDay = 0.0;      // the date of the last sentence that carried one
+    double lastTime = -1.0;   // the last time of day read on that date, -1 for none
+    long lastGga = -1; // the point of the last GPGGA sentence, until a GPGSA sentence gives its fix mode
     TSemicircle point;
     TZoneConverter zone;
 };
 
-// The local date of a universal time of day, on the last date seen.
+void SetDay(TNmeaState& s, double day) {
+    s.utcDay = day;
+    s.lastTime = -1.0;
+}
+
+// The local date of a universal time of day, on the last date seen; a time
+// more than half a day earlier than the one before has passed midnight.
 double LocalTime(TNmeaState& s, double fraction) {
     if (s.utcDay == 0.0) return 0.0;
+    if (s.lastTime >= 0.0 && fraction < s.lastTime - 0.5) s.utcDay += 1.0;
+    s.lastTime = fraction;
     return s.zone.ToLocal(s.utcDay + fraction);
+}
+
+// The GPGGA altitude, "F" for feet; none when the field is empty.
+float GgaAltitude(const std::vector<std::string>& f) {
+    float alt = 0;
+    if (!ReadFloat(FieldAt(f, 8), alt)) return UnknownAltitude;
+    const std::string& unit = FieldAt(f, 9);
+    return unit == "F" || unit == "f" ? static_cast<float>(FeetToMetres(alt)) : alt;
 }
 
 // A GPGLL, GPGGA or GPRMC sentence; false when it holds no valid position.
@@ -74,16 +92,17 @@ bool RealTimePosition(const std::string& name, const std::vector<std::string>& f
         time = FieldAt(f, 0);
         int quality = 0;
         valid = ReadInt(FieldAt(f, 5), quality) && quality > 0;
-        float alt = 0;
-        s.point.alt = ReadFloat(FieldAt(f, 8), alt) ? alt : UnknownAltitude;
+        s.point.alt = GgaAltitude(f);
     } else if (name == "GPRMC") {
         latAt = 2;
         time = FieldAt(f, 0);
         valid = FieldAt(f, 1) == "A";
         const double day = NmeaDate(FieldAt(f, 8));
-        if (day != 0.0) s.utcDay = day;
+        if (day != 0.0) SetDay(s, day);
+        s.point.alt = UnknownAltitude; // position only: no altitude of an earlier sentence
     } else { // GPGLL
         latAt = 0;
+        s.point.alt = UnknownAltitude;
         time = FieldAt(f, 4);
         valid = f.size() <= 5 || FieldAt(f, 5) != "V";
     }
@@ -140,7 +159,18 @@ bool LoadNMEA(TGPSFile& data, const TGpsReadContext& context) {
             const int datum = GetDatumIndex(qorUtil::Trimmed(FieldAt(f, 0)));
             if (datum >= 0) s.datum = static_cast<short>(datum);
         } else if (name == "GPGLL" || name == "GPGGA" || name == "GPRMC") {
-            if (RealTimePosition(name, f, s)) FirstTrack(data, context.defaultName).points.push_back(s.point);
+            if (name == "GPGGA") s.lastGga = -1;
+            if (!RealTimePosition(name, f, s)) continue;
+            std::vector<TSemicircle>& points = FirstTrack(data, context.defaultName).points;
+            if (name == "GPGGA") s.lastGga = static_cast<long>(points.size());
+            points.push_back(s.point);
+        } else if (name == "GPGSA") {
+            // The fix mode of the epoch's GPGGA sentence before it: a 2-D fix measures
+            // no altitude, whatever that sentence wrote there (gpsbabel writes 0).
+            if (FieldAt(f, 1) == "2" && s.lastGga >= 0 && !data.tracks.empty() &&
+                static_cast<std::size_t>(s.lastGga) < data.tracks.front().points.size())
+                data.tracks.front().points[static_cast<std::size_t>(s.lastGga)].alt = UnknownAltitude;
+            s.lastGga = -1;
         } else if (name == "PMGNWPL" && f.size() >= 4) {
             TGPSWayPoint w;
             w.position.date = 0.0;
@@ -151,7 +181,7 @@ bool LoadNMEA(TGPSFile& data, const TGpsReadContext& context) {
         } else if (name == "PMGNTRK" && f.size() >= 4) {
             if (!MagellanPosition(f, s.point)) continue;
             const double day = NmeaDate(FieldAt(f, 9));
-            if (day != 0.0) s.utcDay = day;
+            if (day != 0.0) SetDay(s, day);
             double fraction = 0.0;
             if (NmeaTime(FieldAt(f, 6), fraction)) s.point.date = LocalTime(s, fraction);
             FirstTrack(data, context.defaultName).points.push_back(s.point);

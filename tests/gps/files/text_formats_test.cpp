@@ -6,8 +6,11 @@
 #include "gps/files/gps_formats.h"
 #include "gps/files/gps_readers.h"
 #include "gps_test_support.h"
+#include "peers.h"
 
 #include <gtest/gtest.h>
+
+#include <QString>
 
 #include <cmath>
 
@@ -59,6 +62,66 @@ TEST(Nmea, TimeBeyondADayIsNoTime) {
     ASSERT_EQ(data.tracks[0].points.size(), 2u) << "the fixes stay, without a time";
     for (const auto& point : data.tracks[0].points)
         EXPECT_DOUBLE_EQ(point.date, 0.0);
+}
+
+TEST(Nmea, EachPointTakesTheAltitudeOfItsOwnSentence) {
+    const std::string gga = "$GPGGA,101010,4530.000,N,00615.000,E,1,05,1.0,500,M,,,,*00\r\n";
+    const std::string rmc = "$GPRMC,101010,A,4530.000,N,00615.000,E,0,0,140713,,*00\r\n";
+    const float none = UnknownAltitude;
+    const struct {
+        const char* what;
+        std::string log;
+        std::vector<float> metres;
+    } cases[] = {
+        {"the first GPRMC", rmc + gga, {none, 500.0f}},
+        {"GPRMC after GPGGA", gga + rmc, {500.0f, none}},
+        {"GPGLL after GPGGA", gga + "$GPGLL,4530.000,N,00615.000,E,101010,A*00\r\n", {500.0f, none}},
+        {"GPGGA in feet", "$GPGGA,101010,4530.000,N,00615.000,E,1,05,1.0,7067.9,F,,,,*00\r\n", {2154.296f}},
+        {"GPGGA without altitude", "$GPGGA,101010,4530.000,N,00615.000,E,1,03,1.0,,,,,,*00\r\n", {none}},
+        {"GPGGA of a 2-D fix", gga + "$GPGSA,A,2,,,,,,,,,,,,,1.0,1.0,1.0*00\r\n" + gga, {none, 500.0f}},
+        {"GPGGA of a 3-D fix", gga + "$GPGSA,A,3,,,,,,,,,,,,,1.0,1.0,1.0*00\r\n", {500.0f}},
+    };
+    for (const auto& c : cases) {
+        const TGPSFile data = Load("alt.nmea", c.log);
+        ASSERT_EQ(data.tracks.size(), 1u) << c.what;
+        ASSERT_EQ(data.tracks[0].points.size(), c.metres.size()) << c.what;
+        for (std::size_t i = 0; i < c.metres.size(); ++i)
+            EXPECT_NEAR(data.tracks[0].points[i].alt, c.metres[i], 0.01) << c.what << ", point " << i;
+    }
+}
+
+// gpsbabel's log of a track across midnight, without GPRMC after midnight: the
+// points after it are on the next day, as gpsdecode dates them.
+TEST(Nmea, PointsAfterMidnightTakeTheNextDay) {
+    TGPSFile data;
+    ASSERT_TRUE(data.Load(gps_test::Fixture("babel.midnight.nmea"), false, nullptr, true).Ok());
+    ASSERT_EQ(data.tracks.size(), 1u);
+    const std::vector<TSemicircle>& p = data.tracks[0].points;
+    ASSERT_EQ(p.size(), 4u); // GPRMC and GPGGA at 23:59:58, GPGGA at 00:00:01 and 00:00:04
+    TZoneConverter zone;
+    EXPECT_DOUBLE_EQ(zone.ToUtc(p[1].date), EncodeDateTime(2024, 6, 30, 23, 59, 58));
+    EXPECT_DOUBLE_EQ(zone.ToUtc(p[2].date), EncodeDateTime(2024, 7, 1, 0, 0, 1));
+    EXPECT_DOUBLE_EQ(zone.ToUtc(p[3].date), EncodeDateTime(2024, 7, 1, 0, 0, 4));
+    EXPECT_FALSE(IsAltitudeKnown(p[0].alt)); // GPRMC
+    EXPECT_NEAR(p[1].alt, 2154.3, 0.01);     // GPGGA of a 3-D fix
+    EXPECT_FALSE(IsAltitudeKnown(p[2].alt)); // a 2-D fix: gpsbabel wrote 0.000
+    EXPECT_NEAR(p[3].alt, 2155.0, 0.01);
+
+    REQUIRE_PEER("gpsdecode");
+    const testing_support::ProcessResult r = testing_support::RunPeer(
+        "gpsdecode", {"-j"}, testing_support::ReadBytes(gps_test::Fixture("babel.midnight.nmea")));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    int matched = 0;
+    for (std::size_t at = r.out.find("\"time\":\""); at != std::string::npos;
+         at = r.out.find("\"time\":\"", at + 1)) {
+        const std::string t = r.out.substr(at + 8, 19); // yyyy-mm-ddThh:mm:ss
+        const double peer = EncodeDateTime(std::stoi(t.substr(0, 4)), std::stoi(t.substr(5, 2)),
+                                           std::stoi(t.substr(8, 2)), std::stoi(t.substr(11, 2)),
+                                           std::stoi(t.substr(14, 2)), std::stoi(t.substr(17, 2)));
+        for (const TSemicircle& point : p)
+            if (std::fabs(zone.ToUtc(point.date) - peer) < 0.5 / 86400) ++matched;
+    }
+    EXPECT_GE(matched, 2) << r.out; // gpsdecode reports the epochs after the first
 }
 
 TEST(Cetus, HeaderDatesSegmentsAndFixQuality) {
@@ -249,6 +312,40 @@ TEST(Gtr, EmptyFieldsKeepTheirPlaceAndUntitledTracks) {
     EXPECT_EQ(data.waypoints[0].comment, "comment");
     EXPECT_EQ(data.waypoints[0].symbol, 12);
     EXPECT_EQ(Load("b.gtr", gtr, true).tracks.size(), 1u);
+}
+
+// The columns of a W line count characters: accented names and comments keep
+// their places in the Windows-1252 file and in a UTF-8 one.
+TEST(GpsTrackText, ColumnsCountCharacters) {
+    const std::string comment = "Crête à côté du gîte"; // 20 characters, 25 bytes in UTF-8
+    // Typed by hand in Windows-1252, as the writer writes such a file.
+    const std::string line1252 = QString::fromStdString("W  Gîte            N45 12.345 E005 30.0 Sun Jul 14 "
+                                                        "10:00:00 2013 " +
+                                                        comment + "^7\r\n")
+                                     .toLatin1()
+                                     .toStdString();
+    TGPSFile data;
+    TGPSWayPoint w;
+    w.name = "Gîte";
+    w.comment = comment;
+    LatLonToSemicircle(w.position, 45.6, 6.6, DatumWGS84);
+    data.waypoints.push_back(w);
+    const std::string written = GPSTrackText(data, DatumWGS84);
+    const QString line = QString::fromStdString(written.substr(written.find("\nW  ") + 1));
+    EXPECT_EQ(line.mid(19, 3), "32T") << line.toStdString(); // the position from character 20
+    EXPECT_EQ(line.mid(line.indexOf('^') - 20, 20).toStdString(), comment);
+
+    const struct {
+        const char* what;
+        std::string text;
+    } files[] = {{"Windows-1252", "M DMM\r\n" + line1252}, {"our writer's UTF-8 text", written}};
+    for (const auto& f : files) {
+        const TGPSFile read = Load("w.txt", f.text);
+        ASSERT_EQ(read.waypoints.size(), 1u) << f.what;
+        EXPECT_EQ(read.waypoints[0].name, "Gîte") << f.what;
+        EXPECT_EQ(read.waypoints[0].comment, comment) << f.what;
+        EXPECT_NEAR(Lat(read.waypoints[0].position), f.text == written ? 45.6 : 45.20575, 1e-5) << f.what;
+    }
 }
 
 TEST(GpsTrackText, WriterLinesAndReaderRecords) {
