@@ -99,13 +99,13 @@ TEST_F(TextExportTest, NamesWithTabsOrLineBreaksKeepTheirRowAndColumns) {
     own.Name = "Re\tfuge\n2";
     route.BaliseSets[0].Points.push_back(own);
     const std::vector<std::string> lines = Export();
-    ASSERT_EQ(lines.size(), 11u);
+    ASSERT_EQ(lines.size(), 12u);
     struct Row {
         std::size_t line;
         const char* name;
         std::size_t tabs;
     };
-    for (const Row& r : {Row{3, "Col du/Nord", 7}, Row{4, "Pic/Sud/", 7}, Row{10, "Re fuge/2", 4}}) {
+    for (const Row& r : {Row{3, "Col du/Nord", 7}, Row{4, "Pic/Sud/", 7}, Row{11, "Re fuge/2", 4}}) {
         EXPECT_EQ(lines[r.line].substr(0, lines[r.line].find('\t')), r.name);
         EXPECT_EQ(Tabs(lines[r.line]), r.tabs) << lines[r.line];
     }
