@@ -178,7 +178,7 @@ TSideFiles::~TSideFiles() {
 
 std::string TSideFiles::TempFor(const std::string& target) {
     const std::string suffix = TempSuffix(target);
-    std::string pattern = target + ".XXXXXX" + suffix;
+    std::string pattern = target + std::string(platform::kSaveTempMarker) + "XXXXXX" + suffix;
     const int fd = ::mkstemps(pattern.data(), static_cast<int>(suffix.size()));
     if (fd < 0) return {};
     // The picture's mode when it is put in place: that of the file it replaces, else a new file's.

@@ -20,7 +20,8 @@ AtomicFile::~AtomicFile() {
 
 bool AtomicFile::MakeTemp(int& fd, std::string& name) const {
     std::vector<char> pattern(path_.begin(), path_.end());
-    for (char c : std::string_view(".XXXXXX"))
+    pattern.insert(pattern.end(), kSaveTempMarker.begin(), kSaveTempMarker.end());
+    for (char c : std::string_view("XXXXXX"))
         pattern.push_back(c);
     pattern.push_back('\0');
     fd = ::mkstemp(pattern.data());
@@ -118,7 +119,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
 void RemoveSaveLeftovers(const std::string& path, std::string_view suffix) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    const std::string stem = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+    const std::string stem = (slash == std::string::npos ? path : path.substr(slash + 1)) + std::string(kSaveTempMarker);
     constexpr std::size_t kRandom = 6; // the X of mkstemp's pattern
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
     if (!dir) return;

@@ -47,9 +47,14 @@ private:
 // The whole file in one call.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// What a temporary file of a save is named: the target's name, this marker, six
+// random letters or digits (and the target's extension where one is kept). The
+// marker tells our leftovers apart from a user's own "doc.vmr.backup".
+inline constexpr std::string_view kSaveTempMarker = ".saving-";
+
 // Removes what interrupted saves of path left beside it: the regular files
-// named as its temporary files are, path + "." + six letters or digits +
-// suffix. Commit calls it once the target is in place.
+// named as its temporary files are, path + kSaveTempMarker + six letters or
+// digits + suffix. Commit calls it once the target is in place.
 void RemoveSaveLeftovers(const std::string& path, std::string_view suffix = {});
 
 } // namespace platform

@@ -51,29 +51,33 @@ TEST(AtomicFile, AFullDiskKeepsThePreviousFile) {
 TEST(AtomicFile, ASaveRemovesTheLeftoversOfItsOwnInterruptedSaves) {
     const std::string folder = TempFolder();
     // What a save killed midway leaves: the temporary file of each pattern.
-    for (const char* leftover : {"doc.vmr.qA5s6s", "doc.vmr.000000", "map.jpg.Zx9Qa1.jpg"})
+    for (const char* leftover :
+         {"doc.vmr.saving-qA5s6s", "doc.vmr.saving-000000", "map.jpg.saving-Zx9Qa1.jpg"})
         WriteBytes(folder + leftover, "half");
-    // Files of other names, or not files, are never touched.
-    const char* kept[] = {"doc.vmr.qA5s6",  "doc.vmr.qA5s6s7",  "doc.vmr.qA-s6s",  "doc.vmr.qA5s6s.bak",
-                          "doc.vmrXqA5s6s", "other.vmr.qA5s6s", "xdoc.vmr.qA5s6s", "map.jpg.Zx9Qa1"};
+    // Files of other names, or not files, are never touched: a user's own
+    // "doc.vmr.backup" looks like a temporary name but for the marker.
+    const char* kept[] = {"doc.vmr.backup",         "doc.vmr.qA5s6s",          "doc.vmr.saving-qA5s6",
+                          "doc.vmr.saving-qA5s6s7", "doc.vmr.saving-qA-s6s",   "doc.vmr.saving-qA5s6s.bak",
+                          "doc.vmrXsaving-qA5s6s",  "other.vmr.saving-qA5s6s", "xdoc.vmr.saving-qA5s6s",
+                          "map.jpg.saving-Zx9Qa1"};
     for (const char* name : kept)
         WriteBytes(folder + name, "mine");
-    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder + "doc.vmr.Folder")));
-    ASSERT_EQ(symlink((folder + "doc.vmr.qA5s6").c_str(), (folder + "doc.vmr.Linked").c_str()), 0);
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder + "doc.vmr.saving-Folder")));
+    ASSERT_EQ(symlink((folder + "doc.vmr.backup").c_str(), (folder + "doc.vmr.saving-Linked").c_str()), 0);
 
     ASSERT_TRUE(WriteFileAtomically(folder + "doc.vmr", "saved"));
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "doc.vmr.qA5s6s")));
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "doc.vmr.000000")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "doc.vmr.saving-qA5s6s")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "doc.vmr.saving-000000")));
     for (const char* name : kept)
         EXPECT_EQ(ReadBytes(folder + name), "mine") << name;
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(folder + "doc.vmr.Folder")).isDir());
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(folder + "doc.vmr.Linked")).isSymLink());
-    EXPECT_TRUE(
-        QFile::exists(QString::fromStdString(folder + "map.jpg.Zx9Qa1.jpg"))); // not a pattern of doc.vmr
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(folder + "doc.vmr.saving-Folder")).isDir());
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(folder + "doc.vmr.saving-Linked")).isSymLink());
+    EXPECT_TRUE(QFile::exists(
+        QString::fromStdString(folder + "map.jpg.saving-Zx9Qa1.jpg"))); // not a pattern of doc.vmr
 
     RemoveSaveLeftovers(folder + "map.jpg", ".jpg");
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "map.jpg.Zx9Qa1.jpg")));
-    EXPECT_EQ(ReadBytes(folder + "map.jpg.Zx9Qa1"), "mine");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "map.jpg.saving-Zx9Qa1.jpg")));
+    EXPECT_EQ(ReadBytes(folder + "map.jpg.saving-Zx9Qa1"), "mine");
 }
 
 TEST(AtomicFile, MissingFolderAndCancelAreFailuresWithoutTraces) {
