@@ -281,7 +281,7 @@ bool TPointPanel::ApplyPointPanel(QWidget* sender) {
         const std::string x = txX->text().toStdString();
         const std::string y = txY->text().toStdString();
         // Degrees carry their signs and letters; metres and miles are plain numbers.
-        const bool degrees = TPos::GetDisplayMode(&*doc.Current) == PosDisplayDegrees;
+        const bool degrees = TPos::GetDisplayMode(&doc.Current->Pos) == PosDisplayDegrees;
         const auto reads = degrees ? ReadsAsNumber : ReadsWholly;
         if (!reads(x) || !reads(y)) {
             main_.SetStatusText(LoadStr(strid::BadInputFormat));

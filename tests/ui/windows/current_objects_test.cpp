@@ -9,6 +9,7 @@
 #include "route/speed_computer.h"
 #include "ui/windows/balise_page.h"
 #include "ui/windows/option_windows_openers.h"
+#include "ui/windows/paint_box.h"
 #include "ui/windows/point_notes_window.h"
 #include "ui/windows/releve_page.h"
 #include "ui/windows/route_info_panel.h"
@@ -280,11 +281,9 @@ TEST_F(CurrentObjects, ThePointPanelFollowsTheRouteCommands) {
         window->CancelCaptureMode();
     }
     // New refreshes the calibration page from the new document.
-    EXPECT_EQ(window->CalibrationPage().txMapX->text().toStdString(), [&] {
-        std::string x, y;
-        Doc().Scaler.origin.Format(x, y, Doc().Scaler.datum);
-        return x;
-    }());
+    std::string x, y;
+    Doc().Scaler.origin.Format(x, y, Doc().Scaler.datum);
+    EXPECT_EQ(window->CalibrationPage().txMapX->text().toStdString(), x);
 }
 
 TEST_F(CurrentObjects, UnappliedCalibrationChangesAreOfferedBeforeTheDocumentGoes) {
