@@ -15,6 +15,7 @@
 #include "ui/balise_edit.h"
 #include "ui/balise_order.h"
 #include "ui/releve_input.h"
+#include "ui/windows/current_changes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -414,7 +415,12 @@ void TBalisePage::TreeSelectionChanged() {
         return;
     }
     TWayPoint& balise = Doc().BaliseSets[s].Points[b];
-    SelectBalise(&balise, QApplication::keyboardModifiers());
+    const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers();
+    const auto select = [&] { SelectBalise(&balise, modifiers); };
+    if (!host.change)
+        select();
+    else if (!host.change(ccBalise, select))
+        ShowSelection();
     TScaler& scaler = Doc().Scaler;
     if (balise.Selected && host.centerOn && (scaler.PluginInUse() || scaler.IsMapAvailable(balise.Pos)))
         host.centerOn(static_cast<int>(balise.Screen.x / scaler.zoom),
@@ -561,6 +567,10 @@ void TBalisePage::RefreshBalisePanel() {
     txBaliseZ->setText(summary.count > 0 && summary.sameAltitude ? Q(summary.altitude.Text()) : QString());
     txBaliseZ->setEnabled(editable && chkBaliseInter->checkState() == Qt::Unchecked);
     xyTouched = zTouched = symbolTouched = interpTouched = false;
+}
+
+void TBalisePage::CommitEdits() {
+    if (!updating && (xyTouched || zTouched)) ApplyPanel();
 }
 
 void TBalisePage::SymbolChosen() {

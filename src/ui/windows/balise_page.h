@@ -48,6 +48,8 @@ public:
     // clears the selection. Returns the balise's tree item.
     QTreeWidgetItem* SelectBalise(const TWayPoint* balise, Qt::KeyboardModifiers modifiers);
     void RefreshBalisePanel();
+    // Position or altitude typed in the edit panel and not yet applied go to the selected balises.
+    void CommitEdits();
     // The symbol list of the edit panel, after a change of symbol set.
     void FillSymbols(std::int8_t symbolSet);
     // Creates a balise at a map position in the set that takes new balises.

@@ -18,6 +18,8 @@
 #include "ui/windows/deniv_opener.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_dialog_openers.h"
+#include "ui/windows/map_view.h"
+#include "ui/windows/paint_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -129,16 +132,24 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     NameComponent(grpScale, "grpScale", strid::GroupReferential);
     auto* scale = new QGridLayout(grpScale);
     txScaleLen = edit(grpScale, "txScaleLen");
-    btPoint1 = button(grpScale, "btPoint1", strid::ButtonClick, "&Cliquer");
-    btPoint2 = button(grpScale, "btPoint2", strid::ButtonClick, "&Cliquer");
-    btPoint3 = button(grpScale, "btPoint3", strid::ButtonClick, "&Cliquer");
+    // The frame diagram with the buttons that place its three points by clicks on the map.
+    panScalerDraw = new QWidget(grpScale);
+    NameComponent(panScalerDraw, "panScalerDraw", -1);
+    auto* draw = new QGridLayout(panScalerDraw);
+    draw->setContentsMargins(0, 0, 0, 0);
+    tpbScaler = new TPaintBox(panScalerDraw, "tpbScaler");
+    tpbScaler->setFixedSize(64, 64);
+    tpbScaler->SetPaintHandler([this](QPainter& painter) { PaintFrameDiagram(painter); });
+    btPoint1 = button(panScalerDraw, "btPoint1", strid::ButtonClick, "&Cliquer");
+    btPoint2 = button(panScalerDraw, "btPoint2", strid::ButtonClick, "&Cliquer");
+    btPoint3 = button(panScalerDraw, "btPoint3", strid::ButtonClick, "&Cliquer");
     cbUnit = new QComboBox(grpScale);
     NameComponent(cbUnit, "cbUnit", -1);
     lbDMS = label(grpScale, "lbDMS", -1, "");
     // The marks of the frame points: a click centres the view on the point.
-    const auto mark = [grpScale = grpScale](const char* name) {
-        auto* b = new QPushButton(grpScale->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                  QString(), grpScale);
+    const auto mark = [panScalerDraw = panScalerDraw](const char* name) {
+        auto* b = new QPushButton(panScalerDraw->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                  QString(), panScalerDraw);
         NameComponent(b, name, -1);
         b->setFlat(true);
         b->setCursor(Qt::PointingHandCursor);
@@ -151,15 +162,17 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     scale->addWidget(txScaleLen, 0, 1);
     scale->addWidget(cbUnit, 0, 2);
     scale->addWidget(lbDMS, 0, 3);
-    scale->addWidget(label(grpScale, "lbOrigin", strid::LabelOrigin, "Origine"), 1, 0);
-    scale->addWidget(btPoint1, 1, 1);
-    scale->addWidget(imOrigin, 1, 2);
-    scale->addWidget(label(grpScale, "lbXAxis", strid::LabelXAxis, "Axe X"), 2, 0);
-    scale->addWidget(btPoint2, 2, 1);
-    scale->addWidget(imX, 2, 2);
-    scale->addWidget(label(grpScale, "lbYAxis", strid::LabelYAxis, "Axe Y"), 3, 0);
-    scale->addWidget(btPoint3, 3, 1);
-    scale->addWidget(imY, 3, 2);
+    draw->addWidget(tpbScaler, 0, 0, 3, 1);
+    draw->addWidget(label(panScalerDraw, "lbOrigin", strid::LabelOrigin, "Origine"), 0, 1);
+    draw->addWidget(btPoint1, 0, 2);
+    draw->addWidget(imOrigin, 0, 3);
+    draw->addWidget(label(panScalerDraw, "lbXAxis", strid::LabelXAxis, "Axe X"), 1, 1);
+    draw->addWidget(btPoint2, 1, 2);
+    draw->addWidget(imX, 1, 3);
+    draw->addWidget(label(panScalerDraw, "lbYAxis", strid::LabelYAxis, "Axe Y"), 2, 1);
+    draw->addWidget(btPoint3, 2, 2);
+    draw->addWidget(imY, 2, 3);
+    scale->addWidget(panScalerDraw, 1, 0, 3, 4);
     btAuto = button(grpScale, "btAuto", -1, "Aut&o");
     btAssist = button(grpScale, "btAssist", strid::ButtonCompute, "&Calculer...");
     scale->addWidget(btAuto, 6, 0);
@@ -290,7 +303,38 @@ TScaler& TCalibrationPage::Shown() {
 }
 
 bool TCalibrationPage::IsCalibrationButton(const QObject* object) const {
-    return object && (object->parent() == grpScale || object->parent() == grpMatScaler);
+    return object && (object->parent() == panScalerDraw || object->parent() == grpMatScaler);
+}
+
+// A scratch calibration's frame drawn in the paint box: what the three buttons place.
+void TCalibrationPage::PaintFrameDiagram(QPainter& painter) {
+    TScaler scratch(TScaler::WithoutPlugin{});
+    const int width = tpbScaler->width();
+    const int height = tpbScaler->height();
+    scratch.frame[0] = TPixelPos{8, double(height - 12)};
+    scratch.frame[1] = TPixelPos{double(width - 10), double(height - 12)};
+    scratch.frame[2] = TPixelPos{8, 8};
+    painter.setFont(main_.MapView()->PaintBox()->font());
+    scratch.DrawCalibration(painter);
+}
+
+void TCalibrationPage::Follow() {
+    TScaler& doc = main_.Document().Scaler;
+    const bool editing = doc.editing && doc.editCopy;
+    Refresh(editing ? doc.editCopy.get() : nullptr);
+    if (editing) EnableApply();
+}
+
+void TCalibrationPage::EnableApply() {
+    btApply->setEnabled(true);
+    btCancel->setEnabled(true);
+}
+
+// The fields apply when they are left; a change of document or page must not lose them.
+void TCalibrationPage::CommitEdits() {
+    if (updating_) return;
+    for (QLineEdit* e : {txUTM, txScaleLen, txMapX, txMapY, txCalX, txCalY, txDegree})
+        if (e->isModified() && e->isEnabled()) OnScalerInputChange(e);
 }
 
 void TCalibrationPage::StartCapture(QPushButton* button) {
@@ -609,6 +653,7 @@ void TCalibrationPage::Apply() {
 }
 
 void TCalibrationPage::Cancel() {
+    CloseAxisFrameTool();
     main_.Document().Scaler.editing = false;
     Refresh();
     main_.InvalidateMap();

@@ -12,10 +12,12 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPainter;
 class QPushButton;
 class QRadioButton;
 class TfrmAutoScale;
 class TfrmMain;
+class TPaintBox;
 class TScaler;
 class TUpDown;
 struct TPixelPos;
@@ -27,6 +29,12 @@ public:
 
     // Fills the page from the calibration given, or from the document's.
     void Refresh(TScaler* scaler = nullptr);
+    // Fills the page from what is edited: the edit copy, with Apply and Cancel enabled, while editing.
+    void Follow();
+    // After the axis-frame window changed the edit copy.
+    void EnableApply();
+    // The fields typed and not yet left go into the edit copy.
+    void CommitEdits();
     // The buttons whose clicks on the map place frame points or calibration points.
     bool IsCalibrationButton(const QObject* object) const;
     // A click captured for one of those buttons, in picture pixels.
@@ -56,6 +64,8 @@ public:
     QComboBox* cbUnit;
     QLabel* lbDMS;
     QPushButton* btCal;
+    QWidget* panScalerDraw;
+    TPaintBox* tpbScaler;
     QPushButton* imOrigin;
     QPushButton* imX;
     QPushButton* imY;
@@ -93,6 +103,7 @@ public:
     QPushButton* btCancel;
 
 private:
+    void PaintFrameDiagram(QPainter& painter);
     TScaler& Shown(); // the edit copy while editing, else the document's calibration
     void RefreshCalStatus(TScaler& s);
     void ShowCalPoint(TScaler& s);

@@ -239,11 +239,7 @@ void TfrmMain::BuildLayout() {
     scrollScaler->setWidgetResizable(true);
     scrollScaler->setWidget(calibrationPage);
     (new QVBoxLayout(tabMain->widget(3)))->addWidget(scrollScaler);
-    Connect(tabMain, &QTabWidget::currentChanged, [this] {
-        CancelCaptureMode();
-        GetOptions().ScalerPageActive = tabMain->currentWidget()->objectName() == QLatin1String("tabScale");
-        InvalidateMap();
-    });
+    Connect(tabMain, &QTabWidget::currentChanged, [this] { PageChanged(); });
     rightLayout->addWidget(tabMain);
 
     auto* panZoom = new QWidget(panRight);

@@ -10,6 +10,7 @@
 #include "route/symbol_images.h"
 #include "ui/save_as_proposal.h"
 #include "ui/wheel_steps.h"
+#include "ui/windows/current_changes.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -226,6 +227,19 @@ public:
     TfrmRTPosition* LivePositionWindow() const;
     // The live-position window's format list follows the balise page's while it is shown.
     void RefreshLiveFormats();
+    // ---- The current objects and the page (main_window_current.cpp) ----
+    // Pages and windows listen here; every change of current object goes through it.
+    TCurrentChanges& CurrentChanges() { return currentChanges; }
+    // Every page and window commits what the user typed; false when one refused.
+    bool CommitEdits();
+    // Every page and window follows the change (TCurrentChange bits).
+    void FollowChange(unsigned what);
+    // The releve becomes current and the releves page shows it.
+    bool SelectReleve(int index);
+    // Balises selected as the balises page selects them (Shift and Ctrl rules); null clears.
+    bool SelectBalise(const TWayPoint* balise, Qt::KeyboardModifiers modifiers);
+    // The page of that name becomes the open one.
+    bool ShowPage(const char* name);
 
 protected:
     // After every command and event: a map plug-in that failed meanwhile (already
@@ -370,5 +384,8 @@ private:
     TfrmRTPosition* frmRTPosition = nullptr;
     TWayPoint viewCentrePoint; // the middle of the view the last time the map search needed it
     bool viewCentreComputed = false;
+    TCurrentChanges currentChanges;
+    void ListenToCurrentChanges();
+    void PageChanged();
     friend class TMainWindowLiveHost;
 };

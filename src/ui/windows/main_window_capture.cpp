@@ -6,6 +6,7 @@
 #include "foundation/pixel.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/util_guards.h"
 #include "foundation/util_text.h"
 #include "foundation/windows/dialog_base.h"
 #include "route/undo.h"
@@ -29,9 +30,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -82,11 +85,7 @@ void TfrmMain::ApplyMapClick(const QPoint& view, const TPos& pos, const TAltitud
         }
     } else if (target == panel.btInsert || target == panel.btAdd) {
         const bool insert = target == panel.btInsert;
-        for (QLineEdit* e : {panel.txZ, panel.txX, panel.txY})
-            if (e->isModified()) {
-                panel.OnInputChange(panel.txZ);
-                break;
-            }
+        panel.CommitEdits();
         PushUndo(*route, LoadStr(insert ? strid::UndoPointInsertion : strid::UndoPointCreation));
         if (insert && !route->Points.empty() && route->Current != route->Points.end()) {
             // A section that started at the current point now starts at the new one.
@@ -96,10 +95,9 @@ void TfrmMain::ApplyMapClick(const QPoint& view, const TPos& pos, const TAltitud
         } else {
             route->AddPoint(pos, altitude, interp, false, "", "");
         }
-        route->ComputeDistances();
         LayoutMapView();
-        InvalidateMap();
-        RefreshPointPanel();
+        // The new point is current: the panel, the lengths and durations show it at once.
+        PointsChanged(true);
         SetCaptureMode(target);
         return;
     } else if (baliseCapture && (target->objectName() == QLatin1String("btBaliseClic") ||
@@ -133,14 +131,16 @@ void TfrmMain::EnablePointCommands() {
         rdgApres->setEnabled(points || !doc.Releves.empty() || doc.HasBalises());
 }
 
+// While the calibration is edited the page keeps showing the edit copy.
 void TfrmMain::RefreshScalerPage() {
-    if (calibrationPage) calibrationPage->Refresh();
+    if (calibrationPage) calibrationPage->Follow();
 }
 
 void TfrmMain::mnuSelectAllClick() {
-    rubberBand.reset();
-    SelectInRubberBand(true);
-    RefreshPointPanel();
+    currentChanges.Change(ccPoint, [this] {
+        rubberBand.reset();
+        SelectInRubberBand(true);
+    });
 }
 
 // The check marks are the options: a checkable item has already toggled itself.
@@ -231,14 +231,46 @@ void TfrmMain::SetToolWindowOpeners(std::function<void()> notes, std::function<v
 
 // ---- Keys ----
 
+namespace {
+
+bool probing = false; // the probe below passes the window's own filter untouched
+
+// Whether the focused text field uses the key itself (characters, Ctrl+A, Ctrl+C,
+// Ctrl+V, Ctrl+Z, Delete, Home, End, Ctrl+arrows...): asked as Qt asks it before a
+// shortcut runs, with a shortcut-override event.
+bool TextFieldTakes(QWidget* focus, const QKeyEvent& key) {
+    const bool text =
+        (qobject_cast<QLineEdit*>(focus) && !static_cast<QLineEdit*>(focus)->isReadOnly()) ||
+        (qobject_cast<QPlainTextEdit*>(focus) && !static_cast<QPlainTextEdit*>(focus)->isReadOnly()) ||
+        (qobject_cast<QTextEdit*>(focus) && !static_cast<QTextEdit*>(focus)->isReadOnly());
+    if (!text) return false;
+    QKeyEvent probe(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.nativeScanCode(),
+                    key.nativeVirtualKey(), key.nativeModifiers(), key.text(), key.isAutoRepeat(),
+                    key.count());
+    probe.ignore();
+    const qorUtil::TBoolSaver guard(probing, true);
+    QCoreApplication::sendEvent(focus, &probe);
+    return probe.isAccepted();
+}
+
+} // namespace
+
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
+    if (probing || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+        return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     // Once per key: at the focused control (or the window when none has the focus),
     // not again as the key travels up to the parents.
     if (!widget || widget->window() != this) return false;
     if (widget != QApplication::focusWidget() && widget != this) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    // Keys belong to the focused text field: the window's keys and menu shortcuts act
+    // only on keys it does not use.
+    if (widget != this && TextFieldTakes(widget, *key)) {
+        if (event->type() == QEvent::ShortcutOverride) key->accept();
+        return false;
+    }
+    if (event->type() == QEvent::ShortcutOverride) return false;
     bool consumed = false;
     Guarded([&] { consumed = FormKeyDown(key->key(), key->modifiers()); });
     return consumed;

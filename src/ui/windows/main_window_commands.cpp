@@ -24,6 +24,7 @@
 #include "ui/recent_caption.h"
 #include "ui/save_as_proposal.h"
 #include "ui/windows/deniv_opener.h"
+#include "ui/windows/calibration_page.h"
 #include "ui/windows/option_windows_openers.h"
 #include "ui/windows/window_progress.h"
 
@@ -81,8 +82,23 @@ std::string DocumentFilter() {
 
 } // namespace
 
-// Without the document writer nothing could be saved, so nothing is asked.
+// What was typed is committed first, so that the question knows of it. Unapplied
+// calibration changes are offered first. Without the document writer nothing could
+// be saved, so the save question is not asked.
 bool TfrmMain::AskSaveChanges() {
+    if (!CommitEdits()) return true;
+    if (calibrationPage && calibrationPage->btApply->isEnabled()) {
+        switch (platform::Ui().Ask(platform::ApplicationTitle(), LoadStr(strid::AskApplyScaleChanges),
+                                   platform::MessageIcon::Question, platform::Buttons::YesNoCancel)) {
+        case platform::Answer::Yes:
+            calibrationPage->Apply();
+            break;
+        case platform::Answer::No:
+            break;
+        default:
+            return true;
+        }
+    }
     if (!route->Modified || !documentFiles.write) return false;
     const std::string question =
         qorUtil::FormatC(LoadStr(strid::SaveChangesQuestion).c_str(), route->Name.c_str());
@@ -105,10 +121,8 @@ void TfrmMain::RefreshAfterDocumentChange() {
     EnsureCurrentPointVisible();
     InvalidateMap();
     CancelCaptureMode();
-    RefreshPointPanel();
-    RefreshScalerPage();
-    RefreshEditingPages();
-    DenivWindowRefresh();
+    // Every page and window follows: point panel, calibration page, releves, balises, information.
+    FollowChange(ccDocument);
 }
 
 void TfrmMain::NewDocument() {
@@ -120,22 +134,16 @@ void TfrmMain::NewDocument() {
     route->Scaler.zoom = zoom;
     savedCalibration.reset();
     LoadMapPicture();
-    InvalidateMap();
-    RefreshZoomControls();
-    UpdateCaption();
-    DocumentWindowsFollow(*this);
-    RefreshEditingPages();
+    RefreshAfterDocumentChange();
 }
 
+// Calibration changes the user chose not to apply go with the old document.
 void TfrmMain::NewKeepMap() {
     if (AskSaveChanges()) return;
+    if (route->Scaler.editing) calibrationPage->Cancel();
     undo->Clear();
     route->Clear();
-    DocumentWindowsFollow(*this);
-    RefreshEditingPages();
-    UpdateCaption();
-    RefreshZoomControls();
-    InvalidateMap();
+    RefreshAfterDocumentChange();
 }
 
 void TfrmMain::OpenCommand(QAction* sender) {

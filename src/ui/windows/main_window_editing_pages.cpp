@@ -39,6 +39,9 @@ void TfrmMain::BuildEditingPages() {
     host.centerOn = [this](int x, int y) { CenterOn(x, y); };
     host.ensureVisible = [this](int x, int y) { EnsureVisible(x, y); };
     host.armPick = [this](QWidget* button) { SetCaptureMode(button); };
+    host.change = [this](unsigned what, const std::function<void()>& apply) {
+        return currentChanges.Change(what, apply);
+    };
 
     QWidget* tabBalises = pageOf("tabBalises");
     host.activate = [this, tabBalises] { tabMain->setCurrentWidget(tabBalises); };
@@ -86,17 +89,14 @@ void TfrmMain::BuildEditingPages() {
             balisePage->PositionPicked(pos);
     };
     relevePicked = [this](const TPos& pos) { ReleveDialogPicked(pos); };
+    ListenToCurrentChanges();
     SetToolWindowOpeners([this] { ShowNotesWindow(*this); }, [this] { mnuDenivClick(*this); },
                          [this] { ShowSlopeSpeeds(*this); }, [this] { ShowPointNotesWindow(*this); });
 }
 
+// Every page and window follows the document as a whole.
 void TfrmMain::RefreshEditingPages() {
-    ++documentRevision;
-    EnablePointCommands();
-    if (balisePage) balisePage->RefreshBaliseTree();
-    if (relevePage) relevePage->RefreshReleveList();
-    RefreshRouteInfo();
-    RefreshLiveFormats();
+    FollowChange(ccDocument);
 }
 
 void TfrmMain::RefreshRouteInfo() {
@@ -108,13 +108,13 @@ void TfrmMain::RefreshRouteInfo() {
 // every view that shows them follows at once.
 void TfrmMain::PointsChanged(bool distances) {
     if (distances) route->ComputeDistances();
-    ++documentRevision;
     InvalidateMap();
-    RefreshPointPanel();
-    RefreshRouteInfo();
+    FollowChange(ccPoint | ccFigures);
 }
 
+// Each command first commits what was typed for the points it changes.
 void TfrmMain::DeleteSelectedPoints() {
+    if (!CommitEdits()) return;
     undo->Push(*route, LoadStr(strid::UndoDeletePoint));
     if (route->DeleteSelected()) {
         PointsChanged(false);
@@ -123,6 +123,7 @@ void TfrmMain::DeleteSelectedPoints() {
 }
 
 void TfrmMain::DeleteAllPoints() {
+    if (!CommitEdits()) return;
     if (platform::Ui().Ask(platform::ApplicationTitle(), LoadStr(strid::ConfirmDeleteAllPoints),
                            platform::MessageIcon::Question,
                            platform::Buttons::YesNo) != platform::Answer::Yes)
@@ -135,12 +136,14 @@ void TfrmMain::DeleteAllPoints() {
 }
 
 void TfrmMain::ReverseRoute() {
+    if (!CommitEdits()) return;
     undo->Push(*route, LoadStr(strid::UndoReverseRoute));
     route->Reverse();
     PointsChanged(false);
 }
 
 void TfrmMain::ChangeStartPoint() {
+    if (!CommitEdits()) return;
     if (route->Current == route->Points.end() || route->Current == route->Points.begin()) return;
     undo->Push(*route, LoadStr(strid::UndoChangeStartPoint));
     route->ChangeStartPoint();
@@ -148,17 +151,20 @@ void TfrmMain::ChangeStartPoint() {
 }
 
 void TfrmMain::MergeSections() {
+    if (!CommitEdits()) return;
     undo->Push(*route, LoadStr(strid::UndoMergeSections));
     route->ClearSectionStarts();
     PointsChanged(true);
 }
 
 void TfrmMain::SmoothAltitudes(int window) {
+    if (!CommitEdits()) return;
     undo->Push(*route, LoadStr(strid::UndoSmoothAltitudes));
     if (route->SmoothAltitudes(window)) PointsChanged(true);
 }
 
 void TfrmMain::DeletePointNames() {
+    if (!CommitEdits()) return;
     bool pushed = false;
     for (TWayPoint& p : route->Points) {
         if (p.Name.empty()) continue;
@@ -168,15 +174,15 @@ void TfrmMain::DeletePointNames() {
         }
         p.Name.clear();
     }
-    if (pushed) InvalidateMap();
+    if (pushed) PointsChanged(false);
 }
 
 void TfrmMain::ReleveManuelCommand() {
     if (!frmReleve) {
         frmReleve = new TfrmReleve(this);
-        frmReleve->releveAdded = [this](int previous) {
+        frmReleve->releveAdded = [this](int) {
             relevePage->RefreshReleveList();
-            relevePage->SelectReleve(route->CurrentReleve, previous);
+            FollowChange(ccReleve);
         };
         frmReleve->save = [this] { SaveCommand(); };
         frmReleve->pickRequested = [this] { SetCaptureMode(frmReleve->btPointClic); };

@@ -1,6 +1,8 @@
 #include "ui/windows/main_window_link.h"
 
+#include "calibration/scaler.h"
 #include "foundation/pixel.h"
+#include "ui/windows/calibration_page.h"
 #include "ui/windows/deniv_opener.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_view.h"
@@ -40,20 +42,26 @@ void TMainWindowLink::InvalidateRects(const std::vector<TRect>& rects) {
     window_.InvalidateRects(rects);
 }
 
-// The window has no calibration page yet: no control shows a calibration.
-void TMainWindowLink::RefreshScalerPage(const TScaler*) {}
+// The calibrations the page edits are the document's and its edit copy; any other
+// one (none is handed today) shows the document's.
+void TMainWindowLink::RefreshScalerPage(const TScaler* scaler) {
+    if (!window_.HasDocument()) return;
+    TScaler& document = window_.Document().Scaler;
+    TScaler* edit = document.editCopy.get();
+    window_.CalibrationPage().Refresh(scaler && scaler == edit ? edit : nullptr);
+}
 
-// The window has no calibration page yet: there is no Apply button to enable.
-void TMainWindowLink::EnableCalibrationApply() {}
+void TMainWindowLink::EnableCalibrationApply() {
+    if (window_.HasDocument()) window_.CalibrationPage().EnableApply();
+}
 
+// The elevation window's pick goes through the window's one place, as a map pick does.
 void TMainWindowLink::SetCurrentPoint(int index) {
     if (!window_.HasDocument()) return;
     TRoute& document = window_.Document();
     if (index < 0 || index >= static_cast<int>(document.Points.size())) return;
-    document.SetCurrent(std::next(document.Points.begin(), index));
+    window_.SetCurrentPoint(std::next(document.Points.begin(), index));
     window_.EnsureVisible(ToPixel(document.Current->Screen.x), ToPixel(document.Current->Screen.y));
-    window_.InvalidateMap();
-    DenivWindowUpdateMarker();
 }
 
 void TMainWindowLink::RefreshDenivWindow() {

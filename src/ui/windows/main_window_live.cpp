@@ -6,7 +6,6 @@
 #include "ui/date_text.h"
 #include "ui/speed_units.h"
 #include "ui/windows/balise_page.h"
-#include "ui/windows/deniv_opener.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/measure_canvas.h"
@@ -44,12 +43,7 @@ public:
         window_.RefreshScalerPage();
         if (window_.BalisePage()) window_.BalisePage()->RefreshBaliseTree();
     }
-    void PointsChanged() override {
-        ++window_.documentRevision;
-        window_.RefreshPointPanel();
-        window_.RefreshRouteInfo();
-        DenivWindowRefresh();
-    }
+    void PointsChanged() override { window_.FollowChange(ccPoint | ccFigures); }
     void PositionMoved() override {
         if (window_.BalisePage()) window_.BalisePage()->LivePositionMoved();
     }

@@ -114,32 +114,22 @@ void TfrmMain::tpbMainMouseDown(QMouseEvent* event) {
 
     const mapMouse::TPressDecision d = mapMouse::DecidePress(in);
     if (d.selectReleve) {
-        route->SetCurrentReleve(releve);
-        tabMain->setCurrentWidget(tabMain->findChild<QWidget*>(QStringLiteral("tabReleve")));
-        InvalidateMap();
+        SelectReleve(releve);
         return;
     }
-    if (d.showCalMark) {
-        tabMain->setCurrentWidget(tabMain->findChild<QWidget*>(QStringLiteral("tabScale")));
-        calibrationPage->SelectCalPoint(calMark);
-    }
-    if (d.selectMobile) route->SelectMobile(mobile);
-    if (d.selectMobile) MobilesWindowSelect(*this, mobile);
-    QWidget* tabRoute = tabMain->findChild<QWidget*>(QStringLiteral("tabRoute"));
+    if (d.showCalMark && ShowPage("tabScale")) calibrationPage->SelectCalPoint(calMark);
+    if (d.selectMobile && currentChanges.Change(ccMobile, [&] { route->SelectMobile(mobile); }))
+        MobilesWindowSelect(*this, mobile);
     if (d.drag == mapMouse::TDragKind::Label) {
         dragKind = 2;
         dragLabelPoint = label;
         dragOrigin = at;
         dragStarted = dragging = false;
     }
-    if (d.showRoutePage) tabMain->setCurrentWidget(tabRoute);
+    if (d.showRoutePage) ShowPage("tabRoute");
     if (d.selectBalise) {
-        if (!in.ctrl && !in.shift)
-            for (TBaliseSet& set : route->BaliseSets)
-                for (TWayPoint& b : set.Points)
-                    b.Selected = false;
-        balise->Selected = in.ctrl ? !balise->Selected : true;
-        InvalidateMap();
+        // The balises page's rules: Ctrl flips, Shift extends the range in the tree's order.
+        SelectBalise(balise, mods & (Qt::ShiftModifier | Qt::ControlModifier));
         if (doubleClicked && openPointNotes) openPointNotes();
         if (route->HasSelectedBalise()) {
             dragKind = 1;
@@ -185,12 +175,7 @@ void TfrmMain::tpbMainMouseDown(QMouseEvent* event) {
         SetCurrentPoint(route->Current);
         RefreshPointPanel();
     }
-    if (d.clearBalises && route->HasSelectedBalise()) {
-        for (TBaliseSet& set : route->BaliseSets)
-            for (TWayPoint& b : set.Points)
-                b.Selected = false;
-        InvalidateMap();
-    }
+    if (d.clearBalises && route->HasSelectedBalise()) SelectBalise(nullptr, Qt::NoModifier);
     if (d.consumeDoubleClick) doubleClicked = false;
 }
 
@@ -418,18 +403,6 @@ void TfrmMain::SelectInRubberBand(bool addOnly) {
     std::vector<TRect> rects;
     route->SelectInRect(addOnly, rubberBand ? &*rubberBand : nullptr, &rects, nullptr);
     InvalidateRects(rects);
-    InvalidateMap();
-}
-
-void TfrmMain::SetCurrentPoint(TRoute::iterator point) {
-    if (point == route->Points.end()) return;
-    route->SetCurrent(point);
-    InvalidateMap();
-}
-
-void TfrmMain::ToggleSelection(TRoute::iterator point) {
-    if (point == route->Points.end()) return;
-    point->Selected = !point->Selected;
     InvalidateMap();
 }
 

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -117,11 +118,42 @@ void DocumentWindowsFollow(TfrmMain& main) {
     MobilesFollowDocument(main);
 }
 
+namespace {
+
+// The balise of the balises page's chosen node while that page is open.
+TWayPoint* NotesBalise(TfrmMain& main) {
+    const TBalisePage* page = main.BalisePage();
+    if (!page || main.Pages()->currentWidget()->objectName() != QLatin1String("tabBalises")) return nullptr;
+    const QTreeWidgetItem* item = page->Tree()->currentItem();
+    const int set = page->ItemSet(item);
+    const int balise = page->ItemBalise(item);
+    if (balise < 0) return nullptr;
+    return &main.Document().BaliseSets[std::size_t(set)].Points[std::size_t(balise)];
+}
+
+} // namespace
+
 void ShowPointNotesWindow(TfrmMain& main) {
     if (!main.HasDocument()) return;
     TfrmPointNotes* notes = Made<TfrmPointNotes>(main);
     notes->SetDocument(&main.Document(), &main.Undo());
-    if (!notes->PointChanged) notes->PointChanged = [&main] { main.InvalidateMap(); };
+    if (!notes->PointChanged) {
+        notes->PointChanged = [&main] { main.InvalidateMap(); };
+        notes->SelectedBalise = [&main] { return NotesBalise(main); };
+        // Balises of files are never written to.
+        notes->BaliseEditable = [&main] {
+            const TBalisePage* page = main.BalisePage();
+            const int set = page ? page->ItemSet(page->Tree()->currentItem()) : -1;
+            return set >= 0 && main.Document().BaliseSets[std::size_t(set)].FileName.empty();
+        };
+        // The typed notes go to their point before any current object changes; the
+        // window then shows the new one (RefreshPointNotesWindow).
+        main.CurrentChanges().Listen(notes, {[notes] {
+                                                 notes->CommitNotes();
+                                                 return true;
+                                             },
+                                             nullptr});
+    }
     if (notes->isVisible()) {
         // Shown already: the focus goes between it and the main window.
         if (notes->isActiveWindow())
@@ -189,6 +221,7 @@ void ShowSlopeSpeeds(TfrmMain& main) {
     if (dialog->FDurationsChanged) {
         main.Document().StatsDirty = true;
         main.InvalidateMap();
+        main.FollowChange(ccFigures); // the durations shown follow the new profile
     }
 }
 
@@ -201,7 +234,10 @@ void ShowPalettes(TfrmMain& main) {
         dialog->AddPalette(GetAltitudePalette(), LoadStr(strid::PaletteNameAltitudes));
         dialog->AddPalette(GetSpeedPalette(), LoadStr(strid::PaletteNameRelativeSpeeds));
     }
-    if (dialog->exec() == QDialog::Accepted) main.InvalidateMap();
+    if (dialog->exec() == QDialog::Accepted) {
+        main.InvalidateMap();
+        main.FollowChange(ccFigures);
+    }
 }
 
 void ShowReleveColors(TfrmMain& main) {

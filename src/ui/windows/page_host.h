@@ -20,4 +20,8 @@ struct TPageHost {
     // Arms the map view's pick mode for a button; the window's pick handling then
     // calls the page back with the clicked position. Unset: the buttons stay disabled.
     std::function<void(QWidget* button)> armPick;
+    // The one way a current object changes (TCurrentChanges of the main window):
+    // every page commits, the change runs, every page follows; false when refused.
+    // Unset: the change runs alone.
+    std::function<bool(unsigned what, const std::function<void()>& apply)> change;
 };

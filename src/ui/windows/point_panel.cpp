@@ -21,6 +21,7 @@
 #include <QPushButton>
 
 #include <charconv>
+#include <string_view>
 
 namespace {
 
@@ -32,6 +33,25 @@ bool ReadsAsNumber(const std::string& text) {
     double value = 0.0;
     const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
     return result.ec == std::errc();
+}
+
+// A control disabled while it has the focus leaves the focus with the window, not
+// with the next field, where the next key would be typed unasked.
+void Enable(QWidget* control, bool enabled) {
+    if (!enabled && control->hasFocus()) control->clearFocus();
+    control->setEnabled(enabled);
+}
+
+// Whether the whole text is one number (blanks around it allowed): "4685436+" is not.
+bool ReadsWholly(const std::string& text) {
+    std::size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos) return false;
+    if (text[i] == '+') ++i;
+    double value = 0.0;
+    const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    if (result.ec != std::errc()) return false;
+    const std::string_view rest(result.ptr, static_cast<std::size_t>(text.data() + text.size() - result.ptr));
+    return rest.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 } // namespace
@@ -137,15 +157,15 @@ void TPointPanel::Refresh() {
     const bool single = n == 1;
     const bool first = has && doc.Current == doc.Points.begin();
     for (QWidget* w : std::initializer_list<QWidget*>{txZ, btInsert, btSuppr, btPointClic})
-        w->setEnabled(has);
+        Enable(w, has);
     for (QWidget* w :
          std::initializer_list<QWidget*>{chkInter, txNom, cbPointSymbols, panPointColor, chkDefaultColor})
-        w->setEnabled(n >= 1);
-    chkStart->setEnabled(n >= 1 && !first);
-    txX->setEnabled(has && single);
-    txY->setEnabled(has && single);
-    btLeft->setEnabled(has && doc.Current != doc.Points.begin());
-    btRight->setEnabled(has && std::next(doc.Current) != doc.Points.end());
+        Enable(w, n >= 1);
+    Enable(chkStart, n >= 1 && !first);
+    Enable(txX, has && single);
+    Enable(txY, has && single);
+    Enable(btLeft, has && doc.Current != doc.Points.begin());
+    Enable(btRight, has && std::next(doc.Current) != doc.Points.end());
     // A box the selected points disagree on is grayed.
     const auto tick = [](QCheckBox* box, bool agree, bool checked) {
         box->setTristate(!agree);
@@ -162,15 +182,15 @@ void TPointPanel::Refresh() {
             txY->setText(QString::fromStdString(y));
             // A point that opens a section has no incoming segment to colour.
             if (values.SectionStart || first) {
-                chkDefaultColor->setEnabled(false);
-                panPointColor->setEnabled(false);
+                Enable(chkDefaultColor, false);
+                Enable(panPointColor, false);
             }
         } else {
             txX->clear();
             txY->clear();
         }
         tick(chkInter, same.Interp, values.Interp);
-        txZ->setEnabled(chkInter->checkState() != Qt::Checked);
+        Enable(txZ, chkInter->checkState() != Qt::Checked);
         txZ->setText(float(same.Altitude) > 0.0f ? QString::fromStdString(values.Altitude.Text())
                                                  : QString());
         tick(chkStart, same.SectionStart, values.SectionStart);
@@ -194,6 +214,21 @@ void TPointPanel::Refresh() {
     for (QLineEdit* e : {txX, txY, txZ, txNom})
         e->setModified(false);
     updating_ = saved;
+}
+
+// Run before the current point, the selection, the page or the document changes.
+void TPointPanel::CommitEdits() {
+    if (updating_) return;
+    const bool position = txX->isModified() || txY->isModified();
+    const bool altitude = txZ->isModified();
+    // Applying the position refills the panel: the typed altitude is put back first.
+    const QString z = txZ->text();
+    if (position) OnInputChange(txY);
+    if (altitude) {
+        txZ->setText(z);
+        txZ->setModified(true);
+        OnInputChange(txZ);
+    }
 }
 
 void TPointPanel::FillSymbols(std::int8_t symbolSet) {
@@ -247,7 +282,10 @@ bool TPointPanel::ApplyPointPanel(QWidget* sender) {
     if (position) {
         const std::string x = txX->text().toStdString();
         const std::string y = txY->text().toStdString();
-        if (!ReadsAsNumber(x) || !ReadsAsNumber(y)) {
+        // Degrees carry their signs and letters; metres and miles are plain numbers.
+        const bool degrees = TPos::GetDisplayMode(&doc.Current->Pos) == PosDisplayDegrees;
+        const auto reads = degrees ? ReadsAsNumber : ReadsWholly;
+        if (!reads(x) || !reads(y)) {
             main_.SetStatusText(LoadStr(strid::BadInputFormat));
             return false;
         }
@@ -257,7 +295,8 @@ bool TPointPanel::ApplyPointPanel(QWidget* sender) {
     // An altitude that does not read is refused, not taken as 0 for every selected point.
     TAltitude altitude;
     const bool altitudeGiven = sender == txZ && !txZ->text().isEmpty();
-    if (altitudeGiven && altitude.SetText(txZ->text().toStdString()) != 1) {
+    if (altitudeGiven &&
+        (!ReadsWholly(txZ->text().toStdString()) || altitude.SetText(txZ->text().toStdString()) != 1)) {
         main_.SetStatusText(LoadStr(strid::BadInputFormat));
         return false;
     }

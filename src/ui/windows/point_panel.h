@@ -26,6 +26,9 @@ public:
     // Applies the edit of one control to the selected points; false when nothing
     // changed or the text was refused (the status line then says why).
     bool OnInputChange(QWidget* sender);
+    // Applies a position or an altitude typed and not yet applied (the fields
+    // apply when they are left, and the map never takes the focus).
+    void CommitEdits();
     // A position captured on the map for the current point.
     void SetPosition(const TPos& pos);
     // The symbol list: no symbol, then the codes of the receiver's symbol set.

@@ -12,6 +12,7 @@
 #include "route/undo.h"
 #include "ui/date_text.h"
 #include "ui/releve_input.h"
+#include "ui/windows/current_changes.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -185,11 +186,28 @@ void TRelevePage::RefreshReleveDetail() {
 void TRelevePage::SelectReleve(int index, int previous) {
     TRoute& doc = Doc();
     if (previous == -2) previous = doc.CurrentReleve;
-    if (host.activate) host.activate();
-    if (previous != index) {
+    if (previous == index) {
+        if (host.activate) host.activate();
+        ShowCurrentReleve();
+        return;
+    }
+    const auto apply = [&] {
         doc.SetCurrentReleve(index);
         if (host.invalidateMap) host.invalidateMap();
-        RefreshReleveDetail();
+    };
+    if (!host.change) {
+        apply();
+        FollowCurrentReleve();
+    } else if (!host.change(ccReleve, apply)) {
+        FollowCurrentReleve(); // refused: the list shows the current releve again
+    }
+}
+
+void TRelevePage::FollowCurrentReleve() {
+    TRoute& doc = Doc();
+    if (host.activate) host.activate();
+    RefreshReleveDetail();
+    {
         const qorUtil::TBoolSaver guard(updating, true);
         if (QTreeWidgetItem* row = lvReleves->topLevelItem(doc.CurrentReleve)) {
             lvReleves->setCurrentItem(row);
@@ -197,6 +215,16 @@ void TRelevePage::SelectReleve(int index, int previous) {
         }
     }
     ShowCurrentReleve();
+}
+
+void TRelevePage::CommitEdits() {
+    if (updating) return;
+    if (txReleveComment->isModified()) {
+        CommentExit();
+        txReleveComment->setModified(false);
+    }
+    if (txReleveAzimut->isModified()) AzimuthOrDistanceExit(false);
+    if (txReleveDistance->isModified()) AzimuthOrDistanceExit(true);
 }
 
 void TRelevePage::ShowCurrentReleve() {

@@ -24,9 +24,13 @@ public:
 
     void RefreshReleveList();
     void RefreshReleveDetail();
-    // previous -2: the current index.
+    // previous -2: the current index. The change goes through the window's one place.
     void SelectReleve(int index, int previous);
+    // The current releve changed: the page opens on it, with its row and detail.
+    void FollowCurrentReleve();
     void ShowCurrentReleve();
+    // Comment, azimuth or distance typed and not yet applied go to the current releve.
+    void CommitEdits();
     void DeleteCurrentReleve();
     // The edits left: applied when they were changed.
     void CommentExit();

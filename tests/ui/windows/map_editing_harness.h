@@ -29,6 +29,41 @@ struct MapEditingHarness : Harness {
         QApplication::processEvents();
     }
 
+    // A 600 x 400 picture at one metre per pixel, its bottom-left corner at
+    // (440000, 4830000) in UTM zone 31, with points of altitude 1234 at the pixels
+    // given, the first one current, and no undo entry.
+    void ShowCalibratedRoute(std::initializer_list<QPoint> points) {
+        QImage picture(600, 400, QImage::Format_RGB32);
+        picture.fill(qRgb(230, 225, 200));
+        ShowPicture("plain.png", picture);
+        TScaler& s = window->Document().Scaler;
+        s.frame[0] = TPixelPos{0, 400};
+        s.frame[1] = TPixelPos{600, 400};
+        s.frame[2] = TPixelPos{0, -200}; // both axes stand for 600 m
+        s.origin.gridType = GridUTM;
+        s.origin.x = 440000;
+        s.origin.y = 4830000;
+        s.zone = 31;
+        s.axisLength.angular = false;
+        s.axisLength.distance = TDistance(600, duMeters);
+        s.Recalculate();
+        for (const QPoint p : points)
+            window->Document().AddPoint(MapAt(p), TAltitude(1234.0f), false, false, "", "");
+        window->Document().RecalcScreen();
+        window->Document().SetCurrent(window->Document().Points.begin());
+        window->RefreshPointPanel();
+        window->RefreshScalerPage();
+        window->Undo().Clear(); // the picture's own entry
+        QApplication::processEvents();
+    }
+
+    static TPos MapAt(QPoint pixel) {
+        TPos pos;
+        pos.x = 440000 + pixel.x();
+        pos.y = 4830000 + 400 - pixel.y();
+        return pos;
+    }
+
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
                Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QMouseEvent event(type, QPointF(at), QPointF(Box()->mapToGlobal(at)), button, held, mods);

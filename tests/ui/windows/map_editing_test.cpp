@@ -25,37 +25,7 @@ namespace {
 // A 600 x 400 picture at one metre per pixel, its bottom-left corner at
 // (440000, 4830000) in UTM zone 31, with points at the pixels given.
 struct MapEditing : ::testing::Test, MapEditingHarness {
-    void SetUp() override {
-        QImage picture(600, 400, QImage::Format_RGB32);
-        picture.fill(qRgb(230, 225, 200));
-        ShowPicture("plain.png", picture);
-        TScaler& s = window->Document().Scaler;
-        s.frame[0] = TPixelPos{0, 400};
-        s.frame[1] = TPixelPos{600, 400};
-        s.frame[2] = TPixelPos{0, -200}; // both axes stand for 600 m
-        s.origin.gridType = GridUTM;
-        s.origin.x = 440000;
-        s.origin.y = 4830000;
-        s.zone = 31;
-        s.axisLength.angular = false;
-        s.axisLength.distance = TDistance(600, duMeters);
-        s.Recalculate();
-        for (const QPoint p : kPoints)
-            window->Document().AddPoint(MapAt(p), TAltitude(1234.0f), false, false, "", "");
-        window->Document().RecalcScreen();
-        window->Document().SetCurrent(window->Document().Points.begin());
-        window->RefreshPointPanel();
-        window->RefreshScalerPage();
-        window->Undo().Clear(); // the picture's own entry
-        QApplication::processEvents();
-    }
-
-    static TPos MapAt(QPoint pixel) {
-        TPos pos;
-        pos.x = 440000 + pixel.x();
-        pos.y = 4830000 + 400 - pixel.y();
-        return pos;
-    }
+    void SetUp() override { ShowCalibratedRoute({kPoints[0], kPoints[1], kPoints[2]}); }
 
     std::vector<TWayPoint> Points() {
         const auto& list = window->Document().Points;

@@ -1,0 +1,124 @@
+// The one place where the current objects and the open page change: every page
+// and window commits what was typed, the change runs, every page and window
+// follows it. A pick on the map and a pick in a list both come here.
+#include "foundation/options.h"
+#include "ui/windows/balise_page.h"
+#include "ui/windows/calibration_page.h"
+#include "ui/windows/deniv_opener.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/option_windows_openers.h"
+#include "ui/windows/point_panel.h"
+#include "ui/windows/releve_page.h"
+
+#include <QTabWidget>
+
+// The pages join in the order they commit: the route page's fields first.
+void TfrmMain::ListenToCurrentChanges() {
+    currentChanges.Listen(pointPanel, {[this] {
+                                           pointPanel->CommitEdits();
+                                           return true;
+                                       },
+                                       [this](unsigned what) {
+                                           if (what & (ccPoint | ccFigures)) pointPanel->Refresh();
+                                       }});
+    currentChanges.Listen(relevePage, {[this] {
+                                           relevePage->CommitEdits();
+                                           return true;
+                                       },
+                                       [this](unsigned what) {
+                                           if (what == ccDocument)
+                                               relevePage->RefreshReleveList();
+                                           else if (what & ccReleve)
+                                               relevePage->FollowCurrentReleve();
+                                           else if (what & ccFigures)
+                                               relevePage->RefreshReleveDetail();
+                                           else if (what & ccPage && tabMain->currentWidget()->objectName() ==
+                                                                         QLatin1String("tabReleve"))
+                                               relevePage->ShowCurrentReleve();
+                                       }});
+    currentChanges.Listen(balisePage, {[this] {
+                                           balisePage->CommitEdits();
+                                           return true;
+                                       },
+                                       [this](unsigned what) {
+                                           if (what == ccDocument)
+                                               balisePage->RefreshBaliseTree();
+                                           else if (what & ccPoint)
+                                               balisePage->CurrentPointChanged();
+                                       }});
+    currentChanges.Listen(calibrationPage, {[this] {
+                                                calibrationPage->CommitEdits();
+                                                return true;
+                                            },
+                                            [this](unsigned what) {
+                                                if (what == ccDocument) RefreshScalerPage();
+                                            }});
+    // The route information, the elevation window, the point notes and the live formats.
+    currentChanges.Listen(this, {nullptr, [this](unsigned what) {
+                                     if (what & ccFigures) ++documentRevision;
+                                     if (what & (ccPoint | ccFigures)) {
+                                         RefreshRouteInfo();
+                                         EnablePointCommands();
+                                     }
+                                     if (what & ccFigures)
+                                         DenivWindowRefresh();
+                                     else if (what & ccPoint)
+                                         DenivWindowUpdateMarker();
+                                     if (what & (ccPoint | ccBalise | ccPage)) RefreshPointNotesWindow(*this);
+                                     if (what == ccDocument) RefreshLiveFormats();
+                                 }});
+}
+
+bool TfrmMain::CommitEdits() {
+    return currentChanges.AboutToChange();
+}
+
+void TfrmMain::FollowChange(unsigned what) {
+    currentChanges.Changed(what);
+}
+
+void TfrmMain::SetCurrentPoint(TRoute::iterator point) {
+    if (point == route->Points.end()) return;
+    currentChanges.Change(ccPoint, [&] {
+        route->SetCurrent(point);
+        InvalidateMap();
+    });
+}
+
+void TfrmMain::ToggleSelection(TRoute::iterator point) {
+    if (point == route->Points.end()) return;
+    currentChanges.Change(ccPoint, [&] {
+        point->Selected = !point->Selected;
+        InvalidateMap();
+    });
+}
+
+bool TfrmMain::SelectReleve(int index) {
+    return currentChanges.Change(ccReleve, [&] {
+        route->SetCurrentReleve(index);
+        InvalidateMap();
+    });
+}
+
+bool TfrmMain::SelectBalise(const TWayPoint* balise, Qt::KeyboardModifiers modifiers) {
+    return currentChanges.Change(ccBalise, [&] { balisePage->SelectBalise(balise, modifiers); });
+}
+
+bool TfrmMain::ShowPage(const char* name) {
+    QWidget* page = tabMain->findChild<QWidget*>(QLatin1String(name));
+    if (!page) return false;
+    if (page == tabMain->currentWidget()) return true;
+    if (!CommitEdits()) return false;
+    tabMain->setCurrentWidget(page);
+    return true;
+}
+
+// A page opened from its tab commits too: a field of the page left behind keeps
+// the focus until the next click.
+void TfrmMain::PageChanged() {
+    CancelCaptureMode();
+    GetOptions().ScalerPageActive = tabMain->currentWidget()->objectName() == QLatin1String("tabScale");
+    InvalidateMap();
+    CommitEdits();
+    FollowChange(ccPage);
+}

@@ -1,0 +1,375 @@
+// The main window as one program: every change of current point, releve, balise,
+// page or document commits what was typed first, and every page and window shows
+// the new current objects at once. Keys typed in a field belong to the field.
+#include "map_editing_harness.h"
+
+#include "calibration/windows/axis_frame_window.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "route/speed_computer.h"
+#include "ui/windows/balise_page.h"
+#include "ui/windows/option_windows_openers.h"
+#include "ui/windows/paint_box.h"
+#include "ui/windows/point_notes_window.h"
+#include "ui/windows/releve_page.h"
+#include "ui/windows/route_info_panel.h"
+#include "ui/windows/slope_speeds_dialog.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+using namespace mainWindowTest;
+
+namespace {
+
+struct CurrentObjects : ::testing::Test, MapEditingHarness {
+    void SetUp() override { ShowCalibratedRoute({kPoints[0], kPoints[1], kPoints[2]}); }
+
+    TRoute& Doc() { return window->Document(); }
+    TPointPanel& Panel() { return window->PointPanel(); }
+    TWayPoint& PointAt(int i) { return *std::next(Doc().Points.begin(), i); }
+    int CurrentIndex() { return int(std::distance(Doc().Points.begin(), Doc().Current)); }
+    QString PageName() { return window->Pages()->currentWidget()->objectName(); }
+
+    // Typed into a field, which keeps the focus (the map never takes it).
+    static void Type(QLineEdit* field, const char* text) {
+        field->setText(QString::fromUtf8(text));
+        field->setModified(true);
+    }
+
+    // Two releves starting at the pixels given, 50 m to the east, commented "c" and "d".
+    void AddReleves(QPoint first, QPoint second) {
+        Doc().NewReleve(MapAt(first), 50.0, 90.0, "c");
+        Doc().NewReleve(MapAt(second), 50.0, 90.0, "d");
+        Doc().RecalcScreen();
+        window->RefreshEditingPages();
+    }
+
+    // Balises of the document's own set at the pixels given, named b0, b1...
+    void AddBalises(std::initializer_list<QPoint> places) {
+        int n = 0;
+        for (const QPoint p : places) {
+            TWayPoint b(MapAt(p), TAltitude(500.0f), false, false, "b" + std::to_string(n++), "", "",
+                        Doc().Scaler);
+            Doc().BaliseSets[0].Points.push_back(b);
+        }
+        Doc().RecalcScreen();
+        window->RefreshEditingPages();
+    }
+
+    static constexpr QPoint kPoints[] = {{100, 100}, {200, 100}, {300, 200}};
+};
+
+} // namespace
+
+// Each way of moving the current point, with an altitude and a position typed and not applied.
+TEST_F(CurrentObjects, TypedValuesGoToTheirPointBeforeTheCurrentPointMoves) {
+    const std::pair<const char*, std::function<void(CurrentObjects&)>> moves[] = {
+        {"Page Down", [](CurrentObjects& t) { t.window->FormKeyDown(Qt::Key_PageDown, Qt::NoModifier); }},
+        {"map click", [](CurrentObjects& t) { t.Click(kPoints[1]); }},
+        {"wheel", [](CurrentObjects& t) { t.Wheel(120); }},
+        {"> button", [](CurrentObjects& t) { t.Panel().btRight->click(); }},
+    };
+    for (const auto& [name, move] : moves) {
+        window->SetCurrentPoint(Doc().Points.begin());
+        const std::size_t undos = window->Undo().Count();
+        Type(Panel().txZ, "1500");
+        Type(Panel().txY, "4830310");
+        move(*this);
+        EXPECT_EQ(CurrentIndex(), 1) << name;
+        EXPECT_FLOAT_EQ(PointAt(0).Altitude, 1500.0f) << name;
+        EXPECT_DOUBLE_EQ(PointAt(0).Pos.y, 4830310.0) << name;
+        EXPECT_FLOAT_EQ(PointAt(1).Altitude, 1234.0f) << name << ": nothing lands on the next point";
+        EXPECT_GT(window->Undo().Count(), undos) << name;
+        EXPECT_EQ(Panel().txZ->text(), QStringLiteral("1234")) << name << ": the panel shows the new point";
+        window->UndoCommand();
+        window->UndoCommand();
+        EXPECT_FLOAT_EQ(PointAt(0).Altitude, 1234.0f) << name;
+    }
+}
+
+TEST_F(CurrentObjects, ANumberFieldThatCannotReadItsTextSaysSoAndKeepsTheOldValue) {
+    const double y = PointAt(0).Pos.y;
+    Panel().txY->setFocus();
+    Type(Panel().txY, "4830300+");
+    emit Panel().txY->editingFinished();
+    EXPECT_DOUBLE_EQ(PointAt(0).Pos.y, y);
+    EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat));
+    Type(Panel().txZ, "1300+");
+    emit Panel().txZ->editingFinished();
+    EXPECT_FLOAT_EQ(PointAt(0).Altitude, 1234.0f);
+    EXPECT_EQ(window->Undo().Count(), 0u);
+}
+
+TEST_F(CurrentObjects, MovingBetweenPointsLeavesTheFocusOutOfTheFields) {
+    window->activateWindow();
+    Panel().btRight->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != Panel().btRight) GTEST_SKIP() << "no keyboard focus on this platform";
+    window->FormKeyDown(Qt::Key_End, Qt::ControlModifier); // the > button is disabled at the last point
+    ASSERT_EQ(CurrentIndex(), 2);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr)
+        << "the focus went into " << QApplication::focusWidget()->objectName().toStdString();
+    // The next + starts the add mode instead of typing into a field.
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : window.get(), Qt::Key_Plus);
+    EXPECT_EQ(window->CaptureTarget(), Panel().btAdd);
+}
+
+// Sent through QTest, the keys meet the window's shortcuts as a user's keys do.
+TEST_F(CurrentObjects, EditingKeysInAFieldActOnTheFieldNotOnThePoints) {
+    Item("mnuSelectAll")->trigger();
+    window->SetCurrentPoint(Doc().Points.begin()); // one point selected again
+    window->activateWindow();
+    Panel().txNom->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != Panel().txNom) GTEST_SKIP() << "no keyboard focus on this platform";
+    QTest::keyClicks(Panel().txNom, QStringLiteral("Col"));
+    QTest::keyClick(Panel().txNom, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Doc().SelectedCount(), 1) << "Ctrl+A selected the points";
+    EXPECT_EQ(Panel().txNom->selectedText(), QStringLiteral("Col"));
+    QTest::keyClicks(Panel().txNom, QStringLiteral("Refuge"));
+    QTest::keyClick(Panel().txNom, Qt::Key_Return);
+    EXPECT_EQ(PointAt(0).Name, "Refuge");
+    EXPECT_EQ(PointAt(1).Name, "") << "a name typed for one point stays with it";
+    // Ctrl+Z in a field undoes the typing of the field, not the document.
+    Panel().txZ->setFocus();
+    QTest::keyClicks(Panel().txZ, QStringLiteral("7"));
+    const std::size_t undos = window->Undo().Count();
+    QTest::keyClick(Panel().txZ, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->Undo().Count(), undos);
+    EXPECT_EQ(Panel().txZ->text(), QStringLiteral("1234"));
+    // + and Insert: a character for the field, a key of the window.
+    QTest::keyClick(Panel().txZ, Qt::Key_Plus);
+    EXPECT_EQ(window->CaptureTarget(), nullptr);
+    EXPECT_EQ(Panel().txZ->text(), QStringLiteral("1234+"));
+    QTest::keyClick(Panel().txZ, Qt::Key_Insert);
+    EXPECT_EQ(window->CaptureTarget(), Panel().btInsert);
+}
+
+TEST_F(CurrentObjects, AReleveCommentStaysWithItsReleveWhenAnotherIsPickedOnTheMap) {
+    AddReleves(QPoint(450, 300), QPoint(450, 350));
+    TRelevePage& page = *window->RelevePage();
+    page.SelectReleve(0, -2);
+    ASSERT_EQ(PageName(), QStringLiteral("tabReleve"));
+    auto* comment = page.findChild<QLineEdit*>(QStringLiteral("txReleveComment"));
+    ASSERT_EQ(comment->text(), QStringLiteral("c"));
+    Type(comment, "typed for the first");
+    Click(QPoint(450, 350));
+    EXPECT_EQ(Doc().CurrentReleve, 1);
+    EXPECT_EQ(Doc().Releves[0].GetComment(), "typed for the first");
+    EXPECT_EQ(comment->text(), QStringLiteral("d")) << "the page shows the picked releve";
+    EXPECT_EQ(page.List()->indexOfTopLevelItem(page.List()->currentItem()), 1);
+    emit comment->editingFinished(); // the field is left at last
+    EXPECT_EQ(Doc().Releves[1].GetComment(), "d");
+}
+
+TEST_F(CurrentObjects, OpeningTheRelevesPageShowsTheCurrentReleve) {
+    AddReleves(QPoint(590, 390), QPoint(450, 350));
+    window->SetZoomStep(
+        window->findChild<QComboBox*>(QStringLiteral("cbZoom"))->findText(QStringLiteral("400 %")));
+    window->MapView()->horizontalScrollBar()->setValue(0);
+    window->MapView()->verticalScrollBar()->setValue(0);
+    const auto start = [&] {
+        const TPixelPos screen = Doc().Releves[std::size_t(Doc().CurrentReleve)].GetFirstPoint()->Screen;
+        return TPoint{int(screen.x), int(screen.y)};
+    };
+    ASSERT_FALSE(window->GetVisibleRect().Contains(start())) << "out of view at first";
+    window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabReleve")));
+    EXPECT_TRUE(window->GetVisibleRect().Contains(start()));
+}
+
+TEST_F(CurrentObjects, ABalisePickedOnTheMapIsShownInTheEditPanelAndShiftExtendsTheRange) {
+    AddBalises({QPoint(450, 100), QPoint(500, 100), QPoint(550, 100)});
+    TBalisePage& page = *window->BalisePage();
+    auto* txBaliseZ = page.findChild<QLineEdit*>(QStringLiteral("txBaliseZ"));
+    auto* grpBalise = page.findChild<QGroupBox*>(QStringLiteral("grpBalise"));
+    Click(QPoint(450, 100));
+    EXPECT_EQ(PageName(), QStringLiteral("tabBalises"));
+    EXPECT_EQ(grpBalise->title().toStdString(), LoadStr(strid::BeaconPrefix) + "b0");
+    EXPECT_EQ(txBaliseZ->text(), QStringLiteral("500"));
+    // An altitude typed for b0 stays with it when b1 is picked on the map.
+    txBaliseZ->setText(QStringLiteral("650"));
+    emit txBaliseZ->textEdited(txBaliseZ->text());
+    Click(QPoint(500, 100));
+    EXPECT_FLOAT_EQ(Doc().BaliseSets[0].Points[0].Altitude, 650.0f);
+    EXPECT_FLOAT_EQ(Doc().BaliseSets[0].Points[1].Altitude, 500.0f);
+    EXPECT_EQ(grpBalise->title().toStdString(), LoadStr(strid::BeaconPrefix) + "b1");
+    // Shift selects from the first unselected balise after the first selected one to the clicked one.
+    Click(QPoint(550, 100), Qt::ShiftModifier);
+    EXPECT_FALSE(Doc().BaliseSets[0].Points[0].Selected);
+    EXPECT_TRUE(Doc().BaliseSets[0].Points[1].Selected);
+    EXPECT_TRUE(Doc().BaliseSets[0].Points[2].Selected);
+    // Shift on a balise before the first selected one changes nothing.
+    Click(QPoint(450, 100), Qt::ShiftModifier);
+    EXPECT_FALSE(Doc().BaliseSets[0].Points[0].Selected);
+    EXPECT_TRUE(Doc().BaliseSets[0].Points[2].Selected);
+}
+
+TEST_F(CurrentObjects, PointNotesFollowTheCurrentPointAndTheChosenBalise) {
+    PointAt(0).Notes = "notes of A";
+    window->findChild<QAction*>(QStringLiteral("mnuPointNotes"))->trigger();
+    auto* notes = window->findChild<TfrmPointNotes*>();
+    ASSERT_NE(notes, nullptr);
+    ASSERT_EQ(notes->memNotes->toPlainText(), QStringLiteral("notes of A"));
+    notes->memNotes->setPlainText(QStringLiteral("notes of A, more"));
+    notes->memNotes->document()->setModified(true);
+    window->FormKeyDown(Qt::Key_PageDown, Qt::NoModifier);
+    EXPECT_EQ(PointAt(0).Notes, "notes of A, more");
+    EXPECT_EQ(notes->memNotes->toPlainText(), QString()) << "the window shows B";
+    notes->memNotes->setPlainText(QStringLiteral("notes of B"));
+    notes->memNotes->document()->setModified(true);
+    notes->CommitNotes();
+    EXPECT_EQ(PointAt(0).Notes, "notes of A, more");
+    EXPECT_EQ(PointAt(1).Notes, "notes of B");
+
+    AddBalises({QPoint(450, 100)});
+    Doc().BaliseSets[0].Points[0].Notes = "balise notes";
+    Click(QPoint(450, 100));
+    EXPECT_EQ(notes->memNotes->toPlainText(), QStringLiteral("balise notes"));
+    EXPECT_FALSE(notes->memNotes->isReadOnly()) << "a balise of the document is editable";
+    notes->close();
+}
+
+// Every command that replaces or rewrites the points leaves the panel showing the document.
+TEST_F(CurrentObjects, ThePointPanelFollowsTheRouteCommands) {
+    const std::pair<const char*, std::function<void(CurrentObjects&)>> commands[] = {
+        {"New", [](CurrentObjects& t) { t.window->NewDocument(); }},
+        {"New with same map", [](CurrentObjects& t) { t.window->NewKeepMap(); }},
+        {"Delete all",
+         [](CurrentObjects& t) {
+             t.ui->answers.push_back(platform::Answer::Yes);
+             t.window->DeleteAllPoints();
+         }},
+        {"Reverse", [](CurrentObjects& t) { t.window->ReverseRoute(); }},
+        {"Delete names", [](CurrentObjects& t) { t.window->DeletePointNames(); }},
+    };
+    for (const auto& [name, command] : commands) {
+        if (Doc().Points.empty()) {
+            for (const QPoint p : kPoints)
+                Doc().AddPoint(MapAt(p), TAltitude(1234.0f), false, false, "", "");
+            Doc().RecalcScreen();
+        }
+        PointAt(0).Name = "first";
+        PointAt(0).Altitude = 900.0f;
+        window->SetCurrentPoint(std::next(Doc().Points.begin(), 2));
+        window->SetCurrentPoint(Doc().Points.begin());
+        Doc().Modified = false;
+        ASSERT_EQ(Panel().txNom->text(), QStringLiteral("first")) << name;
+        Panel().btAdd->click();
+        command(*this);
+        const bool has = !Doc().Points.empty() && Doc().Current != Doc().Points.end();
+        EXPECT_EQ(Panel().txNom->text().toStdString(), has ? Doc().Current->Name : "") << name;
+        EXPECT_EQ(Panel().txZ->text().toStdString(), has ? Doc().Current->Altitude.Text() : "") << name;
+        EXPECT_EQ(Panel().txNom->isEnabled(), has) << name;
+        EXPECT_EQ(Panel().btSuppr->isEnabled(), has) << name;
+        EXPECT_EQ(Panel().btRight->isEnabled(), has && std::next(Doc().Current) != Doc().Points.end())
+            << name;
+        if (name == std::string("New") || name == std::string("New with same map")) {
+            EXPECT_EQ(window->CaptureTarget(), nullptr) << name << ": the add mode ends";
+            EXPECT_TRUE(ui->messages.empty()) << name << ": " << ui->LastText();
+            EXPECT_FALSE(window->AskSaveChanges()) << name;
+            EXPECT_TRUE(ui->messages.empty()) << name << ": nothing changed, nothing asked";
+        }
+        window->CancelCaptureMode();
+    }
+    // New refreshes the calibration page from the new document.
+    std::string x, y;
+    Doc().Scaler.origin.Format(x, y, Doc().Scaler.datum);
+    EXPECT_EQ(window->CalibrationPage().txMapX->text().toStdString(), x);
+}
+
+TEST_F(CurrentObjects, UnappliedCalibrationChangesAreOfferedBeforeTheDocumentGoes) {
+    TCalibrationPage& page = window->CalibrationPage();
+    page.AutoReferential(25000, 150);
+    ASSERT_TRUE(page.btApply->isEnabled());
+    Doc().Modified = false;
+    ui->answers.push_back(platform::Answer::Cancel);
+    window->NewDocument();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->LastText(), LoadStr(strid::AskApplyScaleChanges));
+    EXPECT_EQ(Doc().Points.size(), 3u) << "Cancel keeps the document";
+    EXPECT_TRUE(Doc().Scaler.editing);
+    // A point drag while editing keeps the page on the edited calibration.
+    Press(kPoints[2]);
+    MoveHeld(kPoints[2] + QPoint(10, 10));
+    Release(kPoints[2] + QPoint(10, 10));
+    EXPECT_TRUE(page.btApply->isEnabled());
+    ui->answers.push_back(platform::Answer::Yes); // apply
+    ui->answers.push_back(platform::Answer::No);  // do not save
+    window->NewDocument();
+    EXPECT_EQ(ui->messages.size(), 3u);
+    EXPECT_TRUE(Doc().Points.empty());
+    EXPECT_FALSE(page.btApply->isEnabled());
+}
+
+TEST_F(CurrentObjects, TheAxisFrameWindowEnablesApplyAndThePageShowsItsFrame) {
+    TCalibrationPage& page = window->CalibrationPage();
+    window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabScale")));
+    EXPECT_TRUE(page.IsCalibrationButton(page.btPoint1));
+    EXPECT_TRUE(page.IsCalibrationButton(page.btAddCalPoint));
+    EXPECT_FALSE(page.IsCalibrationButton(page.btAuto));
+    EXPECT_FALSE(page.IsCalibrationButton(page.btCal));
+    page.btCal->click();
+    auto* frame = window->findChild<TfrmCal*>();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_TRUE(page.btApply->isEnabled());
+    const double before = Doc().Scaler.frame[0].x;
+    frame->btMoveClick(frame->btLeft);
+    ASSERT_TRUE(Doc().Scaler.editCopy);
+    EXPECT_NE(Doc().Scaler.editCopy->frame[0].x, before);
+    EXPECT_TRUE(page.btApply->isEnabled());
+    page.btApply->click();
+    EXPECT_NE(Doc().Scaler.frame[0].x, before) << "the adjusted frame is applied";
+    EXPECT_FALSE(frame->isVisible());
+
+    // The diagram beside the frame buttons: the frame's red lines on the page.
+    const QImage diagram = page.tpbScaler->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < diagram.height(); ++y)
+        for (int x = 0; x < diagram.width(); ++x)
+            if (const QColor c = diagram.pixelColor(x, y); c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                ++red;
+    EXPECT_GT(red, 40) << "the axes are drawn";
+}
+
+TEST_F(CurrentObjects, TheInformationListFollowsTheFirstRouteAsItIsDrawn) {
+    window->NewKeepMap();
+    const std::vector<std::string> empty = window->RouteInfoPanel()->Lines();
+    Panel().btAdd->click();
+    Click(QPoint(100, 300));
+    Click(QPoint(400, 300));
+    EXPECT_NE(window->RouteInfoPanel()->Lines(), empty) << "the new route's figures show at once";
+    bool length = false;
+    for (const std::string& line : window->RouteInfoPanel()->Lines())
+        length = length || line.find("300") != std::string::npos;
+    EXPECT_TRUE(length) << "a 300 m route";
+}
+
+TEST_F(CurrentObjects, DurationsFollowAChangeOfSpeedProfile) {
+    const std::vector<TSlopeSpeeds> profiles = GetSpeedComputer()->Profiles;
+    const std::int16_t profile = GetSpeedComputer()->Current;
+    Doc().AddPoint(MapAt(QPoint(590, 390)), TAltitude(1500.0f), false, false, "", "");
+    Doc().RecalcScreen();
+    window->DocumentChangedByDialog();
+    const std::vector<std::string> before = window->RouteInfoPanel()->Lines();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TfrmSlopeSpeeds*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (int i = 0; i < 4; ++i)
+            dialog->findChild<QPushButton*>(QStringLiteral("btSpeedUp"))->click();
+        dialog->btOkClick();
+    });
+    Item("mnuSlopeSpeeds")->trigger();
+    EXPECT_NE(window->RouteInfoPanel()->Lines(), before) << "the durations are those of the faster profile";
+    GetSpeedComputer()->Profiles = profiles;
+    GetSpeedComputer()->Current = profile;
+}
