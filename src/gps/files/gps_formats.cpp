@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <algorithm>
+
 namespace {
 
 platform::TOutcome WriteGpx(TGPSFile& data, const std::string& fileName) {
@@ -159,7 +161,10 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
     constexpr std::size_t kHeadLines = 32;
     auto lines = ReadGpsLines(fileName, progress, kHeadLines);
     if (!lines) return lines.Outcome();
-    bool wholeFile = lines.Value().size() < kHeadLines;
+    // The head holds the whole file when it has fewer lines and none was cut.
+    bool wholeFile = lines.Value().size() < kHeadLines &&
+                     std::all_of(lines.Value().begin(), lines.Value().end(),
+                                 [](const std::string& line) { return line.size() < TtxtFile::kMaxLineLength; });
     if (clearFirst) Clear();
     TGpsReadContext context;
     context.fileName = fileName;

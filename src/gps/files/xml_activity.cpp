@@ -28,12 +28,6 @@ std::string DateText(double date) {
     return text;
 }
 
-// A damaged file keeps what came before the fault, and the load says so.
-bool Finished(const TXmlScan& scan, const TGpsReadContext& context) {
-    if (scan.Failed()) context.damage = scan.DamageMessage(context.fileName);
-    return !scan.Cancelled() && !scan.Failed();
-}
-
 } // namespace
 
 bool IsRandonneeFile(const TLines& lines) {
@@ -99,7 +93,7 @@ bool LoadTCX(TGPSFile& data, const TGpsReadContext& context) {
             }
         }
     }
-    return Finished(scan, context);
+    return !scan.Cancelled() && !scan.Failed();
 }
 
 bool LoadRandonnee(TGPSFile& data, const TGpsReadContext& context) {
@@ -152,5 +146,5 @@ bool LoadRandonnee(TGPSFile& data, const TGpsReadContext& context) {
                 route = -1, step = nullptr;
         }
     }
-    return Finished(scan, context);
+    return !scan.Cancelled() && !scan.Failed();
 }

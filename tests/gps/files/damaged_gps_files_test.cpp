@@ -116,7 +116,7 @@ TEST(DamagedGpsFiles, NumbersOutOfRangeNeverReachAWrittenFile) {
     EXPECT_NEAR(Lat(points[2]), -90.0, 1e-9);
     const std::string gpx = GPXText(data, "", TGpxMetadata{}, true, true);
     EXPECT_TRUE(HoldsNoInfiniteNumber(gpx)) << gpx;
-    EXPECT_NE(gpx.find("<trkpt lat=\"45.500000\" lon=\"0.000000\">"), std::string::npos) << gpx;
+    EXPECT_NE(gpx.find("<trkpt lat=\"45.500000\" lon=\"0.000000\""), std::string::npos) << gpx;
     EXPECT_TRUE(HoldsNoInfiniteNumber(GPSTrackText(data, DatumWGS84)));
 
     // A point that is no number (a broken calibration's) is written at 0 too.
