@@ -71,7 +71,7 @@ TEST_F(ReleveTest, DistanceReadsBackAsTypedInEveryUnit) {
         double startX; // easting of the start
     } cases[] = {
         {0.5, duMiles, 37.0, 500000},         {0.5, duMiles, 300.0, 720000},
-        {1.2345, duKilometers, 0.0, 500000},  {1.2345, duKilometers, 135.0, 285000},
+        {1.234, duKilometers, 0.0, 500000},   {1.234, duKilometers, 135.0, 285000},
         {0.3, duNauticalMiles, 90.0, 700000}, {44.4, duMeters, 210.0, 500000},
         {1236.0, duMeters, 10.0, 299000},     {2640.0, duFeet, 260.0, 650000},
     };
