@@ -6,6 +6,7 @@
 #include "calibration/scaler.h"
 
 #include "foundation/color_math.h"
+#include "foundation/device_metrics.h"
 #include "foundation/number_format.h"
 #include "foundation/options.h"
 #include "foundation/pixel.h"
@@ -151,7 +152,7 @@ public:
     }
 
     void Write(const QString& text, double x, double y) {
-        const QSize size = QFontMetrics(canvas_.font()).size(Qt::TextSingleLine, text);
+        const QSize size = DeviceFontMetrics(canvas_).size(Qt::TextSingleLine, text);
         const QRect box(QPoint(ToPixel(x), ToPixel(y)), size);
         if (rects_) {
             rects_->push_back(TRect::FromQRect(box));

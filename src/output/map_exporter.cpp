@@ -5,6 +5,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "output/calibration_export.h"
+#include "output/print_sizes.h"
 #include "output/route_map.h"
 #include "route/canvas.h"
 #include "route/deniv_curve.h"
@@ -26,9 +27,16 @@ platform::TOutcome TMapExporter::ExportBitmap(const std::string& file) {
 }
 
 void TMapExporter::Draw(QPainter& painter, TCalPointList* corners) {
+    const int w = std::max(width, 1), h = std::max(height, 1);
+    // The map fills the picture; a picture larger than the framed part of the
+    // map view draws the document that much larger, as a printed page does.
+    const TRect framed = FillingExtent(*route, params, w, h);
+    TOptions& options = GetOptions();
+    const TOptions::SizeSaver sizes(&options);
+    if (!framed.IsEmpty()) ScaleSizesForPicture(options, static_cast<double>(w) / framed.Width());
     TCanvas canvas(painter, &route->Scaler);
-    DrawRouteMap(*route, &canvas, std::max(width, 1), std::max(height, 1), params,
-                 calibrationKind != calNone ? corners : nullptr);
+    DrawFramedRouteMap(*route, framed, &canvas, w, h, params, calibrationKind != calNone ? corners : nullptr,
+                       platform::NoProgress());
 }
 
 platform::TOutcome TMapExporter::ExportSideFile(const std::string& pictureFile) {

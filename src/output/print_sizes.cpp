@@ -6,6 +6,7 @@
 #include "output/route_map.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -44,6 +45,19 @@ void ScaleSizesForPrinter(TOptions& o, int sizePercent, double pixelsPerMm) {
     Multiply(o.GeoGridPenWidth, g);
     o.LabelScaleNum = Clamp16(ToPixel(f * p));
     o.LabelScaleDen = 4;
+}
+
+void ScaleSizesForPicture(TOptions& o, double factor) {
+    if (!(factor > 1.0)) return;
+    const auto scale = [factor](std::int16_t& field) { field = Clamp16(std::llround(field * factor)); };
+    for (std::int16_t* field :
+         {&o.PenWidth, &o.TripPenWidth, &o.RelevePenWidth, &o.CurrentRelevePenWidth, &o.FontSize,
+          &o.PointSize, &o.BackTextOffset, &o.CurrentPointSize, &o.BaliseSize, &o.CurrentBaliseSize,
+          &o.BaliseWidth, &o.BaliseCrossWidth, &o.MobileSize, &o.CurrentMobileSize, &o.MobileWidth,
+          &o.SymbolZoomPercent, &o.GeoGridPenWidth, &o.RTPositionSize, &o.ScalerCrosses})
+        scale(*field);
+    o.LabelScaleNum = Clamp16(std::llround(factor * 100));
+    o.LabelScaleDen = 100;
 }
 
 void ScaleSizesForPreview(TOptions& o, int previewWidth, const TPrintParams& params) {

@@ -11,6 +11,11 @@ class TRoute;
 // percentage; pixelsPerMm is the device's resolution.
 void ScaleSizesForPrinter(TOptions& options, int sizePercent, double pixelsPerMm);
 
+// The sizes for a picture drawn factor times larger than the map view, as on
+// paper: pens, marks, symbols, fonts and label offsets grow with it. A picture
+// at or below the view's size keeps the screen sizes.
+void ScaleSizesForPicture(TOptions& options, double factor);
+
 // The sizes for a preview previewWidth pixels wide at the params' size percentage.
 void ScaleSizesForPreview(TOptions& options, int previewWidth, const TPrintParams& params);
 

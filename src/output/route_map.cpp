@@ -185,6 +185,66 @@ private:
     QRegion region_;
 };
 
+// The map picture's corners as map positions, taken before the print transform.
+struct TPictureCorners {
+    bool empty = true;
+    TPos topLeft, bottomRight;
+};
+
+TPictureCorners PictureCorners(const TScaler& scaler) {
+    TPictureCorners corners;
+    int w = 0, h = 0;
+    if (scaler.PluginInUse() || !scaler.GetMapSize(w, h, true) || w <= 0 || h <= 0) return corners;
+    scaler.ScreenToMap(TPixelPos{0, 0}, corners.topLeft);
+    scaler.ScreenToMap(TPixelPos{static_cast<double>(w), static_cast<double>(h)}, corners.bottomRight);
+    corners.empty = false;
+    return corners;
+}
+
+// Where the map picture lies on the output under the print transform.
+TRect PrintedRect(const TScaler& scaler, const TPictureCorners& corners) {
+    TPixelPos a, b;
+    scaler.MapToScreen(corners.topLeft, a);
+    scaler.MapToScreen(corners.bottomRight, b);
+    return TRect{ToPixel(std::min(a.x, b.x)), ToPixel(std::min(a.y, b.y)), ToPixel(std::max(a.x, b.x)),
+                 ToPixel(std::max(a.y, b.y))};
+}
+
+// The calibration's frame or points belong to the map picture: printed over
+// it, never in the page's white margin. Nothing on a map without a picture.
+void DrawCalibrationOnPicture(TRoute& route, TCanvas& canvas, const TRect& picture, const TRect& d,
+                              bool noPicture) {
+    const TOptions& o = GetOptions();
+    if (noPicture || route.IsTrip || !(o.ShowRef || o.ScalerPageActive)) return;
+    canvas.SetFontSize(o.FontSize);
+    QFont font = canvas.Painter.font();
+    font.setFamily(QString::fromStdString(o.FontName));
+    canvas.Painter.setFont(font);
+    canvas.Painter.setClipRect(picture.ToQRect(), Qt::IntersectClip);
+    route.Scaler.DrawCalibration(canvas.Painter);
+    canvas.Painter.setClipRect(d.ToQRect());
+}
+
+// The options that make the document's drawing show its calibration, off
+// while the guard lives.
+class TCalibrationMarksHidden {
+public:
+    TCalibrationMarksHidden() : o_(GetOptions()), showRef_(o_.ShowRef), pageActive_(o_.ScalerPageActive) {
+        o_.ShowRef = false;
+        o_.ScalerPageActive = false;
+    }
+    ~TCalibrationMarksHidden() {
+        o_.ShowRef = showRef_;
+        o_.ScalerPageActive = pageActive_;
+    }
+    TCalibrationMarksHidden(const TCalibrationMarksHidden&) = delete;
+    TCalibrationMarksHidden& operator=(const TCalibrationMarksHidden&) = delete;
+
+private:
+    TOptions& o_;
+    bool showRef_, pageActive_;
+};
+
 bool NothingToDraw(TRoute& route) {
     return !route.Scaler.PluginInUse() && (!route.Scaler.picture || route.Scaler.picture->isNull()) &&
            route.Points.empty() && route.Releves.empty() && !route.HasBalises() && route.Trips.empty();
@@ -229,10 +289,32 @@ TRect PrintExtent(TRoute& route, const TPrintParams& params) {
     return FrameRoute(route, params, route.Scaler);
 }
 
+TRect FillingExtent(TRoute& route, const TPrintParams& params, int width, int height) {
+    TRect e = PrintExtent(route, params);
+    if (params.FixedScale || e.IsEmpty() || width <= 0 || height <= 0) return e;
+    // Grown about its centre, so that the framed part stays in the middle.
+    const double wanted = static_cast<double>(width) / height;
+    if (e.Width() < wanted * e.Height()) {
+        const int grow = ToPixel(wanted * e.Height()) - e.Width();
+        e.left -= grow / 2;
+        e.right += grow - grow / 2;
+    } else {
+        const int grow = ToPixel(e.Width() / wanted) - e.Height();
+        e.top -= grow / 2;
+        e.bottom += grow - grow / 2;
+    }
+    return e;
+}
+
 bool DrawRouteMap(TRoute& route, TCanvas* canvas, int width, int height, const TPrintParams& params,
                   TCalPointList* corners, platform::TProgress& progress) {
+    return DrawFramedRouteMap(route, PrintExtent(route, params), canvas, width, height, params, corners,
+                              progress);
+}
+
+bool DrawFramedRouteMap(TRoute& route, const TRect& e, TCanvas* canvas, int width, int height,
+                        const TPrintParams& params, TCalPointList* corners, platform::TProgress& progress) {
     if (NothingToDraw(route)) return true;
-    const TRect e = PrintExtent(route, params);
     TPos p1, p2;
     route.Scaler.ScreenToMap(TPixelPos{static_cast<double>(e.left), static_cast<double>(e.top)}, p1);
     route.Scaler.ScreenToMap(TPixelPos{static_cast<double>(e.right), static_cast<double>(e.bottom)}, p2);
@@ -251,6 +333,7 @@ bool DrawRouteMap(TRoute& route, TCanvas* canvas, int width, int height, const T
         if (painter) painter->setClipRegion(BuildCorridorRegion(route, radius));
         state.EndPrint();
     }
+    const TPictureCorners picture = PictureCorners(route.Scaler);
     state.PrintMap(params.HideMap ? nullptr : painter, d, p1, p2, progress);
     if (clip) clip->Restore();
     route.RecalcScreen();
@@ -258,6 +341,8 @@ bool DrawRouteMap(TRoute& route, TCanvas* canvas, int width, int height, const T
     if (painter) painter->setClipRect(d.ToQRect());
     if (!params.MapOnly) {
         state.ClearSelection();
+        if (painter) DrawCalibrationOnPicture(route, *canvas, PrintedRect(route.Scaler, picture), d, picture.empty);
+        TCalibrationMarksHidden hidden; // drawn above, over the picture alone
         route.Draw(canvas);
         state.RestoreSelection();
     }

@@ -24,3 +24,12 @@ TRect PrintExtent(TRoute& route, const TPrintParams& params);
 // than the canvas (it is drawn all the same, centred).
 bool DrawRouteMap(TRoute& route, TCanvas* canvas, int width, int height, const TPrintParams& params,
                   TCalPointList* corners = nullptr, platform::TProgress& progress = platform::NoProgress());
+
+// The framed rectangle grown about its centre to the proportions of a picture
+// of width x height (not at a fixed scale), so that the map fills the picture
+// instead of leaving white bands beside it.
+TRect FillingExtent(TRoute& route, const TPrintParams& params, int width, int height);
+// As DrawRouteMap, with the framed rectangle e given (the exported pictures
+// frame FillingExtent).
+bool DrawFramedRouteMap(TRoute& route, const TRect& e, TCanvas* canvas, int width, int height,
+                        const TPrintParams& params, TCalPointList* corners, platform::TProgress& progress);

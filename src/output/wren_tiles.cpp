@@ -22,8 +22,6 @@
 
 namespace wren {
 
-namespace {
-
 TPos PosOf(double lat, double lon, const TScaler& scaler) {
     TSemicircle point;
     LatLonToSemicircle(point, lat, lon, DatumWGS84);
@@ -31,6 +29,8 @@ TPos PosOf(double lat, double lon, const TScaler& scaler) {
     pos.SetSemicircle(point, scaler);
     return pos;
 }
+
+namespace {
 
 void LatLonOf(const TPos& pos, const TScaler& scaler, double& lat, double& lon) {
     TSemicircle point;

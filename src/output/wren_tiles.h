@@ -26,6 +26,9 @@ inline constexpr const char* kZoomItems[] = {"0.1 %", "0.25 %", "0.5 %", "1 %", 
                                              "5 %",   "10 %",   "25 %",  "50 %", "100 %"};
 inline constexpr int kZoomItemCount = 11;
 
+// A WGS 84 latitude and longitude as a position in the calibration's grid.
+TPos PosOf(double lat, double lon, const TScaler& scaler);
+
 // The number of an item text ("2.5 %") times 0.01.
 double GetZoomFactor(std::string_view item);
 // Tile width w and height h in degrees at the zoom factor z around a middle

@@ -1,5 +1,7 @@
 #include "route/canvas.h"
 
+#include "foundation/device_metrics.h"
+
 #include <QFontMetrics>
 #include <QPaintDevice>
 
@@ -117,7 +119,7 @@ void TCanvas::Polygon(const QPoint* points, int count) {
 }
 
 TRect TCanvas::TextRect(int x, int y, const std::string& text) const {
-    const QFontMetrics metrics(Painter.font());
+    const QFontMetrics metrics = DeviceFontMetrics(Painter);
     return TRect{x, y, x + metrics.horizontalAdvance(QString::fromStdString(text)), y + metrics.height()};
 }
 

@@ -1,5 +1,6 @@
 #include "route/deniv_curve.h"
 
+#include "foundation/device_metrics.h"
 #include "foundation/distance.h"
 #include "foundation/number_format.h"
 #include "foundation/options.h"
@@ -34,11 +35,11 @@ QFont OptionFont(int pointSize) {
 }
 
 int TextWidth(const TCanvas& canvas, const std::string& text) {
-    return QFontMetrics(canvas.Painter.font()).horizontalAdvance(QString::fromStdString(text));
+    return DeviceFontMetrics(canvas.Painter).horizontalAdvance(QString::fromStdString(text));
 }
 
 int TextHeightOf(const TCanvas& canvas) {
-    return QFontMetrics(canvas.Painter.font()).height();
+    return DeviceFontMetrics(canvas.Painter).height();
 }
 
 TColor ButtonTextColor() {
@@ -123,7 +124,7 @@ int TDenivCurve::MinGraduationSpacing(TCanvas& canvas) const {
     // Measured on a copy of the font: the canvas keeps its own.
     QFont arial = canvas.Painter.font();
     arial.setFamily(QStringLiteral("Arial"));
-    const int width = QFontMetrics(arial).horizontalAdvance(QStringLiteral("10"));
+    const int width = DeviceFontMetrics(arial, canvas.Painter).horizontalAdvance(QStringLiteral("10"));
     return std::max(width, 2);
 }
 
@@ -260,7 +261,7 @@ void TDenivCurve::PlaceLabel(TCanvas& canvas, TWayPoint& point, bool current, TV
     if (visitor.IsPreview() || point.Name.empty()) return;
 
     canvas.Painter.setBackgroundMode(Qt::TransparentMode);
-    const QFontMetrics metrics(canvas.Painter.font());
+    const QFontMetrics metrics = DeviceFontMetrics(canvas.Painter);
     const QString name = QString::fromStdString(point.Name);
     const int w = metrics.horizontalAdvance(name);
     const TRect r0{x + 2 * SpaceWidth, y - TextHeight / 2, x + 2 * SpaceWidth + w,

@@ -1,4 +1,5 @@
 // The printable elevation page: title block, curve, palette legend and notes.
+#include "foundation/device_metrics.h"
 #include "foundation/options.h"
 #include "foundation/pixel.h"
 #include "foundation/print_params.h"
@@ -36,7 +37,7 @@ int TDenivCurve::DrawNotes(TCanvas& canvas, TRect& rect, bool measureOnly) {
         const int height =
             notes.isEmpty()
                 ? 0
-                : QFontMetrics(canvas.Painter.font())
+                : DeviceFontMetrics(canvas.Painter)
                       .boundingRect(QRect(rect.left, 0, std::max(1, rect.Width()), 0), flags, notes)
                       .height();
         rect.bottom = rect.top + height;
@@ -58,7 +59,7 @@ bool TDenivCurve::DrawPage(TCanvas& canvas, const TPrintParams& params) {
     const TOptions& o = GetOptions();
     SetOptionFont(canvas, o.FontSize);
     canvas.FontColor = 0;
-    const int th = QFontMetrics(canvas.Painter.font()).height();
+    const int th = DeviceFontMetrics(canvas.Painter).height();
     const bool extras = params.ShowPalette || params.ShowNotes;
     TRect notesRect;
     if (extras) {

@@ -2,6 +2,7 @@
 
 #include "foundation/c_format.h"
 #include "foundation/color_math.h"
+#include "foundation/device_metrics.h"
 #include "foundation/number_format.h"
 #include "foundation/number_scan.h"
 #include "foundation/options.h"
@@ -136,7 +137,7 @@ TColor TRangePalette::GetRelativeColor(double value) {
 void TRangePalette::DrawLegend(QPainter& canvas, const TRect& rect) {
     if (Intervals.empty()) return;
     const double w = static_cast<double>(rect.Width()) / static_cast<double>(Intervals.size());
-    const QFontMetrics metrics(canvas.font());
+    const QFontMetrics metrics = DeviceFontMetrics(canvas);
     const double h = 0.8 * metrics.height();
     const int y0 = ToPixel((rect.Height() - 2 * h) * 0.5 + rect.top);
     canvas.save();

@@ -2,7 +2,6 @@
 
 #include "calibration/scaler.h"
 #include "foundation/number_format.h"
-#include "foundation/number_scan.h"
 #include "foundation/options.h"
 #include "route/canvas.h"
 #include "route/date_now.h"
@@ -39,12 +38,8 @@ void TReleve::GetAzimuthDistance(double& bearing, double& distance, const TScale
     bearing = 0.0;
     distance = 0.0;
     if (Points.size() < 2) return;
+    // Not rounded: a distance typed in any unit reads back as typed in every unit.
     Points.front().Pos.DistanceAndBearing(Points.back().Pos, scaler, bearing, distance);
-    if (distance >= 50.0) {
-        // Rounded as its kilometre text with two decimals shows it.
-        double km = 0.0;
-        if (ScanDouble(qorUtil::FormatFixed(distance / 1000.0, 2), km)) distance = km * 1000.0;
-    }
 }
 
 void TReleve::SetAzimuth(double bearing, const TScaler& scaler) {

@@ -23,7 +23,7 @@ public:
                const TScaler& scaler, int number);
     // Appends a copy with its screen position under the calibration.
     void AddPoint(const TWayPoint& point, const TScaler& scaler);
-    // From the first to the last point; a distance of 50 m or more rounded to tens of metres.
+    // From the first to the last point, bearing in degrees and distance in metres (not rounded).
     void GetAzimuthDistance(double& bearing, double& distance, const TScaler& scaler) const;
     void SetAzimuth(double bearing, const TScaler& scaler);
     void SetDistance(double distance, const TScaler& scaler);

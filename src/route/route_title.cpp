@@ -1,6 +1,7 @@
 // The title block of printed pages: the route name in bold, then beside it the
 // distance line and the elevation line.
 #include "foundation/c_format.h"
+#include "foundation/device_metrics.h"
 #include "foundation/distance.h"
 #include "foundation/options.h"
 #include "foundation/print_params.h"
@@ -52,7 +53,8 @@ void TRoute::DrawTitle(TCanvas* target, int x, int y, const TPrintParams* params
     if (partMode) title += qorUtil::FormatC(" (%d/%d)", params->PartIndex, params->PartCount);
     if (sectionMode) title += qorUtil::FormatC(" (section %d/%d)", params->SectionIndex, SectionCount());
 
-    const QFontMetrics titleMetrics(titleFont);
+    // Measured on the target: a printer or PDF page has other pixels than the screen.
+    const QFontMetrics titleMetrics = DeviceFontMetrics(titleFont, painter);
     const int y0 = std::max(0, y - 3 * titleMetrics.height());
     const QPen saved = painter.pen();
     painter.setPen(colour);
@@ -61,7 +63,7 @@ void TRoute::DrawTitle(TCanvas* target, int x, int y, const TPrintParams* params
 
     QFont detailFont(QString::fromStdString(o.FontName));
     detailFont.setPointSize(std::max(1, o.FontSize + 2));
-    const QFontMetrics detailMetrics(detailFont);
+    const QFontMetrics detailMetrics = DeviceFontMetrics(detailFont, painter);
     const int w = titleMetrics.horizontalAdvance(QString::fromStdString(title)) +
                   detailMetrics.horizontalAdvance(QStringLiteral(" et "));
     painter.setFont(detailFont);

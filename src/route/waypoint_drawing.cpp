@@ -4,6 +4,7 @@
 // and the pen's reach, so that invalidating them repaints everything drawn.
 #include "calibration/scaler.h"
 #include "foundation/c_format.h"
+#include "foundation/device_metrics.h"
 #include "foundation/distance_units.h"
 #include "foundation/number_scan.h"
 #include "foundation/options.h"
@@ -59,7 +60,7 @@ void DrawLabel(TCanvas& canvas, int left, int top, const std::string& text, TCol
     const TOptions& o = GetOptions();
     const TRect r = canvas.TextRect(left, top, text);
     if (rects) {
-        const QFontMetrics metrics(canvas.Painter.font());
+        const QFontMetrics metrics = DeviceFontMetrics(canvas.Painter);
         const QRect ink = metrics.boundingRect(QString::fromStdString(text));
         TRect collected{r.left - o.BackTextOffset - 1, r.top - o.BackTextOffset,
                         std::max(r.right, left + ink.right() + 1) + 1, r.bottom};
@@ -226,7 +227,7 @@ void TWayPoint::DrawMobile(TCanvas& canvas, std::vector<TRect>* rects) const {
         const double zoom = o.SymbolZoomPercent * 0.01;
         TRect symbolRect;
         DrawSymbol(canvas, x, y, frame, clDefaultColor, &symbolRect, true, zoom);
-        const int h = QFontMetrics(canvas.Painter.font()).height();
+        const int h = DeviceFontMetrics(canvas.Painter).height();
         labelLeft = symbolRect.right + 2;
         labelTop = y - h / 2;
         if (rects)

@@ -9,6 +9,7 @@
 #include "output/calibration_export.h"
 #include "output/export_formats.h"
 #include "output/map_exporter.h"
+#include "output/route_map.h"
 #include "output_test_support.h"
 
 #include <QFile>
@@ -73,7 +74,8 @@ TEST_F(ExporterTest, EveryRasterFormatIsReadBackByImageMagickAtItsSize) {
         const char* magick;
         int tolerance; // mean difference per channel from the PNG, 0..255
     };
-    for (const Case& c : {Case{"bmp", "BMP3", 0}, Case{"jpg", "JPEG", 6}, Case{"jpeg", "JPEG", 6},
+    // The map fills the whole picture: JPEG loses more on its pattern than on white bands.
+    for (const Case& c : {Case{"bmp", "BMP3", 0}, Case{"jpg", "JPEG", 8}, Case{"jpeg", "JPEG", 8},
                           Case{"gif", "GIF", 6}, Case{"tif", "TIFF", 0}, Case{"tiff", "TIFF", 0}}) {
         SCOPED_TRACE(c.extension);
         const std::string file = folder + "map." + c.extension;
@@ -97,6 +99,54 @@ TEST_F(ExporterTest, EveryRasterFormatIsReadBackByImageMagickAtItsSize) {
         EXPECT_LE(sum / (3.0 * read.width() * read.height()), c.tolerance);
         EXPECT_EQ(texts, (std::vector<std::string>{"Exporting map and route to " + file + "...", "Done."}));
     }
+}
+
+TEST_F(ExporterTest, PictureFillsItsSizeAndDrawsTheDocumentAsPrintingDoes) {
+    // A route in the middle of the map, exported at the size of its framed view
+    // and at 3000 x 2000, of other proportions: the map fills the large picture
+    // (no white bands) and the route, its marks and labels grow with it.
+    route.Points.clear();
+    AddPoint(300, 250);
+    AddPoint(600, 350);
+    AddPoint(650, 550);
+    route.Points.begin()->Name = "Start";
+    route.RecalcScreen();
+    const TRect framed = FillingExtent(route, FitParams(0, 0, 1, 0), 3000, 2000);
+    ASSERT_FALSE(framed.IsEmpty());
+    ASSERT_GE(framed.left, 0);
+    ASSERT_LE(framed.bottom, 800) << "the grown frame stays on the map";
+    const auto picture = [&](int width, int height) {
+        const std::string png = folder + "fill.png";
+        EXPECT_TRUE(MapExporter(width, height)->Export(png).Ok());
+        return QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage large = picture(3000, 2000);
+    ASSERT_EQ(large.size(), QSize(3000, 2000));
+    int white = 0;
+    for (int x = 0; x < 3000; x += 3)
+        for (int y : {0, 1, 1998, 1999})
+            white += large.pixel(x, y) == qRgb(255, 255, 255);
+    for (int y = 0; y < 2000; y += 3)
+        for (int x : {0, 1, 2998, 2999})
+            white += large.pixel(x, y) == qRgb(255, 255, 255);
+    EXPECT_EQ(white, 0) << "white bands along the edges";
+
+    // The map's blue is 200 everywhere: any other blue is the document's ink.
+    const auto ink = [](const QImage& image) {
+        long long count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qBlue(image.pixel(x, y)) != 200;
+        return count;
+    };
+    const QImage view = picture(framed.Width(), framed.Height());
+    const double factor = 3000.0 / framed.Width();
+    ASSERT_GT(ink(view), 0);
+    // Lines grow in length and width: the ink grows with the square of the factor.
+    EXPECT_GT(static_cast<double>(ink(large)) / ink(view), 0.5 * factor * factor)
+        << "factor " << factor << ": " << ink(large) << " against " << ink(view);
+    // The sizes are the screen's again afterwards.
+    EXPECT_EQ(GetOptions().LabelScaleNum, 1);
 }
 
 TEST_F(ExporterTest, OziSideFileIsReadByGdalWithFourControlPointsAtThePictureCorners) {

@@ -126,6 +126,30 @@ TEST_F(PrintSizesTest, LargeProductsStayPositive) {
     EXPECT_GT(o.BaliseSize, 0);
 }
 
+TEST_F(PrintSizesTest, PictureSizesGrowWithThePicture) {
+    // In the block's order: PenWidth .. ScalerCrosses (label scale as numerator, denominator).
+    struct Case {
+        double factor;
+        std::vector<int> block;
+    } cases[] = {
+        {3.0, {24, 9, 18, 27, 24, 15, 6, 21, 2, 27, 33, 3, 3, 30, 36, 3, 300, 3, 3, 36, 4, 300, 100, 9}},
+        {2.5, {20, 8, 15, 23, 20, 13, 5, 18, 2, 23, 28, 3, 3, 25, 30, 3, 250, 3, 3, 30, 4, 250, 100, 8}},
+    };
+    TOptions& o = GetOptions();
+    for (const Case& c : cases) {
+        SetScreenSizes(o);
+        ScaleSizesForPicture(o, c.factor);
+        EXPECT_EQ(Block(o), c.block) << c.factor;
+    }
+    // At or below the view's own size the screen sizes stay.
+    for (double factor : {1.0, 0.4, 0.0}) {
+        SetScreenSizes(o);
+        const std::vector<int> screen = Block(o);
+        ScaleSizesForPicture(o, factor);
+        EXPECT_EQ(Block(o), screen) << factor;
+    }
+}
+
 TEST_F(PrintSizesTest, SizeSaverPutsEverySizeBack) {
     TOptions& o = GetOptions();
     SetScreenSizes(o);

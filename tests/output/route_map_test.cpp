@@ -236,6 +236,31 @@ TEST_F(RouteMapTest, FailureWhileDrawingLeavesTheDocumentOnItsOwnCalibration) {
     EXPECT_DOUBLE_EQ(route.Points.front().Screen.y, before.y);
 }
 
+TEST_F(RouteMapTest, CalibrationFrameStaysOnTheMapPicture) {
+    // The axis frame moved 100 pixels in, so that its Y axis runs on beyond the
+    // picture's top edge: on a page taller than the map it would cross the white margin.
+    for (TPixelPos& corner : route.Scaler.frame) {
+        corner.x += 100;
+        corner.y -= 100;
+    }
+    route.Scaler.Recalculate();
+    GetOptions().ShowRef = true;
+    AddPoint(300, 300);
+    AddPoint(700, 500);
+    const QImage page = Draw(FitParams(TPrintParams::fmMap, 1, 1, 1), 1000, 1200); // map rows 200 to 999
+    const auto red = [&](int top, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                count += page.pixel(x, y) == qRgb(255, 0, 0);
+        return count;
+    };
+    EXPECT_GT(red(200, 1000), 0) << "the frame on the map";
+    EXPECT_EQ(red(0, 200), 0) << "nothing of it in the top margin";
+    EXPECT_EQ(red(1000, 1200), 0) << "nor in the bottom margin";
+    EXPECT_EQ(page.pixel(500, 100), Paper);
+}
+
 TEST_F(RouteMapTest, CornersGiveTheMapPositionsOfTheOutputCorners) {
     AddPoint(100, 100);
     TPrintParams params;

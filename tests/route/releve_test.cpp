@@ -1,5 +1,7 @@
 #include "route/releve.h"
 
+#include "foundation/distance.h"
+#include "foundation/distance_units.h"
 #include "route/releve_name.h"
 #include "route/releve_palette.h"
 #include "route/route_visitors.h"
@@ -58,23 +60,52 @@ TEST_F(ReleveTest, NameFormatFromTheSettingsMustHoldOneIntegerConversion) {
     }
 }
 
-TEST_F(ReleveTest, AzimuthAndDistanceRoundedToTensOfMetres) {
+TEST_F(ReleveTest, DistanceReadsBackAsTypedInEveryUnit) {
+    // Typed in one unit, shown in all five with each unit's own decimals; made
+    // by the entry dialog (Build) and by the page's distance field (SetDistance),
+    // on the central meridian and at the zone's edge, in several directions.
     struct Case {
-        double length;
-        double expected;
+        double value;
+        TDistanceUnit unit;
+        double bearing;
+        double startX; // easting of the start
+    } cases[] = {
+        {0.5, duMiles, 37.0, 500000},         {0.5, duMiles, 300.0, 720000},
+        {1.234, duKilometers, 0.0, 500000},   {1.234, duKilometers, 135.0, 285000},
+        {0.3, duNauticalMiles, 90.0, 700000}, {44.4, duMeters, 210.0, 500000},
+        {1236.0, duMeters, 10.0, 299000},     {2640.0, duFeet, 260.0, 650000},
     };
-    const Case cases[] = {{44.4, 44.4}, {1234.5, 1230}, {1236, 1240}};
+    const TDistanceUnit units[] = {duKilometers, duMiles, duNauticalMiles, duMeters, duFeet};
     for (const Case& c : cases) {
-        TReleve releve;
-        releve.Build(Start(), c.length, 0, "", scaler, 1);
-        double bearing = -1, distance = -1;
-        releve.GetAzimuthDistance(bearing, distance, scaler);
-        EXPECT_NEAR(distance, c.expected, 1e-6) << c.length;
-        EXPECT_EQ(bearing, 0.0);
+        const double metres = UnitToMeters(c.value, c.unit);
+        TPos start = Start();
+        start.x = c.startX;
+        TReleve built;
+        built.Build(start, metres, c.bearing, "", scaler, 1);
+        TReleve edited;
+        edited.Build(start, 100.0, c.bearing, "", scaler, 1);
+        edited.SetDistance(metres, scaler);
+        for (TReleve* releve : {&built, &edited}) {
+            double bearing = -1, distance = -1;
+            releve->GetAzimuthDistance(bearing, distance, scaler);
+            EXPECT_NEAR(bearing, c.bearing, 1e-6) << c.value;
+            for (TDistanceUnit u : units)
+                EXPECT_EQ(TDistance(MetersToUnit(distance, u), u).Text(),
+                          TDistance(MetersToUnit(metres, u), u).Text())
+                    << c.value << " " << DistanceUnitShortName(c.unit) << " shown in "
+                    << DistanceUnitShortName(u);
+        }
     }
+    // 0.5 mi is 0.500 mi and 0.805 km, not 0.497 mi and 0.810 km.
+    TReleve half;
+    half.Build(Start(), UnitToMeters(0.5, duMiles), 37.0, "", scaler, 1);
+    double bearing = -1, distance = -1;
+    half.GetAzimuthDistance(bearing, distance, scaler);
+    EXPECT_EQ(TDistance(MetersToUnit(distance, duMiles), duMiles).Text(), "0.500");
+    EXPECT_EQ(TDistance(MetersToUnit(distance, duKilometers), duKilometers).Text(), "0.805");
+
     TReleve one;
     one.Build(Start(), 0, 0, "", scaler, 1);
-    double bearing = -1, distance = -1;
     one.GetAzimuthDistance(bearing, distance, scaler);
     EXPECT_EQ(bearing, 0.0);
     EXPECT_EQ(distance, 0.0);

@@ -3,12 +3,14 @@
 #include "calibration_test_support.h"
 #include "peers.h"
 
+#include "calibration/grid_conversion.h"
 #include "calibration/scaler.h"
 #include "foundation/c_format.h"
 #include "foundation/number_format.h"
 #include "foundation/options.h"
 #include "route/route.h"
 #include "ui/coordinate_formats.h"
+#include "ui/releve_display_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -88,8 +90,7 @@ TEST(RelevePeers, EndPointsAgreeWithGeod) {
         releve.GetAzimuthDistance(bearing, distance, doc.Scaler);
         double diff = std::fabs(bearing - r.azimuth);
         EXPECT_LE(std::min(diff, 360.0 - diff), 0.05 + 1e-7);
-        // Distances of 50 m and more are shown to tens of metres.
-        EXPECT_NEAR(distance, r.distance, 5.0 + 1e-6);
+        EXPECT_NEAR(distance, r.distance, 1e-6 * r.distance);
     }
 }
 
@@ -173,4 +174,53 @@ TEST(FormatPeers, OtherGridsOfAUtmMapInTheDefaultDatum) {
     TScaler none(TScaler::WithoutPlugin{});
     EXPECT_EQ(OtherGridsText(none, pos), " - Scale has invalid GPS map coordinates");
     options.DefaultDatum = savedDatum;
+}
+
+// The releves page lists a releve's points on the document's own calibration,
+// whatever the options' default zone, hemisphere and datum; checked against cs2cs.
+TEST(RelevePeers, InfoTableUsesTheDocumentsCalibration) {
+    REQUIRE_PEER("cs2cs");
+    TOptions& options = GetOptions();
+    const TOptions saved = options;
+    options.DefaultZone = 30;
+    options.DefaultSouth = true;
+    options.DefaultDatum = 0; // not WGS 84
+    struct Case {
+        TGridType grid;  // of the document
+        double lat, lon; // of the releve's start
+        bool degrees;
+        const char* description; // the end of the grid's description
+        const char* proj;        // cs2cs's target for the listed coordinates
+    } cases[] = {
+        {GridUTM, 45.2, 3.9, false, " z31 WGS 84", "+proj=utm +zone=31 +datum=WGS84"},
+        {GridUTM, 45.2, 3.9, true, " WGS 84", "+proj=latlong +datum=WGS84"},
+        {GridUTM, 44.8, 0.5, false, " z31 WGS 84", "+proj=utm +zone=31 +datum=WGS84"},
+        {GridLambertIIExt, 48.3, -3.4, false, " z30 WGS 84", "+proj=utm +zone=30 +datum=WGS84"},
+        {GridLambertIIExt, 48.3, 7.4, false, " z32 WGS 84", "+proj=utm +zone=32 +datum=WGS84"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        TRoute doc;
+        MakeUtm(doc.Scaler);
+        if (c.grid != GridUTM) doc.Scaler.ChangeGridType(GridUTM, c.grid);
+        TReleve releve;
+        releve.Build(GeoPos(doc.Scaler, c.lat, c.lon), 1500.0, 60.0, "", doc.Scaler, 1);
+        TScaler display(TScaler::WithoutPlugin{});
+        ReleveDisplayGrid(display, doc.Scaler, releve, c.degrees);
+        const std::string description = display.GetGridDescription();
+        EXPECT_TRUE(description.ends_with(c.description)) << description;
+        EXPECT_EQ(description.find(" z") != std::string::npos, !c.degrees) << description;
+
+        const auto run = RunPeer("cs2cs", {"-f", "%.9f", "+proj=latlong", "+datum=WGS84", "+to", c.proj},
+                                 qorUtil::FormatC("%.9f %.9f\n", c.lon, c.lat));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto rows = Rows(run.out);
+        ASSERT_EQ(rows.size(), 1u);
+        TGridPos shown;
+        ConvertPosToGrid(shown, releve.GetFirstPoint()->Pos, doc.Scaler, display);
+        const double tolerance = c.degrees ? 1e-7 : 0.01;
+        EXPECT_NEAR(shown.x, rows[0][0], tolerance);
+        EXPECT_NEAR(shown.y, rows[0][1], tolerance);
+    }
+    options = saved;
 }

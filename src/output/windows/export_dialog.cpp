@@ -393,6 +393,10 @@ void TfrmExport::CheckFileFolder(const std::string& file) {
     }
 }
 
+int TfrmExport::MapCalibrationKind() const {
+    return opCalibration->currentIndex();
+}
+
 std::string TfrmExport::CalibrationFormatExtension() const {
     return CalibrationExtension(rdgFormat->currentIndex());
 }
@@ -459,7 +463,7 @@ std::unique_ptr<TExporter> TfrmExport::CreateExporter(TExportKind kind) {
     case ekMap: {
         auto map = std::make_unique<TMapExporter>(route, widths[0], heights[0]);
         map->progressTextId = strid::ExportingMap;
-        map->calibrationKind = opCalibration->currentIndex();
+        map->calibrationKind = MapCalibrationKind();
         map->params = TPrintParams();
         map->params.FitMode = chkMapSize->isChecked() && !route->Scaler.PluginInUse() ? TPrintParams::fmMap
                                                                                       : TPrintParams::fmRoute;

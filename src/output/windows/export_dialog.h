@@ -46,6 +46,8 @@ public:
     void StoreControls();
     void CheckFileFolder(const std::string& file);
     std::string CalibrationFormatExtension() const;
+    // The calibration side file chosen on the map page (TCalibrationKind).
+    int MapCalibrationKind() const;
     void SetStatus(const std::string& text);
     std::string StatusText() const;
     const std::string& FileName(TExportKind kind) const { return fileNames[kind]; }

@@ -17,6 +17,7 @@
 #include "output/print_job.h"
 #include "output/print_sizes.h"
 #include "output/route_map.h"
+#include "output/windows/export_dialog.h"
 #include "output/windows/print_preview.h"
 #include "output/windows/up_down.h"
 #include "platform/ui_provider.h"
@@ -680,6 +681,14 @@ void TfrmPrint::btOkClick() {
     }
 }
 
+// The side file follows the choice on the export window's map page, once that
+// window exists beside this one; none before.
+int TfrmPrint::ExportWindowCalibrationKind() const {
+    const QWidget* owner = parentWidget();
+    const TfrmExport* exportWindow = owner ? owner->findChild<TfrmExport*>() : nullptr;
+    return exportWindow ? exportWindow->MapCalibrationKind() : 0;
+}
+
 void TfrmPrint::btExportClick() {
     if (!params_) return;
     const TOptions& options = GetOptions();
@@ -690,8 +699,9 @@ void TfrmPrint::btExportClick() {
     std::string name = documentRoute_->FileName.empty() ? "temp" : document.completeBaseName().toStdString();
     if (!MapPageActive()) name += LoadStr(strid::ElevationSuffix);
     const std::string caption = qorUtil::PlainCaption(btExport->text().toStdString());
-    const std::string file = qorUtil::ExecuteFileDialog("bmp", LoadStr(strid::ExportPictureFilter),
-                                                        folder + "/" + name, true, caption);
+    const std::string file =
+        qorUtil::ExecuteFileDialog(MapPageActive() ? "bmp" : "emf", LoadStr(strid::ExportPictureFilter),
+                                   folder + "/" + name, true, caption);
     if (file.empty()) return;
 
     std::unique_ptr<TExporter> exporter;
@@ -709,6 +719,7 @@ void TfrmPrint::btExportClick() {
         }
         auto map = std::make_unique<TMapExporter>(printedRoute_, width, height);
         map->params = picture;
+        map->calibrationKind = ExportWindowCalibrationKind();
         map->progressTextId = strid::ExportingMap;
         exporter = std::move(map);
     } else {

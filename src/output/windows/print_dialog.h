@@ -78,6 +78,7 @@ private:
     void SetStatusError(const std::string& text);
     void SetStatusInfo(const std::string& text);
     void PrintProgress(int percent);
+    int ExportWindowCalibrationKind() const;
     bool MapPageActive() const;
     platform::TOutcome ChoosePdfFile();
     platform::TOutcome PrintPage();

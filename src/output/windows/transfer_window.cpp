@@ -12,6 +12,7 @@
 #include "output/print_sizes.h"
 #include "output/wren_area.h"
 #include "output/wren_options.h"
+#include "output/wren_plugin_tiles.h"
 #include "output/wren_sync_dir.h"
 #include "output/wren_transfer.h"
 #include "platform/exception_barrier.h"
@@ -454,10 +455,6 @@ void TfrmTransfert::ExportTiles() {
         }
     } end{*this};
 
-    if (s.PluginInUse()) { // tiles are cut from the map picture
-        ShowError(TranslateKey("_no_map"));
-        return;
-    }
     TPos tl;
     TPos br;
     if (platform::TOutcome area = wren::ChooseTileArea(*document_, viewport_, tl, br); !area) {
@@ -487,14 +484,15 @@ void TfrmTransfert::ExportTiles() {
                                 static_cast<int>(plan.tiles.size())));
     int shownCount = 0;
     TTileProgress progress(*this, stopped_);
+    const auto shown = [&](const wren::TTile& t, const QImage& picture) {
+        DrawTilePreview(t.west, t.east, t.south, t.north, &picture);
+        panStatus->setText(
+            QString::fromStdString(qorUtil::FormatC(TranslateKey("_processing_map_cluster_%d_%d").c_str(),
+                                                    ++shownCount, static_cast<int>(plan.tiles.size()))));
+    };
     const wren::TTileExportResult r =
-        wren::ExportTiles(s, plan, folder, o.mapFormat, tileThreads_, progress,
-                          [&](const wren::TTile& t, const QImage& picture) {
-                              DrawTilePreview(t.west, t.east, t.south, t.north, &picture);
-                              panStatus->setText(QString::fromStdString(
-                                  qorUtil::FormatC(TranslateKey("_processing_map_cluster_%d_%d").c_str(),
-                                                   ++shownCount, static_cast<int>(plan.tiles.size()))));
-                          });
+        s.PluginInUse() ? wren::ExportPluginTiles(s, plan, folder, o.mapFormat, progress, shown)
+                        : wren::ExportTiles(s, plan, folder, o.mapFormat, tileThreads_, progress, shown);
     if (!r.outcome) {
         ShowError(r.outcome.Message());
         return;

@@ -11,6 +11,7 @@
 #include "route/route.h"
 #include "route/undo.h"
 #include "ui/date_text.h"
+#include "ui/releve_display_grid.h"
 #include "ui/releve_input.h"
 #include "ui/windows/current_changes.h"
 
@@ -149,11 +150,7 @@ void TRelevePage::RefreshReleveDetail() {
     if (lvRelevePoints->topLevelItemCount() != releve.GetPointCount()) lvRelevePoints->clear();
     const TOptions& options = GetOptions();
     TScaler display(TScaler::WithoutPlugin{});
-    display.Assign(doc.Scaler);
-    display.zone = options.DefaultZone;
-    display.southern = options.DefaultSouth;
-    display.datum = options.DefaultDatum;
-    display.origin.gridType = options.PositionUnit == 1 ? GridLatLon : GridUTM;
+    ReleveDisplayGrid(display, doc.Scaler, releve, options.PositionUnit == 1);
     lbReleveFormat->setText(Q(display.GetGridDescription()));
     TGridPos names;
     names.gridType = display.GridType();

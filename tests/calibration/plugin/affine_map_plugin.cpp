@@ -8,11 +8,21 @@
 #include <QColor>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
 TAffinePluginState state;
+
+// Between PrintMap and EndPrint, view pixels are pixels of the printed page,
+// the area between the two corners stretched over it.
+struct TPrintFrame {
+    bool active = false;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    TMapPluginRect page{};
+} printing;
 
 void CopyText(char* out, const char* text) {
     std::snprintf(out, TERVOLEN_MAP_PLUGIN_TEXT_SIZE, "%s", text);
@@ -50,12 +60,24 @@ __attribute__((visibility("default"))) void GetGridParams(unsigned char* gridTyp
 }
 
 __attribute__((visibility("default"))) void MapToScreen(double x, double y, double* viewX, double* viewY) {
+    if (printing.active) {
+        const TMapPluginRect& p = printing.page;
+        *viewX = p.left + (x - printing.x1) / (printing.x2 - printing.x1) * (p.right - p.left);
+        *viewY = p.top + (printing.y1 - y) / (printing.y1 - printing.y2) * (p.bottom - p.top);
+        return;
+    }
     *viewX = (x - state.westEasting) / state.metresPerPixel * state.zoom;
     *viewY = (state.northNorthing - y) / state.metresPerPixel * state.zoom;
 }
 
 #ifndef AFFINE_PLUGIN_WITHOUT_SCREEN_TO_MAP
 __attribute__((visibility("default"))) void ScreenToMap(double viewX, double viewY, double* x, double* y) {
+    if (printing.active) {
+        const TMapPluginRect& p = printing.page;
+        *x = printing.x1 + (viewX - p.left) / (p.right - p.left) * (printing.x2 - printing.x1);
+        *y = printing.y1 - (viewY - p.top) / (p.bottom - p.top) * (printing.y1 - printing.y2);
+        return;
+    }
     *x = state.westEasting + viewX / state.zoom * state.metresPerPixel;
     *y = state.northNorthing - viewY / state.zoom * state.metresPerPixel;
 }
@@ -86,10 +108,25 @@ __attribute__((visibility("default"))) void DrawMap(const TMapPluginCanvas* canv
 __attribute__((visibility("default"))) void PrintMap(const TMapPluginCanvas* canvas, double x1, double y1,
                                                      double x2, double y2, const TMapPluginRect* page) {
     ++state.printCount;
+    if (x2 == x1 || y2 == y1 || page->right <= page->left || page->bottom <= page->top) return;
+    printing = TPrintFrame{true, x1, y1, x2, y2, *page};
+    if (!canvas || canvas->structSize < static_cast<int>(sizeof(TMapPluginCanvas)) || !canvas->painter)
+        return;
+    // Squares of 100 map metres, each coloured by the parity of its easting and northing.
+    auto* painter = static_cast<QPainter*>(canvas->painter);
+    for (double e = std::floor(x1 / 100) * 100; e < x2; e += 100)
+        for (double n = std::floor(y2 / 100) * 100; n < y1; n += 100) {
+            double left = 0, top = 0, right = 0, bottom = 0;
+            MapToScreen(std::max(e, x1), std::min(n + 100, y1), &left, &top);
+            MapToScreen(std::min(e + 100, x2), std::max(n, y2), &right, &bottom);
+            painter->fillRect(QRectF(left, top, right - left, bottom - top),
+                              AffinePluginSquareColour(e + 50, n + 50));
+        }
 }
 
 __attribute__((visibility("default"))) void EndPrint() {
     ++state.endPrintCount;
+    printing.active = false;
 }
 
 #ifndef AFFINE_PLUGIN_WITHOUT_MOVE_MAP

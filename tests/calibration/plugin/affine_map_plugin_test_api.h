@@ -1,6 +1,9 @@
 #pragma once
 // What the tests set and read in their affine map plug-in, through its extra
 // function AffinePluginState.
+#include <QColor>
+
+#include <cmath>
 
 struct TAffinePluginState {
     // The map: view pixel (0, 0) at (westEasting, northNorthing), north up.
@@ -29,6 +32,14 @@ struct TAffinePluginState {
     int endPrintCount = 0;
     int configCount = 0;
 };
+
+// The colour the plug-in prints at a map position: squares of 100 metres
+// told apart by the parity of their easting and northing.
+inline QRgb AffinePluginSquareColour(double easting, double northing) {
+    const bool odd = static_cast<long long>(std::floor(easting / 100)) % 2 != 0;
+    const bool high = static_cast<long long>(std::floor(northing / 100)) % 2 != 0;
+    return qRgb(odd ? 220 : 30, high ? 200 : 50, 120);
+}
 
 extern "C" {
 typedef TAffinePluginState* (*TAffinePluginStateFunction)(void);

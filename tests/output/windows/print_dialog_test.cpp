@@ -5,7 +5,9 @@
 #include "../output_test_support.h"
 
 #include "foundation/print_params.h"
+#include "output/calibration_export.h"
 #include "output/route_map.h"
+#include "output/windows/export_dialog.h"
 #include "output/windows/print_dialog.h"
 #include "output/windows/up_down.h"
 #include "peers.h"
@@ -290,6 +292,48 @@ TEST_F(PrintDialogTest, CurvePageExportsTheCurvePicture) {
     EXPECT_EQ(written.size(), QSize(800, 300));
     EXPECT_GT(Ink(written), 200);
     EXPECT_NE(dialog.StatusText(), "Export Failed!");
+}
+
+TEST_F(PrintDialogTest, ExportProposesThePagesFormatAndTheExportWindowsSideFile) {
+    // Beside an export window, as in the main window: its map page's calibration choice holds.
+    QWidget owner;
+    auto* beside = new TfrmPrint(&owner);
+    auto* exportWindow = new TfrmExport(&owner);
+    beside->Setup(&route, &params);
+    struct Case {
+        TfrmPrint* window;
+        int calibration;
+        const char* picture;
+        const char* sideFile; // null: none written
+    } cases[] = {
+        {&dialog, -1, "alone.png", nullptr},
+        {beside, calNone, "none.png", nullptr},
+        {beside, calOziMap, "ozi.png", "ozi.map"},
+        {beside, calEta, "eta.jpg", "eta.eta"},
+    };
+    for (const Case& c : cases) {
+        if (c.calibration >= 0) exportWindow->opCalibration->setCurrentIndex(c.calibration);
+        ui->fileAnswers.push_back({folder + c.picture});
+        c.window->btExportClick();
+        ASSERT_FALSE(ui->fileRequests.empty());
+        EXPECT_EQ(ui->fileRequests.back().defaultExt, "bmp") << c.picture;
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + c.picture))) << c.picture;
+        for (const char* extension : {".map", ".eta", ".vmr"}) {
+            const std::string side =
+                folder + QFileInfo(QString::fromLatin1(c.picture)).completeBaseName().toStdString() +
+                extension;
+            const bool expected = c.sideFile && folder + c.sideFile == side;
+            EXPECT_EQ(QFileInfo::exists(QString::fromStdString(side)), expected) << side;
+        }
+    }
+    // The side file describes the picture: its corners are the framed map's.
+    const std::string ozi = testing_support::ReadBytes(folder + "ozi.map");
+    EXPECT_NE(ozi.find("ozi.png"), std::string::npos) << ozi;
+
+    ShowCurvePage();
+    ui->fileAnswers.push_back({folder + "curve.emf"});
+    dialog.btExportClick();
+    EXPECT_EQ(ui->fileRequests.back().defaultExt, "emf");
 }
 
 TEST_F(PrintDialogTest, LargeExportAsksFirst) {

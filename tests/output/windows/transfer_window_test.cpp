@@ -3,6 +3,8 @@
 // back, the map cut into tiles, and the failures shown in the status line.
 #include "../output_test_support.h"
 
+#include "calibration/map_plugin.h"
+#include "calibration/scaler.h"
 #include "output/windows/transfer_window.h"
 #include "output/wren_options.h"
 #include "peers.h"
@@ -215,4 +217,32 @@ TEST_F(TransferWindowTest, ChoosingAnotherFolderReplacesTheMessageOfTheLastOne) 
     UseFolder(missing); // typed back: its message again, no question
     EXPECT_EQ(Window().StatusText(), "Folder does not exist: " + missing + "wrenGPS/Trace/");
     EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(TransferWindowTest, TilesOfAPluginMapAreFramedByTheViewport) {
+    UseFolder(sync);
+    GetWrenOptions().DallesHeightPixels = 30;
+    GetWrenOptions().mapFormat = "png";
+    QDir().mkpath(QString::fromStdString(sync + "wrenGPS/Trace"));
+    // No route: the tiles cover the viewport of the map that the plug-in draws.
+    mapPlugin::Unload();
+    GetOptions().UseMapPlugin = true;
+    GetOptions().MapPlugin = TERVOLEN_TEST_PLUGIN;
+    route.Points.clear();
+    route.Current = route.Points.end();
+    route.Scaler.Reset();
+    *route.Scaler.picture = QImage();
+    ASSERT_TRUE(route.Scaler.PluginInUse());
+    Open();
+    Child<QComboBox>("cbZoom")->setCurrentIndex(10); // 100 %
+    ui->answers.push_back(platform::Answer::Yes);
+    Window().btMapClick();
+    EXPECT_EQ(Window().StatusText(), "Ok.");
+    EXPECT_FALSE(Window().StatusIsError());
+    const QStringList tiles = QDir(QString::fromStdString(sync + "wrenGPS/Maps")).entryList(QDir::Files);
+    EXPECT_GE(tiles.size(), 4) << "the viewport's 1200 x 1000 m in tiles of about 790 x 560 m";
+    EXPECT_FALSE(Window().TilePreview().isNull());
+    window.reset();
+    GetOptions().UseMapPlugin = false;
+    mapPlugin::Unload();
 }
