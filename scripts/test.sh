@@ -75,7 +75,9 @@ configure "$TOP/build/asan" "${ci_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CX
 cmake --build "$TOP/build/asan" -j "$JOBS"
 # use_tls=0: clang 14's leak checker crashes on the dynamic thread-local storage
 # of libraries loaded at run time (Qt's plugins) when it scans it.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+# allocator_may_return_null=1: a picture too large for memory is refused by the
+# program's own checks, which the tests exercise; ASan would otherwise abort first.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 \
 LSAN_OPTIONS=use_tls=0:suppressions="$TOP/scripts/lsan.supp":print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$TOP/build/asan" -j "$JOBS" --output-on-failure --timeout 1800 "${filter[@]}"

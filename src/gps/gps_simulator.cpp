@@ -129,7 +129,10 @@ void TGPSSimulator::RandomWalk(TSemicircle& position, bool& valid, bool& b3D) {
     UTMToSemicircle(position, 705000 + s.walkDistance, 4823000 + s.walkOffset, o.DefaultZone, o.DefaultSouth,
                     o.DefaultDatum);
     position.alt = static_cast<float>(s.walkAltitude);
-    position.date = NowDateTime();
+    // The walk's steps of a few metres are ten seconds apart, as the replay's
+    // points are: a walker's pace, whatever the rate at which it is asked.
+    replayDate_ = replayDate_ == 0.0 ? NowDateTime() : replayDate_ + kReplayStep;
+    position.date = replayDate_;
     valid = std::rand() % 20 != 10;
     b3D = std::rand() % 10 != 5;
 }

@@ -218,6 +218,7 @@ TEST_F(Simulator, WalksAtRandomWithoutATrackOrWithAnEmptyOne) {
     o.DefaultZone = 31;
     o.DefaultSouth = false;
     o.DefaultDatum = DatumWGS84;
+    double lastDate = 0, lastE = 0, lastN = 0;
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(gps->GetRTPosition(p, valid, b3D, course, speed));
         EXPECT_GE(p.alt, altitude); // the altitude never decreases
@@ -227,6 +228,16 @@ TEST_F(Simulator, WalksAtRandomWithoutATrackOrWithAnEmptyOne) {
         const double walked = TGPSSimulator::Store().walkDistance;
         EXPECT_NEAR(e, 705000 + walked, 0.01);
         EXPECT_NEAR(n, 4823000 + std::cos(0.01 * walked) * 300 + 500, 0.01);
+        // Asked in quick succession, the steps are still ten seconds apart: a
+        // recorded walk moves at a walker's pace.
+        if (i > 0) {
+            const double seconds = (p.date - lastDate) * 86400.0;
+            EXPECT_NEAR(seconds, 10.0, 0.01);
+            EXPECT_LT(std::hypot(e - lastE, n - lastN) / seconds, 2.0) << "metres a second";
+        }
+        lastDate = p.date;
+        lastE = e;
+        lastN = n;
     }
     o = saved;
     EXPECT_GE(TGPSSimulator::Store().walkDistance, 10.0);

@@ -369,16 +369,27 @@ QTreeWidgetItem* TBalisePage::SelectBalise(const TWayPoint* balise, Qt::Keyboard
     std::vector<QTreeWidgetItem*> items;
     std::vector<TWayPoint*> points;
     int given = -1;
-    for (int t = 0; t < tvBalises->topLevelItemCount(); ++t) {
-        QTreeWidgetItem* top = tvBalises->topLevelItem(t);
-        for (int i = 0; i < top->childCount(); ++i) {
-            const int s = ItemSet(top->child(i)), b = ItemBalise(top->child(i));
-            if (b < 0) continue;
-            TWayPoint* p = &doc.BaliseSets[s].Points[b];
-            if (p == balise) given = static_cast<int>(points.size());
-            items.push_back(top->child(i));
-            points.push_back(p);
+    const auto collect = [&] {
+        items.clear();
+        points.clear();
+        given = -1;
+        for (int t = 0; t < tvBalises->topLevelItemCount(); ++t) {
+            QTreeWidgetItem* top = tvBalises->topLevelItem(t);
+            for (int i = 0; i < top->childCount(); ++i) {
+                const int s = ItemSet(top->child(i)), b = ItemBalise(top->child(i));
+                if (b < 0) continue;
+                TWayPoint* p = &doc.BaliseSets[s].Points[b];
+                if (p == balise) given = static_cast<int>(points.size());
+                items.push_back(top->child(i));
+                points.push_back(p);
+            }
         }
+    };
+    collect();
+    // A balise the tree does not list yet (added since it was built): the tree follows the document first.
+    if (balise && given < 0) {
+        RefreshBaliseTree();
+        collect();
     }
     std::vector<bool> before(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)

@@ -86,8 +86,9 @@ TfrmReleve::TfrmReleve(QWidget* parent) : TDialogBase(parent, "frmReleve", -1) {
     auto* form = new QFormLayout;
     cbComment = Named(new QComboBox(this), "cbComment");
     cbComment->setEditable(true);
-    form->addRow(Named(new QLabel(QStringLiteral("&Comment :"), this), "Label2", strid::LabelComment),
-                 cbComment);
+    auto* commentLabel = Named(new QLabel(QStringLiteral("&Comment :"), this), "Label2", strid::LabelComment);
+    commentLabel->setBuddy(cbComment);
+    form->addRow(commentLabel, cbComment);
     txAzimut = Named(new QLineEdit(QStringLiteral("0"), this), "txAzimut");
     form->addRow(QStringLiteral("&Azimut :"), txAzimut);
     txReleve = Named(new QLineEdit(this), "txReleve");
@@ -95,7 +96,9 @@ TfrmReleve::TfrmReleve(QWidget* parent) : TDialogBase(parent, "frmReleve", -1) {
     auto* distance = new QHBoxLayout;
     distance->addWidget(txReleve);
     distance->addWidget(lbUnitAdd);
-    form->addRow(QStringLiteral("&Distance :"), distance);
+    auto* distanceLabel = new QLabel(QStringLiteral("&Distance :"), this);
+    distanceLabel->setBuddy(txReleve); // a layout as field takes no buddy of its own
+    form->addRow(distanceLabel, distance);
     txReleve->setText(Q(TDistance(0.0, DefaultUnit()).Text()));
     layout->addLayout(form);
     chkAutoSave = Named(new QCheckBox(QStringLiteral("Automatically save document after each record"), this),

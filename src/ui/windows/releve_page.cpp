@@ -109,7 +109,9 @@ void TRelevePage::BuildLayout() {
     NameComponent(lbReleveDistanceUnit, "lbReleveDistanceUnit", -1);
     distance->addWidget(txReleveDistance);
     distance->addWidget(lbReleveDistanceUnit);
-    form->addRow(QStringLiteral("&Distance :"), distance);
+    auto* distanceLabel = new QLabel(QStringLiteral("&Distance :"), grpReleveInfo);
+    distanceLabel->setBuddy(txReleveDistance); // a layout as field takes no buddy of its own
+    form->addRow(distanceLabel, distance);
     info->addLayout(form);
     layout->addWidget(grpReleveInfo);
     Connect(txReleveComment, &QLineEdit::editingFinished, [this] { CommentExit(); });

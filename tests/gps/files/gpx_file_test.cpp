@@ -172,7 +172,9 @@ TEST(Gpx, ACutFileKeepsItsFirstPointsAndSaysWhereItBroke) {
     TGPSFile data;
     const platform::TOutcome read = data.Load(path, false, nullptr, true);
     EXPECT_FALSE(read.Ok());
-    EXPECT_EQ(read.Message(), path + "\nThis file is damaged at line 7: only what comes before it was read.");
+    EXPECT_EQ(read.Message(), "'" + path +
+                                  "' is damaged at line 7: Premature end of document.\n"
+                                  "What was read before that line is kept.");
     ASSERT_EQ(data.tracks.size(), 1u);
     EXPECT_EQ(data.tracks[0].points.size(), 3u);
 

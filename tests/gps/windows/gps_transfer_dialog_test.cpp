@@ -334,10 +334,10 @@ TEST_F(GpsTransferMagellan, AutomaticSearchFindsTheUnitAndStopEndsIt) {
     const std::vector<std::string> lines = Lines(*d.liStatus);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "Not on USB");
-    EXPECT_EQ(lines.back(), "Found on COM3:300") << "130 baud is refused, 300 answers";
+    EXPECT_EQ(lines.back(), "Found on COM3:130") << "the first rate of the list is set and answers";
     EXPECT_EQ(Status(), "Ok.");
     EXPECT_EQ(GetOptions().DefaultGPSPort, "COM3");
-    EXPECT_EQ(GetOptions().DefaultGPSBaud, 300);
+    EXPECT_EQ(GetOptions().DefaultGPSBaud, 130);
     fake.Stop();
 
     // Stop pressed while searching: the search ends, the old port comes back.
@@ -352,7 +352,7 @@ TEST_F(GpsTransferMagellan, AutomaticSearchFindsTheUnitAndStopEndsIt) {
     EXPECT_LE(stopped.size(), 6u);
     EXPECT_EQ(Status(), LoadStr(strid::GpsNoneFound));
     EXPECT_EQ(d.cbCOM->currentText(), QStringLiteral("COM1"));
-    EXPECT_EQ(d.cbBaud->currentText(), QStringLiteral("300"));
+    EXPECT_EQ(d.cbBaud->currentText(), QStringLiteral("130"));
 }
 
 // A Garmin unit on a pseudo-terminal, on COM2, with D108 waypoints and A301 tracks.

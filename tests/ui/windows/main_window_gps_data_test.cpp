@@ -100,8 +100,8 @@ TEST_F(MainWindowGpsData, TrackAcceptedFromTheReceiverIsMeasuredAtOnce) {
     TRoute& doc = window->Document();
     ASSERT_EQ(doc.Points.size(), 11u);
     EXPECT_NEAR(doc.Points.back().Dist2D.Value, 1.0, 0.01); // kilometres
-    EXPECT_NE(InfoRow("2D length").find("1.000"), std::string::npos) << InfoRow("2D length");
-    EXPECT_NE(InfoRow("3D length").find("1.000"), std::string::npos) << InfoRow("3D length");
+    EXPECT_NE(InfoRow("2D length").find("1 km 000"), std::string::npos) << InfoRow("2D length");
+    EXPECT_NE(InfoRow("3D length").find("1 km 000"), std::string::npos) << InfoRow("3D length");
 
     // The open profile follows: the walk spreads across it, no longer a vertical line.
     QCoreApplication::processEvents();
@@ -206,7 +206,8 @@ TEST_F(MainWindowGpsData, RecordedSpeedsAreTheSimulatorsOwn) {
     live->timerRT->stop();
     for (int i = 0; i < 300; ++i) // once round the walk and back to its start
         live->timerRTTimer();
-    EXPECT_EQ(live->txSpeed->text().toStdString().rfind("5.40 ", 0), 0u)
+    // The walk's own speed, 5.4 km/h, within what its rounded steps allow.
+    EXPECT_NEAR(live->txSpeed->text().section(' ', 0, 0).toDouble(), 5.40, 0.05)
         << live->txSpeed->text().toStdString();
     live->close();
 

@@ -172,8 +172,9 @@ inline QStringList CutTexts(QWidget* window) {
             check(w, QStringLiteral("list items"), list->sizeHintForColumn(0), list->viewport()->width());
         else if (auto* bar = qobject_cast<QTabBar*>(w))
             check(w, QStringLiteral("tabs"), bar->sizeHint().width(), bar->width());
-        else if (auto* scroll = qobject_cast<QScrollArea*>(w);
-                 scroll && scroll->horizontalScrollBar()->isVisible())
+        else if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll &&
+                 scroll->objectName() != QLatin1String("scrollMain") && // the map itself scrolls
+                 scroll->horizontalScrollBar()->isVisible())
             check(w, QStringLiteral("scrolls sideways"), scroll->widget() ? scroll->widget()->width() : 1,
                   scroll->viewport()->width());
     }
