@@ -265,6 +265,8 @@ void TBalisePage::RefreshBaliseTree() {
         tops.push_back(top);
     }
     tvBalises->addTopLevelItems(tops);
+    // The selected balise is the reference of one of the orders: current before sorting.
+    if (lastSelected) tvBalises->setCurrentItem(lastSelected, 0, QItemSelectionModel::NoUpdate);
     if (cbBaliseSort->currentIndex() > 0)
         SortTree();
     else

@@ -440,8 +440,7 @@ TEST_F(EditingPages, PointPanelFlagAndAltitudeEditsRefillThePanel) {
 
 // The sort modes of the balises page, as the tree shows them: Alpha to the north,
 // Zeta in the middle to the west, Mike to the south-east.
-TEST_F(EditingPages, DISABLED_BaliseSortModesOrderTheTree) {
-    // Known fault, open: the distance order from the selected balise is lost when the tree is rebuilt.
+TEST_F(EditingPages, BaliseSortModesOrderTheTree) {
     struct Balise {
         const char* name;
         double x, y;
