@@ -251,7 +251,7 @@ void TLivePosition::MoveMarker(const TWayPoint& point) {
 bool TLivePosition::SearchMap(const TSemicircle& gps) {
     TRoute& document = host_.Document();
     const std::string found =
-        GetMapArchive().FindMap({gps.lat, gps.lon}, document.Scaler.ScreenDistance(nullptr, nullptr), 0);
+        GetMapArchive().FindMap({gps.lat, gps.lon}, document.Scaler.metersPerPixel, 0);
     if (found.empty()) return false;
     mapSwitching_ = true;
     struct TClear {

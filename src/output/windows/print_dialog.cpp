@@ -579,7 +579,7 @@ void TfrmPrint::FillMapList() {
     const TScaler& scaler = printedRoute_->Scaler;
     if (scaler.PluginInUse() || !scaler.IsCalibrated()) return;
     if (!documentRoute_->FileName.empty()) mapFiles_.push_back(documentRoute_->FileName);
-    const double precision = documentRoute_->Scaler.ScreenDistance(nullptr, nullptr);
+    const double precision = documentRoute_->Scaler.metersPerPixel;
     for (const TWayPoint& point : printedRoute_->Points) {
         TSemicircle gps;
         if (!point.Pos.GetSemicircle(gps, scaler)) continue;

@@ -145,7 +145,7 @@ std::string TfrmMain::FindEdgeMap(int x, int y) {
     scaler.ScreenToMap(TPixelPos{double(x), double(y)}, probe);
     TSemicircle gps;
     if (!probe.GetSemicircle(gps, scaler)) return {};
-    const double precision = scaler.ScreenDistance(nullptr, nullptr) * scaler.zoom;
+    const double precision = scaler.metersPerPixel;
     const std::string file = GetMapArchive().FindMap({gps.lat, gps.lon}, precision, 0);
     if (file.empty()) return {};
     static const Qt::CursorShape cursors[] = {Qt::SizeHorCursor,   Qt::SizeVerCursor,   Qt::SizeHorCursor,

@@ -62,8 +62,7 @@ void TfrmMain::MapSearchCommand(int direction) {
         if (scaler.picture->isNull() || !scaler.IsMapAvailable(reference)) direction = 0;
         // The catalogue keeps metres per picture pixel, whatever the zoom the map is shown at.
         if (reference.GetSemicircle(gps, scaler))
-            found = GetMapArchive().FindMap({gps.lat, gps.lon},
-                                            scaler.ScreenDistance(nullptr, nullptr) * scaler.zoom, direction);
+            found = GetMapArchive().FindMap({gps.lat, gps.lon}, scaler.metersPerPixel, direction);
     }
     if (found.empty()) {
         SetStatusText(LoadStr(strid::NoMapFound));
