@@ -17,6 +17,8 @@ packages=(
     locales
     # independent programs the tests check our formats and numbers against
     proj-bin gdal-bin libtiff-tools libxml2-utils crudini poppler-utils imagemagick xvfb
+    # xvfb-run, which runs the window tests in Xvfb, needs xauth (only recommended by xvfb)
+    xauth
     shared-mime-info python3 fonts-dejavu-core gpsbabel
     # tidy checks the HTML road book; headless chromium takes its screenshot
     tidy chromium

@@ -49,3 +49,11 @@ void PlaceAtScreenRight(QWidget& window, const QWidget& owner, int top) {
     const int lowest = std::max(area.top(), area.top() + area.height() - outerHeight);
     window.move(left, std::clamp(top, area.top(), lowest)); // move() places the frame
 }
+
+void SizeOverOwner(QWidget& window, const QWidget& owner, double share) {
+    const QSize needed = window.minimumSizeHint().expandedTo(window.minimumSize());
+    const QSize size(static_cast<int>(owner.width() * share), static_cast<int>(owner.height() * share));
+    window.resize(size.expandedTo(needed));
+    const QPoint centre = owner.geometry().center();
+    window.move(std::max(0, centre.x() - window.width() / 2), std::max(0, centre.y() - window.height() / 2));
+}

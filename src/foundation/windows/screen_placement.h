@@ -9,3 +9,7 @@ void FitTitle(QWidget& window);
 // Moves a window to the right edge of its owner's screen, its top at `top`, with
 // the whole window, title bar and frame included, on the screen's free area.
 void PlaceAtScreenRight(QWidget& window, const QWidget& owner, int top);
+
+// Gives a window a share of its owner's size (never less than its layout needs),
+// centred over the owner: for windows whose content grows with them, such as a preview.
+void SizeOverOwner(QWidget& window, const QWidget& owner, double share);

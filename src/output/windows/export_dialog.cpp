@@ -87,6 +87,9 @@ QWidget* TfrmExport::AddPage(const char* name, const char* caption, int tag) {
 void TfrmExport::BuildLayout() {
     auto* main = new QVBoxLayout(this);
     pgExport = Named(new QTabWidget(this), "pgExport");
+    // Every page's tab in sight: the window is at least as wide as the whole tab bar.
+    pgExport->setUsesScrollButtons(false);
+    pgExport->setElideMode(Qt::ElideNone);
     main->addWidget(pgExport, 1);
     tabTopo = AddPage("tabTopo", "HTML Roadbook", strid::PageHtmlRoadbook);
     tabMap = AddPage("tabMap", "Map and Route", -1);

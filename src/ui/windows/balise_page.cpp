@@ -467,7 +467,15 @@ void TBalisePage::ItemRenamed(QTreeWidgetItem* item) {
     Push(strid::UndoBaliseName);
     Doc().BaliseSets[s].Points[b].Name = text;
     if (Doc().BaliseSets[s].NamesVisible && host.invalidateMap) host.invalidateMap();
+    KeepSorted();
     RefreshBalisePanel();
+}
+
+void TBalisePage::KeepSorted() {
+    if (cbBaliseSort->currentIndex() <= bsNone) return;
+    QTreeWidgetItem* current = tvBalises->currentItem();
+    SortTree();
+    if (current) tvBalises->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
 }
 
 void TBalisePage::Push(int label) {
@@ -639,6 +647,7 @@ void TBalisePage::ApplyEdit(const TBaliseEdit& edit) {
             set.InvalidateIndex();
         }
         if (host.invalidateMap) host.invalidateMap();
+        KeepSorted();
     }
     RefreshBalisePanel();
 }

@@ -34,6 +34,8 @@ public:
     void RefreshBaliseTree();
     // Sorts every set's balises with the chosen mode; reference: modes 7 to 9.
     void SortTree();
+    // A balise renamed, moved or changed: a sorted tree sorts again, its current item kept.
+    void KeepSorted();
     // The current route point moved: the tree sorted by distance to it follows.
     void CurrentPointChanged();
     // The live GPS position moved: the tree sorted by distance to it follows.

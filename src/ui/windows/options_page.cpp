@@ -275,7 +275,10 @@ void TOptionsPage::TransferOptions(bool toControls) {
     if (setChanged && Hooks.refreshSymbolLists) Hooks.refreshSymbolLists();
     if (toControls) {
         if (cbFont->count() == 0) cbFont->addItems(QFontDatabase::families());
-        cbFont->setCurrentIndex(cbFont->findText(QString::fromStdString(o.FontName)));
+        // A font the settings name but the machine lacks (drawn with its stand-in) is shown all the same.
+        const QString font = QString::fromStdString(o.FontName);
+        if (!font.isEmpty() && cbFont->findText(font) < 0) cbFont->addItem(font);
+        cbFont->setCurrentIndex(cbFont->findText(font));
         txDefaultZone->setText(QString::number(o.DefaultZone));
         chkDefaultSouth->setChecked(o.DefaultSouth);
         std::vector<std::string> list;

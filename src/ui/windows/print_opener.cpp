@@ -4,6 +4,7 @@
 #include "foundation/options.h"
 #include "foundation/print_params.h"
 #include "foundation/util_text.h"
+#include "foundation/windows/screen_placement.h"
 #include "output/windows/print_dialog.h"
 #include "route/route.h"
 #include "ui/windows/main_window.h"
@@ -35,7 +36,12 @@ void mnuPrintClick(TfrmMain& main) {
     params.ShowPalette = o.CurvePalette > 0;
     params.SizePercent = o.PrintSizePercent;
 
-    if (!frmPrint) frmPrint = new TfrmPrint(&main);
+    if (!frmPrint) {
+        frmPrint = new TfrmPrint(&main);
+        // The preview grows with the window: at its layout's least size the page's texts,
+        // which keep a readable size, would not fit on the small sheet.
+        SizeOverOwner(*frmPrint, main, 0.8);
+    }
     frmPrint->Setup(&main.Document(), &params);
     if (const auto* item = main.findChild<QAction*>(QStringLiteral("mnuPrint")))
         frmPrint->setWindowTitle(QString::fromStdString(qorUtil::PlainCaption(item->text().toStdString())));

@@ -6,6 +6,7 @@
 #include "foundation/distance.h"
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "foundation/util_guards.h"
 #include "foundation/windows/dialog_base.h"
 #include "route/route.h"
@@ -62,7 +63,8 @@ void TRelevePage::BuildLayout() {
     lvReleves = new QTreeWidget(this);
     NameComponent(lvReleves, "lvReleves", -1);
     lvReleves->setRootIsDecorated(false);
-    lvReleves->setHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Date"), QStringLiteral("Heure")});
+    lvReleves->setHeaderLabels(
+        {Q(LoadStr(strid::ColumnName)), QStringLiteral("Date"), Q(LoadStr(strid::ColumnHour))});
     lvReleves->setColumnWidth(0, 51);
     lvReleves->setColumnWidth(1, 72);
     lvReleves->setColumnWidth(2, 54);

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTime>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -129,6 +130,9 @@ TfrmSlopeSpeeds::TfrmSlopeSpeeds(QWidget* parent) : TDialogBase(parent, "frmSlop
     dtpDate = Named(new QDateEdit(grpDateTime), "dtpDate");
     dtpDate->setCalendarPopup(true);
     dtpTime = Named(new QLineEdit(QStringLiteral("09:00:00"), grpDateTime), "dtpTime");
+    // Wide enough for the whole time: the date beside it takes the row's room first.
+    dtpTime->setMinimumWidth(dtpTime->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) +
+                             2 * dtpTime->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 12);
     auto* udUp = Named(new QToolButton(grpDateTime), "udTimeUp");
     udUp->setArrowType(Qt::UpArrow);
     auto* udDown = Named(new QToolButton(grpDateTime), "udTimeDown");

@@ -17,6 +17,7 @@
 #include "ui/windows/paste_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QMenuBar>
 #include <QTimer>
@@ -102,6 +103,9 @@ struct AllWindows : ::testing::TestWithParam<QSize>, Harness {
             opened.insert(w->objectName().toStdString());
             for (const QString& fault : TextFaults(w))
                 faults << via + QLatin1String(": ") + fault;
+            if (checkedForCuts.count(w->objectName().toStdString()))
+                for (const QString& fault : CutTexts(w))
+                    faults << via + QLatin1String(": ") + fault;
             w->grab().save(QCoreApplication::applicationDirPath() + QLatin1String("/texts_") +
                            w->objectName() + QLatin1String(".png"));
         }
@@ -132,6 +136,8 @@ struct AllWindows : ::testing::TestWithParam<QSize>, Harness {
     }
 
     TOptions saved = GetOptions();
+    // Windows whose captions, tabs and lists are also checked for cuts as they open.
+    const std::set<std::string> checkedForCuts = {"frmExport"};
     std::set<QWidget*> inspected;
     std::set<std::string> opened;
     QStringList faults;
@@ -187,6 +193,46 @@ TEST_P(AllWindows, EveryWindowShowsReadableUncutTexts) {
           "frmMobiles", "frmSlopeSpeeds", "frmSpecialGrid",  "frmMapArchive", "frmMapPlugin", "frmPaste",
           "frmCal",     "frmAutoScale",   "frmReleveColors", "frmPointNotes"})
         EXPECT_TRUE(opened.count(name)) << name;
+}
+
+// The print window opens with a preview large enough for the page's title block,
+// whose texts keep a readable size on a small sheet: the block ends inside the preview.
+TEST_P(AllWindows, PrintPreviewShowsTheWholeTitle) {
+    window->Document().Name = "Col de la Croix";
+    QAction* print = window->findChild<QAction*>(QStringLiteral("mnuPrint"));
+    ASSERT_NE(print, nullptr);
+    bool looked = false;
+    int previewWidth = 0, titleRight = -1;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || looked) return;
+        looked = true;
+        QWidget* preview = dialog->findChild<QWidget*>(QStringLiteral("ptbPreview"));
+        auto* title = dialog->findChild<QCheckBox*>(QStringLiteral("chkTitle"));
+        if (preview && title) {
+            if (!title->isChecked()) title->click();
+            const QImage with = preview->grab().toImage();
+            title->click();
+            const QImage without = preview->grab().toImage();
+            title->click();
+            Shot(dialog, QStringLiteral("frmPrint"));
+            // The title block is what differs between the two pictures.
+            previewWidth = with.width();
+            for (int y = 0; y < with.height(); ++y)
+                for (int x = titleRight + 1; x < with.width(); ++x)
+                    if (with.pixel(x, y) != without.pixel(x, y)) titleRight = x;
+        }
+        dialog->reject();
+    });
+    look.start();
+    print->trigger();
+    look.stop();
+    ASSERT_TRUE(looked) << "File > Print opens its window";
+    ASSERT_GT(titleRight, 0) << "the preview shows the title block";
+    EXPECT_LT(titleRight, previewWidth - 2)
+        << "the title block is cut at the preview's right edge (preview " << previewWidth << " pixels wide)";
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, AllWindows, ::testing::Values(QSize(1600, 1000), QSize(1280, 800)),

@@ -3,6 +3,8 @@
 #include "main_window_harness.h"
 
 #include "route/undo.h"
+#include "ui/balise_edit.h"
+#include "ui/balise_order.h"
 #include "ui/windows/balise_page.h"
 #include "ui/windows/point_notes_window.h"
 #include "ui/windows/point_panel.h"
@@ -19,6 +21,8 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTreeWidget>
+
+#include <functional>
 
 using namespace mainWindowTest;
 
@@ -286,6 +290,28 @@ TEST_F(EditingPages, RenamingAReleveRowRenamesItsStartPoint) {
     EXPECT_EQ(list->topLevelItemCount(), 1);
 }
 
+// The page's lists head their columns in the program's language, the points'
+// coordinate columns after the grid they are listed in.
+TEST_F(EditingPages, ReleveListsHeadTheirColumnsInTheProgramsTexts) {
+    AddTwoReleves();
+    window->RefreshEditingPages();
+    const struct {
+        const char* list;
+        QStringList headers;
+    } lists[] = {
+        {"lvReleves", {QStringLiteral("Name"), QStringLiteral("Date"), QStringLiteral("Hour")}},
+        {"lvRelevePoints", {QStringLiteral("n\u00B0"), QStringLiteral("x"), QStringLiteral("y")}},
+    };
+    for (const auto& l : lists) {
+        auto* list = window->RelevePage()->findChild<QTreeWidget*>(QLatin1String(l.list));
+        ASSERT_NE(list, nullptr) << l.list;
+        QStringList shown;
+        for (int c = 0; c < list->columnCount(); ++c)
+            shown << list->headerItem()->text(c);
+        EXPECT_EQ(shown, l.headers) << l.list;
+    }
+}
+
 TEST_F(EditingPages, PointPanelEditsRefreshTheInformationListAndDeleteRemovesTheSelection) {
     AddPoints(4);
     window->RefreshEditingPages();
@@ -496,6 +522,83 @@ TEST_F(EditingPages, BaliseSortModesOrderTheTree) {
             rebuilt.push_back(tree->topLevelItem(0)->child(i)->text(0).toStdString());
         EXPECT_EQ(rebuilt, c.order) << "rebuilt, " << sort->currentText().toStdString();
     }
+}
+
+// A sorted tree stays sorted when a balise is renamed in it, moved by a map click
+// or given another altitude: the changed balise takes its place in the order.
+TEST_F(EditingPages, ASortedTreeFollowsARenamedMovedOrChangedBalise) {
+    const struct {
+        const char* name;
+        double y;
+        float altitude;
+    } balises[] = {{"Alpha", 4802000, 300}, {"Zeta", 4801000, 500}, {"Mike", 4800000, 100}};
+    for (const auto& b : balises) {
+        TPos pos;
+        pos.x = 501000;
+        pos.y = b.y;
+        Doc().BaliseSets[0].Points.emplace_back(pos, TAltitude(b.altitude), false, false, b.name, "", "",
+                                                Doc().Scaler);
+    }
+    window->RefreshEditingPages();
+    TBalisePage& page = *window->BalisePage();
+    auto* sort = window->findChild<QComboBox*>(QStringLiteral("cbBaliseSort"));
+    QTreeWidget* tree = page.Tree();
+    const auto shown = [&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+            names.push_back(tree->topLevelItem(0)->child(i)->text(0).toStdString());
+        return names;
+    };
+    const auto item = [&](const std::string& name) -> QTreeWidgetItem* {
+        for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+            if (tree->topLevelItem(0)->child(i)->text(0).toStdString() == name)
+                return tree->topLevelItem(0)->child(i);
+        return nullptr;
+    };
+    const auto balise = [&](const std::string& name) -> TWayPoint* {
+        for (TWayPoint& b : Doc().BaliseSets[0].Points)
+            if (b.Name == name) return &b;
+        return nullptr;
+    };
+    const struct {
+        int mode;
+        std::vector<std::string> before;
+        std::function<void()> change;
+        std::vector<std::string> after;
+    } cases[] = {
+        {bsAlphabetic,
+         {"Alpha", "Mike", "Zeta"},
+         [&] { item("Zeta")->setText(0, QStringLiteral("Aaa")); },
+         {"Aaa", "Alpha", "Mike"}},
+        {bsNorthSouth,
+         {"Alpha", "Aaa", "Mike"},
+         [&] {
+             page.SelectBalise(balise("Mike"), Qt::NoModifier);
+             TPos north;
+             north.x = 501000;
+             north.y = 4803000;
+             page.PositionPicked(north);
+         },
+         {"Mike", "Alpha", "Aaa"}},
+        {bsAltitude,
+         {"Aaa", "Alpha", "Mike"},
+         [&] {
+             page.SelectBalise(balise("Mike"), Qt::NoModifier);
+             TBaliseEdit edit;
+             edit.altitude = TAltitude(900.0f);
+             page.ApplyEdit(edit);
+         },
+         {"Mike", "Aaa", "Alpha"}},
+    };
+    for (const auto& c : cases) {
+        sort->setCurrentIndex(c.mode);
+        emit sort->activated(c.mode);
+        EXPECT_EQ(shown(), c.before) << sort->currentText().toStdString();
+        c.change();
+        EXPECT_EQ(shown(), c.after) << sort->currentText().toStdString();
+    }
+    EXPECT_EQ(Doc().BaliseSets[0].Points[2].Pos.y, 4803000) << "Mike moved in the document";
+    EXPECT_EQ(page.ItemBalise(tree->currentItem()), 2) << "the changed balise stays current";
 }
 
 // The route commands need points, Copy points or balises, and the calibration page's

@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -268,6 +269,17 @@ TEST_F(SlopeSpeedsDialog, TimeStepsStayWithinTheDay) {
         dialog.StepTime(c.up);
         EXPECT_EQ(dialog.dtpTime->text(), QLatin1String(c.after)) << c.before;
     }
+}
+
+// The start time of the time-stamping shows whole beside the date.
+TEST_F(SlopeSpeedsDialog, StartTimeShowsWhole) {
+    QLineEdit* time = dialog.dtpTime;
+    time->setText(QStringLiteral("23:58:58"));
+    RunEvents();
+    // The edit keeps its frame and two pixels on each side of the text.
+    const int room = time->width() - 2 * time->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+    EXPECT_GE(room, time->fontMetrics().horizontalAdvance(time->text()))
+        << "the time field is " << time->width() << " pixels wide";
 }
 
 TEST_F(SlopeSpeedsDialog, TimeStampingAskedOverDatesAndAnsweredNoChangesNothing) {

@@ -95,6 +95,18 @@ TEST_F(OptionsPage, TransferRoundTripOverTheItemTables) {
     EXPECT_TRUE(o.Modified);
 }
 
+// The font the settings name shows in the list, installed on this machine or not,
+// and stays the setting when the page is read back.
+TEST_F(OptionsPage, FontListShowsTheSettingsFont) {
+    for (const char* name : {"Tervolen Missing Sans", "DejaVu Sans"}) {
+        GetOptions().FontName = name;
+        page->TransferOptions(true);
+        EXPECT_EQ(page->cbFont->currentText().toStdString(), name);
+        page->TransferOptions(false);
+        EXPECT_EQ(GetOptions().FontName, name);
+    }
+}
+
 TEST_F(OptionsPage, SizesCannotGoBelowZero) {
     page->cbSizes->setCurrentIndex(0);
     page->cbColorsClick();
