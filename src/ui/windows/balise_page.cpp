@@ -14,6 +14,7 @@
 #include "route/undo.h"
 #include "ui/balise_edit.h"
 #include "ui/balise_order.h"
+#include "ui/number_text.h"
 #include "ui/releve_input.h"
 #include "ui/windows/current_changes.h"
 
@@ -611,19 +612,30 @@ void TBalisePage::ApplyPanel() {
     TBaliseEdit edit;
     if (symbolTouched && cbSymbols->currentIndex() >= 0) edit.symbol = cbSymbols->currentData().toInt();
     const int f = cbBaliseFormat->currentIndex();
-    if (xyTouched && !txBaliseX->text().isEmpty() && !txBaliseY->text().isEmpty() && f >= 0 &&
-        f < static_cast<int>(formats.size())) {
+    const std::string x = txBaliseX->text().toStdString();
+    const std::string y = txBaliseY->text().toStdString();
+    const std::string z = txBaliseZ->text().toStdString();
+    const bool position =
+        xyTouched && !x.empty() && !y.empty() && f >= 0 && f < static_cast<int>(formats.size());
+    const bool altitudeTyped = zTouched && !z.empty();
+    // A position or altitude that does not read is refused with the program's message,
+    // not read up to its first wrong character ("441O00" would move the balise 440 km).
+    // Degrees carry their signs and letters; metres are plain numbers.
+    const auto reads = position && formats[f]->GridType() == GridLatLon ? ReadsAsNumber : ReadsWholly;
+    TAltitude altitude;
+    if ((position && (!reads(x) || !reads(y))) ||
+        (altitudeTyped && (!ReadsWholly(z) || altitude.SetText(z) != 1))) {
+        if (host.status) host.status(LoadStr(strid::BadInputFormat));
+        return;
+    }
+    if (position) {
         TPos pos;
-        ParsePosition(Doc().Scaler, *formats[f], txBaliseX->text().toStdString(),
-                      txBaliseY->text().toStdString(), pos);
+        ParsePosition(Doc().Scaler, *formats[f], x, y, pos);
         edit.pos = pos;
     }
     if (interpTouched && chkBaliseInter->checkState() != Qt::PartiallyChecked)
         edit.interp = chkBaliseInter->checkState() == Qt::Checked;
-    if (zTouched && !txBaliseZ->text().isEmpty()) {
-        TAltitude altitude;
-        if (altitude.SetText(txBaliseZ->text().toStdString()) == 1) edit.altitude = altitude;
-    }
+    if (altitudeTyped) edit.altitude = altitude;
     ApplyEdit(edit);
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/rect.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -14,9 +15,10 @@ struct TPageHost {
     std::function<TRoute&()> document;
     std::function<TUndo&()> undo;
     std::function<void()> invalidateMap;
-    std::function<void(int, int)> centerOn;      // picture pixels
-    std::function<void(int, int)> ensureVisible; // view pixels
-    std::function<void()> activate;              // makes the page the current one
+    std::function<void(int, int)> centerOn;         // picture pixels
+    std::function<void(int, int)> ensureVisible;    // view pixels
+    std::function<void()> activate;                 // makes the page the current one
+    std::function<void(const std::string&)> status; // a message on the window's status line
     // Arms the map view's pick mode for a button; the window's pick handling then
     // calls the page back with the clicked position. Unset: the buttons stay disabled.
     std::function<void(QWidget* button)> armPick;

@@ -8,6 +8,7 @@
 #include "route/gps_symbols.h"
 #include "route/symbol_images.h"
 #include "route/undo.h"
+#include "ui/number_text.h"
 #include "ui/windows/colour_panel.h"
 #include "ui/windows/deniv_opener.h"
 #include "ui/windows/main_window.h"
@@ -20,38 +21,13 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include <charconv>
-#include <string_view>
-
 namespace {
-
-// Whether a number starts the text (blanks skipped), read the same in every locale.
-bool ReadsAsNumber(const std::string& text) {
-    std::size_t i = text.find_first_not_of(" \t");
-    if (i == std::string::npos) return false;
-    if (text[i] == '+') ++i;
-    double value = 0.0;
-    const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
-    return result.ec == std::errc();
-}
 
 // A control disabled while it has the focus leaves the focus with the window, not
 // with the next field, where the next key would be typed unasked.
 void Enable(QWidget* control, bool enabled) {
     if (!enabled && control->hasFocus()) control->clearFocus();
     control->setEnabled(enabled);
-}
-
-// Whether the whole text is one number (blanks around it allowed): "4685436+" is not.
-bool ReadsWholly(const std::string& text) {
-    std::size_t i = text.find_first_not_of(" \t");
-    if (i == std::string::npos) return false;
-    if (text[i] == '+') ++i;
-    double value = 0.0;
-    const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
-    if (result.ec != std::errc()) return false;
-    const std::string_view rest(result.ptr, static_cast<std::size_t>(text.data() + text.size() - result.ptr));
-    return rest.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "route/route.h"
 #include "route/undo.h"
 #include "ui/date_text.h"
+#include "ui/number_text.h"
 #include "ui/releve_display_grid.h"
 #include "ui/releve_input.h"
 #include "ui/windows/current_changes.h"
@@ -284,8 +285,11 @@ void TRelevePage::AzimuthOrDistanceExit(bool distance) {
     TRoute& doc = Doc();
     QLineEdit* edit = distance ? txReleveDistance : txReleveAzimut;
     if (updating || doc.Releves.empty() || !edit->isModified()) return;
-    const std::optional<double> value = ReadReleveNumber(edit->text().toStdString());
+    // A typo is refused with the program's message, not read up to it ("1O0" is not 1).
+    const std::string text = edit->text().toStdString();
+    const std::optional<double> value = ReadsWholly(text) ? ReadReleveNumber(text) : std::nullopt;
     if (!value) {
+        if (host.status) host.status(LoadStr(strid::BadInputFormat));
         RefreshReleveDetail();
         return;
     }

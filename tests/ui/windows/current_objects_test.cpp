@@ -213,6 +213,62 @@ TEST_F(CurrentObjects, ABalisePickedOnTheMapIsShownInTheEditPanelAndShiftExtends
     EXPECT_TRUE(Doc().BaliseSets[0].Points[2].Selected);
 }
 
+// A typo in a balise's coordinate or altitude, or in a releve's bearing or distance,
+// is refused with the program's message, not read up to the typo.
+TEST_F(CurrentObjects, PageNumberFieldsThatCannotReadTheirTextSaySoAndKeepTheOldValue) {
+    AddBalises({QPoint(450, 100)});
+    Click(QPoint(450, 100));
+    ASSERT_EQ(PageName(), QStringLiteral("tabBalises"));
+    const TWayPoint& balise = Doc().BaliseSets[0].Points[0];
+    const TPos pos = balise.Pos;
+    const std::size_t undos = window->Undo().Count();
+    const std::pair<const char*, const char*> typed[] = {
+        {"txBaliseX", "440O50"}, {"txBaliseY", "4830700+"}, {"txBaliseZ", "65O"}, {"txBaliseX", "x440450"}};
+    for (const auto& [name, text] : typed) {
+        auto* field = window->BalisePage()->findChild<QLineEdit*>(QLatin1String(name));
+        ASSERT_NE(field, nullptr) << name;
+        window->SetStatusText("");
+        field->setText(QString::fromLatin1(text));
+        emit field->textEdited(field->text());
+        emit field->editingFinished();
+        EXPECT_DOUBLE_EQ(balise.Pos.x, pos.x) << name << " " << text;
+        EXPECT_DOUBLE_EQ(balise.Pos.y, pos.y) << name << " " << text;
+        EXPECT_FLOAT_EQ(balise.Altitude, 500.0f) << name << " " << text;
+        EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat)) << name << " " << text;
+        EXPECT_EQ(window->Undo().Count(), undos) << name << " " << text;
+        window->BalisePage()->RefreshBalisePanel();
+    }
+    // A number that reads whole still applies.
+    auto* txBaliseX = window->BalisePage()->findChild<QLineEdit*>(QStringLiteral("txBaliseX"));
+    txBaliseX->setText(QStringLiteral("440460"));
+    emit txBaliseX->textEdited(txBaliseX->text());
+    emit txBaliseX->editingFinished();
+    EXPECT_DOUBLE_EQ(balise.Pos.x, 440460.0);
+
+    AddReleves(QPoint(450, 300), QPoint(450, 350));
+    window->RelevePage()->SelectReleve(0, -2);
+    const auto measures = [&] {
+        double bearing = 0.0, distance = 0.0;
+        Doc().Releves[0].GetAzimuthDistance(bearing, distance, Doc().Scaler);
+        return std::pair{bearing, distance};
+    };
+    const auto before = measures();
+    const std::size_t releveUndos = window->Undo().Count();
+    for (const char* name : {"txReleveAzimut", "txReleveDistance"}) {
+        auto* field = window->RelevePage()->findChild<QLineEdit*>(QLatin1String(name));
+        ASSERT_NE(field, nullptr) << name;
+        const QString shown = field->text();
+        window->SetStatusText("");
+        Type(field, "1O0");
+        emit field->editingFinished();
+        EXPECT_NEAR(measures().first, before.first, 1e-6) << name;
+        EXPECT_NEAR(measures().second, before.second, 1e-6) << name;
+        EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat)) << name;
+        EXPECT_EQ(field->text(), shown) << name << ": the field shows the kept value";
+        EXPECT_EQ(window->Undo().Count(), releveUndos) << name;
+    }
+}
+
 TEST_F(CurrentObjects, PointNotesFollowTheCurrentPointAndTheChosenBalise) {
     PointAt(0).Notes = "notes of A";
     window->findChild<QAction*>(QStringLiteral("mnuPointNotes"))->trigger();
