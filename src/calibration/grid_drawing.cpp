@@ -104,6 +104,9 @@ void DrawGridLine(QPainter& canvas, const TScaler& view, const TScaler& grid, do
                   double from, double to, double step, std::uint32_t colour, int baseWidth) {
     bool started = false;
     QPoint last;
+    bool penSet = false;
+    bool lastBeyond = false;
+    int lastK = 0;
     for (int j = 0;; ++j) {
         const double o = from + j * step / 8.0;
         if (o > to) break;
@@ -131,9 +134,15 @@ void DrawGridLine(QPainter& canvas, const TScaler& view, const TScaler& grid, do
         const double whole = std::trunc(drift);
         const int k = std::isfinite(whole) ? static_cast<int>(std::clamp(whole, 1.0, 15.0)) : 15;
         const bool beyond = !(whole <= 15.0);
-        QPen pen(ToQColor(beyond ? qorUtil::InverseColor(colour) : colour));
-        pen.setWidth(baseWidth * k);
-        canvas.setPen(pen);
+        // Pieces of one line mostly share a pen: a new one only when it changes.
+        if (!penSet || beyond != lastBeyond || k != lastK) {
+            QPen pen(ToQColor(beyond ? qorUtil::InverseColor(colour) : colour));
+            pen.setWidth(baseWidth * k);
+            canvas.setPen(pen);
+            penSet = true;
+            lastBeyond = beyond;
+            lastK = k;
+        }
         canvas.drawLine(last, point);
         last = point;
     }

@@ -3,6 +3,7 @@
 #include "ui/windows/main_window.h"
 
 #include "calibration/map_plugin.h"
+#include "calibration/view_grid.h"
 #include "foundation/c_format.h"
 #include "foundation/number_format.h"
 #include "foundation/options.h"
@@ -56,16 +57,10 @@ void TfrmMain::PaintMap(QPainter& painter, const QRect& area) {
     });
 }
 
-// Labels go along the left and top edges of the visible rectangle: they are drawn
-// only when the area being repainted starts at one of those edges.
 void TfrmMain::DrawSpecialGrid(QPainter& painter, const TRect& area) {
-    if (!GetOptions().ShowSpecialGrid || !route->Scaler.IsCalibrated()) return;
-    TScaler grid;
-    TScaler::LoadGridOptions(grid);
     const TRect visible = GetVisibleRect();
-    const bool labels = DrawsGridLabels(area, visible);
     std::string error;
-    TScaler::DrawGrid(error, route->Scaler, painter, grid, labels ? &visible : &area, labels, nullptr);
+    DrawViewGrid(painter, route->Scaler, area, visible, DrawsGridLabels(area, visible), error);
     // No repaint of the status line from inside a paint.
     if (!error.empty()) lbStatus->setText(QStringLiteral(" ") + QString::fromStdString(error));
 }
