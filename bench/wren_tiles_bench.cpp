@@ -3,7 +3,8 @@
 // core, against gdalwarp producing the same tiles (same extents, sizes and
 // bilinear resampling) from the same picture and calibration, one run per tile
 // as a tool would be called, given the same cores: as many runs at a time as
-// ours has threads. The time of ours should fall with the cores.
+// ours has threads; and against one gdalwarp run making the whole area at the
+// tiles' resolution on as many threads. The time of ours should fall with the cores.
 // --save_tiles=FOLDER writes our tiles there as PNG, so that a change to the
 // rendering can be checked pixel for pixel.
 #include "calibration/scaler.h"
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -200,9 +202,62 @@ void GdalwarpTiles(benchmark::State& state) {
     }
 }
 
+// The whole tiled area as one picture at the tiles' resolution, by one gdalwarp
+// run warping on as many threads as ours: the resampling without a process
+// start per tile.
+void GdalwarpMosaic(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::string source = GdalSource(dir);
+    if (source.empty()) {
+        state.SkipWithError("cannot write the GDAL source");
+        return;
+    }
+    const wren::TTilePlan& plan = Plan();
+    const int width = static_cast<int>(plan.widthPixels);
+    const int height = static_cast<int>(plan.heightPixels);
+    const double dLon = plan.w / width;
+    const double dLat = plan.h / height;
+    const int columns = static_cast<int>(std::lround((plan.lonMax - plan.lonMin) / plan.w));
+    const int rows = static_cast<int>(std::lround((plan.latMax - plan.latMin) / plan.h));
+    const QString threads = QString::number(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string folder = FreshFolder(dir, "mosaic");
+        state.ResumeTiming();
+        const QStringList args = {"-q",
+                                  "-multi",
+                                  "-wo",
+                                  "NUM_THREADS=" + threads,
+                                  "-t_srs",
+                                  "EPSG:4326",
+                                  "-te",
+                                  QString::fromStdString(qorUtil::FormatFixed(plan.lonMin - dLon / 2, 10)),
+                                  QString::fromStdString(qorUtil::FormatFixed(plan.latMin + dLat / 2, 10)),
+                                  QString::fromStdString(qorUtil::FormatFixed(plan.lonMax - dLon / 2, 10)),
+                                  QString::fromStdString(qorUtil::FormatFixed(plan.latMax + dLat / 2, 10)),
+                                  "-ts",
+                                  QString::number(columns * width),
+                                  QString::number(rows * height),
+                                  "-r",
+                                  "bilinear",
+                                  QString::fromStdString(source),
+                                  QString::fromStdString(folder) + "mosaic.tif"};
+        if (QProcess::execute("gdalwarp", args) != 0) {
+            state.SkipWithError("gdalwarp failed");
+            return;
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(OursTiles)
+    ->RangeMultiplier(2)
+    ->Range(1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(GdalwarpMosaic)
     ->RangeMultiplier(2)
     ->Range(1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
     ->Iterations(1)

@@ -102,6 +102,17 @@ TPixelPos GridPointOnView(const TScaler& view, const TScaler& grid, double x, do
 // One line of constant c (x when alongY, else y), sampled every step/8 of the other coordinate.
 void DrawGridLine(QPainter& canvas, const TScaler& view, const TScaler& grid, double c, bool alongY,
                   double from, double to, double step, std::uint32_t colour, int baseWidth) {
+    // A piece wholly beyond one side of the painter's clip, even at the widest
+    // pen, draws nothing: its thickness is not worth the round trip through the calibration.
+    const bool clipped = canvas.hasClipping();
+    const TRect shown = clipped ? ClipBox(canvas) : TRect{};
+    const int reach = std::abs(baseWidth) * 15 + 2;
+    const auto hidden = [&](const QPoint& a, const QPoint& b) {
+        return clipped && ((a.x() < shown.left - reach && b.x() < shown.left - reach) ||
+                           (a.x() > shown.right + reach && b.x() > shown.right + reach) ||
+                           (a.y() < shown.top - reach && b.y() < shown.top - reach) ||
+                           (a.y() > shown.bottom + reach && b.y() > shown.bottom + reach));
+    };
     bool started = false;
     QPoint last;
     bool penSet = false;
@@ -122,6 +133,10 @@ void DrawGridLine(QPainter& canvas, const TScaler& view, const TScaler& grid, do
         const QPoint point(ToPixel(pixel.x), ToPixel(pixel.y));
         if (!started) {
             started = true;
+            last = point;
+            continue;
+        }
+        if (hidden(last, point)) {
             last = point;
             continue;
         }

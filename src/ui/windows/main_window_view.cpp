@@ -45,6 +45,9 @@ void TfrmMain::PaintMap(QPainter& painter, const QRect& area) {
     const QRect client = scrollMain->PaintBox()->rect();
     const TRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
     const TRect view{client.left(), client.top(), client.right() + 1, client.bottom() + 1};
+    // The paint is clipped to the area anyway; said to the painter, the grid
+    // and the document skip what lies outside it.
+    painter.setClipRect(area);
     mapPlugin::CallGuarded([&] {
         route->Scaler.DrawMap(painter, clip, view, false);
         if (recalcPending) {
