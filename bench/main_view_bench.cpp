@@ -1,10 +1,14 @@
 // One frame of the main window's map view: the visible 1600 x 1000 part of a
 // calibrated 12000 x 9000 map with a 5,000-point route, at zoom 25 %, 100 %,
 // 200 % and 2000 %, painted as the view paints (the map picture through the
-// calibration, then the route), against the floor: a plain QPainter drawImage
-// of the same source rectangle onto the same target, without the route.
+// calibration, the coordinate grid with its labels, then the route), against
+// the floor: a plain QPainter drawImage of the same source rectangle onto the
+// same target, without grid or route.
+// --save_frames=FOLDER writes each zoom's frame as frame_<zoom>.png there, so
+// that a change to the drawing can be checked pixel for pixel.
 #include "calibration/map_draw_area.h"
 #include "calibration/scaler.h"
+#include "calibration/view_grid.h"
 #include "foundation/options.h"
 #include "route/canvas.h"
 #include "route/route.h"
@@ -15,7 +19,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -76,23 +82,66 @@ TRect MiddleView(double zoom) {
                  std::max(top, 0) + ViewHeight};
 }
 
-void ViewFrame(benchmark::State& state) {
-    const double zoom = static_cast<double>(state.range(0)) / 100.0;
-    TRoute& doc = Document();
-    doc.Scaler.zoom = zoom;
+// A UTM grid in the map's zone, at the step a user picks for the zoom: a line
+// every 200 to 250 view pixels.
+void ShowGridFor(int zoomPercent) {
+    TOptions& options = GetOptions();
+    options.ShowSpecialGrid = true;
+    options.SpecialGrid = GridUTM;
+    options.SpecialGridZone = 31;
+    options.SpecialGridSouth = false;
+    options.SpecialGridDatum = DatumWGS84;
+    options.SpecialGridStep = zoomPercent <= 25    ? "1"
+                              : zoomPercent <= 100 ? "0.25"
+                              : zoomPercent <= 200 ? "0.10"
+                                                   : "0.01";
+}
+
+// The whole visible rectangle repainted, as after a scroll or a zoom: the
+// repaint starts at the visible rectangle's edges, so the grid has its labels.
+void PaintFrame(TRoute& doc, const TRect& clip, QImage& view) {
+    QPainter painter(&view);
+    painter.translate(-clip.left, -clip.top);
+    painter.setClipRect(clip.ToQRect());
+    doc.Scaler.DrawMap(painter, clip, TRect{0, 0, ViewWidth, ViewHeight}, false);
+    std::string error;
+    DrawViewGrid(painter, doc.Scaler, clip, clip, true, error);
+    TCanvas canvas(painter, &doc.Scaler);
+    doc.Draw(&canvas);
+}
+
+void PrepareView(TRoute& doc, int zoomPercent) {
+    doc.Scaler.zoom = zoomPercent / 100.0;
     doc.RecalcScreen();
-    const TRect clip = MiddleView(zoom);
+    ShowGridFor(zoomPercent);
+}
+
+void ViewFrame(benchmark::State& state) {
+    const int zoomPercent = static_cast<int>(state.range(0));
+    TRoute& doc = Document();
+    PrepareView(doc, zoomPercent);
+    const TRect clip = MiddleView(zoomPercent / 100.0);
     QImage view(ViewWidth, ViewHeight, QImage::Format_RGB32);
+    // The view's first paint at a zoom builds the picture's halving for it;
+    // every later frame draws from it.
+    PaintFrame(doc, clip, view);
     for (auto _ : state) {
-        QPainter painter(&view);
-        painter.translate(-clip.left, -clip.top);
-        painter.setClipRect(clip.ToQRect());
-        doc.Scaler.DrawMap(painter, clip, TRect{0, 0, ViewWidth, ViewHeight}, false);
-        TCanvas canvas(painter, &doc.Scaler);
-        doc.Draw(&canvas);
-        painter.end();
+        PaintFrame(doc, clip, view);
         benchmark::DoNotOptimize(view.constBits());
     }
+}
+
+constexpr int Zooms[] = {25, 100, 200, 2000};
+
+bool SaveFrames(const QString& folder) {
+    TRoute& doc = Document();
+    for (const int zoomPercent : Zooms) {
+        PrepareView(doc, zoomPercent);
+        QImage view(ViewWidth, ViewHeight, QImage::Format_RGB32);
+        PaintFrame(doc, MiddleView(zoomPercent / 100.0), view);
+        if (!view.save(folder + QStringLiteral("/frame_%1.png").arg(zoomPercent))) return false;
+    }
+    return true;
 }
 
 void FloorDrawImage(benchmark::State& state) {
@@ -124,6 +173,9 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     GetOptions().SetDefault();
     GetOptions().UseMapPlugin = false;
+    constexpr const char* SaveFlag = "--save_frames=";
+    if (argc > 1 && std::strncmp(argv[1], SaveFlag, std::strlen(SaveFlag)) == 0)
+        return SaveFrames(QString::fromLocal8Bit(argv[1] + std::strlen(SaveFlag))) ? 0 : 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

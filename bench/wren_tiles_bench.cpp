@@ -2,7 +2,11 @@
 // at the zoom "50 %" (about 70 tiles of 282 x 200 pixels), on 1, 2, 4 ... every
 // core, against gdalwarp producing the same tiles (same extents, sizes and
 // bilinear resampling) from the same picture and calibration, one run per tile
-// as a tool would be called. The time of ours should fall with the cores.
+// as a tool would be called, given the same cores: as many runs at a time as
+// ours has threads; and against one gdalwarp run making the whole area at the
+// tiles' resolution on as many threads. The time of ours should fall with the cores.
+// --save_tiles=FOLDER writes our tiles there as PNG, so that a change to the
+// rendering can be checked pixel for pixel.
 #include "calibration/scaler.h"
 #include "foundation/number_format.h"
 #include "foundation/options.h"
@@ -16,8 +20,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -150,34 +158,93 @@ void GdalwarpTiles(benchmark::State& state) {
     const wren::TTilePlan& plan = Plan();
     const int width = static_cast<int>(plan.widthPixels);
     const int height = static_cast<int>(plan.heightPixels);
+    const int processes = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         const std::string folder = FreshFolder(dir, "gdal");
         state.ResumeTiming();
-        int n = 0;
-        for (const wren::TTile& t : plan.tiles) {
-            if (!t.overlaps) continue;
-            const double dLon = (t.east - t.west) / width;
-            const double dLat = (t.north - t.south) / height;
-            const QStringList args = {"-q",
-                                      "-t_srs",
-                                      "EPSG:4326",
-                                      "-te",
-                                      QString::fromStdString(qorUtil::FormatFixed(t.west - dLon / 2, 10)),
-                                      QString::fromStdString(qorUtil::FormatFixed(t.south + dLat / 2, 10)),
-                                      QString::fromStdString(qorUtil::FormatFixed(t.east - dLon / 2, 10)),
-                                      QString::fromStdString(qorUtil::FormatFixed(t.north + dLat / 2, 10)),
-                                      "-ts",
-                                      QString::number(width),
-                                      QString::number(height),
-                                      "-r",
-                                      "bilinear",
-                                      QString::fromStdString(source),
-                                      QString::fromStdString(folder) + QString::number(n++) + ".tif"};
-            if (QProcess::execute("gdalwarp", args) != 0) {
-                state.SkipWithError("gdalwarp failed");
-                return;
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> failed{false};
+        const auto worker = [&] {
+            for (std::size_t n = next++; n < plan.tiles.size() && !failed; n = next++) {
+                const wren::TTile& t = plan.tiles[n];
+                if (!t.overlaps) continue;
+                const double dLon = (t.east - t.west) / width;
+                const double dLat = (t.north - t.south) / height;
+                const QStringList args = {
+                    "-q",
+                    "-t_srs",
+                    "EPSG:4326",
+                    "-te",
+                    QString::fromStdString(qorUtil::FormatFixed(t.west - dLon / 2, 10)),
+                    QString::fromStdString(qorUtil::FormatFixed(t.south + dLat / 2, 10)),
+                    QString::fromStdString(qorUtil::FormatFixed(t.east - dLon / 2, 10)),
+                    QString::fromStdString(qorUtil::FormatFixed(t.north + dLat / 2, 10)),
+                    "-ts",
+                    QString::number(width),
+                    QString::number(height),
+                    "-r",
+                    "bilinear",
+                    QString::fromStdString(source),
+                    QString::fromStdString(folder) + QString::number(n) + ".tif"};
+                if (QProcess::execute("gdalwarp", args) != 0) failed = true;
             }
+        };
+        std::vector<std::thread> runs;
+        for (int p = 0; p < processes; ++p)
+            runs.emplace_back(worker);
+        for (std::thread& r : runs)
+            r.join();
+        if (failed) {
+            state.SkipWithError("gdalwarp failed");
+            return;
+        }
+    }
+}
+
+// The whole tiled area as one picture at the tiles' resolution, by one gdalwarp
+// run warping on as many threads as ours: the resampling without a process
+// start per tile.
+void GdalwarpMosaic(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::string source = GdalSource(dir);
+    if (source.empty()) {
+        state.SkipWithError("cannot write the GDAL source");
+        return;
+    }
+    const wren::TTilePlan& plan = Plan();
+    const int width = static_cast<int>(plan.widthPixels);
+    const int height = static_cast<int>(plan.heightPixels);
+    const double dLon = plan.w / width;
+    const double dLat = plan.h / height;
+    const int columns = static_cast<int>(std::lround((plan.lonMax - plan.lonMin) / plan.w));
+    const int rows = static_cast<int>(std::lround((plan.latMax - plan.latMin) / plan.h));
+    const QString threads = QString::number(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string folder = FreshFolder(dir, "mosaic");
+        state.ResumeTiming();
+        const QStringList args = {"-q",
+                                  "-multi",
+                                  "-wo",
+                                  "NUM_THREADS=" + threads,
+                                  "-t_srs",
+                                  "EPSG:4326",
+                                  "-te",
+                                  QString::fromStdString(qorUtil::FormatFixed(plan.lonMin - dLon / 2, 10)),
+                                  QString::fromStdString(qorUtil::FormatFixed(plan.latMin + dLat / 2, 10)),
+                                  QString::fromStdString(qorUtil::FormatFixed(plan.lonMax - dLon / 2, 10)),
+                                  QString::fromStdString(qorUtil::FormatFixed(plan.latMax + dLat / 2, 10)),
+                                  "-ts",
+                                  QString::number(columns * width),
+                                  QString::number(rows * height),
+                                  "-r",
+                                  "bilinear",
+                                  QString::fromStdString(source),
+                                  QString::fromStdString(folder) + "mosaic.tif"};
+        if (QProcess::execute("gdalwarp", args) != 0) {
+            state.SkipWithError("gdalwarp failed");
+            return;
         }
     }
 }
@@ -190,12 +257,29 @@ BENCHMARK(OursTiles)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(GdalwarpTiles)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(GdalwarpMosaic)
+    ->RangeMultiplier(2)
+    ->Range(1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(GdalwarpTiles)
+    ->RangeMultiplier(2)
+    ->Range(1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     GetOptions().UseMapPlugin = false;
+    constexpr const char* SaveFlag = "--save_tiles=";
+    if (argc > 1 && std::strncmp(argv[1], SaveFlag, std::strlen(SaveFlag)) == 0) {
+        const auto r = wren::ExportTiles(Map(), Plan(), std::string(argv[1] + std::strlen(SaveFlag)) + "/",
+                                         "png", 0, platform::NoProgress());
+        return r.outcome && r.written > 0 ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

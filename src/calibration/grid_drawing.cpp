@@ -102,8 +102,22 @@ TPixelPos GridPointOnView(const TScaler& view, const TScaler& grid, double x, do
 // One line of constant c (x when alongY, else y), sampled every step/8 of the other coordinate.
 void DrawGridLine(QPainter& canvas, const TScaler& view, const TScaler& grid, double c, bool alongY,
                   double from, double to, double step, std::uint32_t colour, int baseWidth) {
+    // A piece wholly beyond one side of the painter's clip, even at the widest
+    // pen, draws nothing: its thickness is not worth the round trip through the calibration.
+    const bool clipped = canvas.hasClipping();
+    const TRect shown = clipped ? ClipBox(canvas) : TRect{};
+    const int reach = std::abs(baseWidth) * 15 + 2;
+    const auto hidden = [&](const QPoint& a, const QPoint& b) {
+        return clipped && ((a.x() < shown.left - reach && b.x() < shown.left - reach) ||
+                           (a.x() > shown.right + reach && b.x() > shown.right + reach) ||
+                           (a.y() < shown.top - reach && b.y() < shown.top - reach) ||
+                           (a.y() > shown.bottom + reach && b.y() > shown.bottom + reach));
+    };
     bool started = false;
     QPoint last;
+    bool penSet = false;
+    bool lastBeyond = false;
+    int lastK = 0;
     for (int j = 0;; ++j) {
         const double o = from + j * step / 8.0;
         if (o > to) break;
@@ -122,6 +136,10 @@ void DrawGridLine(QPainter& canvas, const TScaler& view, const TScaler& grid, do
             last = point;
             continue;
         }
+        if (hidden(last, point)) {
+            last = point;
+            continue;
+        }
         // How far a round trip through the calibration moves the pixel.
         TPos back;
         view.ScreenToMap(pixel, back);
@@ -131,9 +149,15 @@ void DrawGridLine(QPainter& canvas, const TScaler& view, const TScaler& grid, do
         const double whole = std::trunc(drift);
         const int k = std::isfinite(whole) ? static_cast<int>(std::clamp(whole, 1.0, 15.0)) : 15;
         const bool beyond = !(whole <= 15.0);
-        QPen pen(ToQColor(beyond ? qorUtil::InverseColor(colour) : colour));
-        pen.setWidth(baseWidth * k);
-        canvas.setPen(pen);
+        // Pieces of one line mostly share a pen: a new one only when it changes.
+        if (!penSet || beyond != lastBeyond || k != lastK) {
+            QPen pen(ToQColor(beyond ? qorUtil::InverseColor(colour) : colour));
+            pen.setWidth(baseWidth * k);
+            canvas.setPen(pen);
+            penSet = true;
+            lastBeyond = beyond;
+            lastK = k;
+        }
         canvas.drawLine(last, point);
         last = point;
     }

@@ -85,11 +85,21 @@ void TCanvas::SetBold(bool bold) {
 }
 
 TRect TCanvas::ClipRect() const {
+    if (HeldClip) return *HeldClip;
     if (Painter.hasClipping()) return TRect::FromQRect(Painter.clipBoundingRect().toAlignedRect());
     const QPaintDevice* device = Painter.device();
     if (!device) return TRect{};
     const QRectF all(0, 0, device->width(), device->height());
     return TRect::FromQRect(Painter.transform().inverted().mapRect(all).toAlignedRect());
+}
+
+TClipHold::TClipHold(TCanvas& canvas) : Canvas(canvas), Previous(canvas.HeldClip) {
+    Canvas.HeldClip.reset();
+    Canvas.HeldClip = Canvas.ClipRect();
+}
+
+TClipHold::~TClipHold() {
+    Canvas.HeldClip = Previous;
 }
 
 void TCanvas::MoveTo(int x, int y) {

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QPainter>
 
+#include <optional>
 #include <string>
 
 class TScaler;
@@ -56,11 +57,29 @@ public:
     void TextOut(int x, int y, const std::string& text, TColor colour);
 
 private:
+    friend class TClipHold;
     void ApplyPen(QPen pen);
+    std::optional<TRect> HeldClip;
     TPenMode Mode = TPenMode::Copy;
     TColor Brush = 0xFFFFFF;
     bool NoBrush = false;
     QPoint Cursor;
+};
+
+// The clip rectangle asked once and answered by ClipRect while the guard lives:
+// a pass over thousands of points asks for it at each, and the painter takes
+// longer to answer than a point takes to draw. Nothing may change the
+// painter's clip meanwhile.
+class TClipHold {
+public:
+    explicit TClipHold(TCanvas& canvas);
+    ~TClipHold();
+    TClipHold(const TClipHold&) = delete;
+    TClipHold& operator=(const TClipHold&) = delete;
+
+private:
+    TCanvas& Canvas;
+    std::optional<TRect> Previous;
 };
 
 // A saved pen width, colour and brush colour put back when the guard leaves.

@@ -11,6 +11,13 @@
 
 bool SegmentCrossesRect(const TRect& rect, int x1, int y1, int x2, int y2, double tolerance) {
     const double l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+    // A crossing lies within the tolerance of both boxes: a segment whose box is
+    // farther than twice the tolerance from the rectangle has none. Most
+    // segments of a long route are, and the five intersections cost more.
+    const double margin = 2.0 * tolerance + 1.0;
+    if ((x1 < l - margin && x2 < l - margin) || (x1 > r + margin && x2 > r + margin) ||
+        (y1 < t - margin && y2 < t - margin) || (y1 > b + margin && y2 > b + margin))
+        return false;
     const double edges[5][4] = {{l, t, r, t}, {l, t, l, b}, {l, b, r, b}, {r, t, r, b}, {l, t, r, b}};
     for (const auto& e : edges) {
         double x = 0, y = 0;
@@ -27,7 +34,7 @@ bool SegmentVisible(const TRect& clip, int x1, int y1, int x2, int y2, double to
 // ---- Route lines ----
 
 TVisitorTraceRoute::TVisitorTraceRoute(TCanvas& canvas, TColor colour, TRoute* route, std::int16_t penWidth)
-    : Canvas(canvas), SavedPenMode(canvas.PenMode()), Colour(colour) {
+    : Canvas(canvas), Clip(canvas), SavedPenMode(canvas.PenMode()), Colour(colour) {
     const TOptions& o = GetOptions();
     Canvas.SetPenWidth(penWidth);
     QFont font = Canvas.Painter.font();
@@ -87,7 +94,7 @@ void TVisitorTraceReleve::Visit(TWayPoint& point) {
 // ---- Points ----
 
 TVisitorTracePoints::TVisitorTracePoints(TCanvas& canvas, const TWayPoint* current)
-    : Canvas(canvas), Current(current) {
+    : Canvas(canvas), Clip(canvas), Current(current) {
     Canvas.SetBrushClear(false);
     Canvas.SetBrushColor(GetOptions().PointColor);
     Canvas.SetBold(false);

@@ -25,6 +25,7 @@ public:
 
 protected:
     TCanvas& Canvas;
+    TClipHold Clip;
     TPenMode SavedPenMode;
     TColor Colour;
     int PaletteMode = 0;
@@ -50,6 +51,7 @@ public:
 
 protected:
     TCanvas& Canvas;
+    TClipHold Clip;
     const TWayPoint* Current;
 };
 

@@ -3,6 +3,7 @@
 #include "ui/windows/main_window.h"
 
 #include "calibration/map_plugin.h"
+#include "calibration/view_grid.h"
 #include "foundation/c_format.h"
 #include "foundation/number_format.h"
 #include "foundation/options.h"
@@ -44,6 +45,9 @@ void TfrmMain::PaintMap(QPainter& painter, const QRect& area) {
     const QRect client = scrollMain->PaintBox()->rect();
     const TRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
     const TRect view{client.left(), client.top(), client.right() + 1, client.bottom() + 1};
+    // The paint is clipped to the area anyway; said to the painter, the grid
+    // and the document skip what lies outside it.
+    painter.setClipRect(area);
     mapPlugin::CallGuarded([&] {
         route->Scaler.DrawMap(painter, clip, view, false);
         if (recalcPending) {
@@ -56,16 +60,10 @@ void TfrmMain::PaintMap(QPainter& painter, const QRect& area) {
     });
 }
 
-// Labels go along the left and top edges of the visible rectangle: they are drawn
-// only when the area being repainted starts at one of those edges.
 void TfrmMain::DrawSpecialGrid(QPainter& painter, const TRect& area) {
-    if (!GetOptions().ShowSpecialGrid || !route->Scaler.IsCalibrated()) return;
-    TScaler grid;
-    TScaler::LoadGridOptions(grid);
     const TRect visible = GetVisibleRect();
-    const bool labels = DrawsGridLabels(area, visible);
     std::string error;
-    TScaler::DrawGrid(error, route->Scaler, painter, grid, labels ? &visible : &area, labels, nullptr);
+    DrawViewGrid(painter, route->Scaler, area, visible, DrawsGridLabels(area, visible), error);
     // No repaint of the status line from inside a paint.
     if (!error.empty()) lbStatus->setText(QStringLiteral(" ") + QString::fromStdString(error));
 }
