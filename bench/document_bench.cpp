@@ -13,6 +13,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -148,18 +149,28 @@ void BM_WriteDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond);
 
-// The heap the read document holds, divided by its points and beacons.
+// Every heap byte the read document holds, divided by its points and beacons:
+// the arenas' bytes in use and the blocks given their own mapping (the large
+// arrays), measured around the read. The largest round is kept, as later rounds
+// may reuse what an earlier one left allocated.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void BM_ReadDocument(benchmark::State& state) {
     const std::string& path = WrittenDocument();
     double bytesPerPoint = 0.0;
     for (auto _ : state) {
-        const std::size_t before = mallinfo2().uordblks;
+        const std::size_t before = HeapInUse();
         {
             TRoute read;
             if (!read.ReadDocument(path) || read.Points.size() != static_cast<std::size_t>(kPoints) ||
                 read.BaliseSets[0].Points.size() != static_cast<std::size_t>(kBeacons))
                 state.SkipWithError("the document did not read back whole");
-            bytesPerPoint = static_cast<double>(mallinfo2().uordblks - before) / (kPoints + kBeacons);
+            const double held =
+                (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / (kPoints + kBeacons);
+            bytesPerPoint = std::max(bytesPerPoint, held);
             benchmark::DoNotOptimize(read.Points.size());
         }
     }

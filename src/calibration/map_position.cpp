@@ -91,10 +91,18 @@ TPosDisplayMode TPos::GetDisplayMode(const TPos* pos) {
     return static_cast<TPosDisplayMode>(GetOptions().PositionUnit);
 }
 
+void TPos::Cache(const TSemicircle& point) const {
+    cacheLat = point.lat;
+    cacheLon = point.lon;
+    cacheDate = point.date;
+    cacheAlt = point.alt;
+    cached = true;
+}
+
 bool TPos::SetSemicircle(const TSemicircle& point, const TScaler& scaler) {
     CurrentPositionScaler().Assign(scaler);
-    const bool geographic = scaler.origin.gridType == GridLatLon && scaler.keepsGeographic;
-    TGridPos g = GridOf(scaler, geographic);
+    const bool degrees = scaler.origin.gridType == GridLatLon && scaler.keepsGeographic;
+    TGridPos g = GridOf(scaler, degrees);
     if (g.gridType == GridBNG) {
         // Measured from the calibration's own 100 km square.
         SemicircleToBNGInSquare(point, x, y, scaler.origin.square);
@@ -103,25 +111,23 @@ bool TPos::SetSemicircle(const TSemicircle& point, const TScaler& scaler) {
         x = g.x;
         y = g.y;
     }
-    cache = point;
-    cached = true;
-    cache.newSegment = geographic;
-    return geographic;
+    Cache(point);
+    geographic = degrees;
+    return degrees;
 }
 
 bool TPos::GetSemicircle(TSemicircle& point, const TScaler& scaler) const {
     CurrentPositionScaler().Assign(scaler);
     if (cached) {
-        point = cache;
+        point = TSemicircle{cacheLat, cacheLon, cacheDate, cacheAlt, geographic};
         return true;
     }
     TGridPos g = GridOf(scaler, IsGeographic());
     g.x = x;
     g.y = y;
     if (!g.GetSemicircle(point, scaler.GridSystem())) return false;
-    cache = point;
-    cached = true;
-    cache.newSegment = scaler.origin.gridType == GridLatLon && scaler.keepsGeographic;
+    Cache(point);
+    geographic = scaler.origin.gridType == GridLatLon && scaler.keepsGeographic;
     return true;
 }
 

@@ -21,13 +21,19 @@ class TPos {
 public:
     double x = 0.0; // easting in metres, or longitude in degrees when geographic
     double y = 0.0; // northing in metres, or latitude in degrees when geographic
-    // The GPS point, valid when cached. Its segment flag holds the position's
-    // geographic flag: x and y are degrees of a calibration that keeps them.
+    // The GPS point, valid when cached, field by field so that the flags fill
+    // its padding (documents hold millions of positions). The GPS point read
+    // back carries the geographic flag as its segment flag: x and y are degrees
+    // of a calibration that keeps them.
+    mutable double cacheLat = 0.0;
+    mutable double cacheLon = 0.0;
+    mutable double cacheDate = 0.0;
+    mutable float cacheAlt = 0.0f;
+    mutable bool geographic = false;
     mutable bool cached = false;
-    mutable TSemicircle cache{0.0, 0.0, 0.0, 0.0f, false};
 
-    bool IsGeographic() const { return cache.newSegment; }
-    void SetGeographic(bool geographic) { cache.newSegment = geographic; }
+    bool IsGeographic() const { return geographic; }
+    void SetGeographic(bool value) { geographic = value; }
     void ClearCache() { cached = false; }
 
     // 1 for a geographic position, else the options' position unit.
@@ -70,6 +76,10 @@ public:
     double GridConvergence(const TScaler& scaler) const;
     // Whether the position (in its own calibration) lies where the target's grid is defined.
     bool IsInGridArea(const TScaler& own, const TScaler& target) const;
+
+private:
+    // Keeps the point's coordinates, date and altitude, and marks them cached.
+    void Cache(const TSemicircle& point) const;
 };
 
 // The calibration of the calling thread's last SetSemicircle or GetSemicircle call, which the

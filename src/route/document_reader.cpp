@@ -118,7 +118,7 @@ std::string CrLf(std::string_view text) {
 }
 
 // The note between ";¤note" and ";¤end"; false when the file ends first.
-bool ReadPointNote(TtxtFile& file, std::string& note) {
+bool ReadPointNote(TtxtFile& file, TCompactText& note) {
     std::string text;
     for (;;) {
         if (!file.ReadLine()) return false;
@@ -197,7 +197,7 @@ void ParseRecord(TWayPoint& point, std::string_view line, int version, bool feet
              text.starts_with(";\u00A4"))
         point.Name = UnescapeName(text);
     else
-        point.Name.assign(text); // reusing the scratch point's storage
+        point.Name = text;
 
     point.Pos = TPos();
     if (geographic) {

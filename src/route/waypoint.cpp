@@ -9,7 +9,7 @@
 TWayPoint::TWayPoint(const TPos& pos, TAltitude altitude, bool interp, bool sectionStart,
                      const std::string& name, const std::string& notes, const std::string& picture,
                      const TScaler& scaler)
-    : Pos(pos), Altitude(altitude), Interp(interp), SectionStart(sectionStart), Name(name), Notes(notes),
+    : Pos(pos), Interp(interp), SectionStart(sectionStart), Altitude(altitude), Name(name), Notes(notes),
       Picture(picture) {
     RecalcScreen(scaler);
 }

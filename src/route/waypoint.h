@@ -3,6 +3,7 @@
 // a mobile or the live position. A plain value, held by value in its containers.
 #include "calibration/map_position.h"
 #include "foundation/altitude.h"
+#include "foundation/compact_text.h"
 #include "foundation/distance.h"
 #include "foundation/rect.h"
 #include "geodesy/grid_pos.h"
@@ -77,22 +78,24 @@ public:
     // The Garmin picture of the symbol; false when there is none.
     bool GetSymbolBitmap(QImage& bitmap) const;
 
-    TPixelPos Screen;          // view pixels under the owning route's calibration and zoom
-    TPos Pos;                  // map position in the owning route's calibration
-    TAltitude Altitude;        // in the altitude display unit
-    bool Interp = true;        // altitude interpolated from the neighbours
-    bool SectionStart = false; // route: opens a section; mobile: no speed vector or label box
-    bool Selected = false;     // beside the two flags above, where it takes no room of its own
-    TDistance Dist2D;          // cumulative from the route's first point
-    TDistance Dist3D;
-    std::string Name;
-    std::string Notes;               // "\n" between lines
-    std::string Picture;             // picture path, or a mobile's "*course/speed"
-    double Date = kNoDate;           // days since 1899-12-30, local time
-    std::int32_t Symbol = kNoSymbol; // Garmin code; for mobiles the APRS index (overlay in bits 8..15)
-    TColor Color = clDefaultColor;
-    std::int16_t LabelDx = 0; // label offset from its default place, screen pixels
+    // The small members fill the padding at the ends of Pos and of the two
+    // distances: a document holds millions of points.
+    TPixelPos Screen;                       // view pixels under the owning route's calibration and zoom
+    [[no_unique_address]] TPos Pos;         // map position in the owning route's calibration
+    bool Selected = false;                  // beside the two flags below, where it takes no room of its own
+    bool Interp = true;                     // altitude interpolated from the neighbours
+    [[no_unique_address]] TDistance Dist2D; // cumulative from the route's first point
+    bool SectionStart = false;              // route: opens a section; mobile: no speed vector or label box
+    std::int16_t LabelDx = 0;               // label offset from its default place, screen pixels
+    TAltitude Altitude;                     // in the altitude display unit
+    [[no_unique_address]] TDistance Dist3D;
     std::int16_t LabelDy = 0;
+    std::int32_t Symbol = kNoSymbol; // Garmin code; for mobiles the APRS index (overlay in bits 8..15)
+    double Date = kNoDate;           // days since 1899-12-30, local time
+    TColor Color = clDefaultColor;
+    TCompactText Name;
+    TCompactText Notes;   // "\n" between lines
+    TCompactText Picture; // picture path, or a mobile's "*course/speed"
 
 private:
     bool DrawAreaObject(TCanvas& canvas, TRect* shapeRect) const;

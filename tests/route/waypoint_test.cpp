@@ -19,6 +19,14 @@ TEST_F(WayPointTest, DefaultPoint) {
     EXPECT_EQ(p.Dist3D.Value, 0.0);
 }
 
+// A document holds millions of points: the flags, altitude, symbol and label
+// offsets take the padding of the position and the distances, and each text is
+// a handle; a 1,000,000-point track then holds under 150 bytes a point.
+TEST_F(WayPointTest, PointStaysSmall) {
+    EXPECT_LE(sizeof(TPos), 48u);
+    EXPECT_LE(sizeof(TWayPoint), 120u);
+}
+
 TEST_F(WayPointTest, PointFromValuesTakesItsScreenPosition) {
     TScaler scaler;
     MakeUtmFrame(scaler, 500000, 5000000, 1000);

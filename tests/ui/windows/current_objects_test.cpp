@@ -322,7 +322,7 @@ TEST_F(CurrentObjects, ThePointPanelFollowsTheRouteCommands) {
         Panel().btAdd->click();
         command(*this);
         const bool has = !Doc().Points.empty() && Doc().Current != Doc().Points.end();
-        EXPECT_EQ(Panel().txNom->text().toStdString(), has ? Doc().Current->Name : "") << name;
+        EXPECT_EQ(Panel().txNom->text().toStdString(), has ? Doc().Current->Name.str() : "") << name;
         EXPECT_EQ(Panel().txZ->text().toStdString(), has ? Doc().Current->Altitude.Text() : "") << name;
         EXPECT_EQ(Panel().txNom->isEnabled(), has) << name;
         EXPECT_EQ(Panel().btSuppr->isEnabled(), has) << name;
