@@ -9,6 +9,7 @@
 #include "foundation/util_paths.h"
 #include "geodesy/angle_text.h"
 #include "geodesy/utm.h"
+#include "platform/string_false_alarms.h"
 
 #include <array>
 #include <sstream>
@@ -39,13 +40,7 @@ std::string WithoutBlanks(const std::string& text) {
     return result;
 }
 
-// gcc 12 at -O3 finds sizes beyond any object, and overlaps, in the memcpy that
-// the string concatenations and inserts inline: false alarms of its standard library.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
+STRING_FALSE_ALARMS_OFF
 // A sign replaced by the hemisphere letter in front, then a blank after the
 // degree sign and after the minutes.
 std::string EtaAngle(const std::string& text, const char* positive, const char* negative) {
@@ -57,9 +52,7 @@ std::string EtaAngle(const std::string& text, const char* positive, const char* 
     if (minute != std::string::npos) result.insert(minute + 1, " ");
     return calFile::Trimmed(result);
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+STRING_FALSE_ALARMS_ON
 
 bool ReadNumberLine(TtxtFile& file, double& value) {
     if (!file.ReadDataLine()) return false;
