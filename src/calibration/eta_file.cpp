@@ -9,6 +9,7 @@
 #include "foundation/util_paths.h"
 #include "geodesy/angle_text.h"
 #include "geodesy/utm.h"
+#include "platform/string_false_alarms.h"
 
 #include <array>
 #include <sstream>
@@ -39,6 +40,7 @@ std::string WithoutBlanks(const std::string& text) {
     return result;
 }
 
+STRING_FALSE_ALARMS_OFF
 // A sign replaced by the hemisphere letter in front, then a blank after the
 // degree sign and after the minutes.
 std::string EtaAngle(const std::string& text, const char* positive, const char* negative) {
@@ -50,6 +52,7 @@ std::string EtaAngle(const std::string& text, const char* positive, const char* 
     if (minute != std::string::npos) result.insert(minute + 1, " ");
     return calFile::Trimmed(result);
 }
+STRING_FALSE_ALARMS_ON
 
 bool ReadNumberLine(TtxtFile& file, double& value) {
     if (!file.ReadDataLine()) return false;

@@ -4,6 +4,7 @@
 #include "foundation/options.h"
 #include "geodesy/datums.h"
 #include "geodesy/utm.h"
+#include "platform/string_false_alarms.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void TScaler::Reset() {
     }
 }
 
+STRING_FALSE_ALARMS_OFF
 void TScaler::ResetToDefault() {
     const TOptions& options = GetOptions();
     brightness = 0;
@@ -66,6 +68,7 @@ void TScaler::ResetToDefault() {
     }
     usePlugin = false;
 }
+STRING_FALSE_ALARMS_ON
 
 TScaler& TScaler::Assign(const TScaler& source) {
     if (&source == this) return *this;
@@ -128,12 +131,14 @@ bool TScaler::GridDiffers(const TScaler& other) const {
            origin.gridType != other.origin.gridType;
 }
 
+STRING_FALSE_ALARMS_OFF
 std::string TScaler::GetGridDescription() const {
     std::string text = GetGridTypeName(origin.gridType);
     if (origin.gridType == GridUTM) text += " z" + std::to_string(zone);
     if (origin.gridType == GridUTM || origin.gridType == GridLatLon) text += " " + GetDatumName(datum, false);
     return text;
 }
+STRING_FALSE_ALARMS_ON
 
 bool TScaler::ChangeGridType(TGridType oldType, TGridType newType) {
     if (oldType == newType) return false;

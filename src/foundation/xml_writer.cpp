@@ -2,16 +2,19 @@
 
 #include "foundation/c_format.h"
 #include "foundation/xml_text_escape.h"
+#include "platform/string_false_alarms.h"
 #include "platform/text_codec.h"
 
 #include <QString>
 
 namespace {
 
+STRING_FALSE_ALARMS_OFF
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
     for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
         s.replace(at, from.size(), to);
 }
+STRING_FALSE_ALARMS_ON
 
 bool SameName(const std::string& a, const std::string& b) {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;

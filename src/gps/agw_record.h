@@ -14,13 +14,14 @@ constexpr std::size_t kHeaderSize = 36;
 // engine's own records are far smaller, and the client must not buffer without bound.
 constexpr std::uint32_t kMaxDataLength = 65536;
 
+// Every member has an initialiser, so that a designated initialiser may leave any out.
 struct TRecord {
     std::uint8_t port = 0;
     char kind = 0;
     std::uint8_t pid = 0;
-    std::string from; // at most 9 characters
-    std::string to;   // at most 9 characters
-    std::string data;
+    std::string from{}; // at most 9 characters
+    std::string to{};   // at most 9 characters
+    std::string data{};
 };
 
 // The call as it fits a 10-byte header field: cut to 9 characters, the rest zero.

@@ -52,7 +52,7 @@ bool IsOffMap(const TScaler& scaler, const TPos& pos) {
 
 } // namespace
 
-TLivePosition::TLivePosition(TLiveHost& host) : host_(host), tickCount(SteadyMilliseconds) {}
+TLivePosition::TLivePosition(TLiveHost& host) : tickCount(SteadyMilliseconds), host_(host) {}
 
 TLivePosition::~TLivePosition() {
     DetachPort();

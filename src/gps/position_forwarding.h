@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-struct TOptions;
+class TOptions;
 class TPositionSender;
 
 class TLiveForwarder {

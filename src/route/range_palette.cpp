@@ -9,6 +9,7 @@
 #include "foundation/pixel.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "platform/string_false_alarms.h"
 #include "route/palette_section.h"
 #include "route/segment_measures.h"
 
@@ -172,6 +173,7 @@ void TAltitudePalette::SetDefaultIntervals() {
                  {3500, 4000, 0xFFFFFF}};
 }
 
+STRING_FALSE_ALARMS_OFF
 void TAltitudePalette::GetIntervalTexts(int index, std::string& first, std::string& second, bool relative) {
     const TInterval& interval = Intervals[static_cast<std::size_t>(index)];
     double min = interval.Min;
@@ -191,6 +193,7 @@ void TAltitudePalette::GetIntervalTexts(int index, std::string& first, std::stri
         second = qorUtil::FormatC("%.0f", max);
     }
 }
+STRING_FALSE_ALARMS_ON
 
 TColor TAltitudePalette::GetAltitudeColor(double altitude, char paletteMode) {
     return paletteMode == pmRelativeAltitudes ? GetRelativeColor(altitude) : GetColor(altitude);

@@ -5,6 +5,7 @@
 #include "foundation/pixel.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "platform/string_false_alarms.h"
 #include "route/canvas.h"
 #include "route/route_visitors.h"
 
@@ -162,6 +163,7 @@ void TRoute::SelectInRect(bool addOnly, const TRect* rect, std::vector<TRect>* r
         }
 }
 
+STRING_FALSE_ALARMS_OFF
 void TRoute::GetSelectionProperties(TWayPoint& values, TWayPoint& same) {
     same.Pos.x = 1.0;
     same.Pos.y = 1.0;
@@ -193,6 +195,7 @@ void TRoute::GetSelectionProperties(TWayPoint& values, TWayPoint& same) {
         if (p.Color != values.Color) same.Color = clDefaultColor;
     }
 }
+STRING_FALSE_ALARMS_ON
 
 // ---- Sections ----
 

@@ -107,7 +107,7 @@ TEST_F(CalibrationExportTest, GeographicCalibrationHeldAsUtmIsWrittenAsUtm) {
     route.Scaler.picturePath = folder + "map.png";
     route.Scaler.picture->save(QString::fromStdString(route.Scaler.picturePath));
     // A ".eta" file goes by the name of its picture.
-    for (const auto [calFormat, name] :
+    for (const auto& [calFormat, name] :
          {std::pair{int(calEta), "map.eta"}, std::pair{int(calOziMap), "geo.map"}}) {
         SCOPED_TRACE(name);
         TCalExporter exporter(&route, 0, 0);

@@ -138,7 +138,8 @@ TEST_F(RouteDocumentTest, CopiesAndMovesKeepTheCurrentPoint) {
     EXPECT_EQ(copy.Name, "walk");
     EXPECT_TRUE(copy.Scaler.IsCalibrated());
 
-    copy = copy; // self-assignment changes nothing
+    const TRoute& same = copy;
+    copy = same; // self-assignment changes nothing
     EXPECT_EQ(std::distance(copy.Points.begin(), copy.Current), 3);
 
     TRoute constructed(route);

@@ -10,6 +10,7 @@
 #include "gps/files/gps_readers.h"
 #include "gps/files/gps_text_fields.h"
 #include "gps/files/gps_text_out.h"
+#include "platform/string_false_alarms.h"
 
 #include <QDateTime>
 #include <QString>
@@ -64,6 +65,7 @@ void WriteWaypoints(std::string& out, const std::vector<TGPSWayPoint>& list, sho
 
 } // namespace
 
+STRING_FALSE_ALARMS_OFF
 std::string GPSTrackText(TGPSFile& data, short datum) {
     data.MakeWaypointNamesUnique(6);
     const QDateTime now = QDateTime::currentDateTime();
@@ -91,6 +93,7 @@ std::string GPSTrackText(TGPSFile& data, short datum) {
     }
     return out;
 }
+STRING_FALSE_ALARMS_ON
 
 platform::TOutcome SaveGPSTrack(TGPSFile& data, const std::string& fileName, short datum) {
     return SaveGpsText(fileName, GPSTrackText(data, datum));

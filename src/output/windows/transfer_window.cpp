@@ -140,7 +140,7 @@ void TfrmTransfert::BuildLayout() {
     main->addLayout(body, 1);
     auto* left = new QVBoxLayout;
     body->addLayout(left);
-    const auto titleRow = [this](QWidget* parent, const QString& from, const QString& to) {
+    const auto titleRow = [](QWidget* parent, const QString& from, const QString& to) {
         auto* row = new QHBoxLayout;
         row->addWidget(new QLabel(from, parent));
         row->addWidget(new QLabel(QString(QChar(0x2192)), parent));

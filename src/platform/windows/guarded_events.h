@@ -32,7 +32,7 @@ public:
     QMetaObject::Connection Connect(Sender* sender, Signal signal, Handler handler) {
         return QObject::connect(sender, signal, this,
                                 [this, handler = std::move(handler)](auto... args) -> void {
-                                    Guarded([&] {
+                                    this->Guarded([&] {
                                         if constexpr (std::is_invocable_v<Handler&, decltype(args)...>)
                                             handler(args...);
                                         else

@@ -178,7 +178,7 @@ void TOptionsPage::Build() {
     findChild<QLabel*>(QStringLiteral("Label21"))->setBuddy(cbColors);
     findChild<QLabel*>(QStringLiteral("Label22"))->setBuddy(cbSizes);
 
-    const auto guarded = [this](auto work) { return [this, work] { platform::Barrier([&] { work(); }); }; };
+    const auto guarded = [](auto work) { return [work] { platform::Barrier([&] { work(); }); }; };
     connect(btDefaultOptions, &QPushButton::clicked, this, guarded([this] { SetDefaults(false); }));
     connect(btRestoreOptions, &QPushButton::clicked, this, guarded([this] { SetDefaults(true); }));
     connect(cbColors, &QComboBox::activated, this, guarded([this] { cbColorsClick(); }));
