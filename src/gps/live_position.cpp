@@ -250,8 +250,7 @@ void TLivePosition::MoveMarker(const TWayPoint& point) {
 // The catalogue's map under the position, of the precision closest to the current map's.
 bool TLivePosition::SearchMap(const TSemicircle& gps) {
     TRoute& document = host_.Document();
-    const std::string found =
-        GetMapArchive().FindMap({gps.lat, gps.lon}, document.Scaler.metersPerPixel, 0);
+    const std::string found = GetMapArchive().FindMap({gps.lat, gps.lon}, document.Scaler.metersPerPixel, 0);
     if (found.empty()) return false;
     mapSwitching_ = true;
     struct TClear {
@@ -296,6 +295,8 @@ void TLivePosition::FollowInView(const TWayPoint& point, const TLiveSwitches& sw
 }
 
 void TLivePosition::StartRecording() {
+    // The undo entry keeps what was typed.
+    host_.AboutToRecord();
     host_.PushUndo(LoadStr(strid::LiveGpsRecording));
     last_.Pos = TPos{}; // (0, 0): the next point is far from it
     recording_ = true;
@@ -306,7 +307,7 @@ void TLivePosition::StartRecording() {
 }
 
 bool TLivePosition::RecordManual() {
-    if (!hasPosition_) return false;
+    if (!hasPosition_ || !host_.AboutToRecord()) return false;
     last_.Pos = TPos{};
     last_.Pos.x = last_.Pos.y = -1.0; // the point is never a near duplicate
     TWayPoint point = positions_[0];
@@ -327,6 +328,8 @@ void TLivePosition::RecordPoint(TWayPoint point) {
     if (mapSwitching_) return;
     if (point.Pos.IsSameXY(TPos{})) return; // no position received yet
     if (liveRecording::IsNearDuplicate(last_, point)) return;
+    // Refused, the point is recorded on a later fix.
+    if (!host_.AboutToRecord()) return;
     TRoute& document = host_.Document();
     PlaceEmptyDocument(point);
     TSemicircle gps;

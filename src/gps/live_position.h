@@ -40,6 +40,9 @@ public:
     virtual void CollectPointRects(std::vector<TRect>& rects) = 0;
     // The document's calibration changed: calibration page and balise tree.
     virtual void CalibrationChanged() = 0;
+    // Before a recorded point becomes current: what the user typed for the current
+    // point is committed first; false refuses, and nothing is recorded.
+    virtual bool AboutToRecord() = 0;
     // A point was recorded: point panel, route information, elevation window.
     virtual void PointsChanged() = 0;
     // The live position moved: lists sorted by the distance to it follow.

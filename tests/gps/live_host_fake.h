@@ -21,6 +21,8 @@ public:
     int mapInvalidations = 0;
     int calibrationChanges = 0;
     int pointChanges = 0;
+    int commits = 0;
+    bool refuseCommit = false; // a page that cannot take what was typed
     int positionMoves = 0;
     std::vector<std::unique_ptr<TScaler>> formats;
     // What OpenMap does with the file (the catalogue's map); false when not set.
@@ -48,6 +50,10 @@ public:
         rects.push_back(TRect{x - 3, y - 3, x + 3, y + 3});
     }
     void CalibrationChanged() override { ++calibrationChanges; }
+    bool AboutToRecord() override {
+        ++commits;
+        return !refuseCommit;
+    }
     void PointsChanged() override { ++pointChanges; }
     void PositionMoved() override { ++positionMoves; }
     const TScaler* FormatCalibration(int index) override {

@@ -237,6 +237,30 @@ TEST_F(LivePositionTest, ManualPointsNeedAPositionAndAreNamedInTurn) {
     EXPECT_EQ(host.undoLabels, (std::vector<std::string>{label + first, label + second}));
 }
 
+// What was typed is committed before a recorded point becomes current; a page
+// that refuses it keeps the recording back until a later fix.
+TEST_F(LivePositionTest, RecordingCommitsWhatWasTypedFirstAndARefusalRecordsNothing) {
+    auto receiver = std::make_unique<TScriptedReceiver>();
+    receiver->steps = {{Fix(502000, 4996000)}, {Fix(502000, 4996400)}, {Fix(502000, 4996800)}};
+    ASSERT_TRUE(live.Open(std::move(receiver), nullptr).Ok());
+    switches.rules = liveRecording::TRules{true, 150.0, false, 0.0};
+    Update();
+    host.refuseCommit = true;
+    EXPECT_FALSE(live.RecordManual());
+    EXPECT_TRUE(host.undoLabels.empty()) << "no undo entry for a refused point";
+    live.StartRecording();
+    EXPECT_TRUE(host.doc.Points.empty());
+    Update(); // 400 m on, refused again
+    EXPECT_TRUE(host.doc.Points.empty());
+    EXPECT_EQ(host.pointChanges, 0);
+    host.refuseCommit = false;
+    const int commits = host.commits;
+    Update();
+    ASSERT_EQ(host.doc.Points.size(), 1u);
+    EXPECT_GT(host.commits, commits);
+    EXPECT_EQ(host.pointChanges, 1);
+}
+
 TEST_F(LivePositionTest, EmptyDocumentGetsAUtmFrameAtWholeKilometres) {
     host.doc.Scaler.Reset();
     host.doc.Scaler.picture = std::make_unique<QImage>();

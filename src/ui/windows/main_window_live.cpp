@@ -43,6 +43,7 @@ public:
         window_.RefreshScalerPage();
         if (window_.BalisePage()) window_.BalisePage()->RefreshBaliseTree();
     }
+    bool AboutToRecord() override { return window_.CommitEdits(); }
     void PointsChanged() override { window_.FollowChange(ccPoint | ccFigures); }
     void PositionMoved() override {
         if (window_.BalisePage()) window_.BalisePage()->LivePositionMoved();

@@ -342,6 +342,47 @@ TEST_F(CurrentObjects, ThePointPanelFollowsTheRouteCommands) {
     EXPECT_EQ(window->CalibrationPage().txMapX->text().toStdString(), x);
 }
 
+// A document read from its file on its map: New with the same map leaves the Route
+// page empty and, nothing having changed since, New, Open and closing ask nothing.
+TEST_F(CurrentObjects, NewWithTheSameMapAfterOpeningADocumentLeavesNothingBehind) {
+    window->SetDocumentFiles({[](TRoute& doc, const std::string& file, platform::TProgress& progress) {
+                                  return doc.ReadDocument(file, progress);
+                              },
+                              [](TRoute& doc, const std::string& file, platform::TProgress& progress) {
+                                  return doc.WriteDocument(file, progress);
+                              }});
+    PointAt(0).Name = "first";
+    PointAt(0).Altitude = 900.0f;
+    const std::string file = folder + "walk.vmr";
+    ASSERT_TRUE(Doc().WriteDocument(file));
+    window->NewDocument();
+    ASSERT_TRUE(ui->messages.empty()) << ui->LastText();
+    window->OpenDocument(file);
+    ASSERT_EQ(Doc().Points.size(), 3u);
+    ASSERT_EQ(Panel().txNom->text(), QStringLiteral("first"));
+    ASSERT_FALSE(Doc().Modified);
+    Panel().txNom->setFocus(); // where the user last clicked
+
+    Item("mnuNewKeepMap")->trigger();
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_TRUE(Doc().Points.empty());
+    EXPECT_FALSE(Doc().Scaler.picture->isNull()) << "the map stays";
+    for (QLineEdit* field : {Panel().txX, Panel().txY, Panel().txZ, Panel().txNom}) {
+        EXPECT_EQ(field->text(), QString()) << field->objectName().toStdString();
+        EXPECT_FALSE(field->isEnabled()) << field->objectName().toStdString();
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(Doc().Modified);
+    EXPECT_FALSE(window->AskSaveChanges()) << "as closing asks";
+    EXPECT_TRUE(ui->messages.empty()) << "closing: " << ui->LastText();
+    Item("mnuNouveau")->trigger();
+    EXPECT_TRUE(ui->messages.empty()) << "New: " << ui->LastText();
+    ui->fileAnswers.push_back({file});
+    Item("mnuOpen")->trigger();
+    EXPECT_TRUE(ui->messages.empty()) << "Open: " << ui->LastText();
+    EXPECT_EQ(Doc().Points.size(), 3u);
+}
+
 TEST_F(CurrentObjects, UnappliedCalibrationChangesAreOfferedBeforeTheDocumentGoes) {
     TCalibrationPage& page = window->CalibrationPage();
     page.AutoReferential(25000, 150);
@@ -397,18 +438,24 @@ TEST_F(CurrentObjects, TheAxisFrameWindowEnablesApplyAndThePageShowsItsFrame) {
     EXPECT_GT(red, 40) << "the axes are drawn";
 }
 
-TEST_F(CurrentObjects, DISABLED_TheInformationListFollowsTheFirstRouteAsItIsDrawn) {
-    // Known fault, open: the list stays empty until the route is complete: not yet followed point by point.
+TEST_F(CurrentObjects, TheInformationListFollowsTheFirstRouteAsItIsDrawn) {
+    const TOptions saved = GetOptions();
+    GetOptions().Feet = false;
+    GetOptions().DistanceUnit = duMeters;
+    ui->answers.push_back(platform::Answer::No); // the drawn route is not saved
     window->NewKeepMap();
-    const std::vector<std::string> empty = window->RouteInfoPanel()->Lines();
+    ASSERT_TRUE(Doc().Points.empty());
+    EXPECT_TRUE(window->RouteInfoPanel()->Lines().empty());
     Panel().btAdd->click();
     Click(QPoint(100, 300));
+    EXPECT_FALSE(window->RouteInfoPanel()->Lines().empty()) << "the first point's figures show at once";
     Click(QPoint(400, 300));
-    EXPECT_NE(window->RouteInfoPanel()->Lines(), empty) << "the new route's figures show at once";
+    ASSERT_EQ(Doc().Points.size(), 2u);
     bool length = false;
     for (const std::string& line : window->RouteInfoPanel()->Lines())
-        length = length || line.find("300") != std::string::npos;
+        length = length || line.find("300.0 m") != std::string::npos;
     EXPECT_TRUE(length) << "a 300 m route";
+    GetOptions() = saved;
 }
 
 TEST_F(CurrentObjects, DurationsFollowAChangeOfSpeedProfile) {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
@@ -33,13 +34,14 @@ struct MainWindowLive : ::testing::Test, Harness {
 
     // A 2000-pixel map of UTM zone 31 at 5 m a pixel, its bottom-left corner at (500000,
     // 4800000), and the live-position window opened from the menu on the simulator, which
-    // replays a track eastward in 40 m steps from the middle of the map.
-    TfrmRTPosition* StartLivePosition() {
+    // replays a track eastward in 40 m steps from the middle of the map, up to 505280;
+    // the fixes after it are left for later timer ticks.
+    TfrmRTPosition* StartLivePosition(int later = 0) {
         ShowOnUtmMap(*window);
         TScaler& s = window->Document().Scaler;
 
         TGPSTrack track;
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 8 + later; ++i) {
             TPos pos;
             pos.x = 505000 + 40.0 * i;
             pos.y = 4805000;
@@ -65,7 +67,7 @@ struct MainWindowLive : ::testing::Test, Harness {
         if (!live) return nullptr;
         EXPECT_TRUE(live->isVisible());
         live->timerRT->stop();
-        for (std::size_t i = 1; i < track.points.size(); ++i)
+        for (int i = 1; i < 8; ++i)
             live->timerRTTimer();
         return live;
     }
@@ -108,6 +110,51 @@ TEST_F(MainWindowLive, SimulatorTrackFollowedAndRecordedFromTheMenu) {
     EXPECT_TRUE(Item("mnuShowGPS")->isEnabled());
     EXPECT_FALSE(doc.Position.Selected);
     EXPECT_TRUE(ui->messages.empty());
+}
+
+// An altitude typed for the current point and not yet applied goes to that point
+// before the live recording makes another one current, and the panel then shows
+// the new point.
+TEST_F(MainWindowLive, WhatWasTypedLandsOnItsPointBeforeARecordedPointBecomesCurrent) {
+    TRoute& doc = window->Document();
+    TfrmRTPosition* live = StartLivePosition(3);
+    ASSERT_NE(live, nullptr);
+    ASSERT_EQ(doc.Points.size(), 3u);
+    TPointPanel& panel = window->PointPanel();
+    const struct {
+        const char* way;
+        const char* typed;
+        std::function<void()> record;
+    } recordings[] = {
+        {"a fix 120 m on", "777",
+         [&] {
+             live->timerRTTimer(); // 80 m on: not recorded
+             live->timerRTTimer();
+         }},
+        {"a manual point", "888",
+         [&] {
+             live->timerRTTimer(); // 40 m on: not recorded
+             live->btAdd->click();
+         }},
+    };
+    for (const auto& r : recordings) {
+        const std::size_t typedFor = doc.Points.size() - 1;
+        ASSERT_EQ(doc.Current, std::prev(doc.Points.end())) << r.way;
+        panel.txZ->setFocus();
+        panel.txZ->selectAll();
+        QTest::keyClicks(panel.txZ, QString::fromLatin1(r.typed));
+        ASSERT_NEAR(float(doc.Current->Altitude), 120.0f, 0.5f) << r.way << ": not applied yet";
+
+        r.record();
+        ASSERT_EQ(doc.Points.size(), typedFor + 2) << r.way;
+        EXPECT_NEAR(float(std::next(doc.Points.begin(), std::ptrdiff_t(typedFor))->Altitude),
+                    std::stof(r.typed), 0.01f)
+            << r.way << ": the typed altitude went to the point it was typed for";
+        EXPECT_EQ(doc.Current, std::prev(doc.Points.end())) << r.way;
+        EXPECT_NEAR(float(doc.Current->Altitude), 120.0f, 0.5f) << r.way << ": the new point keeps its own";
+        EXPECT_EQ(panel.txZ->text().toStdString(), doc.Current->Altitude.Text()) << r.way;
+    }
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }
 
 // The live position is where a releve starts by default while its window is shown,

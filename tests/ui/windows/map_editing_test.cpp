@@ -134,8 +134,7 @@ TEST_F(MapEditing, ShiftRectangleAbove8PixelsAddsToTheSelection) {
 
 // The rectangle fits the view by its height (no wider than high) or its width, to the
 // nearest step, centred on it; one that would zoom beyond three times does nothing.
-TEST_F(MapEditing, DISABLED_RectangleZoomFollowsTheFitRuleAndStopsAtThreeTimes) {
-    // Known fault, open: the zoomed view is not yet centred on the band.
+TEST_F(MapEditing, RectangleZoomFollowsTheFitRuleAndStopsAtThreeTimes) {
     window->resize(1600, 724); // a view wider than high beside the side panel
     QCoreApplication::processEvents();
     auto* cbZoom = window->findChild<QComboBox*>(QStringLiteral("cbZoom"));
@@ -154,14 +153,19 @@ TEST_F(MapEditing, DISABLED_RectangleZoomFollowsTheFitRuleAndStopsAtThreeTimes) 
     const TRect visible = window->GetVisibleRect();
     const int w = visible.right - visible.left, h = visible.bottom - visible.top;
     ASSERT_GT(w, h) << "the view is wider than high";
-    // Half the view's width, a third of its height: the width decides, 200 %.
-    const QPoint from(150, 120);
+    // Half the view's width, a third of its height: the width decides, 200 %. The band's
+    // centre (300, 180) is one the view at 200 % can be centred on: the picture's middle
+    // across, above its middle (keeping the view's centre would scroll to the bottom).
+    const QPoint centre(300, 180);
+    ASSERT_GE(2 * centre.y(), h / 2) << "the scroll range reaches the band";
+    ASSERT_LE(2 * centre.y() + 50, 2 * 400 - h / 2) << "and tells it from the bottom";
+    const QPoint from = centre - QPoint(w / 4, h / 6);
     drag(from, from + QPoint(w / 2, h / 3));
     EXPECT_EQ(cbZoom->currentText(), QStringLiteral("200 %"));
     const int slack = window->MapView()->BarExtent() + 10;
     const TRect after = window->GetVisibleRect();
-    EXPECT_NEAR((after.left + after.right) / 2.0, 2.0 * (from.x() + w / 4), slack) << "centred on the band";
-    EXPECT_NEAR((after.top + after.bottom) / 2.0, 2.0 * (from.y() + h / 6), slack);
+    EXPECT_NEAR((after.left + after.right) / 2.0, 2.0 * centre.x(), slack) << "centred on the band";
+    EXPECT_NEAR((after.top + after.bottom) / 2.0, 2.0 * centre.y(), slack);
 
     // A band as wide as the view but a quarter of its height (no wider than high would
     // fit by the height, four times): the width decides and the zoom stays.
