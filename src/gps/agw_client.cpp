@@ -1,6 +1,7 @@
 #include "gps/agw_client.h"
 
 #include "foundation/trace.h"
+#include "platform/string_false_alarms.h"
 #include "platform/ui_provider.h"
 
 #include <QTcpSocket>
@@ -175,6 +176,7 @@ void TAgw::ReadAvailable() {
     input_.erase(0, used);
 }
 
+STRING_FALSE_ALARMS_OFF
 void TAgw::OnRecord(const agw::TRecord& record) {
     stframe frame;
     frame.port = record.port;
@@ -235,6 +237,7 @@ void TAgw::OnRecord(const agw::TRecord& record) {
     }
     PushFrame(frame);
 }
+STRING_FALSE_ALARMS_ON
 
 void TAgw::PushFrame(const stframe& frame) {
     frames_.push_back(frame);

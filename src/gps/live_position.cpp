@@ -11,6 +11,7 @@
 #include "gps/gps_message_error.h"
 #include "gps/gps_simulator.h"
 #include "platform/exception_barrier.h"
+#include "platform/string_false_alarms.h"
 #include "route/route.h"
 
 #include <QImage>
@@ -148,6 +149,7 @@ void TLivePosition::Fail(const std::string& text) {
     hasPosition_ = false;
 }
 
+STRING_FALSE_ALARMS_OFF
 TLivePosition::TUpdate TLivePosition::Update(const TLiveSwitches& switches, int formatIndex,
                                              std::string& forwardFailure) {
     forwardFailure.clear();
@@ -231,6 +233,7 @@ TLivePosition::TUpdate TLivePosition::Update(const TLiveSwitches& switches, int 
     }
     return TUpdate::Shown;
 }
+STRING_FALSE_ALARMS_ON
 
 void TLivePosition::MoveMarker(const TWayPoint& point) {
     TRoute& document = host_.Document();

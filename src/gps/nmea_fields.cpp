@@ -4,6 +4,7 @@
 #include "foundation/number_scan.h"
 #include "geodesy/datums.h"
 #include "gps/files/gps_dates.h"
+#include "platform/string_false_alarms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +84,7 @@ std::string NMEACoordToAngleText(const std::string& coordinate, const std::strin
                             qorUtil::FormatC("%.2lf", fraction * 60.0).c_str());
 }
 
+STRING_FALSE_ALARMS_OFF
 void FormatNMEACoord(double degrees, bool longitude, int decimals, std::string& text,
                      std::string& hemisphere) {
     const bool negative = degrees < 0;
@@ -100,6 +102,7 @@ void FormatNMEACoord(double degrees, bool longitude, int decimals, std::string& 
     if (decimals > 0) text += qorUtil::FormatC(".%0*.0f", decimals, f);
     hemisphere = longitude ? (negative ? "W" : "E") : (negative ? "S" : "N");
 }
+STRING_FALSE_ALARMS_ON
 
 void AppendNMEAPosition(std::uint16_t datum, const TSemicircle& pos, int decimals,
                         std::vector<std::string>& fields, bool noAltitude) {

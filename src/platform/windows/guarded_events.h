@@ -27,7 +27,9 @@ public:
     }
 
     // Connects the sender's signal to handler, run through Guarded while this
-    // window lives. The handler takes the signal's arguments, or none.
+    // window lives. The handler takes the signal's arguments, or none. clang also
+    // instantiates the body for argument lists it is never called with, which
+    // then call nothing.
     template <class Sender, class Signal, class Handler>
     QMetaObject::Connection Connect(Sender* sender, Signal signal, Handler handler) {
         return QObject::connect(sender, signal, this,
@@ -35,7 +37,7 @@ public:
                                     this->Guarded([&] {
                                         if constexpr (std::is_invocable_v<Handler&, decltype(args)...>)
                                             handler(args...);
-                                        else
+                                        else if constexpr (std::is_invocable_v<Handler&>)
                                             handler();
                                     });
                                 });
