@@ -48,6 +48,54 @@ double RoundToNearestStep(double x, double step) {
     return RoundHalfEven(x / step) * step;
 }
 
+namespace {
+
+// Appends text right-aligned in width: zeros after the sign when zeroPad, else blanks before.
+void AppendPadded(std::string& out, std::string_view text, int width, bool zeroPad) {
+    const std::size_t size = text.size();
+    if (width <= 0 || size >= static_cast<std::size_t>(width)) {
+        out.append(text);
+        return;
+    }
+    const std::size_t fill = static_cast<std::size_t>(width) - size;
+    if (!zeroPad) {
+        out.append(fill, ' ');
+        out.append(text);
+        return;
+    }
+    const bool sign = !text.empty() && (text.front() == '-' || text.front() == '+');
+    if (sign) out += text.front();
+    out.append(fill, '0');
+    out.append(text.substr(sign ? 1 : 0));
+}
+
+} // namespace
+
+void AppendFixed(std::string& out, double x, int decimals, int width, bool zeroPad) {
+    // printf takes a negative precision as none given: six decimals.
+    if (decimals < 0) decimals = 6;
+    // 309 integer digits at most, a sign, a point and the decimals.
+    char small[384];
+    std::string large;
+    char* begin = small;
+    std::size_t capacity = sizeof small;
+    if (decimals > 64) {
+        large.resize(330 + static_cast<std::size_t>(decimals));
+        begin = large.data();
+        capacity = large.size();
+    }
+    const auto res = std::to_chars(begin, begin + capacity, x, std::chars_format::fixed, decimals);
+    // printf pads infinities and NaN with blanks even when asked for zeros.
+    AppendPadded(out, std::string_view(begin, static_cast<std::size_t>(res.ptr - begin)), width,
+                 zeroPad && std::isfinite(x));
+}
+
+void AppendInt(std::string& out, long long n, int width) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, n);
+    AppendPadded(out, std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), width, true);
+}
+
 std::string FormatFixed(double x, int decimals) {
     if (std::isnan(x)) return "nan";
     if (std::isinf(x)) return x < 0 ? "-inf" : "inf";

@@ -32,6 +32,12 @@ std::string FormatDouble(double x);
 // Fixed notation with the given number of decimals, as "%.*lf" does.
 std::string FormatFixed(double x, int decimals);
 
+// Appends x as "%0*.*f" (zeroPad) or "%*.*f" writes it, without printf's cost:
+// the writers of big files call these for every number.
+void AppendFixed(std::string& out, double x, int decimals, int width = 0, bool zeroPad = false);
+// Appends n as "%0*d" writes it.
+void AppendInt(std::string& out, long long n, int width = 0);
+
 // The number at the start of text (leading blanks skipped), as "%lf" reads it;
 // 0.0 when there is none.
 double ParseDouble(std::string_view text);

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace {
 
 STRING_FALSE_ALARMS_OFF
@@ -16,9 +18,38 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
 }
 STRING_FALSE_ALARMS_ON
 
+bool IsAscii(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool SameName(const std::string& a, const std::string& b) {
+    // Names are nearly always ASCII: compared here without building QStrings.
+    if (IsAscii(a) && IsAscii(b)) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+        return true;
+    }
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
+
+// Whether the escapes and the entities would change the text: a backslash,
+// a control character, the start of U+FFFE/U+FFFF or a markup character.
+bool NeedsEscape(std::string_view s) {
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0xEF || c == '\\' || c == '&' || c == '<' || c == '>' || c == '"') return true;
+    }
+    return false;
+}
+
+constexpr std::string_view kSpaces = "                                                                ";
 
 } // namespace
 
@@ -104,7 +135,11 @@ void TxmlWriter::AppendLatin1Xml(std::string_view utf8, std::string& out) {
 }
 
 void TxmlWriter::WriteIndent(std::size_t depth) {
-    if (depth > 1) Write(std::string(2 * (depth - 1), ' '));
+    for (std::size_t n = depth > 1 ? 2 * (depth - 1) : 0; n > 0;) {
+        const std::size_t part = std::min(n, kSpaces.size());
+        Write(kSpaces.substr(0, part));
+        n -= part;
+    }
 }
 
 void TxmlWriter::AddAttribute(const std::string& name, const std::string& value) {
@@ -128,23 +163,31 @@ void TxmlWriter::StartElement(const std::string& name) {
     elements_.push_back(name);
     Write("\n");
     WriteIndent(elements_.size());
-    Write("<" + name);
-    for (const auto& [n, v] : attributes_)
-        Write(" " + n + "=\"" + EscapeMarkup(html_ ? v : EscapeXmlText(v, false)) + "\"");
+    Write("<");
+    Write(name);
+    for (const auto& [n, v] : attributes_) {
+        Write(" ");
+        Write(n);
+        Write("=\"");
+        Write(NeedsEscape(v) ? EscapeMarkup(html_ ? v : EscapeXmlText(v, false)) : v);
+        Write("\"");
+    }
     attributes_.clear();
 }
 
 void TxmlWriter::EndElement() {
     if (elements_.empty()) return;
-    const std::string name = elements_.back();
+    const std::string& name = elements_.back();
     if (OpenTag != name) {
         Write("\n");
         WriteIndent(elements_.size());
-        Write("</" + name + ">");
-    } else if (!HasText) {
+    }
+    if (OpenTag == name && !HasText) {
         Write("/>");
     } else {
-        Write("</" + name + ">");
+        Write("</");
+        Write(name);
+        Write(">");
     }
     elements_.pop_back();
     HasText = false;
@@ -154,6 +197,7 @@ void TxmlWriter::EndElement() {
 // Text is always text, in HTML too (a user's "<br>" shows as typed). In HTML CR LF
 // becomes a visible "\n"; in XML what it cannot hold takes our own escapes.
 std::string TxmlWriter::Escape(const std::string& text) const {
+    if (!NeedsEscape(text)) return text;
     if (!html_) return EscapeMarkup(EscapeXmlText(text, true));
     std::string s = EscapeMarkup(text);
     ReplaceAll(s, "\r\n", "\\n");

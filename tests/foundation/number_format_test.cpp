@@ -4,7 +4,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 using namespace qorUtil;
 
@@ -118,4 +120,90 @@ TEST(Numbers, IndependentOfTheNumericLocale) {
     EXPECT_DOUBLE_EQ(ParseDouble("2,5"), 2.0);
     std::setlocale(LC_NUMERIC, "C");
     if (!french) GTEST_SKIP() << "no French locale on this machine";
+}
+
+// The fast formatters write what snprintf writes, for every format the file
+// writers use and the values where printf's rounding and padding are delicate.
+TEST(Numbers, AppendFixedWritesWhatPrintfWrites) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {0.0,
+                             -0.0,
+                             0.05,
+                             -0.05,
+                             0.25,
+                             0.35,
+                             0.5,
+                             1.5,
+                             2.5,
+                             -0.5,
+                             -2.5,
+                             0.0000005,
+                             0.0000015,
+                             0.00000049,
+                             -0.0000005,
+                             45.1234565,
+                             -45.1234565,
+                             89.9999995,
+                             179.99999995,
+                             -179.9999995,
+                             9.99999995,
+                             99999.5,
+                             -9999.5,
+                             1e-300,
+                             -1e-300,
+                             1e15,
+                             -1e17,
+                             1e300,
+                             -1e300,
+                             nan,
+                             -nan,
+                             inf,
+                             -inf,
+                             123456789.125,
+                             0.1,
+                             1.0 / 3.0,
+                             static_cast<double>(1e25f),
+                             static_cast<double>(3.45f),
+                             static_cast<double>(-0.11438f)};
+    struct {
+        int decimals, width;
+        bool zeroPad;
+    } formats[] = {{6, 0, false},  {1, 0, false}, {0, 0, false},  {7, 10, true},  {7, 11, true}, {0, 5, true},
+                   {3, 12, false}, {2, 3, true},  {20, 0, false}, {-1, 0, false}, {80, 0, false}};
+    char expected[1024];
+    for (const auto& f : formats)
+        for (const double x : values) {
+            if (f.zeroPad)
+                std::snprintf(expected, sizeof expected, "%0*.*f", f.width, f.decimals, x);
+            else
+                std::snprintf(expected, sizeof expected, "%*.*f", f.width, f.decimals, x);
+            std::string out = "x";
+            AppendFixed(out, x, f.decimals, f.width, f.zeroPad);
+            EXPECT_EQ(out, std::string("x") + expected) << f.decimals << " " << f.width << " " << x;
+        }
+}
+
+TEST(Numbers, AppendIntWritesWhatPrintfWrites) {
+    const long long values[] = {0,
+                                5,
+                                -5,
+                                9,
+                                10,
+                                99,
+                                100,
+                                -100,
+                                2013,
+                                12345,
+                                -12345,
+                                std::numeric_limits<long long>::max(),
+                                std::numeric_limits<long long>::min()};
+    char expected[64];
+    for (const int width : {0, 1, 2, 4, 6})
+        for (const long long n : values) {
+            std::snprintf(expected, sizeof expected, "%0*lld", width, n);
+            std::string out = "x";
+            AppendInt(out, n, width);
+            EXPECT_EQ(out, std::string("x") + expected) << width << " " << n;
+        }
 }

@@ -1,6 +1,7 @@
 #include "gps/files/gps_dates.h"
 
 #include "foundation/c_format.h"
+#include "foundation/number_format.h"
 
 #include <QDateTime>
 #include <QString>
@@ -212,10 +213,28 @@ double TZoneConverter::ToUtc(double local) {
     return DaysFromMs(ms - localOffset_ * 1000LL);
 }
 
+void AppendClockTime(std::string& out, int hour, int minute, int second) {
+    qorUtil::AppendInt(out, hour, 2);
+    out += ':';
+    qorUtil::AppendInt(out, minute, 2);
+    out += ':';
+    qorUtil::AppendInt(out, second, 2);
+}
+
 std::string FormatXmlTime(double local, TZoneConverter& zone) {
     const TDateParts p = DecodeDateTime(std::floor(zone.ToUtc(local) * 86400.0 + 1e-6) / 86400.0);
-    return qorUtil::FormatC("%04d-%02d-%02dT%02d:%02d:%02dZ", p.year, p.month, p.day, p.hour, p.minute,
-                            p.second);
+    // "%04d-%02d-%02dT%02d:%02d:%02dZ", once for every point of a track.
+    std::string text;
+    text.reserve(24);
+    qorUtil::AppendInt(text, p.year, 4);
+    text += '-';
+    qorUtil::AppendInt(text, p.month, 2);
+    text += '-';
+    qorUtil::AppendInt(text, p.day, 2);
+    text += 'T';
+    AppendClockTime(text, p.hour, p.minute, p.second);
+    text += 'Z';
+    return text;
 }
 
 std::string FormatXmlTime(double local) {
@@ -229,12 +248,21 @@ double ParseXmlTime(std::string_view text, TZoneConverter& zone) {
         ++i;
     text.remove_prefix(i);
     // yyyy-mm-ddThh:mm:ss[.fff][Z|+hh:mm|-hh:mm]
-    std::string digits(text);
-    for (char& c : digits)
-        if (c == '-' || c == ':' || c == 'T' || c == 't') c = ' ';
+    // The separators as blanks, on the stack for the usual short text.
+    char small[64];
+    std::string large;
+    char* digits = small;
+    if (text.size() > sizeof small) {
+        large.resize(text.size());
+        digits = large.data();
+    }
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        digits[k] = c == '-' || c == ':' || c == 'T' || c == 't' ? ' ' : c;
+    }
     int v[6] = {};
     std::size_t end = 0;
-    if (ReadIntegers(digits, v, 6, &end) < 6) return 0.0;
+    if (ReadIntegers(std::string_view(digits, text.size()), v, 6, &end) < 6) return 0.0;
     if (EncodeDateTime(v[0], v[1], v[2]) == 0.0 || v[3] > 23 || v[4] > 59 || v[5] > 59) return 0.0;
     double utc = EncodeDateTime(v[0], v[1], v[2], v[3], v[4], v[5]);
     // What follows the seconds in the original text: a fraction, then the zone.

@@ -49,6 +49,9 @@ private:
     bool haveLocal_ = false;
 };
 
+// Appends "hh:mm:ss" as "%02d:%02d:%02d" writes it.
+void AppendClockTime(std::string& out, int hour, int minute, int second);
+
 // A GPX time "yyyy-mm-ddThh:mm:ssZ" of a local date (fractions dropped).
 std::string FormatXmlTime(double local, TZoneConverter& zone);
 std::string FormatXmlTime(double local);

@@ -1,6 +1,7 @@
 #include "gps/files/gps_text_out.h"
 
 #include "foundation/c_format.h"
+#include "foundation/number_format.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/xml_writer.h"
@@ -8,12 +9,16 @@
 #include "platform/text_codec.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
-std::string WithCrLf(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+// Files of a million points are converted and written a piece at a time, so
+// that no second copy of the whole text is made.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+// "\n" as CR LF, appended to out.
+void AppendCrLf(std::string_view text, std::string& out) {
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) {
@@ -24,28 +29,90 @@ std::string WithCrLf(std::string_view text) {
         out.append("\r\n");
         start = end + 1;
     }
-    return out;
 }
 
-platform::TOutcome Save(const std::string& fileName, const std::string& bytes) {
-    if (platform::WriteFileAtomically(fileName, bytes)) return {};
+platform::TOutcome CanNotSave(const std::string& fileName) {
     return platform::TOutcome::Failure(
         qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), fileName.c_str()));
+}
+
+// Writes head, then text converted piece by piece: convert appends the bytes of
+// a piece to out. Pieces end before a byte that starts a character, so no
+// UTF-8 sequence is cut.
+platform::TOutcome SavePieces(const std::string& fileName, std::string_view head, std::string_view text,
+                              const std::function<void(std::string_view, std::string&)>& convert) {
+    platform::AtomicFile file(fileName);
+    if (!file.Open()) return CanNotSave(fileName);
+    std::string bytes(head);
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(at + kPiece, text.size());
+        while (end < text.size() && end > at + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        convert(text.substr(at, end - at), bytes);
+        file.Write(bytes);
+        bytes.clear();
+        at = end;
+    }
+    if (!bytes.empty()) file.Write(bytes);
+    if (!file.Commit()) return CanNotSave(fileName);
+    return {};
+}
+
+bool IsValidUtf8(std::string_view text) {
+    const std::size_t ascii = platform::AsciiPrefix(text);
+    return ascii == text.size() || platform::LooksLikeUtf8(text.substr(ascii));
+}
+
+// Valid UTF-8 as TxmlWriter::AppendLatin1Xml writes it, then with CR LF.
+void AppendLatin1XmlCrLf(std::string_view utf8, std::string& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    for (std::size_t i = 0; i < n;) {
+        std::size_t ascii = i;
+        while (ascii < n && p[ascii] < 0x80)
+            ++ascii;
+        AppendCrLf(utf8.substr(i, ascii - i), out);
+        i = ascii;
+        if (i >= n) break;
+        const unsigned b = p[i];
+        const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        char32_t cp = b & (length == 2 ? 0x1Fu : length == 3 ? 0x0Fu : 0x07u);
+        for (std::size_t k = 1; k < length; ++k)
+            cp = (cp << 6) | (p[i + k] & 0x3Fu);
+        i += length;
+        if (cp >= 0xA0 && cp <= 0xFF) {
+            out += static_cast<char>(cp);
+        } else {
+            out += "&#";
+            qorUtil::AppendInt(out, static_cast<long long>(cp));
+            out += ';';
+        }
+    }
 }
 
 } // namespace
 
 platform::TOutcome SaveGpsText(const std::string& fileName, std::string_view utf8) {
-    std::string bytes;
-    if (!platform::AppendCp1252Exact(utf8, bytes)) {
-        bytes = platform::kUtf8Bom;
-        platform::AppendValidUtf8(utf8, bytes);
-    }
-    return Save(fileName, WithCrLf(bytes));
+    if (platform::FitsCp1252(utf8))
+        return SavePieces(fileName, {}, utf8, [](std::string_view piece, std::string& out) {
+            std::string bytes;
+            platform::AppendCp1252Exact(piece, bytes);
+            AppendCrLf(bytes, out);
+        });
+    return SavePieces(fileName, platform::kUtf8Bom, utf8, [](std::string_view piece, std::string& out) {
+        std::string bytes;
+        platform::AppendValidUtf8(piece, bytes);
+        AppendCrLf(bytes, out);
+    });
 }
 
 platform::TOutcome SaveGpsXml(const std::string& fileName, std::string_view utf8) {
+    if (IsValidUtf8(utf8)) return SavePieces(fileName, {}, utf8, AppendLatin1XmlCrLf);
+    // Broken bytes are replaced as the XML writer replaces them, the text whole.
     std::string bytes;
     TxmlWriter::AppendLatin1Xml(utf8, bytes);
-    return Save(fileName, WithCrLf(bytes));
+    std::string withCrLf;
+    AppendCrLf(bytes, withCrLf);
+    return SavePieces(fileName, {}, withCrLf,
+                      [](std::string_view piece, std::string& out) { out.append(piece); });
 }

@@ -86,6 +86,40 @@ void EscapeRawControls(QString& text) {
     text = std::move(out);
 }
 
+char AsciiLower(char16_t c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+}
+
+// The element and attribute names the readers look for are ASCII: compared
+// here without Qt's case folding unless the file's name is not ASCII.
+bool SameName(QStringView fileName, const char* name) {
+    std::size_t i = 0;
+    for (const QChar c : fileName) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) return fileName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+        if (name[i] == '\0' || AsciiLower(u) != AsciiLower(static_cast<unsigned char>(name[i]))) {
+            // A later non-ASCII character could still fold to an ASCII one.
+            for (const QChar rest : fileName)
+                if (rest.unicode() >= 0x80)
+                    return fileName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+            return false;
+        }
+        ++i;
+    }
+    return name[i] == '\0';
+}
+
+// The text as UTF-8 into out when it is all ASCII; false (out undefined) otherwise.
+bool AsciiToString(QStringView text, std::string& out) {
+    out.resize(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= 0x80) return false;
+        out[static_cast<std::size_t>(i)] = static_cast<char>(u);
+    }
+    return true;
+}
+
 } // namespace
 
 platform::TOutcome TXmlScan::Open(const std::string& fileName) {
@@ -114,14 +148,24 @@ platform::TOutcome TXmlScan::Open(const std::string& fileName) {
     }
     if (utf8Bom) {
         EscapeRawControls(bytes_);
-        reader_.addData(bytes_);
+        Feed();
         return {};
     }
     const std::string encoding = DeclaredEncoding(bytes_);
     const bool declaredUtf8 = encoding.empty() || encoding == "utf-8" || encoding == "utf8";
+    // ASCII reads the same in every one of these encodings: the scanner takes
+    // the bytes as they are (the program writes its GPX files so).
+    const bool ascii = platform::AsciiPrefix(
+                           std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()))) ==
+                       static_cast<std::size_t>(bytes_.size());
+    if ((declaredUtf8 || encoding == "iso-8859-1") && ascii) {
+        EscapeRawControls(bytes_);
+        Feed();
+        return {};
+    }
     if (declaredUtf8 && IsValidUtf8(bytes_)) {
         EscapeRawControls(bytes_);
-        reader_.addData(bytes_);
+        Feed();
         return {};
     }
     // Windows-1252 (also for a declared ISO-8859-1, whose printable range it
@@ -141,6 +185,26 @@ platform::TOutcome TXmlScan::Open(const std::string& fileName) {
     EscapeRawControls(text_);
     reader_.addData(text_);
     return {};
+}
+
+// The bytes go to the scanner a piece at a time: given a whole file of a
+// million points it would first decode all of it into a second, wider copy.
+bool TXmlScan::Feed() {
+    constexpr qsizetype kPiece = qsizetype{1} << 20;
+    if (fed_ >= bytes_.size()) return false;
+    const qsizetype n = std::min(kPiece, bytes_.size() - fed_);
+    reader_.addData(bytes_.mid(fed_, n));
+    fed_ += n;
+    return true;
+}
+
+QXmlStreamReader::TokenType TXmlScan::ReadToken() {
+    for (;;) {
+        const QXmlStreamReader::TokenType token = reader_.readNext();
+        if (token != QXmlStreamReader::Invalid ||
+            reader_.error() != QXmlStreamReader::PrematureEndOfDocumentError || !Feed())
+            return token;
+    }
 }
 
 void TXmlScan::OpenText(const std::string& utf8) {
@@ -164,7 +228,7 @@ bool TXmlScan::Next(platform::TProgress& progress) {
         }
     }
     for (;;) {
-        const QXmlStreamReader::TokenType token = reader_.readNext();
+        const QXmlStreamReader::TokenType token = ReadToken();
         if (token == QXmlStreamReader::EndDocument || token == QXmlStreamReader::Invalid) return false;
         if (token == QXmlStreamReader::StartElement) attributes_ = reader_.attributes();
         return true;
@@ -178,36 +242,50 @@ std::string TXmlScan::DamageMessage(const std::string& source) const {
 }
 
 bool TXmlScan::NameIs(const char* name) const {
-    return reader_.qualifiedName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return SameName(reader_.qualifiedName(), name);
 }
 
 std::string TXmlScan::Attribute(const char* name) const {
     for (const QXmlStreamAttribute& a : attributes_)
-        if (a.qualifiedName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+        if (SameName(a.qualifiedName(), name)) {
+            std::string text;
+            if (AsciiToString(a.value(), text))
+                return text.find('\\') == std::string::npos ? text : UnescapeXmlText(text, false);
             return UnescapeXmlText(a.value().toString().toStdString(), false);
+        }
     return {};
 }
 
 std::string TXmlScan::ReadText() {
     if (pushedBack_) return {};
-    const QXmlStreamReader::TokenType token = reader_.readNext();
+    const QXmlStreamReader::TokenType token = ReadToken();
     if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) return {};
     if (token != QXmlStreamReader::Characters) {
         if (token == QXmlStreamReader::StartElement) attributes_ = reader_.attributes();
         pushedBack_ = true;
         return {};
     }
-    QString text = reader_.text().toString();
+    // Nearly always one part of ASCII, taken without a QString.
+    std::string ascii;
+    const bool isAscii = AsciiToString(reader_.text(), ascii);
+    QString text = isAscii ? QString() : reader_.text().toString();
     // Character data may come in several parts (CDATA sections, entity boundaries).
-    while (reader_.readNext() == QXmlStreamReader::Characters)
+    bool parts = false;
+    while (ReadToken() == QXmlStreamReader::Characters) {
+        if (!parts && isAscii) text = QString::fromLatin1(ascii.data(), static_cast<qsizetype>(ascii.size()));
+        parts = true;
         text += reader_.text();
+    }
     if (reader_.tokenType() != QXmlStreamReader::Invalid) {
         if (reader_.tokenType() == QXmlStreamReader::StartElement) attributes_ = reader_.attributes();
         pushedBack_ = true;
     }
+    if (isAscii && !parts) return XmlUnescape(ascii);
     return XmlUnescape(text.toStdString());
 }
 
 std::string XmlUnescape(std::string_view text) {
-    return UnescapeXmlText(qorUtil::Trimmed(text), true);
+    std::string trimmed = qorUtil::Trimmed(text);
+    if (trimmed.find('\\') == std::string::npos) return trimmed;
+    return UnescapeXmlText(trimmed, true);
 }

@@ -43,8 +43,11 @@ public:
     std::string ReadText();
 
 private:
+    bool Feed();                             // the next piece of bytes_; false when all are given
+    QXmlStreamReader::TokenType ReadToken(); // readNext, fed until it has a whole part
     QXmlStreamReader reader_;
     QByteArray bytes_;
+    qsizetype fed_ = 0;
     QString text_;
     QXmlStreamAttributes attributes_;
     bool pushedBack_ = false;

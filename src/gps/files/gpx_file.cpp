@@ -1,6 +1,7 @@
 #include "gps/files/gpx_file.h"
 
 #include "foundation/c_format.h"
+#include "foundation/number_format.h"
 #include "foundation/number_scan.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
@@ -170,7 +171,9 @@ void WriteLink(TxmlWriter& xml, const std::string& href, const std::string& text
 // as 0, as the readers take an unreadable one: no file holds "inf" or "nan".
 std::string Degrees(double semicircles) {
     const double degrees = SemicirclesToDegrees(semicircles);
-    return qorUtil::FormatC("%.6f", std::isfinite(degrees) ? degrees : 0.0);
+    std::string text;
+    qorUtil::AppendFixed(text, std::isfinite(degrees) ? degrees : 0.0, 6);
+    return text;
 }
 
 } // namespace
@@ -285,7 +288,11 @@ void PointStart(TxmlWriter& xml, const TSemicircle& point, const std::string& el
     xml.AddAttribute("lat", Degrees(point.lat));
     xml.AddAttribute("lon", Degrees(point.lon));
     xml.StartElement(element);
-    if (IsAltitudeKnown(point.alt)) TextElement(xml, "ele", qorUtil::FormatC("%.1f", point.alt));
+    if (IsAltitudeKnown(point.alt)) {
+        std::string ele;
+        qorUtil::AppendFixed(ele, point.alt, 1);
+        TextElement(xml, "ele", ele);
+    }
     if (point.date != 0.0 && IsDateInRange(point.date))
         TextElement(xml, "time", FormatXmlTime(point.date, zone));
 }
@@ -321,7 +328,7 @@ std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const 
         points += t.points.size();
     for (const TGpsRoute& r : data.routes)
         points += r.waypoints.size();
-    text.reserve(2048 + points * 128);
+    text.reserve(2048 + points * 160); // a track point takes about 130 bytes
     TxmlWriter xml;
     xml.OpenString(text, false);
     TZoneConverter zone;

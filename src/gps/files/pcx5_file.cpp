@@ -2,6 +2,7 @@
 // letter per line (I form, M datum, U coordinates, H header, T track point,
 // W waypoint, R route). Writing gives the PCX5 2.09 form in WGS 84.
 #include "foundation/c_format.h"
+#include "foundation/number_format.h"
 #include "foundation/util_text.h"
 #include "geodesy/datums.h"
 #include "gps/files/gps_dates.h"
@@ -28,19 +29,33 @@ long UpperFind(const std::string& line, const char* text) {
 void WritePosition(std::string& out, const TSemicircle& p) {
     double lat = 0, lon = 0;
     SemicircleToLatLon(p, lat, lon, DatumWGS84);
-    out += qorUtil::FormatC("%s%010.7f %s%011.7f ", lat < 0 ? "S" : "N", std::abs(lat), lon < 0 ? "W" : "E",
-                            std::abs(lon));
+    // "%s%010.7f %s%011.7f ", then the date as "%02d-%s-%02d %02d:%02d:%02d ".
+    out += lat < 0 ? 'S' : 'N';
+    qorUtil::AppendFixed(out, std::abs(lat), 7, 10, true);
+    out += ' ';
+    out += lon < 0 ? 'W' : 'E';
+    qorUtil::AppendFixed(out, std::abs(lon), 7, 11, true);
+    out += ' ';
     if (p.date != 0.0) {
         static const char* const kMonths[13] = {"",    "JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
         const TDateParts d = DecodeDateTime(p.date);
-        out += qorUtil::FormatC("%02d-%s-%02d %02d:%02d:%02d ", d.day, kMonths[d.month], d.year % 100, d.hour,
-                                d.minute, d.second);
+        qorUtil::AppendInt(out, d.day, 2);
+        out += '-';
+        out += kMonths[d.month];
+        out += '-';
+        qorUtil::AppendInt(out, d.year % 100, 2);
+        out += ' ';
+        AppendClockTime(out, d.hour, d.minute, d.second);
+        out += ' ';
     } else {
         // No date: blank columns, which read back as no date.
         out += "                   ";
     }
-    out += IsAltitudeKnown(p.alt) ? qorUtil::FormatC("%05.0f", p.alt) : std::string("-9999");
+    if (IsAltitudeKnown(p.alt))
+        qorUtil::AppendFixed(out, p.alt, 0, 5, true);
+    else
+        out += "-9999";
 }
 
 void WriteWaypoints(std::string& out, const std::vector<TGPSWayPoint>& list) {
@@ -207,6 +222,10 @@ std::string PCX5Text(TGPSFile& data) {
         "H  R DATUM                IDX DA             DF             DX             DY             DZ\n"
         "M  G WGS 84               121 +0.000000e+000 +0.000000e+000 +0.000000e+000 +0.000000e+000 "
         "+0.000000e+000\n\nH  COORDINATE SYSTEM\nU  LAT LON DEG\n";
+    std::size_t points = 0;
+    for (const TGPSTrack& track : data.tracks)
+        points += track.points.size();
+    out.reserve(out.size() + points * 64); // a track line takes 53 bytes
     for (const TGPSTrack& track : data.tracks) {
         out += "\n";
         for (std::size_t i = 0; i < track.points.size(); ++i) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using gps_test::Lat;
@@ -182,6 +184,62 @@ TEST(Gpx, ACutFileKeepsItsFirstPointsAndSaysWhereItBroke) {
     EXPECT_TRUE(whole.Load(gps_test::WriteFile("whole.gpx", text), false, nullptr, true).Ok());
     ASSERT_EQ(whole.tracks.size(), 1u);
     EXPECT_EQ(whole.tracks[0].points.size(), 5u);
+}
+
+// Files of several megabytes reach the scanner a piece at a time: a character
+// across the end of a piece, and a cut or a fault far into the file, read as in a
+// small file.
+TEST(Gpx, ABigFileReadsWholeAndACutOneSaysWhereItBroke) {
+    const std::size_t piece = std::size_t{1} << 20;
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\">\n";
+    const std::string wpt = "<wpt lat=\"1\" lon=\"2\"><name>";
+    const std::string point = "<trkpt lat=\"45.000123\" lon=\"3.5\"><ele>12.5</ele></trkpt>\n";
+    std::string points;
+    while (text.size() + points.size() + point.size() + wpt.size() + 2 < piece - 100)
+        points += point;
+    text += "<trk><trkseg>\n" + points + "</trkseg></trk>\n";
+    // The two bytes of the "\xC3\xA9" straddle the end of the first piece.
+    const std::string name = std::string(piece - 1 - text.size() - wpt.size(), 'x') + "\xC3\xA9";
+    text += wpt + name + "</name></wpt>\n<trk><trkseg>\n";
+    for (int i = 0; i < 60000; ++i)
+        text += point;
+    text += "</trkseg></trk>\n</gpx>\n";
+    ASSERT_EQ(text.substr(piece - 1, 2), "\xC3\xA9");
+    const std::size_t firstTrack = points.size() / point.size();
+
+    TGPSFile whole;
+    ASSERT_TRUE(whole.Load(gps_test::WriteFile("big.gpx", text), false, nullptr, true).Ok());
+    ASSERT_EQ(whole.tracks.size(), 2u);
+    EXPECT_EQ(whole.tracks[0].points.size(), firstTrack);
+    EXPECT_EQ(whole.tracks[1].points.size(), 60000u);
+    EXPECT_FLOAT_EQ(whole.tracks[1].points.back().alt, 12.5f);
+    ASSERT_EQ(whole.waypoints.size(), 1u);
+    EXPECT_EQ(whole.waypoints[0].name, name);
+
+    const struct {
+        std::size_t at; // where the file is cut or broken: in the third piece
+        std::string replacement;
+        std::string fault;
+    } cases[] = {{2 * piece + 1000, "", "Premature end of document."},
+                 {2 * piece + 5000, "</wrong>", "Opening and ending tag mismatch."}};
+    for (const auto& c : cases) {
+        const std::size_t start = text.find("<trkpt", c.at);
+        // Cut inside a start tag, or a stray end tag before it.
+        const std::string broken = c.replacement.empty()
+                                       ? text.substr(0, start + 9)
+                                       : text.substr(0, start) + c.replacement + text.substr(start);
+        const std::string path = gps_test::WriteFile("broken.gpx", broken);
+        TGPSFile data;
+        const platform::TOutcome read = data.Load(path, false, nullptr, true);
+        EXPECT_FALSE(read.Ok());
+        const long line = std::count(broken.begin(), broken.begin() + static_cast<long>(start), '\n') + 1;
+        EXPECT_EQ(read.Message(), "'" + path + "' is damaged at line " + std::to_string(line) + ": " +
+                                      c.fault + "\nWhat was read before that line is kept.")
+            << c.fault;
+        ASSERT_EQ(data.tracks.size(), 2u);
+        EXPECT_EQ(data.tracks[1].points.size(), (start - text.find("<trk><trkseg>", piece)) / point.size())
+            << c.fault;
+    }
 }
 
 TEST(Gpx, WriteFailureIsAValueWithTheProgramsText) {

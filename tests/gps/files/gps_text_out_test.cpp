@@ -1,0 +1,83 @@
+// The GPS writers convert and write big texts a piece at a time: the bytes must
+// be those of the whole text converted at once, whatever the characters and
+// wherever a piece ends.
+#include "foundation/xml_writer.h"
+#include "gps/files/gps_text_out.h"
+#include "platform/text_codec.h"
+
+#include "gps_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string WithCrLf(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string WholeXml(const std::string& utf8) {
+    std::string bytes;
+    TxmlWriter::AppendLatin1Xml(utf8, bytes);
+    return WithCrLf(bytes);
+}
+
+std::string WholeText(const std::string& utf8) {
+    std::string bytes;
+    if (!platform::AppendCp1252Exact(utf8, bytes)) {
+        bytes = platform::kUtf8Bom;
+        platform::AppendValidUtf8(utf8, bytes);
+    }
+    return WithCrLf(bytes);
+}
+
+// Texts of every kind of character, and long ones whose pieces end inside a
+// character of two, three or four bytes.
+std::vector<std::string> Texts() {
+    std::vector<std::string> texts = {
+        "",
+        "plain\nlines\n",
+        "caf\xC3\xA9 \xC2\xA0 \xC3\xBF\n",               // Latin-1
+        "\xC2\x80 \xC2\x9F \xE2\x82\xAC \xC5\x93\n",     // Windows-1252 only, or neither
+        "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 end", // beyond Latin-1, beyond the BMP
+        "broken \xC3 \xE2\x82 \xFF \x80\n\xF0\x9F\x98 \xED\xA0\x80 \xC0\xAF", // not UTF-8
+        "\xEF\xBF\xBE \xEF\xBF\xBF\r\n\t",
+    };
+    const std::size_t piece = std::size_t{1} << 20;
+    for (const std::string& wide : {std::string("\xC3\xA9"), std::string("\xE2\x82\xAC"),
+                                    std::string("\xF0\x9F\x98\x80"), std::string("\xE6\x97\xA5")})
+        for (std::size_t before = 1; before <= 4; ++before) {
+            std::string text(piece - before, 'a');
+            text[100] = '\n';
+            text += wide + "\nz" + std::string(piece, 'b') + wide;
+            texts.push_back(text);
+        }
+    return texts;
+}
+
+TEST(GpsTextOut, BytesAreThoseOfTheWholeTextConverted) {
+    const std::vector<std::string> texts = Texts();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string xml = gps_test::WriteFile("out.gpx", "");
+        ASSERT_TRUE(SaveGpsXml(xml, texts[i]).Ok());
+        EXPECT_EQ(testing_support::ReadBytes(xml), WholeXml(texts[i])) << "text " << i;
+        const std::string text = gps_test::WriteFile("out.txt", "");
+        ASSERT_TRUE(SaveGpsText(text, texts[i]).Ok());
+        EXPECT_EQ(testing_support::ReadBytes(text), WholeText(texts[i])) << "text " << i;
+    }
+}
+
+TEST(GpsTextOut, AFailureNamesTheFile) {
+    const platform::TOutcome outcome = SaveGpsXml("/nonexistent-folder/out.gpx", "x");
+    ASSERT_FALSE(outcome.Ok());
+    EXPECT_NE(outcome.Message().find("/nonexistent-folder/out.gpx"), std::string::npos);
+    EXPECT_FALSE(SaveGpsText("/nonexistent-folder/out.txt", "x").Ok());
+}
+
+} // namespace
