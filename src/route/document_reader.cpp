@@ -366,6 +366,9 @@ bool TRoute::ReadBaliseSection(TtxtFile& file, int version, bool feet, TDocument
         }
         more = file.ReadDataLine();
     }
+    // The sets keep what they hold and no more: a document may hold many beacons.
+    for (TBaliseSet& set : BaliseSets)
+        set.Points.shrink_to_fit();
     return true;
 }
 
