@@ -148,6 +148,30 @@ std::string GdalSource(QTemporaryDir& dir) {
     return tif.toStdString();
 }
 
+// gdalwarp's arguments for the area west..east, south..north (degrees) as a
+// picture of width x height pixels, each sampled at its north-west corner as ours.
+QStringList WarpArguments(double west, double south, double east, double north, int width, int height,
+                          const std::string& source, const std::string& target) {
+    const double dLon = (east - west) / width;
+    const double dLat = (north - south) / height;
+    const auto number = [](double v) { return QString::fromStdString(qorUtil::FormatFixed(v, 10)); };
+    return {"-q",
+            "-t_srs",
+            "EPSG:4326",
+            "-te",
+            number(west - dLon / 2),
+            number(south + dLat / 2),
+            number(east - dLon / 2),
+            number(north + dLat / 2),
+            "-ts",
+            QString::number(width),
+            QString::number(height),
+            "-r",
+            "bilinear",
+            QString::fromStdString(source),
+            QString::fromStdString(target)};
+}
+
 void GdalwarpTiles(benchmark::State& state) {
     QTemporaryDir dir;
     const std::string source = GdalSource(dir);
@@ -169,24 +193,8 @@ void GdalwarpTiles(benchmark::State& state) {
             for (std::size_t n = next++; n < plan.tiles.size() && !failed; n = next++) {
                 const wren::TTile& t = plan.tiles[n];
                 if (!t.overlaps) continue;
-                const double dLon = (t.east - t.west) / width;
-                const double dLat = (t.north - t.south) / height;
-                const QStringList args = {
-                    "-q",
-                    "-t_srs",
-                    "EPSG:4326",
-                    "-te",
-                    QString::fromStdString(qorUtil::FormatFixed(t.west - dLon / 2, 10)),
-                    QString::fromStdString(qorUtil::FormatFixed(t.south + dLat / 2, 10)),
-                    QString::fromStdString(qorUtil::FormatFixed(t.east - dLon / 2, 10)),
-                    QString::fromStdString(qorUtil::FormatFixed(t.north + dLat / 2, 10)),
-                    "-ts",
-                    QString::number(width),
-                    QString::number(height),
-                    "-r",
-                    "bilinear",
-                    QString::fromStdString(source),
-                    QString::fromStdString(folder) + QString::number(n) + ".tif"};
+                const QStringList args = WarpArguments(t.west, t.south, t.east, t.north, width, height,
+                                                       source, folder + std::to_string(n) + ".tif");
                 if (QProcess::execute("gdalwarp", args) != 0) failed = true;
             }
         };
@@ -215,8 +223,6 @@ void GdalwarpMosaic(benchmark::State& state) {
     const wren::TTilePlan& plan = Plan();
     const int width = static_cast<int>(plan.widthPixels);
     const int height = static_cast<int>(plan.heightPixels);
-    const double dLon = plan.w / width;
-    const double dLat = plan.h / height;
     const int columns = static_cast<int>(std::lround((plan.lonMax - plan.lonMin) / plan.w));
     const int rows = static_cast<int>(std::lround((plan.latMax - plan.latMin) / plan.h));
     const QString threads = QString::number(state.range(0));
@@ -224,24 +230,9 @@ void GdalwarpMosaic(benchmark::State& state) {
         state.PauseTiming();
         const std::string folder = FreshFolder(dir, "mosaic");
         state.ResumeTiming();
-        const QStringList args = {"-q",
-                                  "-multi",
-                                  "-wo",
-                                  "NUM_THREADS=" + threads,
-                                  "-t_srs",
-                                  "EPSG:4326",
-                                  "-te",
-                                  QString::fromStdString(qorUtil::FormatFixed(plan.lonMin - dLon / 2, 10)),
-                                  QString::fromStdString(qorUtil::FormatFixed(plan.latMin + dLat / 2, 10)),
-                                  QString::fromStdString(qorUtil::FormatFixed(plan.lonMax - dLon / 2, 10)),
-                                  QString::fromStdString(qorUtil::FormatFixed(plan.latMax + dLat / 2, 10)),
-                                  "-ts",
-                                  QString::number(columns * width),
-                                  QString::number(rows * height),
-                                  "-r",
-                                  "bilinear",
-                                  QString::fromStdString(source),
-                                  QString::fromStdString(folder) + "mosaic.tif"};
+        const QStringList args = QStringList{"-multi", "-wo", "NUM_THREADS=" + threads} +
+                                 WarpArguments(plan.lonMin, plan.latMin, plan.lonMax, plan.latMax,
+                                               columns * width, rows * height, source, folder + "mosaic.tif");
         if (QProcess::execute("gdalwarp", args) != 0) {
             state.SkipWithError("gdalwarp failed");
             return;

@@ -1,6 +1,7 @@
 #include "route/trace_visitors.h"
 
 #include "drawing_test_support.h"
+#include "foundation/geometry.h"
 #include "route/range_palette.h"
 #include "route/route.h"
 
@@ -58,6 +59,42 @@ TEST_F(TraceVisitorsTest, SegmentsAcrossTheWindowAreDrawnOthersSkipped) {
     EXPECT_TRUE(SegmentVisible(TRect{0, 0, 400, 300}, 10, 10, 500, 500, 3));
     std::vector<TWayPoint> crossing{ScreenAt(-100, 150), ScreenAt(500, 160)};
     EXPECT_GT(Paint([&](TCanvas& c) { Trace(c, crossing, nullptr); }).ChangedPixels(), 0);
+}
+
+// Segments far from the rectangle are turned down before the edge
+// intersections: the answer must stay that of the intersections, also for
+// segments ending just inside and just outside twice the tolerance.
+TEST_F(TraceVisitorsTest, QuickRejectionAgreesWithTheEdgeIntersections) {
+    const TRect r{0, 0, 400, 300};
+    const auto byEdges = [&](int x1, int y1, int x2, int y2, double t) {
+        const double l = r.left, tp = r.top, rt = r.right, b = r.bottom;
+        const double edges[5][4] = {
+            {l, tp, rt, tp}, {l, tp, l, b}, {l, b, rt, b}, {rt, tp, rt, b}, {l, tp, rt, b}};
+        for (const auto& e : edges) {
+            double x = 0, y = 0;
+            if (qorUtil::IntersectSegments(e[0], e[1], e[2], e[3], x1, y1, x2, y2, x, y, t)) return true;
+        }
+        return false;
+    };
+    int crossing = 0;
+    int rejected = 0;
+    for (const double t : {0.0, 3.0, 8.0}) {
+        for (int d = -30; d <= 30; ++d) {
+            // Short segments beside each side, at d pixels from it, and a long
+            // one passing a corner.
+            const int segments[][4] = {{-d - 5, 100, -d, 140},     {400 + d, 100, 405 + d, 140},
+                                       {100, -d - 5, 140, -d},     {100, 300 + d, 140, 305 + d},
+                                       {-d - 50, -d, -d, -d - 50}, {-d - 50, 150, -d - 20, 150}};
+            for (const auto& s : segments) {
+                const bool expected = byEdges(s[0], s[1], s[2], s[3], t);
+                EXPECT_EQ(SegmentCrossesRect(r, s[0], s[1], s[2], s[3], t), expected)
+                    << s[0] << "," << s[1] << " " << s[2] << "," << s[3] << " t=" << t;
+                (expected ? crossing : rejected)++;
+            }
+        }
+    }
+    EXPECT_GT(crossing, 0);
+    EXPECT_GT(rejected, 0);
 }
 
 TEST_F(TraceVisitorsTest, PenModeIsPutBack) {
