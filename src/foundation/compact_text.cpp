@@ -19,13 +19,17 @@ constexpr std::uint32_t kBlockSize = 1u << kBlockBits;
 constexpr std::size_t kBlockCount = std::size_t{1} << (32 - kBlockBits);
 
 // Plain constant-initialised state: nothing to destroy while static points still release their texts.
-constinit std::atomic<TEntry*> gBlocks[kBlockCount]{};
+// The block table is a plain zero-filled array reached through atomic_ref: a million std::atomic
+// members exceed what clang will evaluate as a constant initialiser.
+constinit TEntry* gBlocks[kBlockCount]{};
+
+std::atomic_ref<TEntry*> BlockAt(std::size_t block) { return std::atomic_ref<TEntry*>(gBlocks[block]); }
 constinit std::mutex gMutex;
 constinit std::uint32_t gFirstFree = 0;
 constinit std::uint32_t gNextUnused = 1; // handle 0 is the empty text
 
 TEntry& EntryOf(std::uint32_t id) {
-    return gBlocks[id >> kBlockBits].load(std::memory_order_acquire)[id & (kBlockSize - 1)];
+    return BlockAt(id >> kBlockBits).load(std::memory_order_acquire)[id & (kBlockSize - 1)];
 }
 
 } // namespace
@@ -40,8 +44,8 @@ std::uint32_t TCompactText::Store(std::string_view text) {
         id = gNextUnused++;
         if ((id & (kBlockSize - 1)) == 0 || id == 1) {
             const std::size_t block = id >> kBlockBits;
-            if (!gBlocks[block].load(std::memory_order_relaxed))
-                gBlocks[block].store(new TEntry[kBlockSize], std::memory_order_release);
+            if (!BlockAt(block).load(std::memory_order_relaxed))
+                BlockAt(block).store(new TEntry[kBlockSize], std::memory_order_release);
         }
     }
     TEntry& entry = EntryOf(id);

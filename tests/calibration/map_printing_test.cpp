@@ -147,7 +147,7 @@ TEST_F(MapPrintingTest, BandsCoverThePictureAndReportTheirProgress) {
         RecordingProgress none;
         EXPECT_TRUE(PrintBitmap(painter, QRect(20, 30, 200, 140), QRect(0, 0, 100, 70), picture, clustered,
                                 brightness, progress ? *progress : none));
-        if (!clustered) EXPECT_TRUE(none.percents.empty()) << "the single drawing has no bands to count";
+        if (!clustered) { EXPECT_TRUE(none.percents.empty()) << "the single drawing has no bands to count"; }
         return page;
     };
     RecordingProgress progress;

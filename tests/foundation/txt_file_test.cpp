@@ -145,7 +145,7 @@ TEST(TxtFile, ALineBeyondTheBoundIsADamagedFile) {
         EXPECT_TRUE(head.Damage().Ok());
         ASSERT_GE(lines.size(), 2u) << c.name;
         EXPECT_EQ(lines[1], std::string(16, 'x')) << c.name;
-        if (lines.size() > 2) EXPECT_EQ(lines[2], "after") << c.name;
+        if (lines.size() > 2) { EXPECT_EQ(lines[2], "after") << c.name; }
     }
 }
 

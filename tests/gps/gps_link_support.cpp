@@ -2,6 +2,7 @@
 
 #include "geodesy/datums.h"
 #include "peers.h"
+#include "platform/string_false_alarms.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -163,6 +164,7 @@ void TFakeMagellan::SendNext() {
     sentAt_ = WallMs();
 }
 
+STRING_FALSE_ALARMS_OFF
 void TFakeMagellan::OnLine(const std::string& raw) {
     const std::size_t dollar = raw.find('$');
     const std::size_t star = raw.rfind('*');
@@ -230,6 +232,7 @@ void TFakeMagellan::OnLine(const std::string& raw) {
     }
     SendNext();
 }
+STRING_FALSE_ALARMS_ON
 
 void TFakeMagellan::Run() {
     std::string line;

@@ -201,7 +201,7 @@ TEST_F(Simulator, ReplaysTheFirstTrack) {
                 EXPECT_NEAR(course, 0.0, 0.1);
                 EXPECT_NEAR(speed, 11.1, 0.1); // 111 m in ten seconds
             }
-            if (i == 2) EXPECT_EQ(speed, 0.0);
+            if (i == 2) { EXPECT_EQ(speed, 0.0); }
         }
 }
 

@@ -145,10 +145,10 @@ TEST(NmeaPeers, GpsbabelReadsOurPositionsAndMagellanFiles) {
         ASSERT_EQ(points.size(), std::size(kSamples)) << read.args[2];
         for (std::size_t k = 0; k < points.size(); ++k) {
             ExpectNear(points[k], kSamples[k], 1e-6); // 5 decimals of minutes: 1.7e-7 degree
-            if (read.altitude) EXPECT_NEAR(points[k].alt, kSamples[k].alt, 0.5);
-            if (!read.waypoints) EXPECT_NEAR(points[k].date, date + k / 86400.0, 1e-6);
+            if (read.altitude) { EXPECT_NEAR(points[k].alt, kSamples[k].alt, 0.5); }
+            if (!read.waypoints) { EXPECT_NEAR(points[k].date, date + k / 86400.0, 1e-6); }
         }
-        if (read.waypoints) EXPECT_EQ(data.waypoints[3].name, "WP3");
+        if (read.waypoints) { EXPECT_EQ(data.waypoints[3].name, "WP3"); }
     }
 }
 
@@ -213,7 +213,7 @@ TEST(NmeaPeers, WeReadTheSentencesGpsbabelWrites) {
                 m.GetRTPosition(p, valid, b3D, course, speed);
                 ASSERT_LT(positions / 2, expected.size());
                 ExpectNear(p, expected[positions / 2], 1e-5);
-                if (m.name == "GPGGA") EXPECT_NEAR(p.alt, expected[positions / 2].alt, 0.5);
+                if (m.name == "GPGGA") { EXPECT_NEAR(p.alt, expected[positions / 2].alt, 0.5); }
                 ++positions;
             }
         }

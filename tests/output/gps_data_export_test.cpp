@@ -93,7 +93,7 @@ TEST_F(GpsDataExportTest, InterpolatedAltitudesAreWrittenOnlyWhenAsked) {
         ASSERT_EQ(data.tracks[0].points.size(), 3u);
         EXPECT_NEAR(data.tracks[0].points[0].alt, 1000.0f, 0.1f);
         EXPECT_EQ(IsAltitudeKnown(data.tracks[0].points[1].alt), all);
-        if (all) EXPECT_NEAR(data.tracks[0].points[1].alt, 1100.0f, 0.1f);
+        if (all) { EXPECT_NEAR(data.tracks[0].points[1].alt, 1100.0f, 0.1f); }
     }
 }
 

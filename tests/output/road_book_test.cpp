@@ -194,7 +194,7 @@ TEST_F(RoadBookTest, ThePageIsLatin1WithReferencesAndTidyFindsNoError) {
     // The one warning left is HTML 4's accessibility hint: tables without a summary.
     std::istringstream lines(tidy.err);
     for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) EXPECT_NE(line.find("lacks \"summary\" attribute"), std::string::npos) << line;
+        if (!line.empty()) { EXPECT_NE(line.find("lacks \"summary\" attribute"), std::string::npos) << line; }
 }
 
 TEST_F(RoadBookTest, MapPictureSizeKeepsTheExtentsProportionsAndGuardsAFlatExtent) {

@@ -127,7 +127,7 @@ TEST_F(WrenTilesTest, PlanSnapsTheAreaToTheGridAndMarksCoverage) {
     int full = 0;
     int overlapping = 0;
     for (const TTile& t : plan.tiles) {
-        if (t.fullyOnMap) EXPECT_TRUE(t.overlaps);
+        if (t.fullyOnMap) { EXPECT_TRUE(t.overlaps); }
         full += t.fullyOnMap;
         overlapping += t.overlaps;
     }

@@ -17,7 +17,7 @@ TEST(ReleveInput, OnlyATextStartingWithANumberIsADistance) {
         SCOPED_TRACE(c.text);
         const auto v = ReadReleveNumber(c.text);
         ASSERT_EQ(v.has_value(), c.read);
-        if (c.read) EXPECT_DOUBLE_EQ(*v, c.value);
+        if (c.read) { EXPECT_DOUBLE_EQ(*v, c.value); }
     }
 }
 

@@ -96,7 +96,7 @@ TEST(WaypointIndex, AgreesWithTheScanOfTheList) {
         const TGPSWayPoint* a = TGPSFile::AddWaypointUnique(w, scanned);
         const TGPSWayPoint* b = index.AddUnique(w, indexed);
         ASSERT_EQ(a == nullptr, b == nullptr) << p[0] << " " << p[1];
-        if (a) EXPECT_EQ(a - scanned.data(), b - indexed.data());
+        if (a) { EXPECT_EQ(a - scanned.data(), b - indexed.data()); }
         ASSERT_EQ(scanned.size(), indexed.size());
     }
     EXPECT_LT(scanned.size(), std::size(positions)) << "near points were merged";

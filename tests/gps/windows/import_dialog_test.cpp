@@ -7,6 +7,7 @@
 #include "gps/gpx_document.h"
 #include "gps/gpx_document_services.h"
 #include "gps/windows/import_dialog.h"
+#include "platform/string_false_alarms.h"
 #include "platform/hook.h"
 #include "route/route.h"
 #include "route/undo.h"
@@ -23,9 +24,11 @@
 
 namespace {
 
+STRING_FALSE_ALARMS_OFF
 std::string Fixture(const std::string& name) {
     return std::string(TERVOLEN_TEST_DATA) + "/" + name;
 }
+STRING_FALSE_ALARMS_ON
 
 class ImportDialogTest : public RouteTest {
 protected:
