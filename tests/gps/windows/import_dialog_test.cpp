@@ -7,8 +7,8 @@
 #include "gps/gpx_document.h"
 #include "gps/gpx_document_services.h"
 #include "gps/windows/import_dialog.h"
-#include "platform/string_false_alarms.h"
 #include "platform/hook.h"
+#include "platform/string_false_alarms.h"
 #include "route/route.h"
 #include "route/undo.h"
 
