@@ -1,5 +1,7 @@
 #include "ui/recent_caption.h"
 
+#include "platform/string_false_alarms.h"
+
 namespace {
 
 std::string Escape(std::string_view text) {
@@ -22,9 +24,11 @@ std::string Unescape(std::string_view text) {
 
 } // namespace
 
+STRING_FALSE_ALARMS_OFF
 std::string RecentFileCaption(int number, std::string_view fileName) {
     return "&" + std::to_string(number) + " " + Escape(fileName);
 }
+STRING_FALSE_ALARMS_ON
 
 std::string RecentFileFromCaption(std::string_view caption) {
     const std::size_t space = caption.find(' ');

@@ -5,6 +5,7 @@
 #include "platform/text_codec.h"
 
 #include "peers.h"
+#include "platform/string_false_alarms.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ struct Generated {
     std::vector<std::string> lines; // as TtxtFile must give them
 };
 
+STRING_FALSE_ALARMS_OFF
 Generated MakeFile() {
     static const std::vector<std::string> samples = {
         "",
@@ -58,6 +60,7 @@ Generated MakeFile() {
     g.lines.push_back("last line without end");
     return g;
 }
+STRING_FALSE_ALARMS_ON
 
 const Generated& File() {
     static const Generated g = MakeFile();
@@ -196,10 +199,12 @@ TEST(TxtFileBufferTest, SectionsSearchedAgainFindWhatAFreshReadingFinds) {
     EXPECT_EQ(reused.Line, "the end");
 }
 
+STRING_FALSE_ALARMS_OFF
 TEST(TxtFileBufferTest, LongDateFieldStillParses) {
     const std::string spaced = "2024" + std::string(100, ' ') + "5 6 7:8:9";
     EXPECT_EQ(TtxtFile::ParseDateTime(spaced), TtxtFile::ParseDateTime("2024 5 6 7:8:9"));
     EXPECT_GT(TtxtFile::ParseDateTime(spaced), 0.0);
 }
+STRING_FALSE_ALARMS_ON
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "foundation/util_guards.h"
 #include "foundation/util_paths.h"
 #include "foundation/windows/dialog_base.h"
+#include "platform/string_false_alarms.h"
 #include "platform/ui_provider.h"
 #include "route/route.h"
 #include "route/undo.h"
@@ -541,6 +542,7 @@ void TBalisePage::ToggleSetFlag(bool TBaliseSet::*flag, int undoLabel) {
     if (host.invalidateMap) host.invalidateMap();
 }
 
+STRING_FALSE_ALARMS_OFF
 void TBalisePage::RefreshBalisePanel() {
     const qorUtil::TBoolSaver guard(updating, true);
     std::vector<TSelectedBalise> selection;
@@ -590,6 +592,7 @@ void TBalisePage::RefreshBalisePanel() {
     txBaliseZ->setEnabled(editable && chkBaliseInter->checkState() == Qt::Unchecked);
     xyTouched = zTouched = symbolTouched = interpTouched = false;
 }
+STRING_FALSE_ALARMS_ON
 
 void TBalisePage::CommitEdits() {
     if (!updating && (xyTouched || zTouched)) ApplyPanel();

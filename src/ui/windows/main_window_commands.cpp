@@ -18,13 +18,14 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/windows/localize_form.h"
+#include "platform/string_false_alarms.h"
 #include "platform/ui_provider.h"
 #include "route/undo.h"
 #include "ui/file_types.h"
 #include "ui/recent_caption.h"
 #include "ui/save_as_proposal.h"
-#include "ui/windows/deniv_opener.h"
 #include "ui/windows/calibration_page.h"
+#include "ui/windows/deniv_opener.h"
 #include "ui/windows/option_windows_openers.h"
 #include "ui/windows/window_progress.h"
 
@@ -69,10 +70,12 @@ private:
 };
 
 // " 42 %" after the status text of work whose size is known.
+STRING_FALSE_ALARMS_OFF
 std::string PercentText(std::int64_t done, std::int64_t total) {
     if (total <= 0) return {};
     return " " + std::to_string(std::clamp<std::int64_t>(done * 100 / total, 0, 100)) + " %";
 }
+STRING_FALSE_ALARMS_ON
 
 std::string DocumentFilter() {
     const std::string& title = platform::ApplicationTitle();

@@ -5,6 +5,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_paths.h"
+#include "platform/string_false_alarms.h"
 #include "route/undo.h"
 #include "ui/small_windows_logic.h"
 
@@ -84,6 +85,7 @@ TWayPoint* TfrmPointNotes::NotesPoint() {
     return nullptr;
 }
 
+STRING_FALSE_ALARMS_OFF
 void TfrmPointNotes::Refresh() {
     TWayPoint* point = HasPoints() ? NotesPoint() : nullptr;
     if (!point) {
@@ -121,6 +123,7 @@ void TfrmPointNotes::Refresh() {
     memNotes->setStyleSheet(writable ? QString()
                                      : QStringLiteral("QPlainTextEdit { background: palette(button); }"));
 }
+STRING_FALSE_ALARMS_ON
 
 void TfrmPointNotes::ShowPicture(const std::string& pic) {
     shownPicture_ = pic;

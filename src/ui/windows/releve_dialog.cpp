@@ -6,6 +6,7 @@
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/util_guards.h"
+#include "platform/string_false_alarms.h"
 #include "platform/ui_provider.h"
 #include "route/releve_palette.h"
 #include "route/route.h"
@@ -198,6 +199,7 @@ int TfrmReleve::FormatIndex() const {
     return BoundFormatIndex(cbPointFormat->currentIndex(), formats ? static_cast<int>(formats->size()) : 0);
 }
 
+STRING_FALSE_ALARMS_OFF
 void TfrmReleve::SetPointFormat(const TPos* position) {
     TOptions& options = GetOptions();
     if (!preparing && cbPointFormat->currentText().toStdString() != options.LastRelevePointFormat) {
@@ -218,6 +220,7 @@ void TfrmReleve::SetPointFormat(const TPos* position) {
         txY->setText(Q(y));
     }
 }
+STRING_FALSE_ALARMS_ON
 
 void TfrmReleve::FillBaliseList() {
     cbBalise->clear();
