@@ -256,11 +256,13 @@ TEST_F(MapDrawingTest, ThinLinesOfAScanSurviveZoomingOut) {
             const int lineX = ToPixel(LineX * zoom), lineY = ToPixel(LineY * zoom);
             // Every row and every column still crosses its line, unbroken...
             for (int y = 0; y < height; ++y)
-                if (std::abs(y - lineY) > 2)
+                if (std::abs(y - lineY) > 2) {
                     ASSERT_LE(darkest(lineX - 2, lineX + 2, y, y), paper - 4) << "row " << y;
+                }
             for (int x = 0; x < width; ++x)
-                if (std::abs(x - lineX) > 2)
+                if (std::abs(x - lineX) > 2) {
                     ASSERT_LE(darkest(x, x, lineY - 2, lineY + 2), paper - 4) << "column " << x;
+                }
             // ...and away from the lines the paper stays paper.
             EXPECT_EQ(darkest(0, lineX - 4, 0, lineY - 4), paper);
             EXPECT_EQ(darkest(lineX + 4, width - 1, lineY + 4, height - 1), paper);
