@@ -327,10 +327,21 @@ TEST(GarminReceiverNmeaTest, NoiseIsNotNmea) {
     TGPSGarmin gps;
     gps.port = &port;
     port.Open();
+    // A loaded machine can hand the bytes written to the master over late: the
+    // checks start once all of them wait at the port, so that only the
+    // receiver's own 100 ms wait is measured.
+    const auto delivered = [&](std::uint32_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (port.InputCount() < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return port.InputCount() >= count;
+    };
     pty.WriteMaster(std::string(11, '\x01'));
+    ASSERT_TRUE(delivered(11));
     EXPECT_FALSE(gps.IsInNMEAMode());
     EXPECT_FALSE(gps.IsInNMEAMode()); // silence
     pty.WriteMaster("\r\n$GPGGA,1");
+    ASSERT_TRUE(delivered(10));
     EXPECT_TRUE(gps.IsInNMEAMode());
     EXPECT_TRUE(TGPSGarmin::IsNMEAChar('\t'));
     EXPECT_FALSE(TGPSGarmin::IsNMEAChar(0));
