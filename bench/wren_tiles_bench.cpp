@@ -240,26 +240,20 @@ void GdalwarpMosaic(benchmark::State& state) {
     }
 }
 
+// Each case runs once per thread count, 1, 2, 4... up to the machine's cores.
+void OnEveryCoreCount(benchmark::internal::Benchmark* b) {
+    b->RangeMultiplier(2)
+        ->Range(1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
-BENCHMARK(OursTiles)
-    ->RangeMultiplier(2)
-    ->Range(1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(GdalwarpMosaic)
-    ->RangeMultiplier(2)
-    ->Range(1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(GdalwarpTiles)
-    ->RangeMultiplier(2)
-    ->Range(1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(OursTiles)->Apply(OnEveryCoreCount);
+BENCHMARK(GdalwarpMosaic)->Apply(OnEveryCoreCount);
+BENCHMARK(GdalwarpTiles)->Apply(OnEveryCoreCount);
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <optional>
+
 using namespace mainWindowTest;
 
 namespace {
@@ -68,6 +70,25 @@ struct MainWindowMaps : ::testing::Test, Harness {
                  return d.WriteDocument(f, pr);
              }});
     }
+    // Real document files and an 800 x 600 window, as a user's desktop shows it.
+    void ShowWindowed() {
+        UseRealDocumentFiles();
+        window->setWindowState(Qt::WindowNoState);
+        window->resize(800, 600);
+        window->show();
+    }
+    // Puts maps in the catalogue for one test; the catalogue is given back even if the test stops early.
+    void Catalogue(std::initializer_list<std::string> maps) {
+        TMapArchive& archive = GetMapArchive();
+        if (!savedMaps) savedMaps = archive.maps;
+        for (const std::string& map : maps) ASSERT_NE(archive.AddMap(map), nullptr) << map;
+    }
+    void TearDown() override {
+        if (!savedMaps) return;
+        GetMapArchive().maps = *savedMaps;
+        GetMapArchive().dirty = false;
+    }
+    std::optional<std::vector<TMapInfo>> savedMaps;
 };
 
 } // namespace
@@ -230,14 +251,8 @@ TEST_F(MainWindowMaps, RejectedFileIsOfferedToTheImportDialog) {
 TEST_F(MainWindowMaps, MapSearchOpensTheCataloguesFinerAndCoarserMaps) {
     const std::string coarse = WriteMap(folder, "coarse", 1000, 500000, 4800000, 10, {{505000, 4805000}});
     const std::string fine = WriteMap(folder, "fine", 1000, 504000, 4804000, 2);
-    TMapArchive& archive = GetMapArchive();
-    const std::vector<TMapInfo> saved = archive.maps;
-    ASSERT_NE(archive.AddMap(coarse), nullptr);
-    ASSERT_NE(archive.AddMap(fine), nullptr);
-    UseRealDocumentFiles();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(800, 600);
-    window->show();
+    ASSERT_NO_FATAL_FAILURE(Catalogue({coarse, fine}));
+    ShowWindowed();
     window->OpenDocument(coarse);
     ASSERT_EQ(window->Document().Scaler.picturePath, folder + "coarse.png");
 
@@ -259,8 +274,6 @@ TEST_F(MainWindowMaps, MapSearchOpensTheCataloguesFinerAndCoarserMaps) {
     Item("mnuMapMinus")->trigger();
     EXPECT_EQ(window->Document().Scaler.picturePath, folder + "coarse.png");
     EXPECT_FALSE(window->IsBusy());
-    archive.maps = saved;
-    archive.dirty = false;
 }
 
 // A big map (10 m a pixel) and a finer one (5 m a pixel) over part of it: the search
@@ -268,14 +281,8 @@ TEST_F(MainWindowMaps, MapSearchOpensTheCataloguesFinerAndCoarserMaps) {
 TEST_F(MainWindowMaps, MapSearchFindsTheFinerAndCoarserMapAtEveryZoom) {
     const std::string big = WriteMap(folder, "big", 1000, 500000, 4800000, 10, {{505000, 4805000}});
     const std::string finer = WriteMap(folder, "finer", 1000, 503000, 4803000, 5);
-    TMapArchive& archive = GetMapArchive();
-    const std::vector<TMapInfo> saved = archive.maps;
-    ASSERT_NE(archive.AddMap(big), nullptr);
-    ASSERT_NE(archive.AddMap(finer), nullptr);
-    UseRealDocumentFiles();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(800, 600);
-    window->show();
+    ASSERT_NO_FATAL_FAILURE(Catalogue({big, finer}));
+    ShowWindowed();
     auto* cbZoom = window->findChild<QComboBox*>(QStringLiteral("cbZoom"));
     for (const char* zoom : {"5 %", "50 %", "200 %"}) {
         window->OpenDocument(big);
@@ -287,8 +294,6 @@ TEST_F(MainWindowMaps, MapSearchFindsTheFinerAndCoarserMapAtEveryZoom) {
         Item("mnuMapMinus")->trigger();
         EXPECT_EQ(window->Document().Scaler.picturePath, folder + "big.png") << "coarser at " << zoom;
     }
-    archive.maps = saved;
-    archive.dirty = false;
 }
 
 // The search looks under what the page shows: the selected balise on the balises
@@ -297,14 +302,8 @@ TEST_F(MainWindowMaps, MapSearchLooksUnderTheBaliseOrReleveOfThePageShown) {
     // The route's point lies outside the finer map; the balise and the releve inside it.
     const std::string big = WriteMap(folder, "big", 1000, 500000, 4800000, 10, {{501000, 4801000}});
     const std::string finer = WriteMap(folder, "finer", 1000, 503000, 4803000, 5);
-    TMapArchive& archive = GetMapArchive();
-    const std::vector<TMapInfo> saved = archive.maps;
-    ASSERT_NE(archive.AddMap(big), nullptr);
-    ASSERT_NE(archive.AddMap(finer), nullptr);
-    UseRealDocumentFiles();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(800, 600);
-    window->show();
+    ASSERT_NO_FATAL_FAILURE(Catalogue({big, finer}));
+    ShowWindowed();
     const auto inFiner = [](double x, double y) {
         TPos pos;
         pos.x = x;
@@ -338,17 +337,12 @@ TEST_F(MainWindowMaps, MapSearchLooksUnderTheBaliseOrReleveOfThePageShown) {
     EXPECT_EQ(window->GetReferencePosition(), doc.Releves[0].GetFirstPoint());
     Item("mnuMapPlus")->trigger();
     EXPECT_EQ(doc.Scaler.picturePath, folder + "finer.png");
-    archive.maps = saved;
-    archive.dirty = false;
 }
 
 // An empty document searches under the middle of the view.
 TEST_F(MainWindowMaps, ReferenceOfAnEmptyDocumentIsTheMiddleOfTheView) {
     const std::string big = WriteMap(folder, "big", 1000, 500000, 4800000, 10);
-    UseRealDocumentFiles();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(800, 600);
-    window->show();
+    ShowWindowed();
     window->OpenDocument(big);
     window->MapView()->horizontalScrollBar()->setValue(300);
     window->MapView()->verticalScrollBar()->setValue(200);
@@ -365,14 +359,8 @@ TEST_F(MainWindowMaps, ReferenceOfAnEmptyDocumentIsTheMiddleOfTheView) {
 TEST_F(MainWindowMaps, CtrlClickNearAnEdgeOpensTheNeighbouringMap) {
     const std::string west = WriteMap(folder, "west", 1000, 500000, 4800000, 10, {{505000, 4805000}});
     const std::string east = WriteMap(folder, "east", 1000, 509600, 4800000, 10);
-    TMapArchive& archive = GetMapArchive();
-    const std::vector<TMapInfo> saved = archive.maps;
-    ASSERT_NE(archive.AddMap(west), nullptr);
-    ASSERT_NE(archive.AddMap(east), nullptr);
-    UseRealDocumentFiles();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(800, 600);
-    window->show();
+    ASSERT_NO_FATAL_FAILURE(Catalogue({west, east}));
+    ShowWindowed();
     window->OpenDocument(west);
     ASSERT_EQ(window->Document().Scaler.picturePath, folder + "west.png");
     ASSERT_DOUBLE_EQ(window->Document().Scaler.zoom, 1.0);
@@ -394,8 +382,6 @@ TEST_F(MainWindowMaps, CtrlClickNearAnEdgeOpensTheNeighbouringMap) {
     const TRect visible = window->GetVisibleRect();
     EXPECT_EQ(visible.left, 0);
     EXPECT_NEAR((visible.top + visible.bottom) / 2.0, 500, window->MapView()->BarExtent() + 10);
-    archive.maps = saved;
-    archive.dirty = false;
 }
 
 namespace {
