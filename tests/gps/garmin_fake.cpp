@@ -103,6 +103,17 @@ void TFakeGarmin::Run() {
         std::lock_guard<std::mutex> lock(mutex_);
         SendNext(WallMs());
     }
+    if (nmeaMode) return;
+    // The host's last bytes (often its final ACK) can still be on their way through
+    // the pseudo-terminal when a test stops the unit: count them before the counts are read.
+    pollfd p{pty_.master, POLLIN, 0};
+    while (poll(&p, 1, 100) > 0) {
+        std::uint8_t buf[512];
+        const ssize_t n = read(pty_.master, buf, sizeof buf);
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n; ++i)
+            OnByte(buf[i]);
+    }
 }
 
 void TFakeGarmin::OnByte(std::uint8_t b) {
