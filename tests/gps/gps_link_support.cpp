@@ -236,19 +236,22 @@ STRING_FALSE_ALARMS_ON
 
 void TFakeMagellan::Run() {
     std::string line;
-    while (!stop_) {
-        pollfd p{pty_.master, POLLIN, 0};
-        if (poll(&p, 1, 5) > 0 && (p.revents & POLLIN)) {
-            char buf[512];
-            const ssize_t n = read(pty_.master, buf, sizeof buf);
-            for (ssize_t i = 0; i < n; ++i) {
-                line += buf[i];
-                if (buf[i] == '\n') {
-                    OnLine(line);
-                    line.clear();
-                }
+    // Reads what waits at the port; false when the host has gone.
+    const auto readSome = [&] {
+        char buf[512];
+        const ssize_t n = read(pty_.master, buf, sizeof buf);
+        for (ssize_t i = 0; i < n; ++i) {
+            line += buf[i];
+            if (buf[i] == '\n') {
+                OnLine(line);
+                line.clear();
             }
         }
+        return n > 0;
+    };
+    while (!stop_) {
+        pollfd p{pty_.master, POLLIN, 0};
+        if (poll(&p, 1, 5) > 0 && (p.revents & POLLIN)) readSome();
         if (awaiting_ && WallMs() - sentAt_ > ackWaitMs) {
             if (tries_ < 2) {
                 // No acknowledgement: the unit sends the sentence again (a good one after a bad one).
@@ -265,6 +268,11 @@ void TFakeMagellan::Run() {
                 SendNext();
             }
         }
+    }
+    // The host's last lines can still be on their way through the pseudo-terminal
+    // when a test stops the unit: take them before the test reads what arrived.
+    pollfd p{pty_.master, POLLIN, 0};
+    while (poll(&p, 1, 100) > 0 && (p.revents & POLLIN) && readSome()) {
     }
 }
 
