@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QRegularExpression>
 
 const char* const TIconFont::kFontFile =
@@ -52,4 +55,16 @@ QFont TIconFont::Font(int pixelSize) const {
     font.setPixelSize(pixelSize);
     font.setStyleStrategy(QFont::NoFontMerging); // never a glyph of another font
     return font;
+}
+
+QIcon GlyphIcon(const TIconFont& font, const char* glyph) {
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (const char32_t code = font.CodePoint(glyph)) {
+        QPainter p(&image);
+        p.setFont(font.Font(16));
+        p.setPen(QColor(0x37, 0x47, 0x4F));
+        p.drawText(image.rect(), Qt::AlignCenter, QString::fromUcs4(&code, 1));
+    }
+    return QIcon(QPixmap::fromImage(image));
 }

@@ -3,6 +3,7 @@
 // fonts-materialdesignicons-webfont): its TrueType file, and its style sheet,
 // which names every glyph with its code point.
 #include <QFont>
+#include <QIcon>
 
 #include <map>
 #include <string>
@@ -34,3 +35,7 @@ const TIconFont& InstalledIconFont();
 
 // Glyph names and code points from the style sheet's ".mdi-NAME:before { content: "\F123"; }" rules.
 std::map<std::string, char32_t> ReadIconStyleSheet(const std::string& styleSheet);
+
+// A 16-pixel tool-button picture drawn from a glyph of the font; transparent
+// when the font has no glyph of that name.
+QIcon GlyphIcon(const TIconFont& font, const char* glyph);

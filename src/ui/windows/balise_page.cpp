@@ -15,6 +15,7 @@
 #include "route/undo.h"
 #include "ui/balise_edit.h"
 #include "ui/balise_order.h"
+#include "ui/icon_font.h"
 #include "ui/number_text.h"
 #include "ui/releve_input.h"
 #include "ui/windows/current_changes.h"
@@ -96,16 +97,23 @@ void TBalisePage::BuildLayout() {
         QToolButton** button;
         const char* name;
         int hint;
-        const char* text;
-    } buttons[] = {{&tbtIncludeBaliseFile, "tbtIncludeBaliseFile", strid::HintIncludeBaliseFile, "+"},
-                   {&tbtRefreshBaliseFile, "tbtRefreshBaliseFile", strid::HintReloadBaliseFile, "R"},
-                   {&tbtRemoveBaliseFile, "tbtRemoveBaliseFile", strid::HintRemoveBaliseFile, "-"},
-                   {&tbtBaliseSetVisible, "tbtBaliseSetVisible", strid::HintVisibleBalises, "V"},
-                   {&tbtBaliseSetShowNames, "tbtBaliseSetShowNames", strid::HintShowBaliseNames, "N"}};
+        const char* glyph;
+        const char* text; // where the icon font lacks the glyph
+    } buttons[] = {
+        {&tbtIncludeBaliseFile, "tbtIncludeBaliseFile", strid::HintIncludeBaliseFile, "playlist-plus", "+"},
+        {&tbtRefreshBaliseFile, "tbtRefreshBaliseFile", strid::HintReloadBaliseFile, "refresh", "R"},
+        {&tbtRemoveBaliseFile, "tbtRemoveBaliseFile", strid::HintRemoveBaliseFile, "playlist-remove", "-"},
+        {&tbtBaliseSetVisible, "tbtBaliseSetVisible", strid::HintVisibleBalises, "eye", "V"},
+        {&tbtBaliseSetShowNames, "tbtBaliseSetShowNames", strid::HintShowBaliseNames, "label-outline", "N"}};
+    const TIconFont& font = InstalledIconFont();
+    tbBalises->setIconSize(QSize(16, 16));
     for (const auto& b : buttons) {
         *b.button = new QToolButton(tbBalises);
         NameComponent(*b.button, b.name, -1);
-        (*b.button)->setText(QString::fromLatin1(b.text));
+        if (font.CodePoint(b.glyph))
+            (*b.button)->setIcon(GlyphIcon(font, b.glyph));
+        else
+            (*b.button)->setText(QString::fromLatin1(b.text));
         (*b.button)->setToolTip(Q(LoadStr(b.hint)));
         tbBalises->addWidget(*b.button);
     }

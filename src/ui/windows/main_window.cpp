@@ -54,23 +54,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// A tool-button picture drawn from a glyph of the icon font.
-QIcon GlyphIcon(const TIconFont& font, const char* glyph) {
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    if (const char32_t code = font.CodePoint(glyph)) {
-        QPainter p(&image);
-        p.setFont(font.Font(16));
-        p.setPen(QColor(0x37, 0x47, 0x4F));
-        p.drawText(image.rect(), Qt::AlignCenter, QString::fromUcs4(&code, 1));
-    }
-    return QIcon(QPixmap::fromImage(image));
-}
-
-} // namespace
-
 TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_unique<TRoute>()) {
     setObjectName(QStringLiteral("frmMain"));
     SetComponentTag(this, -1);

@@ -29,7 +29,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -171,7 +170,7 @@ void TfrmMain::BuildRouteToolButtons(QToolBar* tbRoute) {
     const Button buttons[] = {{"tbtNotes", "mnuRouteNotes", "note-text", &openNotes},
                               {"tbtDeniv", "mnuDeniv", "chart-areaspline", &openDeniv},
                               {"tbt3D", "mnu3D", "cube-outline", nullptr},
-                              {"tbtDuration", "mnuSlopeSpeeds", "timer-outline", &openDuration},
+                              {"tbtDuration", "mnuSlopeSpeeds", "timer", &openDuration},
                               {"", nullptr, nullptr, nullptr},
                               {"tbtPointNotes", "mnuPointNotes", "comment-text", &openPointNotes}};
     for (const Button& b : buttons) {
@@ -181,15 +180,7 @@ void TfrmMain::BuildRouteToolButtons(QToolBar* tbRoute) {
         }
         auto* button = new QToolButton(tbRoute);
         NameComponent(button, b.name, -1);
-        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        if (const char32_t code = font.CodePoint(b.glyph)) {
-            QPainter p(&image);
-            p.setFont(font.Font(16));
-            p.setPen(QColor(0x37, 0x47, 0x4F));
-            p.drawText(image.rect(), Qt::AlignCenter, QString::fromUcs4(&code, 1));
-        }
-        button->setIcon(QIcon(QPixmap::fromImage(image)));
+        button->setIcon(GlyphIcon(font, b.glyph));
         button->setProperty("hintMenu", QString::fromLatin1(b.menu));
         if (b.opener) {
             std::function<void()>* opener = b.opener;

@@ -5,7 +5,9 @@
 
 #include "foundation/settings_save.h"
 #include "foundation/string_ids.h"
+#include "ui/icon_font.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include <QApplication>
@@ -434,6 +436,32 @@ TEST_F(MainWindow, BrightnessButtonsStepAndTheRightButtonResets) {
     EXPECT_EQ(window->Document().Scaler.brightness, step);
     emit minus->customContextMenuRequested(QPoint(2, 2));
     EXPECT_EQ(window->Document().Scaler.brightness, 0);
+}
+
+// Every tool button of the window, the Beacons page's included, shows a picture
+// drawn from the icon font (letters only stand in where the font is missing).
+TEST_F(MainWindow, ToolButtonsShowPictures) {
+    if (!InstalledIconFont().IsUsable()) {
+        if (std::getenv("CI")) FAIL() << "fonts-materialdesignicons-webfont is not installed";
+        GTEST_SKIP() << "fonts-materialdesignicons-webfont is not installed";
+    }
+    int checked = 0;
+    for (QToolButton* button : window->findChildren<QToolButton*>()) {
+        if (!button->objectName().startsWith(QStringLiteral("tbt"))) continue; // tab scrollers and the like
+        const QImage picture = button->icon().pixmap(16, 16).toImage();
+        int opaque = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                opaque += qAlpha(picture.pixel(x, y)) > 0;
+        EXPECT_GT(opaque, 10) << button->objectName().toStdString();
+        EXPECT_TRUE(button->text().isEmpty() || button->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            << button->objectName().toStdString();
+        ++checked;
+    }
+    for (const char* name : {"tbtIncludeBaliseFile", "tbtRefreshBaliseFile", "tbtRemoveBaliseFile",
+                             "tbtBaliseSetVisible", "tbtBaliseSetShowNames", "tbtNotes", "tbtBrightPlus"})
+        EXPECT_NE(window->findChild<QToolButton*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_GE(checked, 12);
 }
 
 namespace {
