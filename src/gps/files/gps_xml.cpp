@@ -120,9 +120,19 @@ bool AsciiToString(QStringView text, std::string& out) {
     return true;
 }
 
+// Element and attribute names as TPlainXml reads them are ASCII.
+bool SameAsciiName(std::string_view fileName, const char* name) {
+    std::size_t i = 0;
+    for (; i < fileName.size(); ++i)
+        if (name[i] == '\0' || AsciiLower(static_cast<unsigned char>(fileName[i])) !=
+                                   AsciiLower(static_cast<unsigned char>(name[i])))
+            return false;
+    return name[i] == '\0';
+}
+
 } // namespace
 
-platform::TOutcome TXmlScan::Open(const std::string& fileName) {
+platform::TOutcome TXmlScan::Open(const std::string& fileName, bool plain) {
     QFile file(QString::fromStdString(fileName));
     if (!file.open(QIODevice::ReadOnly))
         return platform::TOutcome::Failure(
@@ -158,14 +168,13 @@ platform::TOutcome TXmlScan::Open(const std::string& fileName) {
     const bool ascii = platform::AsciiPrefix(
                            std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()))) ==
                        static_cast<std::size_t>(bytes_.size());
-    if ((declaredUtf8 || encoding == "iso-8859-1") && ascii) {
+    if (((declaredUtf8 || encoding == "iso-8859-1") && ascii) || (declaredUtf8 && IsValidUtf8(bytes_))) {
         EscapeRawControls(bytes_);
-        Feed();
-        return {};
-    }
-    if (declaredUtf8 && IsValidUtf8(bytes_)) {
-        EscapeRawControls(bytes_);
-        Feed();
+        if (plain)
+            plain_ = std::make_unique<TPlainXml>(
+                std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size())));
+        else
+            Feed();
         return {};
     }
     // Windows-1252 (also for a declared ISO-8859-1, whose printable range it
@@ -207,6 +216,15 @@ QXmlStreamReader::TokenType TXmlScan::ReadToken() {
     }
 }
 
+void TXmlScan::Restart() {
+    plain_.reset();
+    pushedBack_ = false;
+    sinceReport_ = 0;
+    fed_ = 0;
+    reader_.clear();
+    Feed();
+}
+
 void TXmlScan::OpenText(const std::string& utf8) {
     text_ = QString::fromStdString(utf8);
     EscapeRawControls(text_);
@@ -221,11 +239,16 @@ bool TXmlScan::Next(platform::TProgress& progress) {
     }
     if (++sinceReport_ >= 4096) {
         sinceReport_ = 0;
-        progress.Report(reader_.characterOffset(), text_.isEmpty() ? total_ : text_.size());
+        progress.Report(plain_ ? static_cast<qint64>(plain_->Offset()) : reader_.characterOffset(),
+                        text_.isEmpty() ? total_ : text_.size());
         if (progress.Cancelled()) {
             cancelled_ = true;
             return false;
         }
+    }
+    if (plain_) {
+        plainPart_ = plain_->Next();
+        return plainPart_ != TPlainXml::TPart::EndOfDocument && plainPart_ != TPlainXml::TPart::GaveUp;
     }
     for (;;) {
         const QXmlStreamReader::TokenType token = ReadToken();
@@ -242,10 +265,30 @@ std::string TXmlScan::DamageMessage(const std::string& source) const {
 }
 
 bool TXmlScan::NameIs(const char* name) const {
-    return SameName(reader_.qualifiedName(), name);
+    return plain_ ? SameAsciiName(plain_->Name(), name) : SameName(reader_.qualifiedName(), name);
+}
+
+std::string TXmlScan::Name() const {
+    return plain_ ? std::string(plain_->Name()) : reader_.qualifiedName().toString().toStdString();
+}
+
+const QXmlStreamAttributes& TXmlScan::Attributes() const {
+    if (plain_) {
+        attributes_.clear();
+        for (const TPlainXml::TAttribute& a : plain_->Attributes())
+            attributes_.append(QString::fromUtf8(a.name.data(), static_cast<qsizetype>(a.name.size())),
+                               QString::fromStdString(a.value));
+    }
+    return attributes_;
 }
 
 std::string TXmlScan::Attribute(const char* name) const {
+    if (plain_) {
+        for (const TPlainXml::TAttribute& a : plain_->Attributes())
+            if (SameAsciiName(a.name, name))
+                return a.value.find('\\') == std::string::npos ? a.value : UnescapeXmlText(a.value, false);
+        return {};
+    }
     for (const QXmlStreamAttribute& a : attributes_)
         if (SameName(a.qualifiedName(), name)) {
             std::string text;
@@ -256,8 +299,23 @@ std::string TXmlScan::Attribute(const char* name) const {
     return {};
 }
 
+// Adjacent character data is one part of TPlainXml.
+std::string TXmlScan::ReadPlainText() {
+    plainPart_ = plain_->Next();
+    if (plainPart_ == TPlainXml::TPart::GaveUp || plainPart_ == TPlainXml::TPart::EndOfDocument) return {};
+    if (plainPart_ != TPlainXml::TPart::Text) {
+        pushedBack_ = true;
+        return {};
+    }
+    std::string text = XmlUnescape(plain_->Text());
+    plainPart_ = plain_->Next();
+    if (plainPart_ != TPlainXml::TPart::GaveUp) pushedBack_ = true;
+    return text;
+}
+
 std::string TXmlScan::ReadText() {
     if (pushedBack_) return {};
+    if (plain_) return ReadPlainText();
     const QXmlStreamReader::TokenType token = ReadToken();
     if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) return {};
     if (token != QXmlStreamReader::Characters) {

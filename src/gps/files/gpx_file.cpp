@@ -204,8 +204,18 @@ bool IsGPXFile(const std::vector<std::string>& lines) {
 
 platform::TOutcome LoadGPX(TGPSFile& data, const TGpsReadContext& context) {
     TXmlScan scan;
-    if (platform::TOutcome opened = scan.Open(context.fileName); !opened) return opened;
+    if (platform::TOutcome opened = scan.Open(context.fileName, true); !opened) return opened;
+    const std::size_t waypoints = data.waypoints.size();
+    const std::size_t tracks = data.tracks.size();
     ReadGpx(data, scan, *context.progress);
+    if (scan.GaveUp()) {
+        // Read again in full, from the data as they were before.
+        data.waypoints.erase(data.waypoints.begin() + static_cast<std::ptrdiff_t>(waypoints),
+                             data.waypoints.end());
+        data.tracks.erase(data.tracks.begin() + static_cast<std::ptrdiff_t>(tracks), data.tracks.end());
+        scan.Restart();
+        ReadGpx(data, scan, *context.progress);
+    }
     if (scan.Cancelled()) return platform::TOutcome::Cancelled();
     if (scan.Failed()) {
         context.damage = scan.DamageMessage(context.fileName);
