@@ -39,10 +39,8 @@ platform::TOutcome CanNotSave(const std::string& fileName) {
 // Writes head, then text converted piece by piece: convert appends the bytes of
 // a piece to out. Pieces end before a byte that starts a character, so no
 // UTF-8 sequence is cut.
-platform::TOutcome SavePieces(const std::string& fileName, std::string_view head, std::string_view text,
-                              const std::function<void(std::string_view, std::string&)>& convert) {
-    platform::AtomicFile file(fileName);
-    if (!file.Open()) return CanNotSave(fileName);
+void WritePieces(platform::AtomicFile& file, std::string_view head, std::string_view text,
+                 const std::function<void(std::string_view, std::string&)>& convert) {
     std::string bytes(head);
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = std::min(at + kPiece, text.size());
@@ -54,8 +52,26 @@ platform::TOutcome SavePieces(const std::string& fileName, std::string_view head
         at = end;
     }
     if (!bytes.empty()) file.Write(bytes);
+}
+
+platform::TOutcome SavePieces(const std::string& fileName, std::string_view head, std::string_view text,
+                              const std::function<void(std::string_view, std::string&)>& convert) {
+    platform::AtomicFile file(fileName);
+    if (!file.Open()) return CanNotSave(fileName);
+    WritePieces(file, head, text, convert);
     if (!file.Commit()) return CanNotSave(fileName);
     return {};
+}
+
+// Whole characters of UTF-8, none of them a surrogate or beyond U+10FFFF.
+bool IsStrictUtf8(std::string_view text) {
+    for (std::size_t i = platform::AsciiPrefix(text); i < text.size();) {
+        char32_t cp;
+        const std::size_t length = platform::DecodeUtf8(text, i, cp);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
 }
 
 bool IsValidUtf8(std::string_view text) {
@@ -106,13 +122,41 @@ platform::TOutcome SaveGpsText(const std::string& fileName, std::string_view utf
     });
 }
 
+TGpsXmlOut::TGpsXmlOut(const std::string& fileName)
+    : fileName_(fileName), file_(std::make_unique<platform::AtomicFile>(fileName)), opened_(file_->Open()) {}
+
+TGpsXmlOut::~TGpsXmlOut() = default;
+
+// Strict UTF-8 decodes alike alone and within the whole text, whichever of
+// the two conversions of Finish the whole text would have taken.
+void TGpsXmlOut::Flush(std::string& text) {
+    if (!opened_ || holding_) return;
+    if (!IsStrictUtf8(text)) {
+        holding_ = true;
+        return;
+    }
+    bytes_.clear();
+    AppendLatin1XmlCrLf(text, bytes_);
+    file_->Write(bytes_);
+    text.clear();
+}
+
+platform::TOutcome TGpsXmlOut::Finish(std::string_view rest) {
+    if (!opened_) return CanNotSave(fileName_);
+    if (IsValidUtf8(rest)) {
+        WritePieces(*file_, {}, rest, AppendLatin1XmlCrLf);
+    } else {
+        // Broken bytes are replaced as the XML writer replaces them, the text whole.
+        std::string bytes;
+        TxmlWriter::AppendLatin1Xml(rest, bytes);
+        std::string withCrLf;
+        AppendCrLf(bytes, withCrLf);
+        file_->Write(withCrLf);
+    }
+    if (!file_->Commit()) return CanNotSave(fileName_);
+    return {};
+}
+
 platform::TOutcome SaveGpsXml(const std::string& fileName, std::string_view utf8) {
-    if (IsValidUtf8(utf8)) return SavePieces(fileName, {}, utf8, AppendLatin1XmlCrLf);
-    // Broken bytes are replaced as the XML writer replaces them, the text whole.
-    std::string bytes;
-    TxmlWriter::AppendLatin1Xml(utf8, bytes);
-    std::string withCrLf;
-    AppendCrLf(bytes, withCrLf);
-    return SavePieces(fileName, {}, withCrLf,
-                      [](std::string_view piece, std::string& out) { out.append(piece); });
+    return TGpsXmlOut(fileName).Finish(utf8);
 }

@@ -5,6 +5,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
 #include "foundation/xml_text_escape.h"
+#include "platform/big_buffer.h"
 #include "platform/text_codec.h"
 
 #include <QFile>
@@ -132,12 +133,25 @@ bool SameAsciiName(std::string_view fileName, const char* name) {
 
 } // namespace
 
+TXmlScan::TXmlScan() = default;
+TXmlScan::~TXmlScan() = default;
+
 platform::TOutcome TXmlScan::Open(const std::string& fileName, bool plain) {
     QFile file(QString::fromStdString(fileName));
     if (!file.open(QIODevice::ReadOnly))
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), fileName.c_str()));
-    bytes_ = file.readAll();
+    // A big file goes whole into memory that is quick to fill; the bytes then
+    // stay there, also for QXmlStreamReader, which takes them a piece at a time.
+    constexpr qint64 kBigFile = qint64{8} << 20;
+    const qint64 size = file.size();
+    if (size >= kBigFile &&
+        (buffer_ = std::make_unique<platform::TBigBuffer>(static_cast<std::size_t>(size)))->Data()) {
+        const qint64 read = file.read(buffer_->Data(), size);
+        bytes_ = QByteArray::fromRawData(buffer_->Data(), read > 0 ? read : 0);
+    } else {
+        bytes_ = file.readAll();
+    }
     total_ = bytes_.size();
     const auto* b = reinterpret_cast<const unsigned char*>(bytes_.constData());
     const bool utf16le = bytes_.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE;
@@ -266,6 +280,12 @@ std::string TXmlScan::DamageMessage(const std::string& source) const {
 
 bool TXmlScan::NameIs(const char* name) const {
     return plain_ ? SameAsciiName(plain_->Name(), name) : SameName(reader_.qualifiedName(), name);
+}
+
+std::string_view TXmlScan::Ahead() const {
+    return plain_ ? std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()))
+                        .substr(plain_->Offset())
+                  : std::string_view();
 }
 
 std::string TXmlScan::Name() const {

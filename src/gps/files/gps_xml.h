@@ -9,12 +9,18 @@
 
 #include <QXmlStreamReader>
 
+namespace platform {
+class TBigBuffer;
+}
+
 #include <memory>
 #include <string>
 #include <string_view>
 
 class TXmlScan {
 public:
+    TXmlScan();
+    ~TXmlScan();
     // Opens the file; the failure carries "Can not open '%s'". plain: a UTF-8
     // or ASCII document is first read with TPlainXml; when that gives up
     // (GaveUp), the caller drops what it read and starts again after Restart.
@@ -49,6 +55,8 @@ public:
     // program's own escapes read; empty when absent.
     std::string Attribute(const char* name) const;
     const QXmlStreamAttributes& Attributes() const;
+    // The document's bytes not read yet, when they are at hand (empty otherwise).
+    std::string_view Ahead() const;
     // Right after a start tag: the element's text, surrounding blanks removed and
     // "\n" pairs turned into line breaks; empty when the next part is no text
     // (that part is then handed out by the next call of Next).
@@ -59,6 +67,7 @@ private:
     QXmlStreamReader::TokenType ReadToken(); // readNext, fed until it has a whole part
     std::string ReadPlainText();
     QXmlStreamReader reader_;
+    std::unique_ptr<platform::TBigBuffer> buffer_; // the bytes of a big file
     QByteArray bytes_;
     qsizetype fed_ = 0;
     QString text_;

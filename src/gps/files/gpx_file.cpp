@@ -12,11 +12,13 @@
 #include "gps/files/gps_text_out.h"
 #include "gps/files/gps_xml.h"
 #include "gps/files/gpx_values.h"
+#include "platform/string_false_alarms.h"
 #include "platform/ui_provider.h"
 
 #include <QDateTime>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #ifndef TERVOLEN_VERSION_TEXT
@@ -39,6 +41,17 @@ TGPSWayPoint NewWayPoint(const TXmlScan& scan) {
     w.position.date = 0.0;
     ReadLatLon(scan, w.position);
     return w;
+}
+
+// How many track points the text before the end of the track holds, as far
+// as a look for their tags can tell: a million points read into a list of
+// their number are read much faster than into a list that grows.
+std::size_t PointsAhead(std::string_view text) {
+    text = text.substr(0, text.find("</trk>"));
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = text.find("<trkpt", at)) != std::string_view::npos; at += 6)
+        ++count;
+    return count;
 }
 
 // The GPX reading state: indices rather than pointers, since the lists grow.
@@ -84,6 +97,7 @@ void StartElement(TXmlScan& scan, TGpxState& s) {
         if (code >= 0 && code <= 32767) s.waypoint->symbol = static_cast<std::uint16_t>(code);
     } else if (scan.NameIs("trk")) {
         data.tracks.emplace_back();
+        data.tracks.back().points.reserve(PointsAhead(scan.Ahead()));
         s.track = static_cast<long>(data.tracks.size()) - 1;
         s.waypoint = nullptr;
         s.point = -1;
@@ -230,6 +244,7 @@ void LoadGPXText(TGPSFile& data, const std::string& utf8) {
     ReadGpx(data, scan, platform::NoProgress());
 }
 
+STRING_FALSE_ALARMS_OFF
 void WriteGPXRoot(TxmlWriter& xml) {
     xml.AddAttribute("creator", platform::ApplicationTitle() + " " + TERVOLEN_VERSION_TEXT);
     xml.AddAttribute("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
@@ -239,6 +254,7 @@ void WriteGPXRoot(TxmlWriter& xml) {
     xml.AddAttribute("xmlns:vmr", LoadStr(strid::ProductAddress));
     xml.StartElement("gpx");
 }
+STRING_FALSE_ALARMS_ON
 
 void WriteGPXMetadata(TxmlWriter& xml, const std::string& writtenFile, const TGpxMetadata& m) {
     xml.StartElement("metadata");
@@ -330,29 +346,36 @@ void WriteGPXWayPoint(TxmlWriter& xml, const TGPSWayPoint& waypoint, const std::
     WayPoint(xml, waypoint, element, zone);
 }
 
-std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const TGpxMetadata& metadata,
-                    bool tracks, bool routes) {
-    std::string text;
-    std::size_t points = data.waypoints.size();
-    for (const TGPSTrack& t : data.tracks)
-        points += t.points.size();
-    for (const TGpsRoute& r : data.routes)
-        points += r.waypoints.size();
-    text.reserve(2048 + points * 160); // a track point takes about 130 bytes
+namespace {
+
+// A megabyte of text is handed to the file as soon as it is ready.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+// The GPX text into text; flush, when given, takes each megabyte ready (and may empty text).
+void BuildGPX(std::string& text, const TGPSFile& data, const std::string& writtenFile,
+              const TGpxMetadata& metadata, bool tracks, bool routes,
+              const std::function<void(std::string&)>& flush) {
+    const auto ready = [&] {
+        if (flush && text.size() >= kPiece) flush(text);
+    };
     TxmlWriter xml;
     xml.OpenString(text, false);
     TZoneConverter zone;
     WriteGPXRoot(xml);
     WriteGPXMetadata(xml, writtenFile, metadata);
-    for (const TGPSWayPoint& w : data.waypoints)
+    for (const TGPSWayPoint& w : data.waypoints) {
         WayPoint(xml, w, "wpt", zone);
+        ready();
+    }
     if (routes)
         for (const TGpsRoute& route : data.routes) {
             xml.StartElement("rte");
             if (!route.name.empty()) TextElement(xml, "name", route.name);
             if (!route.comment.empty()) TextElement(xml, "cmt", route.comment);
-            for (const TGPSWayPoint& w : route.waypoints)
+            for (const TGPSWayPoint& w : route.waypoints) {
                 WayPoint(xml, w, "rtept", zone);
+                ready();
+            }
             xml.EndElement();
         }
     if (tracks)
@@ -367,6 +390,7 @@ std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const 
                 }
                 PointStart(xml, p, "trkpt", zone);
                 xml.EndElement();
+                ready();
             }
             if (!track.points.empty()) xml.EndElement();
             xml.EndElement();
@@ -374,10 +398,29 @@ std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const 
     xml.CloseAll();
     xml.Close();
     text += "\n";
+}
+
+} // namespace
+
+std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const TGpxMetadata& metadata,
+                    bool tracks, bool routes) {
+    std::string text;
+    std::size_t points = data.waypoints.size();
+    for (const TGPSTrack& t : data.tracks)
+        points += t.points.size();
+    for (const TGpsRoute& r : data.routes)
+        points += r.waypoints.size();
+    text.reserve(2048 + points * 160); // a track point takes about 130 bytes
+    BuildGPX(text, data, writtenFile, metadata, tracks, routes, nullptr);
     return text;
 }
 
 platform::TOutcome SaveGPX(const TGPSFile& data, const std::string& fileName, const TGpxMetadata& metadata,
                            bool tracks, bool routes) {
-    return SaveGpsXml(fileName, GPXText(data, fileName, metadata, tracks, routes));
+    TGpsXmlOut out(fileName);
+    std::string text;
+    text.reserve(kPiece + 4096);
+    BuildGPX(text, data, fileName, metadata, tracks, routes,
+             [&out](std::string& ready) { out.Flush(ready); });
+    return out.Finish(text);
 }
