@@ -54,15 +54,6 @@ void WritePieces(platform::AtomicFile& file, std::string_view head, std::string_
     if (!bytes.empty()) file.Write(bytes);
 }
 
-platform::TOutcome SavePieces(const std::string& fileName, std::string_view head, std::string_view text,
-                              const std::function<void(std::string_view, std::string&)>& convert) {
-    platform::AtomicFile file(fileName);
-    if (!file.Open()) return CanNotSave(fileName);
-    WritePieces(file, head, text, convert);
-    if (!file.Commit()) return CanNotSave(fileName);
-    return {};
-}
-
 // Whole characters of UTF-8, none of them a surrogate or beyond U+10FFFF.
 bool IsStrictUtf8(std::string_view text) {
     for (std::size_t i = platform::AsciiPrefix(text); i < text.size();) {
@@ -108,55 +99,80 @@ void AppendLatin1XmlCrLf(std::string_view utf8, std::string& out) {
 
 } // namespace
 
-platform::TOutcome SaveGpsText(const std::string& fileName, std::string_view utf8) {
-    if (platform::FitsCp1252(utf8))
-        return SavePieces(fileName, {}, utf8, [](std::string_view piece, std::string& out) {
+TGpsFileOut::TGpsFileOut(const std::string& fileName, TKind kind)
+    : fileName_(fileName), kind_(kind), file_(std::make_unique<platform::AtomicFile>(fileName)),
+      opened_(file_->Open()) {}
+
+TGpsFileOut::~TGpsFileOut() = default;
+
+// XML: strict UTF-8 decodes alike alone and within the whole text, whichever
+// of the two conversions of Finish the whole text would have taken. Text:
+// ASCII is the same bytes in both encodings Finish may choose.
+void TGpsFileOut::Flush(std::string& text) {
+    if (!opened_ || holding_) return;
+    if (kind_ == Xml ? !IsStrictUtf8(text) : platform::AsciiPrefix(text) != text.size()) {
+        holding_ = true;
+        return;
+    }
+    bytes_.clear();
+    if (kind_ == Xml)
+        AppendLatin1XmlCrLf(text, bytes_);
+    else
+        AppendCrLf(text, bytes_);
+    file_->Write(bytes_);
+    written_ = true;
+    text.clear();
+}
+
+void TGpsFileOut::FinishXml(std::string_view rest) {
+    if (IsValidUtf8(rest)) {
+        WritePieces(*file_, {}, rest, AppendLatin1XmlCrLf);
+        return;
+    }
+    // Broken bytes are replaced as the XML writer replaces them, the text whole.
+    std::string bytes;
+    TxmlWriter::AppendLatin1Xml(rest, bytes);
+    std::string withCrLf;
+    AppendCrLf(bytes, withCrLf);
+    file_->Write(withCrLf);
+}
+
+void TGpsFileOut::FinishText(std::string_view rest) {
+    if (platform::FitsCp1252(rest)) {
+        WritePieces(*file_, {}, rest, [](std::string_view piece, std::string& out) {
             std::string bytes;
             platform::AppendCp1252Exact(piece, bytes);
             AppendCrLf(bytes, out);
         });
-    return SavePieces(fileName, platform::kUtf8Bom, utf8, [](std::string_view piece, std::string& out) {
+        return;
+    }
+    // UTF-8 after all: the ASCII written so far goes behind the byte-order mark.
+    std::string_view head = platform::kUtf8Bom;
+    if (written_) {
+        file_->Rewrite(head, [](std::string_view piece) { return std::string(piece); });
+        head = {};
+    }
+    WritePieces(*file_, head, rest, [](std::string_view piece, std::string& out) {
         std::string bytes;
         platform::AppendValidUtf8(piece, bytes);
         AppendCrLf(bytes, out);
     });
 }
 
-TGpsXmlOut::TGpsXmlOut(const std::string& fileName)
-    : fileName_(fileName), file_(std::make_unique<platform::AtomicFile>(fileName)), opened_(file_->Open()) {}
-
-TGpsXmlOut::~TGpsXmlOut() = default;
-
-// Strict UTF-8 decodes alike alone and within the whole text, whichever of
-// the two conversions of Finish the whole text would have taken.
-void TGpsXmlOut::Flush(std::string& text) {
-    if (!opened_ || holding_) return;
-    if (!IsStrictUtf8(text)) {
-        holding_ = true;
-        return;
-    }
-    bytes_.clear();
-    AppendLatin1XmlCrLf(text, bytes_);
-    file_->Write(bytes_);
-    text.clear();
-}
-
-platform::TOutcome TGpsXmlOut::Finish(std::string_view rest) {
+platform::TOutcome TGpsFileOut::Finish(std::string_view rest) {
     if (!opened_) return CanNotSave(fileName_);
-    if (IsValidUtf8(rest)) {
-        WritePieces(*file_, {}, rest, AppendLatin1XmlCrLf);
-    } else {
-        // Broken bytes are replaced as the XML writer replaces them, the text whole.
-        std::string bytes;
-        TxmlWriter::AppendLatin1Xml(rest, bytes);
-        std::string withCrLf;
-        AppendCrLf(bytes, withCrLf);
-        file_->Write(withCrLf);
-    }
+    if (kind_ == Xml)
+        FinishXml(rest);
+    else
+        FinishText(rest);
     if (!file_->Commit()) return CanNotSave(fileName_);
     return {};
 }
 
+platform::TOutcome SaveGpsText(const std::string& fileName, std::string_view utf8) {
+    return TGpsFileOut(fileName, TGpsFileOut::Text).Finish(utf8);
+}
+
 platform::TOutcome SaveGpsXml(const std::string& fileName, std::string_view utf8) {
-    return TGpsXmlOut(fileName).Finish(utf8);
+    return TGpsFileOut(fileName, TGpsFileOut::Xml).Finish(utf8);
 }

@@ -16,23 +16,29 @@ class AtomicFile;
 platform::TOutcome SaveGpsText(const std::string& fileName, std::string_view utf8);
 platform::TOutcome SaveGpsXml(const std::string& fileName, std::string_view utf8);
 
-// SaveGpsXml's bytes written while the text is built, a piece at a time, so
-// that a file of a million points is never whole in memory.
-class TGpsXmlOut {
+// SaveGpsText's or SaveGpsXml's bytes written while the text is built, a
+// piece at a time, so that a file of a million points is never whole in memory.
+class TGpsFileOut {
 public:
-    explicit TGpsXmlOut(const std::string& fileName);
-    ~TGpsXmlOut();
-    // Writes the text and empties it when it is whole characters of UTF-8;
-    // text with broken bytes is kept, with all that follows, for Finish.
+    enum TKind { Text, Xml };
+    TGpsFileOut(const std::string& fileName, TKind kind);
+    ~TGpsFileOut();
+    // Writes the text and empties it when it is sure to read the same whatever
+    // follows (XML: whole characters of UTF-8; text: ASCII); otherwise the text
+    // is kept, with all that follows, for Finish.
     void Flush(std::string& text);
     // The rest of the text, then the file renamed over the target; the
     // failure carries "Can not save '%s'".
     platform::TOutcome Finish(std::string_view rest);
 
 private:
+    void FinishXml(std::string_view rest);
+    void FinishText(std::string_view rest);
     std::string fileName_;
+    TKind kind_;
     std::unique_ptr<platform::AtomicFile> file_;
     bool opened_;
     bool holding_ = false;
+    bool written_ = false;
     std::string bytes_;
 };

@@ -417,7 +417,7 @@ std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const 
 
 platform::TOutcome SaveGPX(const TGPSFile& data, const std::string& fileName, const TGpxMetadata& metadata,
                            bool tracks, bool routes) {
-    TGpsXmlOut out(fileName);
+    TGpsFileOut out(fileName, TGpsFileOut::Xml);
     std::string text;
     text.reserve(kPiece + 4096);
     BuildGPX(text, data, fileName, metadata, tracks, routes,
