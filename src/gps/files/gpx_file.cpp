@@ -18,6 +18,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -47,9 +48,14 @@ TGPSWayPoint NewWayPoint(const TXmlScan& scan) {
 // as a look for their tags can tell: a million points read into a list of
 // their number are read much faster than into a list that grows.
 std::size_t PointsAhead(std::string_view text) {
-    text = text.substr(0, text.find("</trk>"));
+    const auto find = [](std::string_view in, std::string_view tag) {
+        const void* at = memmem(in.data(), in.size(), tag.data(), tag.size());
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - in.data()) : in.size();
+    };
+    text = text.substr(0, find(text, "</trk>"));
     std::size_t count = 0;
-    for (std::size_t at = 0; (at = text.find("<trkpt", at)) != std::string_view::npos; at += 6)
+    for (std::size_t at = find(text, "<trkpt"); at < text.size();
+         at += 6 + find(text.substr(at + 6), "<trkpt"))
         ++count;
     return count;
 }
@@ -72,7 +78,35 @@ struct TGpxState {
 
 void StartElement(TXmlScan& scan, TGpxState& s) {
     TGPSFile& data = s.data;
-    if (scan.NameIs("wpt")) {
+    // The elements of every track point first.
+    if (scan.NameIs("trkpt")) {
+        if (s.track < 0) return;
+        TSemicircle p;
+        p.alt = UnknownAltitude;
+        p.date = 0.0;
+        ReadLatLon(scan, p);
+        p.newSegment = s.pendingSegment;
+        s.pendingSegment = false;
+        auto& points = data.tracks[static_cast<std::size_t>(s.track)].points;
+        points.push_back(p);
+        s.point = static_cast<long>(points.size()) - 1;
+    } else if (scan.NameIs("time")) {
+        TSemicircle* p = s.Point();
+        if (!p && !s.waypoint) return;
+        const double date = ParseXmlTime(scan.ReadText(), s.zone);
+        if (p) p->date = date;
+        if (s.waypoint) s.waypoint->position.date = date;
+    } else if (scan.NameIs("ele")) {
+        TSemicircle* p = s.Point();
+        if (!p && !s.waypoint) return;
+        double v = 0.0;
+        if (!ReadGPXElevation(scan.ReadText(), v)) return;
+        const float alt = static_cast<float>(v);
+        // -0.11438 is what some receivers store for "no elevation".
+        if (std::fabs(static_cast<double>(alt) + 0.11438) < 0.0001) return;
+        if (p) p->alt = alt;
+        if (s.waypoint) s.waypoint->position.alt = alt;
+    } else if (scan.NameIs("wpt")) {
         data.waypoints.push_back(NewWayPoint(scan));
         s.waypoint = &data.waypoints.back();
     } else if (scan.NameIs("rtept")) {
@@ -105,33 +139,6 @@ void StartElement(TXmlScan& scan, TGpxState& s) {
         s.pendingSegment = true;
         s.waypoint = nullptr;
         s.point = -1;
-    } else if (scan.NameIs("trkpt")) {
-        if (s.track < 0) return;
-        TSemicircle p;
-        p.alt = UnknownAltitude;
-        p.date = 0.0;
-        ReadLatLon(scan, p);
-        p.newSegment = s.pendingSegment;
-        s.pendingSegment = false;
-        auto& points = data.tracks[static_cast<std::size_t>(s.track)].points;
-        points.push_back(p);
-        s.point = static_cast<long>(points.size()) - 1;
-    } else if (scan.NameIs("time")) {
-        TSemicircle* p = s.Point();
-        if (!p && !s.waypoint) return;
-        const double date = ParseXmlTime(scan.ReadText(), s.zone);
-        if (p) p->date = date;
-        if (s.waypoint) s.waypoint->position.date = date;
-    } else if (scan.NameIs("ele")) {
-        TSemicircle* p = s.Point();
-        if (!p && !s.waypoint) return;
-        double v = 0.0;
-        if (!ReadGPXElevation(scan.ReadText(), v)) return;
-        const float alt = static_cast<float>(v);
-        // -0.11438 is what some receivers store for "no elevation".
-        if (std::fabs(static_cast<double>(alt) + 0.11438) < 0.0001) return;
-        if (p) p->alt = alt;
-        if (s.waypoint) s.waypoint->position.alt = alt;
     } else if (scan.NameIs("rte")) {
         data.routes.emplace_back();
         data.routes.back().name.clear();
@@ -143,12 +150,12 @@ void StartElement(TXmlScan& scan, TGpxState& s) {
 
 // False at the end tag of gpx.
 bool EndElement(const TXmlScan& scan, TGpxState& s) {
-    if (scan.NameIs("wpt") || scan.NameIs("rtept"))
+    if (scan.NameIs("trkpt"))
+        s.point = -1;
+    else if (scan.NameIs("wpt") || scan.NameIs("rtept"))
         s.waypoint = nullptr;
     else if (scan.NameIs("trk"))
         s.track = -1;
-    else if (scan.NameIs("trkpt"))
-        s.point = -1;
     else if (scan.NameIs("rte"))
         s.route = -1;
     else if (scan.NameIs("gpx"))
