@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ std::vector<std::string> Walk(TXmlScan& scan) {
             parts.push_back(std::string("is gpx: ") + (scan.NameIs("gpx") ? "yes" : "no"));
         } else if (scan.IsEnd()) {
             parts.push_back("</" + scan.Name() + ">");
-        } else {
+        } else if (parts.empty() || parts.back() != "other") {
+            // Character data may come in more parts than one: the readers skip them all.
             parts.push_back("other");
         }
     }
@@ -138,6 +140,50 @@ TEST_P(PlainXmlCase, ReadsAsTheFullReaderOrGivesUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, PlainXmlCase, testing::ValuesIn(kCases));
+
+// A GPX document damaged in many small ways, each read both ways: the same
+// parts, or the plain scanner gives up and the full reader's parts and message.
+TEST(PlainXml, DamagedDocumentsReadAsTheFullReaderReadsThem) {
+    const std::string seed =
+        kHead + "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" xmlns:xsi=\"x\" xsi:schemaLocation=\"a b\">"
+                "<wpt lat=\"1\" lon=\"2\"><name>a &amp; b \xC3\xA9</name><cmt>x<![CDATA[y]]>z</cmt></wpt>\r\n"
+                "<trk><name>T</name><trkseg><trkpt lat='3' lon=\"4\"><ele>5</ele>"
+                "<time>2013-07-14T08:00:00Z</time></trkpt><!-- c --><?pi d?></trkseg></trk></gpx>\n";
+    const std::vector<std::string> bits = {
+        "<",    ">",   "&",      ";",  "\"", "'",    "\r",   "\n",           "]]>",           "!",
+        "--",   "?",   ":",      "=",  " ",  "\xC3", "\xFF", "&#0;",         "&#10;",         "<![CDATA[",
+        "<!--", "-->", "<?p ?>", "/>", "</", "q:",   "&lt;", "\xEF\xBF\xBE", "xmlns:q=\"u\" "};
+    std::mt19937 random(39);
+    const std::string file = gps_test::WriteFile("damaged.xml", "");
+    int plainReads = 0;
+    for (int n = 0; n < 1500; ++n) {
+        std::string doc = seed;
+        for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
+            const std::size_t at = random() % (doc.size() + 1);
+            const std::string& bit = bits[random() % bits.size()];
+            if (random() % 2 == 0)
+                doc.insert(at, bit);
+            else if (at < doc.size())
+                doc.erase(at, 1 + random() % 3);
+        }
+        testing_support::WriteBytes(file, doc);
+        TXmlScan full;
+        ASSERT_TRUE(full.Open(file).Ok());
+        const std::vector<std::string> expected = Walk(full);
+        TXmlScan plain;
+        ASSERT_TRUE(plain.Open(file, true).Ok());
+        std::vector<std::string> parts = Walk(plain);
+        if (plain.GaveUp()) {
+            plain.Restart();
+            parts = Walk(plain);
+        } else {
+            ++plainReads;
+        }
+        ASSERT_EQ(parts, expected) << doc;
+    }
+    // Many damages leave a document that is still well-formed.
+    EXPECT_GT(plainReads, 100);
+}
 
 // A GPX file that the plain scanner gives up on half-way is read in full from
 // the start: nothing it read before stays twice.
