@@ -9,13 +9,13 @@
 
 #include <QXmlStreamReader>
 
-namespace platform {
-class TBigBuffer;
-}
-
 #include <memory>
 #include <string>
 #include <string_view>
+
+namespace platform {
+class TBigBuffer;
+}
 
 class TXmlScan {
 public:
