@@ -18,8 +18,8 @@ bool IsNameChar(char c) {
     return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-// The characters a document may hold beyond ASCII; the C1 controls and the
-// non-characters are left to the full reader.
+// The characters a document may hold beyond ASCII; the C1 controls, U+FFFE
+// and U+FFFF are left to the full reader.
 bool IsPlainCharacter(char32_t cp) {
     return (cp >= 0xA0 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
            (cp >= 0x10000 && cp <= 0x10FFFF);

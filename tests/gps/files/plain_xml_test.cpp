@@ -103,6 +103,7 @@ const TCase kCases[] = {
     {"non-ASCII name", "<a><b\xC3\xA9>x</b\xC3\xA9></a>", false},
     {"C1 control", "<a><b>\xC2\x85</b></a>", false},
     {"unicode non-character", "<a><b>\xEF\xBF\xBE</b></a>", false},
+    {"other non-characters", "<a><b>\xEF\xB7\x90 \xF0\x9F\xBF\xBE \xF4\x8F\xBF\xBD</b></a>", true},
     {"surrogate written as UTF-8", "<a><b>\xED\xA0\x80</b></a>", false},
     {"PI named xml inside", "<a><?xml version=\"1.0\"?></a>", false},
     {"xml prefix", "<a xml:lang=\"fr\"/>", false},
