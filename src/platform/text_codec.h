@@ -6,6 +6,12 @@
 
 namespace platform {
 
+// The UTF-8 bytes of a code point, appended.
+void AppendUtf8(std::string& out, char32_t cp);
+// The UTF-8 sequence at s[i]: its length and code point; 0 when it is no
+// shortest-form sequence of a code point (surrogates and beyond U+10FFFF included).
+std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp);
+
 // How a character that Windows-1252 lacks is written.
 enum class Unmappable {
     Question, // "?" (plain text files, devices)

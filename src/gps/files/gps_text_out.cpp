@@ -39,10 +39,8 @@ platform::TOutcome CanNotSave(const std::string& fileName) {
 // Writes head, then text converted piece by piece: convert appends the bytes of
 // a piece to out. Pieces end before a byte that starts a character, so no
 // UTF-8 sequence is cut.
-platform::TOutcome SavePieces(const std::string& fileName, std::string_view head, std::string_view text,
-                              const std::function<void(std::string_view, std::string&)>& convert) {
-    platform::AtomicFile file(fileName);
-    if (!file.Open()) return CanNotSave(fileName);
+void WritePieces(platform::AtomicFile& file, std::string_view head, std::string_view text,
+                 const std::function<void(std::string_view, std::string&)>& convert) {
     std::string bytes(head);
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = std::min(at + kPiece, text.size());
@@ -54,8 +52,17 @@ platform::TOutcome SavePieces(const std::string& fileName, std::string_view head
         at = end;
     }
     if (!bytes.empty()) file.Write(bytes);
-    if (!file.Commit()) return CanNotSave(fileName);
-    return {};
+}
+
+// Whole characters of UTF-8, none of them a surrogate or beyond U+10FFFF.
+bool IsStrictUtf8(std::string_view text) {
+    for (std::size_t i = platform::AsciiPrefix(text); i < text.size();) {
+        char32_t cp;
+        const std::size_t length = platform::DecodeUtf8(text, i, cp);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
 }
 
 bool IsValidUtf8(std::string_view text) {
@@ -92,27 +99,80 @@ void AppendLatin1XmlCrLf(std::string_view utf8, std::string& out) {
 
 } // namespace
 
-platform::TOutcome SaveGpsText(const std::string& fileName, std::string_view utf8) {
-    if (platform::FitsCp1252(utf8))
-        return SavePieces(fileName, {}, utf8, [](std::string_view piece, std::string& out) {
+TGpsFileOut::TGpsFileOut(const std::string& fileName, TKind kind)
+    : fileName_(fileName), kind_(kind), file_(std::make_unique<platform::AtomicFile>(fileName)),
+      opened_(file_->Open()) {}
+
+TGpsFileOut::~TGpsFileOut() = default;
+
+// XML: strict UTF-8 decodes alike alone and within the whole text, whichever
+// of the two conversions of Finish the whole text would have taken. Text:
+// ASCII is the same bytes in both encodings Finish may choose.
+void TGpsFileOut::Flush(std::string& text) {
+    if (!opened_ || holding_) return;
+    if (kind_ == Xml ? !IsStrictUtf8(text) : platform::AsciiPrefix(text) != text.size()) {
+        holding_ = true;
+        return;
+    }
+    bytes_.clear();
+    if (kind_ == Xml)
+        AppendLatin1XmlCrLf(text, bytes_);
+    else
+        AppendCrLf(text, bytes_);
+    file_->Write(bytes_);
+    written_ = true;
+    text.clear();
+}
+
+void TGpsFileOut::FinishXml(std::string_view rest) {
+    if (IsValidUtf8(rest)) {
+        WritePieces(*file_, {}, rest, AppendLatin1XmlCrLf);
+        return;
+    }
+    // Broken bytes are replaced as the XML writer replaces them, the text whole.
+    std::string bytes;
+    TxmlWriter::AppendLatin1Xml(rest, bytes);
+    std::string withCrLf;
+    AppendCrLf(bytes, withCrLf);
+    file_->Write(withCrLf);
+}
+
+void TGpsFileOut::FinishText(std::string_view rest) {
+    if (platform::FitsCp1252(rest)) {
+        WritePieces(*file_, {}, rest, [](std::string_view piece, std::string& out) {
             std::string bytes;
             platform::AppendCp1252Exact(piece, bytes);
             AppendCrLf(bytes, out);
         });
-    return SavePieces(fileName, platform::kUtf8Bom, utf8, [](std::string_view piece, std::string& out) {
+        return;
+    }
+    // UTF-8 after all: the ASCII written so far goes behind the byte-order mark.
+    std::string_view head = platform::kUtf8Bom;
+    if (written_) {
+        file_->Rewrite(head, [](std::string_view piece) { return std::string(piece); });
+        head = {};
+    }
+    WritePieces(*file_, head, rest, [](std::string_view piece, std::string& out) {
         std::string bytes;
         platform::AppendValidUtf8(piece, bytes);
         AppendCrLf(bytes, out);
     });
 }
 
+platform::TOutcome TGpsFileOut::Finish(std::string_view rest) {
+    if (!opened_) return CanNotSave(fileName_);
+    if (kind_ == Xml)
+        FinishXml(rest);
+    else
+        FinishText(rest);
+    if (!file_->Commit()) return CanNotSave(fileName_);
+    return {};
+}
+
+platform::TOutcome SaveGpsText(const std::string& fileName, std::string_view utf8) {
+    return TGpsFileOut(fileName, TGpsFileOut::Text).Finish(utf8);
+}
+
 platform::TOutcome SaveGpsXml(const std::string& fileName, std::string_view utf8) {
-    if (IsValidUtf8(utf8)) return SavePieces(fileName, {}, utf8, AppendLatin1XmlCrLf);
-    // Broken bytes are replaced as the XML writer replaces them, the text whole.
-    std::string bytes;
-    TxmlWriter::AppendLatin1Xml(utf8, bytes);
-    std::string withCrLf;
-    AppendCrLf(bytes, withCrLf);
-    return SavePieces(fileName, {}, withCrLf,
-                      [](std::string_view piece, std::string& out) { out.append(piece); });
+    return TGpsFileOut(fileName, TGpsFileOut::Xml).Finish(utf8);
 }

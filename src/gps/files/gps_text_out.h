@@ -1,12 +1,45 @@
 #pragma once
-// Writing a GPS file: the text is built in memory (UTF-8, "\n" line ends) and
-// written whole through the atomic file writer, with CR LF line ends, in
-// Windows-1252 when every character fits, else in UTF-8 with a byte-order mark.
+// Writing a GPS file: the text is built in memory (UTF-8, "\n" line ends),
+// whole or a piece at a time, and written through the atomic file writer, with
+// CR LF line ends, in Windows-1252 when every character of the whole text
+// fits, else in UTF-8 with a byte-order mark.
 // XML text keeps its declared ISO-8859-1 with character references.
 #include "platform/outcome.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+namespace platform {
+class AtomicFile;
+}
+
 platform::TOutcome SaveGpsText(const std::string& fileName, std::string_view utf8);
 platform::TOutcome SaveGpsXml(const std::string& fileName, std::string_view utf8);
+
+// SaveGpsText's or SaveGpsXml's bytes written while the text is built, a
+// piece at a time, so that a file of a million points is never whole in memory.
+class TGpsFileOut {
+public:
+    enum TKind { Text, Xml };
+    TGpsFileOut(const std::string& fileName, TKind kind);
+    ~TGpsFileOut();
+    // Writes the text and empties it when it is sure to read the same whatever
+    // follows (XML: whole characters of UTF-8; text: ASCII); otherwise the text
+    // is kept, with all that follows, for Finish.
+    void Flush(std::string& text);
+    // The rest of the text, then the file renamed over the target; the
+    // failure carries "Can not save '%s'".
+    platform::TOutcome Finish(std::string_view rest);
+
+private:
+    void FinishXml(std::string_view rest);
+    void FinishText(std::string_view rest);
+    std::string fileName_;
+    TKind kind_;
+    std::unique_ptr<platform::AtomicFile> file_;
+    bool opened_;
+    bool holding_ = false;
+    bool written_ = false;
+    std::string bytes_;
+};

@@ -5,6 +5,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
 #include "foundation/xml_text_escape.h"
+#include "platform/big_buffer.h"
 #include "platform/text_codec.h"
 
 #include <QFile>
@@ -120,14 +121,37 @@ bool AsciiToString(QStringView text, std::string& out) {
     return true;
 }
 
+// Element and attribute names as TPlainXml reads them are ASCII.
+bool SameAsciiName(std::string_view fileName, const char* name) {
+    std::size_t i = 0;
+    for (; i < fileName.size(); ++i)
+        if (name[i] == '\0' || AsciiLower(static_cast<unsigned char>(fileName[i])) !=
+                                   AsciiLower(static_cast<unsigned char>(name[i])))
+            return false;
+    return name[i] == '\0';
+}
+
 } // namespace
 
-platform::TOutcome TXmlScan::Open(const std::string& fileName) {
+TXmlScan::TXmlScan() = default;
+TXmlScan::~TXmlScan() = default;
+
+platform::TOutcome TXmlScan::Open(const std::string& fileName, bool plain) {
     QFile file(QString::fromStdString(fileName));
     if (!file.open(QIODevice::ReadOnly))
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), fileName.c_str()));
-    bytes_ = file.readAll();
+    // A big file goes whole into memory that is quick to fill; the bytes then
+    // stay there, also for QXmlStreamReader, which takes them a piece at a time.
+    constexpr qint64 kBigFile = qint64{8} << 20;
+    const qint64 size = file.size();
+    if (size >= kBigFile &&
+        (buffer_ = std::make_unique<platform::TBigBuffer>(static_cast<std::size_t>(size)))->Data()) {
+        const qint64 read = file.read(buffer_->Data(), size);
+        bytes_ = QByteArray::fromRawData(buffer_->Data(), read > 0 ? read : 0);
+    } else {
+        bytes_ = file.readAll();
+    }
     total_ = bytes_.size();
     const auto* b = reinterpret_cast<const unsigned char*>(bytes_.constData());
     const bool utf16le = bytes_.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE;
@@ -158,14 +182,13 @@ platform::TOutcome TXmlScan::Open(const std::string& fileName) {
     const bool ascii = platform::AsciiPrefix(
                            std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()))) ==
                        static_cast<std::size_t>(bytes_.size());
-    if ((declaredUtf8 || encoding == "iso-8859-1") && ascii) {
+    if (((declaredUtf8 || encoding == "iso-8859-1") && ascii) || (declaredUtf8 && IsValidUtf8(bytes_))) {
         EscapeRawControls(bytes_);
-        Feed();
-        return {};
-    }
-    if (declaredUtf8 && IsValidUtf8(bytes_)) {
-        EscapeRawControls(bytes_);
-        Feed();
+        if (plain)
+            plain_ = std::make_unique<TPlainXml>(
+                std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size())));
+        else
+            Feed();
         return {};
     }
     // Windows-1252 (also for a declared ISO-8859-1, whose printable range it
@@ -207,6 +230,15 @@ QXmlStreamReader::TokenType TXmlScan::ReadToken() {
     }
 }
 
+void TXmlScan::Restart() {
+    plain_.reset();
+    pushedBack_ = false;
+    sinceReport_ = 0;
+    fed_ = 0;
+    reader_.clear();
+    Feed();
+}
+
 void TXmlScan::OpenText(const std::string& utf8) {
     text_ = QString::fromStdString(utf8);
     EscapeRawControls(text_);
@@ -221,11 +253,16 @@ bool TXmlScan::Next(platform::TProgress& progress) {
     }
     if (++sinceReport_ >= 4096) {
         sinceReport_ = 0;
-        progress.Report(reader_.characterOffset(), text_.isEmpty() ? total_ : text_.size());
+        progress.Report(plain_ ? static_cast<qint64>(plain_->Offset()) : reader_.characterOffset(),
+                        text_.isEmpty() ? total_ : text_.size());
         if (progress.Cancelled()) {
             cancelled_ = true;
             return false;
         }
+    }
+    if (plain_) {
+        plainPart_ = plain_->Next();
+        return plainPart_ != TPlainXml::TPart::EndOfDocument && plainPart_ != TPlainXml::TPart::GaveUp;
     }
     for (;;) {
         const QXmlStreamReader::TokenType token = ReadToken();
@@ -242,10 +279,36 @@ std::string TXmlScan::DamageMessage(const std::string& source) const {
 }
 
 bool TXmlScan::NameIs(const char* name) const {
-    return SameName(reader_.qualifiedName(), name);
+    return plain_ ? SameAsciiName(plain_->Name(), name) : SameName(reader_.qualifiedName(), name);
+}
+
+std::string_view TXmlScan::Ahead() const {
+    return plain_ ? std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()))
+                        .substr(plain_->Offset())
+                  : std::string_view();
+}
+
+std::string TXmlScan::Name() const {
+    return plain_ ? std::string(plain_->Name()) : reader_.qualifiedName().toString().toStdString();
+}
+
+const QXmlStreamAttributes& TXmlScan::Attributes() const {
+    if (plain_) {
+        attributes_.clear();
+        for (const TPlainXml::TAttribute& a : plain_->Attributes())
+            attributes_.append(QString::fromUtf8(a.name.data(), static_cast<qsizetype>(a.name.size())),
+                               QString::fromStdString(a.value));
+    }
+    return attributes_;
 }
 
 std::string TXmlScan::Attribute(const char* name) const {
+    if (plain_) {
+        for (const TPlainXml::TAttribute& a : plain_->Attributes())
+            if (SameAsciiName(a.name, name))
+                return a.value.find('\\') == std::string::npos ? a.value : UnescapeXmlText(a.value, false);
+        return {};
+    }
     for (const QXmlStreamAttribute& a : attributes_)
         if (SameName(a.qualifiedName(), name)) {
             std::string text;
@@ -256,8 +319,23 @@ std::string TXmlScan::Attribute(const char* name) const {
     return {};
 }
 
+// Adjacent character data is one part of TPlainXml.
+std::string TXmlScan::ReadPlainText() {
+    plainPart_ = plain_->Next();
+    if (plainPart_ == TPlainXml::TPart::GaveUp || plainPart_ == TPlainXml::TPart::EndOfDocument) return {};
+    if (plainPart_ != TPlainXml::TPart::Text) {
+        pushedBack_ = true;
+        return {};
+    }
+    std::string text = XmlUnescape(plain_->Text());
+    plainPart_ = plain_->Next();
+    if (plainPart_ != TPlainXml::TPart::GaveUp) pushedBack_ = true;
+    return text;
+}
+
 std::string TXmlScan::ReadText() {
     if (pushedBack_) return {};
+    if (plain_) return ReadPlainText();
     const QXmlStreamReader::TokenType token = ReadToken();
     if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) return {};
     if (token != QXmlStreamReader::Characters) {

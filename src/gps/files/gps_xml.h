@@ -3,6 +3,7 @@
 // the file's text, with the file's encoding decided as for every text file (a
 // byte-order mark, else the declaration, else UTF-8 when valid, else
 // Windows-1252), one part of look-ahead for element texts, and progress.
+#include "gps/files/plain_xml.h"
 #include "platform/outcome.h"
 #include "platform/progress.h"
 
@@ -12,10 +13,21 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class TBigBuffer;
+}
+
 class TXmlScan {
 public:
-    // Opens the file; the failure carries "Can not open '%s'".
-    platform::TOutcome Open(const std::string& fileName);
+    TXmlScan();
+    ~TXmlScan();
+    // Opens the file; the failure carries "Can not open '%s'". plain: a UTF-8
+    // or ASCII document is first read with TPlainXml; when that gives up
+    // (GaveUp), the caller drops what it read and starts again after Restart.
+    platform::TOutcome Open(const std::string& fileName, bool plain = false);
+    bool GaveUp() const { return plain_ && plainPart_ == TPlainXml::TPart::GaveUp; }
+    // Reads the document again from its start, with QXmlStreamReader.
+    void Restart();
     // Reads from a text in memory (UTF-8).
     void OpenText(const std::string& utf8);
 
@@ -28,15 +40,23 @@ public:
     // After Failed: the message that names the source, the line of the fault and
     // what is wrong there, and says that what was read before is kept.
     std::string DamageMessage(const std::string& source) const;
-    bool IsStart() const { return reader_.tokenType() == QXmlStreamReader::StartElement; }
-    bool IsEnd() const { return reader_.tokenType() == QXmlStreamReader::EndElement; }
+    bool IsStart() const {
+        return plain_ ? plainPart_ == TPlainXml::TPart::Start
+                      : reader_.tokenType() == QXmlStreamReader::StartElement;
+    }
+    bool IsEnd() const {
+        return plain_ ? plainPart_ == TPlainXml::TPart::End
+                      : reader_.tokenType() == QXmlStreamReader::EndElement;
+    }
     // The element name of the part (qualified, as written), compared without regard to case.
     bool NameIs(const char* name) const;
-    std::string Name() const { return reader_.qualifiedName().toString().toStdString(); }
+    std::string Name() const;
     // The attribute of the current start tag with that name (case ignored), the
     // program's own escapes read; empty when absent.
     std::string Attribute(const char* name) const;
-    const QXmlStreamAttributes& Attributes() const { return attributes_; }
+    const QXmlStreamAttributes& Attributes() const;
+    // The document's bytes not read yet, when they are at hand (empty otherwise).
+    std::string_view Ahead() const;
     // Right after a start tag: the element's text, surrounding blanks removed and
     // "\n" pairs turned into line breaks; empty when the next part is no text
     // (that part is then handed out by the next call of Next).
@@ -45,11 +65,15 @@ public:
 private:
     bool Feed();                             // the next piece of bytes_; false when all are given
     QXmlStreamReader::TokenType ReadToken(); // readNext, fed until it has a whole part
+    std::string ReadPlainText();
     QXmlStreamReader reader_;
+    std::unique_ptr<platform::TBigBuffer> buffer_; // the bytes of a big file
     QByteArray bytes_;
     qsizetype fed_ = 0;
     QString text_;
-    QXmlStreamAttributes attributes_;
+    mutable QXmlStreamAttributes attributes_;
+    std::unique_ptr<TPlainXml> plain_;
+    TPlainXml::TPart plainPart_ = TPlainXml::TPart::Other;
     bool pushedBack_ = false;
     bool cancelled_ = false;
     qint64 total_ = 0;

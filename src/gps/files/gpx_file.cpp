@@ -12,11 +12,14 @@
 #include "gps/files/gps_text_out.h"
 #include "gps/files/gps_xml.h"
 #include "gps/files/gpx_values.h"
+#include "platform/string_false_alarms.h"
 #include "platform/ui_provider.h"
 
 #include <QDateTime>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 
 #ifndef TERVOLEN_VERSION_TEXT
@@ -41,6 +44,22 @@ TGPSWayPoint NewWayPoint(const TXmlScan& scan) {
     return w;
 }
 
+// How many track points the text before the end of the track holds, as far
+// as a look for their tags can tell: a million points read into a list of
+// their number are read much faster than into a list that grows.
+std::size_t PointsAhead(std::string_view text) {
+    const auto find = [](std::string_view in, std::string_view tag) {
+        const void* at = memmem(in.data(), in.size(), tag.data(), tag.size());
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - in.data()) : in.size();
+    };
+    text = text.substr(0, find(text, "</trk>"));
+    std::size_t count = 0;
+    for (std::size_t at = find(text, "<trkpt"); at < text.size();
+         at += 6 + find(text.substr(at + 6), "<trkpt"))
+        ++count;
+    return count;
+}
+
 // The GPX reading state: indices rather than pointers, since the lists grow.
 struct TGpxState {
     explicit TGpxState(TGPSFile& d) : data(d) {}
@@ -59,39 +78,8 @@ struct TGpxState {
 
 void StartElement(TXmlScan& scan, TGpxState& s) {
     TGPSFile& data = s.data;
-    if (scan.NameIs("wpt")) {
-        data.waypoints.push_back(NewWayPoint(scan));
-        s.waypoint = &data.waypoints.back();
-    } else if (scan.NameIs("rtept")) {
-        if (s.route < 0) return;
-        auto& list = data.routes[static_cast<std::size_t>(s.route)].waypoints;
-        list.push_back(NewWayPoint(scan));
-        s.waypoint = &list.back();
-    } else if (scan.NameIs("name")) {
-        const std::string text = scan.ReadText();
-        if (s.waypoint)
-            s.waypoint->name = text;
-        else if (s.track >= 0 && s.point < 0)
-            data.tracks[static_cast<std::size_t>(s.track)].name = text;
-        else if (s.route >= 0 && s.point < 0)
-            data.routes[static_cast<std::size_t>(s.route)].name = text;
-    } else if (scan.NameIs("cmt") || scan.NameIs("desc")) {
-        if (!s.waypoint || !s.waypoint->comment.empty()) return;
-        s.waypoint->comment = scan.ReadText();
-    } else if (scan.NameIs("sym")) {
-        if (!s.waypoint) return;
-        const int code = SymbolNameToCode(scan.ReadText());
-        if (code >= 0 && code <= 32767) s.waypoint->symbol = static_cast<std::uint16_t>(code);
-    } else if (scan.NameIs("trk")) {
-        data.tracks.emplace_back();
-        s.track = static_cast<long>(data.tracks.size()) - 1;
-        s.waypoint = nullptr;
-        s.point = -1;
-    } else if (scan.NameIs("trkseg")) {
-        s.pendingSegment = true;
-        s.waypoint = nullptr;
-        s.point = -1;
-    } else if (scan.NameIs("trkpt")) {
+    // The elements of every track point first.
+    if (scan.NameIs("trkpt")) {
         if (s.track < 0) return;
         TSemicircle p;
         p.alt = UnknownAltitude;
@@ -118,6 +106,39 @@ void StartElement(TXmlScan& scan, TGpxState& s) {
         if (std::fabs(static_cast<double>(alt) + 0.11438) < 0.0001) return;
         if (p) p->alt = alt;
         if (s.waypoint) s.waypoint->position.alt = alt;
+    } else if (scan.NameIs("wpt")) {
+        data.waypoints.push_back(NewWayPoint(scan));
+        s.waypoint = &data.waypoints.back();
+    } else if (scan.NameIs("rtept")) {
+        if (s.route < 0) return;
+        auto& list = data.routes[static_cast<std::size_t>(s.route)].waypoints;
+        list.push_back(NewWayPoint(scan));
+        s.waypoint = &list.back();
+    } else if (scan.NameIs("name")) {
+        const std::string text = scan.ReadText();
+        if (s.waypoint)
+            s.waypoint->name = text;
+        else if (s.track >= 0 && s.point < 0)
+            data.tracks[static_cast<std::size_t>(s.track)].name = text;
+        else if (s.route >= 0 && s.point < 0)
+            data.routes[static_cast<std::size_t>(s.route)].name = text;
+    } else if (scan.NameIs("cmt") || scan.NameIs("desc")) {
+        if (!s.waypoint || !s.waypoint->comment.empty()) return;
+        s.waypoint->comment = scan.ReadText();
+    } else if (scan.NameIs("sym")) {
+        if (!s.waypoint) return;
+        const int code = SymbolNameToCode(scan.ReadText());
+        if (code >= 0 && code <= 32767) s.waypoint->symbol = static_cast<std::uint16_t>(code);
+    } else if (scan.NameIs("trk")) {
+        data.tracks.emplace_back();
+        data.tracks.back().points.reserve(PointsAhead(scan.Ahead()));
+        s.track = static_cast<long>(data.tracks.size()) - 1;
+        s.waypoint = nullptr;
+        s.point = -1;
+    } else if (scan.NameIs("trkseg")) {
+        s.pendingSegment = true;
+        s.waypoint = nullptr;
+        s.point = -1;
     } else if (scan.NameIs("rte")) {
         data.routes.emplace_back();
         data.routes.back().name.clear();
@@ -129,12 +150,12 @@ void StartElement(TXmlScan& scan, TGpxState& s) {
 
 // False at the end tag of gpx.
 bool EndElement(const TXmlScan& scan, TGpxState& s) {
-    if (scan.NameIs("wpt") || scan.NameIs("rtept"))
+    if (scan.NameIs("trkpt"))
+        s.point = -1;
+    else if (scan.NameIs("wpt") || scan.NameIs("rtept"))
         s.waypoint = nullptr;
     else if (scan.NameIs("trk"))
         s.track = -1;
-    else if (scan.NameIs("trkpt"))
-        s.point = -1;
     else if (scan.NameIs("rte"))
         s.route = -1;
     else if (scan.NameIs("gpx"))
@@ -204,8 +225,18 @@ bool IsGPXFile(const std::vector<std::string>& lines) {
 
 platform::TOutcome LoadGPX(TGPSFile& data, const TGpsReadContext& context) {
     TXmlScan scan;
-    if (platform::TOutcome opened = scan.Open(context.fileName); !opened) return opened;
+    if (platform::TOutcome opened = scan.Open(context.fileName, true); !opened) return opened;
+    const std::size_t waypoints = data.waypoints.size();
+    const std::size_t tracks = data.tracks.size();
     ReadGpx(data, scan, *context.progress);
+    if (scan.GaveUp()) {
+        // Read again in full, from the data as they were before.
+        data.waypoints.erase(data.waypoints.begin() + static_cast<std::ptrdiff_t>(waypoints),
+                             data.waypoints.end());
+        data.tracks.erase(data.tracks.begin() + static_cast<std::ptrdiff_t>(tracks), data.tracks.end());
+        scan.Restart();
+        ReadGpx(data, scan, *context.progress);
+    }
     if (scan.Cancelled()) return platform::TOutcome::Cancelled();
     if (scan.Failed()) {
         context.damage = scan.DamageMessage(context.fileName);
@@ -220,6 +251,7 @@ void LoadGPXText(TGPSFile& data, const std::string& utf8) {
     ReadGpx(data, scan, platform::NoProgress());
 }
 
+STRING_FALSE_ALARMS_OFF
 void WriteGPXRoot(TxmlWriter& xml) {
     xml.AddAttribute("creator", platform::ApplicationTitle() + " " + TERVOLEN_VERSION_TEXT);
     xml.AddAttribute("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
@@ -229,6 +261,7 @@ void WriteGPXRoot(TxmlWriter& xml) {
     xml.AddAttribute("xmlns:vmr", LoadStr(strid::ProductAddress));
     xml.StartElement("gpx");
 }
+STRING_FALSE_ALARMS_ON
 
 void WriteGPXMetadata(TxmlWriter& xml, const std::string& writtenFile, const TGpxMetadata& m) {
     xml.StartElement("metadata");
@@ -320,29 +353,36 @@ void WriteGPXWayPoint(TxmlWriter& xml, const TGPSWayPoint& waypoint, const std::
     WayPoint(xml, waypoint, element, zone);
 }
 
-std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const TGpxMetadata& metadata,
-                    bool tracks, bool routes) {
-    std::string text;
-    std::size_t points = data.waypoints.size();
-    for (const TGPSTrack& t : data.tracks)
-        points += t.points.size();
-    for (const TGpsRoute& r : data.routes)
-        points += r.waypoints.size();
-    text.reserve(2048 + points * 160); // a track point takes about 130 bytes
+namespace {
+
+// A megabyte of text is handed to the file as soon as it is ready.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+// The GPX text into text; flush, when given, takes each megabyte ready (and may empty text).
+void BuildGPX(std::string& text, const TGPSFile& data, const std::string& writtenFile,
+              const TGpxMetadata& metadata, bool tracks, bool routes,
+              const std::function<void(std::string&)>& flush) {
+    const auto ready = [&] {
+        if (flush && text.size() >= kPiece) flush(text);
+    };
     TxmlWriter xml;
     xml.OpenString(text, false);
     TZoneConverter zone;
     WriteGPXRoot(xml);
     WriteGPXMetadata(xml, writtenFile, metadata);
-    for (const TGPSWayPoint& w : data.waypoints)
+    for (const TGPSWayPoint& w : data.waypoints) {
         WayPoint(xml, w, "wpt", zone);
+        ready();
+    }
     if (routes)
         for (const TGpsRoute& route : data.routes) {
             xml.StartElement("rte");
             if (!route.name.empty()) TextElement(xml, "name", route.name);
             if (!route.comment.empty()) TextElement(xml, "cmt", route.comment);
-            for (const TGPSWayPoint& w : route.waypoints)
+            for (const TGPSWayPoint& w : route.waypoints) {
                 WayPoint(xml, w, "rtept", zone);
+                ready();
+            }
             xml.EndElement();
         }
     if (tracks)
@@ -357,6 +397,7 @@ std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const 
                 }
                 PointStart(xml, p, "trkpt", zone);
                 xml.EndElement();
+                ready();
             }
             if (!track.points.empty()) xml.EndElement();
             xml.EndElement();
@@ -364,10 +405,29 @@ std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const 
     xml.CloseAll();
     xml.Close();
     text += "\n";
+}
+
+} // namespace
+
+std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const TGpxMetadata& metadata,
+                    bool tracks, bool routes) {
+    std::string text;
+    std::size_t points = data.waypoints.size();
+    for (const TGPSTrack& t : data.tracks)
+        points += t.points.size();
+    for (const TGpsRoute& r : data.routes)
+        points += r.waypoints.size();
+    text.reserve(2048 + points * 160); // a track point takes about 130 bytes
+    BuildGPX(text, data, writtenFile, metadata, tracks, routes, nullptr);
     return text;
 }
 
 platform::TOutcome SaveGPX(const TGPSFile& data, const std::string& fileName, const TGpxMetadata& metadata,
                            bool tracks, bool routes) {
-    return SaveGpsXml(fileName, GPXText(data, fileName, metadata, tracks, routes));
+    TGpsFileOut out(fileName, TGpsFileOut::Xml);
+    std::string text;
+    text.reserve(kPiece + 4096);
+    BuildGPX(text, data, fileName, metadata, tracks, routes,
+             [&out](std::string& ready) { out.Flush(ready); });
+    return out.Finish(text);
 }

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -215,17 +216,18 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
     return true;
 }
 
-std::string PCX5Text(TGPSFile& data) {
+namespace {
+
+// A megabyte of text is handed to the file as soon as it is ready.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+// The text into out; flush, when given, takes each megabyte ready (and may empty out).
+void BuildPCX5(std::string& out, TGPSFile& data, const std::function<void(std::string&)>& flush) {
     data.MakeWaypointNamesUnique(6);
-    std::string out =
-        "\nH  SOFTWARE NAME & VERSION\nI  PCX5 2.09\n\n"
-        "H  R DATUM                IDX DA             DF             DX             DY             DZ\n"
-        "M  G WGS 84               121 +0.000000e+000 +0.000000e+000 +0.000000e+000 +0.000000e+000 "
-        "+0.000000e+000\n\nH  COORDINATE SYSTEM\nU  LAT LON DEG\n";
-    std::size_t points = 0;
-    for (const TGPSTrack& track : data.tracks)
-        points += track.points.size();
-    out.reserve(out.size() + points * 64); // a track line takes 53 bytes
+    out += "\nH  SOFTWARE NAME & VERSION\nI  PCX5 2.09\n\n"
+           "H  R DATUM                IDX DA             DF             DX             DY             DZ\n"
+           "M  G WGS 84               121 +0.000000e+000 +0.000000e+000 +0.000000e+000 +0.000000e+000 "
+           "+0.000000e+000\n\nH  COORDINATE SYSTEM\nU  LAT LON DEG\n";
     for (const TGPSTrack& track : data.tracks) {
         out += "\n";
         for (std::size_t i = 0; i < track.points.size(); ++i) {
@@ -234,6 +236,7 @@ std::string PCX5Text(TGPSFile& data) {
             out += "T  ";
             WritePosition(out, track.points[i]);
             out += "\n";
+            if (flush && out.size() >= kPiece) flush(out);
         }
     }
     out += "\n";
@@ -242,9 +245,24 @@ std::string PCX5Text(TGPSFile& data) {
         out += qorUtil::FormatC("\nR  %02d  %s\n\n", static_cast<int>(r + 1), data.routes[r].name.c_str());
         WriteWaypoints(out, data.routes[r].waypoints);
     }
+}
+
+} // namespace
+
+std::string PCX5Text(TGPSFile& data) {
+    std::string out;
+    std::size_t points = 0;
+    for (const TGPSTrack& track : data.tracks)
+        points += track.points.size();
+    out.reserve(512 + points * 64); // a track line takes 53 bytes
+    BuildPCX5(out, data, nullptr);
     return out;
 }
 
 platform::TOutcome SavePCX5(TGPSFile& data, const std::string& fileName) {
-    return SaveGpsText(fileName, PCX5Text(data));
+    TGpsFileOut file(fileName, TGpsFileOut::Text);
+    std::string out;
+    out.reserve(kPiece + 4096);
+    BuildPCX5(out, data, [&file](std::string& ready) { file.Flush(ready); });
+    return file.Finish(out);
 }

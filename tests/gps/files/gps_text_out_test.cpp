@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -71,6 +72,31 @@ TEST(GpsTextOut, BytesAreThoseOfTheWholeTextConverted) {
         ASSERT_TRUE(SaveGpsText(text, texts[i]).Ok());
         EXPECT_EQ(testing_support::ReadBytes(text), WholeText(texts[i])) << "text " << i;
     }
+}
+
+// Handed over line by line as a writer builds it, each text still gives the
+// bytes of the whole text converted at once: flushed while it is sure to read
+// the same, kept once it is not.
+TEST(GpsTextOut, TextHandedOverInPiecesIsConvertedAsAWhole) {
+    const std::vector<std::string> texts = Texts();
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (const TGpsFileOut::TKind kind : {TGpsFileOut::Xml, TGpsFileOut::Text}) {
+            const std::string whole = "ASCII first\nthen caf\xC3\xA9\n" + texts[i];
+            const std::string path =
+                gps_test::WriteFile(kind == TGpsFileOut::Xml ? "out.gpx" : "out.txt", "");
+            TGpsFileOut out(path, kind);
+            std::string ready;
+            for (std::size_t at = 0; at < whole.size();) {
+                const std::size_t end = std::min(whole.find('\n', at), whole.size() - 1) + 1;
+                ready.append(whole, at, end - at);
+                out.Flush(ready);
+                at = end;
+            }
+            ASSERT_TRUE(out.Finish(ready).Ok());
+            EXPECT_EQ(testing_support::ReadBytes(path),
+                      kind == TGpsFileOut::Xml ? WholeXml(whole) : WholeText(whole))
+                << "text " << i << (kind == TGpsFileOut::Xml ? " as XML" : " as text");
+        }
 }
 
 TEST(GpsTextOut, AFailureNamesTheFile) {

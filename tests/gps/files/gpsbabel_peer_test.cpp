@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -74,6 +76,10 @@ class GpsbabelFixture : public ::testing::TestWithParam<PeerCase> {};
 TEST_P(GpsbabelFixture, ReadsWhatGpsbabelReads) {
     REQUIRE_PEER("gpsbabel");
     const PeerCase& c = GetParam();
+    // OziExplorer day counts are local time to the program and universal time
+    // to gpsbabel: the two read the same times only where both are one.
+    std::optional<gps_test::TimeZone> utc;
+    if (std::string(c.babelFormat) == "ozi") utc.emplace("UTC");
     TGPSFile ours;
     const platform::TOutcome loaded = ours.Load(Fixture(c.file), false, nullptr, true);
     ASSERT_TRUE(loaded.Ok()) << loaded.Message();

@@ -2,6 +2,7 @@
 #include "foundation/util_text.h"
 #include "foundation/xml_writer.h"
 #include "gps/files/gps_dates.h"
+#include "gps/files/gps_text_out.h"
 #include "gps/files/gpx_file.h"
 #include "gps/files/gpx_values.h"
 #include "gps_test_support.h"
@@ -239,6 +240,38 @@ TEST(Gpx, ABigFileReadsWholeAndACutOneSaysWhereItBroke) {
         ASSERT_EQ(data.tracks.size(), 2u);
         EXPECT_EQ(data.tracks[1].points.size(), (start - text.find("<trk><trkseg>", piece)) / point.size())
             << c.fault;
+    }
+}
+
+// The file, written a megabyte at a time, holds the bytes of the whole text
+// converted at once: accented names, and broken bytes that turn the whole
+// file's conversion into the other one part-way.
+TEST(Gpx, AFileWrittenInPiecesIsTheWholeTextConverted) {
+    const auto withoutCreationTime = [](std::string bytes) {
+        const std::size_t at = bytes.find("<time>");
+        return at == std::string::npos ? bytes : bytes.erase(at, bytes.find("</time>", at) - at);
+    };
+    for (const char* broken : {"ok", "broken \xFF byte", "cut \xC3"}) {
+        TGPSFile data;
+        for (const char* name : {"\xC3\x89t\xC3\xA9 \xE2\x82\xAC", broken, "last"}) {
+            TGPSTrack& track = data.AddTrack();
+            track.name = name;
+            for (int i = 0; i < 12000; ++i) {
+                TSemicircle p;
+                LatLonToSemicircle(p, 45.0 + i * 1e-5, 6.0, DatumWGS84);
+                p.alt = static_cast<float>(i);
+                p.date = EncodeDateTime(2013, 7, 14, 8) + i / 86400.0;
+                track.points.push_back(p);
+            }
+        }
+        const std::string pieces = gps_test::WriteFile("pieces.gpx", "");
+        ASSERT_TRUE(SaveGPX(data, pieces, TGpxMetadata{}).Ok());
+        const std::string whole = gps_test::WriteFile("whole.gpx", "");
+        ASSERT_TRUE(SaveGpsXml(whole, GPXText(data, whole, TGpxMetadata{}, true, true)).Ok());
+        const std::string written = testing_support::ReadBytes(pieces);
+        EXPECT_GT(written.size(), std::size_t{3} << 20);
+        EXPECT_EQ(withoutCreationTime(written), withoutCreationTime(testing_support::ReadBytes(whole)))
+            << broken;
     }
 }
 

@@ -41,6 +41,8 @@ TEST(Nmea, DatumSentenceHoldsForThatFileOnly) {
 }
 
 TEST(Nmea, InvalidFixesAddNoPointAndMagellanWaypointsAreUnique) {
+    // The sentences' universal time is read as local time, summer time in Paris.
+    const gps_test::TimeZone zone("Europe/Paris");
     const TGPSFile data = Load("m.log", "$GPRMC,101010,V,4530.000,N,00615.000,E,0,0,140713,,*00\r\n"
                                         "$GPRMC,101011,A,4530.000,N,00615.000,W,0,0,140713,,*00\r\n"
                                         "$PMGNWPL,4525.000,N,00659.000,E,0002770,M,ISERAN,Col,a*15\r\n"
@@ -48,7 +50,7 @@ TEST(Nmea, InvalidFixesAddNoPointAndMagellanWaypointsAreUnique) {
     ASSERT_EQ(data.tracks.size(), 1u);
     ASSERT_EQ(data.tracks[0].points.size(), 1u);
     EXPECT_NEAR(Lon(data.tracks[0].points[0]), -6.25, 1e-9);
-    EXPECT_DOUBLE_EQ(data.tracks[0].points[0].date, EncodeDateTime(2013, 7, 14, 10, 10, 11));
+    EXPECT_DOUBLE_EQ(data.tracks[0].points[0].date, EncodeDateTime(2013, 7, 14, 12, 10, 11));
     ASSERT_EQ(data.waypoints.size(), 1u);
     EXPECT_EQ(data.waypoints[0].name, "ISERAN");
     EXPECT_FLOAT_EQ(data.waypoints[0].position.alt, 2770.0f);
@@ -261,6 +263,8 @@ TEST(Semicolon, RoutesWaypointsAndInvalidDates) {
 }
 
 TEST(Tcx, PointsWithoutPositionAreSkippedAndAltitudesStayUnknown) {
+    // Lap start and point times are universal, read as local time in Paris.
+    const gps_test::TimeZone zone("Europe/Paris");
     const TGPSFile data = Load(
         "a.tcx",
         "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase><Activities><Activity Sport=\"Biking\">"
@@ -275,7 +279,7 @@ TEST(Tcx, PointsWithoutPositionAreSkippedAndAltitudesStayUnknown) {
         "<LongitudeDegrees>6.7</LongitudeDegrees></Position></Trackpoint></Track></Lap>"
         "<Lap StartTime=\"2013-07-14T11:00:00Z\"></Lap></Activity></Activities></TrainingCenterDatabase>\n");
     ASSERT_EQ(data.tracks.size(), 2u);
-    EXPECT_EQ(data.tracks[0].name, "Sport-Biking (2013-07-14 10:00:00)");
+    EXPECT_EQ(data.tracks[0].name, "Sport-Biking (2013-07-14 12:00:00)");
     const TGPSTrack& t = data.tracks[0];
     ASSERT_EQ(t.points.size(), 3u);
     EXPECT_TRUE(t.points[0].newSegment);
