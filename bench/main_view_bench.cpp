@@ -13,7 +13,8 @@
 //                  and insert modes, the selection rectangle): the kept frame
 //                  is copied;
 //   FrameDirect    the whole view drawn without a kept frame, as the map
-//                  plug-in's view always is;
+//                  plug-in's view always is (what FrameRedrawn adds to it is
+//                  the cost of keeping the frame);
 // against the floor: a plain QPainter drawImage of the same source rectangle
 // onto the same target, without grid or route (FloorDrawImage for the whole
 // view, FloorBand for the scrolled band).
@@ -197,6 +198,7 @@ void FrameDirect(benchmark::State& state) {
     for (auto _ : state) {
         QPainter painter(&v.view);
         painter.translate(-v.visible.left, -v.visible.top);
+        painter.fillRect(v.visible.ToQRect(), Qt::white);
         DrawArea(v.doc, v.visible, painter, v.visible.ToQRect());
         painter.end();
         benchmark::DoNotOptimize(v.view.constBits());

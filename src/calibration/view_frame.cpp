@@ -7,19 +7,24 @@
 
 namespace {
 
+struct TKeptDevice {
+    QImage::Format format = QImage::Format_Invalid;
+    int ratio = 1; // device pixels a view pixel
+};
+
 // The kept pixels are blended exactly as the device would blend them only in its
-// own format, at one device pixel per view pixel.
-QImage::Format KeptFormat(QPainter& painter) {
+// own format, at a whole number of device pixels a view pixel (a fractional ratio
+// would move the drawing by fractions of a device pixel).
+TKeptDevice KeptDevice(QPainter& painter) {
     const QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice())
-        return QImage::Format_Invalid;
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()) return {};
     const QPaintDevice* device = engine->paintDevice();
-    if (device->devType() != QInternal::Image || device->devicePixelRatio() != 1.0)
-        return QImage::Format_Invalid;
+    const double ratio = device->devicePixelRatio();
+    if (device->devType() != QInternal::Image || ratio < 1.0 || ratio > 4.0 || ratio != std::floor(ratio))
+        return {};
     const QImage::Format format = static_cast<const QImage*>(device)->format();
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
-               ? format
-               : QImage::Format_Invalid;
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return {};
+    return {format, static_cast<int>(ratio)};
 }
 
 // Only a plain painter, moved by whole pixels at most, copies the kept pixels
@@ -44,15 +49,18 @@ void TViewFrame::Invalidate(const QRect& area) {
 void TViewFrame::Paint(QPainter& painter, const QRect& area, const TViewFrameKey& key, const TDraw& draw) {
     drew_ = true;
     const QRect visible = key.visible.ToQRect();
-    const QImage::Format format = KeptFormat(painter);
-    if (format == QImage::Format_Invalid || !PlainPainter(painter) || !visible.contains(area) ||
+    const TKeptDevice device = KeptDevice(painter);
+    if (device.format == QImage::Format_Invalid || !PlainPainter(painter) || !visible.contains(area) ||
         area.isEmpty()) {
         draw(painter, area);
         return;
     }
-    if (!valid_ || !(key == key_) || frame_.size() != visible.size() || frame_.format() != format) {
-        if (frame_.size() != visible.size() || frame_.format() != format)
-            frame_ = QImage(visible.size(), format);
+    const QSize size = visible.size() * device.ratio;
+    if (!valid_ || !(key == key_) || frame_.size() != size || frame_.format() != device.format) {
+        if (frame_.size() != size || frame_.format() != device.format) {
+            frame_ = QImage(size, device.format);
+            frame_.setDevicePixelRatio(device.ratio);
+        }
         key_ = key;
         stale_ = visible;
         valid_ = true;
@@ -74,5 +82,7 @@ void TViewFrame::Paint(QPainter& painter, const QRect& area, const TViewFrameKey
         draw(kept, bounds);
         stale_ -= bounds;
     }
-    painter.drawImage(area.topLeft(), frame_, area.translated(-visible.topLeft()));
+    const QRect source = area.translated(-visible.topLeft());
+    painter.drawImage(area.topLeft(), frame_,
+                      QRect(source.topLeft() * device.ratio, source.size() * device.ratio));
 }

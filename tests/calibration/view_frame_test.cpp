@@ -56,29 +56,37 @@ QImage Direct(TScene& scene, QImage view, const QRect& area, const TViewFrameKey
     return view;
 }
 
-QImage Blank(QImage::Format format = QImage::Format_RGB32) {
-    QImage view(Visible.size(), format);
+QImage Blank(QImage::Format format = QImage::Format_RGB32, double ratio = 1.0) {
+    QImage view((QSizeF(Visible.size()) * ratio).toSize(), format);
+    view.setDevicePixelRatio(ratio);
     view.fill(Qt::black);
     return view;
 }
 
 TEST(ViewFrame, CopiesUntilInvalidatedAndGivesTheDirectPixels) {
-    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    struct TDevice {
+        QImage::Format format;
+        double ratio;
+    };
+    for (const TDevice d :
+         {TDevice{QImage::Format_RGB32, 1.0}, TDevice{QImage::Format_ARGB32_Premultiplied, 1.0},
+          TDevice{QImage::Format_ARGB32_Premultiplied, 2.0}}) {
+        SCOPED_TRACE(testing::Message() << "format " << d.format << " ratio " << d.ratio);
         TViewFrame frame;
         TScene scene;
-        const QImage first = Repaint(frame, scene, Blank(format), Visible, KeyAt(Visible));
+        const QImage first = Repaint(frame, scene, Blank(d.format, d.ratio), Visible, KeyAt(Visible));
         EXPECT_TRUE(frame.DrewLastTime());
-        EXPECT_EQ(first, Direct(scene, Blank(format), Visible, KeyAt(Visible))) << format;
+        EXPECT_EQ(first, Direct(scene, Blank(d.format, d.ratio), Visible, KeyAt(Visible)));
 
         scene.stamp = 1; // not said to the frame: the copy is what was drawn
-        EXPECT_EQ(Repaint(frame, scene, Blank(format), Visible, KeyAt(Visible)), first);
+        EXPECT_EQ(Repaint(frame, scene, Blank(d.format, d.ratio), Visible, KeyAt(Visible)), first);
         EXPECT_FALSE(frame.DrewLastTime());
 
         frame.Invalidate();
-        const QImage changed = Repaint(frame, scene, Blank(format), Visible, KeyAt(Visible));
+        const QImage changed = Repaint(frame, scene, Blank(d.format, d.ratio), Visible, KeyAt(Visible));
         EXPECT_TRUE(frame.DrewLastTime());
         EXPECT_NE(changed, first);
-        EXPECT_EQ(changed, Direct(scene, Blank(format), Visible, KeyAt(Visible)));
+        EXPECT_EQ(changed, Direct(scene, Blank(d.format, d.ratio), Visible, KeyAt(Visible)));
     }
 }
 
@@ -130,8 +138,8 @@ TEST(ViewFrame, WhatTheFrameCannotStandForIsDrawnDirectly) {
     TViewFrame frame;
     TScene scene;
     Repaint(frame, scene, Blank(), Visible, KeyAt(Visible));
-    // Beyond the visible rectangle, on a device in another format, at two device
-    // pixels a view pixel.
+    // Beyond the visible rectangle, on a device in another format, at a
+    // fractional number of device pixels a view pixel.
     const QRect beyond = Visible.adjusted(-10, 0, 0, 0);
     QImage wide(beyond.size(), QImage::Format_RGB32);
     wide.fill(Qt::black);
@@ -139,9 +147,7 @@ TEST(ViewFrame, WhatTheFrameCannotStandForIsDrawnDirectly) {
     EXPECT_TRUE(frame.DrewLastTime());
     Repaint(frame, scene, Blank(QImage::Format_ARGB32), Visible, KeyAt(Visible));
     EXPECT_TRUE(frame.DrewLastTime());
-    QImage sharp(Visible.size() * 2, QImage::Format_RGB32);
-    sharp.setDevicePixelRatio(2.0);
-    Repaint(frame, scene, sharp, Visible, KeyAt(Visible));
+    Repaint(frame, scene, Blank(QImage::Format_RGB32, 1.5), Visible, KeyAt(Visible));
     EXPECT_TRUE(frame.DrewLastTime());
     // The frame kept stays as it was.
     Repaint(frame, scene, Blank(), Visible, KeyAt(Visible));
