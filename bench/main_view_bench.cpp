@@ -1,13 +1,29 @@
 // One frame of the main window's map view: the visible 1600 x 1000 part of a
 // calibrated 12000 x 9000 map with a 5,000-point route, at zoom 25 %, 100 %,
 // 200 % and 2000 %, painted as the view paints (the map picture through the
-// calibration, the coordinate grid with its labels, then the route), against
-// the floor: a plain QPainter drawImage of the same source rectangle onto the
-// same target, without grid or route.
-// --save_frames=FOLDER writes each zoom's frame as frame_<zoom>.png there, so
-// that a change to the drawing can be checked pixel for pixel.
+// calibration, the coordinate grid with its labels, then the route, through the
+// view's kept frame), in the three repaints the window gets:
+//   FrameRedrawn   the first paint after anything the view shows changed (an
+//                  edit, the current point, an option, the calibration, the
+//                  zoom, the view's size): everything is drawn anew;
+//   FrameScrolled  a scroll by 40 pixels, up and down in turn: the window
+//                  moves what it shows and repaints the uncovered band;
+//   FrameUnchanged the whole view repainted with nothing under the overlay
+//                  changed (the creation line following the mouse in the add
+//                  and insert modes, the selection rectangle): the kept frame
+//                  is copied;
+//   FrameDirect    the whole view drawn without a kept frame, as the map
+//                  plug-in's view always is (what FrameRedrawn adds to it is
+//                  the cost of keeping the frame);
+// against the floor: a plain QPainter drawImage of the same source rectangle
+// onto the same target, without grid or route (FloorDrawImage for the whole
+// view, FloorBand for the scrolled band).
+// --save_frames=FOLDER writes each zoom's frame as frame_<zoom>.png there, drawn
+// anew, and fails unless the kept frame copied gives the same pixels, so that a
+// change to the drawing can be checked pixel for pixel.
 #include "calibration/map_draw_area.h"
 #include "calibration/scaler.h"
+#include "calibration/view_frame.h"
 #include "calibration/view_grid.h"
 #include "foundation/options.h"
 #include "route/canvas.h"
@@ -97,17 +113,36 @@ void ShowGridFor(int zoomPercent) {
                                                    : "0.01";
 }
 
-// The whole visible rectangle repainted, as after a scroll or a zoom: the
-// repaint starts at the visible rectangle's edges, so the grid has its labels.
-void PaintFrame(TRoute& doc, const TRect& clip, QImage& view) {
-    QPainter painter(&view);
-    painter.translate(-clip.left, -clip.top);
-    painter.setClipRect(clip.ToQRect());
+constexpr int ScrollStep = 40;
+
+// The view's own paint of an area: picture, grid (with labels when the area
+// starts at an edge of the visible rectangle), route.
+void DrawArea(TRoute& doc, const TRect& visible, QPainter& painter, const QRect& area) {
+    const TRect clip = TRect::FromQRect(area);
+    painter.setClipRect(area);
     doc.Scaler.DrawMap(painter, clip, TRect{0, 0, ViewWidth, ViewHeight}, false);
     std::string error;
-    DrawViewGrid(painter, doc.Scaler, clip, clip, true, error);
+    DrawViewGrid(painter, doc.Scaler, clip, visible, clip.left == visible.left || clip.top == visible.top,
+                 error);
     TCanvas canvas(painter, &doc.Scaler);
     doc.Draw(&canvas);
+}
+
+TViewFrameKey KeyOf(TRoute& doc, const TRect& visible) {
+    return TViewFrameKey{
+        visible, doc.Scaler.zoom,    QSize(MapWidth, MapHeight), doc.Scaler.picture->cacheKey(),
+        &doc,    qRgb(255, 255, 255)};
+}
+
+// A repaint of `area` of the view showing `visible`, onto the window's picture
+// of the visible rectangle.
+void PaintArea(TRoute& doc, TViewFrame& frame, const TRect& visible, const QRect& area, QImage& view) {
+    QPainter painter(&view);
+    painter.translate(-visible.left, -visible.top);
+    painter.setClipRect(area);
+    painter.fillRect(area, Qt::white);
+    frame.Paint(painter, area, KeyOf(doc, visible),
+                [&](QPainter& p, const QRect& a) { DrawArea(doc, visible, p, a); });
 }
 
 void PrepareView(TRoute& doc, int zoomPercent) {
@@ -116,19 +151,67 @@ void PrepareView(TRoute& doc, int zoomPercent) {
     ShowGridFor(zoomPercent);
 }
 
-void ViewFrame(benchmark::State& state) {
-    const int zoomPercent = static_cast<int>(state.range(0));
-    TRoute& doc = Document();
-    PrepareView(doc, zoomPercent);
-    const TRect clip = MiddleView(zoomPercent / 100.0);
-    QImage view(ViewWidth, ViewHeight, QImage::Format_RGB32);
-    // The view's first paint at a zoom builds the picture's halving for it;
-    // every later frame draws from it.
-    PaintFrame(doc, clip, view);
-    for (auto _ : state) {
-        PaintFrame(doc, clip, view);
-        benchmark::DoNotOptimize(view.constBits());
+struct TViewSetup {
+    TRoute& doc;
+    TRect visible;
+    QImage view{ViewWidth, ViewHeight, QImage::Format_RGB32};
+    TViewFrame frame;
+    explicit TViewSetup(int zoomPercent) : doc(Document()) {
+        PrepareView(doc, zoomPercent);
+        visible = MiddleView(zoomPercent / 100.0);
+        // The view's first paint at a zoom builds the picture's halving for it;
+        // every later frame draws from it.
+        PaintArea(doc, frame, visible, visible.ToQRect(), view);
     }
+};
+
+void FrameRedrawn(benchmark::State& state) {
+    TViewSetup v(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        v.frame.Invalidate();
+        PaintArea(v.doc, v.frame, v.visible, v.visible.ToQRect(), v.view);
+        benchmark::DoNotOptimize(v.view.constBits());
+    }
+}
+
+// The band a scroll by ScrollStep pixels uncovers, down on even steps, back up on odd ones.
+QRect ScrolledBand(const TRect& visible, bool down) {
+    return down ? QRect(visible.left, visible.bottom - ScrollStep, ViewWidth, ScrollStep)
+                : QRect(visible.left, visible.top, ViewWidth, ScrollStep);
+}
+
+void FrameScrolled(benchmark::State& state) {
+    TViewSetup v(static_cast<int>(state.range(0)));
+    const TRect start = v.visible;
+    bool down = true;
+    for (auto _ : state) {
+        const int shift = down ? ScrollStep : 0;
+        const TRect visible{start.left, start.top + shift, start.right, start.bottom + shift};
+        PaintArea(v.doc, v.frame, visible, ScrolledBand(visible, down), v.view);
+        benchmark::DoNotOptimize(v.view.constBits());
+        down = !down;
+    }
+}
+
+void FrameDirect(benchmark::State& state) {
+    TViewSetup v(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QPainter painter(&v.view);
+        painter.translate(-v.visible.left, -v.visible.top);
+        painter.fillRect(v.visible.ToQRect(), Qt::white);
+        DrawArea(v.doc, v.visible, painter, v.visible.ToQRect());
+        painter.end();
+        benchmark::DoNotOptimize(v.view.constBits());
+    }
+}
+
+void FrameUnchanged(benchmark::State& state) {
+    TViewSetup v(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        PaintArea(v.doc, v.frame, v.visible, v.visible.ToQRect(), v.view);
+        benchmark::DoNotOptimize(v.view.constBits());
+    }
+    if (v.frame.DrewLastTime()) state.SkipWithError("the kept frame was not used");
 }
 
 constexpr int Zooms[] = {25, 100, 200, 2000};
@@ -136,18 +219,20 @@ constexpr int Zooms[] = {25, 100, 200, 2000};
 bool SaveFrames(const QString& folder) {
     TRoute& doc = Document();
     for (const int zoomPercent : Zooms) {
-        PrepareView(doc, zoomPercent);
-        QImage view(ViewWidth, ViewHeight, QImage::Format_RGB32);
-        PaintFrame(doc, MiddleView(zoomPercent / 100.0), view);
-        if (!view.save(folder + QStringLiteral("/frame_%1.png").arg(zoomPercent))) return false;
+        TViewSetup v(zoomPercent);
+        QImage copied(ViewWidth, ViewHeight, QImage::Format_RGB32);
+        PaintArea(doc, v.frame, v.visible, v.visible.ToQRect(), copied);
+        if (v.frame.DrewLastTime() || copied != v.view) return false;
+        if (!v.view.save(folder + QStringLiteral("/frame_%1.png").arg(zoomPercent))) return false;
     }
     return true;
 }
 
-void FloorDrawImage(benchmark::State& state) {
+void FloorOf(benchmark::State& state, bool band) {
     const double zoom = static_cast<double>(state.range(0)) / 100.0;
     const QImage& picture = *Document().Scaler.picture;
-    const TRect clip = MiddleView(zoom);
+    const TRect visible = MiddleView(zoom);
+    const TRect clip = band ? TRect::FromQRect(ScrolledBand(visible, false)) : visible;
     TMapDrawArea area;
     if (!MapDrawAreaFor(clip, zoom, zoom == 1.0, MapWidth, MapHeight, area)) {
         state.SkipWithError("nothing visible");
@@ -156,17 +241,30 @@ void FloorDrawImage(benchmark::State& state) {
     QImage view(ViewWidth, ViewHeight, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&view);
-        painter.translate(-clip.left, -clip.top);
+        painter.translate(-visible.left, -visible.top);
+        painter.setClipRect(clip.ToQRect());
         painter.drawImage(area.target, picture, area.source);
         painter.end();
         benchmark::DoNotOptimize(view.constBits());
     }
 }
 
+void FloorDrawImage(benchmark::State& state) {
+    FloorOf(state, false);
+}
+
+void FloorBand(benchmark::State& state) {
+    FloorOf(state, true);
+}
+
 } // namespace
 
-BENCHMARK(ViewFrame)->Arg(25)->Arg(100)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameRedrawn)->Arg(25)->Arg(100)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameScrolled)->Arg(25)->Arg(100)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameDirect)->Arg(25)->Arg(100)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameUnchanged)->Arg(25)->Arg(100)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorDrawImage)->Arg(25)->Arg(100)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorBand)->Arg(25)->Arg(100)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -5,6 +5,7 @@
 // as the "tag" property; LocalizeForm gives them the string table's texts. Every
 // command, handler and event of the window runs through the exception barrier.
 #include "calibration/map_plugin_api.h"
+#include "calibration/view_frame.h"
 #include "platform/windows/guarded_events.h"
 #include "route/route.h"
 #include "route/symbol_images.h"
@@ -83,6 +84,11 @@ public:
     void InvalidateMap();
     void InvalidateMapRect(const TRect& rect);
     void InvalidateRects(const std::vector<TRect>& rects);
+    // Repaints what is drawn over the map (the creation line, the selection
+    // rectangle): the map, grid and document under it are as they were.
+    void InvalidateOverlay();
+    void InvalidateOverlayRect(const TRect& rect);
+    const TViewFrame& MapViewFrame() const { return viewFrame; }
     void CenterOn(int x, int y);      // picture pixels
     void EnsureVisible(int x, int y); // view pixels
     void LoadMapPicture();
@@ -275,6 +281,7 @@ private:
     void PointsChanged(bool distances);
 
     void PaintMap(QPainter& painter, const QRect& area);
+    void DrawMapArea(QPainter& painter, const QRect& area);
     void DrawSpecialGrid(QPainter& painter, const TRect& area);
     void ViewScrolled();
     void ApplyZoom(int index, bool keepCentre);
@@ -323,6 +330,7 @@ private:
     bool recalcPending = false;        // the plug-in's view was resized: recompute on the next paint
     std::vector<TRect> gridLabelRects; // the grid labels of the visible rectangle last seen
     TRect lastVisibleRect;
+    TViewFrame viewFrame; // the map, grid and document last painted
     TImageList imlGarmin;
     TImageList imlAPRS;
 

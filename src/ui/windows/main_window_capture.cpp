@@ -43,7 +43,7 @@ void TfrmMain::SetCaptureMode(QWidget* button) {
 }
 
 void TfrmMain::CancelCaptureMode() {
-    if (creationLineEnd) InvalidateMap();
+    if (creationLineEnd) InvalidateOverlay();
     creationLineEnd.reset();
     captureTarget = nullptr;
     if (route->Scaler.picking) {

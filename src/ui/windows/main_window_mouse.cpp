@@ -199,11 +199,11 @@ void TfrmMain::tpbMainMouseMove(QMouseEvent* event) {
     if (captureTarget && (captureTarget->objectName() == QLatin1String("btAdd") ||
                           captureTarget->objectName() == QLatin1String("btInsert"))) {
         creationLineEnd = at;
-        InvalidateMap();
+        InvalidateOverlay();
     }
     if (!(buttons & Qt::LeftButton)) {
         if (rubberBand) {
-            InvalidateMapRect(Inflated(*rubberBand, 2));
+            InvalidateOverlayRect(Inflated(*rubberBand, 2));
             rubberBand.reset();
         }
         return;
@@ -218,9 +218,9 @@ void TfrmMain::tpbMainMouseMove(QMouseEvent* event) {
         rubberBand = TRect{at.x(), at.y(), at.x(), at.y()};
         return;
     }
-    InvalidateMapRect(Inflated(*rubberBand, 2));
+    InvalidateOverlayRect(Inflated(*rubberBand, 2));
     rubberBand = Normalised(rubberAnchor, at);
-    InvalidateMapRect(Inflated(*rubberBand, 2));
+    InvalidateOverlayRect(Inflated(*rubberBand, 2));
 }
 
 void TfrmMain::DragStep(int x, int y) {
@@ -331,7 +331,7 @@ void TfrmMain::tpbMainMouseUp(QMouseEvent* event) {
     dragLabelPoint = nullptr;
     if (!rubberBand) return;
     const TRect band = *rubberBand;
-    InvalidateMapRect(Inflated(band, 2));
+    InvalidateOverlayRect(Inflated(band, 2));
     if (band.right - band.left > mapMouse::kRubberBandMinimum &&
         band.bottom - band.top > mapMouse::kRubberBandMinimum) {
         if (mods & Qt::ShiftModifier) {

@@ -3,6 +3,7 @@
 #include "ui/windows/main_window.h"
 
 #include "calibration/map_plugin.h"
+#include "calibration/view_frame.h"
 #include "calibration/view_grid.h"
 #include "foundation/c_format.h"
 #include "foundation/number_format.h"
@@ -42,6 +43,20 @@ bool BarShown(const QScrollBar* bar) {
 
 void TfrmMain::PaintMap(QPainter& painter, const QRect& area) {
     if (busy || !route) return;
+    const auto draw = [this](QPainter& p, const QRect& a) { DrawMapArea(p, a); };
+    // The plug-in's tiles arrive in their own time: its view is never kept.
+    if (route->Scaler.PluginInUse()) {
+        draw(painter, area);
+        return;
+    }
+    const TMapPaintBox* box = scrollMain->PaintBox();
+    const TViewFrameKey key{GetVisibleRect(), route->Scaler.zoom,
+                            box->size(),      route->Scaler.picture->cacheKey(),
+                            route.get(),      box->palette().color(QPalette::Midlight).rgba()};
+    viewFrame.Paint(painter, area, key, draw);
+}
+
+void TfrmMain::DrawMapArea(QPainter& painter, const QRect& area) {
     const QRect client = scrollMain->PaintBox()->rect();
     const TRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
     const TRect view{client.left(), client.top(), client.right() + 1, client.bottom() + 1};
@@ -103,6 +118,7 @@ void TfrmMain::ChangeBrightness(int step) {
 }
 
 void TfrmMain::InvalidateMap() {
+    viewFrame.Invalidate();
     scrollMain->PaintBox()->update();
 }
 
@@ -112,6 +128,15 @@ void TfrmMain::InvalidateMapRect(const TRect& rect) {
         InvalidateMap();
         return;
     }
+    viewFrame.Invalidate(rect.ToQRect());
+    scrollMain->PaintBox()->update(rect.ToQRect());
+}
+
+void TfrmMain::InvalidateOverlay() {
+    scrollMain->PaintBox()->update();
+}
+
+void TfrmMain::InvalidateOverlayRect(const TRect& rect) {
     scrollMain->PaintBox()->update(rect.ToQRect());
 }
 

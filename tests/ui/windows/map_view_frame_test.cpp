@@ -1,0 +1,134 @@
+// The map view keeps the map, grid and route it painted: a repaint that only
+// refreshes what lies over them copies them, and every change the user makes
+// shows at once, pixel for pixel as a drawing made anew.
+#include "map_editing_harness.h"
+
+#include "calibration/windows/grid_overlay_dialog.h"
+#include "foundation/options.h"
+#include "ui/windows/map_view.h"
+#include "ui/zoom_steps.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <functional>
+#include <iterator>
+
+using namespace mainWindowTest;
+
+namespace {
+
+struct MapViewFrame : ::testing::Test, MapEditingHarness {
+    void SetUp() override {
+        saved = GetOptions();
+        TOptions& o = GetOptions();
+        o.ShowSpecialGrid = true;
+        o.SpecialGrid = GridUTM;
+        o.SpecialGridZone = 31;
+        o.SpecialGridSouth = false;
+        o.SpecialGridDatum = DatumWGS84;
+        o.SpecialGridStep = "0.1";
+        ShowCalibratedRoute({kPoints[0], kPoints[1], kPoints[2]});
+        window->InvalidateMap();
+    }
+    void TearDown() override { GetOptions() = saved; }
+
+    // The visible part of the view as the window paints it now.
+    QImage Shown() {
+        const QRect visible = window->GetVisibleRect().ToQRect();
+        QImage image(visible.size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        Box()->render(&image, QPoint(), QRegion(visible));
+        return image;
+    }
+    bool Drew() const { return window->MapViewFrame().DrewLastTime(); }
+    // The same state drawn without the kept pixels.
+    QImage DrawnAnew() {
+        window->InvalidateMap();
+        QImage image = Shown();
+        EXPECT_TRUE(Drew());
+        return image;
+    }
+
+    // The grid overlay dialog, answered by `answer` and accepted.
+    void ChangeGrid(const std::function<void(TfrmSpecialGrid&)>& answer) {
+        QTimer::singleShot(0, [answer] {
+            auto* dialog = qobject_cast<TfrmSpecialGrid*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            answer(*dialog);
+            dialog->btOk->click();
+        });
+        Item("mnuSpecialGrid")->trigger();
+    }
+
+    static constexpr QPoint kPoints[] = {{100, 100}, {200, 100}, {300, 200}};
+    TOptions saved;
+};
+
+} // namespace
+
+TEST_F(MapViewFrame, ARepaintWithNothingChangedCopiesTheKeptFrame) {
+    const QImage first = DrawnAnew();
+    const QImage again = Shown();
+    EXPECT_FALSE(Drew()) << "nothing changed: the kept frame is copied";
+    EXPECT_EQ(again, first);
+    // The selection rectangle is drawn over the kept frame.
+    Press(QPoint(560, 380));
+    MoveHeld(QPoint(500, 340));
+    MoveHeld(QPoint(260, 140));
+    const QImage banded = Shown();
+    EXPECT_FALSE(Drew());
+    EXPECT_NE(banded, first) << "the rectangle shows";
+    // Released, the rectangle zooms the view onto it.
+    Release(QPoint(260, 140));
+    ASSERT_GT(window->Document().Scaler.zoom, 1.0);
+    const QImage zoomed = Shown();
+    EXPECT_TRUE(Drew());
+    EXPECT_NE(zoomed, first);
+    EXPECT_EQ(zoomed, DrawnAnew());
+}
+
+TEST_F(MapViewFrame, AMovedPointShowsAsADrawingMadeAnew) {
+    const QImage before = Shown();
+    Press(kPoints[1]);
+    MoveHeld(kPoints[1] + QPoint(30, 40));
+    Release(kPoints[1] + QPoint(30, 40));
+    ASSERT_NEAR(std::next(window->Document().Points.begin())->Pos.x, MapAt(kPoints[1]).x + 30, 1e-6);
+    const QImage after = Shown();
+    EXPECT_TRUE(Drew());
+    EXPECT_NE(after, before) << "the point moved on the map";
+    EXPECT_EQ(after, DrawnAnew());
+}
+
+TEST_F(MapViewFrame, AGridChangeShowsAsADrawingMadeAnew) {
+    const QImage before = Shown();
+    ChangeGrid([](TfrmSpecialGrid& dialog) {
+        const int step = dialog.cbStep->findText(QStringLiteral("0.25"));
+        ASSERT_GE(step, 0);
+        dialog.cbStep->setCurrentIndex(step);
+    });
+    ASSERT_EQ(GetOptions().SpecialGridStep, "0.25");
+    const QImage wider = Shown();
+    EXPECT_NE(wider, before) << "lines every 250 m instead of 100 m";
+    EXPECT_EQ(wider, DrawnAnew());
+
+    ChangeGrid([](TfrmSpecialGrid& dialog) { dialog.chkSpecialGrid->setChecked(false); });
+    const QImage none = Shown();
+    EXPECT_NE(none, wider) << "the grid is gone";
+    EXPECT_EQ(none, DrawnAnew());
+}
+
+TEST_F(MapViewFrame, AScrollRepaintsTheViewItMovedTo) {
+    window->SetZoomStep(zoomSteps::IndexOfZoom(2.0));
+    const QImage before = Shown();
+    QScrollBar* bar = window->MapView()->verticalScrollBar();
+    ASSERT_GE(bar->value(), 60);
+    bar->setValue(bar->value() - 60);
+    const QImage scrolled = Shown();
+    EXPECT_TRUE(Drew());
+    EXPECT_NE(scrolled, before);
+    EXPECT_EQ(scrolled, DrawnAnew());
+}
