@@ -1,5 +1,7 @@
 #include "route/canvas.h"
 
+#include "calibration/view_frame.h"
+
 #include "foundation/device_metrics.h"
 
 #include <QFontMetrics>
@@ -40,8 +42,9 @@ void TCanvas::SetPenWidth(int width) {
 
 void TCanvas::SetPenMode(TPenMode mode) {
     Mode = mode;
-    // Raster operations exist on raster devices only; elsewhere the pen copies.
-    const bool raster = Painter.device() && Painter.device()->devType() == QInternal::Image;
+    // Raster operations exist on pictures only; on windows and elsewhere the pen copies.
+    const bool raster = Painter.device() && Painter.device()->devType() == QInternal::Image &&
+                        !StandsForWindow(Painter.device());
     switch (mode) {
     case TPenMode::Copy:
         Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

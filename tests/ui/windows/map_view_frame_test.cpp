@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -131,4 +132,28 @@ TEST_F(MapViewFrame, AScrollRepaintsTheViewItMovedTo) {
     EXPECT_TRUE(Drew());
     EXPECT_NE(scrolled, before);
     EXPECT_EQ(scrolled, DrawnAnew());
+}
+
+// A transparent route's pen masks on pictures only; on the window it copies. The
+// kept frame of a window must draw as the window itself draws, not as a picture.
+TEST_F(MapViewFrame, TheKeptFrameOfAWindowDrawsAsTheWindowDoes) {
+    GetOptions().RouteTransparent = true;
+    GetOptions().ShowSpecialGrid = false; // its labels are drawn only over the whole visible part
+    window->SetZoomStep(zoomSteps::IndexOfZoom(2.0));
+    const QRect visible = window->GetVisibleRect().ToQRect();
+    const QRect beyond = visible.adjusted(-1, -1, 0, 0);
+    ASSERT_TRUE(Box()->rect().contains(beyond)) << "the picture reaches past the view";
+    // A pixmap is painted as the window is, through the raster engine.
+    const auto onPixmap = [&](const QRect& area) {
+        QPixmap pixmap(area.size());
+        pixmap.fill(Qt::black);
+        Box()->render(&pixmap, QPoint(), QRegion(area));
+        return pixmap.toImage().copy(QRect(visible.topLeft() - area.topLeft(), visible.size()));
+    };
+    window->InvalidateMap();
+    const QImage kept = onPixmap(visible);
+    EXPECT_TRUE(Drew());
+    const QImage direct = onPixmap(beyond); // reaches past the kept rectangle: drawn directly
+    EXPECT_EQ(kept, direct);
+    EXPECT_EQ(onPixmap(visible), direct) << "copied from the kept frame";
 }
