@@ -36,14 +36,7 @@ bool PlainPainter(const QPainter& painter) {
            t.dy() == std::floor(t.dy());
 }
 
-const QString kWindowKey = QStringLiteral("tervolen.window");
-
 } // namespace
-
-bool StandsForWindow(const QPaintDevice* device) {
-    return device && device->devType() == QInternal::Image &&
-           !static_cast<const QImage*>(device)->text(kWindowKey).isEmpty();
-}
 
 void TViewFrame::Invalidate() {
     valid_ = false;
@@ -68,10 +61,7 @@ void TViewFrame::Paint(QPainter& painter, const QRect& area, const TViewFrameKey
             frame_ = QImage(size, device.format);
             frame_.setDevicePixelRatio(device.ratio);
         }
-        // Drawn as on the painter's own device, a window or a picture.
         const QPaintDevice* target = painter.device();
-        const bool window = target && (target->devType() != QInternal::Image || StandsForWindow(target));
-        frame_.setText(kWindowKey, window ? QStringLiteral("1") : QString());
         // Text in points takes the device's resolution: a window's may not be a picture's.
         if (target) {
             frame_.setDotsPerMeterX(static_cast<int>(std::lround(target->logicalDpiX() / 0.0254)));

@@ -15,12 +15,6 @@
 #include <functional>
 
 class QPainter;
-class QPaintDevice;
-
-// Whether a picture stands in for a window (the kept pixels of a view): what is
-// drawn on it must come out as it does on the window, where a raster pen mode
-// does not apply.
-bool StandsForWindow(const QPaintDevice* device);
 
 // What the kept pixels were drawn for, besides the invalidations.
 struct TViewFrameKey {

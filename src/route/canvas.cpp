@@ -1,11 +1,10 @@
 #include "route/canvas.h"
 
-#include "calibration/view_frame.h"
-
 #include "foundation/device_metrics.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>
+#include <QPaintEngine>
 
 TCanvas::TCanvas(QPainter& painter, const TScaler* scaler) : Painter(painter), Scaler(scaler) {
     Painter.setBackgroundMode(Qt::TransparentMode);
@@ -42,9 +41,9 @@ void TCanvas::SetPenWidth(int width) {
 
 void TCanvas::SetPenMode(TPenMode mode) {
     Mode = mode;
-    // Raster operations exist on pictures only; on windows and elsewhere the pen copies.
-    const bool raster = Painter.device() && Painter.device()->devType() == QInternal::Image &&
-                        !StandsForWindow(Painter.device());
+    // Raster operations exist on the raster engine only (windows and pictures);
+    // on printers and vector files the pen copies.
+    const bool raster = Painter.paintEngine() && Painter.paintEngine()->type() == QPaintEngine::Raster;
     switch (mode) {
     case TPenMode::Copy:
         Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -142,10 +141,14 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
 
 void TCanvas::TextOut(int x, int y, const std::string& text, TColor colour) {
     const QPen saved = Painter.pen();
+    // The pen mode is for lines and shapes: text is always drawn as it is.
+    const QPainter::CompositionMode mode = Painter.compositionMode();
+    Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     Painter.setPen(ToQColor(colour));
     Painter.drawText(QRect(x, y, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
                      QString::fromStdString(text));
     Painter.setPen(saved);
+    Painter.setCompositionMode(mode);
 }
 
 TCanvasStateSaver::TCanvasStateSaver(TCanvas& canvas)

@@ -157,3 +157,21 @@ TEST_F(MapViewFrame, TheKeptFrameOfAWindowDrawsAsTheWindowDoes) {
     EXPECT_EQ(kept, direct);
     EXPECT_EQ(onPixmap(visible), direct) << "copied from the kept frame";
 }
+
+// "Use transparency" on: the route's pen is ANDed into the map on screen, so
+// that what lies under the route shows through; off: the pen covers it.
+TEST_F(MapViewFrame, UseTransparencyLetsTheMapShowThroughTheRouteOnScreen) {
+    GetOptions().ShowSpecialGrid = false;
+    const QPoint onRoute = (kPoints[0] + kPoints[1]) / 2;
+    const auto shownAt = [&](bool transparent) {
+        GetOptions().RouteTransparent = transparent;
+        window->InvalidateMap();
+        return Box()->grab().toImage().pixel(onRoute) & 0xFFFFFF;
+    };
+    const QRgb map = qRgb(230, 225, 200) & 0xFFFFFF; // the harness's plain picture
+    const QRgb covered = shownAt(false);
+    const QRgb masked = shownAt(true);
+    ASSERT_NE(covered, map) << "the route lies there";
+    EXPECT_EQ(masked, covered & map);
+    EXPECT_NE(masked, covered);
+}
