@@ -12,6 +12,7 @@
 #include "gps/files/gps_text_out.h"
 #include "gps/files/gps_xml.h"
 #include "gps/files/gpx_values.h"
+#include "platform/string_false_alarms.h"
 #include "platform/ui_provider.h"
 
 #include <QDateTime>
@@ -220,6 +221,7 @@ void LoadGPXText(TGPSFile& data, const std::string& utf8) {
     ReadGpx(data, scan, platform::NoProgress());
 }
 
+STRING_FALSE_ALARMS_OFF
 void WriteGPXRoot(TxmlWriter& xml) {
     xml.AddAttribute("creator", platform::ApplicationTitle() + " " + TERVOLEN_VERSION_TEXT);
     xml.AddAttribute("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
@@ -229,6 +231,7 @@ void WriteGPXRoot(TxmlWriter& xml) {
     xml.AddAttribute("xmlns:vmr", LoadStr(strid::ProductAddress));
     xml.StartElement("gpx");
 }
+STRING_FALSE_ALARMS_ON
 
 void WriteGPXMetadata(TxmlWriter& xml, const std::string& writtenFile, const TGpxMetadata& m) {
     xml.StartElement("metadata");

@@ -4,14 +4,17 @@
 #include "gps/files/gps_data.h"
 #include "gps/files/gpx_file.h"
 #include "peers.h"
+#include "platform/string_false_alarms.h"
 
 #include <string>
 
 namespace gps_test {
 
+STRING_FALSE_ALARMS_OFF
 inline std::string Fixture(const std::string& name) {
     return std::string(TERVOLEN_TEST_DATA) + "/" + name;
 }
+STRING_FALSE_ALARMS_ON
 
 // A file of that name holding the bytes, in a fresh temporary folder.
 inline std::string WriteFile(const std::string& name, const std::string& bytes) {
