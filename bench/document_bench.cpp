@@ -4,6 +4,7 @@
 // the document file and parses their numbers with strtod. The document reader
 // should stay within 2 x its floor, and reports the bytes it holds per point.
 #include "foundation/options.h"
+#include "platform/string_false_alarms.h"
 #include "route/route.h"
 
 #include <benchmark/benchmark.h>
@@ -34,6 +35,7 @@ std::string BenchFolder() {
     return folder;
 }
 
+STRING_FALSE_ALARMS_OFF
 TRoute& BenchDocument() {
     static TRoute* document = [] {
         GetOptions().Feet = false;
@@ -71,6 +73,7 @@ TRoute& BenchDocument() {
     }();
     return *document;
 }
+STRING_FALSE_ALARMS_ON
 
 void BM_FloorFormatAndWrite(benchmark::State& state) {
     const TRoute& document = BenchDocument();

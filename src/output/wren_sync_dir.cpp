@@ -4,6 +4,7 @@
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
 #include "output/wren_options.h"
+#include "platform/string_false_alarms.h"
 
 #include <QString>
 
@@ -39,6 +40,7 @@ std::string GetLastDevice(const platform::TPartnerDevices& devices) {
     return id;
 }
 
+STRING_FALSE_ALARMS_OFF
 std::string GetDeviceName(const platform::TPartnerDevices& devices, const std::string& id) {
     const std::string key = std::string(kPartnersKey) + "\\" + id;
     if (!devices.HasPartner(id)) {
@@ -52,7 +54,9 @@ std::string GetDeviceName(const platform::TPartnerDevices& devices, const std::s
     }
     return name;
 }
+STRING_FALSE_ALARMS_ON
 
+STRING_FALSE_ALARMS_OFF
 std::string GetDeviceSyncDir(const platform::TPartnerDevices& devices, const std::string& id,
                              const std::string& documentsFolder) {
     const std::string key = std::string(kPartnersKey) + "\\" + id + "\\Services\\Synchronization";
@@ -73,6 +77,7 @@ std::string GetDeviceSyncDir(const platform::TPartnerDevices& devices, const std
     }
     return WithSlash(qorUtil::NormalizeSeparators(path));
 }
+STRING_FALSE_ALARMS_ON
 
 std::vector<std::string> InitDeviceList(const platform::TPartnerDevices& devices,
                                         const std::string& documentsFolder) {

@@ -4,6 +4,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "gps/aprs_symbols.h"
+#include "platform/string_false_alarms.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,7 @@ TEST(AprsParser, CommentExtensions) {
     }
 }
 
+STRING_FALSE_ALARMS_OFF
 TEST(AprsParser, ACommentIsCutTo43CharactersBeforeTheObjectNote) {
     const std::string long50(50, 'x');
     EXPECT_EQ(Parse("A>B:!4852.34N/00220.12E>" + long50).comment, std::string(43, 'x'));
@@ -105,6 +107,7 @@ TEST(AprsParser, ACommentIsCutTo43CharactersBeforeTheObjectNote) {
     EXPECT_EQ(object.comment, std::string(43, 'x') + LoadStr(strid::AprsObject) + LoadStr(strid::AprsLive) +
                                   ")" + LoadStr(strid::AprsSentBy) + "F4ABC");
 }
+STRING_FALSE_ALARMS_ON
 
 TEST(AprsParser, ObjectsAndItems) {
     struct Case {

@@ -8,6 +8,7 @@
 #include "gps/garmin_time.h"
 
 #include "garmin_test_support.h"
+#include "platform/string_false_alarms.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,7 @@ TEST(GarminRecords, ProtocolArray) {
     EXPECT_TRUE(garmin::ReadProtocolArray(Hex("4C01")).empty());
 }
 
+STRING_FALSE_ALARMS_OFF
 TEST(GarminRecords, RouteHeader) {
     {
         const ScopedProtocols d201("A200,D201,D200,D202");
@@ -127,6 +129,7 @@ TEST(GarminRecords, RouteHeader) {
     EXPECT_EQ(refused.Message(), "GPS-Message Error : Unsupported protocol, message: Route Header (29)");
     EXPECT_EQ(garmin::WriteRouteLink(), TBytes(20, 0));
 }
+STRING_FALSE_ALARMS_ON
 
 TEST(GarminRecords, TrackHeader) {
     {

@@ -1,6 +1,7 @@
 // The document as GPS data: track, waypoints, releves and the route's GPS routes.
 #include "gps/document_bridge.h"
 #include "gps_document_support.h"
+#include "platform/string_false_alarms.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ TEST_F(GpsFromDocumentTest, EmptyDocumentGivesOneEmptyTrackAndReleveRoutes) {
     EXPECT_EQ(gps.routes[0].waypoints[1].name, "R00102");
 }
 
+STRING_FALSE_ALARMS_OFF
 TEST_F(GpsFromDocumentTest, SplitRoutesByLimitRepeatThePieceBoundary) {
     doc.Name = "Tour";
     for (int i = 0; i < 45; ++i)
@@ -59,6 +61,7 @@ TEST_F(GpsFromDocumentTest, SplitRoutesByLimitRepeatThePieceBoundary) {
     ASSERT_EQ(RouteNames(gps), std::vector<std::string>{"Tour"});
     EXPECT_EQ(gps.routes[0].waypoints.size(), 45u);
 }
+STRING_FALSE_ALARMS_ON
 
 TEST_F(GpsFromDocumentTest, LimitOfOneEndsAsALimitOfTwo) {
     doc.Name = "T";

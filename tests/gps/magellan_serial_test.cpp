@@ -9,6 +9,7 @@
 #include "gps/mgn_message.h"
 #include "gps_link_support.h"
 #include "peers.h"
+#include "platform/string_false_alarms.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +261,7 @@ TEST_F(MagellanSerial, ATimeOutMakesTheNextCommandShakeHandsAgain) {
         (std::vector<std::string>{"PMGNCMD,HANDON", "PMGNCMD,TRACK,2", "PMGNCMD,HANDON", "PMGNCMD,VERSION"}));
 }
 
+STRING_FALSE_ALARMS_OFF
 TEST_F(MagellanSerial, StopEndsATransferWithUserCancel) {
     TFakeMagellan fake;
     for (int i = 0; i < 20; ++i)
@@ -276,6 +278,7 @@ TEST_F(MagellanSerial, StopEndsATransferWithUserCancel) {
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].points.size(), 1u); // what was read stays
 }
+STRING_FALSE_ALARMS_ON
 
 TEST_F(MagellanSerial, PowerOffSendsNothing) {
     TFakeMagellan fake;

@@ -1,5 +1,6 @@
 #include "document_test_support.h"
 #include "foundation/txt_file.h"
+#include "platform/string_false_alarms.h"
 
 #include <QDir>
 
@@ -128,6 +129,7 @@ TEST_F(DocumentReaderTest, Version23BeaconSet) {
     EXPECT_EQ(route.BaliseSets[0].Points[0].Symbol, 8);
 }
 
+STRING_FALSE_ALARMS_OFF
 TEST_F(DocumentReaderTest, Version39ReleveAndOldNotes) {
     ASSERT_TRUE(route.ReadDocument(Fixture("document_v39.vmr")));
     ASSERT_EQ(route.Points.size(), 2u);
@@ -149,6 +151,7 @@ TEST_F(DocumentReaderTest, Version39ReleveAndOldNotes) {
         WriteDocument("v39.vmr", v39 + "#ROUTE\n1 Points\n1 1 0 0\n;\u00A4note\nx\n;\u00A4end\n")));
     EXPECT_TRUE(route.Points.front().Notes.empty());
 }
+STRING_FALSE_ALARMS_ON
 
 TEST_F(DocumentReaderTest, Version40PictureAndNoteLines) {
     ASSERT_TRUE(route.ReadDocument(Fixture("document_v40.vmr")));

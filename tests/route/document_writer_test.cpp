@@ -2,6 +2,7 @@
 #include "file_size_limit.h"
 #include "foundation/c_format.h"
 #include "foundation/txt_file.h"
+#include "platform/string_false_alarms.h"
 
 #include <QDir>
 
@@ -62,6 +63,7 @@ TEST_F(DocumentWriterTest, ExamplePointRecordsByteForByte) {
 }
 
 // The reference calibration block read from its fixture and written again is the same bytes.
+STRING_FALSE_ALARMS_OFF
 TEST_F(DocumentWriterTest, ExampleCalibrationBlockByteForByte) {
     const std::string fixture = std::string(TERVOLEN_TEST_DATA) + "/../calibration/scaler_block_example.vmr";
     const std::string copy = Folder().root + "scaler_block_example.vmr";
@@ -77,6 +79,7 @@ TEST_F(DocumentWriterTest, ExampleCalibrationBlockByteForByte) {
     const std::string bytes = testing_support::ReadBytes(written);
     EXPECT_NE(bytes.find(blockUpToPicture + "#BITMAP\r\nmaps/sheet.jpg\r\n"), std::string::npos) << bytes;
 }
+STRING_FALSE_ALARMS_ON
 
 TEST_F(DocumentWriterTest, PositionsAltitudesAndOptionalParts) {
     struct Case {

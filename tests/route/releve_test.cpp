@@ -2,6 +2,7 @@
 
 #include "foundation/distance.h"
 #include "foundation/distance_units.h"
+#include "platform/string_false_alarms.h"
 #include "route/releve_name.h"
 #include "route/releve_palette.h"
 #include "route/route_visitors.h"
@@ -130,6 +131,7 @@ TEST_F(ReleveTest, SetAzimuthAndDistance) {
     EXPECT_TRUE(same.GetLastPoint()->Pos.IsSameXY(Start()));
 }
 
+STRING_FALSE_ALARMS_OFF
 TEST_F(ReleveTest, LabelsAndColouredVisits) {
     TReleve releve;
     EXPECT_EQ(releve.GetLabel(), "");
@@ -158,6 +160,7 @@ TEST_F(ReleveTest, LabelsAndColouredVisits) {
     EXPECT_EQ(releve.Points[2].Color, 0x0000FFu);
     palette->Rules.clear();
 }
+STRING_FALSE_ALARMS_ON
 
 TEST_F(ReleveTest, NewReleveIsDatedNow) {
     const QDateTime now = QDateTime::currentDateTime();

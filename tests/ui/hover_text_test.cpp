@@ -1,6 +1,8 @@
 // The status texts, tooltips and neighbouring-map band of the map hover.
 #include "ui/hover_text.h"
 
+#include "platform/string_false_alarms.h"
+
 #include <gtest/gtest.h>
 
 TEST(HoverText, StatusOfAHoveredPointOrBalise) {
@@ -54,6 +56,7 @@ TEST(HoverText, ItemHints) {
         EXPECT_EQ(BaliseHint(b.name, b.notes, b.date), b.hint) << b.name << "/" << b.notes;
 }
 
+STRING_FALSE_ALARMS_OFF
 TEST(HoverText, PointHints) {
     TPointHintInput trip;
     trip.trip = true;
@@ -77,6 +80,7 @@ TEST(HoverText, PointHints) {
     plain.dateTime = "d t";
     EXPECT_EQ(PointHint(plain), "d t\r\nn");
 }
+STRING_FALSE_ALARMS_ON
 
 TEST(HoverText, NeighbouringMapBand) {
     const int w = 1000, h = 800;

@@ -10,6 +10,7 @@
 #include "gps/files/gps_readers.h"
 #include "gps/files/gpx_file.h"
 #include "gps_test_support.h"
+#include "platform/string_false_alarms.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ bool HoldsNoInfiniteNumber(const std::string& text) {
 
 // A file cut in a point: the load fails with the line of the fault, and the
 // points read before it stay in the data.
+STRING_FALSE_ALARMS_OFF
 TEST(DamagedGpsFiles, ACutGpxFileIsReportedAndKeepsWhatCameBefore) {
     for (const bool byTable : {false, true}) {
         TGPSFile data;
@@ -56,6 +58,7 @@ TEST(DamagedGpsFiles, ACutGpxFileIsReportedAndKeepsWhatCameBefore) {
         EXPECT_NEAR(data.tracks[0].points[2].alt, 1200.0f, 0.01);
     }
 }
+STRING_FALSE_ALARMS_ON
 
 // Names and notes with control characters and backslashes come back as they
 // were, from a file xmllint accepts; a file written before these escapes (raw

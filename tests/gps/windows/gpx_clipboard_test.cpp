@@ -4,6 +4,7 @@
 #include "gps/gpx_document.h"
 #include "gps/windows/gpx_clipboard.h"
 #include "peers.h"
+#include "platform/string_false_alarms.h"
 #include "route/route.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,7 @@ TEST_F(GpxClipboardTest, DocumentCopiedAndPastedWithinTheProgram) {
 // An X server of its own for the two programs, on the first free display from :91.
 class XServer {
 public:
+    STRING_FALSE_ALARMS_OFF
     XServer() {
         for (int n = 91; n < 140 && display_.empty(); ++n) {
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
@@ -64,6 +66,7 @@ public:
             if (QFileInfo::exists(socket)) display_ = ":" + std::to_string(n);
         }
     }
+    STRING_FALSE_ALARMS_ON
     ~XServer() {
         server_.terminate();
         server_.waitForFinished(5000);
@@ -83,6 +86,7 @@ void PeerEnvironment(QProcess& process, const std::string& display, const std::s
     process.setProcessEnvironment(env);
 }
 
+STRING_FALSE_ALARMS_OFF
 TEST(GpxClipboardPeers, CopyInOneProgramPasteInAnother) {
     REQUIRE_PEER("Xvfb");
     const XServer x;
@@ -114,5 +118,6 @@ TEST(GpxClipboardPeers, CopyInOneProgramPasteInAnother) {
     if (!writer.waitForFinished(10000)) writer.kill();
     EXPECT_EQ(writer.exitCode(), 0);
 }
+STRING_FALSE_ALARMS_ON
 
 } // namespace

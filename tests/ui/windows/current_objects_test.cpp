@@ -6,6 +6,7 @@
 #include "calibration/windows/axis_frame_window.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "platform/string_false_alarms.h"
 #include "route/speed_computer.h"
 #include "ui/windows/balise_page.h"
 #include "ui/windows/option_windows_openers.h"
@@ -53,6 +54,7 @@ struct CurrentObjects : ::testing::Test, MapEditingHarness {
     }
 
     // Balises of the document's own set at the pixels given, named b0, b1...
+    STRING_FALSE_ALARMS_OFF
     void AddBalises(std::initializer_list<QPoint> places) {
         int n = 0;
         for (const QPoint p : places) {
@@ -63,6 +65,7 @@ struct CurrentObjects : ::testing::Test, MapEditingHarness {
         Doc().RecalcScreen();
         window->RefreshEditingPages();
     }
+    STRING_FALSE_ALARMS_ON
 
     static constexpr QPoint kPoints[] = {{100, 100}, {200, 100}, {300, 200}};
 };

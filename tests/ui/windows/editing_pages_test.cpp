@@ -2,6 +2,7 @@
 // commands of the Edit menu, the releve entry dialog and the map hover.
 #include "main_window_harness.h"
 
+#include "platform/string_false_alarms.h"
 #include "route/undo.h"
 #include "ui/balise_edit.h"
 #include "ui/balise_order.h"
@@ -63,6 +64,7 @@ struct EditingPages : MainWindow {
         return std::string();
     }
 
+    STRING_FALSE_ALARMS_OFF
     void AddPoints(int count) {
         for (int i = 0; i < count; ++i) {
             TPos pos;
@@ -74,6 +76,7 @@ struct EditingPages : MainWindow {
         Doc().ComputeDistances();
         Doc().SetCurrent(Doc().Points.begin());
     }
+    STRING_FALSE_ALARMS_ON
 };
 
 } // namespace
@@ -234,6 +237,7 @@ TEST_F(EditingPages, HoverShowsTheHoveredBaliseInTheStatusLine) {
     EXPECT_EQ(window->findChild<TMapView*>()->PaintBox()->toolTip(), QStringLiteral("Beacon Col"));
 }
 
+STRING_FALSE_ALARMS_OFF
 TEST_F(EditingPages, BaliseIndicesBeyondSixteenBitsStayWhole) {
     constexpr int count = 65537 + 3;
     auto& points = Doc().BaliseSets[0].Points;
@@ -252,6 +256,7 @@ TEST_F(EditingPages, BaliseIndicesBeyondSixteenBitsStayWhole) {
     EXPECT_TRUE(points[count - 1].Selected);
     EXPECT_FALSE(points[65539 - 65536].Selected) << "no index wrapped onto another balise";
 }
+STRING_FALSE_ALARMS_ON
 
 TEST_F(EditingPages, ReleveDialogTakesAPickedPoint) {
     window->RefreshEditingPages();

@@ -4,6 +4,7 @@
 #include "gps/windows/gpx_clipboard.h"
 #include "gps/windows/import_dialog.h"
 #include "main_window_harness.h"
+#include "platform/string_false_alarms.h"
 #include "route/undo.h"
 #include "ui/windows/paste_window.h"
 
@@ -16,6 +17,7 @@ namespace mainWindowTest {
 namespace {
 
 struct MainWindowClipboard : MainWindow {
+    STRING_FALSE_ALARMS_OFF
     MainWindowClipboard() {
         TRoute& doc = window->Document();
         doc.Clear();
@@ -39,6 +41,7 @@ struct MainWindowClipboard : MainWindow {
         doc.ComputeDistances();
         window->RefreshPointPanel(); // the window follows its document, as after an open
     }
+    STRING_FALSE_ALARMS_ON
     void ShowPage(const char* name) {
         auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabMain"));
         tabs->setCurrentWidget(window->findChild<QWidget*>(QLatin1String(name)));

@@ -5,6 +5,7 @@
 
 #include "foundation/settings_save.h"
 #include "foundation/string_ids.h"
+#include "platform/string_false_alarms.h"
 #include "ui/icon_font.h"
 
 #include <cstdlib>
@@ -486,6 +487,7 @@ QImage MapPicture(int width, int height) {
 // A document written by the route model's writer is opened through its reader:
 // the calibrated map and the route show, and the window is written to the build
 // folder as a person would see it.
+STRING_FALSE_ALARMS_OFF
 TEST_F(MainWindow, DocumentWithCalibratedMapAndRouteOpensAndShows) {
     const std::string scan = folder + "valley.png";
     ASSERT_TRUE(MapPicture(3000, 2000).save(QString::fromStdString(scan)));
@@ -543,3 +545,4 @@ TEST_F(MainWindow, DocumentWithCalibratedMapAndRouteOpensAndShows) {
     EXPECT_TRUE(window->grab().save(QCoreApplication::applicationDirPath() +
                                     QStringLiteral("/main_window_route.png")));
 }
+STRING_FALSE_ALARMS_ON
