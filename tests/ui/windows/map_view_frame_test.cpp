@@ -46,6 +46,11 @@ struct MapViewFrame : ::testing::Test, MapEditingHarness {
         return image;
     }
     bool Drew() const { return window->MapViewFrame().DrewLastTime(); }
+    // Whether a repaint of the window itself, on the screen's device, drew anew.
+    bool WindowRepaintDrew() {
+        Box()->repaint();
+        return Drew();
+    }
     // The same state drawn without the kept pixels.
     QImage DrawnAnew() {
         window->InvalidateMap();
@@ -76,12 +81,16 @@ TEST_F(MapViewFrame, ARepaintWithNothingChangedCopiesTheKeptFrame) {
     const QImage again = Shown();
     EXPECT_FALSE(Drew()) << "nothing changed: the kept frame is copied";
     EXPECT_EQ(again, first);
+    // The same on the window's own device, whose pixel format depends on the screen.
+    window->InvalidateMap();
+    ASSERT_TRUE(WindowRepaintDrew()) << "the window repaints";
+    EXPECT_FALSE(WindowRepaintDrew()) << "nothing changed: the kept frame is copied";
     // The selection rectangle is drawn over the kept frame.
     Press(QPoint(560, 380));
     MoveHeld(QPoint(500, 340));
     MoveHeld(QPoint(260, 140));
+    EXPECT_FALSE(WindowRepaintDrew()) << "the rectangle is drawn over the kept frame";
     const QImage banded = Shown();
-    EXPECT_FALSE(Drew());
     EXPECT_NE(banded, first) << "the rectangle shows";
     // Released, the rectangle zooms the view onto it.
     Release(QPoint(260, 140));
