@@ -49,6 +49,7 @@ TGPSWayPoint NewWayPoint(const TXmlScan& scan) {
 // their number are read much faster than into a list that grows.
 std::size_t PointsAhead(std::string_view text) {
     const auto find = [](std::string_view in, std::string_view tag) {
+        if (in.size() < tag.size()) return in.size(); // an empty view may hold no pointer at all
         const void* at = memmem(in.data(), in.size(), tag.data(), tag.size());
         return at ? static_cast<std::size_t>(static_cast<const char*>(at) - in.data()) : in.size();
     };
