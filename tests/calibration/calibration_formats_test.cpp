@@ -11,6 +11,7 @@
 #include "foundation/string_table.h"
 #include "foundation/txt_file.h"
 #include "geodesy/utm.h"
+#include "platform/string_false_alarms.h"
 #include "platform/ui_provider.h"
 #include "recording_ui.h"
 
@@ -193,6 +194,7 @@ constexpr const char* kPbyo = "carte;x;1;1000;800;600;2200;600;2208;610;2200;610
 constexpr const char* kInfCorners = "48.52.00N,2.17.00E\n48.49.00N,2.24.00E\n";
 constexpr const char* kInfEntries = "Calibrate1Lat=48.5\nCalibrate1Lon=2\nCal2Lat=48.4\nCal2Lon=2.2\n";
 
+STRING_FALSE_ALARMS_OFF
 TEST_F(CalibrationFormatsTest, EachReaderSaysWhichPictureIsMissing) {
     const std::string ozi = std::string(kOziHead) + "pictures\\absent.png\n" + kOziTail;
     const struct {
@@ -229,6 +231,7 @@ TEST_F(CalibrationFormatsTest, EachReaderSaysWhichPictureIsMissing) {
     EXPECT_EQ(beside, 3); // ".eta", ".car" and ".inf"
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }
+STRING_FALSE_ALARMS_ON
 
 TEST_F(CalibrationFormatsTest, AFileNotUnderstoodFailsWithoutText) {
     const struct {

@@ -3,6 +3,7 @@
 #include "calibration/mapinfo_tab_file.h"
 #include "calibration_file_test_support.h"
 #include "calibration_test_support.h"
+#include "platform/string_false_alarms.h"
 #include "peers.h"
 
 #include <QJsonArray>
@@ -28,6 +29,7 @@ protected:
     std::string picture;
 };
 
+STRING_FALSE_ALARMS_OFF
 TEST_F(MapInfoTabTest, GdalAndWeReadTheSameControlPoints) {
     REQUIRE_PEER("gdalinfo");
     const std::string name =
@@ -51,6 +53,7 @@ TEST_F(MapInfoTabTest, GdalAndWeReadTheSameControlPoints) {
         EXPECT_NEAR(gt[3].toDouble() + px * gt[4].toDouble() + py * gt[5].toDouble(), ours.second.y, 1e-6);
     }
 }
+STRING_FALSE_ALARMS_ON
 
 TEST_F(MapInfoTabTest, CompactLinesAndCoordinateSystems) {
     const std::string points = "(500000,5000000) (0,0) Label \"a\",\n(505000,5000000) (1000,0) Label \"b\",\n"

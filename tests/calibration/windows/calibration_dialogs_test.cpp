@@ -10,6 +10,7 @@
 #include "foundation/options.h"
 #include "foundation/services/main_window_services.h"
 #include "geodesy/datums.h"
+#include "platform/string_false_alarms.h"
 #include "peers.h"
 #include "plugin/affine_map_plugin_test_api.h"
 #include "recording_ui.h"
@@ -191,10 +192,12 @@ TEST_F(CalibrationDialogs, AutoScaleOffersScaleAndResolution) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+STRING_FALSE_ALARMS_OFF
 class MapPluginDialog : public CalibrationDialogs {
 protected:
     const std::string plugin = std::string(TERVOLEN_TEST_PLUGIN_DIR) + "affine_map_plugin.so";
 };
+STRING_FALSE_ALARMS_ON
 
 TEST_F(MapPluginDialog, BrowseLoadsTheLibraryAndCancelPutsTheOptionsBack) {
     GetOptions().UseMapPlugin = false;
