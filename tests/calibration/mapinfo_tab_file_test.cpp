@@ -3,8 +3,8 @@
 #include "calibration/mapinfo_tab_file.h"
 #include "calibration_file_test_support.h"
 #include "calibration_test_support.h"
-#include "platform/string_false_alarms.h"
 #include "peers.h"
+#include "platform/string_false_alarms.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
