@@ -172,20 +172,28 @@ QStringList WarpArguments(double west, double south, double east, double north, 
             QString::fromStdString(target)};
 }
 
-void GdalwarpTiles(benchmark::State& state) {
+// What both gdalwarp cases start from: the map as GDAL reads it, and the tiles' size.
+struct TGdalCase {
     QTemporaryDir dir;
-    const std::string source = GdalSource(dir);
-    if (source.empty()) {
-        state.SkipWithError("cannot write the GDAL source");
-        return;
+    std::string source;
+    int width = static_cast<int>(Plan().widthPixels);
+    int height = static_cast<int>(Plan().heightPixels);
+    // False, with the case skipped, when the source cannot be written.
+    bool Prepare(benchmark::State& state) {
+        source = GdalSource(dir);
+        if (source.empty()) state.SkipWithError("cannot write the GDAL source");
+        return !source.empty();
     }
+};
+
+void GdalwarpTiles(benchmark::State& state) {
+    TGdalCase gdal;
+    if (!gdal.Prepare(state)) return;
     const wren::TTilePlan& plan = Plan();
-    const int width = static_cast<int>(plan.widthPixels);
-    const int height = static_cast<int>(plan.heightPixels);
     const int processes = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string folder = FreshFolder(dir, "gdal");
+        const std::string folder = FreshFolder(gdal.dir, "gdal");
         state.ResumeTiming();
         std::atomic<std::size_t> next{0};
         std::atomic<bool> failed{false};
@@ -193,8 +201,9 @@ void GdalwarpTiles(benchmark::State& state) {
             for (std::size_t n = next++; n < plan.tiles.size() && !failed; n = next++) {
                 const wren::TTile& t = plan.tiles[n];
                 if (!t.overlaps) continue;
-                const QStringList args = WarpArguments(t.west, t.south, t.east, t.north, width, height,
-                                                       source, folder + std::to_string(n) + ".tif");
+                const QStringList args =
+                    WarpArguments(t.west, t.south, t.east, t.north, gdal.width, gdal.height, gdal.source,
+                                  folder + std::to_string(n) + ".tif");
                 if (QProcess::execute("gdalwarp", args) != 0) failed = true;
             }
         };
@@ -214,25 +223,20 @@ void GdalwarpTiles(benchmark::State& state) {
 // run warping on as many threads as ours: the resampling without a process
 // start per tile.
 void GdalwarpMosaic(benchmark::State& state) {
-    QTemporaryDir dir;
-    const std::string source = GdalSource(dir);
-    if (source.empty()) {
-        state.SkipWithError("cannot write the GDAL source");
-        return;
-    }
+    TGdalCase gdal;
+    if (!gdal.Prepare(state)) return;
     const wren::TTilePlan& plan = Plan();
-    const int width = static_cast<int>(plan.widthPixels);
-    const int height = static_cast<int>(plan.heightPixels);
     const int columns = static_cast<int>(std::lround((plan.lonMax - plan.lonMin) / plan.w));
     const int rows = static_cast<int>(std::lround((plan.latMax - plan.latMin) / plan.h));
     const QString threads = QString::number(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string folder = FreshFolder(dir, "mosaic");
+        const std::string folder = FreshFolder(gdal.dir, "mosaic");
         state.ResumeTiming();
-        const QStringList args = QStringList{"-multi", "-wo", "NUM_THREADS=" + threads} +
-                                 WarpArguments(plan.lonMin, plan.latMin, plan.lonMax, plan.latMax,
-                                               columns * width, rows * height, source, folder + "mosaic.tif");
+        const QStringList args =
+            QStringList{"-multi", "-wo", "NUM_THREADS=" + threads} +
+            WarpArguments(plan.lonMin, plan.latMin, plan.lonMax, plan.latMax, columns * gdal.width,
+                          rows * gdal.height, gdal.source, folder + "mosaic.tif");
         if (QProcess::execute("gdalwarp", args) != 0) {
             state.SkipWithError("gdalwarp failed");
             return;
