@@ -303,11 +303,10 @@ bool TPos::IsInGridArea(const TScaler& own, const TScaler& target) const {
     switch (target.origin.gridType) {
     case GridUTM: {
         if (lat < UTMMinLatitude || lat > UTMMaxLatitude) return false;
-        double easting, northing;
-        int16_t zone = 0;
-        bool southern = false;
-        SemicircleToUTM(point, easting, northing, zone, southern, target.datum);
-        return southern == target.southern && std::abs(zone - target.zone) < 3;
+        // The zone and hemisphere the point would be projected in; the
+        // projection itself is not needed.
+        const bool southern = lat < 0.0;
+        return southern == target.southern && std::abs(UTMZoneOf(lon) - target.zone) < 3;
     }
     case GridLambert:
     case GridLambertIIExt:

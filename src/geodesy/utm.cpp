@@ -63,12 +63,16 @@ void LatLonToUTMInZone(double lat, double lon, double& easting, double& northing
     if (southern) northing += UTMFalseNorthingSouth;
 }
 
+int16_t UTMZoneOf(double lon) {
+    // Clamped so that a broken longitude gives a wrong zone, never an undefined cast.
+    const double z = std::floor(lon / 6.0) + 31.0;
+    return static_cast<int16_t>(z >= -32000.0 && z <= 32000.0 ? z : 0.0);
+}
+
 void LatLonToUTM(double lat, double lon, double& easting, double& northing, int16_t& zone, bool& southern,
                  int16_t datum) {
     southern = lat < 0.0;
-    // Clamped so that a broken longitude gives a wrong zone, never an undefined cast.
-    const double z = std::floor(lon / 6.0) + 31.0;
-    zone = static_cast<int16_t>(z >= -32000.0 && z <= 32000.0 ? z : 0.0);
+    zone = UTMZoneOf(lon);
     LatLonToUTMInZone(lat, lon, easting, northing, zone, southern, datum);
 }
 

@@ -25,8 +25,9 @@ void UPSToLatLon(bool southern, double x, double y, double& lat, double& lon, in
 // UPS coordinates are returned.
 void LatLonToUTMInZone(double lat, double lon, double& easting, double& northing, int16_t zone, bool southern,
                        int16_t datum);
-// Zone from the longitude (floor(lon / 6) + 31, no special regions), southern
-// when lat < 0.
+// The zone LatLonToUTM picks: floor(lon / 6) + 31, no special regions.
+int16_t UTMZoneOf(double lon);
+// Zone from UTMZoneOf, southern when lat < 0.
 void LatLonToUTM(double lat, double lon, double& easting, double& northing, int16_t& zone, bool& southern,
                  int16_t datum);
 void UTMToLatLon(int16_t zone, bool southern, double easting, double northing, double& lat, double& lon,
