@@ -4,8 +4,12 @@
 // calibration, the coordinate grid with its labels, then the route, through the
 // view's kept frame), in the three repaints the window gets:
 //   FrameRedrawn   the first paint after anything the view shows changed (an
-//                  edit, the current point, an option, the calibration, the
-//                  zoom, the view's size): everything is drawn anew;
+//                  option, the calibration, the zoom, the view's size):
+//                  everything is drawn anew;
+//   FrameDocumentChanged
+//                  the first paint after a change of the document alone (an
+//                  edit, the current point): the document is drawn anew over
+//                  the kept map and grid;
 //   FrameScrolled  a scroll by 40 pixels, up and down in turn: the window
 //                  moves what it shows and repaints the uncovered band;
 //   FrameUnchanged the whole view repainted with nothing under the overlay
@@ -19,7 +23,8 @@
 // onto the same target, without grid or route (FloorDrawImage for the whole
 // view, FloorBand for the scrolled band).
 // --save_frames=FOLDER writes each zoom's frame as frame_<zoom>.png there, drawn
-// anew, and fails unless the kept frame copied gives the same pixels, so that a
+// anew, and fails unless the kept frame copied, and the document drawn again
+// over the kept map and grid, give the same pixels, so that a
 // change to the drawing can be checked pixel for pixel.
 #include "calibration/map_draw_area.h"
 #include "calibration/scaler.h"
@@ -36,6 +41,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -115,17 +121,23 @@ void ShowGridFor(int zoomPercent) {
 
 constexpr int ScrollStep = 40;
 
-// The view's own paint of an area: picture, grid (with labels when the area
-// starts at an edge of the visible rectangle), route.
-void DrawArea(TRoute& doc, const TRect& visible, QPainter& painter, const QRect& area) {
-    const TRect clip = TRect::FromQRect(area);
-    painter.setClipRect(area);
-    doc.Scaler.DrawMap(painter, clip, TRect{0, 0, ViewWidth, ViewHeight}, false);
-    std::string error;
-    DrawViewGrid(painter, doc.Scaler, clip, visible, clip.left == visible.left || clip.top == visible.top,
-                 error);
-    TCanvas canvas(painter, &doc.Scaler);
-    doc.Draw(&canvas);
+// The view's own paint of an area, in its two layers: picture and grid (with
+// labels when the area starts at an edge of the visible rectangle), then the
+// route.
+TViewFrame::TLayers Layers(TRoute& doc, const TRect& visible) {
+    return {[&doc, visible](QPainter& painter, const QRect& area) {
+                const TRect clip = TRect::FromQRect(area);
+                painter.setClipRect(area);
+                doc.Scaler.DrawMap(painter, clip, TRect{0, 0, ViewWidth, ViewHeight}, false);
+                std::string error;
+                DrawViewGrid(painter, doc.Scaler, clip, visible,
+                             clip.left == visible.left || clip.top == visible.top, error);
+            },
+            [&doc](QPainter& painter, const QRect& area) {
+                painter.setClipRect(area);
+                TCanvas canvas(painter, &doc.Scaler);
+                doc.Draw(&canvas);
+            }};
 }
 
 TViewFrameKey KeyOf(TRoute& doc, const TRect& visible) {
@@ -140,9 +152,7 @@ void PaintArea(TRoute& doc, TViewFrame& frame, const TRect& visible, const QRect
     QPainter painter(&view);
     painter.translate(-visible.left, -visible.top);
     painter.setClipRect(area);
-    painter.fillRect(area, Qt::white);
-    frame.Paint(painter, area, KeyOf(doc, visible),
-                [&](QPainter& p, const QRect& a) { DrawArea(doc, visible, p, a); });
+    frame.Paint(painter, area, KeyOf(doc, visible), Layers(doc, visible));
 }
 
 void PrepareView(TRoute& doc, int zoomPercent) {
@@ -165,13 +175,25 @@ struct TViewSetup {
     }
 };
 
-void FrameRedrawn(benchmark::State& state) {
+// Whole-view repaints, each after `invalidate` said what changed; whether the
+// last one drew the map.
+bool RepaintsAfter(benchmark::State& state, const std::function<void(TViewFrame&)>& invalidate) {
     TViewSetup v(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        v.frame.Invalidate();
+        invalidate(v.frame);
         PaintArea(v.doc, v.frame, v.visible, v.visible.ToQRect(), v.view);
         benchmark::DoNotOptimize(v.view.constBits());
     }
+    return v.frame.DrewMapLastTime();
+}
+
+void FrameRedrawn(benchmark::State& state) {
+    RepaintsAfter(state, [](TViewFrame& frame) { frame.Invalidate(); });
+}
+
+void FrameDocumentChanged(benchmark::State& state) {
+    if (RepaintsAfter(state, [](TViewFrame& frame) { frame.InvalidateDocument(); }))
+        state.SkipWithError("the kept map was drawn again");
 }
 
 // The band a scroll by ScrollStep pixels uncovers, down on even steps, back up on odd ones.
@@ -198,8 +220,7 @@ void FrameDirect(benchmark::State& state) {
     for (auto _ : state) {
         QPainter painter(&v.view);
         painter.translate(-v.visible.left, -v.visible.top);
-        painter.fillRect(v.visible.ToQRect(), Qt::white);
-        DrawArea(v.doc, v.visible, painter, v.visible.ToQRect());
+        TViewFrame::DrawDirectly(painter, v.visible.ToQRect(), Layers(v.doc, v.visible), qRgb(255, 255, 255));
         painter.end();
         benchmark::DoNotOptimize(v.view.constBits());
     }
@@ -223,6 +244,9 @@ bool SaveFrames(const QString& folder) {
         QImage copied(ViewWidth, ViewHeight, QImage::Format_RGB32);
         PaintArea(doc, v.frame, v.visible, v.visible.ToQRect(), copied);
         if (v.frame.DrewLastTime() || copied != v.view) return false;
+        v.frame.InvalidateDocument();
+        PaintArea(doc, v.frame, v.visible, v.visible.ToQRect(), copied);
+        if (v.frame.DrewMapLastTime() || copied != v.view) return false;
         if (!v.view.save(folder + QStringLiteral("/frame_%1.png").arg(zoomPercent))) return false;
     }
     return true;
@@ -260,6 +284,7 @@ void FloorBand(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(FrameRedrawn)->Arg(25)->Arg(100)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameDocumentChanged)->Arg(25)->Arg(100)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameScrolled)->Arg(25)->Arg(100)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameDirect)->Arg(25)->Arg(100)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameUnchanged)->Arg(25)->Arg(100)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);

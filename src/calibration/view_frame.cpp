@@ -36,56 +36,104 @@ bool PlainPainter(const QPainter& painter) {
            t.dy() == std::floor(t.dy());
 }
 
+// A painter onto kept pixels, set up as `like` is and placed in view pixels.
+void Begin(QPainter& kept, const QPainter& like, const QRect& visible) {
+    kept.setFont(like.font());
+    kept.setPen(like.pen());
+    kept.setBrush(like.brush());
+    kept.setBackground(like.background());
+    kept.setRenderHints(like.renderHints());
+    kept.translate(-visible.left(), -visible.top());
+}
+
+// Copies `area` (view pixels) of `from` onto the same place of `to`, both kept
+// for `visible`.
+void CopyArea(QImage& to, const QImage& from, const QRect& area, const QRect& visible, int ratio) {
+    const QRect source = area.translated(-visible.topLeft());
+    QPainter painter(&to);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(source.topLeft(), from, QRect(source.topLeft() * ratio, source.size() * ratio));
+}
+
 } // namespace
+
+void TViewFrame::DrawDirectly(QPainter& painter, const QRect& area, const TLayers& layers, QRgb background) {
+    painter.fillRect(area, QColor::fromRgba(background));
+    // The document part starts from the painter as given, as it does over kept pixels.
+    painter.save();
+    layers.map(painter, area);
+    painter.restore();
+    painter.save();
+    layers.document(painter, area);
+    painter.restore();
+}
 
 void TViewFrame::Invalidate() {
     valid_ = false;
 }
 
 void TViewFrame::Invalidate(const QRect& area) {
+    mapStale_ += area;
     stale_ += area;
 }
 
-void TViewFrame::Paint(QPainter& painter, const QRect& area, const TViewFrameKey& key, const TDraw& draw) {
+void TViewFrame::InvalidateDocument() {
+    stale_ = key_.visible.ToQRect();
+}
+
+void TViewFrame::Paint(QPainter& painter, const QRect& area, const TViewFrameKey& key,
+                       const TLayers& layers) {
     drew_ = true;
+    drewMap_ = true;
     const QRect visible = key.visible.ToQRect();
     const TKeptDevice device = KeptDevice(painter);
     if (device.format == QImage::Format_Invalid || !PlainPainter(painter) || !visible.contains(area) ||
         area.isEmpty()) {
-        draw(painter, area);
+        DrawDirectly(painter, area, layers, key.background);
         return;
     }
     const QSize size = visible.size() * device.ratio;
     if (!valid_ || !(key == key_) || frame_.size() != size || frame_.format() != device.format) {
         if (frame_.size() != size || frame_.format() != device.format) {
-            frame_ = QImage(size, device.format);
-            frame_.setDevicePixelRatio(device.ratio);
+            for (QImage* image : {&map_, &frame_}) {
+                *image = QImage(size, device.format);
+                image->setDevicePixelRatio(device.ratio);
+            }
         }
         const QPaintDevice* target = painter.device();
         // Text in points takes the device's resolution: a window's may not be a picture's.
         if (target) {
-            frame_.setDotsPerMeterX(static_cast<int>(std::lround(target->logicalDpiX() / 0.0254)));
-            frame_.setDotsPerMeterY(static_cast<int>(std::lround(target->logicalDpiY() / 0.0254)));
+            for (QImage* image : {&map_, &frame_}) {
+                image->setDotsPerMeterX(static_cast<int>(std::lround(target->logicalDpiX() / 0.0254)));
+                image->setDotsPerMeterY(static_cast<int>(std::lround(target->logicalDpiY() / 0.0254)));
+            }
         }
         key_ = key;
+        mapStale_ = visible;
         stale_ = visible;
         valid_ = true;
     }
     const QRegion redraw = stale_ & area;
     drew_ = !redraw.isEmpty();
-    if (drew_) {
+    const QRegion mapRedraw = mapStale_ & (drew_ ? redraw.boundingRect() : QRect());
+    drewMap_ = !mapRedraw.isEmpty();
+    if (drewMap_) {
         // As a repaint of the stale part's bounds would draw it on the device.
-        const QRect bounds = redraw.boundingRect();
-        QPainter kept(&frame_);
-        kept.setFont(painter.font());
-        kept.setPen(painter.pen());
-        kept.setBrush(painter.brush());
-        kept.setBackground(painter.background());
-        kept.setRenderHints(painter.renderHints());
-        kept.translate(-visible.left(), -visible.top());
+        const QRect bounds = mapRedraw.boundingRect();
+        QPainter kept(&map_);
+        Begin(kept, painter, visible);
         kept.fillRect(bounds, QColor::fromRgba(key.background));
         kept.setClipRect(bounds);
-        draw(kept, bounds);
+        layers.map(kept, bounds);
+        mapStale_ -= bounds;
+    }
+    if (drew_) {
+        const QRect bounds = redraw.boundingRect();
+        CopyArea(frame_, map_, bounds, visible, device.ratio);
+        QPainter kept(&frame_);
+        Begin(kept, painter, visible);
+        kept.setClipRect(bounds);
+        layers.document(kept, bounds);
         stale_ -= bounds;
     }
     const QRect source = area.translated(-visible.topLeft());

@@ -2,9 +2,11 @@
 // The map view's picture, grid and document as last painted for the visible
 // rectangle, kept between repaints: a repaint that only refreshes what is drawn
 // over them (the creation line, the selection rectangle) copies them instead of
-// drawing them again. Whatever the view shows differently drops the kept
-// pixels: every invalidation of the map, another visible rectangle, zoom,
-// picture, document or view size.
+// drawing them again. They are kept in two layers, the map with its grid and
+// the document over it, so that a change of the document alone (an edit, the
+// current point) draws the document again over the kept map and grid. Whatever
+// the view shows differently drops the kept pixels: every invalidation of the
+// map, another visible rectangle, zoom, picture, document or view size.
 #include "foundation/rect.h"
 
 #include <QColor>
@@ -29,29 +31,44 @@ struct TViewFrameKey {
 
 class TViewFrame {
 public:
-    // Draws `area` (view pixels) onto a painter clipped to it and already
-    // filled with the background: the map view's own paint.
+    // Draws `area` (view pixels) onto a painter clipped to it: the map view's
+    // own paint, in two parts. The map part draws onto the background colour,
+    // the document part over what the map part drew.
     using TDraw = std::function<void(QPainter& painter, const QRect& area)>;
+    struct TLayers {
+        TDraw map;      // the picture and the grid
+        TDraw document; // what the document draws over them
+    };
 
     // The whole view changed.
     void Invalidate();
     // What lies in `area` (view pixels) changed.
     void Invalidate(const QRect& area);
+    // Only what the document draws changed, anywhere in the view.
+    void InvalidateDocument();
 
     // Paints `area` of the view onto `painter` (view coordinates, clipped to
     // `area`): the part inside the visible rectangle from the kept pixels, after
-    // drawing what of it is stale into them exactly as `draw` would draw it
+    // drawing what of them is stale exactly as the layers would draw it
     // directly; the rest, and everything on a device the kept pixels cannot
-    // stand for, directly.
-    void Paint(QPainter& painter, const QRect& area, const TViewFrameKey& key, const TDraw& draw);
+    // stand for, directly. The painter's device needs no filling first.
+    void Paint(QPainter& painter, const QRect& area, const TViewFrameKey& key, const TLayers& layers);
 
-    // Whether the last Paint drew anything anew (for tests and measurements).
+    // Paints `area` onto `painter` without kept pixels, as Paint would.
+    static void DrawDirectly(QPainter& painter, const QRect& area, const TLayers& layers, QRgb background);
+
+    // Whether the last Paint drew anything anew, and whether that included the
+    // map part (for tests and measurements).
     bool DrewLastTime() const { return drew_; }
+    bool DrewMapLastTime() const { return drewMap_; }
 
 private:
-    QImage frame_;
+    QImage map_;   // the picture and grid
+    QImage frame_; // with the document over them
     TViewFrameKey key_;
-    QRegion stale_;
+    QRegion mapStale_;
+    QRegion stale_; // holds mapStale_: the document is drawn again over a new map
     bool valid_ = false;
     bool drew_ = false;
+    bool drewMap_ = false;
 };

@@ -12,18 +12,39 @@ namespace {
 
 constexpr QRect Visible(40, 30, 200, 100);
 
-// A drawing with antialiased edges and text, stamped with a counter so that a
-// stale copy shows; it notes each area it was asked to draw.
+// A map part and a document part with antialiased edges, text and a pen that
+// masks what lies under it, each stamped with a counter so that a stale copy
+// shows; each notes the areas it was asked to draw.
 struct TScene {
-    int stamp = 0;
+    int stamp = 0;    // the map's
+    int docStamp = 0; // the document's
     std::vector<QRect> drawn;
-    void Draw(QPainter& p, const QRect& area) {
+    std::vector<QRect> docDrawn;
+    void DrawMap(QPainter& p, const QRect& area) {
         drawn.push_back(area);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(200, 30, 30, 160), 2.5));
         p.drawLine(QPointF(35.3, 20.7), QPointF(250.2, 140.9));
         p.drawEllipse(QPointF(120.5, 80.25), 37.3, 21.6);
         p.drawText(QPointF(60.5, 70.0), QStringLiteral("Col %1").arg(stamp));
+    }
+    void DrawDocument(QPainter& p, const QRect& area) {
+        docDrawn.push_back(area);
+        p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        p.setPen(QPen(QColor(90, 200, 120), 5));
+        p.drawLine(QPoint(50, 120), QPoint(230, 40 + docStamp * 10));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.drawText(QPointF(150.5, 110.0), QStringLiteral("Pt %1").arg(docStamp));
+    }
+    TViewFrame::TLayers Layers() {
+        return {[this](QPainter& q, const QRect& a) {
+                    q.setClipRect(a);
+                    DrawMap(q, a);
+                },
+                [this](QPainter& q, const QRect& a) {
+                    q.setClipRect(a);
+                    DrawDocument(q, a);
+                }};
     }
 };
 
@@ -37,11 +58,7 @@ QImage Repaint(TViewFrame& frame, TScene& scene, QImage view, const QRect& area,
     QPainter p(&view);
     p.translate(-visible.left(), -visible.top());
     p.setClipRect(area);
-    p.fillRect(area, QColor::fromRgba(key.background));
-    frame.Paint(p, area, key, [&](QPainter& q, const QRect& a) {
-        q.setClipRect(a);
-        scene.Draw(q, a);
-    });
+    frame.Paint(p, area, key, scene.Layers());
     return view;
 }
 
@@ -51,8 +68,7 @@ QImage Direct(TScene& scene, QImage view, const QRect& area, const TViewFrameKey
     QPainter p(&view);
     p.translate(-visible.left(), -visible.top());
     p.setClipRect(area);
-    p.fillRect(area, QColor::fromRgba(key.background));
-    scene.Draw(p, area);
+    TViewFrame::DrawDirectly(p, area, scene.Layers(), key.background);
     return view;
 }
 
@@ -132,6 +148,74 @@ TEST(ViewFrame, AnyChangeOfWhatTheFrameWasDrawnForDrawsAnew) {
         EXPECT_TRUE(frame.DrewLastTime()) << c.what;
         EXPECT_EQ(shown, Direct(scene, Blank(), c.visible, c.key, c.visible)) << c.what;
     }
+}
+
+TEST(ViewFrame, AChangedDocumentIsDrawnAgainOverTheKeptMap) {
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        TViewFrame frame;
+        TScene scene;
+        const QImage first = Repaint(frame, scene, Blank(format), Visible, KeyAt(Visible));
+        scene.stamp = 4; // not said to the frame: the kept map stays
+        scene.docStamp = 1;
+        frame.InvalidateDocument();
+        scene.drawn.clear();
+        scene.docDrawn.clear();
+        const QImage shown = Repaint(frame, scene, Blank(format), Visible, KeyAt(Visible));
+        EXPECT_TRUE(frame.DrewLastTime());
+        EXPECT_FALSE(frame.DrewMapLastTime());
+        EXPECT_TRUE(scene.drawn.empty());
+        ASSERT_EQ(scene.docDrawn.size(), 1u);
+        EXPECT_EQ(scene.docDrawn[0], Visible);
+        EXPECT_NE(shown, first);
+        scene.stamp = 0; // what the kept map was drawn with
+        EXPECT_EQ(shown, Direct(scene, Blank(format), Visible, KeyAt(Visible)));
+
+        // A change of the map under it draws both again.
+        scene.stamp = 4;
+        frame.Invalidate();
+        const QImage both = Repaint(frame, scene, Blank(format), Visible, KeyAt(Visible));
+        EXPECT_TRUE(frame.DrewMapLastTime());
+        EXPECT_EQ(both, Direct(scene, Blank(format), Visible, KeyAt(Visible)));
+    }
+}
+
+TEST(ViewFrame, AnAreaOfTheMapInvalidatedAfterTheDocumentDrawsBothParts) {
+    TViewFrame frame;
+    TScene scene;
+    const QImage before = Repaint(frame, scene, Blank(), Visible, KeyAt(Visible));
+    const QRect area(90, 60, 50, 30);
+    scene.stamp = 5;
+    scene.docStamp = 2;
+    frame.InvalidateDocument();
+    frame.Invalidate(area);
+    scene.drawn.clear();
+    scene.docDrawn.clear();
+    const QImage shown = Repaint(frame, scene, Blank(), Visible, KeyAt(Visible));
+    ASSERT_EQ(scene.drawn.size(), 1u);
+    EXPECT_EQ(scene.drawn[0], area) << "only the invalidated area of the map";
+    ASSERT_EQ(scene.docDrawn.size(), 1u);
+    EXPECT_EQ(scene.docDrawn[0], Visible) << "the whole document";
+    // The map as before outside the area, as now inside it; the new document over both.
+    {
+        TScene old;
+        QImage expected(Visible.size(), QImage::Format_RGB32);
+        QPainter p(&expected);
+        p.translate(-Visible.left(), -Visible.top());
+        p.fillRect(Visible, QColor::fromRgba(KeyAt(Visible).background));
+        p.save();
+        old.DrawMap(p, Visible);
+        p.restore();
+        p.save();
+        p.setClipRect(area);
+        p.fillRect(area, QColor::fromRgba(KeyAt(Visible).background));
+        scene.DrawMap(p, area);
+        p.restore();
+        scene.DrawDocument(p, Visible);
+        p.end();
+        EXPECT_EQ(shown, expected);
+    }
+    EXPECT_NE(shown, before);
 }
 
 TEST(ViewFrame, WhatTheFrameCannotStandForIsDrawnDirectly) {

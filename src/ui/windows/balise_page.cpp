@@ -420,7 +420,7 @@ QTreeWidgetItem* TBalisePage::SelectBalise(const TWayPoint* balise, Qt::Keyboard
     QTreeWidgetItem* item = given >= 0 ? items[given] : nullptr;
     if (item && !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier)))
         tvBalises->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-    if (changed && host.invalidateMap) host.invalidateMap();
+    if (changed && host.invalidateDocument) host.invalidateDocument();
     if (balise && host.activate) host.activate();
     UpdateToolBar(tvBalises->currentItem());
     RefreshBalisePanel();
@@ -476,7 +476,7 @@ void TBalisePage::ItemRenamed(QTreeWidgetItem* item) {
     }
     Push(strid::UndoBaliseName);
     Doc().BaliseSets[s].Points[b].Name = text;
-    if (Doc().BaliseSets[s].NamesVisible && host.invalidateMap) host.invalidateMap();
+    if (Doc().BaliseSets[s].NamesVisible && host.invalidateDocument) host.invalidateDocument();
     KeepSorted();
     RefreshBalisePanel();
 }
@@ -509,7 +509,7 @@ void TBalisePage::IncludeFile(const std::string& fileName) {
     Push(strid::UndoBaliseFileIncluded);
     Doc().AddBaliseSet(fileName);
     platform::Ui().SetBusyCursor(false);
-    if (host.invalidateMap) host.invalidateMap();
+    if (host.invalidateDocument) host.invalidateDocument();
     RefreshBaliseTree();
 }
 
@@ -519,7 +519,7 @@ void TBalisePage::ReloadSelectedSet() {
     if (!Doc().BaliseSets[s].FileName.empty()) {
         const std::string fileName = Doc().BaliseSets[s].FileName;
         Doc().AddBaliseSet(fileName);
-        if (host.invalidateMap) host.invalidateMap();
+        if (host.invalidateDocument) host.invalidateDocument();
     }
     RefreshBaliseTree();
     if (QTreeWidgetItem* top = tvBalises->topLevelItem(s)) tvBalises->setCurrentItem(top);
@@ -530,7 +530,7 @@ void TBalisePage::RemoveSelectedSet() {
     if (s < 0 || Doc().BaliseSets[s].FileName.empty()) return;
     Push(strid::UndoBaliseFileRemoved);
     Doc().BaliseSets.erase(Doc().BaliseSets.begin() + s);
-    if (host.invalidateMap) host.invalidateMap();
+    if (host.invalidateDocument) host.invalidateDocument();
     RefreshBaliseTree();
 }
 
@@ -547,7 +547,7 @@ void TBalisePage::ToggleSetFlag(bool TBaliseSet::*flag, int undoLabel) {
     if (s < 0) return;
     Push(undoLabel);
     Doc().BaliseSets[s].*flag = !(Doc().BaliseSets[s].*flag);
-    if (host.invalidateMap) host.invalidateMap();
+    if (host.invalidateDocument) host.invalidateDocument();
 }
 
 STRING_FALSE_ALARMS_OFF
@@ -669,7 +669,7 @@ void TBalisePage::ApplyEdit(const TBaliseEdit& edit) {
             set.Points[selected[i].second] = copies[i];
             set.InvalidateIndex();
         }
-        if (host.invalidateMap) host.invalidateMap();
+        if (host.invalidateDocument) host.invalidateDocument();
         KeepSorted();
     }
     RefreshBalisePanel();
@@ -686,7 +686,7 @@ void TBalisePage::AddBalise(const TPos& pos, const TAltitude& altitude, bool unk
     const std::size_t index = static_cast<std::size_t>(added - doc.BaliseSets[s].Points.data());
     RefreshBaliseTree();
     QTreeWidgetItem* item = SelectBalise(&doc.BaliseSets[s].Points[index], Qt::NoModifier);
-    if (host.invalidateMap) host.invalidateMap();
+    if (host.invalidateDocument) host.invalidateDocument();
     if (item) {
         tvBalises->setFocus();
         tvBalises->editItem(item, 0);
@@ -698,7 +698,7 @@ void TBalisePage::DeleteSelectedBalises() {
     const int keep = ItemSet(tvBalises->currentItem());
     for (TBaliseSet& set : Doc().BaliseSets)
         if (set.FileName.empty()) set.DeleteSelected();
-    if (host.invalidateMap) host.invalidateMap();
+    if (host.invalidateDocument) host.invalidateDocument();
     RefreshBaliseTree();
     if (keep >= 0 && keep < tvBalises->topLevelItemCount()) tvBalises->topLevelItem(keep)->setExpanded(true);
 }

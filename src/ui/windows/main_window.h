@@ -82,6 +82,9 @@ public:
 
     // ---- Map view ----
     void InvalidateMap();
+    // Only what the document draws changed (an edit, the current object): the
+    // map and grid under it are as they were.
+    void InvalidateDocument();
     void InvalidateMapRect(const TRect& rect);
     void InvalidateRects(const std::vector<TRect>& rects);
     // Repaints what is drawn over the map (the creation line, the selection
@@ -281,7 +284,8 @@ private:
     void PointsChanged(bool distances);
 
     void PaintMap(QPainter& painter, const QRect& area);
-    void DrawMapArea(QPainter& painter, const QRect& area);
+    void DrawMapLayer(QPainter& painter, const QRect& area);
+    void DrawDocumentLayer(QPainter& painter, const QRect& area);
     void DrawSpecialGrid(QPainter& painter, const TRect& area);
     void ViewScrolled();
     void ApplyZoom(int index, bool keepCentre);

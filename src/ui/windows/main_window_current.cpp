@@ -81,7 +81,7 @@ void TfrmMain::SetCurrentPoint(TRoute::iterator point) {
     if (point == route->Points.end()) return;
     currentChanges.Change(ccPoint, [&] {
         route->SetCurrent(point);
-        InvalidateMap();
+        InvalidateDocument();
     });
 }
 
@@ -89,14 +89,14 @@ void TfrmMain::ToggleSelection(TRoute::iterator point) {
     if (point == route->Points.end()) return;
     currentChanges.Change(ccPoint, [&] {
         point->Selected = !point->Selected;
-        InvalidateMap();
+        InvalidateDocument();
     });
 }
 
 bool TfrmMain::SelectReleve(int index) {
     return currentChanges.Change(ccReleve, [&] {
         route->SetCurrentReleve(index);
-        InvalidateMap();
+        InvalidateDocument();
     });
 }
 

@@ -35,7 +35,7 @@ void TfrmMain::BuildEditingPages() {
     TPageHost host;
     host.document = [this]() -> TRoute& { return *route; };
     host.undo = [this]() -> TUndo& { return *undo; };
-    host.invalidateMap = [this] { InvalidateMap(); };
+    host.invalidateDocument = [this] { InvalidateDocument(); };
     host.centerOn = [this](int x, int y) { CenterOn(x, y); };
     host.ensureVisible = [this](int x, int y) { EnsureVisible(x, y); };
     host.status = [this](const std::string& text) { SetStatusText(text); };
@@ -109,7 +109,7 @@ void TfrmMain::RefreshRouteInfo() {
 // every view that shows them follows at once.
 void TfrmMain::PointsChanged(bool distances) {
     if (distances) route->ComputeDistances();
-    InvalidateMap();
+    InvalidateDocument();
     FollowChange(ccPoint | ccFigures);
 }
 

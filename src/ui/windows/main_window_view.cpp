@@ -42,34 +42,45 @@ bool BarShown(const QScrollBar* bar) {
 } // namespace
 
 void TfrmMain::PaintMap(QPainter& painter, const QRect& area) {
-    if (busy || !route) return;
-    const auto draw = [this](QPainter& p, const QRect& a) { DrawMapArea(p, a); };
-    // The plug-in's tiles arrive in their own time: its view is never kept.
-    if (route->Scaler.PluginInUse()) {
-        draw(painter, area);
+    const TMapPaintBox* box = scrollMain->PaintBox();
+    const QColor background = box->palette().color(QPalette::Midlight);
+    if (busy || !route) {
+        painter.fillRect(area, background);
         return;
     }
-    const TMapPaintBox* box = scrollMain->PaintBox();
+    const TViewFrame::TLayers layers{[this](QPainter& p, const QRect& a) { DrawMapLayer(p, a); },
+                                     [this](QPainter& p, const QRect& a) { DrawDocumentLayer(p, a); }};
+    // The plug-in's tiles arrive in their own time: its view is never kept.
+    if (route->Scaler.PluginInUse()) {
+        TViewFrame::DrawDirectly(painter, area, layers, background.rgba());
+        return;
+    }
     const TViewFrameKey key{GetVisibleRect(), route->Scaler.zoom,
                             box->size(),      route->Scaler.picture->cacheKey(),
-                            route.get(),      box->palette().color(QPalette::Midlight).rgba()};
-    viewFrame.Paint(painter, area, key, draw);
+                            route.get(),      background.rgba()};
+    viewFrame.Paint(painter, area, key, layers);
 }
 
-void TfrmMain::DrawMapArea(QPainter& painter, const QRect& area) {
+// The paint is clipped to the area anyway; said to the painter, the grid and
+// the document skip what lies outside it.
+void TfrmMain::DrawMapLayer(QPainter& painter, const QRect& area) {
     const QRect client = scrollMain->PaintBox()->rect();
-    const TRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
-    const TRect view{client.left(), client.top(), client.right() + 1, client.bottom() + 1};
-    // The paint is clipped to the area anyway; said to the painter, the grid
-    // and the document skip what lies outside it.
+    const TRect clip = TRect::FromQRect(area);
+    const TRect view = TRect::FromQRect(client);
     painter.setClipRect(area);
     mapPlugin::CallGuarded([&] {
         route->Scaler.DrawMap(painter, clip, view, false);
+        DrawSpecialGrid(painter, clip);
+    });
+}
+
+void TfrmMain::DrawDocumentLayer(QPainter& painter, const QRect& area) {
+    painter.setClipRect(area);
+    mapPlugin::CallGuarded([&] {
         if (recalcPending) {
             route->RecalcScreen();
             recalcPending = false;
         }
-        DrawSpecialGrid(painter, clip);
         TCanvas canvas(painter, &route->Scaler);
         route->Draw(&canvas);
     });
@@ -119,6 +130,11 @@ void TfrmMain::ChangeBrightness(int step) {
 
 void TfrmMain::InvalidateMap() {
     viewFrame.Invalidate();
+    scrollMain->PaintBox()->update();
+}
+
+void TfrmMain::InvalidateDocument() {
+    viewFrame.InvalidateDocument();
     scrollMain->PaintBox()->update();
 }
 

@@ -19,9 +19,12 @@ TMapPaintBox::TMapPaintBox(QWidget* parent) : QWidget(parent) {
 
 void TMapPaintBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), palette().color(QPalette::Midlight));
     painter.setClipRect(event->rect());
-    if (paint_) paint_(painter, event->rect());
+    // The handler covers the whole area itself.
+    if (paint_)
+        paint_(painter, event->rect());
+    else
+        painter.fillRect(event->rect(), palette().color(QPalette::Midlight));
     if (overlay_) overlay_(painter, event->rect());
 }
 

@@ -24,7 +24,8 @@ struct TMapMouseHandlers {
 class TMapPaintBox : public QWidget {
     Q_OBJECT
 public:
-    // paint: the painter and the area to repaint, in view pixels.
+    // paint: the painter and the area to repaint, in view pixels. The paint
+    // handler covers the whole area, background included.
     using PaintHandler = std::function<void(QPainter&, const QRect&)>;
     explicit TMapPaintBox(QWidget* parent);
     void SetPaintHandler(PaintHandler handler) { paint_ = std::move(handler); }

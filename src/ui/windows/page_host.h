@@ -14,7 +14,7 @@ class TUndo;
 struct TPageHost {
     std::function<TRoute&()> document;
     std::function<TUndo&()> undo;
-    std::function<void()> invalidateMap;
+    std::function<void()> invalidateDocument;       // what the document draws on the map changed
     std::function<void(int, int)> centerOn;         // picture pixels
     std::function<void(int, int)> ensureVisible;    // view pixels
     std::function<void()> activate;                 // makes the page the current one

@@ -195,7 +195,7 @@ void TRelevePage::SelectReleve(int index, int previous) {
     }
     const auto apply = [&] {
         doc.SetCurrentReleve(index);
-        if (host.invalidateMap) host.invalidateMap();
+        if (host.invalidateDocument) host.invalidateDocument();
     };
     if (!host.change) {
         apply();
@@ -256,7 +256,7 @@ void TRelevePage::RowRenamed(QTreeWidgetItem* item) {
     if (text == doc.Releves[index].GetLabel()) return;
     host.undo().Push(doc, "Modification label relev\xC3\xA9");
     doc.Releves[index].SetLabel(text);
-    if (host.invalidateMap) host.invalidateMap();
+    if (host.invalidateDocument) host.invalidateDocument();
 }
 
 void TRelevePage::DeleteCurrentReleve() {
@@ -264,7 +264,7 @@ void TRelevePage::DeleteCurrentReleve() {
     if (doc.Releves.empty()) return;
     host.undo().Push(doc, "Suppression de relev\xC3\xA9");
     doc.DeleteCurrentReleve();
-    if (host.invalidateMap) host.invalidateMap();
+    if (host.invalidateDocument) host.invalidateDocument();
     RefreshReleveList();
 }
 
@@ -276,7 +276,7 @@ void TRelevePage::CommentExit() {
     if (text == releve.GetComment()) return;
     host.undo().Push(doc, "Modification commentaire relev\xC3\xA9");
     releve.SetComment(text);
-    if (host.invalidateMap) host.invalidateMap();
+    if (host.invalidateDocument) host.invalidateDocument();
 }
 
 // An unreadable number is refused: the edit shows the releve again and nothing
@@ -301,5 +301,5 @@ void TRelevePage::AzimuthOrDistanceExit(bool distance) {
     else
         releve.SetAzimuth(*value, doc.Scaler);
     RefreshReleveDetail();
-    if (host.invalidateMap) host.invalidateMap();
+    if (host.invalidateDocument) host.invalidateDocument();
 }

@@ -46,6 +46,7 @@ struct MapViewFrame : ::testing::Test, MapEditingHarness {
         return image;
     }
     bool Drew() const { return window->MapViewFrame().DrewLastTime(); }
+    bool DrewMap() const { return window->MapViewFrame().DrewMapLastTime(); }
     // Whether a repaint of the window itself, on the screen's device, drew anew.
     bool WindowRepaintDrew() {
         Box()->repaint();
@@ -111,6 +112,33 @@ TEST_F(MapViewFrame, AMovedPointShowsAsADrawingMadeAnew) {
     EXPECT_TRUE(Drew());
     EXPECT_NE(after, before) << "the point moved on the map";
     EXPECT_EQ(after, DrawnAnew());
+}
+
+// The current point moving on and a route operation change only what the
+// document draws: it is drawn again over the kept map and grid.
+TEST_F(MapViewFrame, ADocumentChangeDrawsTheDocumentAgainOverTheKeptMap) {
+    GetOptions().RouteTransparent = true; // the route's pen reads the map under it
+    const QImage first = DrawnAnew();
+    window->FormKeyDown(Qt::Key_PageDown, Qt::NoModifier);
+    const QImage next = Shown();
+    EXPECT_TRUE(Drew());
+    EXPECT_FALSE(DrewMap()) << "the map and grid are as they were";
+    EXPECT_NE(next, first) << "the current point's mark moved on";
+    EXPECT_EQ(next, DrawnAnew());
+
+    window->FormKeyDown(Qt::Key_End, Qt::NoModifier);
+    Shown();
+    Item("mnuReverseRoute")->trigger();
+    const QImage reversed = Shown();
+    EXPECT_TRUE(Drew());
+    EXPECT_FALSE(DrewMap());
+    EXPECT_EQ(reversed, DrawnAnew());
+    // On the window's own device too, whose pixel format depends on the screen.
+    Box()->repaint();
+    window->FormKeyDown(Qt::Key_PageUp, Qt::NoModifier);
+    EXPECT_TRUE(WindowRepaintDrew());
+    EXPECT_FALSE(DrewMap());
+    EXPECT_FALSE(WindowRepaintDrew());
 }
 
 TEST_F(MapViewFrame, AGridChangeShowsAsADrawingMadeAnew) {
