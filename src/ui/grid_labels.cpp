@@ -16,9 +16,15 @@ bool DrawsGridLabels(const TRect& repaintArea, const TRect& visible) {
 
 std::vector<TRect> StaleGridLabels(const std::vector<TRect>& previous, const std::vector<TRect>& current) {
     std::vector<TRect> stale;
-    for (const TRect& old : previous) {
-        if (std::none_of(current.begin(), current.end(), [&old](const TRect& r) { return Same(r, old); }))
-            stale.push_back(TRect{old.left - 8, old.top - 1, old.right + 8, old.bottom + 1});
-    }
+    // A label of one list that the other lacks: gone, or not drawn yet where the
+    // scrolled pixels arrived.
+    const auto addMissing = [&stale](const std::vector<TRect>& from, const std::vector<TRect>& other) {
+        for (const TRect& label : from) {
+            if (std::none_of(other.begin(), other.end(), [&label](const TRect& r) { return Same(r, label); }))
+                stale.push_back(TRect{label.left - 8, label.top - 1, label.right + 8, label.bottom + 1});
+        }
+    };
+    addMissing(previous, current);
+    addMissing(current, previous);
     return stale;
 }

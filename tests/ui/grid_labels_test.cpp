@@ -18,14 +18,18 @@ TEST(GridLabels, OnlyARepaintFromTheLeftOrTopEdgeDrawsThem) {
         EXPECT_EQ(DrawsGridLabels(c.area, visible), c.labels) << c.area.left << "," << c.area.top;
 }
 
-TEST(GridLabels, LabelsLeftBehindAreWidenedForRepainting) {
+TEST(GridLabels, LabelsLeftBehindAndNewLabelsAreWidenedForRepainting) {
     const std::vector<TRect> previous{{0, 10, 40, 20}, {50, 0, 90, 10}};
     const std::vector<TRect> current{{50, 0, 90, 10}, {5, 10, 45, 20}};
     const std::vector<TRect> stale = StaleGridLabels(previous, current);
-    ASSERT_EQ(stale.size(), 1u);
-    EXPECT_EQ(stale[0].left, -8);
-    EXPECT_EQ(stale[0].top, 9);
-    EXPECT_EQ(stale[0].right, 48);
-    EXPECT_EQ(stale[0].bottom, 21);
+    ASSERT_EQ(stale.size(), 2u);
+    const auto expect = [](const TRect& r, int left, int top, int right, int bottom) {
+        EXPECT_EQ(r.left, left);
+        EXPECT_EQ(r.top, top);
+        EXPECT_EQ(r.right, right);
+        EXPECT_EQ(r.bottom, bottom);
+    };
+    expect(stale[0], -8, 9, 48, 21); // left behind
+    expect(stale[1], -3, 9, 53, 21); // where the scroll brought no label
     EXPECT_TRUE(StaleGridLabels(current, current).empty());
 }

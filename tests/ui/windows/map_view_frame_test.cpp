@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -169,6 +170,41 @@ TEST_F(MapViewFrame, AScrollRepaintsTheViewItMovedTo) {
     EXPECT_TRUE(Drew());
     EXPECT_NE(scrolled, before);
     EXPECT_EQ(scrolled, DrawnAnew());
+}
+
+// The window moves the pixels it shows and repaints what the scroll uncovered
+// and the grid labels that follow the view: what is on the screen is then the
+// view drawn anew, labels along the new top and left edges included.
+TEST_F(MapViewFrame, AfterAScrollTheScreenShowsTheViewDrawnAnew) {
+    window->SetZoomStep(zoomSteps::IndexOfZoom(2.0));
+    QWidget* viewport = window->MapView()->viewport();
+    const auto onScreen = [&] {
+        QApplication::processEvents();
+        return viewport->screen()
+            ->grabWindow(viewport->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto drawnAnew = [&] {
+        QImage image(viewport->size(), QImage::Format_RGB32);
+        window->InvalidateMap();
+        viewport->render(&image);
+        QApplication::processEvents(); // the screen too, before the next scroll
+        return image;
+    };
+    onScreen();
+    for (QScrollBar* bar :
+         {window->MapView()->verticalScrollBar(), window->MapView()->horizontalScrollBar()}) {
+        for (const int step : {-40, 40}) {
+            SCOPED_TRACE(testing::Message()
+                         << (bar->orientation() == Qt::Vertical ? "vertical " : "horizontal ") << step);
+            ASSERT_GE(bar->value() + step, bar->minimum());
+            ASSERT_LE(bar->value() + step, bar->maximum());
+            bar->setValue(bar->value() + step);
+            const QImage shown = onScreen();
+            EXPECT_EQ(shown, drawnAnew());
+        }
+    }
 }
 
 // A transparent route's pen masks on pictures only; on the window it copies. The
