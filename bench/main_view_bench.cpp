@@ -11,7 +11,11 @@
 //                  edit, the current point): the document is drawn anew over
 //                  the kept map and grid;
 //   FrameScrolled  a scroll by 40 pixels, up and down in turn: the window
-//                  moves what it shows and repaints the uncovered band;
+//                  moves what it shows and repaints the uncovered band (with
+//                  the grid's labels on, a scroll down or to the right also
+//                  repaints the labels along the top or left edge, and the
+//                  window repaints the rectangle that holds both: the whole
+//                  view, as FrameRedrawn);
 //   FrameUnchanged the whole view repainted with nothing under the overlay
 //                  changed (the creation line following the mouse in the add
 //                  and insert modes, the selection rectangle): the kept frame
