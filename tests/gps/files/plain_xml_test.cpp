@@ -3,6 +3,7 @@
 // plain scanner gives up and the document is read in full.
 #include "gps/files/gps_xml.h"
 #include "gps_test_support.h"
+#include "platform/string_false_alarms.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ struct TCase {
 
 // Every part, each start tag's attributes and the text that follows it, and
 // how the reading ended.
+STRING_FALSE_ALARMS_OFF
 std::vector<std::string> Walk(TXmlScan& scan) {
     std::vector<std::string> parts;
     while (scan.Next()) {
@@ -41,6 +43,7 @@ std::vector<std::string> Walk(TXmlScan& scan) {
     parts.push_back(scan.Failed() ? "failed: " + scan.DamageMessage("f") : "ended");
     return parts;
 }
+STRING_FALSE_ALARMS_ON
 
 const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
 
