@@ -13,10 +13,6 @@
 
 namespace {
 
-// Files of a million points are converted and written a piece at a time, so
-// that no second copy of the whole text is made.
-constexpr std::size_t kPiece = std::size_t{1} << 20;
-
 // "\n" as CR LF, appended to out.
 void AppendCrLf(std::string_view text, std::string& out) {
     for (std::size_t start = 0; start < text.size();) {
@@ -43,7 +39,7 @@ void WritePieces(platform::AtomicFile& file, std::string_view head, std::string_
                  const std::function<void(std::string_view, std::string&)>& convert) {
     std::string bytes(head);
     for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = std::min(at + kPiece, text.size());
+        std::size_t end = std::min(at + TGpsFileOut::kPiece, text.size());
         while (end < text.size() && end > at + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
             --end;
         convert(text.substr(at, end - at), bytes);
@@ -52,17 +48,6 @@ void WritePieces(platform::AtomicFile& file, std::string_view head, std::string_
         at = end;
     }
     if (!bytes.empty()) file.Write(bytes);
-}
-
-// Whole characters of UTF-8, none of them a surrogate or beyond U+10FFFF.
-bool IsStrictUtf8(std::string_view text) {
-    for (std::size_t i = platform::AsciiPrefix(text); i < text.size();) {
-        char32_t cp;
-        const std::size_t length = platform::DecodeUtf8(text, i, cp);
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
 }
 
 bool IsValidUtf8(std::string_view text) {
@@ -105,12 +90,12 @@ TGpsFileOut::TGpsFileOut(const std::string& fileName, TKind kind)
 
 TGpsFileOut::~TGpsFileOut() = default;
 
-// XML: strict UTF-8 decodes alike alone and within the whole text, whichever
+// XML: valid UTF-8 decodes alike alone and within the whole text, whichever
 // of the two conversions of Finish the whole text would have taken. Text:
 // ASCII is the same bytes in both encodings Finish may choose.
 void TGpsFileOut::Flush(std::string& text) {
     if (!opened_ || holding_) return;
-    if (kind_ == Xml ? !IsStrictUtf8(text) : platform::AsciiPrefix(text) != text.size()) {
+    if (kind_ == Xml ? !IsValidUtf8(text) : platform::AsciiPrefix(text) != text.size()) {
         holding_ = true;
         return;
     }

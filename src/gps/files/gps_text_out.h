@@ -22,6 +22,10 @@ platform::TOutcome SaveGpsXml(const std::string& fileName, std::string_view utf8
 class TGpsFileOut {
 public:
     enum TKind { Text, Xml };
+    // How much text is worth handing over at once: files of a million points
+    // are converted and written a piece at a time, so that no second copy of
+    // the whole text is made.
+    static constexpr std::size_t kPiece = std::size_t{1} << 20;
     TGpsFileOut(const std::string& fileName, TKind kind);
     ~TGpsFileOut();
     // Writes the text and empties it when it is sure to read the same whatever

@@ -356,15 +356,12 @@ void WriteGPXWayPoint(TxmlWriter& xml, const TGPSWayPoint& waypoint, const std::
 
 namespace {
 
-// A megabyte of text is handed to the file as soon as it is ready.
-constexpr std::size_t kPiece = std::size_t{1} << 20;
-
 // The GPX text into text; flush, when given, takes each megabyte ready (and may empty text).
 void BuildGPX(std::string& text, const TGPSFile& data, const std::string& writtenFile,
               const TGpxMetadata& metadata, bool tracks, bool routes,
               const std::function<void(std::string&)>& flush) {
     const auto ready = [&] {
-        if (flush && text.size() >= kPiece) flush(text);
+        if (flush && text.size() >= TGpsFileOut::kPiece) flush(text);
     };
     TxmlWriter xml;
     xml.OpenString(text, false);
@@ -427,7 +424,7 @@ platform::TOutcome SaveGPX(const TGPSFile& data, const std::string& fileName, co
                            bool tracks, bool routes) {
     TGpsFileOut out(fileName, TGpsFileOut::Xml);
     std::string text;
-    text.reserve(kPiece + 4096);
+    text.reserve(TGpsFileOut::kPiece + 4096);
     BuildGPX(text, data, fileName, metadata, tracks, routes,
              [&out](std::string& ready) { out.Flush(ready); });
     return out.Finish(text);

@@ -218,9 +218,6 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
 
 namespace {
 
-// A megabyte of text is handed to the file as soon as it is ready.
-constexpr std::size_t kPiece = std::size_t{1} << 20;
-
 // The text into out; flush, when given, takes each megabyte ready (and may empty out).
 void BuildPCX5(std::string& out, TGPSFile& data, const std::function<void(std::string&)>& flush) {
     data.MakeWaypointNamesUnique(6);
@@ -236,7 +233,7 @@ void BuildPCX5(std::string& out, TGPSFile& data, const std::function<void(std::s
             out += "T  ";
             WritePosition(out, track.points[i]);
             out += "\n";
-            if (flush && out.size() >= kPiece) flush(out);
+            if (flush && out.size() >= TGpsFileOut::kPiece) flush(out);
         }
     }
     out += "\n";
@@ -262,7 +259,7 @@ std::string PCX5Text(TGPSFile& data) {
 platform::TOutcome SavePCX5(TGPSFile& data, const std::string& fileName) {
     TGpsFileOut file(fileName, TGpsFileOut::Text);
     std::string out;
-    out.reserve(kPiece + 4096);
+    out.reserve(TGpsFileOut::kPiece + 4096);
     BuildPCX5(out, data, [&file](std::string& ready) { file.Flush(ready); });
     return file.Finish(out);
 }
