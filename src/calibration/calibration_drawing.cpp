@@ -5,8 +5,8 @@
 #include "foundation/geometry.h"
 #include "foundation/options.h"
 #include "foundation/pixel.h"
+#include "foundation/raster_operations.h"
 
-#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -29,14 +29,6 @@ constexpr std::uint32_t Blue = 0xFF0000;
 
 QColor ToQColor(std::uint32_t bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-// Pen mode mask (the pen ANDed into the picture, so that the map shows through)
-// or copy. Only raster devices have raster operations; others draw plainly.
-void SetPenMode(QPainter& canvas, bool mask) {
-    const bool raster = canvas.paintEngine() && canvas.paintEngine()->type() == QPaintEngine::Raster;
-    canvas.setCompositionMode(mask && raster ? QPainter::RasterOp_SourceAndDestination
-                                             : QPainter::CompositionMode_SourceOver);
 }
 
 void SetPen(QPainter& canvas, std::uint32_t colour, int width) {
@@ -80,7 +72,7 @@ void TScaler::DrawCalibrationFrame(QPainter& canvas) {
     if (fitted) {
         fit.DrawPoints(canvas, zoom);
     } else {
-        SetPenMode(canvas, fadedDrawing);
+        SetMaskPenMode(canvas, fadedDrawing);
         SetPen(canvas, fadedDrawing ? FadedColor : editing ? Green : Red, 1);
         const QPoint o(ToPixel(frame[0].x * zoom), ToPixel(frame[0].y * zoom));
         const QPoint xEnd(ToPixel(frame[1].x * zoom), ToPixel(frame[1].y * zoom));
@@ -135,7 +127,7 @@ void TScaler::DrawCalibrationMark(QPainter& canvas, int index, const TPixelPos& 
 }
 
 void TMatScaler::DrawPoints(QPainter& canvas, double zoom) const {
-    SetPenMode(canvas, GetOptions().RouteTransparent);
+    SetMaskPenMode(canvas, GetOptions().RouteTransparent);
     const int t = Crosses();
     canvas.setBrush(Qt::NoBrush);
     for (size_t i = 0; i < points.size(); ++i) {
@@ -157,7 +149,7 @@ void TMatScaler::DrawPoints(QPainter& canvas, double zoom) const {
 
 void TScaler::DrawFrameGrid(QPainter& canvas) const {
     const TOptions& options = GetOptions();
-    SetPenMode(canvas, false);
+    SetMaskPenMode(canvas, false);
     SetPen(canvas, options.GeoGridColor, options.GeoGridPenWidth);
 
     const double xAxisX = frame[1].x - frame[0].x;

@@ -10,11 +10,11 @@
 #include "foundation/number_format.h"
 #include "foundation/options.h"
 #include "foundation/pixel.h"
+#include "foundation/raster_operations.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 
 #include <QFontMetrics>
-#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -35,13 +35,6 @@ QColor ToQColor(std::uint32_t bgr) {
 TRect ClipBox(const QPainter& canvas) {
     if (canvas.hasClipping()) return TRect::FromQRect(canvas.clipBoundingRect().toAlignedRect());
     return TRect::FromQRect(canvas.window());
-}
-
-// Pen mode mask (the pen ANDed into the map) on raster devices, else copy.
-void SetPenMode(QPainter& canvas, bool mask) {
-    const bool raster = canvas.paintEngine() && canvas.paintEngine()->type() == QPaintEngine::Raster;
-    canvas.setCompositionMode(mask && raster ? QPainter::RasterOp_SourceAndDestination
-                                             : QPainter::CompositionMode_SourceOver);
 }
 
 bool IsDrawablePixel(const TPixelPos& p) {
@@ -236,7 +229,7 @@ void TScaler::DrawGridLines(std::string& error, const TScaler& view, QPainter& c
 
     const TOptions& options = GetOptions();
     canvas.save();
-    SetPenMode(canvas, options.RouteTransparent);
+    SetMaskPenMode(canvas, options.RouteTransparent);
     if (!labelRects) {
         for (const bool alongY : {true, false}) {
             const double minC = alongY ? e.minX : e.minY;
@@ -263,7 +256,7 @@ void TScaler::DrawGridLines(std::string& error, const TScaler& view, QPainter& c
         return;
     }
 
-    SetPenMode(canvas, false);
+    SetMaskPenMode(canvas, false);
     const TGridLabel format(grid, step);
     TLabelWriter writer(canvas, colour, labelRects);
     const double labelY = qorUtil::RoundToNearestStep(e.maxY, step);

@@ -1,10 +1,10 @@
 #include "route/canvas.h"
 
 #include "foundation/device_metrics.h"
+#include "foundation/raster_operations.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>
-#include <QPaintEngine>
 
 TCanvas::TCanvas(QPainter& painter, const TScaler* scaler) : Painter(painter), Scaler(scaler) {
     Painter.setBackgroundMode(Qt::TransparentMode);
@@ -41,9 +41,7 @@ void TCanvas::SetPenWidth(int width) {
 
 void TCanvas::SetPenMode(TPenMode mode) {
     Mode = mode;
-    // Raster operations exist on the raster engine only (windows and pictures);
-    // on printers and vector files the pen copies.
-    const bool raster = Painter.paintEngine() && Painter.paintEngine()->type() == QPaintEngine::Raster;
+    const bool raster = HasRasterOperations(Painter);
     switch (mode) {
     case TPenMode::Copy:
         Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

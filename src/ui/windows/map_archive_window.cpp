@@ -6,6 +6,7 @@
 #include "foundation/geometry.h"
 #include "foundation/options.h"
 #include "foundation/pixel.h"
+#include "foundation/raster_operations.h"
 #include "foundation/services/main_window_services.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -345,8 +345,7 @@ void TfrmMapArchive::DrawGraticule(QPainter& painter, const QRect& rect) {
     if (rect.width() < 20 || rect.height() < 20 || !m_hasBounds) return;
     painter.save();
     // Lines and labels mask what lies under them, so outlines on a line stay seen.
-    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster)
-        painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    if (HasRasterOperations(painter)) painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     const QColor colour = palette().color(QPalette::Mid);
     painter.setPen(QPen(colour, 1));
     QFont font = painter.font();
