@@ -94,16 +94,14 @@ void TViewFrame::Paint(QPainter& painter, const QRect& area, const TViewFrameKey
     }
     const QSize size = visible.size() * device.ratio;
     if (!valid_ || !(key == key_) || frame_.size() != size || frame_.format() != device.format) {
-        if (frame_.size() != size || frame_.format() != device.format) {
-            for (QImage* image : {&map_, &frame_}) {
+        const QPaintDevice* target = painter.device();
+        for (QImage* image : {&map_, &frame_}) {
+            if (image->size() != size || image->format() != device.format) {
                 *image = QImage(size, device.format);
                 image->setDevicePixelRatio(device.ratio);
             }
-        }
-        const QPaintDevice* target = painter.device();
-        // Text in points takes the device's resolution: a window's may not be a picture's.
-        if (target) {
-            for (QImage* image : {&map_, &frame_}) {
+            // Text in points takes the device's resolution: a window's may not be a picture's.
+            if (target) {
                 image->setDotsPerMeterX(static_cast<int>(std::lround(target->logicalDpiX() / 0.0254)));
                 image->setDotsPerMeterY(static_cast<int>(std::lround(target->logicalDpiY() / 0.0254)));
             }

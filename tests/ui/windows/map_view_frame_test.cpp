@@ -207,8 +207,8 @@ TEST_F(MapViewFrame, AfterAScrollTheScreenShowsTheViewDrawnAnew) {
     }
 }
 
-// A transparent route's pen masks on pictures only; on the window it copies. The
-// kept frame of a window must draw as the window itself draws, not as a picture.
+// The kept frame of a window must give what the window itself draws with a
+// transparent route, whose masking pen and labels are drawn on both alike.
 TEST_F(MapViewFrame, TheKeptFrameOfAWindowDrawsAsTheWindowDoes) {
     GetOptions().RouteTransparent = true;
     GetOptions().ShowSpecialGrid = false; // its labels are drawn only over the whole visible part
