@@ -1,6 +1,7 @@
 # Shared build settings of the run and test scripts (sourced).
 TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-JOBS=$(nproc)
+# JOBS may be set lower when other builds share the machine.
+JOBS=${JOBS:-$(nproc)}
 # ccache keyed on paths relative to the checkout, so that a fresh clone in
 # another folder still finds the objects of an earlier build.
 export CCACHE_BASEDIR="$TOP"
