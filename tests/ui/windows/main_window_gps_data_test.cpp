@@ -73,7 +73,11 @@ struct MainWindowGpsData : ::testing::Test, Harness {
 
 // The GPS file fixtures, made by gpsbabel (their README says how).
 std::string Fixture(const char* name) {
-    return std::string(TERVOLEN_TEST_DATA) + "/../gps/files/" + name;
+    // The folder of this program's fixtures need not exist: ".." is taken away first.
+    const QString path = QString::fromUtf8(TERVOLEN_TEST_DATA) + QStringLiteral("/../gps/files/") + name;
+    const std::string cleaned = QDir::cleanPath(path).toStdString();
+    EXPECT_FALSE(ReadBytes(cleaned).empty()) << cleaned;
+    return cleaned;
 }
 
 // What the import dialog showed for a file, and how it ended.
