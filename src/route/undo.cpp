@@ -25,20 +25,19 @@ void TUndo::Undo(TRoute& document) {
         platform::Ui().ShowMessage("", LoadStr(strid::CanNotCancel), platform::MessageIcon::None);
         return;
     }
-    std::string fileName = std::move(document.FileName);
-    std::string name = std::move(document.Name);
     document = std::move(Entries.front().Route);
-    document.FileName = std::move(fileName);
-    document.Name = std::move(name);
     document.StatsDirty = true;
     Entries.pop_front();
     ++ChangeCount;
     UpdateMenu();
 }
 
-void TUndo::DocumentSaved() {
-    for (tUndoRoute& entry : Entries)
+void TUndo::DocumentSaved(const TRoute& document) {
+    for (tUndoRoute& entry : Entries) {
         entry.Route.Modified = true;
+        entry.Route.FileName = document.FileName;
+        entry.Route.Name = document.Name;
+    }
 }
 
 void TUndo::Clear() {

@@ -27,12 +27,13 @@ public:
 
     // Snapshot of the document as it is, then the document is marked modified.
     void Push(TRoute& document, const std::string& label);
-    // The newest snapshot's content back into the document, which keeps its file
-    // name and name (a Save As since stays); "Can not cancel" when there is none.
+    // The newest snapshot back into the document, its name with it (an import
+    // renames the document); "Can not cancel" when there is none.
     void Undo(TRoute& document);
     // The document was written: no snapshot matches the file any more, so each
-    // one, put back, leaves the document modified.
-    void DocumentSaved();
+    // one, put back, leaves the document modified, and keeps the file and name
+    // it was written as (a Save As stays).
+    void DocumentSaved(const TRoute& document);
     void Clear();
     void UpdateMenu();
 

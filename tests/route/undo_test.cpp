@@ -43,12 +43,28 @@ TEST_F(UndoTest, UndoKeepsTheNameAndPathAndAfterASaveLeavesTheDocumentModified) 
     document.Modified = false; // Save As
     document.FileName = "/trips/walk copy.vmr";
     document.Name = "walk copy";
-    undo.DocumentSaved();
+    undo.DocumentSaved(document);
     undo.Undo(document);
     EXPECT_TRUE(document.Points.empty());
     EXPECT_EQ(document.FileName, "/trips/walk copy.vmr");
     EXPECT_EQ(document.Name, "walk copy");
     EXPECT_TRUE(document.Modified);
+}
+
+// An import or a GPS download names the document after what it brought: undone,
+// the document has its own name back, and the file it was opened from.
+TEST_F(UndoTest, UndoGivesBackTheNameTheActionChanged) {
+    TUndo undo(&menu);
+    TRoute document;
+    document.FileName = "/trips/walk.vmr";
+    document.Name = "walk";
+    undo.Push(document, "GPS data download");
+    document.Name = "ACTIVE LOG";
+    document.Points.push_back(PointAt(1, 0));
+    undo.Undo(document);
+    EXPECT_TRUE(document.Points.empty());
+    EXPECT_EQ(document.Name, "walk");
+    EXPECT_EQ(document.FileName, "/trips/walk.vmr");
 }
 
 TEST_F(UndoTest, FiveAboveTwoThousandPoints) {

@@ -63,8 +63,9 @@ public:
     // its first lines or its extension. concatUntitled: untitled track lines
     // continue the track before; scaler: the calibration for map coordinates of
     // tab-separated text; clearFirst: empty the data before. A file that cannot
-    // be opened, that no reader recognises or that its reader rejects is a
-    // failure with the program's message; data read before a failure stay.
+    // be opened, that no reader recognises, that its reader rejects or that
+    // holds no point is a failure with the program's message, and the data stay
+    // as they were; a damaged file keeps what was read before its fault.
     platform::TOutcome Load(const std::string& fileName, bool concatUntitled, const TScaler* scaler,
                             bool clearFirst, platform::TProgress& progress = platform::NoProgress());
 

@@ -79,6 +79,16 @@ const std::vector<TGpsFormat> kFormats = {
     {"tab", "txt", "Tab-separated coordinates", nullptr, LoadTabText, nullptr, GpsTracks, 0, true},
 };
 
+// Track points, waypoints and route points: what a file can offer.
+std::size_t DataCount(const TGPSFile& data) {
+    std::size_t count = data.waypoints.size();
+    for (const TGPSTrack& track : data.tracks)
+        count += track.points.size();
+    for (const TGpsRoute& route : data.routes)
+        count += route.waypoints.size();
+    return count;
+}
+
 std::vector<std::string> Extensions(const TGpsFormat& format) {
     return SplitFields(format.extensions, ';');
 }
@@ -163,8 +173,9 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
     if (!lines) return lines.Outcome();
     // The head holds the whole file when it has fewer lines and none was cut.
     bool wholeFile = lines.Value().size() < kHeadLines &&
-                     std::all_of(lines.Value().begin(), lines.Value().end(),
-                                 [](const std::string& line) { return line.size() < TtxtFile::kMaxLineLength; });
+                     std::all_of(lines.Value().begin(), lines.Value().end(), [](const std::string& line) {
+                         return line.size() < TtxtFile::kMaxLineLength;
+                     });
     if (clearFirst) Clear();
     TGpsReadContext context;
     context.fileName = fileName;
@@ -174,6 +185,18 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
     context.scaler = scaler;
     context.progress = &progress;
     const std::string extension = qorUtil::GetExtension(fileName);
+    // A reader that fails, or reads nothing, leaves the data as they were: the
+    // empty track or route it began, or what a guessing reader made of bytes
+    // that are no GPS data, is nothing of the file.
+    const std::size_t countBefore = DataCount(*this);
+    const std::vector<TGPSTrack> tracksBefore = tracks;
+    const std::vector<TGPSWayPoint> waypointsBefore = waypoints;
+    const std::vector<TGpsRoute> routesBefore = routes;
+    const auto restore = [&] {
+        tracks = tracksBefore;
+        waypoints = waypointsBefore;
+        routes = routesBefore;
+    };
     for (const TGpsFormat& f : kFormats) {
         bool chosen = f.fallback;
         if (f.detect) {
@@ -191,9 +214,14 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
         }
         const bool read = f.read(*this, context);
         if (progress.Cancelled()) return platform::TOutcome::Cancelled();
+        // A damaged file keeps what was read before the fault.
         if (!context.damage.empty()) return platform::TOutcome::Failure(context.damage);
-        if (read) return {};
+        if (read && DataCount(*this) > countBefore) return {};
+        restore();
         if (f.fallback) continue;
+        if (read)
+            return platform::TOutcome::Failure(
+                qorUtil::FormatC(LoadStr(strid::GpsFileHoldsNothing).c_str(), fileName.c_str()));
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::NotAFileOfType).c_str(), fileName.c_str(), f.description));
     }

@@ -28,6 +28,12 @@ std::string DateText(double date) {
     return text;
 }
 
+// A document cut or broken part-way keeps what came before the fault, with the message.
+bool Finished(const TXmlScan& scan, const TGpsReadContext& context) {
+    if (scan.Failed()) context.damage = scan.DamageMessage(context.fileName);
+    return !scan.Cancelled() && !scan.Failed();
+}
+
 } // namespace
 
 bool IsRandonneeFile(const TLines& lines) {
@@ -93,7 +99,7 @@ bool LoadTCX(TGPSFile& data, const TGpsReadContext& context) {
             }
         }
     }
-    return !scan.Cancelled() && !scan.Failed();
+    return Finished(scan, context);
 }
 
 bool LoadRandonnee(TGPSFile& data, const TGpsReadContext& context) {
@@ -146,5 +152,5 @@ bool LoadRandonnee(TGPSFile& data, const TGpsReadContext& context) {
                 route = -1, step = nullptr;
         }
     }
-    return !scan.Cancelled() && !scan.Failed();
+    return Finished(scan, context);
 }

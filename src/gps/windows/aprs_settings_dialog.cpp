@@ -8,6 +8,7 @@
 #include "geodesy/datums.h"
 #include "gps/aprs_overlay.h"
 #include "gps/com_share.h"
+#include "gps/windows/port_list.h"
 #include "platform/ui_provider.h"
 #include "route/symbol_images.h"
 
@@ -176,17 +177,9 @@ void TfrmAPRSConfig::FormShow() {
         for (const std::string& d : datums)
             cbDatum->addItem(QString::fromStdString(d));
     }
-    if (cbCOM->count() == 0) {
-        std::vector<std::string> names;
-        GetComShare()->FillPortNames(names);
-        for (const std::string& name : names)
-            cbCOM->addItem(QString::fromStdString(name));
-    }
-    cbCOMSend->clear();
-    for (int i = 0; i < cbCOM->count(); ++i)
-        cbCOMSend->addItem(cbCOM->itemText(i));
-
-    Select(cbCOM, QString::fromStdString(o.MobilePort));
+    // The devices present may have changed since the last showing.
+    FillPortList(*cbCOM, o.MobilePort);
+    FillPortList(*cbCOMSend, o.SendAPRSPort);
     cbDatum->setCurrentIndex(o.APRSDatum);
     Select(cbBaud, QString::number(o.MobileBaud));
     // Another source value selects none of the three.
@@ -200,7 +193,6 @@ void TfrmAPRSConfig::FormShow() {
     chkSendAPRS->setChecked(o.SendAPRSPosition);
     opSendSerial->setChecked(o.SendAPRSWith == 0);
     opSendAgw->setChecked(o.SendAPRSWith == 1);
-    Select(cbCOMSend, QString::fromStdString(o.SendAPRSPort));
     Select(cbBaudSend, QString::number(o.SendAPRSBaud));
     udAgwSendPort->setValue(o.SendAPRSAgwPort);
     txID->setText(QString::fromStdString(o.SendAPRSid));

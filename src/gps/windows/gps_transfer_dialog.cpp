@@ -12,6 +12,7 @@
 #include "gps/receiver_drives.h"
 #include "gps/receiver_port_search.h"
 #include "gps/receiver_shared.h"
+#include "gps/windows/port_list.h"
 #include "platform/exception_barrier.h"
 #include "platform/ui_provider.h"
 #include "route/balise_set.h"
@@ -86,6 +87,8 @@ public:
         GPSCancel = false;
         for (QWidget* w : disabled_)
             w->setEnabled(true);
+        // Accept and its options follow what the action left to accept (nothing after a send).
+        dialog_.RefreshButtons();
         dialog_.pageGPS->unsetCursor();
         dialog_.btStop->setVisible(false);
         dialog_.busy_ = false;
@@ -335,7 +338,10 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
         SetTraffic(lbReceive, false);
     });
     Connect(timerDrives, &QTimer::timeout, [this] {
-        if (!busy_ && !updating) FillDriveList();
+        if (busy_ || updating) return;
+        FillDriveList();
+        // A receiver plugged in while the dialog shows can be chosen at once.
+        FillPortList(*cbCOM, cbCOM->currentText().toStdString());
     });
 }
 
@@ -360,13 +366,7 @@ void TfrmGPS::FormShow() {
     const bool wasUpdating = updating;
     updating = true;
     TOptions& o = GetOptions();
-    std::vector<std::string> names;
-    GetComShare()->FillPortNames(names);
-    cbCOM->clear();
-    for (const std::string& name : names)
-        cbCOM->addItem(QString::fromStdString(name));
-    cbCOM->setCurrentIndex(
-        std::max(0, cbCOM->findText(QString::fromStdString(o.DefaultGPSPort), Qt::MatchFixedString)));
+    if (!FillPortList(*cbCOM, o.DefaultGPSPort)) cbCOM->setCurrentIndex(0);
     chkUSB->setChecked(o.DefaultGPSUSB);
 
     if (document && document->Scaler.IsCalibrated())
@@ -640,41 +640,43 @@ void TfrmGPS::btReadWaypointsClick() {
     });
 }
 
-void TfrmGPS::SetExportOptions() {
-    gpsData->symbolSet = gps->GetSymbolSet();
-    gpsData->AllAltitudes = true;
-    gpsData->GPSNames = !(DeviceType() == 1 && chkUSB->isChecked());
-    gpsData->OnlyInMap = chkNoOutOfMap->isChecked();
-    gpsData->MaxRoutePoints = udMaxLegs->value();
-    gpsData->SplitRoutes = chkAutoNext->isChecked();
+// A send replaces the data read: they are no longer offered. What is sent is
+// built apart, since it is the document's own data and nothing to accept.
+TGPSFile TfrmGPS::StartSend() {
+    gpsData = std::make_unique<TGPSFile>();
+    cbTracks->clear();
+    RefreshButtons();
+    TGPSFile sent;
+    sent.symbolSet = gps->GetSymbolSet();
+    sent.AllAltitudes = true;
+    sent.GPSNames = !(DeviceType() == 1 && chkUSB->isChecked());
+    sent.OnlyInMap = chkNoOutOfMap->isChecked();
+    sent.MaxRoutePoints = udMaxLegs->value();
+    sent.SplitRoutes = chkAutoNext->isChecked();
+    return sent;
 }
 
 void TfrmGPS::btWriteTrackClick() {
     if (!document) return;
     RunBusy([this] {
-        gpsData = std::make_unique<TGPSFile>();
-        cbTracks->clear();
-        RefreshButtons();
+        TGPSFile sent = StartSend();
         const std::string name = cbLogName->currentText().toStdString();
         TOptions& o = GetOptions();
         if (name != document->Name && name != o.DefaultLogName) {
             o.DefaultLogName = name;
             MarkOptionsModified();
         }
-        SetExportOptions();
-        BuildFromDocument(*gpsData, *document);
-        if (gpsData->tracks.empty()) return;
-        gpsData->tracks.front().name = name;
-        gps->WriteTrack(gpsData->tracks);
+        BuildFromDocument(sent, *document);
+        if (sent.tracks.empty()) return;
+        sent.tracks.front().name = name;
+        gps->WriteTrack(sent.tracks);
     });
 }
 
 void TfrmGPS::btSendRouteClick(bool routeToo) {
     if (!document) return;
     RunBusy([this, routeToo] {
-        gpsData = std::make_unique<TGPSFile>();
-        cbTracks->clear();
-        RefreshButtons();
+        TGPSFile sent = StartSend();
         TRoute copy(*document);
         if (!routeToo) {
             // Only the beacon sets checked in the list are sent.
@@ -688,15 +690,14 @@ void TfrmGPS::btSendRouteClick(bool routeToo) {
                         item->checkState() == Qt::Checked;
             }
         }
-        SetExportOptions();
-        gpsData->NumberAllPoints = rdgAllPoints->checkedId() == 1;
-        gpsData->NextNumber = udAutoNum->value();
-        BuildFromDocument(*gpsData, copy);
-        gpsData->MakeWaypointNamesUnique(gps->MaxWaypointNameLength());
+        sent.NumberAllPoints = rdgAllPoints->checkedId() == 1;
+        sent.NextNumber = udAutoNum->value();
+        BuildFromDocument(sent, copy);
+        sent.MakeWaypointNamesUnique(gps->MaxWaypointNameLength());
         if (routeToo)
-            gps->SendRoutes(gpsData->routes, udRouteIndex->value());
+            gps->SendRoutes(sent.routes, udRouteIndex->value());
         else
-            gps->SendWaypoints(gpsData->waypoints);
+            gps->SendWaypoints(sent.waypoints);
     });
 }
 
@@ -796,6 +797,10 @@ void TfrmGPS::btOkClick() {
 }
 
 void TfrmGPS::btCancelClick() {
+    if (busy_) {
+        StopThenClose();
+        return;
+    }
     if (btOk->isEnabled()) {
         switch (platform::Ui().Ask(platform::ApplicationTitle(), LoadStr(strid::AskAcceptGpsData),
                                    platform::MessageIcon::Question, platform::Buttons::YesNoCancel)) {
@@ -809,15 +814,24 @@ void TfrmGPS::btCancelClick() {
             break;
         }
     }
-    if (busy_ && gps) gps->Cancel();
-    reject();
+    TDialogBase::reject();
+}
+
+// Escape and the close box are Close: data read and not accepted are asked about.
+void TfrmGPS::reject() {
+    Guarded([this] { btCancelClick(); });
+}
+
+// While a receiver works, closing stops it; the dialog closes, asking as Close
+// does, once the action has ended.
+void TfrmGPS::StopThenClose() {
+    closeWhenIdle_ = true;
+    btStopClick();
 }
 
 void TfrmGPS::done(int result) {
-    // The close box or Escape while a receiver works stops it; the dialog closes afterwards.
     if (busy_) {
-        closeWhenIdle_ = true;
-        btStopClick();
+        StopThenClose();
         return;
     }
     timerDrives->stop();

@@ -48,6 +48,8 @@ public:
     void btAutoPortClick();
     void btOkClick();
     void btCancelClick();
+    // Escape and the close box: as Close.
+    void reject() override;
     // The drive list again from the mounted volumes (also polled while the dialog shows).
     void FillDriveList();
 
@@ -113,7 +115,8 @@ private:
     void SetupPort();
     void SavePortOptions();
     void RefreshButtons();
-    void SetExportOptions();
+    void StopThenClose();
+    TGPSFile StartSend();
     void SetTraffic(QLabel* glyph, bool active);
     // Runs a receiver action with everything but Stop disabled; what escapes is shown.
     template <class Work> void RunBusy(Work&& work);

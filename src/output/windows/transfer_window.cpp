@@ -366,6 +366,7 @@ bool TfrmTransfert::CheckFolder(const std::string& folder, bool ask) {
 }
 
 void TfrmTransfert::SetBusy(bool busy) {
+    busy_ = busy;
     grpWorkDir->setEnabled(!busy);
     panToWren->setEnabled(!busy);
     panToVMR->setEnabled(!busy);
@@ -387,6 +388,13 @@ void TfrmTransfert::SetWrenGPS(TRoute* document, const TRect* viewport) {
 }
 
 void TfrmTransfert::done(int result) {
+    // Escape or the close box while tiles are made: Close is off then, so the
+    // tiles stop first and the window closes once they have.
+    if (busy_) {
+        closeWhenIdle_ = true;
+        stopped_ = true;
+        return;
+    }
     TWrenOptions& o = GetWrenOptions();
     if (o.Modified) o.Save();
     previewRoute_ = std::make_unique<TRoute>();
@@ -428,6 +436,10 @@ void TfrmTransfert::btMapClick() {
         throw;
     }
     s.zoom = zoom;
+    if (closeWhenIdle_) {
+        closeWhenIdle_ = false;
+        reject();
+    }
 }
 
 void TfrmTransfert::ExportTiles() {

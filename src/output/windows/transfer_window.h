@@ -105,6 +105,8 @@ private:
     TRoute* document_ = nullptr;
     TRect viewport_;
     bool stopped_ = true;
+    bool busy_ = false;          // tiles are being made: only Stop can be used
+    bool closeWhenIdle_ = false; // closed while busy: closed once the tiles have stopped
     bool statusError_ = false;
     int tileThreads_ = 0;
     double ax_ = 0, ay_ = 0, bx_ = 0, by_ = 0; // (lon, lat) to preview pixels

@@ -235,7 +235,7 @@ void TfrmMain::WriteDocumentTo(const std::string& fileName) {
         });
         if (!documentFiles.write(*route, fileName, progress)) return;
     }
-    undo->DocumentSaved();
+    undo->DocumentSaved(*route);
     TMapArchive& archive = GetMapArchive();
     if (archive.IndexOf(route->FileName) >= 0) archive.AddMap(route->FileName);
     SetStatusText(

@@ -30,6 +30,48 @@ TEST(GpsLoad, AFileNoReaderRecognisesIsAFailureWithAMessage) {
     EXPECT_EQ(missing.Message(), "Can not open '/nonexistent/x.gpx'");
 }
 
+// Bytes that are no GPS data, though a line starts as a track title of GPSTrack
+// text: the guessing readers leave nothing, not an empty track named with them.
+TEST(GpsLoad, BytesThatAreNoGpsDataLeaveNothing) {
+    TGPSFile data;
+    static const char kNoise[] =
+        "\x8b\x1f\xc3\x07\xfe\r\nN-\xe8\xb1\x9c\xff,\x07\x93\r\n\xde\xad\xbe\xef\x00\x41\r\n";
+    const std::string noise(kNoise, sizeof kNoise - 1);
+    const platform::TOutcome read = LoadText(data, "noise.txt", noise);
+    EXPECT_FALSE(read.Ok());
+    EXPECT_NE(read.Message().find("This file is not a GPS file"), std::string::npos) << read.Message();
+    EXPECT_TRUE(data.IsEmpty());
+}
+
+// A route file of a format no reader takes (gpsbabel's OziExplorer route): its
+// route line must not make an empty route of the guessing readers.
+TEST(GpsLoad, ARouteFileOfAnotherFormatIsNoGpsFile) {
+    TGPSFile data;
+    const platform::TOutcome read = data.Load(gps_test::Fixture("babel.rte"), false, nullptr, true);
+    EXPECT_FALSE(read.Ok());
+    EXPECT_NE(read.Message().find("This file is not a GPS file"), std::string::npos) << read.Message();
+    EXPECT_TRUE(data.IsEmpty());
+}
+
+// gpsbabel's default TrainingCenterDatabase output is a course: its points are
+// in no lap, so the file holds nothing the reader takes, and says so.
+TEST(GpsLoad, AFileThatHoldsNoPointSaysSoAndLeavesTheDataAsTheyWere) {
+    TGPSFile data;
+    const std::string course = gps_test::Fixture("babel.course.tcx");
+    platform::TOutcome read = data.Load(course, false, nullptr, true);
+    EXPECT_FALSE(read.Ok());
+    EXPECT_EQ(read.Message(), course + "\nThis file holds no track point, route point or waypoint.");
+    EXPECT_TRUE(data.IsEmpty());
+    // Read into data that hold a track: the track is all there is afterwards.
+    data.AddTrack().points.resize(3);
+    read = data.Load(course, false, nullptr, false);
+    EXPECT_FALSE(read.Ok());
+    ASSERT_EQ(data.tracks.size(), 1u);
+    EXPECT_EQ(data.tracks[0].points.size(), 3u);
+    EXPECT_TRUE(data.routes.empty());
+    EXPECT_TRUE(data.waypoints.empty());
+}
+
 TEST(GpsLoad, DetectorsRunInTableOrder) {
     TGPSFile data;
     // A GPX declaration followed by a RANDONNEE root is read as RANDONNEE.

@@ -288,16 +288,23 @@ TEST(Tcx, PointsWithoutPositionAreSkippedAndAltitudesStayUnknown) {
     EXPECT_TRUE(t.points[2].newSegment);
 }
 
-TEST(XmlActivity, UnparsableFilesAreFailures) {
+// Not well-formed: a failure that names the line of the fault, keeping what came before it.
+TEST(XmlActivity, UnparsableFilesAreDamaged) {
     TGPSFile data;
-    const platform::TOutcome tcx =
-        data.Load(WriteFile("b.tcx", "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase><Lap></Activity>\n"),
-                  false, nullptr, true);
+    const platform::TOutcome tcx = data.Load(
+        WriteFile("b.tcx",
+                  "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase><Activities><Activity><Lap><Track>"
+                  "<Trackpoint><Position><LatitudeDegrees>45.5</LatitudeDegrees><LongitudeDegrees>"
+                  "6.5</LongitudeDegrees></Position></Trackpoint>\n</Lap></Activity>\n"),
+        false, nullptr, true);
     EXPECT_FALSE(tcx.Ok());
-    EXPECT_NE(tcx.Message().find("This file is not a TrainingCenterDatabase file"), std::string::npos);
+    EXPECT_NE(tcx.Message().find("is damaged at line 3"), std::string::npos) << tcx.Message();
+    ASSERT_EQ(data.tracks.size(), 1u);
+    EXPECT_EQ(data.tracks[0].points.size(), 1u);
     const platform::TOutcome rdn =
         data.Load(WriteFile("b.rdn", "<?xml version=\"1.0\"?>\n<RANDONNEE><ETAPE>\n"), false, nullptr, true);
     EXPECT_FALSE(rdn.Ok());
+    EXPECT_NE(rdn.Message().find("is damaged at line"), std::string::npos) << rdn.Message();
 }
 
 TEST(Gtr, EmptyFieldsKeepTheirPlaceAndUntitledTracks) {

@@ -17,7 +17,9 @@
 #include "gps/gps_simulator.h"
 #include "gps/mgn_message.h"
 #include "gps/receiver_drives.h"
+#include "gps/serial_devices.h"
 #include "gps/windows/gps_transfer_dialog.h"
+#include "peers.h"
 #include "route/undo.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,7 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -63,6 +66,8 @@ protected:
         TGPSSimulator::Store() = {};
         drives = {"/media/user/GPS"};
         SetReceiverDriveSource([this] { return drives; });
+        // No serial device of the machine in the port lists: only the ones a test links.
+        SetSerialDeviceFolder(testing_support::TempFolder());
         doc.Name = "Walk";
         Add(0, 0, "START", true);
         Add(300, 0);
@@ -73,6 +78,7 @@ protected:
         SetReceiverDriveSource({});
         for (int n = 1; n <= TComShare::kPortCount; ++n)
             SetSerialDevicePath(n, "");
+        SetSerialDeviceFolder("");
         GpsDocumentTest::TearDown();
     }
     // Opens the dialog with the receiver type given; returns once it shows.
@@ -355,6 +361,42 @@ TEST_F(GpsTransferMagellan, AutomaticSearchFindsTheUnitAndStopEndsIt) {
     EXPECT_EQ(d.cbBaud->currentText(), QStringLiteral("130"));
 }
 
+// A unit on a USB serial adapter: the port list offers its device beside COM1 to
+// COM19, a stored device path is chosen again, and the automatic search tries it.
+TEST_F(GpsTransferMagellan, AUnitOnAUsbSerialDeviceIsChosenAndFound) {
+    TFakeMagellan fake;
+    fake.Start();
+    TMGNMessage::Initialized() = false;
+    for (int n = 1; n <= TComShare::kPortCount; ++n)
+        SetSerialDevicePath(n, "/nonexistent/tty" + std::to_string(n));
+    const std::string devices = testing_support::TempFolder();
+    const std::string adapter = devices + "ttyUSB0";
+    SetSerialDeviceFolder(devices);
+    ASSERT_TRUE(QFile::link(QString::fromStdString(fake.Path()), QString::fromStdString(adapter)));
+    GetOptions().DefaultGPSPort = adapter;
+    GetOptions().DefaultGPSBaud = 4800;
+    GetOptions().DefaultGPSUSB = false;
+    drives.clear();
+    TfrmGPS& d = Open(1);
+    ASSERT_EQ(d.cbCOM->count(), TComShare::kPortCount + 1);
+    EXPECT_EQ(d.cbCOM->itemText(0), QStringLiteral("COM1"));
+    EXPECT_EQ(d.cbCOM->currentText().toStdString(), adapter);
+
+    d.btTest->pressed();
+    const std::vector<std::string> info = Lines(*d.liStatus);
+    ASSERT_GE(info.size(), 3u) << Status();
+    EXPECT_EQ(info[info.size() - 3], "GPS = MERIDIAN GPS");
+
+    // Searched for from COM1, the unit is found on its device at the first rate.
+    d.cbCOM->setCurrentIndex(0);
+    d.btAutoPort->click();
+    const std::vector<std::string> lines = Lines(*d.liStatus);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Found on " + adapter + ":130");
+    EXPECT_EQ(GetOptions().DefaultGPSPort, adapter);
+    fake.Stop();
+}
+
 // A Garmin unit on a pseudo-terminal, on COM2, with D108 waypoints and A301 tracks.
 class GpsTransferGarmin : public GpsTransferDialog {
 protected:
@@ -531,18 +573,25 @@ TEST_F(GpsTransferGarmin, StopEndsALogDownload) {
     EXPECT_FALSE(d.btStop->isVisible());
 }
 
-TEST_F(GpsTransferGarmin, ClosingDuringALogDownloadStopsItThenCloses) {
+// The points read before the close stay in the dialog: they are asked about as Close asks.
+TEST_F(GpsTransferGarmin, ClosingDuringALogDownloadStopsItThenAsksAndCloses) {
     TfrmGPS& d = OpenOnFakeWithLongLog();
     int closes = 0;
     QObject::connect(d.cgProgress, &QProgressBar::valueChanged, [&](int value) {
         if (value >= 10 && closes++ == 0) d.reject(); // the close box or Escape
     });
+    ui->answers = {platform::Answer::No};
     d.btGetTrack->click();
     EXPECT_EQ(closes, 1) << "progress was shown";
-    EXPECT_LT(d.GpsData()->tracks.empty() ? 0u : d.GpsData()->tracks[0].points.size(), 100u);
+    ASSERT_FALSE(d.GpsData()->tracks.empty());
+    EXPECT_GT(d.GpsData()->tracks[0].points.size(), 0u);
+    EXPECT_LT(d.GpsData()->tracks[0].points.size(), 100u);
     EXPECT_FALSE(d.Busy());
+    ASSERT_FALSE(ui->messages.empty());
+    EXPECT_EQ(ui->messages.back().text, LoadStr(strid::AskAcceptGpsData));
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_EQ(undo.Count(), 0u);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -179,6 +180,32 @@ TEST_F(TransferWindowTest, MapTilesAreMadeInTheMapsFolder) {
         EXPECT_TRUE(t.endsWith(QStringLiteral(".PNG")) || t.endsWith(QStringLiteral(".png")))
             << t.toStdString();
     EXPECT_FALSE(Window().TilePreview().isNull());
+}
+
+// Escape or the close box while the tiles are made: Close is off then, so the
+// tiles stop and the window closes only once they have.
+TEST_F(TransferWindowTest, ClosingWhileTilesAreMadeStopsThemThenCloses) {
+    UseFolder(sync);
+    GetWrenOptions().DallesHeightPixels = 30;
+    GetWrenOptions().mapFormat = "png";
+    Open();
+    Child<QComboBox>("cbZoom")->setCurrentIndex(10);
+    ui->answers.push_back(platform::Answer::Yes);
+    Window().resize(531, 559);
+    Window().show();
+    int closes = 0;
+    bool shownAfterClose = false;
+    QObject::connect(Child<QProgressBar>("cgProgress"), &QProgressBar::valueChanged, [&] {
+        if (closes++ > 0) return;
+        Window().reject(); // the close box or Escape
+        shownAfterClose = Window().isVisible();
+    });
+    Window().btMapClick();
+    EXPECT_GE(closes, 1) << "progress was shown";
+    EXPECT_TRUE(shownAfterClose);
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_EQ(Window().result(), QDialog::Rejected);
+    EXPECT_TRUE(Child<QPushButton>("btCancel")->isEnabled());
 }
 
 TEST_F(TransferWindowTest, CaptionsShowTheirEnglishTexts) {

@@ -1,8 +1,8 @@
 // GPS data into the document through the main window: a track accepted from
 // the receiver is measured at once (lengths, profile), File > Import says why
-// a file gave nothing or not all, asks about unsaved changes before the
-// document goes, and the simulator's live position records a route whose
-// speeds are the simulator's own.
+// a file gave nothing or not all and offers nothing of one that gave nothing,
+// asks about unsaved changes before the document goes, and the simulator's
+// live position records a route whose speeds are the simulator's own.
 #include "foundation/c_format.h"
 #include "gps/gps_simulator.h"
 #include "gps/windows/gps_transfer_dialog.h"
@@ -71,6 +71,15 @@ struct MainWindowGpsData : ::testing::Test, Harness {
     TOptions saved = GetOptions();
 };
 
+// The GPS file fixtures, made by gpsbabel (their README says how).
+std::string Fixture(const char* name) {
+    // The folder of this program's fixtures need not exist: ".." is taken away first.
+    const QString path = QString::fromUtf8(TERVOLEN_TEST_DATA) + QStringLiteral("/../gps/files/") + name;
+    const std::string cleaned = QDir::cleanPath(path).toStdString();
+    EXPECT_FALSE(ReadBytes(cleaned).empty()) << cleaned;
+    return cleaned;
+}
+
 // What the import dialog showed for a file, and how it ended.
 struct ImportSeen {
     bool okEnabled = false;
@@ -134,6 +143,14 @@ TEST_F(MainWindowGpsData, ImportSaysWhyAFileGaveNothingOrNotAll) {
          "This file is not a", "0 point\n0 balise"},
         {"cut.gpx", cut, true, "damaged at line 13", "9 points\n0 balise"},
         {"whole.gpx", gpx, true, "", "12 points\n0 balise"},
+        // Bytes of no format, one line starting as a GPSTrack text track title.
+        {"noise.txt", std::string("\x8b\x1f\xc3\r\nN-\xe8\xb1\x9c\xff,\x07\r\n\xde\xad\x00\r\n", 20), false,
+         "This file is not a GPS file", "0 point\n0 balise"},
+        // gpsbabel's default TrainingCenterDatabase output, a course, and its OziExplorer route.
+        {"course.tcx", ReadBytes(Fixture("babel.course.tcx")), false, "holds no track point",
+         "0 point\n0 balise"},
+        {"crossing.rte", ReadBytes(Fixture("babel.rte")), false, "This file is not a GPS file",
+         "0 point\n0 balise"},
     };
     for (const auto& c : cases) {
         ImportSeen seen;

@@ -1,0 +1,247 @@
+// GPS > Transfer data and the imports through the main window, with the
+// simulator: what can be accepted after a send, every way of closing asking
+// about data read, the undo of a download or an import giving the document's
+// name back, and the serial devices in the port lists.
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "gps/gps_simulator.h"
+#include "gps/serial_devices.h"
+#include "gps/windows/aprs_settings_dialog.h"
+#include "gps/windows/gps_transfer_dialog.h"
+#include "gps/windows/import_dialog.h"
+#include "main_window_harness.h"
+#include "route/undo.h"
+#include "utm_map_window.h"
+
+#include <QCheckBox>
+#include <QTest>
+#include <QTimer>
+
+using namespace mainWindowTest;
+
+namespace {
+
+struct MainWindowGpsTransfer : ::testing::Test, Harness {
+    MainWindowGpsTransfer() {
+        GetOptions().DefaultGPSModel = 2; // the simulator
+        TGPSSimulator::Store() = {};
+        ShowOnUtmMap(*window);
+        TRoute& doc = window->Document();
+        doc.Name = "mine";
+        for (int i = 0; i < 3; ++i) {
+            TPos pos;
+            pos.x = 504000 + 200.0 * i;
+            pos.y = 4804000;
+            TWayPoint p;
+            p.Pos = pos;
+            p.Name = "OWN" + std::to_string(i);
+            p.SectionStart = i == 0;
+            doc.Points.push_back(p);
+        }
+        doc.SetCurrent(doc.Points.begin());
+        doc.RecalcScreen();
+        doc.ComputeDistances();
+        doc.Modified = false;
+        TGPSSimulator::Store().tracks.push_back(Walk());
+    }
+    ~MainWindowGpsTransfer() override {
+        TGPSSimulator::Store() = {};
+        SetSerialDeviceFolder("");
+        GetOptions() = saved;
+    }
+
+    // Five points northward from the middle of the map, named as a unit names its log.
+    TGPSTrack Walk() {
+        TGPSTrack track;
+        track.name = "ACTIVE LOG";
+        for (int i = 0; i < 5; ++i) {
+            TPos pos;
+            pos.x = 505000;
+            pos.y = 4803000 + 100.0 * i;
+            TSemicircle p{};
+            EXPECT_TRUE(pos.GetSemicircle(p, window->Document().Scaler));
+            p.alt = 100.0f;
+            track.points.push_back(p);
+        }
+        track.points.front().newSegment = true;
+        return track;
+    }
+    // Opens GPS > Transfer data and runs `use` on the dialog while it shows.
+    void Transfer(const std::function<void(TfrmGPS&)>& use) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TfrmGPS*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = true;
+            use(*dialog);
+            // Whatever the test did, the dialog goes, so that the menu command returns.
+            if (dialog->isVisible()) {
+                ui->answers = {platform::Answer::No};
+                dialog->btCancel->click();
+            }
+        });
+        Item("mnuShowGPS")->trigger();
+        EXPECT_TRUE(shown);
+    }
+    std::size_t Questions() {
+        std::size_t count = 0;
+        for (const auto& m : ui->messages)
+            count += m.question ? 1 : 0;
+        return count;
+    }
+    std::size_t Balises() { return window->Document().BaliseSets.front().Points.size(); }
+
+    TOptions saved = GetOptions();
+};
+
+// Read LOG, then Send Route & Waypoints: what was read is replaced by the
+// document's own data, which Accept would bring back as duplicates.
+TEST_F(MainWindowGpsTransfer, NothingCanBeAcceptedAfterASend) {
+    const std::size_t balises = Balises();
+    bool acceptAfterRead = false;
+    bool acceptAfterSend = true;
+    std::size_t questions = 0;
+    bool closed = false;
+    Transfer([&](TfrmGPS& dialog) {
+        dialog.btGetTrack->click();
+        acceptAfterRead = dialog.btOk->isEnabled();
+        dialog.btSendRoute->click();
+        acceptAfterSend = dialog.btOk->isEnabled();
+        ui->answers = {platform::Answer::Yes}; // were it asked, the route would be replaced
+        dialog.btCancel->click();
+        questions = Questions();
+        closed = !dialog.isVisible();
+    });
+    EXPECT_TRUE(acceptAfterRead);
+    EXPECT_FALSE(acceptAfterSend);
+    EXPECT_EQ(questions, 0u) << "Close has nothing to ask about";
+    EXPECT_TRUE(closed);
+    ASSERT_FALSE(TGPSSimulator::Store().routes.empty()) << "the route was sent";
+    EXPECT_EQ(window->Document().Points.size(), 3u);
+    EXPECT_EQ(Balises(), balises);
+    EXPECT_EQ(window->Undo().Count(), 0u);
+}
+
+// Escape and the close box are Close: the data read are asked about, and the
+// answers do what Close's do.
+TEST_F(MainWindowGpsTransfer, EscapeAndTheCloseBoxAskAboutTheDataRead) {
+    bool openAfterEscape = false;
+    std::size_t questionsAfterEscape = 0;
+    bool openAfterCloseBox = true;
+    Transfer([&](TfrmGPS& dialog) {
+        dialog.btGetTrack->click();
+        ui->answers = {platform::Answer::Cancel};
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        openAfterEscape = dialog.isVisible();
+        questionsAfterEscape = Questions();
+        ui->answers = {platform::Answer::No};
+        dialog.close(); // the close box
+        openAfterCloseBox = dialog.isVisible();
+    });
+    EXPECT_EQ(questionsAfterEscape, 1u);
+    EXPECT_TRUE(openAfterEscape) << "Cancel keeps the dialog";
+    EXPECT_EQ(Questions(), 2u);
+    EXPECT_FALSE(openAfterCloseBox) << "No closes it";
+    EXPECT_EQ(ui->messages.back().text, LoadStr(strid::AskAcceptGpsData));
+    EXPECT_EQ(window->Document().Points.size(), 3u);
+    EXPECT_EQ(window->Undo().Count(), 0u);
+
+    // Yes from the close box accepts, as from Close.
+    Transfer([&](TfrmGPS& dialog) {
+        dialog.btGetTrack->click();
+        ui->answers = {platform::Answer::Yes};
+        dialog.close();
+    });
+    EXPECT_EQ(window->Document().Points.size(), 5u);
+    EXPECT_EQ(window->Undo().Count(), 1u);
+}
+
+// The download names the document after the log; Edit > Cancel gives the
+// document its own name back, with its route, and the caption says it.
+TEST_F(MainWindowGpsTransfer, UndoOfADownloadGivesTheNameBack) {
+    Transfer([&](TfrmGPS& dialog) {
+        dialog.btGetTrack->click();
+        dialog.btOk->click();
+    });
+    ASSERT_EQ(window->Document().Name, "ACTIVE LOG");
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("ACTIVE LOG")));
+    Item("mnuUndo")->trigger();
+    EXPECT_EQ(window->Document().Name, "mine");
+    EXPECT_EQ(window->Document().Points.size(), 3u);
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("mine")))
+        << window->windowTitle().toStdString();
+}
+
+// File > Import names the document after the file's track; Edit > Cancel
+// Import gives the name back.
+TEST_F(MainWindowGpsTransfer, UndoOfAnImportGivesTheNameBack) {
+    const std::string path = folder + "walk.gpx";
+    WriteBytes(path, "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+                     "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Walk</name>"
+                     "<trkseg><trkpt lat=\"43.37\" lon=\"3.06\"/><trkpt lat=\"43.38\" "
+                     "lon=\"3.07\"/></trkseg></trk></gpx>\n");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = window->findChild<TfrmImport*>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->btOk->click();
+    });
+    ASSERT_TRUE(window->OpenImportDialog(path));
+    ASSERT_EQ(window->Document().Name, "Walk");
+    EXPECT_EQ(Item("mnuUndo")->text().toStdString(), LoadStr(strid::CancelCaption) + "Import");
+    Item("mnuUndo")->trigger();
+    EXPECT_EQ(window->Document().Name, "mine");
+    EXPECT_EQ(window->Document().Points.size(), 3u);
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("mine")))
+        << window->windowTitle().toStdString();
+}
+
+// A receiver on a USB serial adapter: the transfer's port list and both port
+// lists of the mobiles configuration offer the devices present beside COM1 to
+// COM19, and keep a stored device, even one unplugged since.
+TEST_F(MainWindowGpsTransfer, PortListsOfferTheSerialDevicesAndKeepAStoredOne) {
+    const std::string devices = folder + "dev/";
+    QDir().mkpath(QString::fromStdString(devices + "serial/by-id"));
+    // /dev/null stands for the devices: any character device is listed.
+    const std::string adapter = devices + "ttyUSB0";
+    const std::string byId = devices + "serial/by-id/usb-u-blox_AG_GNSS_receiver-if00";
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), QString::fromStdString(adapter)));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), QString::fromStdString(byId)));
+    SetSerialDeviceFolder(devices);
+    GetOptions().DefaultGPSModel = 1; // Magellan, on its serial port
+    GetOptions().DefaultGPSUSB = false;
+    GetOptions().DefaultGPSPort = byId;
+    QStringList ports;
+    QString chosen;
+    Transfer([&](TfrmGPS& dialog) {
+        for (int i = 0; i < dialog.cbCOM->count(); ++i)
+            ports << dialog.cbCOM->itemText(i);
+        chosen = dialog.cbCOM->currentText();
+    });
+    ASSERT_EQ(ports.size(), 21);
+    EXPECT_EQ(ports[0], QStringLiteral("COM1"));
+    EXPECT_EQ(ports[18], QStringLiteral("COM19"));
+    EXPECT_EQ(ports[19].toStdString(), adapter);
+    EXPECT_EQ(ports[20].toStdString(), byId);
+    EXPECT_EQ(chosen.toStdString(), byId) << "the stored device, not COM1";
+
+    // Mobiles > Mobiles configuration: reception on the adapter, sending on a device
+    // that is not plugged in now; OK keeps both.
+    const std::string unplugged = "/dev/serial/by-id/usb-FTDI_TNC-if00-port0";
+    GetOptions().MobilePort = adapter;
+    GetOptions().SendAPRSPort = unplugged;
+    QString receiving, sending;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfrmAPRSConfig*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        receiving = dialog->cbCOM->currentText();
+        sending = dialog->cbCOMSend->currentText();
+        dialog->findChild<QPushButton*>(QStringLiteral("btOk"))->click();
+    });
+    Item("mnuAPRSConfig")->trigger();
+    EXPECT_EQ(receiving.toStdString(), adapter);
+    EXPECT_EQ(sending.toStdString(), unplugged);
+    EXPECT_EQ(GetOptions().MobilePort, adapter);
+    EXPECT_EQ(GetOptions().SendAPRSPort, unplugged);
+}
+
+} // namespace
