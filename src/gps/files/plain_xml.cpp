@@ -211,12 +211,13 @@ bool TPlainXml::Declaration() {
         if (at_ >= bytes_.size() || (bytes_[at_] != '"' && bytes_[at_] != '\'')) return false;
         const std::size_t close = bytes_.find(bytes_[at_], at_ + 1);
         if (close == std::string_view::npos) return false;
-        std::string value(bytes_.substr(at_ + 1, close - at_ - 1));
+        const std::string_view value = bytes_.substr(at_ + 1, close - at_ - 1);
         at_ = close + 1;
-        for (char& c : value)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        // Encoding names are compared without regard to case; the version and
+        // standalone values are exact words.
         const bool good = key == 0   ? value == "1.0"
-                          : key == 1 ? value == "utf-8" || value == "iso-8859-1"
+                          : key == 1 ? platform::SameAsciiNoCase(value, "utf-8") ||
+                                           platform::SameAsciiNoCase(value, "iso-8859-1")
                                      : value == "yes" || value == "no";
         if (!good) return false;
         ++key;
