@@ -100,6 +100,7 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
     bool fromZero = false;
     bool newTrack = true;
     TGPSWayPoint w;
+    TWaypointIndex waypointIndex;
     for (const std::string& line : context.lines) {
         if (line.empty()) continue;
         switch (line[0]) {
@@ -206,7 +207,7 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
                 if (ReadFloat(Columns(line, altAt, 9), alt)) w.position.alt = alt;
                 w.comment = qorUtil::Trimmed(Columns(line, altAt + 9));
             }
-            data.AddReadWaypoint(w, route);
+            data.AddReadWaypoint(w, route, waypointIndex);
             break;
         }
         default:
