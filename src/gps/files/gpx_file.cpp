@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -389,17 +390,22 @@ void BuildGPX(std::string& text, const TGPSFile& data, const std::string& writte
     text += "\n";
 }
 
-} // namespace
-
-std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const TGpxMetadata& metadata,
-                    bool tracks, bool routes) {
-    std::string text;
+// About the size of the text: a track point takes about 130 bytes.
+std::size_t GpxSizeEstimate(const TGPSFile& data) {
     std::size_t points = data.waypoints.size();
     for (const TGPSTrack& t : data.tracks)
         points += t.points.size();
     for (const TGpsRoute& r : data.routes)
         points += r.waypoints.size();
-    text.reserve(2048 + points * 160); // a track point takes about 130 bytes
+    return 2048 + points * 160;
+}
+
+} // namespace
+
+std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const TGpxMetadata& metadata,
+                    bool tracks, bool routes) {
+    std::string text;
+    text.reserve(GpxSizeEstimate(data));
     BuildGPX(text, data, writtenFile, metadata, tracks, routes, nullptr);
     return text;
 }
@@ -408,7 +414,7 @@ platform::TOutcome SaveGPX(const TGPSFile& data, const std::string& fileName, co
                            bool tracks, bool routes) {
     TGpsFileOut out(fileName, TGpsFileOut::Xml);
     std::string text;
-    text.reserve(TGpsFileOut::kPiece + 4096);
+    text.reserve(std::min(GpxSizeEstimate(data), TGpsFileOut::kPiece + 4096));
     BuildGPX(text, data, fileName, metadata, tracks, routes,
              [&out](std::string& ready) { out.Flush(ready); });
     return out.Finish(text);
