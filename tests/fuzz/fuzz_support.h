@@ -35,9 +35,13 @@ inline void BeQuiet() {
     (void)installed;
 }
 
-// A folder of the run, ending with "/".
+// A folder of the run, ending with "/": in memory (/dev/shm) where the system
+// has it, since every file the writers save is synced to its disk, which
+// would take most of each input's time.
 inline const std::string& Folder() {
     static const std::string folder = [] {
+        char shm[] = "/dev/shm/tervolen_fuzz_XXXXXX";
+        if (const char* made = mkdtemp(shm)) return std::string(made) + "/";
         char name[] = "/tmp/tervolen_fuzz_XXXXXX";
         const char* made = mkdtemp(name);
         return std::string(made ? made : "/tmp") + "/";
