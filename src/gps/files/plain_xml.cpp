@@ -238,9 +238,7 @@ bool TPlainXml::Instruction() {
     at_ += 2;
     std::string_view target;
     if (!ReadName(target) || target.find(':') != std::string_view::npos) return false;
-    if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
-        (target[2] | 0x20) == 'l')
-        return false;
+    if (platform::SameAsciiNoCase(target, "xml")) return false;
     const std::size_t end = bytes_.find("?>", at_);
     if (end == std::string_view::npos) return false;
     if ((end > at_ && !IsBlank(bytes_[at_])) || !SkipCharacters(end)) return false;
