@@ -2,6 +2,12 @@
 // against gpsbabel doing the same conversion in one run (its GPX reader and
 // writer, and garmin_txt standing in for PCX5, which gpsbabel 1.8 no longer
 // writes: the nearest column text of track points).
+// Hostile shapes against a floor in the same run: 40,000 waypoints whose names
+// are one once cut to 6 characters written as PCX5 (numbered on the way), against
+// the same waypoint lines formatted with snprintf and written with one fwrite;
+// 80,000 empty tracks written "<trk/>" and 20,000 nested tracks, read as GPX,
+// against as many "<trk></trk>" pairs, and against a file of the same size
+// with one track holding the same points. Each should stay within a small factor of its floor.
 #include "gps/files/gps_dates.h"
 #include "gps/files/gps_formats.h"
 #include "gps/files/gps_readers.h"
@@ -14,6 +20,7 @@
 #include <QProcess>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -79,6 +86,97 @@ void BM_Gpsbabel_GpxToGpxAndText(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_Gpsbabel_GpxToGpxAndText)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+constexpr int kWaypoints = 40000;
+
+TGPSFile CollidingWaypoints() {
+    TGPSFile data;
+    data.waypoints.reserve(kWaypoints);
+    for (int i = 0; i < kWaypoints; ++i) {
+        TGPSWayPoint w;
+        w.name = "SUMMIT-" + std::to_string(i);
+        LatLonToSemicircle(w.position, 45.0 + 1e-3 * (i % 200), 6.0 + 1e-3 * (i / 200), DatumWGS84);
+        data.waypoints.push_back(w);
+    }
+    return data;
+}
+
+void BM_FloorWaypointLines(benchmark::State& state) {
+    const TGPSFile data = CollidingWaypoints();
+    const std::string path = BenchFolder() + "floor.grm";
+    for (auto _ : state) {
+        std::string text;
+        char line[200];
+        for (const TGPSWayPoint& w : data.waypoints) {
+            const int n = std::snprintf(
+                line, sizeof line, "W  %-6.6s %c%011.7f %c%012.7f %-40s 0.00000e+00 %8d\r\n", w.name.c_str(),
+                'N', SemicirclesToDegrees(w.position.lat), 'E', SemicirclesToDegrees(w.position.lon), "", -1);
+            text.append(line, static_cast<std::size_t>(n));
+        }
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    }
+    state.SetItemsProcessed(state.iterations() * kWaypoints);
+}
+BENCHMARK(BM_FloorWaypointLines)->Unit(benchmark::kMillisecond);
+
+void BM_CollidingWaypointsAsPcx5(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        TGPSFile data = CollidingWaypoints();
+        state.ResumeTiming();
+        if (!SavePCX5(data, BenchFolder() + "waypoints.grm").Ok()) state.SkipWithError("pcx5 failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kWaypoints);
+}
+BENCHMARK(BM_CollidingWaypointsAsPcx5)->Unit(benchmark::kMillisecond);
+
+// GPX files of hostile tracks and their floors, written once each.
+const std::string& TrackShape(int shape) {
+    static std::string paths[4];
+    std::string& path = paths[shape];
+    if (!path.empty()) return path;
+    const std::string point = "<trkpt lat=\"45.1\" lon=\"6.2\"/>";
+    std::string body;
+    if (shape == 0) { // empty tracks
+        for (int i = 0; i < 80000; ++i)
+            body += "<trk/>";
+    } else if (shape == 1) { // their floor: as many tracks, each with its end tag
+        for (int i = 0; i < 80000; ++i)
+            body += "<trk></trk>";
+    } else if (shape == 2) { // nested tracks, the points in the innermost
+        for (int i = 0; i < 20000; ++i)
+            body += "<trk>";
+        for (int i = 0; i < 20000; ++i)
+            body += point;
+        for (int i = 0; i < 20000; ++i)
+            body += "</trk>";
+    } else { // their floor: one track holding the points, padded to the same size
+        body = "<trk>";
+        for (int i = 0; i < 20000; ++i)
+            body += point;
+        body += "</trk>";
+        body += "<!--" + std::string(20000 * 11 - 6 - 7, ' ') + "-->";
+    }
+    path = BenchFolder() + "shape" + std::to_string(shape) + ".gpx";
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    const std::string text = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">" + body + "</gpx>\n";
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    return path;
+}
+
+void BM_ReadGpxTrackShape(benchmark::State& state) {
+    const std::string& path = TrackShape(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TGPSFile data;
+        if (!data.Load(path, false, nullptr, true).Ok()) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(data.tracks.size());
+    }
+}
+// 0: 80,000 "<trk/>"; 1: its floor; 2: 20,000 nested tracks; 3: its floor.
+BENCHMARK(BM_ReadGpxTrackShape)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "geodesy/datums.h"
+#include "platform/text_codec.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -48,12 +49,7 @@ bool ScanInt(std::string_view text, int& value) {
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
+    return platform::SameAsciiNoCase(a, b);
 }
 
 std::string Trimmed(std::string_view text) {

@@ -213,8 +213,19 @@ bool TtxtFile::FillBuffer() {
         bufferPos_ = 0;
     }
     const std::size_t kept = buffer_.size();
-    buffer_.resize(kept + kReadChunk);
-    const std::size_t n = std::fread(buffer_.data() + kept, 1, kReadChunk, in_);
+    // No more than what a regular file still holds, and a byte to meet its end:
+    // the room of a chunk is zero-filled, which for a small file cost more than
+    // all the reading.
+    std::size_t chunk = kReadChunk;
+    struct stat st {};
+    if (::fstat(::fileno(in_), &st) == 0 && S_ISREG(st.st_mode)) {
+        const long long left =
+            static_cast<long long>(st.st_size) - (bufferStart_ + static_cast<long long>(kept));
+        chunk =
+            static_cast<std::size_t>(std::clamp<long long>(left + 1, 1, static_cast<long long>(kReadChunk)));
+    }
+    buffer_.resize(kept + chunk);
+    const std::size_t n = std::fread(buffer_.data() + kept, 1, chunk, in_);
     buffer_.resize(kept + n);
     return n > 0;
 }

@@ -18,24 +18,10 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
 }
 STRING_FALSE_ALARMS_ON
 
-bool IsAscii(std::string_view s) {
-    for (const char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool SameName(const std::string& a, const std::string& b) {
     // Names are nearly always ASCII: compared here without building QStrings.
-    if (IsAscii(a) && IsAscii(b)) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-        return true;
-    }
+    if (platform::AsciiPrefix(a) == a.size() && platform::AsciiPrefix(b) == b.size())
+        return platform::SameAsciiNoCase(a, b);
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "gps/serial_speed.h"
+#include "platform/text_codec.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -27,8 +28,7 @@ std::map<int, std::string>& ConfiguredPaths() {
 // n of "COMn" with n from 1 to 19, else 0.
 int ComNumber(std::string_view name) {
     if (name.size() < 4 || name.size() > 5) return 0;
-    for (int i = 0; i < 3; ++i)
-        if ((name[i] | 0x20) != "com"[i]) return 0;
+    if (!platform::SameAsciiNoCase(name.substr(0, 3), "com")) return 0;
     int n = 0;
     for (char c : name.substr(3)) {
         if (c < '0' || c > '9') return 0;

@@ -24,6 +24,7 @@ struct TBuild {
     TGPSFile& gps;
     TRoute& document;
     std::map<const TWayPoint*, std::string> generatedNames;
+    TWaypointIndex waypoints; // of gps.waypoints
 };
 
 float MetresOf(const TWayPoint& point) {
@@ -83,7 +84,7 @@ void RouteToTrack(TBuild& build) {
 
 void AddPointAsWaypoint(TBuild& build, const TWayPoint& point) {
     TGPSWayPoint w;
-    if (MakeGpsWaypoint(build, point, &point, w)) TGPSFile::AddWaypointUnique(w, build.gps.waypoints);
+    if (MakeGpsWaypoint(build, point, &point, w)) build.waypoints.AddUnique(w, build.gps.waypoints);
 }
 
 void BalisesToWaypoints(TBuild& build) {
@@ -105,6 +106,7 @@ void BalisesToWaypoints(TBuild& build) {
 
 void ReleveToGpsRoute(const TReleve& releve, TGpsRoute& route, const TScaler& scaler, int releveIndex) {
     route.waypoints.clear();
+    TWaypointIndex index;
     for (std::size_t j = 0; j < releve.Points.size(); ++j) {
         const TWayPoint& point = releve.Points[j];
         try {
@@ -115,7 +117,7 @@ void ReleveToGpsRoute(const TReleve& releve, TGpsRoute& route, const TScaler& sc
                          : qorUtil::FormatC("R%03d%02d", releveIndex + 1, static_cast<int>(j) + 1);
             w.comment = point.Notes;
             w.symbol = NoSymbol;
-            TGPSFile::AddWaypointUnique(w, route.waypoints);
+            index.AddUnique(w, route.waypoints);
         } catch (const std::exception&) {
         }
     }
@@ -141,6 +143,7 @@ void RouteToGpsRoutes(TBuild& build) {
     int piece = 1;
     TGpsRoute* current = nullptr;
     std::vector<TGPSWayPoint> placed;
+    TWaypointIndex placedIndex;
     for (auto cursor = doc.Points.begin(); cursor != doc.Points.end(); ++cursor) {
         const bool first = cursor == doc.Points.begin();
         if (first || cursor->SectionStart) piece = 1;
@@ -180,7 +183,7 @@ void RouteToGpsRoutes(TBuild& build) {
             point.Name = qorUtil::FormatC("%03d", gps.NextNumber++);
         TGPSWayPoint w;
         if (MakeGpsWaypoint(build, point, source, w)) {
-            const TGPSWayPoint* earlier = TGPSFile::AddWaypointUnique(w, placed);
+            const TGPSWayPoint* earlier = placedIndex.AddUnique(w, placed);
             current->waypoints.push_back(earlier ? *earlier : w);
         }
     }
@@ -189,7 +192,7 @@ void RouteToGpsRoutes(TBuild& build) {
 } // namespace
 
 void BuildFromDocument(TGPSFile& gps, TRoute& document) {
-    TBuild build{gps, document, {}};
+    TBuild build{gps, document, {}, {}};
     gps.Clear();
     RouteToTrack(build);
     for (const TWayPoint& point : document.Points)

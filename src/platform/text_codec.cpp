@@ -174,16 +174,26 @@ bool FitsCp1252(std::string_view utf8) {
         [](std::string_view, char32_t cp, bool valid) { return !valid || CodePointToCp1252(cp) >= 0; });
 }
 
-bool LooksLikeUtf8(std::string_view bytes) {
-    bool multi = false;
-    for (size_t i = 0; i < bytes.size();) {
+bool IsValidUtf8(std::string_view bytes) {
+    for (size_t i = AsciiPrefix(bytes); i < bytes.size(); i += AsciiPrefix(bytes.substr(i))) {
         char32_t cp;
-        size_t len = DecodeUtf8(bytes, i, cp);
+        const size_t len = DecodeUtf8(bytes, i, cp);
         if (len == 0) return false;
-        multi |= len > 1;
         i += len;
     }
-    return multi;
+    return true;
+}
+
+bool LooksLikeUtf8(std::string_view bytes) {
+    return AsciiPrefix(bytes) < bytes.size() && IsValidUtf8(bytes);
+}
+
+bool SameAsciiNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(static_cast<unsigned char>(a[i])) != AsciiLower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }
 
 std::string DecodeUnmarkedLine(std::string_view bytes) {

@@ -45,8 +45,22 @@ std::size_t AsciiPrefix(std::string_view bytes);
 // True when every character of the UTF-8 text has a Windows-1252 byte.
 bool FitsCp1252(std::string_view utf8);
 
+// True when the bytes are valid UTF-8 (pure ASCII included): every sequence the
+// shortest form of a code point, no surrogates (so no CESU-8), none beyond U+10FFFF.
+bool IsValidUtf8(std::string_view bytes);
+
 // True when the bytes are valid UTF-8 holding at least one multi-byte sequence.
 bool LooksLikeUtf8(std::string_view bytes);
+
+// The ASCII letters lower-cased, every other value as it is (a byte, a UTF-16
+// unit or a code point): names of formats compare so, whatever the locale.
+constexpr char32_t AsciiLower(char32_t c) {
+    return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c;
+}
+
+// Whether the two texts are equal with ASCII letters compared without regard
+// to case (other bytes compared exactly).
+bool SameAsciiNoCase(std::string_view a, std::string_view b);
 
 // One line read from a file whose encoding is not declared: a valid UTF-8 line
 // with multi-byte sequences is taken as UTF-8, anything else as Windows-1252.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,12 +36,25 @@ inline void BeQuiet() {
     (void)installed;
 }
 
-// A folder of the run, ending with "/".
+// A folder of the run, ending with "/": in memory (/dev/shm) where the system
+// has it, since every file the writers save is synced to its disk, which
+// would take most of each input's time.
+// The folder goes when the run ends.
 inline const std::string& Folder() {
     static const std::string folder = [] {
+        char shm[] = "/dev/shm/tervolen_fuzz_XXXXXX";
         char name[] = "/tmp/tervolen_fuzz_XXXXXX";
-        const char* made = mkdtemp(name);
-        return std::string(made ? made : "/tmp") + "/";
+        const char* made = mkdtemp(shm);
+        if (!made) made = mkdtemp(name);
+        if (!made) return std::string("/tmp/");
+        // A plain array: it outlives every static string, whichever ends first.
+        static char removeAtExit[sizeof shm];
+        std::snprintf(removeAtExit, sizeof removeAtExit, "%s", made);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(removeAtExit, ignored);
+        });
+        return std::string(made) + "/";
     }();
     return folder;
 }

@@ -83,3 +83,47 @@ TEST(TextCodec, AsciiPrefix) {
     EXPECT_EQ(AsciiPrefix("0123456789\xE9"), 10u);
     EXPECT_EQ(AsciiPrefix("\xC3\xA9"), 0u);
 }
+
+// One validity rule for every reader and writer: the shortest form of a code
+// point, no surrogate (CESU-8 encodes pairs so), nothing beyond U+10FFFF.
+TEST(TextCodec, Utf8ValidityIsStrict) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"empty", "", true},
+        {"ASCII", "plain <gpx>", true},
+        {"two bytes", "caf\xC3\xA9", true},
+        {"three bytes", "\xE2\x82\xAC", true},
+        {"four bytes", "\xF0\x9F\x98\x80", true},
+        {"last code point", "\xF4\x8F\xBF\xBF", true},
+        {"overlong two bytes", "\xC0\xAF", false},
+        {"overlong C1", "\xC1\xBF", false},
+        {"overlong three bytes", "\xE0\x92\x9E", false},
+        {"overlong four bytes", "\xF0\x80\x80\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"CESU-8 pair", "a\xED\xA0\xBD\xED\xB8\x80", false},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"F5 lead", "\xF5\x80\x80\x80", false},
+        {"lone continuation", "a\x80", false},
+        {"cut sequence", "ab\xE2\x82", false},
+        {"Windows-1252", "caf\xE9", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid);
+        const bool multi = AsciiPrefix(c.bytes) < c.bytes.size();
+        EXPECT_EQ(LooksLikeUtf8(c.bytes), c.valid && multi);
+    }
+}
+
+TEST(TextCodec, AsciiCaseIgnoredOnlyForAsciiLetters) {
+    EXPECT_EQ(AsciiLower(U'Q'), U'q');
+    EXPECT_EQ(AsciiLower(U'['), U'[');
+    EXPECT_EQ(AsciiLower(U'\u00C9'), U'\u00C9'); // no folding beyond ASCII
+    EXPECT_TRUE(SameAsciiNoCase("TrkPt", "trkpt"));
+    EXPECT_FALSE(SameAsciiNoCase("trk", "trkpt"));
+    EXPECT_FALSE(SameAsciiNoCase("\xC3\x89", "\xC3\xA9"));
+    EXPECT_FALSE(SameAsciiNoCase("@", "`")); // 0x40 and 0x60 differ by the case bit, but are no letters
+}

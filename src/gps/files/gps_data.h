@@ -40,6 +40,7 @@ struct TGpsRoute {
 bool IsAltitudeKnown(float metres);
 
 class TScaler;
+class TWaypointIndex;
 
 class TGPSFile {
 public:
@@ -82,15 +83,15 @@ public:
     // longitude (nothing added); else appends a copy of w and returns null.
     static TGPSWayPoint* AddWaypointUnique(const TGPSWayPoint& w, std::vector<TGPSWayPoint>& list);
     // A waypoint read from a file: into the waypoints unless one stands at its
-    // place, and appended to the route at that index when it is not negative.
-    void AddReadWaypoint(const TGPSWayPoint& w, long route);
+    // place (index: the reader's index of the waypoints), and appended to the
+    // route at that index when it is not negative.
+    void AddReadWaypoint(const TGPSWayPoint& w, long route, TWaypointIndex& index);
     // Cuts names to maxLength (when above 0) and numbers names used by another
     // waypoint more than 1 semicircle away, in the waypoints and then in each route.
+    // A waypoint is compared with the waypoints before it, a route waypoint
+    // with all the waypoints; names compare without regard to case. Time in
+    // proportion to the number of waypoints (waypoint_names.cpp).
     void MakeWaypointNamesUnique(int maxLength);
-
-private:
-    void MakeNamesUnique(std::vector<TGPSWayPoint>& list, int maxLength);
-    bool IsNameUsedElsewhere(const TGPSWayPoint& w) const;
 };
 
 // The name that marks waypoints merged into a route on import; no file holds it.
@@ -99,6 +100,8 @@ extern const char* const AddedWaypointMarker;
 // TGPSFile::AddWaypointUnique over a list of any length without a scan of the
 // whole list per waypoint: the list's waypoints by cells of 1e-6 semicircle.
 // Waypoints appended to the list by other means are indexed on the next call.
+// Every loop that adds waypoints one by one takes one, so that reading or
+// building a list stays in proportion to its length.
 class TWaypointIndex {
 public:
     TGPSWayPoint* AddUnique(const TGPSWayPoint& w, std::vector<TGPSWayPoint>& list);
@@ -111,11 +114,10 @@ private:
                                               static_cast<std::uint64_t>(c.second));
         }
     };
-    static bool CellOf(const TSemicircle& p, TCell& cell);
+    static bool CellOf(const TSemicircle& p, TCell& cell); // false: near no place
     void Sync(const std::vector<TGPSWayPoint>& list);
 
     const std::vector<TGPSWayPoint>* list_ = nullptr;
     std::size_t indexed_ = 0;
-    std::vector<std::size_t> unindexed_; // positions that name no cell (not finite)
     std::unordered_multimap<TCell, std::size_t, CellHash> cells_;
 };

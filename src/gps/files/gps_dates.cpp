@@ -2,6 +2,7 @@
 
 #include "foundation/c_format.h"
 #include "foundation/number_format.h"
+#include "platform/text_codec.h"
 
 #include <QDateTime>
 #include <QString>
@@ -126,13 +127,8 @@ const char* EnglishDayName(int dayOfWeek) {
 
 int MonthFromName(std::string_view name) {
     if (name.size() != 3) return 0;
-    for (int m = 0; m < 12; ++m) {
-        bool same = true;
-        for (int i = 0; i < 3; ++i)
-            same = same && std::tolower(static_cast<unsigned char>(name[static_cast<std::size_t>(i)])) ==
-                               std::tolower(static_cast<unsigned char>(kMonths[m][i]));
-        if (same) return m + 1;
-    }
+    for (int m = 0; m < 12; ++m)
+        if (platform::SameAsciiNoCase(name, kMonths[m])) return m + 1;
     return 0;
 }
 

@@ -50,27 +50,19 @@ void WritePieces(platform::AtomicFile& file, std::string_view head, std::string_
     if (!bytes.empty()) file.Write(bytes);
 }
 
-bool IsValidUtf8(std::string_view text) {
-    const std::size_t ascii = platform::AsciiPrefix(text);
-    return ascii == text.size() || platform::LooksLikeUtf8(text.substr(ascii));
-}
-
 // Valid UTF-8 as TxmlWriter::AppendLatin1Xml writes it, then with CR LF.
 void AppendLatin1XmlCrLf(std::string_view utf8, std::string& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t n = utf8.size();
-    for (std::size_t i = 0; i < n;) {
-        std::size_t ascii = i;
-        while (ascii < n && p[ascii] < 0x80)
-            ++ascii;
-        AppendCrLf(utf8.substr(i, ascii - i), out);
-        i = ascii;
-        if (i >= n) break;
-        const unsigned b = p[i];
-        const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-        char32_t cp = b & (length == 2 ? 0x1Fu : length == 3 ? 0x0Fu : 0x07u);
-        for (std::size_t k = 1; k < length; ++k)
-            cp = (cp << 6) | (p[i + k] & 0x3Fu);
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t ascii = platform::AsciiPrefix(utf8.substr(i));
+        AppendCrLf(utf8.substr(i, ascii), out);
+        i += ascii;
+        if (i >= utf8.size()) break;
+        char32_t cp;
+        std::size_t length = platform::DecodeUtf8(utf8, i, cp);
+        if (length == 0) { // the callers checked the text: never met
+            length = 1;
+            cp = 0xFFFD;
+        }
         i += length;
         if (cp >= 0xA0 && cp <= 0xFF) {
             out += static_cast<char>(cp);
@@ -95,7 +87,7 @@ TGpsFileOut::~TGpsFileOut() = default;
 // ASCII is the same bytes in both encodings Finish may choose.
 void TGpsFileOut::Flush(std::string& text) {
     if (!opened_ || holding_) return;
-    if (kind_ == Xml ? !IsValidUtf8(text) : platform::AsciiPrefix(text) != text.size()) {
+    if (kind_ == Xml ? !platform::IsValidUtf8(text) : platform::AsciiPrefix(text) != text.size()) {
         holding_ = true;
         return;
     }
@@ -110,7 +102,7 @@ void TGpsFileOut::Flush(std::string& text) {
 }
 
 void TGpsFileOut::FinishXml(std::string_view rest) {
-    if (IsValidUtf8(rest)) {
+    if (platform::IsValidUtf8(rest)) {
         WritePieces(*file_, {}, rest, AppendLatin1XmlCrLf);
         return;
     }

@@ -34,35 +34,17 @@ std::string DeclaredEncoding(const QByteArray& bytes) {
     return decl.mid(i + 1, close - i - 1).toLower().toStdString();
 }
 
-// True when the bytes are valid UTF-8 (pure ASCII included).
-bool IsValidUtf8(const QByteArray& bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n;) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int more = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
-        if (more < 0) return false;
-        for (int k = 1; k <= more; ++k)
-            if (i + k >= n || (p[i + k] & 0xC0) != 0x80) return false;
-        i += more + 1;
-    }
-    return true;
-}
-
-bool IsRawControl(unsigned c) {
+bool IsRawControl(unsigned char c) {
     return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
 // Control characters that XML cannot hold stand raw in files written before
 // the program escaped them: they become that escape ("\u000C"), so the file
-// reads whole and its texts get them back.
+// reads whole and its texts get them back. The bytes are ASCII-compatible
+// (UTF-8 or Windows-1252), in which a control is its own byte.
 void EscapeRawControls(QByteArray& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    if (std::none_of(p, p + bytes.size(), [](unsigned char c) { return IsRawControl(c); })) return;
+    if (std::none_of(p, p + bytes.size(), IsRawControl)) return;
     QByteArray out;
     out.reserve(bytes.size() + 64);
     for (const char c : std::as_const(bytes)) {
@@ -74,23 +56,6 @@ void EscapeRawControls(QByteArray& bytes) {
     bytes = std::move(out);
 }
 
-void EscapeRawControls(QString& text) {
-    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return IsRawControl(c.unicode()); })) return;
-    QString out;
-    out.reserve(text.size() + 64);
-    for (const QChar c : std::as_const(text)) {
-        if (IsRawControl(c.unicode()))
-            out += QString::fromStdString(qorUtil::FormatC("\\u%04X", c.unicode()));
-        else
-            out += c;
-    }
-    text = std::move(out);
-}
-
-char AsciiLower(char16_t c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-}
-
 // The element and attribute names the readers look for are ASCII: compared
 // here without Qt's case folding unless the file's name is not ASCII.
 bool SameName(QStringView fileName, const char* name) {
@@ -98,7 +63,8 @@ bool SameName(QStringView fileName, const char* name) {
     for (const QChar c : fileName) {
         const char16_t u = c.unicode();
         if (u >= 0x80) return fileName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-        if (name[i] == '\0' || AsciiLower(u) != AsciiLower(static_cast<unsigned char>(name[i]))) {
+        if (name[i] == '\0' ||
+            platform::AsciiLower(u) != platform::AsciiLower(static_cast<unsigned char>(name[i]))) {
             // A later non-ASCII character could still fold to an ASCII one.
             for (const QChar rest : fileName)
                 if (rest.unicode() >= 0x80)
@@ -119,16 +85,6 @@ bool AsciiToString(QStringView text, std::string& out) {
         out[static_cast<std::size_t>(i)] = static_cast<char>(u);
     }
     return true;
-}
-
-// Element and attribute names as TPlainXml reads them are ASCII.
-bool SameAsciiName(std::string_view fileName, const char* name) {
-    std::size_t i = 0;
-    for (; i < fileName.size(); ++i)
-        if (name[i] == '\0' || AsciiLower(static_cast<unsigned char>(fileName[i])) !=
-                                   AsciiLower(static_cast<unsigned char>(name[i])))
-            return false;
-    return name[i] == '\0';
 }
 
 } // namespace
@@ -152,6 +108,16 @@ platform::TOutcome TXmlScan::Open(const std::string& fileName, bool plain) {
     } else {
         bytes_ = file.readAll();
     }
+    Decode(plain);
+    return {};
+}
+
+void TXmlScan::OpenBytes(const QByteArray& bytes, bool plain) {
+    bytes_ = bytes;
+    Decode(plain);
+}
+
+void TXmlScan::Decode(bool plain) {
     total_ = bytes_.size();
     const auto* b = reinterpret_cast<const unsigned char*>(bytes_.constData());
     const bool utf16le = bytes_.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE;
@@ -164,40 +130,41 @@ platform::TOutcome TXmlScan::Open(const std::string& fileName, bool plain) {
         for (qsizetype i = 2; i + 1 < bytes_.size(); i += 2)
             units.push_back(utf16le ? static_cast<char16_t>(b[i] | (b[i + 1] << 8))
                                     : static_cast<char16_t>((b[i] << 8) | b[i + 1]));
-        text_ = QString::fromStdString(platform::Utf16ToUtf8(units));
-        EscapeRawControls(text_);
+        QByteArray utf8 = QByteArray::fromStdString(platform::Utf16ToUtf8(units));
+        EscapeRawControls(utf8);
+        text_ = QString::fromUtf8(utf8);
         bytes_.clear();
         reader_.addData(text_);
-        return {};
+        return;
     }
+    EscapeRawControls(bytes_);
+    b = reinterpret_cast<const unsigned char*>(bytes_.constData());
     if (utf8Bom) {
-        EscapeRawControls(bytes_);
         Feed();
-        return {};
+        return;
     }
     const std::string encoding = DeclaredEncoding(bytes_);
     const bool declaredUtf8 = encoding.empty() || encoding == "utf-8" || encoding == "utf8";
+    const std::string_view view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()));
     // ASCII reads the same in every one of these encodings: the scanner takes
     // the bytes as they are (the program writes its GPX files so).
-    const bool ascii = platform::AsciiPrefix(
-                           std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()))) ==
-                       static_cast<std::size_t>(bytes_.size());
-    if (((declaredUtf8 || encoding == "iso-8859-1") && ascii) || (declaredUtf8 && IsValidUtf8(bytes_))) {
-        EscapeRawControls(bytes_);
+    const bool ascii = platform::AsciiPrefix(view) == view.size();
+    if (((declaredUtf8 || encoding == "iso-8859-1") && ascii) ||
+        (declaredUtf8 && platform::IsValidUtf8(view))) {
         if (plain)
-            plain_ = std::make_unique<TPlainXml>(
-                std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size())));
+            plain_ = std::make_unique<TPlainXml>(view);
         else
             Feed();
-        return {};
+        return;
     }
     // Windows-1252 (also for a declared ISO-8859-1, whose printable range it
-    // holds), decoded in one pass: every character of the code page is one unit.
+    // holds, and for bytes that are no UTF-8 whatever the declaration says),
+    // decoded in one pass: every character of the code page is one unit.
     static const std::array<char16_t, 256> table = [] {
         std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b)
-            t[static_cast<std::size_t>(b)] =
-                static_cast<char16_t>(platform::Cp1252ToCodePoint(static_cast<unsigned char>(b)));
+        for (int c = 0; c < 256; ++c)
+            t[static_cast<std::size_t>(c)] =
+                static_cast<char16_t>(platform::Cp1252ToCodePoint(static_cast<unsigned char>(c)));
         return t;
     }();
     text_ = QString(bytes_.size(), Qt::Uninitialized);
@@ -205,9 +172,7 @@ platform::TOutcome TXmlScan::Open(const std::string& fileName, bool plain) {
     for (qsizetype i = 0; i < bytes_.size(); ++i)
         out[i] = QChar(table[b[i]]);
     bytes_.clear();
-    EscapeRawControls(text_);
     reader_.addData(text_);
-    return {};
 }
 
 // The bytes go to the scanner a piece at a time: given a whole file of a
@@ -240,8 +205,9 @@ void TXmlScan::Restart() {
 }
 
 void TXmlScan::OpenText(const std::string& utf8) {
-    text_ = QString::fromStdString(utf8);
-    EscapeRawControls(text_);
+    QByteArray bytes = QByteArray::fromStdString(utf8);
+    EscapeRawControls(bytes);
+    text_ = QString::fromUtf8(bytes);
     total_ = text_.size();
     reader_.addData(text_);
 }
@@ -279,7 +245,7 @@ std::string TXmlScan::DamageMessage(const std::string& source) const {
 }
 
 bool TXmlScan::NameIs(const char* name) const {
-    return plain_ ? SameAsciiName(plain_->Name(), name) : SameName(reader_.qualifiedName(), name);
+    return plain_ ? platform::SameAsciiNoCase(plain_->Name(), name) : SameName(reader_.qualifiedName(), name);
 }
 
 std::string_view TXmlScan::Ahead() const {
@@ -305,7 +271,7 @@ const QXmlStreamAttributes& TXmlScan::Attributes() const {
 std::string TXmlScan::Attribute(const char* name) const {
     if (plain_) {
         for (const TPlainXml::TAttribute& a : plain_->Attributes())
-            if (SameAsciiName(a.name, name))
+            if (platform::SameAsciiNoCase(a.name, name))
                 return a.value.find('\\') == std::string::npos ? a.value : UnescapeXmlText(a.value, false);
         return {};
     }

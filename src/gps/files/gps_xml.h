@@ -25,6 +25,8 @@ public:
     // or ASCII document is first read with TPlainXml; when that gives up
     // (GaveUp), the caller drops what it read and starts again after Restart.
     platform::TOutcome Open(const std::string& fileName, bool plain = false);
+    // The same for a document's bytes held in memory.
+    void OpenBytes(const QByteArray& bytes, bool plain = false);
     bool GaveUp() const { return plain_ && plainPart_ == TPlainXml::TPart::GaveUp; }
     // Reads the document again from its start, with QXmlStreamReader.
     void Restart();
@@ -63,6 +65,7 @@ public:
     std::string ReadText();
 
 private:
+    void Decode(bool plain);                 // bytes_ to the reader, its encoding decided
     bool Feed();                             // the next piece of bytes_; false when all are given
     QXmlStreamReader::TokenType ReadToken(); // readNext, fed until it has a whole part
     std::string ReadPlainText();

@@ -103,6 +103,7 @@ bool LoadGtr(TGPSFile& data, const TGpsReadContext& context) {
     long fileTracks = 0; // tracks this file started (appended after those held before)
     long track = -1, route = -1;
     TGPSWayPoint w;
+    TWaypointIndex waypointIndex;
     for (const std::string& line : context.lines) {
         if (line.empty()) continue;
         switch (line[0]) {
@@ -164,7 +165,7 @@ bool LoadGtr(TGPSFile& data, const TGpsReadContext& context) {
             if (!haveLat || !haveLon) break;
             LatLonToSemicircle(w.position, lat, lon, DatumWGS84);
             w.position.date = 0.0;
-            data.AddReadWaypoint(w, route);
+            data.AddReadWaypoint(w, route, waypointIndex);
             break;
         }
         default:

@@ -211,6 +211,7 @@ bool LoadGpsTrackText(TGPSFile& data, const TGpsReadContext& context) {
     bool pendingSegment = true;
     long lastWaypoint = -1; // index into data.waypoints
     bool gave = false;      // a track point, waypoint or route line was read
+    TWaypointIndex waypointIndex;
     for (const std::string& line : context.lines) {
         if (line.empty()) continue;
         const char letter = line[0];
@@ -282,7 +283,7 @@ bool LoadGpsTrackText(TGPSFile& data, const TGpsReadContext& context) {
                 w.symbol =
                     ReadInt(line.substr(caret + 1), symbol) ? static_cast<std::uint16_t>(symbol) : NoSymbol;
             }
-            const TGPSWayPoint* found = TGPSFile::AddWaypointUnique(w, data.waypoints);
+            const TGPSWayPoint* found = waypointIndex.AddUnique(w, data.waypoints);
             lastWaypoint =
                 found ? found - data.waypoints.data() : static_cast<long>(data.waypoints.size()) - 1;
             if (route >= 0) data.routes[static_cast<std::size_t>(route)].waypoints.push_back(w);

@@ -11,14 +11,15 @@
 #include "gps/files/gps_dates.h"
 #include "gps/files/gps_text_out.h"
 #include "gps/files/gps_xml.h"
+#include "gps/files/gpx_point_count.h"
 #include "gps/files/gpx_values.h"
 #include "platform/string_false_alarms.h"
 #include "platform/ui_provider.h"
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -44,23 +45,6 @@ TGPSWayPoint NewWayPoint(const TXmlScan& scan) {
     return w;
 }
 
-// How many track points the text before the end of the track holds, as far
-// as a look for their tags can tell: a million points read into a list of
-// their number are read much faster than into a list that grows.
-std::size_t PointsAhead(std::string_view text) {
-    const auto find = [](std::string_view in, std::string_view tag) {
-        if (in.size() < tag.size()) return in.size(); // an empty view may hold no pointer at all
-        const void* at = memmem(in.data(), in.size(), tag.data(), tag.size());
-        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - in.data()) : in.size();
-    };
-    text = text.substr(0, find(text, "</trk>"));
-    std::size_t count = 0;
-    for (std::size_t at = find(text, "<trkpt"); at < text.size();
-         at += 6 + find(text.substr(at + 6), "<trkpt"))
-        ++count;
-    return count;
-}
-
 // The GPX reading state: indices rather than pointers, since the lists grow.
 struct TGpxState {
     explicit TGpxState(TGPSFile& d) : data(d) {}
@@ -69,6 +53,7 @@ struct TGpxState {
     TGPSWayPoint* waypoint = nullptr; // re-taken after every growth of its list
     bool pendingSegment = false;
     TZoneConverter zone;
+    TGpxPointCount pointCount;
 
     TSemicircle* Point() {
         return point >= 0
@@ -132,7 +117,7 @@ void StartElement(TXmlScan& scan, TGpxState& s) {
         if (code >= 0 && code <= 32767) s.waypoint->symbol = static_cast<std::uint16_t>(code);
     } else if (scan.NameIs("trk")) {
         data.tracks.emplace_back();
-        data.tracks.back().points.reserve(PointsAhead(scan.Ahead()));
+        data.tracks.back().points.reserve(s.pointCount.Next(scan.Ahead()));
         s.track = static_cast<long>(data.tracks.size()) - 1;
         s.waypoint = nullptr;
         s.point = -1;
@@ -405,17 +390,22 @@ void BuildGPX(std::string& text, const TGPSFile& data, const std::string& writte
     text += "\n";
 }
 
-} // namespace
-
-std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const TGpxMetadata& metadata,
-                    bool tracks, bool routes) {
-    std::string text;
+// About the size of the text: a track point takes about 130 bytes.
+std::size_t GpxSizeEstimate(const TGPSFile& data) {
     std::size_t points = data.waypoints.size();
     for (const TGPSTrack& t : data.tracks)
         points += t.points.size();
     for (const TGpsRoute& r : data.routes)
         points += r.waypoints.size();
-    text.reserve(2048 + points * 160); // a track point takes about 130 bytes
+    return 2048 + points * 160;
+}
+
+} // namespace
+
+std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const TGpxMetadata& metadata,
+                    bool tracks, bool routes) {
+    std::string text;
+    text.reserve(GpxSizeEstimate(data));
     BuildGPX(text, data, writtenFile, metadata, tracks, routes, nullptr);
     return text;
 }
@@ -424,7 +414,7 @@ platform::TOutcome SaveGPX(const TGPSFile& data, const std::string& fileName, co
                            bool tracks, bool routes) {
     TGpsFileOut out(fileName, TGpsFileOut::Xml);
     std::string text;
-    text.reserve(TGpsFileOut::kPiece + 4096);
+    text.reserve(std::min(GpxSizeEstimate(data), TGpsFileOut::kPiece + 4096));
     BuildGPX(text, data, fileName, metadata, tracks, routes,
              [&out](std::string& ready) { out.Flush(ready); });
     return out.Finish(text);

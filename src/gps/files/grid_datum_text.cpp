@@ -85,6 +85,7 @@ bool LoadGridDatumText(TGPSFile& data, const TGpsReadContext& context) {
     // Header lines name the columns of the records after them (MapSource text
     // puts the time before the altitude of track points).
     std::vector<std::string> header;
+    TWaypointIndex waypointIndex;
     for (const std::string& line : context.lines) {
         const std::vector<std::string> f = SplitFields(line, '\t');
         if (f.empty() || (f.size() == 1 && f[0].empty())) continue;
@@ -119,7 +120,7 @@ bool LoadGridDatumText(TGPSFile& data, const TGpsReadContext& context) {
             const std::size_t altitude = ColumnOf(header, "Altitude", 5);
             if (f.size() > position) ParseLatLonText(qorUtil::Trimmed(f[position]), w.position, datum);
             if (f.size() > altitude) w.position.alt = ParseAltitudeText(f[altitude]);
-            TGPSFile::AddWaypointUnique(w, data.waypoints);
+            waypointIndex.AddUnique(w, data.waypoints);
         }
     }
     return true;

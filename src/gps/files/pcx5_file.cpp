@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -100,6 +101,7 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
     bool fromZero = false;
     bool newTrack = true;
     TGPSWayPoint w;
+    TWaypointIndex waypointIndex;
     for (const std::string& line : context.lines) {
         if (line.empty()) continue;
         switch (line[0]) {
@@ -206,7 +208,7 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
                 if (ReadFloat(Columns(line, altAt, 9), alt)) w.position.alt = alt;
                 w.comment = qorUtil::Trimmed(Columns(line, altAt + 9));
             }
-            data.AddReadWaypoint(w, route);
+            data.AddReadWaypoint(w, route, waypointIndex);
             break;
         }
         default:
@@ -244,14 +246,19 @@ void BuildPCX5(std::string& out, TGPSFile& data, const std::function<void(std::s
     }
 }
 
+// About the size of the text: a track line takes 53 bytes.
+std::size_t Pcx5SizeEstimate(const TGPSFile& data) {
+    std::size_t points = 0;
+    for (const TGPSTrack& track : data.tracks)
+        points += track.points.size();
+    return 512 + points * 64;
+}
+
 } // namespace
 
 std::string PCX5Text(TGPSFile& data) {
     std::string out;
-    std::size_t points = 0;
-    for (const TGPSTrack& track : data.tracks)
-        points += track.points.size();
-    out.reserve(512 + points * 64); // a track line takes 53 bytes
+    out.reserve(Pcx5SizeEstimate(data));
     BuildPCX5(out, data, nullptr);
     return out;
 }
@@ -259,7 +266,7 @@ std::string PCX5Text(TGPSFile& data) {
 platform::TOutcome SavePCX5(TGPSFile& data, const std::string& fileName) {
     TGpsFileOut file(fileName, TGpsFileOut::Text);
     std::string out;
-    out.reserve(TGpsFileOut::kPiece + 4096);
+    out.reserve(std::min(Pcx5SizeEstimate(data), TGpsFileOut::kPiece + 4096));
     BuildPCX5(out, data, [&file](std::string& ready) { file.Flush(ready); });
     return file.Finish(out);
 }

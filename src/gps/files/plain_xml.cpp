@@ -211,12 +211,13 @@ bool TPlainXml::Declaration() {
         if (at_ >= bytes_.size() || (bytes_[at_] != '"' && bytes_[at_] != '\'')) return false;
         const std::size_t close = bytes_.find(bytes_[at_], at_ + 1);
         if (close == std::string_view::npos) return false;
-        std::string value(bytes_.substr(at_ + 1, close - at_ - 1));
+        const std::string_view value = bytes_.substr(at_ + 1, close - at_ - 1);
         at_ = close + 1;
-        for (char& c : value)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        // Encoding names are compared without regard to case; the version and
+        // standalone values are exact words.
         const bool good = key == 0   ? value == "1.0"
-                          : key == 1 ? value == "utf-8" || value == "iso-8859-1"
+                          : key == 1 ? platform::SameAsciiNoCase(value, "utf-8") ||
+                                           platform::SameAsciiNoCase(value, "iso-8859-1")
                                      : value == "yes" || value == "no";
         if (!good) return false;
         ++key;
@@ -237,9 +238,7 @@ bool TPlainXml::Instruction() {
     at_ += 2;
     std::string_view target;
     if (!ReadName(target) || target.find(':') != std::string_view::npos) return false;
-    if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
-        (target[2] | 0x20) == 'l')
-        return false;
+    if (platform::SameAsciiNoCase(target, "xml")) return false;
     const std::size_t end = bytes_.find("?>", at_);
     if (end == std::string_view::npos) return false;
     if ((end > at_ && !IsBlank(bytes_[at_])) || !SkipCharacters(end)) return false;

@@ -100,7 +100,7 @@ bool RealTimePosition(const std::string& name, const std::vector<std::string>& f
         const double day = NmeaDate(FieldAt(f, 8));
         if (day != 0.0) SetDay(s, day);
         s.point.alt = UnknownAltitude; // position only: no altitude of an earlier sentence
-    } else { // GPGLL
+    } else {                           // GPGLL
         latAt = 0;
         s.point.alt = UnknownAltitude;
         time = FieldAt(f, 4);
@@ -147,6 +147,7 @@ bool IsCetusFile(const TLines& lines) {
 bool LoadNMEA(TGPSFile& data, const TGpsReadContext& context) {
     TNmeaState s;
     s.point = TSemicircle{0.0, 0.0, 0.0, 0.0f, false};
+    TWaypointIndex waypointIndex;
     for (const std::string& raw : context.lines) {
         const std::string line = qorUtil::Trimmed(raw);
         if (line.size() < 2 || line[0] != '$') continue;
@@ -177,7 +178,7 @@ bool LoadNMEA(TGPSFile& data, const TGpsReadContext& context) {
             if (!MagellanPosition(f, w.position)) continue;
             w.name = FieldAt(f, 6);
             w.comment = FieldAt(f, 7);
-            TGPSFile::AddWaypointUnique(w, data.waypoints);
+            waypointIndex.AddUnique(w, data.waypoints);
         } else if (name == "PMGNTRK" && f.size() >= 4) {
             if (!MagellanPosition(f, s.point)) continue;
             const double day = NmeaDate(FieldAt(f, 9));

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
+#include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -62,6 +66,106 @@ TEST(GpsData, NamesAreCutAndNumberedWhenUsedElsewhere) {
     EXPECT_EQ(data.waypoints[3].name, "SUMMI3");
 }
 
+// The numbering as its rule reads, one waypoint after the other scanned against
+// the list: the reference the indexed numbering must agree with.
+void NumberByScan(TGPSFile& data, int maxLength) {
+    const auto left = [](const std::string& text, int count) {
+        const QString s = QString::fromStdString(text);
+        return s.size() <= std::max(count, 0) ? text : s.left(std::max(count, 0)).toStdString();
+    };
+    const auto usedElsewhere = [&](const TGPSWayPoint& w) {
+        for (const TGPSWayPoint& other : data.waypoints) {
+            if (&other == &w) return false;
+            if (QString::fromStdString(other.name)
+                        .compare(QString::fromStdString(w.name), Qt::CaseInsensitive) == 0 &&
+                std::fabs(other.position.lat - w.position.lat) +
+                        std::fabs(other.position.lon - w.position.lon) >
+                    1.0)
+                return true;
+        }
+        return false;
+    };
+    const auto number = [&](std::vector<TGPSWayPoint>& list) {
+        if (maxLength > 0)
+            for (TGPSWayPoint& w : list)
+                w.name = left(w.name, maxLength);
+        for (TGPSWayPoint& w : list) {
+            const std::string base = w.name;
+            for (int counter = 1; usedElsewhere(w) && counter <= 99;) {
+                const std::string digits = std::to_string(++counter);
+                w.name =
+                    (maxLength > 0 ? left(base, maxLength - static_cast<int>(digits.size())) : base) + digits;
+            }
+        }
+    };
+    number(data.waypoints);
+    for (TGpsRoute& route : data.routes)
+        number(route.waypoints);
+}
+
+// Names from a small set in several cases (one of them folding to ASCII), at
+// places on a grid of quarter semicircles, some near one another, some far, and
+// some that are no finite number: the index numbers them as the scan does.
+TEST(GpsData, NumberingAgreesWithTheScanOfTheWaypoints) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const char* names[] = {"Summit", "SUMMIT",      "summit-north", "Col",           "COL", "\u212Aey",
+                           "key",    "\u00C9glise", "\u00E9glise",  "Refuge du lac", "R"};
+    const double specials[] = {inf, -inf, nan};
+    std::mt19937 random(45);
+    for (int round = 0; round < 60; ++round) {
+        TGPSFile data;
+        const auto make = [&] {
+            TGPSWayPoint w = At(names[random() % std::size(names)], 0.25 * static_cast<int>(random() % 17),
+                                0.25 * static_cast<int>(random() % 17));
+            if (random() % 3 == 0) w.position.lat += 1000.0 * static_cast<int>(random() % 3);
+            if (random() % 15 == 0) w.position.lat = specials[random() % 3];
+            if (random() % 15 == 0) w.position.lon = specials[random() % 3];
+            return w;
+        };
+        for (int i = static_cast<int>(random() % 150); i > 0; --i)
+            data.waypoints.push_back(make());
+        for (int r = static_cast<int>(random() % 3); r > 0; --r) {
+            TGpsRoute& route = data.AddRoute();
+            for (int i = static_cast<int>(random() % 30); i > 0; --i)
+                route.waypoints.push_back(make());
+        }
+        TGPSFile scanned = data;
+        const int maxLength = round % 3 == 0 ? 0 : round % 3 == 1 ? 6 : 3;
+        data.MakeWaypointNamesUnique(maxLength);
+        NumberByScan(scanned, maxLength);
+        ASSERT_EQ(data.waypoints.size(), scanned.waypoints.size());
+        for (std::size_t i = 0; i < data.waypoints.size(); ++i)
+            ASSERT_EQ(data.waypoints[i].name, scanned.waypoints[i].name) << round << " " << i;
+        for (std::size_t r = 0; r < data.routes.size(); ++r)
+            for (std::size_t i = 0; i < data.routes[r].waypoints.size(); ++i)
+                ASSERT_EQ(data.routes[r].waypoints[i].name, scanned.routes[r].waypoints[i].name)
+                    << round << " " << r << " " << i;
+    }
+}
+
+// Many waypoints whose names are one once cut to 6 characters, each at its own
+// place: numbered 2 to 100, and the numbering stops there.
+TEST(GpsData, CollidingNamesAreNumberedUpToAHundred) {
+    TGPSFile data;
+    for (int i = 0; i < 5000; ++i)
+        data.waypoints.push_back(At(("SUMMIT-" + std::to_string(i)).c_str(), 10.0 * i, 0));
+    TGpsRoute& route = data.AddRoute();
+    route.waypoints = {At("summit-far", -50, 0), At("SUMMIT", 10, 0.5)};
+    data.MakeWaypointNamesUnique(6);
+    EXPECT_EQ(data.waypoints[0].name, "SUMMIT");
+    EXPECT_EQ(data.waypoints[1].name, "SUMMI2");
+    EXPECT_EQ(data.waypoints[8].name, "SUMMI9");
+    EXPECT_EQ(data.waypoints[9].name, "SUMM10");
+    EXPECT_EQ(data.waypoints[98].name, "SUMM99");
+    EXPECT_EQ(data.waypoints[99].name, "SUM100");
+    EXPECT_EQ(data.waypoints[4999].name, "SUM100");
+    // A route waypoint is compared with every waypoint: far from all, numbered
+    // to the end; far from the first SUMMIT but near the second, numbered 2.
+    EXPECT_EQ(route.waypoints[0].name, "sum100");
+    EXPECT_EQ(route.waypoints[1].name, "SUMMI2");
+}
+
 TEST(GpsData, AltitudeIsKnownBelowAMillionAndAwayFromTheMarker) {
     EXPECT_FALSE(IsAltitudeKnown(UnknownAltitude));
     EXPECT_FALSE(IsAltitudeKnown(2e6f));
@@ -85,6 +189,11 @@ TEST(WaypointIndex, AgreesWithTheScanOfTheList) {
                                    {1000.0, 2000.0000009},
                                    {3e9, -3e9},
                                    {3e9, -3e9 + 5e-7},
+                                   {1e300, 5.0},
+                                   {1e300, 5.0000005},
+                                   {-1e300, 1e300},
+                                   {std::numeric_limits<double>::infinity(), 3.0},
+                                   {std::numeric_limits<double>::infinity(), 3.0},
                                    {1000.0, 2000.0}};
     std::vector<TGPSWayPoint> scanned, indexed;
     TWaypointIndex index;
@@ -96,7 +205,9 @@ TEST(WaypointIndex, AgreesWithTheScanOfTheList) {
         const TGPSWayPoint* a = TGPSFile::AddWaypointUnique(w, scanned);
         const TGPSWayPoint* b = index.AddUnique(w, indexed);
         ASSERT_EQ(a == nullptr, b == nullptr) << p[0] << " " << p[1];
-        if (a) { EXPECT_EQ(a - scanned.data(), b - indexed.data()); }
+        if (a) {
+            EXPECT_EQ(a - scanned.data(), b - indexed.data());
+        }
         ASSERT_EQ(scanned.size(), indexed.size());
     }
     EXPECT_LT(scanned.size(), std::size(positions)) << "near points were merged";

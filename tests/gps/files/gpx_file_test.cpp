@@ -246,6 +246,38 @@ TEST(Gpx, ABigFileReadsWholeAndACutOneSaysWhereItBroke) {
 // The file, written a megabyte at a time, holds the bytes of the whole text
 // converted at once: accented names, and broken bytes that turn the whole
 // file's conversion into the other one part-way.
+// Empty and nested tracks: a track reserves room for the points up to the next
+// track tag only, so the room reserved for a file adds up to its points.
+TEST(Gpx, RoomReservedForTracksAddsUpToThePointsOfTheFile) {
+    const std::string point = "<trkpt lat=\"45\" lon=\"6\"/>";
+    std::string empty, nested;
+    for (int i = 0; i < 1000; ++i) {
+        empty += "<trk/>";
+        nested += "<trk>";
+    }
+    empty += "<trk><trkseg>";
+    for (int i = 0; i < 1000; ++i) {
+        empty += point;
+        nested += point;
+    }
+    empty += "</trkseg></trk>";
+    for (int i = 0; i < 1000; ++i)
+        nested += "</trk>";
+    const std::pair<std::string, std::size_t> shapes[] = {{empty, 1001}, {nested, 1000}};
+    for (const auto& [body, tracks] : shapes) {
+        TGPSFile data;
+        const std::string file = gps_test::WriteFile(
+            "tracks.gpx", "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">" + body + "</gpx>\n");
+        ASSERT_TRUE(data.Load(file, false, nullptr, true).Ok());
+        ASSERT_EQ(data.tracks.size(), tracks);
+        EXPECT_EQ(data.tracks.back().points.size(), 1000u);
+        std::size_t room = 0;
+        for (const TGPSTrack& track : data.tracks)
+            room += track.points.capacity();
+        EXPECT_LE(room, 1000u);
+    }
+}
+
 TEST(Gpx, AFileWrittenInPiecesIsTheWholeTextConverted) {
     const auto withoutCreationTime = [](std::string bytes) {
         const std::size_t at = bytes.find("<time>");

@@ -3,7 +3,7 @@
 // plain scanner gives up and the document is read in full.
 #include "gps/files/gps_xml.h"
 #include "gps_test_support.h"
-#include "platform/string_false_alarms.h"
+#include "xml_scan_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,31 +19,7 @@ struct TCase {
     bool plain; // read by the plain scanner itself, else given up
 };
 
-// Every part, each start tag's attributes and the text that follows it, and
-// how the reading ended.
-STRING_FALSE_ALARMS_OFF
-std::vector<std::string> Walk(TXmlScan& scan) {
-    std::vector<std::string> parts;
-    while (scan.Next()) {
-        if (scan.IsStart()) {
-            std::string part = "<" + scan.Name();
-            for (const QXmlStreamAttribute& a : scan.Attributes())
-                part += " " + a.qualifiedName().toString().toStdString() + "=[" +
-                        a.value().toString().toStdString() + "]";
-            part += " lat=[" + scan.Attribute("LAT") + "]";
-            parts.push_back(part + "> text [" + scan.ReadText() + "]");
-            parts.push_back(std::string("is gpx: ") + (scan.NameIs("gpx") ? "yes" : "no"));
-        } else if (scan.IsEnd()) {
-            parts.push_back("</" + scan.Name() + ">");
-        } else if (parts.empty() || parts.back() != "other") {
-            // Character data may come in more parts than one: the readers skip them all.
-            parts.push_back("other");
-        }
-    }
-    parts.push_back(scan.Failed() ? "failed: " + scan.DamageMessage("f") : "ended");
-    return parts;
-}
-STRING_FALSE_ALARMS_ON
+using gps_test::ScanParts;
 
 const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
 
@@ -107,7 +83,15 @@ const TCase kCases[] = {
     {"C1 control", "<a><b>\xC2\x85</b></a>", false},
     {"unicode non-character", "<a><b>\xEF\xBF\xBE</b></a>", false},
     {"other non-characters", "<a><b>\xEF\xB7\x90 \xF0\x9F\xBF\xBE \xF4\x8F\xBF\xBD</b></a>", true},
-    {"surrogate written as UTF-8", "<a><b>\xED\xA0\x80</b></a>", false},
+    // Bytes that are no UTF-8 are Windows-1252 to both readers, declared or not.
+    {"surrogate written as UTF-8", "<a><b>\xED\xA0\x80</b></a>", true},
+    {"CESU-8 pair", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><b>\xED\xA0\xBD\xED\xB8\x80</b></a>", true},
+    {"overlong form in a comment", "<a><!-- \xE0\x92\x9E --><b x=\"\xC3\xA9\">y</b></a>", true},
+    {"beyond U+10FFFF", "<a><b>\xF4\x90\x80\x80</b></a>", true},
+    {"standalone in capitals", "<?xml version=\"1.0\" standalone=\"YES\"?><a/>", false},
+    {"version with a blank", "<?xml version=\"1.0 \"?><a/>", false},
+    {"encoding named in capitals", "<?xml version=\"1.0\" encoding=\"Utf-8\" standalone=\"yes\"?><a>x</a>",
+     true},
     {"PI named xml inside", "<a><?xml version=\"1.0\"?></a>", false},
     {"xml prefix", "<a xml:lang=\"fr\"/>", false},
     {"empty prefix declaration", "<a xmlns:p=\"\"/>", false},
@@ -125,12 +109,12 @@ TEST_P(PlainXmlCase, ReadsAsTheFullReaderOrGivesUp) {
     const std::string file = gps_test::WriteFile("doc.xml", c.xml);
     TXmlScan full;
     ASSERT_TRUE(full.Open(file).Ok());
-    const std::vector<std::string> expected = Walk(full);
+    const std::vector<std::string> expected = ScanParts(full);
     EXPECT_FALSE(full.GaveUp());
 
     TXmlScan plain;
     ASSERT_TRUE(plain.Open(file, true).Ok());
-    std::vector<std::string> parts = Walk(plain);
+    std::vector<std::string> parts = ScanParts(plain);
     EXPECT_EQ(plain.GaveUp(), !c.plain) << c.what;
     if (c.plain) {
         EXPECT_EQ(parts, expected) << c.what;
@@ -138,7 +122,7 @@ TEST_P(PlainXmlCase, ReadsAsTheFullReaderOrGivesUp) {
     } else {
         // Read again in full after giving up: the full reader's parts and message.
         plain.Restart();
-        parts = Walk(plain);
+        parts = ScanParts(plain);
         EXPECT_EQ(parts, expected) << c.what;
     }
 }
@@ -173,13 +157,13 @@ TEST(PlainXml, DamagedDocumentsReadAsTheFullReaderReadsThem) {
         testing_support::WriteBytes(file, doc);
         TXmlScan full;
         ASSERT_TRUE(full.Open(file).Ok());
-        const std::vector<std::string> expected = Walk(full);
+        const std::vector<std::string> expected = ScanParts(full);
         TXmlScan plain;
         ASSERT_TRUE(plain.Open(file, true).Ok());
-        std::vector<std::string> parts = Walk(plain);
+        std::vector<std::string> parts = ScanParts(plain);
         if (plain.GaveUp()) {
             plain.Restart();
-            parts = Walk(plain);
+            parts = ScanParts(plain);
         } else {
             ++plainReads;
         }
@@ -209,6 +193,22 @@ TEST(PlainXml, AGpxFileGivenUpHalfWayIsReadOnceInFull) {
     ASSERT_EQ(data.waypoints.size(), 2u);
     EXPECT_EQ(data.waypoints[0].name, "W");
     EXPECT_EQ(data.waypoints[1].name, "a");
+}
+
+// Bytes that only look like UTF-8 (a surrogate pair written as two sequences,
+// an overlong form) make the file Windows-1252, as for every text file: each
+// waypoint is read, none is lost to a decoding fault.
+TEST(PlainXml, BytesThatOnlyLookLikeUtf8ReadAsWindows1252) {
+    const std::string gpx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx>"
+                            "<wpt lat=\"1\" lon=\"2\"><name>A</name></wpt>"
+                            "<wpt lat=\"3\" lon=\"4\"><name>\xED\xA0\xBD\xED\xB8\x80</name></wpt>"
+                            "<!-- \xE0\x92\x9E --><wpt lat=\"5\" lon=\"6\"><name>C</name></wpt></gpx>\n";
+    TGPSFile data;
+    const platform::TOutcome outcome = data.Load(gps_test::WriteFile("cesu.gpx", gpx), false, nullptr, true);
+    ASSERT_TRUE(outcome.Ok()) << outcome.Message();
+    ASSERT_EQ(data.waypoints.size(), 3u);
+    EXPECT_EQ(data.waypoints[1].name, "\u00ED\u00A0\u00BD\u00ED\u00B8\u20AC");
+    EXPECT_EQ(data.waypoints[2].name, "C");
 }
 
 } // namespace

@@ -325,6 +325,21 @@ TEST(Gtr, EmptyFieldsKeepTheirPlaceAndUntitledTracks) {
     EXPECT_EQ(Load("b.gtr", gtr, true).tracks.size(), 1u);
 }
 
+// The fields of a .gtr line are columns: an empty one (a waypoint without
+// comment, a point without date) leaves the altitude and the symbol in their
+// own columns. Passing over empty fields would read this waypoint's altitude as
+// its comment and its symbol as its altitude.
+TEST(Gtr, AnEmptyFieldShiftsNoColumn) {
+    const TGPSFile data = Load("c.gtr", "W;WP;45.8;6.8;;1200;12\r\nN;t\r\nT;45.5;6.5;;1000\r\n");
+    ASSERT_EQ(data.waypoints.size(), 1u);
+    EXPECT_EQ(data.waypoints[0].comment, "");
+    EXPECT_FLOAT_EQ(data.waypoints[0].position.alt, 1200.0f);
+    EXPECT_EQ(data.waypoints[0].symbol, 12);
+    ASSERT_EQ(data.tracks.size(), 1u);
+    ASSERT_EQ(data.tracks[0].points.size(), 1u);
+    EXPECT_FLOAT_EQ(data.tracks[0].points[0].alt, 1000.0f);
+}
+
 // The columns of a W line count characters: accented names and comments keep
 // their places in the Windows-1252 file and in a UTF-8 one.
 TEST(GpsTrackText, ColumnsCountCharacters) {
