@@ -88,6 +88,8 @@ public:
             w->setEnabled(true);
         dialog_.pageGPS->unsetCursor();
         dialog_.btStop->setVisible(false);
+        // The gauge belongs to the work that ended, however the receiver left it.
+        dialog_.ShowProgress(200);
         dialog_.busy_ = false;
     }
     TBusy(const TBusy&) = delete;
