@@ -30,7 +30,9 @@
 #include <QDialog>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -180,18 +182,36 @@ struct AllWindows : ::testing::TestWithParam<QSize>, Harness {
     }
 
     // The windows shown since the last look: their texts checked, a picture kept.
-    void InspectNew(const QString& via) {
+    // A window is looked at once it has settled: seen shown on an earlier look
+    // and exposed, so that a real window system has placed and sized it as the
+    // user sees it. Returns whether a shown window waits to settle.
+    bool InspectNew(const QString& via) {
+        bool waiting = false;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             const Qt::WindowType type = w->windowType();
             if (!w->isVisible() || w == window.get() || inspected.count(w) ||
                 (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool))
                 continue;
+            const bool exposed = w->windowHandle() && w->windowHandle()->isExposed();
+            if (seen.insert(w).second || !exposed) {
+                waiting = true;
+                continue;
+            }
             inspected.insert(w);
             opened.insert(w->objectName().toStdString());
             for (const QString& fault : TextFaults(w) + CutTexts(w))
                 faults << via + QLatin1String(": ") + fault;
             w->grab().save(QCoreApplication::applicationDirPath() + QLatin1String("/texts_") +
                            w->objectName() + QLatin1String(".png"));
+        }
+        return waiting;
+    }
+
+    // Lets shown windows settle and looks at them, for a second at the most.
+    void InspectSettled(const QString& via) {
+        for (int i = 0; i < 100 && InspectNew(via); ++i) {
+            windowShots::RunEvents();
+            QThread::msleep(10);
         }
     }
 
@@ -205,15 +225,20 @@ struct AllWindows : ::testing::TestWithParam<QSize>, Harness {
     void Open(const QString& via, const std::function<void()>& command) {
         QTimer look;
         look.setInterval(10);
+        bool looking = false; // the look lets events run, this timer's among them
         QObject::connect(&look, &QTimer::timeout, [&] {
-            InspectNew(via);
-            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->reject();
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal || looking) return;
+            looking = true;
+            InspectSettled(via);
+            looking = false;
+            if (QApplication::activeModalWidget() == modal) modal->reject();
         });
         look.start();
         command();
         windowShots::RunEvents();
         look.stop();
-        InspectNew(via);
+        InspectSettled(via);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != window.get() && w->isVisible() && w->isWindow()) w->close();
         windowShots::RunEvents();
@@ -239,7 +264,7 @@ struct AllWindows : ::testing::TestWithParam<QSize>, Harness {
     }
 
     TOptions saved = GetOptions();
-    std::set<QWidget*> inspected;
+    std::set<QWidget*> seen, inspected;
     std::set<std::string> opened;
     QStringList faults;
 };
