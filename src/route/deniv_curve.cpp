@@ -49,6 +49,10 @@ TColor ButtonTextColor() {
            static_cast<TColor>(c.blue()) << 16;
 }
 
+// The altitude graduations, major first, before the drawing scales them.
+constexpr double kAltitudeStepsFeet[3] = {300.0, 150.0, 100.0};
+constexpr double kAltitudeStepsMetres[3] = {100.0, 50.0, 25.0};
+
 // A scale from a quotient, 1.0 where the quotient has no finite value.
 double ScaleOrOne(double numerator, double denominator) {
     if (denominator == 0.0) return 1.0;
@@ -69,6 +73,15 @@ void TDenivCurve::ComputeTransform(TRoute* route, const TRect& rect, const TPrin
     route->ZExtent(minAltitude, maxAltitude);
     MinAltitude = minAltitude;
     MaxAltitude = maxAltitude;
+    // A flat profile (all altitudes 0 when none was given) gets a range of one
+    // major graduation around its altitude: it is drawn across the middle of its
+    // frame, with graduations above and below, rather than along the top edge of
+    // a frame of no height.
+    if (std::fabs(MaxAltitude - MinAltitude) < 0.01) {
+        const double half = (GetOptions().Feet ? kAltitudeStepsFeet : kAltitudeStepsMetres)[0] / 2;
+        MinAltitude -= half;
+        MaxAltitude += half;
+    }
     const int w = rect.right - rect.left;
     const int h = rect.bottom - rect.top;
 
@@ -112,11 +125,9 @@ void TDenivCurve::CurveToValues(int x, int y, double& metres, double& altitude) 
 
 void TDenivCurve::SetSteps() {
     const double distance[3] = {DefaultUnit() == duKilometers ? 5.0 : 2.0, 1.0, 0.5};
-    const double feet[3] = {300.0, 150.0, 100.0};
-    const double metres[3] = {100.0, 50.0, 25.0};
     for (int i = 0; i < 3; ++i) {
         DistanceSteps[i] = distance[i];
-        AltitudeSteps[i] = GetOptions().Feet ? feet[i] : metres[i];
+        AltitudeSteps[i] = GetOptions().Feet ? kAltitudeStepsFeet[i] : kAltitudeStepsMetres[i];
     }
 }
 

@@ -55,14 +55,38 @@ TEST_F(DenivCurveTest, ScreenMarginsFollowTheWindowWidth) {
     }
 }
 
-TEST_F(DenivCurveTest, FlatProfileLiesOnTheTopMarginAndOnePointSpansOneMetre) {
-    TRoute flat = MakeProfile({{0, 500, ""}, {800, 500, ""}, {1600, 500, ""}});
-    flat.ComputeDenivTransform(TRect{0, 0, 600, 300}, nullptr);
-    for (const TWayPoint& p : flat.Points) {
-        int x, y;
-        flat.Curve.CurvePosition(p, x, y);
-        EXPECT_EQ(y, 15);
+// A flat profile (a route whose altitudes are all 0 when none was given) has a
+// range of one major graduation around its altitude: it is drawn across the
+// middle of its frame, with graduations above and below it, not along the top
+// edge of a frame of no height with the rest of the window blank.
+TEST_F(DenivCurveTest, FlatProfileLiesAcrossTheMiddleOfItsFrame) {
+    const struct {
+        bool feet;
+        float altitude;
+    } cases[] = {{false, 0.0f}, {false, 500.0f}, {true, 0.0f}};
+    for (const auto& c : cases) {
+        GetOptions().Feet = c.feet;
+        const double half = c.feet ? 150.0 : 50.0;
+        TRoute flat = MakeProfile({{0, c.altitude, ""}, {800, c.altitude, ""}, {1600, c.altitude, ""}});
+        flat.ComputeDenivTransform(TRect{0, 0, 400, 300}, nullptr);
+        EXPECT_DOUBLE_EQ(flat.Curve.MinAltitude, c.altitude - half) << c.altitude;
+        EXPECT_DOUBLE_EQ(flat.Curve.MaxAltitude, c.altitude + half) << c.altitude;
+        for (const TWayPoint& p : flat.Points) {
+            int x, y;
+            flat.Curve.CurvePosition(p, x, y);
+            EXPECT_EQ(y, 150) << c.altitude << ": half way between the margins (15 and 285)";
+        }
+        const Painted painted = Paint([&](TCanvas& canvas) { flat.DrawDeniv(canvas, false); });
+        int lower = 0; // drawn in the lower half of the frame: graduations under the curve
+        for (int y = 160; y < 285; ++y)
+            for (int x = 60; x < 340; ++x)
+                lower += painted.Changed(x, y) ? 1 : 0;
+        EXPECT_GT(lower, 50) << c.altitude;
     }
+    GetOptions().Feet = false;
+}
+
+TEST_F(DenivCurveTest, OnePointSpansOneMetre) {
     TRoute single = MakeProfile({{0, 500, ""}});
     single.ComputeDenivTransform(TRect{0, 0, 600, 300}, nullptr);
     EXPECT_DOUBLE_EQ(single.Curve.XScale, 600.0 - 2 * 45);

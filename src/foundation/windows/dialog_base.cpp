@@ -3,8 +3,10 @@
 #include "foundation/options.h"
 #include "foundation/settings_save.h"
 #include "foundation/windows/localize_form.h"
+#include "foundation/windows/screen_placement.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QTimer>
 
 void NameComponent(QObject* component, const char* name, int tag) {
@@ -32,8 +34,12 @@ void TDialogBase::Localize() {
 }
 
 // The components exist once the derived constructor has run: the first show
-// is the first moment they can all be translated.
+// is the first moment they can all be translated. The translated captions take
+// their room at once, and the title, set by the opener, its room in the title
+// bar: the window does not show a first frame with them cut.
 void TDialogBase::showEvent(QShowEvent* event) {
     Localize();
+    if (QLayout* own = layout()) own->activate();
+    FitTitle(*this);
     QDialog::showEvent(event);
 }

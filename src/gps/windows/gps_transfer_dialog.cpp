@@ -91,6 +91,8 @@ public:
         dialog_.RefreshButtons();
         dialog_.pageGPS->unsetCursor();
         dialog_.btStop->setVisible(false);
+        // The gauge belongs to the work that ended, however the receiver left it.
+        dialog_.ShowProgress(200);
         dialog_.busy_ = false;
     }
     TBusy(const TBusy&) = delete;

@@ -13,6 +13,7 @@
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
 #include "foundation/windows/localize_form.h"
+#include "foundation/windows/path_label.h"
 #include "gps/document_bridge.h"
 #include "platform/exception_barrier.h"
 #include "platform/ui_provider.h"
@@ -52,11 +53,10 @@ private:
 
 namespace {
 
-QLabel* Panel() {
-    auto* panel = new QLabel;
+TPathLabel* Panel() {
+    auto* panel = new TPathLabel;
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
-    panel->setMinimumWidth(150);
     return panel;
 }
 
@@ -146,8 +146,8 @@ TfrmImport::~TfrmImport() = default;
 void TfrmImport::Setup(TRoute* doc, TUndo* undoStack, const std::string& fileName) {
     if (!gpsFile) gpsFile = std::make_unique<TGPSFile>();
     gpsFile->Clear();
-    panFile->clear();
-    panMap->clear();
+    panFile->SetPath({});
+    panMap->SetPath({});
     lbPoints->clear();
     for (QComboBox* box : {cbTracks, cbRoutes}) {
         box->clear();
@@ -167,7 +167,7 @@ void TfrmImport::Setup(TRoute* doc, TUndo* undoStack, const std::string& fileNam
 void TfrmImport::OpenFile(const std::string& fileName) {
     if (fileName.empty()) return;
     const qorUtil::TWaitCursor wait;
-    panFile->setText(QString::fromStdString(fileName));
+    panFile->SetPath(QString::fromStdString(fileName));
     LoadFile();
 }
 
@@ -178,7 +178,7 @@ void TfrmImport::btFileClick() {
 
 void TfrmImport::LoadFile() {
     const qorUtil::TWaitCursor wait;
-    const std::string path = panFile->text().toStdString();
+    const std::string path = panFile->Path().toStdString();
     if (path.empty() || !preview) return;
     const QString ext = QString::fromStdString(qorUtil::GetExtension(path)).toLower();
     bool document = false;
@@ -258,7 +258,7 @@ void TfrmImport::LoadPreviewPicture() {
     TScaler& scaler = preview->Scaler;
     if (scaler.picturePath.empty() || !QFileInfo::exists(QString::fromStdString(scaler.picturePath))) return;
     platform::TCallbackProgress progress([this](std::int64_t done, std::int64_t total) {
-        panMap->setText(QString::number(total > 0 ? done * 100 / total : 0) + QStringLiteral(" %..."));
+        panMap->SetPath(QString::number(total > 0 ? done * 100 / total : 0) + QStringLiteral(" %..."));
         panMap->repaint();
     });
     platform::TResult<QImage> loaded = LoadPictureFile(scaler.picturePath, progress);
@@ -267,14 +267,14 @@ void TfrmImport::LoadPreviewPicture() {
 
 bool TfrmImport::ChangeMap(const std::string& mapFile) {
     const qorUtil::TWaitCursor wait;
-    panMap->setText(QStringLiteral("Loading..."));
+    panMap->SetPath(QStringLiteral("Loading..."));
     panMap->repaint();
     if (!preview->ChangeMap(mapFile).Ok()) {
-        panMap->setText(QStringLiteral("Failed !"));
+        panMap->SetPath(QStringLiteral("Failed !"));
         return false;
     }
     LoadPreviewPicture();
-    panMap->setText(QString::fromStdString(mapFile));
+    panMap->SetPath(QString::fromStdString(mapFile));
     preview->RecalcScreen();
     ptbPreview->update();
     return true;

@@ -18,6 +18,7 @@ class QPainter;
 class QPushButton;
 class QWidget;
 class TGPSFile;
+class TPathLabel;
 class TRoute;
 class TUndo;
 
@@ -52,8 +53,8 @@ public:
     // Asked before OK replaces the document (the unsaved changes); false keeps the dialog open.
     std::function<bool()> mayReplaceDocument;
 
-    QLabel* panFile = nullptr;
-    QLabel* panMap = nullptr;
+    TPathLabel* panFile = nullptr;
+    TPathLabel* panMap = nullptr;
     QPushButton* btFile = nullptr;
     QPushButton* btMap = nullptr;
     QComboBox* cbTracks = nullptr;

@@ -8,6 +8,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
 #include "foundation/windows/screen_placement.h"
+#include "foundation/windows/text_colour.h"
 #include "platform/ui_provider.h"
 
 #include <QCheckBox>
@@ -111,7 +112,8 @@ void TfrmRTPosition::BuildLayout() {
                     strid::LiveAutomaticRecording);
     auto* grid = new QGridLayout(grpAuto);
     btReccord = Named(new QPushButton(kCircle, grpAuto), "btReccord");
-    btReccord->setStyleSheet(QStringLiteral("color: #FF0000;"));
+    // Red while recording can start, grey like every disabled button while it runs.
+    SetTextColour(*btReccord, QColor(0xFF, 0x00, 0x00));
     btStop = Named(new QPushButton(kSquare, grpAuto), "btStop");
     grid->addWidget(btReccord, 0, 0);
     grid->addWidget(btStop, 1, 0);

@@ -7,6 +7,7 @@
 #include "foundation/services/main_window_services.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/windows/list_columns.h"
 #include "foundation/windows/screen_placement.h"
 #include "gps/aprs_sources.h"
 #include "gps/comm_port.h"
@@ -99,9 +100,7 @@ TfrmMobiles::TfrmMobiles(QWidget* parent) : TDialogBase(parent, "frmMobiles", -1
     lvMobiles_->setSelectionMode(QAbstractItemView::SingleSelection);
     lvMobiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvMobiles_->setHeaderLabels({QStringLiteral("Ident."), QStringLiteral("hh:mm"), QStringLiteral("Cmnt.")});
-    lvMobiles_->setColumnWidth(0, 80);
-    lvMobiles_->setColumnWidth(1, 54);
-    lvMobiles_->setColumnWidth(2, 40);
+    FitColumnsToContents(*lvMobiles_);
     lvMobiles_->headerItem()->setTextAlignment(1, Qt::AlignRight);
     lvMobiles_->header()->setSectionsClickable(true);
     lvMobiles_->setItemDelegate(

@@ -12,6 +12,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
+#include "foundation/windows/text_colour.h"
 #include "output/calibration_export.h"
 #include "output/data_exporters.h"
 #include "output/map_exporter.h"
@@ -62,9 +63,7 @@ bool ReadSize(QLineEdit* edit, int& value) {
 
 QLabel* WarningLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
-    QPalette red = label->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    label->setPalette(red);
+    SetTextColour(*label, Qt::red);
     return label;
 }
 
@@ -294,7 +293,8 @@ void TfrmExport::Setup(TRoute* document, std::vector<const TScaler*> coordinateF
     cbBaliseFormat->setCurrentIndex(std::clamp(selection, 0, cbBaliseFormat->count() - 1));
     cbGPXFormat->setCurrentIndex(std::clamp<int>(GetOptions().GPXExportFormat, 0, cbGPXFormat->count() - 1));
     chkAllAlt->setVisible(cbGPXFormat->currentIndex() <= 1);
-    SetStatus({});
+    pageStatus = {};
+    written.clear();
     pgExportChange();
 }
 
@@ -355,6 +355,7 @@ void TfrmExport::UpdateControls() {
     }
     txFile->setText(QString::fromStdString(fileNames[kind]));
     CheckFileFolder(fileNames[kind]);
+    ShowPageStatus();
     if (kind == ekGPSTrack) {
         const bool possible = !route->Scaler.PluginInUse() && !route->Scaler.picturePath.empty();
         chkETA->setEnabled(possible);
@@ -384,7 +385,7 @@ void TfrmExport::StoreControls() {
 
 void TfrmExport::CheckFileFolder(const std::string& file) {
     const std::string folder = qorUtil::FolderPart(file);
-    if (FileExists(file)) {
+    if (FileExists(file) && !written.count(file)) {
         lbFileError->setText(QString::fromStdString(LoadStr(strid::ExistingFile)));
         lbFileError->show();
     } else if (!folder.empty() && !QFileInfo(QString::fromStdString(folder)).isDir()) {
@@ -405,8 +406,15 @@ std::string TfrmExport::CalibrationFormatExtension() const {
 }
 
 void TfrmExport::SetStatus(const std::string& text) {
+    const TExportKind kind = ExportKind();
+    if (kind != ekNone) pageStatus[kind] = text;
     lbStatus->setText(QString::fromStdString(text));
     lbStatus->repaint();
+}
+
+void TfrmExport::ShowPageStatus() {
+    const TExportKind kind = ExportKind();
+    lbStatus->setText(kind == ekNone ? QString() : QString::fromStdString(pageStatus[kind]));
 }
 
 std::string TfrmExport::StatusText() const {
@@ -418,6 +426,8 @@ void TfrmExport::txFileChange() {
     if (kind == ekNone || updating) return;
     fileNames[kind] = txFile->text().toStdString();
     CheckFileFolder(fileNames[kind]);
+    pageStatus[kind].clear(); // the last export's status speaks of the former file
+    ShowPageStatus();
 }
 
 void TfrmExport::btChooseClick() {
@@ -432,6 +442,7 @@ void TfrmExport::btChooseClick() {
         qorUtil::ExecuteFileDialog(extension, LoadStr(browse.filterId), fileNames[kind], true, title);
     if (chosen.empty()) return;
     fileNames[kind] = chosen;
+    pageStatus[kind].clear();
     UpdateControls();
 }
 
@@ -439,6 +450,7 @@ void TfrmExport::rdgFormatClick() {
     const TExportKind kind = ExportKind();
     if (kind == ekNone) return;
     fileNames[kind] = qorUtil::RemoveExtension(fileNames[kind]) + "." + CalibrationFormatExtension();
+    pageStatus[kind].clear();
     UpdateControls();
 }
 
@@ -554,6 +566,9 @@ void TfrmExport::btExportClick() {
         qorUtil::ShellOpen(file);
     }
     SetStatus(LoadStr(strid::ExportDone));
+    // The file now exists because it was just written: that is no warning.
+    written.insert(file);
+    CheckFileFolder(file);
     if (kind != ekCalibration) {
         TOptions& o = GetOptions();
         const std::string folder = qorUtil::FolderPart(qorUtil::NormalizeSeparators(file));

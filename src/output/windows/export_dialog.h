@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,12 @@ private:
     std::array<int, 2> widths{640, 640};
     std::array<int, 2> heights{480, 240};
     std::array<std::string, kExportKindCount> fileNames;
+    // Each page's own status line: another page shows none, and choosing
+    // another file clears it.
+    std::array<std::string, kExportKindCount> pageStatus;
+    void ShowPageStatus();
+    // The files this opening of the window wrote: no "Existing file !" for them.
+    std::set<std::string> written;
     TRoute* route = nullptr;
     std::vector<const TScaler*> formats;
     bool updating = false;

@@ -365,6 +365,20 @@ bool TfrmTransfert::CheckFolder(const std::string& folder, bool ask) {
     return QDir().mkpath(QString::fromStdString(folder));
 }
 
+std::string TfrmTransfert::HandheldFolder(const char* subFolder, bool ask) {
+    const std::string sync = GetSyncDir();
+    if (sync.empty()) {
+        // No folder chosen yet is no failure while the window merely opens.
+        const std::string text = TranslateKey("_no_sync_folder");
+        ask ? ShowError(text) : ShowStatus(text);
+        return {};
+    }
+    const std::string folder = sync + subFolder;
+    if (CheckFolder(folder, ask)) return folder;
+    ShowError(TranslateKey("_folder_does_not_exist") + folder);
+    return {};
+}
+
 void TfrmTransfert::SetBusy(bool busy) {
     busy_ = busy;
     grpWorkDir->setEnabled(!busy);
@@ -406,12 +420,8 @@ void TfrmTransfert::done(int result) {
 
 void TfrmTransfert::btRouteClick() {
     if (!document_) return;
-    const std::string sync = GetSyncDir();
-    const std::string folder = sync.empty() ? std::string() : sync + wren::kTraceFolder;
-    if (!CheckFolder(folder, true)) {
-        ShowError(TranslateKey("_folder_does_not_exist") + folder);
-        return;
-    }
+    const std::string folder = HandheldFolder(wren::kTraceFolder, true);
+    if (folder.empty()) return;
     const auto written = wren::ExportRoute(gps_, *document_, folder, QDateTime::currentDateTime());
     if (!written) {
         ShowError(written.Message());
@@ -449,12 +459,8 @@ void TfrmTransfert::ExportTiles() {
         ShowError(TranslateKey("_nongps_map_generation_not_possible"));
         return;
     }
-    const std::string sync = GetSyncDir();
-    const std::string folder = sync.empty() ? std::string() : sync + wren::kMapsFolder;
-    if (!CheckFolder(folder, true)) {
-        ShowError(TranslateKey("_folder_does_not_exist") + folder);
-        return;
-    }
+    const std::string folder = HandheldFolder(wren::kMapsFolder, true);
+    if (folder.empty()) return;
     qorUtil::TWaitCursor wait;
     stopped_ = false;
     SetBusy(true);
@@ -555,16 +561,12 @@ void TfrmTransfert::btStopClick() {
 
 void TfrmTransfert::btImportRouteClick(QObject* sender) {
     if (Tracing()) qorUtil::Trace("btImportRouteClick\n");
-    const std::string sync = GetSyncDir();
-    listedFolder_ = sync;
-    const std::string folder = sync.empty() ? std::string() : sync + wren::kTraceFolder;
+    listedFolder_ = GetSyncDir();
     cbTracks->clear();
     cbTracks->setEnabled(false);
     btImportClose->setEnabled(false);
-    if (!CheckFolder(folder, sender == btImportRoute)) {
-        ShowError(TranslateKey("_folder_does_not_exist") + folder);
-        return;
-    }
+    const std::string folder = HandheldFolder(wren::kTraceFolder, sender == btImportRoute);
+    if (folder.empty()) return;
     const std::vector<std::string> files = wren::ListTrackFiles(folder);
     if (files.empty()) {
         if (Tracing()) qorUtil::Trace("No file in %s\n", folder.c_str());

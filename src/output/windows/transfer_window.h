@@ -50,6 +50,10 @@ public:
     // The handheld application folder ("" when no folder is set).
     std::string GetSyncDir() const;
     bool CheckFolder(const std::string& folder, bool ask);
+    // The handheld's sub-folder of the synchronisation folder ("Trace/", "Maps/"),
+    // created when asking is allowed and the user agrees; empty, with the reason
+    // in the status line, when there is none.
+    std::string HandheldFolder(const char* subFolder, bool ask);
     void ShowStatus(const std::string& text);
     void ShowError(const std::string& text);
     void SetProgress(int percent);

@@ -634,11 +634,10 @@ void TBalisePage::ApplyPanel() {
     // Degrees carry their signs and letters; metres are plain numbers.
     const auto reads = position && formats[f]->GridType() == GridLatLon ? ReadsAsNumber : ReadsWholly;
     TAltitude altitude;
-    if ((position && (!reads(x) || !reads(y))) ||
-        (altitudeTyped && (!ReadsWholly(z) || altitude.SetText(z) != 1))) {
-        if (host.status) host.status(LoadStr(strid::BadInputFormat));
-        return;
-    }
+    const bool read = !(position && (!reads(x) || !reads(y))) &&
+                      !(altitudeTyped && (!ReadsWholly(z) || altitude.SetText(z) != 1));
+    ReportInputRead(host, read);
+    if (!read) return;
     if (position) {
         TPos pos;
         ParsePosition(Doc().Scaler, *formats[f], x, y, pos);

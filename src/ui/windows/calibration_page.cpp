@@ -10,6 +10,7 @@
 #include "foundation/util_guards.h"
 #include "foundation/util_messages.h"
 #include "foundation/windows/dialog_base.h"
+#include "foundation/windows/text_colour.h"
 #include "geodesy/datums.h"
 #include "output/windows/up_down.h"
 #include "route/route_visitors.h"
@@ -422,19 +423,16 @@ void TCalibrationPage::RefreshCalStatus(TScaler& s) {
     const int n = int(s.fit.points.size());
     grpMatScaler->setTitle(QString::fromStdString(
         qorUtil::FormatC(LoadStr(strid::CalPointsCaption).c_str(), n, n >= 2 ? "s" : "")));
-    QPalette palette = lbIsGps->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::ButtonText));
     int text = strid::CalGpsReferenceOk;
+    bool failure = false;
     if (!s.IsCalibrated()) {
-        if (!s.fitted || s.fit.valid) {
+        failure = s.fitted && !s.fit.valid;
+        if (!failure)
             text = strid::CalLocalReferenceOk;
-        } else {
-            palette.setColor(QPalette::WindowText, Qt::red);
+        else
             text = n >= 3 ? strid::CalIncorrect : strid::CalNotEnoughPoints;
-        }
     }
-    lbIsGps->setPalette(palette);
-    lbIsGps->setText(QString::fromStdString(LoadStr(text)));
+    ShowStatus(*lbIsGps, QString::fromStdString(LoadStr(text)), failure);
     const bool precision = !s.fitted || s.fit.valid;
     lbPrecision->setVisible(precision);
     if (precision)
@@ -478,7 +476,7 @@ void TCalibrationPage::SelectCalPoint(int index) {
 
 bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
     const auto bad = [this] {
-        main_.SetStatusText(LoadStr(strid::BadInputFormat));
+        main_.ReportInputRead(false);
         return false;
     };
     s.fitted = cbMethod->currentIndex() >= 1;
@@ -534,6 +532,7 @@ bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
         s.datum = static_cast<int16_t>(std::max(0, cbDatum->currentIndex()));
     else
         s.datum = DatumWGS84;
+    main_.ReportInputRead(true);
     return true;
 }
 

@@ -501,9 +501,21 @@ void TfrmMain::AfterHandler() {
     if (constructed && route && pluginShown && !route->Scaler.PluginInUse()) ShowMapControls();
 }
 
+QString TfrmMain::StatusLine(const std::string& text) {
+    return QStringLiteral(" ") + QString::fromStdString(text);
+}
+
 void TfrmMain::SetStatusText(const std::string& text) {
-    lbStatus->setText(QStringLiteral(" ") + QString::fromStdString(text));
+    lbStatus->setText(StatusLine(text));
     lbStatus->repaint();
+}
+
+void TfrmMain::ReportInputRead(bool read) {
+    const std::string bad = LoadStr(strid::BadInputFormat);
+    if (!read)
+        SetStatusText(bad);
+    else if (lbStatus->text() == StatusLine(bad))
+        SetStatusText("");
 }
 
 void TfrmMain::UpdateCaption() {

@@ -67,6 +67,10 @@ public:
 
     // ---- Window ----
     void SetStatusText(const std::string& text);
+    static QString StatusLine(const std::string& text); // the status line's text as shown
+    // A typed value read (true) or not: "Bad input format !" stays on the status
+    // line while the value does not read, and goes once one does.
+    void ReportInputRead(bool read);
     void UpdateCaption();
     // Adds a file to the recent files (saved at once) and rebuilds the menu; an empty name only rebuilds.
     void UpdateRecentFiles(const std::string& fileName);
@@ -167,6 +171,8 @@ public:
     void FormMouseWheel(int delta, Qt::KeyboardModifiers modifiers);
     // Hover feedback: status line, hints and cursor, while no drag is in progress.
     void MapHover(const QPoint& viewPos, Qt::KeyboardModifiers modifiers);
+    // The status line of the last hover loses the words of a pick mode that ended.
+    void HoverStatusAfterCapture();
     // The magnifier while it is shown, given the zoom steps; null when hidden.
     TfrmLoupe* ShownMagnifier();
     void SetCaptureMode(QWidget* button);
@@ -366,6 +372,9 @@ private:
 
     // Map editing state.
     QWidget* captureTarget = nullptr; // not owned
+    // The status line that the last hover wrote, and the same without the pick
+    // mode's words: a pick mode that ends takes them off.
+    QString hoverStatus, hoverStatusWithoutCapture;
     bool dragStarted = false;
     bool dragging = false;
     TWayPoint* dragLabelPoint = nullptr; // not owned

@@ -46,6 +46,7 @@ void TfrmMain::CancelCaptureMode() {
     if (creationLineEnd) InvalidateOverlay();
     creationLineEnd.reset();
     captureTarget = nullptr;
+    HoverStatusAfterCapture();
     if (route->Scaler.picking) {
         route->Scaler.picking = false;
         InvalidateMap();
@@ -357,10 +358,9 @@ bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
             panel.chkInter->setChecked(false);
             const int step = shift ? 1 : std::max<int>(1, GetOptions().AltIncrement);
             TAltitude altitude;
-            if (altitude.SetText(panel.txZ->text().toStdString()) != 1) {
-                SetStatusText(LoadStr(strid::BadInputFormat));
-                break;
-            }
+            const bool read = altitude.SetText(panel.txZ->text().toStdString()) == 1;
+            ReportInputRead(read);
+            if (!read) break;
             const int value = mapMouse::SteppedAltitude(static_cast<int>(altitude.Value),
                                                         d.action == A::AltitudeUp ? +1 : -1, step);
             panel.txZ->setText(QString::fromStdString(TAltitude(float(value)).Text()));

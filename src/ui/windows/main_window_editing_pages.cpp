@@ -39,6 +39,7 @@ void TfrmMain::BuildEditingPages() {
     host.centerOn = [this](int x, int y) { CenterOn(x, y); };
     host.ensureVisible = [this](int x, int y) { EnsureVisible(x, y); };
     host.status = [this](const std::string& text) { SetStatusText(text); };
+    host.inputRead = [this](bool read) { ReportInputRead(read); };
     host.armPick = [this](QWidget* button) { SetCaptureMode(button); };
     host.change = [this](unsigned what, const std::function<void()>& apply) {
         return currentChanges.Change(what, apply);

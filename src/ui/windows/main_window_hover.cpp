@@ -23,11 +23,13 @@
 namespace {
 
 // Which kind of capture the armed button makes, for the status line's suffix.
+// Another window's buttons may bear the same names (the releve dialog's "Click").
 TCaptureTarget CaptureKind(const QWidget* target, const QWidget* mainWindow) {
     if (!target) return TCaptureTarget::None;
+    if (target->window() != mainWindow) return TCaptureTarget::OtherWindow;
     if (target->objectName() == QLatin1String("btPointClic")) return TCaptureTarget::MovePoint;
     if (target->objectName() == QLatin1String("btAddBalise")) return TCaptureTarget::AddBalise;
-    return target->window() == mainWindow ? TCaptureTarget::OtherMainWindow : TCaptureTarget::OtherWindow;
+    return TCaptureTarget::OtherMainWindow;
 }
 
 } // namespace
@@ -126,10 +128,17 @@ void TfrmMain::MapHover(const QPoint& viewPos, Qt::KeyboardModifiers modifiers) 
     } else {
         hint = box->toolTip().toStdString();
     }
-    status += CaptureSuffix(CaptureKind(captureTarget, this), hovered);
+    const std::string grids = GetOptions().ShowGpsFeature ? OtherGridsText(doc.Scaler, pos) : std::string();
     box->setToolTip(QString::fromStdString(hint));
-    if (GetOptions().ShowGpsFeature) status += OtherGridsText(doc.Scaler, pos);
-    SetStatusText(status);
+    hoverStatusWithoutCapture = StatusLine(status + grids);
+    SetStatusText(status + CaptureSuffix(CaptureKind(captureTarget, this), hovered) + grids);
+    hoverStatus = lbStatus->text();
+}
+
+void TfrmMain::HoverStatusAfterCapture() {
+    if (!hoverStatus.isEmpty() && lbStatus->text() == hoverStatus)
+        lbStatus->setText(hoverStatusWithoutCapture);
+    hoverStatus.clear();
 }
 
 std::string TfrmMain::FindEdgeMap(int x, int y) {

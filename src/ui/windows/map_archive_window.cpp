@@ -10,6 +10,7 @@
 #include "foundation/services/main_window_services.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/windows/list_columns.h"
 #include "foundation/util_guards.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
@@ -171,9 +172,7 @@ void TfrmMapArchive::FillList() {
             {QString::fromStdString(LoadStr(strid::ColumnFile)),
              QString::fromStdString(LoadStr(strid::MapListPrecision) + " (" + TAltitude::UnitName() + ")"),
              QString::fromStdString(LoadStr(strid::MapListNumber))});
-        lvMaps->setColumnWidth(0, 150);
-        lvMaps->setColumnWidth(1, 57);
-        lvMaps->setColumnWidth(2, 25);
+        FitColumnsToContents(*lvMaps);
     }
     const bool wasBusy = m_busy;
     m_busy = true;

@@ -175,6 +175,10 @@ void TOptionsPage::Build() {
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(3);
     }
+    // Except the two that say which colour or size the control beside them edits:
+    // their entries are short and read whole, and the pages open wide enough for them.
+    for (QComboBox* combo : {cbColors, cbSizes})
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     findChild<QLabel*>(QStringLiteral("Label21"))->setBuddy(cbColors);
     findChild<QLabel*>(QStringLiteral("Label22"))->setBuddy(cbSizes);
 

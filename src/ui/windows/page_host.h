@@ -19,6 +19,8 @@ struct TPageHost {
     std::function<void(int, int)> ensureVisible;    // view pixels
     std::function<void()> activate;                 // makes the page the current one
     std::function<void(const std::string&)> status; // a message on the window's status line
+    // A typed value read (true) or not: the window says "Bad input format !" until one reads.
+    std::function<void(bool)> inputRead;
     // Arms the map view's pick mode for a button; the window's pick handling then
     // calls the page back with the clicked position. Unset: the buttons stay disabled.
     std::function<void(QWidget* button)> armPick;
@@ -27,3 +29,8 @@ struct TPageHost {
     // Unset: the change runs alone.
     std::function<bool(unsigned what, const std::function<void()>& apply)> change;
 };
+
+// Tells the host whether the value typed into a page's field read.
+inline void ReportInputRead(const TPageHost& host, bool read) {
+    if (host.inputRead) host.inputRead(read);
+}

@@ -35,6 +35,7 @@ TfrmPalettes::TfrmPalettes(QWidget* parent) : TDialogBase(parent, "frmPalettes",
     resize(578, 316);
     auto* layout = new QVBoxLayout(this);
     auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setChildrenCollapsible(false); // neither side narrower than its buttons and captions
     auto* panLeft = Named(new QWidget(split), "panLeft");
     auto* leftLayout = new QVBoxLayout(panLeft);
     leftLayout->setContentsMargins(0, 0, 0, 0);

@@ -262,7 +262,7 @@ bool TPointPanel::ApplyPointPanel(QWidget* sender) {
         const bool degrees = TPos::GetDisplayMode(&doc.Current->Pos) == PosDisplayDegrees;
         const auto reads = degrees ? ReadsAsNumber : ReadsWholly;
         if (!reads(x) || !reads(y)) {
-            main_.SetStatusText(LoadStr(strid::BadInputFormat));
+            main_.ReportInputRead(false);
             return false;
         }
         pos.SetGeographic(doc.Current->Pos.IsGeographic());
@@ -273,7 +273,7 @@ bool TPointPanel::ApplyPointPanel(QWidget* sender) {
     const bool altitudeGiven = sender == txZ && !txZ->text().isEmpty();
     if (altitudeGiven &&
         (!ReadsWholly(txZ->text().toStdString()) || altitude.SetText(txZ->text().toStdString()) != 1)) {
-        main_.SetStatusText(LoadStr(strid::BadInputFormat));
+        main_.ReportInputRead(false);
         return false;
     }
     const std::string name = txNom->text().toStdString();

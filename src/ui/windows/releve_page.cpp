@@ -9,6 +9,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
 #include "foundation/windows/dialog_base.h"
+#include "foundation/windows/list_columns.h"
 #include "route/route.h"
 #include "route/undo.h"
 #include "ui/date_text.h"
@@ -66,9 +67,7 @@ void TRelevePage::BuildLayout() {
     lvReleves->setRootIsDecorated(false);
     lvReleves->setHeaderLabels(
         {Q(LoadStr(strid::ColumnName)), QStringLiteral("Date"), Q(LoadStr(strid::ColumnHour))});
-    lvReleves->setColumnWidth(0, 51);
-    lvReleves->setColumnWidth(1, 72);
-    lvReleves->setColumnWidth(2, 54);
+    FitColumnsToContents(*lvReleves);
     // F2 edits the name column whatever column is current (eventFilter).
     lvReleves->setEditTriggers(QAbstractItemView::DoubleClicked);
     lvReleves->installEventFilter(this);
@@ -91,9 +90,7 @@ void TRelevePage::BuildLayout() {
     NameComponent(lvRelevePoints, "lvRelevePoints", -1);
     lvRelevePoints->setRootIsDecorated(false);
     lvRelevePoints->setHeaderLabels({QStringLiteral("n\u00B0"), QStringLiteral("x"), QStringLiteral("y")});
-    lvRelevePoints->setColumnWidth(0, 35);
-    lvRelevePoints->setColumnWidth(1, 68);
-    lvRelevePoints->setColumnWidth(2, 68);
+    FitColumnsToContents(*lvRelevePoints);
     info->addWidget(lvRelevePoints);
     auto* form = new QFormLayout;
     txReleveComment = new QLineEdit(grpReleveInfo);
@@ -288,8 +285,8 @@ void TRelevePage::AzimuthOrDistanceExit(bool distance) {
     // A typo is refused with the program's message, not read up to it ("1O0" is not 1).
     const std::string text = edit->text().toStdString();
     const std::optional<double> value = ReadsWholly(text) ? ReadReleveNumber(text) : std::nullopt;
+    ReportInputRead(host, value.has_value());
     if (!value) {
-        if (host.status) host.status(LoadStr(strid::BadInputFormat));
         RefreshReleveDetail();
         return;
     }

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,6 +42,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -49,6 +52,19 @@ const QTime kDefaultTime(9, 0, 0);
 
 double DaysOf(const QDate& date) {
     return double(QDate(1899, 12, 30).daysTo(date));
+}
+
+// Durations whose texts are the longest a duration of about that length shows
+// as the speeds change: every part present, each with two digits.
+std::vector<double> RoomyDurations(double seconds) {
+    const double days = std::floor(std::max(seconds, 0.0) / 86400.0);
+    const double lastHour = 23 * 3600.0 + 58 * 60.0;
+    std::vector<double> roomy{days * 86400.0 + lastHour};
+    if (days == 0.0)
+        roomy.push_back(29 * 60.0 + 58.0); // seconds are shown under half an hour
+    else
+        roomy.push_back((days + 1.0) * 86400.0 + lastHour); // one more digit of days
+    return roomy;
 }
 
 } // namespace
@@ -222,6 +238,8 @@ void TfrmSlopeSpeeds::SelectPoint(int index) {
 void TfrmSlopeSpeeds::showEvent(QShowEvent* event) {
     TDialogBase::showEvent(event);
     const qorUtil::TBoolSaver guard(updating_, true);
+    const qorUtil::TBoolSaver sizing(resultsMayWiden_, true);
+    liResult->setMinimumWidth(0); // sized again for this opening's route
     TSpeedComputer& computer = *GetSpeedComputer();
     computer.Backup = computer.Profiles;
     openingIndex_ = computer.Current;
@@ -309,13 +327,22 @@ void TfrmSlopeSpeeds::RefreshResult(TSlopeSpeeds* profile) {
     if (!profile || !FRoute || FRoute->Points.empty()) return;
     liResult->addItem(QString::fromStdString(LoadStr(strid::ResultForRoute) + FRoute->Name + " : "));
     liResult->addItem(QString());
+    const QFontMetrics metrics(liResult->font());
+    int growth = 0; // how much wider than now a result's line may grow
     const auto line = [&](const std::string& label, TRoute::iterator first, TRoute::iterator last) {
         TDistance length = last->Dist3D;
         length.Value -= first->Dist3D.Value;
         const double seconds = FRoute->ComputeDuration(first, std::next(last), profile);
-        liResult->addItem(QString::fromStdString(qorUtil::FormatC("         %s (%s) : %s", label.c_str(),
-                                                                  length.TextKmMeters().c_str(),
-                                                                  FormatDuration(seconds).c_str())));
+        const auto text = [&](double duration) {
+            return QString::fromStdString(qorUtil::FormatC("         %s (%s) : %s", label.c_str(),
+                                                           length.TextKmMeters().c_str(),
+                                                           FormatDuration(duration).c_str()));
+        };
+        const QString shown = text(seconds);
+        liResult->addItem(shown);
+        for (const double roomy : RoomyDurations(seconds))
+            growth =
+                std::max(growth, metrics.horizontalAdvance(text(roomy)) - metrics.horizontalAdvance(shown));
     };
     line(LoadStr(strid::WholeRoute), FRoute->Points.begin(), std::prev(FRoute->Points.end()));
     const int sections = FRoute->SectionCount();
@@ -329,12 +356,19 @@ void TfrmSlopeSpeeds::RefreshResult(TSlopeSpeeds* profile) {
                                  FRoute->PointLabel(last).c_str());
             line(label, first, last);
         }
-    // The durations are read whole: the list widens the dialog rather than cut them.
-    liResult->setMinimumWidth(liResult->sizeHintForColumn(0) + 2 * liResult->frameWidth() +
-                              liResult->verticalScrollBar()->sizeHint().width());
+    // The durations are read whole: the list widens the dialog, with room for the
+    // longer durations that the speed buttons lead to, rather than cut them. It
+    // does so as the dialog opens and when another profile is shown, never on a
+    // change of speeds, so that the buttons beside it stay under the mouse; a
+    // duration wider still scrolls.
+    if (resultsMayWiden_)
+        liResult->setMinimumWidth(std::max(
+            liResult->minimumWidth(), liResult->sizeHintForColumn(0) + growth + 2 * liResult->frameWidth() +
+                                          liResult->verticalScrollBar()->sizeHint().width()));
 }
 
 void TfrmSlopeSpeeds::cbProfilesClick() {
+    const qorUtil::TBoolSaver sizing(resultsMayWiden_, true);
     const int index = cbProfiles->currentIndex();
     if (index < 0) return;
     SetCurrentProfile(*GetSpeedComputer(), index);
@@ -375,6 +409,7 @@ void TfrmSlopeSpeeds::btDeleteClick() {
 }
 
 void TfrmSlopeSpeeds::AddProfile(TNewProfile kind) {
+    const qorUtil::TBoolSaver sizing(resultsMayWiden_, true);
     TSpeedComputer& computer = *GetSpeedComputer();
     TSlopeSpeeds profile;
     if (kind == TNewProfile::Copy) {
@@ -400,6 +435,7 @@ void TfrmSlopeSpeeds::AddProfile(TNewProfile kind) {
 }
 
 void TfrmSlopeSpeeds::btDeleteProfileClick() {
+    const qorUtil::TBoolSaver sizing(resultsMayWiden_, true);
     TSpeedComputer& computer = *GetSpeedComputer();
     if (!CurrentProfile()) return;
     DeleteCurrentProfile(computer);

@@ -83,5 +83,8 @@ protected:
 
 private:
     bool updating_ = false;
+    // Set while the dialog opens or shows another profile: the only times the
+    // results may widen it.
+    bool resultsMayWiden_ = false;
     int openingIndex_ = 0;
 };

@@ -116,6 +116,7 @@ void Tfrm3D::BuildLayout() {
     panBack->installEventFilter(this);
     cbPalette = new QComboBox(panControls);
     NameComponent(cbPalette, "cbPalette", -1);
+    cbPalette->setSizeAdjustPolicy(QComboBox::AdjustToContents); // the palette's name read whole
     chkSupport = new QCheckBox(QStringLiteral("Support"), panControls);
     NameComponent(chkSupport, "chkSupport", -1);
     chkSupport->setChecked(true);

@@ -278,6 +278,7 @@ TEST_F(GpsTransferMagellan, InfoReadAndSendThroughTheDialog) {
     d.btGetTrack->click();
     ASSERT_EQ(d.GpsData()->tracks.size(), 1u);
     EXPECT_EQ(d.GpsData()->tracks[0].points.size(), 2u);
+    EXPECT_TRUE(d.cgProgress->isHidden()) << "the gauge goes with the read that ended";
     EXPECT_EQ(d.dtpFiltre->date(), QDate(2003, 2, 1)) << "the date of the first dated point";
 
     // For a person to look at: the dialog after a download (beside the test program).
@@ -288,6 +289,7 @@ TEST_F(GpsTransferMagellan, InfoReadAndSendThroughTheDialog) {
     for (const std::string& body : fake.Received())
         routeSent = routeSent || body.rfind("PMGNRTE", 0) == 0;
     EXPECT_TRUE(routeSent);
+    EXPECT_TRUE(d.cgProgress->isHidden()) << "the gauge goes with the transfer that ended";
     fake.Stop();
 }
 
@@ -299,6 +301,7 @@ TEST_F(GpsTransferMagellan, ReadWaypointsAndReinitThroughTheDialog) {
 
     d.btReadWaypoints->click();
     ASSERT_EQ(d.GpsData()->waypoints.size(), 2u) << Status();
+    EXPECT_TRUE(d.cgProgress->isHidden()) << "the gauge goes with the read that ended";
     EXPECT_EQ(d.GpsData()->waypoints[0].name, "ALPHA");
     EXPECT_EQ(d.GpsData()->waypoints[0].comment, "first point");
     EXPECT_NEAR(SemicirclesToDegrees(d.GpsData()->waypoints[1].position.lat), 45.151667, 1e-5);
@@ -485,6 +488,7 @@ TEST_F(GpsTransferGarmin, InfoLogAndWaypointsReadAndAccepted) {
 
     d.btReadWaypoints->click();
     ASSERT_EQ(d.GpsData()->waypoints.size(), 2u) << Status();
+    EXPECT_TRUE(d.cgProgress->isHidden()) << "the gauge goes with the read that ended";
     EXPECT_EQ(d.GpsData()->waypoints[0].name, "ALPHA");
     EXPECT_EQ(d.GpsData()->waypoints[0].comment, "spring");
     EXPECT_EQ(d.GpsData()->tracks.size(), 1u) << "reading waypoints keeps the track read";

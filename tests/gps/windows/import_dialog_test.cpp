@@ -6,7 +6,9 @@
 #include "gps/files/gps_data.h"
 #include "gps/gpx_document.h"
 #include "gps/gpx_document_services.h"
+#include "foundation/windows/path_label.h"
 #include "gps/windows/import_dialog.h"
+#include "peers.h"
 #include "platform/hook.h"
 #include "platform/string_false_alarms.h"
 #include "route/route.h"
@@ -17,6 +19,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -83,6 +87,37 @@ TEST_F(ImportDialogTest, TrackFileListsTracksAndImportsOnOk) {
     EXPECT_TRUE(document.Modified);
     EXPECT_EQ(dialog.Preview(), nullptr); // closing drops the preview
     EXPECT_TRUE(dialog.GpsData()->IsEmpty());
+}
+
+// Files of one folder that differ only at the end of their names are told apart:
+// a path wider than its field loses the start of its folder, never its name, and
+// the whole path is in the field's tool tip and is what is read.
+TEST_F(ImportDialogTest, TheFileFieldShowsTheFileNameOfALongPath) {
+    std::string folder = testing_support::TempFolder();
+    for (const char* part : {"trips", "summer holidays in the mountains", "material", "recorded on the way"})
+        folder += std::string(part) + "/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const std::string track = testing_support::ReadBytes(Fixture("import_track.gpx"));
+    dialog.resize(dialog.minimumSizeHint());
+    dialog.show();
+    QStringList shown;
+    for (const char* name : {"hike.gpx", "hike_cut.gpx", "hike_ggafirst.gpx"}) {
+        const std::string path = folder + name;
+        testing_support::WriteBytes(path, track);
+        dialog.Setup(&document, &undo, path);
+        QCoreApplication::processEvents();
+        const QString text = dialog.panFile->text();
+        shown << text;
+        EXPECT_TRUE(text.endsWith(QLatin1String(name))) << text.toStdString();
+        EXPECT_LE(dialog.panFile->fontMetrics().horizontalAdvance(text),
+                  dialog.panFile->contentsRect().width())
+            << text.toStdString() << ": the field cuts what it shows";
+        EXPECT_LT(text.size(), static_cast<qsizetype>(path.size())) << "a path wider than the field";
+        EXPECT_EQ(dialog.panFile->toolTip().toStdString(), path);
+        EXPECT_EQ(dialog.cbTracks->count(), 4) << "the whole path is read";
+    }
+    EXPECT_EQ(shown.removeDuplicates(), 0) << shown.join(QLatin1String(", ")).toStdString();
+    dialog.reject();
 }
 
 TEST_F(ImportDialogTest, RouteFileSelectsRouteModeAndKeepsOtherWaypointsAsBalises) {

@@ -79,6 +79,35 @@ TEST_F(ExportDialogTest, EachDataKindWritesItsFile) {
     }
 }
 
+// The status line speaks of the page shown and of what is true now: the "Done."
+// of one page is not shown on the others, and the file an export has just
+// written is no red "Existing file !"; a file that was there before still is.
+TEST_F(ExportDialogTest, StatusAndWarningFollowThePageAndTheExport) {
+    dialog.ShowKind(ekGPX);
+    const std::string proposed = dialog.FileName(ekGPX);
+    EXPECT_FALSE(dialog.lbFileError->isVisibleTo(&dialog));
+    dialog.btExportClick();
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(proposed)));
+    EXPECT_EQ(dialog.StatusText(), "Done.");
+    EXPECT_EQ(dialog.txFile->text().toStdString(), proposed);
+    EXPECT_FALSE(dialog.lbFileError->isVisibleTo(&dialog)) << dialog.lbFileError->text().toStdString();
+    for (const TExportKind other : {ekPCX5, ekData, ekHtml, ekMap, ekCalibration}) {
+        dialog.ShowKind(other);
+        EXPECT_EQ(dialog.StatusText(), "") << other;
+    }
+    dialog.ShowKind(ekGPX);
+    EXPECT_EQ(dialog.StatusText(), "Done.") << "the page keeps its own status";
+    EXPECT_FALSE(dialog.lbFileError->isVisibleTo(&dialog));
+
+    // Another file chosen: the last export's status spoke of the former one.
+    const std::string before = folder + "there before.gpx";
+    testing_support::WriteBytes(before, "old");
+    Target(ekGPX, before);
+    EXPECT_EQ(dialog.StatusText(), "");
+    EXPECT_TRUE(dialog.lbFileError->isVisibleTo(&dialog));
+    EXPECT_EQ(dialog.lbFileError->text(), QStringLiteral("Existing file !"));
+}
+
 TEST_F(ExportDialogTest, AFailedExportOverAnOldFileSaysExportFailedNotDone) {
     const std::string old = folder + "old.txt";
     testing_support::WriteBytes(old, "old");

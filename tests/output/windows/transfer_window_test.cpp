@@ -106,10 +106,18 @@ TEST_F(TransferWindowTest, PartnersFromTheProviderAndTheStoredDeviceKept) {
 TEST_F(TransferWindowTest, AnEmptyFolderSettingWritesNothingAnywhere) {
     UseFolder("");
     EXPECT_EQ(Window().GetSyncDir(), "");
+    // Opening with no folder chosen asks for one: no failure, and no folder named
+    // that does not exist.
     Open();
+    EXPECT_FALSE(Window().StatusIsError());
+    EXPECT_EQ(Window().StatusText(), "Choose a synchronization folder above.");
+    // Asked for a transfer, it says what is missing, in red.
     Window().btRouteClick();
     EXPECT_TRUE(Window().StatusIsError());
-    EXPECT_EQ(Window().StatusText(), "Folder does not exist: ");
+    EXPECT_EQ(Window().StatusText(), "Choose a synchronization folder above.");
+    Window().btImportRouteClick(Child<QPushButton>("btImportRoute"));
+    EXPECT_TRUE(Window().StatusIsError());
+    EXPECT_EQ(Window().StatusText(), "Choose a synchronization folder above.");
     EXPECT_TRUE(ui->messages.empty()); // nothing offered to create at the root
 }
 

@@ -3,8 +3,9 @@
 // window at 1600 x 1000 and at 1280 x 800, shows texts a user can read: no
 // multi-language key shown raw, no unfilled "%s" or "%d", no text decoded in the
 // wrong code page, no "&" printed where the control shows no mnemonic, no
-// caption or title cut, no page scrolling sideways, no tab hidden behind the
-// tab bar's arrows. A picture of each window is left in the build folder.
+// caption, label, title, list column or chosen list entry cut, no page
+// scrolling sideways, no tab hidden behind the tab bar's arrows, no button
+// moving under the mouse. A picture of each window is left in the build folder.
 #include "calibration_test_support.h"
 #include "main_window_harness.h"
 #include "window_shots.h"
@@ -12,21 +13,37 @@
 
 #include "calibration/windows/auto_scale_dialog.h"
 #include "calibration/windows/axis_frame_window.h"
+#include "foundation/windows/list_columns.h"
+#include "foundation/windows/path_label.h"
+#include "geodesy/semicircle.h"
+#include "gps/files/gps_data.h"
 #include "gps/gps_simulator.h"
+#include "gps/mobile_provider.h"
+#include "gps/windows/mobiles_window.h"
+#include "route/speed_computer.h"
 #include "route/undo.h"
 #include "ui/windows/paste_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
+#include <deque>
 #include <set>
 
 using namespace mainWindowTest;
+using windowTexts::ButtonPlaces;
 using windowTexts::CutTexts;
 using windowTexts::FaultsOf;
+using windowTexts::MovedButtons;
 using windowTexts::TextFaults;
 
 namespace {
@@ -56,6 +73,78 @@ TEST(WindowTexts, FaultsAreFoundInTheTextsAsShown) {
         EXPECT_EQ(faults.join(QLatin1String(", ")).toStdString(), c.faults) << c.text;
     }
 }
+
+// The cuts are found on controls made for them: a column narrower than its
+// dates, a drop-down list narrower than its chosen entry, a label narrower than
+// its text; not on the same list fitted to its texts, nor on a path shown by its
+// file's name. A button that moves is found too.
+TEST(WindowTexts, CutTextsAndMovedButtonsAreFound) {
+    QWidget window;
+    window.setObjectName(QStringLiteral("window"));
+    window.setWindowTitle(QStringLiteral("W"));
+    window.resize(600, 400);
+    auto* layout = new QVBoxLayout(&window);
+    QTreeWidget* lists[2];
+    for (QTreeWidget*& list : lists) {
+        list = new QTreeWidget;
+        list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Date"), QStringLiteral("Hour")});
+        new QTreeWidgetItem(
+            list, {QStringLiteral("ridge"), QStringLiteral("15 Dec 2024"), QStringLiteral("10:39:12")});
+        layout->addWidget(list);
+    }
+    lists[0]->setObjectName(QStringLiteral("fixed"));
+    lists[0]->setColumnWidth(1, 40);
+    lists[1]->setObjectName(QStringLiteral("fitted"));
+    FitColumnsToContents(*lists[1]);
+    auto* combo = new QComboBox;
+    combo->setObjectName(QStringLiteral("combo"));
+    combo->addItem(QStringLiteral("Route thickness"));
+    combo->setFixedWidth(60);
+    auto* label = new QLabel(QStringLiteral("A label wider than its room"));
+    label->setObjectName(QStringLiteral("label"));
+    label->setFixedWidth(40);
+    auto* path = new TPathLabel;
+    path->setObjectName(QStringLiteral("path"));
+    path->setFixedWidth(200);
+    path->SetPath(
+        QStringLiteral("/home/walker/trips/summer holidays in the mountains/material/hike_cut.gpx"));
+    auto* button = new QPushButton(QStringLiteral("+ 5%"));
+    button->setObjectName(QStringLiteral("button"));
+    for (QWidget* w : std::initializer_list<QWidget*>{combo, label, path, button})
+        layout->addWidget(w);
+    window.show();
+    windowShots::RunEvents();
+
+    const QString cut = CutTexts(&window).join(QLatin1Char('\n'));
+    EXPECT_TRUE(cut.contains(QLatin1String("window / fixed: \"column \"Date\"\""))) << cut.toStdString();
+    EXPECT_FALSE(cut.contains(QLatin1String("fitted"))) << cut.toStdString();
+    EXPECT_TRUE(cut.contains(QLatin1String("window / combo: \"Route thickness\""))) << cut.toStdString();
+    EXPECT_TRUE(cut.contains(QLatin1String("window / label:"))) << cut.toStdString();
+    EXPECT_FALSE(cut.contains(QLatin1String("window / path"))) << cut.toStdString();
+    EXPECT_TRUE(path->text().endsWith(QLatin1String("/hike_cut.gpx"))) << path->text().toStdString();
+
+    const auto before = ButtonPlaces(&window);
+    EXPECT_TRUE(MovedButtons(before, &window).isEmpty());
+    layout->setContentsMargins(40, 0, 0, 0);
+    windowShots::RunEvents();
+    const QStringList moved = MovedButtons(before, &window);
+    ASSERT_EQ(moved.size(), 1) << moved.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(moved.front().startsWith(QLatin1String("window / button \"+ 5%\" moved from")))
+        << moved.front().toStdString();
+}
+
+// A station heard by the mobiles window, with a comment.
+class TOneStation : public TMobileProvider {
+public:
+    TOneStation() : TMobileProvider(false) {}
+    bool GetPosition(TGPSWayPoint& record) override {
+        if (reports.empty()) return false;
+        record = reports.front();
+        reports.pop_front();
+        return true;
+    }
+    std::deque<TGPSWayPoint> reports;
+};
 
 struct AllWindows : ::testing::TestWithParam<QSize>, Harness {
     AllWindows() {
@@ -93,21 +182,36 @@ struct AllWindows : ::testing::TestWithParam<QSize>, Harness {
     }
 
     // The windows shown since the last look: their texts checked, a picture kept.
-    void InspectNew(const QString& via) {
+    // A window is looked at once it has settled: seen shown on an earlier look
+    // and exposed, so that a real window system has placed and sized it as the
+    // user sees it. Returns whether a shown window waits to settle.
+    bool InspectNew(const QString& via) {
+        bool waiting = false;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             const Qt::WindowType type = w->windowType();
             if (!w->isVisible() || w == window.get() || inspected.count(w) ||
                 (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool))
                 continue;
+            const bool exposed = w->windowHandle() && w->windowHandle()->isExposed();
+            if (seen.insert(w).second || !exposed) {
+                waiting = true;
+                continue;
+            }
             inspected.insert(w);
             opened.insert(w->objectName().toStdString());
-            for (const QString& fault : TextFaults(w))
+            for (const QString& fault : TextFaults(w) + CutTexts(w))
                 faults << via + QLatin1String(": ") + fault;
-            if (checkedForCuts.count(w->objectName().toStdString()))
-                for (const QString& fault : CutTexts(w))
-                    faults << via + QLatin1String(": ") + fault;
             w->grab().save(QCoreApplication::applicationDirPath() + QLatin1String("/texts_") +
                            w->objectName() + QLatin1String(".png"));
+        }
+        return waiting;
+    }
+
+    // Lets shown windows settle and looks at them, for a second at the most.
+    void InspectSettled(const QString& via) {
+        for (int i = 0; i < 100 && InspectNew(via); ++i) {
+            windowShots::RunEvents();
+            QThread::msleep(10);
         }
     }
 
@@ -121,24 +225,46 @@ struct AllWindows : ::testing::TestWithParam<QSize>, Harness {
     void Open(const QString& via, const std::function<void()>& command) {
         QTimer look;
         look.setInterval(10);
+        bool looking = false; // the look lets events run, this timer's among them
         QObject::connect(&look, &QTimer::timeout, [&] {
-            InspectNew(via);
-            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->reject();
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal || looking) return;
+            looking = true;
+            InspectSettled(via);
+            looking = false;
+            if (QApplication::activeModalWidget() == modal) modal->reject();
         });
         look.start();
         command();
         windowShots::RunEvents();
         look.stop();
-        InspectNew(via);
+        InspectSettled(via);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != window.get() && w->isVisible() && w->isWindow()) w->close();
         windowShots::RunEvents();
     }
 
+    // Runs a command that opens a modal dialog and acts once on the dialog while it
+    // shows, then closes it; false when no dialog opened.
+    bool WithModalDialog(QAction* command, const std::function<void(QDialog&)>& act) {
+        bool looked = false;
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || looked) return;
+            looked = true;
+            act(*dialog);
+            dialog->reject();
+        });
+        look.start();
+        command->trigger();
+        look.stop();
+        return looked;
+    }
+
     TOptions saved = GetOptions();
-    // Windows whose captions, tabs and lists are also checked for cuts as they open.
-    const std::set<std::string> checkedForCuts = {"frmExport"};
-    std::set<QWidget*> inspected;
+    std::set<QWidget*> seen, inspected;
     std::set<std::string> opened;
     QStringList faults;
 };
@@ -177,6 +303,18 @@ TEST_P(AllWindows, EveryWindowShowsReadableUncutTexts) {
         ASSERT_TRUE(window->HasDocument());
     }
 
+    // A file whose path is wider than the import dialog's field.
+    std::string deep = folder;
+    for (const char* part : {"trips", "summer holidays in the mountains", "material", "recorded on the way"})
+        deep += std::string(part) + "/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(deep)));
+    WriteBytes(deep + "hike_cut.gpx",
+               "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+               "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Walk</name><trkseg>"
+               "<trkpt lat=\"43.37\" lon=\"-3.0\"/><trkpt lat=\"43.372\" lon=\"-2.999\"/>"
+               "</trkseg></trk></gpx>\n");
+    Open(QStringLiteral("import"), [&] { window->OpenImportDialog(deep + "hike_cut.gpx", false); });
+
     // The dialogs that open from the pages and from a paste.
     TfrmPaste paste(window.get());
     Open(QStringLiteral("paste"), [&] { paste.exec(); });
@@ -191,7 +329,7 @@ TEST_P(AllWindows, EveryWindowShowsReadableUncutTexts) {
          {"frmReleve",  "frmAbout",       "frmNotes",        "frmDeniv",      "frmLoupe",     "frmShortCuts",
           "frmPrint",   "frmExport",      "frmGPS",          "frmRTPosition", "frmTransfert", "frmAPRSConfig",
           "frmMobiles", "frmSlopeSpeeds", "frmSpecialGrid",  "frmMapArchive", "frmMapPlugin", "frmPaste",
-          "frmCal",     "frmAutoScale",   "frmReleveColors", "frmPointNotes"})
+          "frmCal",     "frmAutoScale",   "frmReleveColors", "frmPointNotes", "frmImport"})
         EXPECT_TRUE(opened.count(name)) << name;
 }
 
@@ -201,38 +339,88 @@ TEST_P(AllWindows, PrintPreviewShowsTheWholeTitle) {
     window->Document().Name = "Col de la Croix";
     QAction* print = window->findChild<QAction*>(QStringLiteral("mnuPrint"));
     ASSERT_NE(print, nullptr);
-    bool looked = false;
     int previewWidth = 0, titleRight = -1;
-    QTimer look;
-    look.setInterval(10);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || looked) return;
-        looked = true;
-        QWidget* preview = dialog->findChild<QWidget*>(QStringLiteral("ptbPreview"));
-        auto* title = dialog->findChild<QCheckBox*>(QStringLiteral("chkTitle"));
-        if (preview && title) {
-            if (!title->isChecked()) title->click();
-            const QImage with = preview->grab().toImage();
-            title->click();
-            const QImage without = preview->grab().toImage();
-            title->click();
-            Shot(dialog, QStringLiteral("frmPrint"));
-            // The title block is what differs between the two pictures.
-            previewWidth = with.width();
-            for (int y = 0; y < with.height(); ++y)
-                for (int x = titleRight + 1; x < with.width(); ++x)
-                    if (with.pixel(x, y) != without.pixel(x, y)) titleRight = x;
-        }
-        dialog->reject();
+    const bool looked = WithModalDialog(print, [&](QDialog& dialog) {
+        QWidget* preview = dialog.findChild<QWidget*>(QStringLiteral("ptbPreview"));
+        auto* title = dialog.findChild<QCheckBox*>(QStringLiteral("chkTitle"));
+        if (!preview || !title) return;
+        if (!title->isChecked()) title->click();
+        const QImage with = preview->grab().toImage();
+        title->click();
+        const QImage without = preview->grab().toImage();
+        title->click();
+        Shot(&dialog, QStringLiteral("frmPrint"));
+        // The title block is what differs between the two pictures.
+        previewWidth = with.width();
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = titleRight + 1; x < with.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y)) titleRight = x;
     });
-    look.start();
-    print->trigger();
-    look.stop();
     ASSERT_TRUE(looked) << "File > Print opens its window";
     ASSERT_GT(titleRight, 0) << "the preview shows the title block";
     EXPECT_LT(titleRight, previewWidth - 2)
         << "the title block is cut at the preview's right edge (preview " << previewWidth << " pixels wide)";
+}
+
+// The mobiles window lists the stations it hears with their times and comments whole.
+TEST_P(AllWindows, MobilesListShowsItsColumnsWhole) {
+    TfrmMobiles mobiles(window.get());
+    TOneStation* station = nullptr;
+    mobiles.SourceFactory = [&station] {
+        auto source = std::make_unique<TOneStation>();
+        station = source.get();
+        return source;
+    };
+    mobiles.SetDocument(&window->Document());
+    mobiles.show();
+    windowShots::RunEvents();
+    ASSERT_NE(station, nullptr);
+    for (const auto& [name, comment] : {std::pair{"F4ABC-9", "On the way to the ridge with three walkers"},
+                                        std::pair{"EA2XYZ-7", "QRV 145.500 MHz"}}) {
+        TGPSWayPoint report;
+        report.name = name;
+        report.position.lat = DegreesToSemicircles(43.37);
+        report.position.lon = DegreesToSemicircles(-2.99);
+        report.position.date = 46000.0 + (10 * 3600 + 39 * 60 + 12) / 86400.0; // 10:39:12
+        report.comment = comment;
+        station->reports.push_back(report);
+    }
+    for (int i = 0; i < 3; ++i)
+        mobiles.tmMobilePollTimer();
+    windowShots::RunEvents();
+    ASSERT_EQ(mobiles.List()->topLevelItemCount(), 2);
+    const QStringList cut = CutTexts(&mobiles);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    Shot(&mobiles, QStringLiteral("frmMobiles"));
+    mobiles.close();
+}
+
+// The duration computer's speed buttons stay under the mouse, click after click,
+// while the durations beside them change their lengths.
+TEST_P(AllWindows, DurationComputerButtonsStayUnderTheMouse) {
+    const std::vector<TSlopeSpeeds> profiles = GetSpeedComputer()->Profiles;
+    QAction* command = Item("mnuSlopeSpeeds");
+    ASSERT_NE(command, nullptr);
+    QStringList moved;
+    const bool looked = WithModalDialog(command, [&](QDialog& dialog) {
+        if (!GetSpeedComputer()->CurrentProfile())
+            dialog.findChild<QPushButton*>(QStringLiteral("btAddProfile"))->click();
+        windowShots::RunEvents();
+        auto* faster = dialog.findChild<QPushButton*>(QStringLiteral("btSpeedUp"));
+        auto* slower = dialog.findChild<QPushButton*>(QStringLiteral("btSpeedDown"));
+        ASSERT_TRUE(faster && slower);
+        const auto before = ButtonPlaces(&dialog);
+        // Slower, then faster: the durations pass from hours to minutes and seconds.
+        for (int i = 0; i < 45 && moved.isEmpty(); ++i) {
+            (i < 15 ? slower : faster)->click();
+            windowShots::RunEvents();
+            moved = MovedButtons(before, &dialog);
+        }
+        Shot(&dialog, QStringLiteral("frmSlopeSpeeds_after_clicks"));
+    });
+    GetSpeedComputer()->Profiles = profiles;
+    ASSERT_TRUE(looked) << "Options > speeds opens its dialog";
+    EXPECT_TRUE(moved.isEmpty()) << moved.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, AllWindows, ::testing::Values(QSize(1600, 1000), QSize(1280, 800)),

@@ -63,6 +63,32 @@ TEST_F(CalibrationPage, LabelsShowTheTextsOfTheirStringNumbers) {
     EXPECT_EQ(Page().btAssist->text().toStdString(), LoadStr(strid::ButtonCompute));
 }
 
+// The calibration's state is written in the page's own text colour, or in red for
+// a failure, whatever state the window was in when the page was refreshed:
+// opening a document, which disables the window while it reads, leaves it as
+// dark as the labels around it, not grey like a disabled one.
+TEST_F(CalibrationPage, TheCalibrationStateKeepsItsColourAfterOpeningADocument) {
+    window->OpenDocument(NewDocumentFile("opened"));
+    QApplication::processEvents();
+    const QLabel* state = Page().lbIsGps;
+    ASSERT_TRUE(state->isEnabled());
+    EXPECT_FALSE(state->text().isEmpty());
+    const auto shown = [state](QPalette::ColorGroup group) {
+        return state->palette().color(group, QPalette::WindowText).name().toStdString();
+    };
+    const QPalette around = state->parentWidget()->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        EXPECT_EQ(shown(group), around.color(group, QPalette::WindowText).name().toStdString()) << group;
+
+    // Not enough points for the N-point method: red, also after a refresh in a disabled window.
+    window->centralWidget()->setEnabled(false);
+    Page().cbMethod->setCurrentIndex(1);
+    Page().OnScalerInputChange(Page().cbMethod);
+    window->centralWidget()->setEnabled(true);
+    EXPECT_EQ(state->text().toStdString(), LoadStr(strid::CalNotEnoughPoints));
+    EXPECT_EQ(shown(QPalette::Active), "#ff0000");
+}
+
 TEST_F(CalibrationPage, GridCheckingOpensTheAxisFrameTool) {
     UtmFrame();
     Page().btCal->click();

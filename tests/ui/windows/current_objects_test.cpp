@@ -241,12 +241,13 @@ TEST_F(CurrentObjects, PageNumberFieldsThatCannotReadTheirTextSaySoAndKeepTheOld
         EXPECT_EQ(window->Undo().Count(), undos) << name << " " << text;
         window->BalisePage()->RefreshBalisePanel();
     }
-    // A number that reads whole still applies.
+    // A number that reads whole still applies, and the message goes with the fault.
     auto* txBaliseX = window->BalisePage()->findChild<QLineEdit*>(QStringLiteral("txBaliseX"));
     txBaliseX->setText(QStringLiteral("440460"));
     emit txBaliseX->textEdited(txBaliseX->text());
     emit txBaliseX->editingFinished();
     EXPECT_DOUBLE_EQ(balise.Pos.x, 440460.0);
+    EXPECT_EQ(StatusText(), " ") << "the corrected value leaves no \"Bad input format !\"";
 
     AddReleves(QPoint(450, 300), QPoint(450, 350));
     window->RelevePage()->SelectReleve(0, -2);
@@ -269,6 +270,15 @@ TEST_F(CurrentObjects, PageNumberFieldsThatCannotReadTheirTextSaySoAndKeepTheOld
         EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat)) << name;
         EXPECT_EQ(field->text(), shown) << name << ": the field shows the kept value";
         EXPECT_EQ(window->Undo().Count(), releveUndos) << name;
+    }
+    for (const char* name : {"txReleveAzimut", "txReleveDistance"}) {
+        auto* field = window->RelevePage()->findChild<QLineEdit*>(QLatin1String(name));
+        Type(field, "1O0");
+        emit field->editingFinished();
+        ASSERT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat)) << name;
+        Type(field, "100");
+        emit field->editingFinished();
+        EXPECT_EQ(StatusText(), " ") << name << ": the corrected value leaves no \"Bad input format !\"";
     }
 }
 

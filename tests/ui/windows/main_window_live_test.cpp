@@ -115,6 +115,46 @@ TEST_F(MainWindowLive, SimulatorTrackFollowedAndRecordedFromTheMenu) {
 // An altitude typed for the current point and not yet applied goes to that point
 // before the live recording makes another one current, and the panel then shows
 // the new point.
+// What a glyph button draws inside its frame: how many pixels are plainly red, and
+// the grey level of its darkest pixel.
+struct TGlyph {
+    int red = 0;
+    int darkest = 255;
+};
+
+TGlyph GlyphOf(QWidget* button) {
+    const QImage image = button->grab().toImage();
+    TGlyph glyph;
+    for (int y = image.height() / 4; y < 3 * image.height() / 4; ++y)
+        for (int x = image.width() / 4; x < 3 * image.width() / 4; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90) ++glyph.red;
+            glyph.darkest = std::min(glyph.darkest, qGray(c.rgb()));
+        }
+    return glyph;
+}
+
+// The record and stop buttons show whether they can be clicked: the red circle
+// and the black square while they can, both grey while they cannot.
+TEST_F(MainWindowLive, RecordAndStopShowWhetherTheyCanBeClicked) {
+    TfrmRTPosition* live = StartLivePosition();
+    ASSERT_NE(live, nullptr);
+    QApplication::processEvents();
+    ASSERT_FALSE(live->btReccord->isEnabled()) << "recording starts with the window";
+    ASSERT_TRUE(live->btStop->isEnabled());
+    const TGlyph recordOff = GlyphOf(live->btReccord), stopOn = GlyphOf(live->btStop);
+    live->btStop->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(live->btReccord->isEnabled());
+    ASSERT_FALSE(live->btStop->isEnabled());
+    const TGlyph recordOn = GlyphOf(live->btReccord), stopOff = GlyphOf(live->btStop);
+    EXPECT_GT(recordOn.red, 10) << "a red circle";
+    EXPECT_EQ(recordOff.red, 0) << "no red circle while recording runs";
+    EXPECT_LT(stopOn.darkest, 80) << "a dark square";
+    EXPECT_GT(stopOff.darkest, stopOn.darkest + 60) << "a grey square while nothing records";
+    EXPECT_GT(recordOff.darkest, 60) << "a grey circle";
+}
+
 TEST_F(MainWindowLive, WhatWasTypedLandsOnItsPointBeforeARecordedPointBecomesCurrent) {
     TRoute& doc = window->Document();
     TfrmRTPosition* live = StartLivePosition(3);

@@ -7,8 +7,10 @@
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
 #include "route/canvas.h"
+#include "ui/hover_text.h"
 #include "ui/windows/balise_page.h"
 #include "ui/windows/magnifier.h"
+#include "ui/windows/releve_dialog.h"
 #include "ui/windows/route_info_panel.h"
 #include "ui/zoom_steps.h"
 
@@ -298,6 +300,29 @@ TEST_F(MapEditing, F5AndF6StepTheAltitude) {
     EXPECT_EQ(CurrentIndex(), 2);
 }
 
+// "Bad input format !" stays while a typed value does not read and goes once one
+// does, from every field and key that reads one: the point panel's altitude
+// stepped by F6, the calibration page's degree.
+TEST_F(MapEditing, BadInputFormatGoesOnceTheValueReads) {
+    const std::string bad = " " + LoadStr(strid::BadInputFormat);
+    TPointPanel& panel = window->PointPanel();
+    panel.txZ->setText(QStringLiteral("x12"));
+    window->FormKeyDown(Qt::Key_F6, Qt::NoModifier);
+    EXPECT_EQ(StatusText(), bad);
+    panel.txZ->setText(QStringLiteral("1200"));
+    window->FormKeyDown(Qt::Key_F6, Qt::NoModifier);
+    EXPECT_NE(StatusText(), bad);
+
+    TCalibrationPage& page = window->CalibrationPage();
+    window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabScale")));
+    for (const auto& [typed, shown] : {std::pair{"x", true}, std::pair{"1", false}}) {
+        page.txDegree->setText(QString::fromLatin1(typed));
+        page.txDegree->setModified(true);
+        page.OnScalerInputChange(page.txDegree);
+        EXPECT_EQ(StatusText() == bad, shown) << typed << ": " << StatusText();
+    }
+}
+
 TEST_F(MapEditing, RouteToolButtonsCarryTheMenuHintsAndWaitForTheirWindows) {
     const std::pair<const char*, const char*> buttons[] = {{"tbtNotes", "mnuRouteNotes"},
                                                            {"tbtDeniv", "mnuDeniv"},
@@ -485,6 +510,41 @@ TEST_F(MapEditing, CaptureModesSayWhatAClickWillDo) {
     page.btAddCalPoint->click();
     hover(QPoint(250, 150));
     EXPECT_EQ(StatusText(), " Scale Definition - X = 250.000, Y = 150.000");
+}
+
+// A pick's words on the status line say what the click will do, and go when the
+// pick ends, however it ends, without waiting for the mouse to move: the releve
+// dialog's pick of its start (a button named as the point panel's) is no point
+// move, and its words go with the click that answers it.
+TEST_F(MapEditing, APicksWordsSayWhatItPicksAndEndWithIt) {
+    const auto hover = [&](QPoint at) { Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); };
+    const auto shows = [&](const std::string& words) {
+        return StatusText().find(words) != std::string::npos;
+    };
+    const std::string moving = LoadStr(strid::HoverMovingPoint);
+    const std::string releveStart = CaptureSuffix(TCaptureTarget::OtherWindow, false);
+
+    window->ReleveManuelCommand();
+    auto* dialog = window->findChild<TfrmReleve*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->btPointClic->click();
+    ASSERT_EQ(window->CaptureTarget(), dialog->btPointClic);
+    hover(QPoint(400, 300));
+    EXPECT_FALSE(shows(moving)) << StatusText();
+    EXPECT_TRUE(shows(releveStart)) << StatusText();
+    Click(QPoint(400, 300));
+    EXPECT_EQ(window->CaptureTarget(), nullptr);
+    EXPECT_FALSE(shows(releveStart)) << StatusText();
+    EXPECT_FALSE(shows(moving)) << StatusText();
+    EXPECT_FALSE(StatusText().empty()) << "the position under the mouse stays";
+    dialog->close();
+
+    // The point panel's pick, ended by Escape.
+    window->PointPanel().btPointClic->click();
+    hover(QPoint(400, 300));
+    EXPECT_TRUE(shows(moving)) << StatusText();
+    window->FormKeyDown(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(shows(moving)) << StatusText();
 }
 
 TEST_F(MapEditing, LabelAndBeaconDragsMoveWhatWasPressed) {

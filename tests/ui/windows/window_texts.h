@@ -2,8 +2,9 @@
 // The texts a window shows, as the user reads them, and the faults a reader
 // sees in them: a multi-language key shown raw ("_close"), a format left
 // unfilled ("%s", "%d"), text decoded in the wrong code page ("nÂ°"), an "&"
-// printed where the control shows no mnemonic, and a caption or title cut
-// because its control is narrower than the text.
+// printed where the control shows no mnemonic, a caption, label, list column or
+// chosen list entry cut because its control is narrower than the text, and a
+// button that moves under the mouse.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -23,12 +24,16 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace windowTexts {
@@ -139,10 +144,38 @@ inline int TextWidth(const QWidget* w, const QString& text) {
     return width;
 }
 
+// The width a label needs for the text it draws: a plain text measured as drawn
+// (its mnemonic marks taken out), a rich text by the label itself.
+inline int LabelNeeds(const QLabel* l) {
+    const bool rich = l->textFormat() == Qt::RichText ||
+                      (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+    if (rich) return l->minimumSizeHint().width();
+    const QString text = l->buddy() ? Drawn(l->text()) : l->text();
+    const int frame = l->width() - l->contentsRect().width();
+    return TextWidth(l, text) + frame + 2 * l->margin() + std::max(l->indent(), 0);
+}
+
+// The width a list with a drop-down needs to show its chosen entry whole, as the
+// list itself reckons its size.
+inline int ComboNeeds(const QComboBox* combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    option.currentText = combo->currentText();
+    option.currentIcon = combo->itemIcon(combo->currentIndex());
+    const bool icon = !option.currentIcon.isNull();
+    const QSize text(combo->fontMetrics().horizontalAdvance(option.currentText) +
+                         (icon ? combo->iconSize().width() + 4 : 0),
+                     combo->fontMetrics().height());
+    return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, combo).width();
+}
+
 // "where: text (needs N, has M)" for each visible caption of the window that is
-// wider than its control, each tab bar that hides tabs behind its arrows, each
-// scrolled area that scrolls sideways, and a window title wider than the
-// window's title bar leaves for it.
+// wider than its control, each list column narrower than its caption or texts,
+// each list with a drop-down too narrow for its chosen entry, each tab bar that
+// hides tabs behind its arrows, each scrolled area that scrolls sideways, and a
+// window title wider than the window's title bar leaves for it.
 inline QStringList CutTexts(QWidget* window) {
     QStringList cut;
     const QString windowName = window->objectName();
@@ -160,8 +193,22 @@ inline QStringList CutTexts(QWidget* window) {
         if (w->window() != window || !w->isVisible() || w->width() <= 1) continue;
         if (auto* l = qobject_cast<QLabel*>(w);
             l && !l->wordWrap() && l->pixmap().isNull() && !l->text().isEmpty())
-            check(w, l->text(), l->minimumSizeHint().width(), l->width());
-        else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+            check(w, l->text(), LabelNeeds(l), l->width());
+        else if (auto* combo = qobject_cast<QComboBox*>(w);
+                 combo && !combo->isEditable() && !combo->currentText().isEmpty())
+            check(w, combo->currentText(), ComboNeeds(combo), combo->width());
+        else if (auto* tree = qobject_cast<QTreeView*>(w); tree && tree->model() && !tree->isHeaderHidden()) {
+            const QHeaderView* header = tree->header();
+            for (int c = 0; c < header->count(); ++c) {
+                if (header->isSectionHidden(c)) continue;
+                const int needed = std::max(static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(c),
+                                            header->sectionSizeHint(c));
+                check(w,
+                      QStringLiteral("column \"%1\"")
+                          .arg(tree->model()->headerData(c, Qt::Horizontal).toString()),
+                      needed, header->sectionSize(c));
+            }
+        } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
             check(w, static_cast<QAbstractButton*>(w)->text(), w->sizeHint().width(), w->width());
         else if (auto* b = qobject_cast<QPushButton*>(w); b && !b->text().isEmpty())
             check(w, b->text(), TextWidth(w, Drawn(b->text())) + 4, w->width());
@@ -179,6 +226,36 @@ inline QStringList CutTexts(QWidget* window) {
                   scroll->viewport()->width());
     }
     return cut;
+}
+
+// Where each visible button of the window is on the screen, by name and caption.
+using TButtonPlaces = std::map<QString, QRect>;
+
+inline TButtonPlaces ButtonPlaces(QWidget* window) {
+    TButtonPlaces places;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisible())
+            places[b->objectName() + QLatin1String(" \"") + b->text() + QLatin1Char('"')] =
+                QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+    return places;
+}
+
+// "where: button moved from (x, y) to (x, y)" for each button that is no longer
+// where it was.
+inline QStringList MovedButtons(const TButtonPlaces& before, QWidget* window) {
+    QStringList moved;
+    const TButtonPlaces after = ButtonPlaces(window);
+    for (const auto& [name, place] : before) {
+        const auto now = after.find(name);
+        if (now != after.end() && now->second.topLeft() != place.topLeft())
+            moved << window->objectName() + QLatin1String(" / ") + name +
+                         QStringLiteral(" moved from (%1, %2) to (%3, %4)")
+                             .arg(place.x())
+                             .arg(place.y())
+                             .arg(now->second.x())
+                             .arg(now->second.y());
+    }
+    return moved;
 }
 
 } // namespace windowTexts
