@@ -500,11 +500,14 @@ TEST_F(LackingPluginWindow, PluginFailingInACommandLeavesTheWindowWithPictureMap
     QApplication::processEvents();
     ASSERT_TRUE(f.window->Document().Scaler.PluginInUse());
     ASSERT_FALSE(f.Item("mnuFileOpenMap")->isEnabled());
+    ASSERT_TRUE(f.window->findChild<QWidget*>(QStringLiteral("panApply"))->isHidden());
     auto* hor = f.window->findChild<QScrollBar*>(QStringLiteral("scrollHor"));
     hor->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     ASSERT_EQ(f.ui->messages.size(), 1u);
     EXPECT_EQ(f.ui->messages[0].text, "Function 'MoveMap' not found in plugin:\n" + plugin);
     EXPECT_TRUE(f.Item("mnuFileOpenMap")->isEnabled());
+    EXPECT_TRUE(f.Item("mnuMapList")->isEnabled());
+    EXPECT_FALSE(f.window->findChild<QWidget*>(QStringLiteral("panApply"))->isHidden());
     EXPECT_TRUE(f.window->findChild<QWidget*>(QStringLiteral("panScrollHor"))->isHidden());
     EXPECT_FALSE(f.window->findChild<QPushButton*>(QStringLiteral("btBitmap"))->isHidden());
     f.window->SetZoomStep(9);
@@ -596,6 +599,30 @@ TEST_F(PluginWindow, DocumentOpensUnderThePluginsCalibration) {
 }
 // OK in the plug-in settings moves the document onto the plug-in's calibration and,
 // when the plug-in is switched off again, back onto the picture's own one.
+// The plug-in calibrates its own map: the map list, the calibration method, the
+// grid system, the applying of an edited calibration and the calibration marks
+// belong to picture maps and go while the plug-in is in use.
+TEST_F(PluginWindow, ThePictureOnlyControlsFollowThePlugin) {
+    const auto expect = [&](bool picture, const char* when) {
+        TfrmMain& w = *f.window;
+        EXPECT_EQ(f.Item("mnuMapList")->isEnabled(), picture) << when;
+        for (const char* name : {"panMethod", "rdgApres", "panApply", "chkRepere"})
+            EXPECT_EQ(w.findChild<QWidget*>(QLatin1String(name))->isHidden(), !picture)
+                << name << " " << when;
+        EXPECT_EQ(w.findChild<QWidget*>(QStringLiteral("grpSystem"))->isEnabled(), picture) << when;
+    };
+    ASSERT_TRUE(f.window->Document().Scaler.PluginInUse());
+    expect(false, "with the plug-in");
+    GetOptions().UseMapPlugin = false;
+    f.window->SwitchMapCalibration();
+    ASSERT_FALSE(f.window->Document().Scaler.PluginInUse());
+    expect(true, "back on the picture");
+    GetOptions().UseMapPlugin = true;
+    f.window->SwitchMapCalibration();
+    ASSERT_TRUE(f.window->Document().Scaler.PluginInUse());
+    expect(false, "with the plug-in again");
+}
+
 TEST_F(PluginWindow, SwitchingThePluginMovesTheDocumentAndBack) {
     state.westEasting = 300000;
     state.northNorthing = 5300000;
