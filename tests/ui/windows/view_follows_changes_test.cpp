@@ -19,6 +19,8 @@
 #include "gps/windows/import_dialog.h"
 #include "gps/windows/live_position_window.h"
 #include "gps/windows/mobiles_window.h"
+#include "output/windows/transfer_window.h"
+#include "output/wren_options.h"
 #include "platform/string_false_alarms.h"
 #include "route/range_palette.h"
 #include "route/releve_palette.h"
@@ -33,8 +35,10 @@
 #include "ui/windows/trips_dialog.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -89,6 +93,7 @@ struct ViewFollowsChanges : ::testing::Test, MapEditingHarness {
     void TearDown() override {
         if (TfrmRTPosition* live = window->LivePositionWindow()) live->close();
         TGPSSimulator::Store() = {};
+        GetWrenOptions().SetDefault();
         GetOptions() = saved;
         *GetRelevePalette() = releveColours;
         *GetSlopePalette() = slopes;
@@ -148,17 +153,21 @@ struct ViewFollowsChanges : ::testing::Test, MapEditingHarness {
         WriteBytes(path, gpx);
         return path;
     }
-    // Runs `answer` on the modal dialog of the command that `open` starts.
+    // Runs `answer` on the modal dialog of the command that `open` starts. A dialog
+    // that handles events while it is made is looked for until it shows.
     template <class Dialog>
     void WithDialog(const std::function<void(Dialog&)>& answer, std::function<void()> open) {
         bool seen = false;
-        QTimer::singleShot(0, [&] {
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            look.stop();
             auto* dialog = qobject_cast<Dialog*>(modal);
             if (!dialog) {
-                ADD_FAILURE() << "another window is open: "
-                              << (modal ? modal->objectName().toStdString() : "");
-                if (modal) modal->close();
+                ADD_FAILURE() << "another window is open: " << modal->objectName().toStdString();
+                modal->close();
                 return;
             }
             seen = true;
@@ -168,6 +177,7 @@ struct ViewFollowsChanges : ::testing::Test, MapEditingHarness {
                 dialog->close();
             }
         });
+        look.start();
         open();
         EXPECT_TRUE(seen) << "the dialog opened";
     }
@@ -603,6 +613,26 @@ TEST_F(ViewFollowsChanges, EveryChangeShowsAsADrawingMadeAnew) {
                      dialog.btOkClick();
                  },
                  [&t] { t.Item("mnuAPRSConfig")->trigger(); });
+         }},
+        // The route goes to the handheld's folder and its track comes back as the document.
+        {"handheld transfer, Import and close",
+         [](T& t) { ASSERT_TRUE(QDir().mkpath(QString::fromStdString(t.folder + "sync/wrenGPS/Trace"))); },
+         [](T& t) {
+             t.WithDialog<TfrmTransfert>(
+                 [&t](TfrmTransfert& transfer) {
+                     transfer.findChild<QRadioButton*>(QStringLiteral("opSyncDirUser"))->setChecked(true);
+                     transfer.opSyncDirDeviceClick();
+                     auto* sync = transfer.findChild<QLineEdit*>(QStringLiteral("txUserSyncDir"));
+                     sync->setText(QString::fromStdString(t.folder + "sync"));
+                     sync->setModified(true);
+                     transfer.txUserSyncDirExit();
+                     transfer.btRouteClick();
+                     transfer.btImportRouteClick(transfer.findChild<QPushButton*>(QStringLiteral("btImportRoute")));
+                     EXPECT_FALSE(transfer.StatusIsError()) << transfer.StatusText();
+                     transfer.btImportCloseClick();
+                 },
+                 [&t] { t.Item("mnuWrenGPS")->trigger(); });
+             EXPECT_TRUE(t.Doc().Mobiles.empty()) << "the document is the track read back";
          }},
         // ---- The document replaced or joined ----
         {"Copy and Paste", [](T& t) { t.Open("tabRoute"); },
