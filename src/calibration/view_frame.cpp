@@ -85,6 +85,7 @@ void TViewFrame::Paint(QPainter& painter, const QRect& area, const TViewFrameKey
                        const TLayers& layers) {
     drew_ = true;
     drewMap_ = true;
+    redrawn_ = area;
     const QRect visible = key.visible.ToQRect();
     const TKeptDevice device = KeptDevice(painter);
     if (device.format == QImage::Format_Invalid || !PlainPainter(painter) || !visible.contains(area) ||
@@ -113,6 +114,7 @@ void TViewFrame::Paint(QPainter& painter, const QRect& area, const TViewFrameKey
     }
     const QRegion redraw = stale_ & area;
     drew_ = !redraw.isEmpty();
+    redrawn_ = drew_ ? QRegion(redraw.boundingRect()) : QRegion();
     const QRegion mapRedraw = mapStale_ & (drew_ ? redraw.boundingRect() : QRect());
     drewMap_ = !mapRedraw.isEmpty();
     if (drewMap_) {

@@ -61,6 +61,8 @@ public:
     // map part (for tests and measurements).
     bool DrewLastTime() const { return drew_; }
     bool DrewMapLastTime() const { return drewMap_; }
+    // What the last Paint drew anew, in view pixels.
+    const QRegion& RedrawnLastTime() const { return redrawn_; }
 
 private:
     QImage map_;   // the picture and grid
@@ -68,6 +70,7 @@ private:
     TViewFrameKey key_;
     QRegion mapStale_;
     QRegion stale_; // holds mapStale_: the document is drawn again over a new map
+    QRegion redrawn_;
     bool valid_ = false;
     bool drew_ = false;
     bool drewMap_ = false;

@@ -10,8 +10,11 @@ bool Same(const TRect& a, const TRect& b) {
 
 } // namespace
 
+// An area that starts at or before the visible part's left or top edge, and reaches
+// into it, holds the labels along that edge.
 bool DrawsGridLabels(const TRect& repaintArea, const TRect& visible) {
-    return repaintArea.left == visible.left || repaintArea.top == visible.top;
+    return (repaintArea.left <= visible.left && repaintArea.right > visible.left) ||
+           (repaintArea.top <= visible.top && repaintArea.bottom > visible.top);
 }
 
 std::vector<TRect> StaleGridLabels(const std::vector<TRect>& previous, const std::vector<TRect>& current) {

@@ -1,6 +1,6 @@
 #pragma once
 // The coordinate grid's labels sit along the left and top edges of the visible
-// part of the map view: they are drawn only by a repaint that starts at one of
+// part of the map view: they are drawn only by a repaint that holds one of
 // those edges, and after scrolling the labels left behind are repainted away
 // and the new ones drawn.
 #include "foundation/rect.h"

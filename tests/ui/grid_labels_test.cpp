@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(GridLabels, OnlyARepaintFromTheLeftOrTopEdgeDrawsThem) {
+TEST(GridLabels, OnlyARepaintThatHoldsTheLeftOrTopEdgeDrawsThem) {
     const TRect visible{100, 200, 700, 600};
     struct Case {
         TRect area;
@@ -13,6 +13,9 @@ TEST(GridLabels, OnlyARepaintFromTheLeftOrTopEdgeDrawsThem) {
         {{300, 200, 350, 250}, true},  // from the top edge
         {{300, 400, 350, 450}, false}, // touches neither: lines only
         {{101, 201, 700, 600}, false},
+        {{99, 199, 700, 600}, true},   // past both edges: a picture of more than the view
+        {{20, 400, 90, 450}, false},   // left of the view: nothing of it
+        {{300, 120, 350, 190}, false}, // above the view
     };
     for (const Case& c : cases)
         EXPECT_EQ(DrawsGridLabels(c.area, visible), c.labels) << c.area.left << "," << c.area.top;

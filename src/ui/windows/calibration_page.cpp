@@ -77,14 +77,19 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
         return l;
     };
 
-    cbMethod = new QComboBox(this);
+    panMethod = new QWidget(this);
+    NameComponent(panMethod, "panMethod", -1);
+    auto* method = new QVBoxLayout(panMethod);
+    method->setContentsMargins(0, 0, 0, 0);
+    cbMethod = new QComboBox(panMethod);
     NameComponent(cbMethod, "cbMethod", -1);
     cbMethod->addItems({QString::fromStdString(LoadStr(strid::CalMethodFrame)),
                         QString::fromStdString(LoadStr(strid::CalMethodPoints))});
-    layout->addWidget(label(this, "lbMethod", strid::LabelMethod, "Méthode :"));
-    layout->addWidget(cbMethod);
+    method->addWidget(label(panMethod, "lbMethod", strid::LabelMethod, "Méthode :"));
+    method->addWidget(cbMethod);
+    layout->addWidget(panMethod);
 
-    auto* grpSystem = new QGroupBox(QStringLiteral("GPS System"), this);
+    grpSystem = new QGroupBox(QStringLiteral("GPS System"), this);
     NameComponent(grpSystem, "grpSystem", strid::GroupGpsSystem);
     auto* system = new QFormLayout(grpSystem);
     cbGrid = new QComboBox(grpSystem);
@@ -121,11 +126,15 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     origin->setContentsMargins(0, 0, 0, 0);
     txMapX = edit(panOrigin, "txMapX");
     txMapY = edit(panOrigin, "txMapY");
+    lbMapX = label(panOrigin, "lbMapX", -1, "x");
+    lbMapY = label(panOrigin, "lbMapY", -1, "y");
     origin->addWidget(label(panOrigin, "lbOriginCoordinates", strid::LabelOriginCoordinates,
                             "Coordonnées GPS de l'origine :"),
-                      0, 0, 1, 2);
-    origin->addWidget(txMapX, 1, 0);
-    origin->addWidget(txMapY, 1, 1);
+                      0, 0, 1, 4);
+    origin->addWidget(lbMapX, 1, 0);
+    origin->addWidget(txMapX, 1, 1);
+    origin->addWidget(lbMapY, 1, 2);
+    origin->addWidget(txMapY, 1, 3);
     system->addRow(panOrigin);
     layout->addWidget(grpSystem);
 
@@ -154,6 +163,7 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
         NameComponent(b, name, -1);
         b->setFlat(true);
         b->setCursor(Qt::PointingHandCursor);
+        b->setToolTip(QString::fromStdString(LoadStr(strid::HintShowAtCentre)));
         return b;
     };
     imOrigin = mark("imOrigin");
@@ -189,6 +199,8 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     NameComponent(liCalPoints, "liCalPoints", -1);
     txCalX = edit(grpMatScaler, "txCalX");
     txCalY = edit(grpMatScaler, "txCalY");
+    lbCalX = label(grpMatScaler, "lbCalX", -1, "x");
+    lbCalY = label(grpMatScaler, "lbCalY", -1, "y");
     btCalPointClic = button(grpMatScaler, "btCalPointClic", strid::ButtonClick, "&Cliquer");
     btAddCalPoint = button(grpMatScaler, "btAddCalPoint", strid::ButtonAdd, "&Ajouter...");
     btDelCalPoint = button(grpMatScaler, "btDelCalPoint", strid::ButtonDelete, "&Supprimer");
@@ -198,19 +210,25 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     lbPrecision = new QLabel(grpMatScaler);
     NameComponent(lbPrecision, "lbPrecision", -1);
     mat->addWidget(liCalPoints, 0, 0, 1, 3);
-    mat->addWidget(txCalX, 1, 0);
-    mat->addWidget(txCalY, 1, 1);
-    mat->addWidget(btCalPointClic, 1, 2);
-    mat->addWidget(btAddCalPoint, 2, 0);
-    mat->addWidget(btDelCalPoint, 2, 1);
-    mat->addWidget(label(grpMatScaler, "lbDegree", strid::LabelDegree, "Degré :"), 3, 0);
-    mat->addWidget(txDegree, 3, 1);
+    // Each coordinate under its axis name.
+    auto* calNames = new QHBoxLayout;
+    calNames->addWidget(lbCalX, 1);
+    calNames->addWidget(lbCalY, 1);
+    calNames->addStretch(1);
+    mat->addLayout(calNames, 1, 0, 1, 3);
+    mat->addWidget(txCalX, 2, 0);
+    mat->addWidget(txCalY, 2, 1);
+    mat->addWidget(btCalPointClic, 2, 2);
+    mat->addWidget(btAddCalPoint, 3, 0);
+    mat->addWidget(btDelCalPoint, 3, 1);
+    mat->addWidget(label(grpMatScaler, "lbDegree", strid::LabelDegree, "Degré :"), 4, 0);
+    mat->addWidget(txDegree, 4, 1);
     udDegree = new TUpDown(txDegree, 1, 1, 1, grpMatScaler);
     NameComponent(udDegree, "udDegree", -1);
     udDegree->SetOnChange([this] { main_.PageHandler([this] { udDegreeClick(); }); });
-    mat->addWidget(udDegree, 3, 2);
-    mat->addWidget(lbIsGps, 4, 0, 1, 3);
-    mat->addWidget(lbPrecision, 5, 0, 1, 3);
+    mat->addWidget(udDegree, 4, 2);
+    mat->addWidget(lbIsGps, 5, 0, 1, 3);
+    mat->addWidget(lbPrecision, 6, 0, 1, 3);
     layout->addWidget(grpMatScaler);
 
     auto* grid = new QHBoxLayout;
@@ -225,7 +243,7 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     grid->addWidget(lbStepUnit);
     layout->addLayout(grid);
 
-    auto* rdgApres = new QGroupBox(QString::fromStdString(LoadStr(strid::CalAfterChange)), this);
+    rdgApres = new QGroupBox(QString::fromStdString(LoadStr(strid::CalAfterChange)), this);
     NameComponent(rdgApres, "rdgApres", -1);
     auto* apres = new QVBoxLayout(rdgApres);
     rdgApresReal = new QRadioButton(QString::fromStdString(LoadStr(strid::CalRealCoordinates)), rdgApres);
@@ -234,12 +252,15 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     apres->addWidget(rdgApresReal);
     apres->addWidget(rdgApresScreen);
     layout->addWidget(rdgApres);
-    auto* buttons = new QHBoxLayout;
-    btApply = button(this, "btApply", strid::ButtonApply, "A&ppliquer");
-    btCancel = button(this, "btCancel", strid::ButtonCancel, "&Annuler");
+    panApply = new QWidget(this);
+    NameComponent(panApply, "panApply", -1);
+    auto* buttons = new QHBoxLayout(panApply);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    btApply = button(panApply, "btApply", strid::ButtonApply, "A&ppliquer");
+    btCancel = button(panApply, "btCancel", strid::ButtonCancel, "&Annuler");
     buttons->addWidget(btApply);
     buttons->addWidget(btCancel);
-    layout->addLayout(buttons);
+    layout->addWidget(panApply);
     layout->addStretch();
 
     auto guarded = [this](auto work) { main_.PageHandler(work); };
@@ -396,6 +417,8 @@ void TCalibrationPage::Refresh(TScaler* scaler) {
     s.origin.Format(x, y, s.datum);
     txMapX->setText(QString::fromStdString(x));
     txMapY->setText(QString::fromStdString(y));
+    lbMapX->setText(QString::fromStdString(s.origin.GetXName()));
+    lbMapY->setText(QString::fromStdString(s.origin.GetYName()));
     txDegree->setText(QString::number(s.degree));
     udDegree->SetMaximum(s.fitted ? s.fit.GetMaxDegree() : 1);
     cbGrid->setCurrentIndex(s.GridType());
@@ -417,6 +440,12 @@ void TCalibrationPage::Refresh(TScaler* scaler) {
         e->setModified(false);
     btApply->setEnabled(false);
     btCancel->setEnabled(false);
+}
+
+void TCalibrationPage::FollowMapPlugin(bool plugin) {
+    for (QWidget* w : std::initializer_list<QWidget*>{panMethod, rdgApres, panApply})
+        w->setVisible(!plugin);
+    grpSystem->setEnabled(!plugin);
 }
 
 void TCalibrationPage::RefreshCalStatus(TScaler& s) {
@@ -441,6 +470,8 @@ void TCalibrationPage::RefreshCalStatus(TScaler& s) {
 }
 
 void TCalibrationPage::ShowCalPoint(TScaler& s) {
+    lbCalX->setText(QString::fromStdString(s.origin.GetXName()));
+    lbCalY->setText(QString::fromStdString(s.origin.GetYName()));
     const int n = liCalPoints->count();
     for (QWidget* w : std::initializer_list<QWidget*>{txCalX, txCalY, btCalPointClic, btDelCalPoint})
         w->setEnabled(n > 0);

@@ -29,6 +29,9 @@ public:
 
     // Fills the page from the calibration given, or from the document's.
     void Refresh(TScaler* scaler = nullptr);
+    // The map plug-in calibrates its own map: the method, the grid system and
+    // the applying of an edited calibration are for picture maps only.
+    void FollowMapPlugin(bool plugin);
     // Fills the page from what is edited: the edit copy, with Apply and Cancel enabled, while editing.
     void Follow();
     // After the axis-frame window changed the edit copy.
@@ -58,7 +61,9 @@ public:
     // One step of the degree's up-down: the degree is read as if typed.
     void udDegreeClick();
 
+    QWidget* panMethod;
     QComboBox* cbMethod;
+    QGroupBox* grpSystem;
     QGroupBox* grpScale;
     QLineEdit* txScaleLen;
     QComboBox* cbUnit;
@@ -73,6 +78,8 @@ public:
     QComboBox* cbStep;
     QLabel* lbStepUnit;
     QWidget* panOrigin;
+    QLabel* lbMapX;
+    QLabel* lbMapY;
     QLineEdit* txMapX;
     QLineEdit* txMapY;
     QPushButton* btPoint1;
@@ -88,6 +95,8 @@ public:
     QComboBox* cbDatum;
     QGroupBox* grpMatScaler;
     QListWidget* liCalPoints;
+    QLabel* lbCalX;
+    QLabel* lbCalY;
     QLineEdit* txCalX;
     QLineEdit* txCalY;
     QPushButton* btCalPointClic;
@@ -97,8 +106,10 @@ public:
     TUpDown* udDegree;
     QLabel* lbIsGps;
     QLabel* lbPrecision;
+    QGroupBox* rdgApres;
     QRadioButton* rdgApresReal;
     QRadioButton* rdgApresScreen;
+    QWidget* panApply;
     QPushButton* btApply;
     QPushButton* btCancel;
 

@@ -487,7 +487,11 @@ void TfrmMain::ShowMapControls() {
     findChild<QAction*>(QStringLiteral("mnuNewKeepMap"))->setEnabled(pictureMap);
     findChild<QAction*>(QStringLiteral("mnuFileOpenMap"))->setEnabled(pictureMap);
     findChild<QAction*>(QStringLiteral("mnuFileOpenCalMap"))->setEnabled(pictureMap);
+    findChild<QAction*>(QStringLiteral("mnuMapList"))->setEnabled(pictureMap);
     btBitmap->setVisible(pictureMap);
+    calibrationPage->FollowMapPlugin(!pictureMap);
+    // The calibration marks belong to picture maps.
+    if (auto* chkRepere = findChild<QWidget*>(QStringLiteral("chkRepere"))) chkRepere->setVisible(pictureMap);
     LayoutMapView();
     if (pictureMap) {
         // The item may be the one whose command just failed: it goes once its signal is over.

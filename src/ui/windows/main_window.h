@@ -187,6 +187,10 @@ public:
     void SetCurrentPoint(TRoute::iterator point);
     void ToggleSelection(TRoute::iterator point);
     void RefreshPointPanel();
+    // The rectangles that the selected points' marks and labels cover (mode 2), or those
+    // with their neighbours and the segments between (mode 3).
+    std::vector<TRect> PointRects(int mode);
+    void EnsureCurrentPointVisible();
     // Enables the route, copy and calibration commands by what the document holds.
     void EnablePointCommands();
     void RefreshScalerPage();
@@ -297,7 +301,6 @@ private:
     void ApplyZoom(int index, bool keepCentre);
     void ScrollTo(int hPos, int vPos, bool hMoved, bool vMoved);
     void RefreshAfterDocumentChange();
-    void EnsureCurrentPointVisible();
     void PictureProgress(std::int64_t done, std::int64_t total);
     bool FormCloseQuery();
     void FormClose();
@@ -324,7 +327,6 @@ private:
     void ZoomAtPress(int steps);
     void ZoomToRect(const TRect& rect);
     void PanStep(int x, int y);
-    std::vector<TRect> SelectionRects();
     void PluginScroll(QScrollBar* bar, int action);
 
     std::unique_ptr<TRoute> route;

@@ -205,6 +205,9 @@ void TfrmMain::RefreshToolButtonHints() {
         if (QAction* item = findChild<QAction*>(menu))
             button->setToolTip(QString::fromStdString(qorUtil::PlainCaption(item->text().toStdString())));
     }
+    // The balise page's button opens the same window as the route's.
+    if (auto* annotation = findChild<QPushButton*>(QStringLiteral("btBaliseAnnotation")))
+        annotation->setToolTip(findChild<QToolButton*>(QStringLiteral("tbtPointNotes"))->toolTip());
 }
 
 void TfrmMain::SetToolWindowOpeners(std::function<void()> notes, std::function<void()> deniv,

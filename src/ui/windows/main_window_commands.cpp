@@ -18,6 +18,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/windows/localize_form.h"
+#include "gps/windows/live_position_window.h"
 #include "platform/string_false_alarms.h"
 #include "platform/ui_provider.h"
 #include "route/undo.h"
@@ -400,8 +401,11 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// The live position stops recording before the question: what is saved is what
+// the user sees, and nothing is added behind the question.
 bool TfrmMain::FormCloseQuery() {
     const qorUtil::TBoolSaver busyGuard(busy, true);
+    if (frmRTPosition) frmRTPosition->close();
     return !AskSaveChanges();
 }
 

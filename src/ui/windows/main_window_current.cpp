@@ -53,8 +53,14 @@ void TfrmMain::ListenToCurrentChanges() {
                                             [this](unsigned what) {
                                                 if (what == ccDocument) RefreshScalerPage();
                                             }});
-    // The route information, the elevation window, the point notes and the live formats.
+    // The map view, the route information, the elevation window, the point notes and the live formats.
     currentChanges.Listen(this, {nullptr, [this](unsigned what) {
+                                     // Whatever changed shows on the map at once, drawn anew
+                                     // over the kept map; a new document draws the map too.
+                                     if (what == ccDocument)
+                                         InvalidateMap();
+                                     else if (what & ~ccPage)
+                                         InvalidateDocument();
                                      if (what & ccFigures) ++documentRevision;
                                      if (what & (ccPoint | ccFigures)) {
                                          RefreshRouteInfo();

@@ -179,12 +179,17 @@ void TfrmMain::DeletePointNames() {
     if (pushed) PointsChanged(false);
 }
 
+// The dialog adds a releve and makes it current: what was typed for the current
+// one goes to it first, and a map pick armed before stays behind no dialog.
 void TfrmMain::ReleveManuelCommand() {
+    CancelCaptureMode();
+    if (!CommitEdits()) return;
     if (!frmReleve) {
         frmReleve = new TfrmReleve(this);
-        frmReleve->releveAdded = [this](int) {
+        // The new releve is selected against the one current before: both are drawn anew.
+        frmReleve->releveAdded = [this](int previous) {
             relevePage->RefreshReleveList();
-            FollowChange(ccReleve);
+            relevePage->SelectReleve(route->CurrentReleve, previous);
         };
         frmReleve->save = [this] { SaveCommand(); };
         frmReleve->pickRequested = [this] { SetCaptureMode(frmReleve->btPointClic); };

@@ -61,11 +61,11 @@ void TfrmMain::InstallMapMouse() {
     });
 }
 
-std::vector<TRect> TfrmMain::SelectionRects() {
+std::vector<TRect> TfrmMain::PointRects(int mode) {
     std::vector<TRect> rects;
     if (route->Points.empty()) return rects;
     TMeasureCanvas canvas(scrollMain->PaintBox()->font(), &route->Scaler);
-    route->TracePoint(canvas.get(), route->Current, 3, &rects);
+    route->TracePoint(canvas.get(), route->Current, mode, &rects);
     return rects;
 }
 
@@ -182,7 +182,7 @@ void TfrmMain::tpbMainMouseDown(QMouseEvent* event) {
 void TfrmMain::StartPointDrag(int x, int y) {
     dragKind = 0;
     dragOrigin = QPoint(x, y);
-    redrawRects = SelectionRects();
+    redrawRects = PointRects(3);
     dragStarted = dragging = false;
 }
 
@@ -242,9 +242,9 @@ void TfrmMain::DragStep(int x, int y) {
     TMeasureCanvas canvas(box->font(), &route->Scaler);
     std::vector<TRect> rects;
     if (dragKind == 0) {
-        rects = SelectionRects();
+        rects = PointRects(3);
         if (route->OffsetSelection(dx, dy, false)) {
-            const std::vector<TRect> after = SelectionRects();
+            const std::vector<TRect> after = PointRects(3);
             rects.insert(rects.end(), after.begin(), after.end());
         }
     } else if (dragKind == 1) {
@@ -311,7 +311,7 @@ void TfrmMain::tpbMainMouseUp(QMouseEvent* event) {
     if (dragOrigin && dragging) {
         route->RecalcMap(true);
         if (dragKind == 0) {
-            std::vector<TRect> rects = SelectionRects();
+            std::vector<TRect> rects = PointRects(3);
             rects.insert(rects.end(), redrawRects.begin(), redrawRects.end());
             InvalidateRects(rects);
             route->ComputeDistances();

@@ -3,16 +3,18 @@
 
 #include "calibration/windows/auto_scale_dialog.h"
 #include "calibration/windows/axis_frame_window.h"
-#include "calibration/windows/map_plugin_dialog.h"
 #include "calibration/windows/grid_overlay_dialog.h"
+#include "calibration/windows/map_plugin_dialog.h"
 #include "foundation/util_text.h"
 #include "geodesy/datums.h"
+#include "ui/windows/calibration_page.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_archive_window.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QPointer>
+#include <QPushButton>
 
 namespace {
 
@@ -53,11 +55,19 @@ void mnuMapListClick(TfrmMain& main) {
     frmMapArchive->exec();
 }
 
+// The tool takes its caption from the button that opens it, and stands over the
+// pages, beside the map it nudges, its bottom at the pages' bottom.
 void btCalClick(TfrmMain& main) {
     if (!main.HasDocument()) return;
     if (!frmCal) frmCal = new TfrmCal(&main);
     frmCal->DocumentScaler = &main.Document().Scaler;
+    frmCal->setWindowTitle(
+        QString::fromStdString(qorUtil::PlainCaption(main.CalibrationPage().btCal->text().toStdString())));
     frmCal->show();
+    const QWidget* pages = main.Pages();
+    const QWidget* panRight = main.findChild<QWidget*>(QStringLiteral("panRight"));
+    const QPoint corner = pages->mapToGlobal(QPoint(0, pages->height()));
+    frmCal->move(panRight->mapToGlobal(QPoint(0, 0)).x(), corner.y() - frmCal->frameGeometry().height());
 }
 
 std::optional<TAutoScaleInput> btAssistClick(TfrmMain& main) {

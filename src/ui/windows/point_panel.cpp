@@ -4,8 +4,10 @@
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/util_guards.h"
 #include "foundation/windows/dialog_base.h"
 #include "route/gps_symbols.h"
+#include "route/range_palette.h"
 #include "route/symbol_images.h"
 #include "route/undo.h"
 #include "ui/number_text.h"
@@ -68,10 +70,15 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
     btInsert = button("btInsert", strid::ButtonInsert, "&Insert");
     btSuppr = button("btSuppr", strid::ButtonDelete, "&Delete");
     btPointClic = button("btPointClic", strid::ButtonClick, "&Click");
-    grid->addWidget(new QLabel(QStringLiteral("x"), this), 0, 0);
+    lbX = new QLabel(this);
+    NameComponent(lbX, "lbX", -1);
+    lbX->setBuddy(txX);
+    lbY = new QLabel(this);
+    NameComponent(lbY, "lbY", -1);
+    grid->addWidget(lbX, 0, 0);
     grid->addWidget(txX, 0, 1, 1, 2);
     grid->addWidget(btPointClic, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("y"), this), 1, 0);
+    grid->addWidget(lbY, 1, 0);
     grid->addWidget(txY, 1, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Alt. :"), this), 2, 0);
     grid->addWidget(txZ, 2, 1);
@@ -127,6 +134,9 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
 void TPointPanel::Refresh() {
     const bool saved = updating_;
     updating_ = true;
+    // The axes are named as the positions are shown: "lon" and "lat" in degrees.
+    lbX->setText(QString::fromStdString("&" + TPos::GetXName() + " :"));
+    lbY->setText(QString::fromStdString(TPos::GetYName() + " :"));
     TRoute& doc = main_.Document();
     const bool has = !doc.Points.empty() && doc.Current != doc.Points.end();
     const int n = has ? doc.SelectedCount() : 0;
@@ -224,15 +234,33 @@ void TPointPanel::SetPosition(const TPos& pos) {
     OnInputChange(txY);
 }
 
+// Only the marks, labels and segments the edit changes are drawn again, before and
+// after; a palette that spans the whole route may recolour all of it.
 bool TPointPanel::OnInputChange(QWidget* sender) {
     if (updating_) return false;
+    const bool marksOnly = sender == txNom || sender == cbPointSymbols;
+    std::vector<TRect> rects = main_.PointRects(marksOnly ? 2 : 3);
+    // A colour chosen in the swatch is the points' own, no longer the default one.
+    if (sender == panPointColor) {
+        const qorUtil::TBoolSaver guard(updating_, true);
+        chkDefaultColor->setTristate(false);
+        chkDefaultColor->setChecked(false);
+    }
     const bool changed = ApplyPointPanel(sender);
     for (QLineEdit* e : {txX, txY, txZ})
         e->setModified(false);
     if (changed) {
         TRoute& doc = main_.Document();
         doc.ComputeDistances();
-        main_.InvalidateMap();
+        const std::vector<TRect> after = main_.PointRects(marksOnly ? 2 : 3);
+        rects.insert(rects.end(), after.begin(), after.end());
+        main_.EnsureCurrentPointVisible();
+        const bool reshapes =
+            sender == txX || sender == txY || sender == txZ || sender == chkInter || sender == chkStart;
+        if (reshapes && GetOptions().RoutePalette != pmNone)
+            main_.InvalidateDocument();
+        else
+            main_.InvalidateRects(rects);
         // A new position, altitude or flag can change what the panel shows (lengths,
         // the altitude field's state), so it is refilled from the document.
         const bool refill =

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class TColourPanel;
@@ -34,6 +35,8 @@ public:
     // The symbol list: no symbol, then the codes of the receiver's symbol set.
     void FillSymbols(std::int8_t symbolSet);
 
+    QLabel* lbX;
+    QLabel* lbY;
     QLineEdit* txX;
     QLineEdit* txY;
     QLineEdit* txZ;

@@ -186,7 +186,7 @@ void TRelevePage::SelectReleve(int index, int previous) {
     TRoute& doc = Doc();
     if (previous == -2) previous = doc.CurrentReleve;
     if (previous == index) {
-        if (host.activate) host.activate();
+        Open();
         ShowCurrentReleve();
         return;
     }
@@ -202,9 +202,15 @@ void TRelevePage::SelectReleve(int index, int previous) {
     }
 }
 
+// The keys go to the list, where the arrows pick the next releve and F2 renames it.
+void TRelevePage::Open() {
+    if (host.activate) host.activate();
+    lvReleves->setFocus();
+}
+
 void TRelevePage::FollowCurrentReleve() {
     TRoute& doc = Doc();
-    if (host.activate) host.activate();
+    Open();
     RefreshReleveDetail();
     {
         const qorUtil::TBoolSaver guard(updating, true);

@@ -46,6 +46,8 @@ protected:
 
 private:
     void BuildLayout();
+    // The page becomes the open one, its list taking the keys.
+    void Open();
     void RowRenamed(QTreeWidgetItem* item);
     TRoute& Doc() const { return host.document(); }
 

@@ -2,6 +2,7 @@
 // the AGW engine feeding the AGW source.
 #include "../direwolf_engine.h"
 #include "../geographic_frame.h"
+#include "../scripted_mobiles.h"
 #include "gps/agw_client.h"
 #include "gps/aprs_sources.h"
 #include "gps/files/gps_data.h"
@@ -26,22 +27,6 @@
 
 namespace {
 
-// Hands out the scripted reports, one per poll; a report named "throw" throws.
-class TScriptedSource : public TMobileProvider {
-public:
-    explicit TScriptedSource(std::deque<TGPSWayPoint>* script) : TMobileProvider(false), script_(script) {}
-    bool GetPosition(TGPSWayPoint& record) override {
-        if (script_->empty()) return false;
-        record = script_->front();
-        script_->pop_front();
-        if (record.name == "throw") throw std::runtime_error("source broke");
-        return true;
-    }
-
-private:
-    std::deque<TGPSWayPoint>* script_;
-};
-
 TGPSWayPoint Report(const std::string& name, double lat, double lon, const std::string& comment,
                     std::uint16_t symbol = NoSymbol) {
     TGPSWayPoint w;
@@ -58,7 +43,7 @@ class MobilesWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MakeGeographicFrame(document.Scaler, 2.0, 49.0);
-        window.SourceFactory = [this] { return std::make_unique<TScriptedSource>(&script); };
+        window.SourceFactory = [this] { return std::make_unique<TScriptedMobiles>(&script); };
         window.Host.centerOn = [this](int x, int y) { ++centred; };
         window.SetDocument(&document);
         window.show();

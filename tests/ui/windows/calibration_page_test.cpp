@@ -12,8 +12,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 using namespace mainWindowTest;
@@ -97,8 +100,42 @@ TEST_F(CalibrationPage, GridCheckingOpensTheAxisFrameTool) {
     ASSERT_NE(tool, nullptr);
     EXPECT_TRUE(tool->isVisible());
     EXPECT_TRUE(Edit().frameAdjusting) << "the tool draws the frame grid";
+    // Captioned by its button, it stands over the pages, beside the map, its bottom at the pages' bottom.
+    EXPECT_EQ(tool->windowTitle(), QStringLiteral("Grid checking"));
+    const QWidget* panRight = window->findChild<QWidget*>(QStringLiteral("panRight"));
+    const QWidget* pages = window->Pages();
+    EXPECT_EQ(tool->frameGeometry().left(), panRight->mapToGlobal(QPoint(0, 0)).x());
+    EXPECT_EQ(tool->frameGeometry().bottom(), pages->mapToGlobal(QPoint(0, pages->height())).y() - 1);
     Page().cbMethod->setCurrentIndex(1);
     EXPECT_FALSE(tool->isVisible()) << "nothing to adjust under the N-point method";
+}
+
+// A click on a frame point's mark centres the view on it, as its hint says; the
+// origin's fields and the calibration point's fields are named after the grid's axes.
+TEST_F(CalibrationPage, TheMarksSayWhatTheyDoAndTheFieldsNameTheirAxes) {
+    for (const char* mark : {"imOrigin", "imX", "imY"}) {
+        auto* button = Page().findChild<QPushButton*>(QLatin1String(mark));
+        ASSERT_NE(button, nullptr) << mark;
+        EXPECT_EQ(button->toolTip(), QStringLiteral("Click to show point at screen center")) << mark;
+        EXPECT_EQ(button->toolTip().toStdString(), LoadStr(strid::HintShowAtCentre)) << mark;
+    }
+    UtmFrame();
+    const auto names = [&](const char* x, const char* y) {
+        for (const auto& [label, text] : {std::pair{Page().lbMapX, x}, std::pair{Page().lbMapY, y},
+                                          std::pair{Page().lbCalX, x}, std::pair{Page().lbCalY, y}}) {
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), QLatin1String(text)) << label->objectName().toStdString();
+        }
+    };
+    EXPECT_FALSE(Page().lbMapX->isHidden());
+    names("x", "y");
+    Page().cbGrid->setCurrentIndex(GridLatLon);
+    names("lon", "lat");
+    Page().cbMethod->setCurrentIndex(1);
+    EXPECT_FALSE(Page().lbCalX->isHidden());
+    names("lon", "lat");
+    Page().cbGrid->setCurrentIndex(GridUTM);
+    names("x", "y");
 }
 
 TEST_F(CalibrationPage, TheAxisLengthTakesTheUnitChosenAndAnglesForLatitudeLongitude) {

@@ -10,16 +10,22 @@
 #include "route/speed_computer.h"
 #include "ui/windows/balise_page.h"
 #include "ui/windows/option_windows_openers.h"
+#include "ui/windows/options_page.h"
 #include "ui/windows/paint_box.h"
 #include "ui/windows/point_notes_window.h"
+#include "ui/windows/releve_dialog.h"
 #include "ui/windows/releve_page.h"
 #include "ui/windows/route_info_panel.h"
 #include "ui/windows/slope_speeds_dialog.h"
+#include "ui/zoom_steps.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -38,6 +44,10 @@ struct CurrentObjects : ::testing::Test, MapEditingHarness {
     TWayPoint& PointAt(int i) { return *std::next(Doc().Points.begin(), i); }
     int CurrentIndex() { return int(std::distance(Doc().Points.begin(), Doc().Current)); }
     QString PageName() { return window->Pages()->currentWidget()->objectName(); }
+    // The widget of the window that takes the keys while the window is active.
+    std::string FocusName() {
+        return window->focusWidget() ? window->focusWidget()->objectName().toStdString() : "none";
+    }
 
     // Typed into a field, which keeps the focus (the map never takes it).
     static void Type(QLineEdit* field, const char* text) {
@@ -489,4 +499,112 @@ TEST_F(CurrentObjects, DurationsFollowAChangeOfSpeedProfile) {
     EXPECT_NE(window->RouteInfoPanel()->Lines(), before) << "the durations are those of the faster profile";
     GetSpeedComputer()->Profiles = profiles;
     GetSpeedComputer()->Current = profile;
+}
+
+// Picked on the map or in the list, the releve's list takes the keys: the arrows
+// pick the next one and F2 renames it.
+TEST_F(CurrentObjects, APickedReleveGivesItsListTheKeys) {
+    AddReleves(QPoint(450, 300), QPoint(450, 350));
+    QTreeWidget* list = window->RelevePage()->List();
+    Panel().txNom->setFocus();
+    ASSERT_EQ(window->focusWidget(), Panel().txNom);
+    Click(QPoint(450, 300));
+    ASSERT_EQ(Doc().CurrentReleve, 0);
+    ASSERT_EQ(PageName(), QStringLiteral("tabReleve"));
+    EXPECT_EQ(window->focusWidget(), list) << FocusName();
+    window->findChild<QLineEdit*>(QStringLiteral("txReleveComment"))->setFocus();
+    list->setCurrentItem(list->topLevelItem(1));
+    ASSERT_EQ(Doc().CurrentReleve, 1);
+    EXPECT_EQ(window->focusWidget(), list) << FocusName();
+}
+
+// The releve dialog ends the add mode armed before it, and its new releve is
+// selected on its page, against the releve current before.
+TEST_F(CurrentObjects, AddRecordEndsThePickModeAndShowsTheNewReleve) {
+    AddReleves(QPoint(450, 300), QPoint(450, 350));
+    Panel().btAdd->click();
+    ASSERT_EQ(window->CaptureTarget(), Panel().btAdd);
+    Item("mnuReleveManuel")->trigger();
+    EXPECT_EQ(window->CaptureTarget(), nullptr) << "the add mode does not wait behind the dialog";
+    auto* dialog = window->findChild<TfrmReleve*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->opClic->setChecked(true);
+    dialog->cbPointFormat->setCurrentIndex(-1); // the document's own grid
+    dialog->txX->setText(QString::number(MapAt(QPoint(300, 300)).x, 'f', 0));
+    dialog->txY->setText(QString::number(MapAt(QPoint(300, 300)).y, 'f', 0));
+    dialog->txReleve->setText(QStringLiteral("70"));
+    dialog->txAzimut->setText(QStringLiteral("45"));
+    dialog->chkAutoSave->setChecked(false);
+    dialog->findChild<QPushButton*>(QStringLiteral("btOk"))->click();
+    ASSERT_EQ(Doc().Releves.size(), 3u);
+    EXPECT_EQ(Doc().CurrentReleve, 2);
+    EXPECT_EQ(PageName(), QStringLiteral("tabReleve"));
+    QTreeWidget* list = window->RelevePage()->List();
+    EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 2);
+    // The keys go there once the window is active again.
+    EXPECT_EQ(window->focusWidget(), list) << FocusName();
+    // A map click now is a click, not a point.
+    const std::size_t points = Doc().Points.size();
+    Click(QPoint(550, 380));
+    EXPECT_EQ(Doc().Points.size(), points);
+}
+
+// The position fields are named as positions are shown: x and y, or longitude and
+// latitude in degrees.
+TEST_F(CurrentObjects, ThePointPanelNamesItsAxesAsPositionsAreShown) {
+    const TOptions saved = GetOptions();
+    auto* page = window->findChild<TOptionsPage*>(QStringLiteral("optionsPage"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Panel().lbX->text(), QStringLiteral("&x :"));
+    EXPECT_EQ(Panel().lbY->text(), QStringLiteral("y :"));
+    EXPECT_EQ(Panel().lbX->buddy(), Panel().txX);
+    page->cbPosition->setCurrentIndex(PosDisplayDegrees);
+    page->OnChangeOption(page->cbPosition);
+    ASSERT_EQ(GetOptions().PositionUnit, PosDisplayDegrees);
+    EXPECT_EQ(Panel().lbX->text(), QStringLiteral("&lon :"));
+    EXPECT_EQ(Panel().lbY->text(), QStringLiteral("lat :"));
+    page->cbPosition->setCurrentIndex(PosDisplayMeters);
+    page->OnChangeOption(page->cbPosition);
+    EXPECT_EQ(Panel().lbX->text(), QStringLiteral("&x :"));
+    if (GetOptions().HasBackup()) GetOptions().RestoreBackup();
+    GetOptions() = saved;
+}
+
+// An edit in the panel draws again only the marks, labels and segments of the
+// points it changes, as a drawing made anew shows them; a typed position out of
+// view is brought into view.
+TEST_F(CurrentObjects, APointEditDrawsItsPointAgainAndATypedPositionComesIntoView) {
+    const QRect visible = window->GetVisibleRect().ToQRect();
+    const auto shown = [&] { return ShownView(); };
+    window->InvalidateMap();
+    shown();
+    Type(Panel().txZ, "1500");
+    emit Panel().txZ->editingFinished();
+    ASSERT_FLOAT_EQ(PointAt(0).Altitude, 1500.0f);
+    const QImage edited = shown();
+    const TViewFrame& frame = window->MapViewFrame();
+    ASSERT_TRUE(frame.DrewLastTime());
+    const QRect redrawn = frame.RedrawnLastTime().boundingRect();
+    EXPECT_TRUE(redrawn.contains(kPoints[0])) << "the point's mark";
+    EXPECT_LT(redrawn.width() * redrawn.height(), visible.width() * visible.height() / 4)
+        << "not the whole map: " << redrawn.width() << " x " << redrawn.height();
+    Type(Panel().txNom, "Col");
+    emit Panel().txNom->textEdited(Panel().txNom->text());
+    const QImage named = shown();
+    EXPECT_NE(named, edited) << "the label shows";
+    EXPECT_TRUE(frame.RedrawnLastTime().boundingRect().contains(kPoints[0])) << "the point's label";
+    window->InvalidateMap();
+    EXPECT_EQ(named, shown()) << "as a drawing made anew";
+
+    window->SetZoomStep(zoomSteps::IndexOfZoom(4.0));
+    window->MapView()->horizontalScrollBar()->setValue(0);
+    window->MapView()->verticalScrollBar()->setValue(0);
+    const TPos far = MapAt(QPoint(560, 360));
+    Type(Panel().txX, QString::number(far.x, 'f', 0).toUtf8().constData());
+    Type(Panel().txY, QString::number(far.y, 'f', 0).toUtf8().constData());
+    emit Panel().txY->editingFinished();
+    ASSERT_NEAR(PointAt(0).Pos.x, far.x, 1e-6);
+    const TPixelPos& screen = PointAt(0).Screen;
+    EXPECT_TRUE(window->GetVisibleRect().Contains(TPoint{int(screen.x), int(screen.y)}))
+        << "the point at " << screen.x << ", " << screen.y;
 }

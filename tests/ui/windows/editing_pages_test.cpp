@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <functional>
@@ -656,6 +657,10 @@ TEST_F(EditingPages, BaliseAnnotationButtonOpensTheNotesWindow) {
     auto* annotation = window->findChild<QPushButton*>(QStringLiteral("btBaliseAnnotation"));
     ASSERT_NE(annotation, nullptr);
     EXPECT_EQ(annotation->text(), QStringLiteral("Annotation / image"));
+    // The hint of the route's button that opens the same window.
+    EXPECT_EQ(annotation->toolTip(), QStringLiteral("Annotate and/or Link Picture"));
+    EXPECT_EQ(annotation->toolTip(),
+              window->findChild<QToolButton*>(QStringLiteral("tbtPointNotes"))->toolTip());
     EXPECT_FALSE(annotation->isEnabled()) << "no balise selected";
     window->BalisePage()->SelectBalise(&Doc().BaliseSets[0].Points[1], Qt::NoModifier);
     ASSERT_TRUE(annotation->isEnabled());

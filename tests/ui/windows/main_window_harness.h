@@ -7,6 +7,8 @@
 #include "foundation/recent_files.h"
 #include "foundation/util_paths.h"
 #include "foundation/windows/localize_form.h"
+#include "geodesy/datums.h"
+#include "geodesy/grid_type.h"
 #include "peers.h"
 #include "platform/system_info.h"
 #include "recording_ui.h"
@@ -124,6 +126,42 @@ struct Harness {
 };
 
 struct MainWindow : ::testing::Test, Harness {};
+
+// A square picture of size x size pixels whose bottom-left corner stands at
+// (east, north) in UTM zone 31, metresPerPixel on the ground; written with its
+// calibration as a document holding the given ground points.
+inline std::string WriteMap(const std::string& folder, const std::string& name, int size, double east,
+                            double north, double metresPerPixel,
+                            const std::vector<std::pair<double, double>>& points = {}) {
+    const std::string picture = folder + name + ".png";
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(qRgb(230, 225, 200));
+    EXPECT_TRUE(image.save(QString::fromStdString(picture)));
+    TRoute doc;
+    TScaler& s = doc.Scaler;
+    s.frame[0] = TPixelPos{0, double(size)};
+    s.frame[1] = TPixelPos{double(size), double(size)};
+    s.frame[2] = TPixelPos{0, 0};
+    s.origin.gridType = GridUTM;
+    s.origin.x = east;
+    s.origin.y = north;
+    s.zone = 31;
+    s.datum = DatumWGS84;
+    s.axisLength.angular = false;
+    s.axisLength.distance = TDistance(size * metresPerPixel, duMeters);
+    s.picturePath = picture;
+    s.Recalculate();
+    EXPECT_TRUE(s.IsCalibrated());
+    for (const auto& [x, y] : points) {
+        TPos pos;
+        pos.x = x;
+        pos.y = y;
+        doc.AddPoint(pos, TAltitude(500.0f), false, false, "", "");
+    }
+    const std::string path = folder + name + ".vmr";
+    EXPECT_TRUE(doc.WriteDocument(path));
+    return path;
+}
 
 inline QImage PositionPicture(int width, int height) {
     // Each pixel tells where it is: red and green from x, blue from y.

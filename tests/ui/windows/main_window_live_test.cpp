@@ -233,6 +233,24 @@ TEST_F(MainWindowLive, LivePositionStartsTheReleveAndIsTheMapSearchReference) {
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }
 
+// Closing the program stops the live position before it asks about saving, so that
+// nothing is recorded behind the question: after a Cancel the window stays open,
+// the recording stopped.
+TEST_F(MainWindowLive, ClosingStopsTheLivePositionBeforeTheSaveQuestion) {
+    TfrmRTPosition* live = StartLivePosition(3);
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(window->Document().Modified) << "positions were recorded";
+    ASSERT_TRUE(live->isVisible());
+    ui->answers.push_back(platform::Answer::Cancel);
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_TRUE(ui->messages[0].question);
+    EXPECT_TRUE(window->isVisible()) << "Cancel keeps the program running";
+    EXPECT_FALSE(live->isVisible());
+    EXPECT_FALSE(live->Running());
+    EXPECT_FALSE(live->Live().IsOpen());
+}
+
 // However the window goes away, as the window manager closes, minimises or
 // hides it, the receiver stops and every command comes back; the menu item
 // shows it again with its receiver running.

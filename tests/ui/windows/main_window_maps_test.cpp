@@ -27,41 +27,6 @@ using namespace mainWindowTest;
 
 namespace {
 
-// A square picture of size x size pixels whose bottom-left corner stands at
-// (east, north) in UTM zone 31, metresPerPixel on the ground; written with its
-// calibration as a document holding the given ground points.
-std::string WriteMap(const std::string& folder, const std::string& name, int size, double east, double north,
-                     double metresPerPixel, const std::vector<std::pair<double, double>>& points = {}) {
-    const std::string picture = folder + name + ".png";
-    QImage image(size, size, QImage::Format_RGB32);
-    image.fill(qRgb(230, 225, 200));
-    EXPECT_TRUE(image.save(QString::fromStdString(picture)));
-    TRoute doc;
-    TScaler& s = doc.Scaler;
-    s.frame[0] = TPixelPos{0, double(size)};
-    s.frame[1] = TPixelPos{double(size), double(size)};
-    s.frame[2] = TPixelPos{0, 0};
-    s.origin.gridType = GridUTM;
-    s.origin.x = east;
-    s.origin.y = north;
-    s.zone = 31;
-    s.datum = DatumWGS84;
-    s.axisLength.angular = false;
-    s.axisLength.distance = TDistance(size * metresPerPixel, duMeters);
-    s.picturePath = picture;
-    s.Recalculate();
-    EXPECT_TRUE(s.IsCalibrated());
-    for (const auto& [x, y] : points) {
-        TPos pos;
-        pos.x = x;
-        pos.y = y;
-        doc.AddPoint(pos, TAltitude(500.0f), false, false, "", "");
-    }
-    const std::string path = folder + name + ".vmr";
-    EXPECT_TRUE(doc.WriteDocument(path));
-    return path;
-}
-
 struct MainWindowMaps : ::testing::Test, Harness {
     void UseRealDocumentFiles() {
         window->SetDocumentFiles(
@@ -500,11 +465,14 @@ TEST_F(LackingPluginWindow, PluginFailingInACommandLeavesTheWindowWithPictureMap
     QApplication::processEvents();
     ASSERT_TRUE(f.window->Document().Scaler.PluginInUse());
     ASSERT_FALSE(f.Item("mnuFileOpenMap")->isEnabled());
+    ASSERT_TRUE(f.window->findChild<QWidget*>(QStringLiteral("panApply"))->isHidden());
     auto* hor = f.window->findChild<QScrollBar*>(QStringLiteral("scrollHor"));
     hor->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     ASSERT_EQ(f.ui->messages.size(), 1u);
     EXPECT_EQ(f.ui->messages[0].text, "Function 'MoveMap' not found in plugin:\n" + plugin);
     EXPECT_TRUE(f.Item("mnuFileOpenMap")->isEnabled());
+    EXPECT_TRUE(f.Item("mnuMapList")->isEnabled());
+    EXPECT_FALSE(f.window->findChild<QWidget*>(QStringLiteral("panApply"))->isHidden());
     EXPECT_TRUE(f.window->findChild<QWidget*>(QStringLiteral("panScrollHor"))->isHidden());
     EXPECT_FALSE(f.window->findChild<QPushButton*>(QStringLiteral("btBitmap"))->isHidden());
     f.window->SetZoomStep(9);
@@ -596,6 +564,30 @@ TEST_F(PluginWindow, DocumentOpensUnderThePluginsCalibration) {
 }
 // OK in the plug-in settings moves the document onto the plug-in's calibration and,
 // when the plug-in is switched off again, back onto the picture's own one.
+// The plug-in calibrates its own map: the map list, the calibration method, the
+// grid system, the applying of an edited calibration and the calibration marks
+// belong to picture maps and go while the plug-in is in use.
+TEST_F(PluginWindow, ThePictureOnlyControlsFollowThePlugin) {
+    const auto expect = [&](bool picture, const char* when) {
+        TfrmMain& w = *f.window;
+        EXPECT_EQ(f.Item("mnuMapList")->isEnabled(), picture) << when;
+        for (const char* name : {"panMethod", "rdgApres", "panApply", "chkRepere"})
+            EXPECT_EQ(w.findChild<QWidget*>(QLatin1String(name))->isHidden(), !picture)
+                << name << " " << when;
+        EXPECT_EQ(w.findChild<QWidget*>(QStringLiteral("grpSystem"))->isEnabled(), picture) << when;
+    };
+    ASSERT_TRUE(f.window->Document().Scaler.PluginInUse());
+    expect(false, "with the plug-in");
+    GetOptions().UseMapPlugin = false;
+    f.window->SwitchMapCalibration();
+    ASSERT_FALSE(f.window->Document().Scaler.PluginInUse());
+    expect(true, "back on the picture");
+    GetOptions().UseMapPlugin = true;
+    f.window->SwitchMapCalibration();
+    ASSERT_TRUE(f.window->Document().Scaler.PluginInUse());
+    expect(false, "with the plug-in again");
+}
+
 TEST_F(PluginWindow, SwitchingThePluginMovesTheDocumentAndBack) {
     state.westEasting = 300000;
     state.northNorthing = 5300000;

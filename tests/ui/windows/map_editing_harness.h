@@ -3,6 +3,8 @@
 // a few route points, and synthetic mouse and wheel events on its map view.
 #include "main_window_harness.h"
 
+#include "geodesy/datums.h"
+#include "geodesy/grid_type.h"
 #include "route/undo.h"
 #include "ui/windows/calibration_page.h"
 #include "ui/windows/colour_panel.h"
@@ -55,6 +57,26 @@ struct MapEditingHarness : Harness {
         window->RefreshScalerPage();
         window->Undo().Clear(); // the picture's own entry
         QApplication::processEvents();
+    }
+
+    // The coordinate grid over the map, with its labels: UTM zone 31, a line every 100 m.
+    static void ShowUtmGrid() {
+        TOptions& o = GetOptions();
+        o.ShowSpecialGrid = true;
+        o.SpecialGrid = GridUTM;
+        o.SpecialGridZone = 31;
+        o.SpecialGridSouth = false;
+        o.SpecialGridDatum = DatumWGS84;
+        o.SpecialGridStep = "0.1";
+    }
+
+    // The visible part of the view as the window paints it now.
+    QImage ShownView() {
+        const QRect visible = window->GetVisibleRect().ToQRect();
+        QImage image(visible.size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        Box()->render(&image, QPoint(), QRegion(visible));
+        return image;
     }
 
     static TPos MapAt(QPoint pixel) {

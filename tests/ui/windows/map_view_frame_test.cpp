@@ -26,26 +26,13 @@ namespace {
 struct MapViewFrame : ::testing::Test, MapEditingHarness {
     void SetUp() override {
         saved = GetOptions();
-        TOptions& o = GetOptions();
-        o.ShowSpecialGrid = true;
-        o.SpecialGrid = GridUTM;
-        o.SpecialGridZone = 31;
-        o.SpecialGridSouth = false;
-        o.SpecialGridDatum = DatumWGS84;
-        o.SpecialGridStep = "0.1";
+        ShowUtmGrid();
         ShowCalibratedRoute({kPoints[0], kPoints[1], kPoints[2]});
         window->InvalidateMap();
     }
     void TearDown() override { GetOptions() = saved; }
 
-    // The visible part of the view as the window paints it now.
-    QImage Shown() {
-        const QRect visible = window->GetVisibleRect().ToQRect();
-        QImage image(visible.size(), QImage::Format_RGB32);
-        image.fill(Qt::black);
-        Box()->render(&image, QPoint(), QRegion(visible));
-        return image;
-    }
+    QImage Shown() { return ShownView(); }
     bool Drew() const { return window->MapViewFrame().DrewLastTime(); }
     bool DrewMap() const { return window->MapViewFrame().DrewMapLastTime(); }
     // Whether a repaint of the window itself, on the screen's device, drew anew.
@@ -208,10 +195,11 @@ TEST_F(MapViewFrame, AfterAScrollTheScreenShowsTheViewDrawnAnew) {
 }
 
 // The kept frame of a window must give what the window itself draws with a
-// transparent route, whose masking pen and labels are drawn on both alike.
+// transparent route, whose masking pen and labels are drawn on both alike, and
+// with the grid, whose labels run along the visible part's edges.
 TEST_F(MapViewFrame, TheKeptFrameOfAWindowDrawsAsTheWindowDoes) {
     GetOptions().RouteTransparent = true;
-    GetOptions().ShowSpecialGrid = false; // its labels are drawn only over the whole visible part
+    ASSERT_TRUE(GetOptions().ShowSpecialGrid);
     window->SetZoomStep(zoomSteps::IndexOfZoom(2.0));
     const QRect visible = window->GetVisibleRect().ToQRect();
     const QRect beyond = visible.adjusted(-1, -1, 0, 0);
