@@ -55,6 +55,9 @@ public:
     void Stop();
     const std::string& Path() const { return pty_.slavePath; }
 
+    // Bytes written to the host as they are, out of turn (left over from an earlier exchange).
+    void Inject(const std::string& bytes) { pty_.WriteMaster(bytes); }
+
     // Packets the host sent, ACKs and NAKs apart, in order.
     std::vector<TGarminPacket> Received();
     int AcksReceived(); // ACKs from the host

@@ -298,6 +298,39 @@ TEST_F(GarminReceiver, LivePositionsFromPvt) {
     EXPECT_EQ(sent.back().data, (Bytes{50, 0}));
 }
 
+// The port stays open between two uses of the live position: a position the unit
+// sent before this start waits there, and is neither taken for the current one
+// nor mistaken for a unit in NMEA mode.
+TEST_F(GarminReceiver, PositionQueuedBeforeTheStartIsNotTaken) {
+    garmin::TPvtFields stale;
+    stale.fix = 3;
+    stale.latRad = 10.0 * M_PI / 180.0;
+    garmin::TPvtFields fresh = stale;
+    fresh.latRad = 45.0 * M_PI / 180.0;
+    fake.pvt = {{51, garmin::WritePvt(fresh)}};
+    Start();
+    port.Open();
+    fake.Inject(gps_link_test::GarminFrame({51, garmin::WritePvt(stale)}));
+    for (int i = 0; i < 5000 && port.InputCount() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(port.InputCount(), 0u);
+    gps.StartRTPosition();
+    EXPECT_FALSE(gps.IsNMEA());
+    TSemicircle p;
+    bool valid = false, b3D = false;
+    double course = 0, speed = 0;
+    bool got = false;
+    for (int i = 0; i < 2000 && !got; ++i) {
+        got = gps.GetRTPosition(p, valid, b3D, course, speed);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(got);
+    double lat = 0, lon = 0;
+    SemicircleToLatLon(p, lat, lon, DatumWGS84);
+    EXPECT_NEAR(lat, 45.0, 1e-6);
+    gps.StopRTPosition();
+}
+
 TEST_F(GarminReceiver, NmeaModeDetectedAndServedByTheDelegate) {
     // The NMEA test waits 100 ms for a byte: on the wall clock, so that a loaded
     // machine does not starve the stream.

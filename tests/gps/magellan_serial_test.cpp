@@ -1,6 +1,7 @@
 // Our Magellan host against the fake unit on a pseudo-terminal: identification,
 // downloads and uploads that round-trip, and injected faults that end with the
 // program's message, never a hang.
+#include "foundation/c_format.h"
 #include "foundation/options.h"
 #include "geodesy/datums.h"
 #include "gps/com_share.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -303,18 +305,107 @@ TEST_F(MagellanSerial, LivePositionsFromNmeaSentences) {
     EXPECT_FALSE(gps->GetRTPosition(p, valid, b3D, course, speed)); // not started
     gps->StartRTPosition();
     EXPECT_FALSE(gps->GetRTPosition(p, valid, b3D, course, speed)); // nothing waiting: no wait
-    pty.WriteMaster(Sentence("GPGSV,1,1,00") + Sentence("PGRMM,WGS 84") +
-                    Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,10.0,84.4,230394,003.1,W"));
-    for (int i = 0; i < 200 && gps->port->BytesWaiting() == 0; ++i)
+    const std::string fix = Sentence("GPGSV,1,1,00") + Sentence("PGRMM,WGS 84") +
+                            Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,10.0,84.4,230394,003.1,W") +
+                            Sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    pty.WriteMaster(fix);
+    for (int i = 0; i < 200 && gps->port->BytesWaiting() < fix.size(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(gps->GetRTPosition(p, valid, b3D, course, speed));
     EXPECT_TRUE(valid);
     EXPECT_NEAR(course, 84.4, 1e-9);
+    EXPECT_TRUE(b3D);
+    EXPECT_NEAR(p.alt, 545.4, 1e-3);
     double lat = 0, lon = 0;
     SemicircleToLatLon(p, lat, lon, DatumWGS84);
     EXPECT_NEAR(lat, 48.1173, 1e-6);
     gps->StopRTPosition();
     EXPECT_FALSE(gps->GetRTPosition(p, valid, b3D, course, speed));
+}
+
+// One second of a receiver's NMEA output: GPRMC and GPGGA of one fix in the order
+// given, then GPGSA.
+std::string NmeaSecond(int second, bool ggaFirst) {
+    const std::string time = qorUtil::FormatC("1235%02d", second);
+    const std::string lat = qorUtil::FormatC("48%06.3f", 7.0 + 0.01 * second);
+    const std::string rmc =
+        Sentence("GPRMC," + time + ",A," + lat + ",N,01131.000,E,10.0,84.4,230394,003.1,W");
+    const std::string gga = Sentence("GPGGA," + time + "," + lat + ",N,01131.000,E,1,08,0.9," +
+                                     qorUtil::FormatC("%d.4", 500 + second) + ",M,46.9,M,,");
+    return (ggaFirst ? gga + rmc : rmc + gga) + Sentence("GPGSA,A,3,,,,,,,,,,,,,1.0,1.0,1.0");
+}
+
+// Live positions from a stream until none is ready.
+struct LiveRead {
+    TSemicircle position;
+    bool valid = false;
+    bool b3D = false;
+    double course = 0.0;
+    double speed = 0.0;
+};
+std::vector<LiveRead> ReadLive(TGPS& gps) {
+    std::vector<LiveRead> read;
+    for (LiveRead r; gps.GetRTPosition(r.position, r.valid, r.b3D, r.course, r.speed);)
+        read.push_back(r);
+    return read;
+}
+
+void AwaitBytes(TCommPort& port, std::size_t count) {
+    for (int i = 0; i < 2000 && port.BytesWaiting() < count; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(port.BytesWaiting(), count);
+}
+
+// A receiver sends each fix as several sentences of one time of day, in its own
+// order: each fix is one live position, with the altitude of its GPGGA and the
+// speed and course of its GPRMC.
+TEST_F(MagellanSerial, EachFixIsOneLivePositionWhateverTheSentenceOrder) {
+    for (const bool ggaFirst : {false, true}) {
+        gps_link_test::TPtyPair pty;
+        std::unique_ptr<TGPS> gps = TGPS::Create(1);
+        gps->port = GetComShare()->GetPort(pty.slavePath, 4800);
+        gps->StartRTPosition();
+        std::string stream;
+        for (int second = 10; second < 13; ++second)
+            stream += NmeaSecond(second, ggaFirst);
+        pty.WriteMaster(stream);
+        AwaitBytes(*gps->port, stream.size());
+        const std::vector<LiveRead> read = ReadLive(*gps);
+        ASSERT_EQ(read.size(), 3u) << (ggaFirst ? "GPGGA first" : "GPRMC first");
+        for (int i = 0; i < 3; ++i) {
+            const LiveRead& r = read[static_cast<std::size_t>(i)];
+            EXPECT_TRUE(r.valid) << i;
+            EXPECT_TRUE(r.b3D) << i;
+            EXPECT_NEAR(r.position.alt, 510.4 + i, 1e-3) << i;
+            EXPECT_NEAR(r.speed, 5.14403, 1e-5) << i;
+            EXPECT_NEAR(r.course, 84.4, 1e-9) << i;
+            double lat = 0, lon = 0;
+            SemicircleToLatLon(r.position, lat, lon, DatumWGS84);
+            EXPECT_NEAR(lat, 48.0 + (7.1 + 0.01 * i) / 60.0, 1e-7) << i;
+        }
+        gps->StopRTPosition();
+    }
+}
+
+// The port stays open between two uses of the live position: what it queued
+// before this start is older than it and never becomes the current position.
+TEST_F(MagellanSerial, SentencesQueuedBeforeTheStartAreNotTaken) {
+    gps_link_test::TPtyPair pty;
+    std::unique_ptr<TGPS> gps = TGPS::Create(1);
+    gps->port = GetComShare()->GetPort(pty.slavePath, 4800);
+    gps->port->Open();
+    const std::string stale = NmeaSecond(40, false) + NmeaSecond(41, false);
+    pty.WriteMaster(stale);
+    AwaitBytes(*gps->port, stale.size());
+    gps->StartRTPosition();
+    EXPECT_TRUE(ReadLive(*gps).empty());
+    const std::string fresh = NmeaSecond(10, false);
+    pty.WriteMaster(fresh);
+    AwaitBytes(*gps->port, fresh.size());
+    const std::vector<LiveRead> read = ReadLive(*gps);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_NEAR(read[0].position.alt, 510.4, 1e-3);
+    gps->StopRTPosition();
 }
 
 TEST_F(MagellanSerial, ReplaysARecordedExchange) {
