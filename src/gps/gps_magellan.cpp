@@ -206,6 +206,10 @@ platform::TOutcome TGPSMagellan::PowerOff() {
     return Guard([] { throw TGPSMessage::EGPSMessageError(gps_error::UnsupportedProtocol); });
 }
 
+void TGPSMagellan::SettleAfterStop() {
+    if (usbDrive.empty() && port) TMGNMessage::Drain(*port, kStoppedQuietMs, kStoppedLimitMs);
+}
+
 void TGPSMagellan::Reinit() {
     TMGNMessage::InitCommunication(Port());
 }

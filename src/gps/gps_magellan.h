@@ -31,6 +31,9 @@ public:
     int MaxWaypointNameLength() override { return usbDrive.empty() ? 6 : 20; }
     int GetSymbolSet() override;
     bool IsNMEA() override { return true; }
+    // On the serial line: reads and acknowledges what the unit still sends of a
+    // stopped transfer (the protocol has no abort), until the line is quiet.
+    void SettleAfterStop() override;
 
     // Consecutive foreign sentences skipped in a read; one more ends it as a failure.
     static constexpr int kMaxForeignSentences = 10;

@@ -280,6 +280,41 @@ TEST_F(MagellanSerial, StopEndsATransferWithUserCancel) {
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].points.size(), 1u); // what was read stays
 }
+
+// The unit goes on with a transfer stopped on our side: what it still sends was
+// taken for the answer to the next command (the rest of the old track as a whole
+// one). The line is drained after Stop, and the next read gets the whole track.
+TEST_F(MagellanSerial, AfterStopTheNextReadGetsItsOwnAnswer) {
+    TFakeMagellan fake;
+    for (int i = 0; i < 20; ++i)
+        fake.trackBodies.push_back(qorUtil::FormatC(
+            "PMGNTRK,44%02d.00000,N,00600.00000,E,%d,M,0900%02d.00,A,,140724", i, 1000 + i, i));
+    fake.waypointBodies = {"PMGNWPL,4525.000,N,00659.000,E,0002770,M,ISERAN,Col,a"};
+    // The quiet that ends the draining must not pass while the fake's thread waits
+    // for a loaded machine: time runs only twice as fast; and the fake sends a
+    // sentence again only after 300 ms without acknowledgement, so that it does not
+    // repeat one the host was about to acknowledge.
+    const TFastClock slower(2);
+    fake.ackWaitMs = 300;
+    fake.Start();
+    Host host(fake);
+    int points = 0;
+    host.gps->OnStatusItem = [&](const std::string& t) {
+        if (t.rfind("lat", 0) == 0 && ++points == 2) host.gps->Cancel();
+    };
+    std::vector<TGPSTrack> read;
+    ASSERT_EQ(host.gps->getLog(read).Message(), "User cancel");
+    const platform::TOutcome again = host.gps->getLog(read);
+    ASSERT_TRUE(again.Ok()) << again.Message();
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_EQ(read[0].points.size(), 20u);
+    EXPECT_NEAR(read[0].points.front().alt, 1000.0, 1e-3);
+    EXPECT_NEAR(read[0].points.back().alt, 1019.0, 1e-3);
+    std::vector<TGPSWayPoint> waypoints;
+    ASSERT_TRUE(host.gps->ReadWaypoints(waypoints).Ok());
+    ASSERT_EQ(waypoints.size(), 1u);
+    EXPECT_EQ(waypoints[0].name, "ISERAN");
+}
 STRING_FALSE_ALARMS_ON
 
 TEST_F(MagellanSerial, PowerOffSendsNothing) {
