@@ -51,6 +51,11 @@ public:
     void SendUsb(TGRMUsb* usb) const;
     void ReceiveUsb(TGRMUsb* usb);
 
+    // Reads and throws away what the unit sends until the line has been quiet for
+    // quietMs (or limitMs have passed), acknowledging each sound frame that wants
+    // it so that the unit does not send it again. Returns the frames acknowledged.
+    static int Drain(TCommPort* port, int quietMs, int limitMs);
+
     // The last frame received, unstuffed.
     static const std::vector<std::uint8_t>& FrameBuffer();
     // Closes the replay file (a later replay starts again at its first line).

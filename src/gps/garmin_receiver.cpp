@@ -59,6 +59,21 @@ void TGPSGarmin::Receive(TGRMMessage& message) {
     message.Receive(port, usb_.get());
 }
 
+void TGPSGarmin::SettleAfterStop() {
+    GpsTrace("Stopped by the user: aborting the transfer\n");
+    const TGRMMessage abort(garmin::Pid_Command, garmin::Cmnd_Abort_Transfer);
+    try {
+        // No handshake: its ACK may come among the packets the unit still sends.
+        if (port)
+            abort.Write(port);
+        else
+            abort.SendUsb(usb_.get());
+    } catch (const TGPSMessage::EGPSMessageError&) {
+    } catch (const TCommPort::ECommError&) {
+    }
+    if (port) TGRMMessage::Drain(port, kStoppedQuietMs, kStoppedLimitMs);
+}
+
 void TGPSGarmin::InitProtocols(const TStatus& status) {
     if (port) {
         Close();

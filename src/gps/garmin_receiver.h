@@ -33,6 +33,9 @@ public:
     void StartRTPosition() override;
     bool GetRTPosition(TSemicircle& position, bool& valid, bool& b3D, double& course, double& speed) override;
     void StopRTPosition() override;
+    // Tells the unit to abort its transfer and, on the serial line, drains what it
+    // still sends (a unit may finish the transfer, or send a packet again, first).
+    void SettleAfterStop() override;
     int MaxWaypointNameLength() override;
     int GetSymbolSet() override;
     bool IsNMEA() override { return nmea_ != nullptr; }

@@ -93,6 +93,11 @@ void TGPSGarmin::SwitchToNMEA() {
 }
 
 void TGPSGarmin::StartRTPosition() {
+    if (port) {
+        // The port stays open between uses: what it queued meanwhile is older than this start.
+        port->Open();
+        port->Purge();
+    }
     if (IsInNMEAMode()) {
         SwitchToNMEA();
     } else {

@@ -61,6 +61,16 @@ std::vector<TSemicircle> PositionsOf(const std::vector<TGPSWayPoint>& waypoints)
     return points;
 }
 
+// A point kept for a place takes the altitude and the time of another point at
+// that place when it has none of its own.
+void TakeWhatIsMissing(TWayPoint& kept, const TWayPoint& other) {
+    if (kept.Interp && !other.Interp) {
+        kept.Interp = false;
+        kept.Altitude = other.Altitude;
+    }
+    if (!kept.HasDate() && other.HasDate()) kept.Date = other.Date;
+}
+
 void TrackIntoDocument(const TGPSFile& gps, const TGPSTrack& track, TRoute& doc, bool dropOutsideMap,
                        double minDistance, const double* from) {
     if (track.points.empty()) return;
@@ -72,7 +82,12 @@ void TrackIntoDocument(const TGPSFile& gps, const TGPSTrack& track, TRoute& doc,
             TWayPoint point;
             SemicircleToWayPoint(track.points[i], point, doc.Scaler);
             if (i == 0) point.SectionStart = true;
-            if (kept && !(point.Pos.Distance(previous) > minDistance)) continue;
+            if (kept && !(point.Pos.Distance(previous) > minDistance)) {
+                // Logs write one fix as several sentences (GPRMC without altitude, GPGGA with
+                // it): the point kept for the place takes what only the dropped one knew.
+                TakeWhatIsMissing(doc.Points.back(), point);
+                continue;
+            }
             if (dropOutsideMap && !doc.Scaler.IsMapAvailable(point.Pos)) continue;
             if (from && point.Date < *from) continue;
             if (from && point.Date == 0.0) continue;
@@ -104,10 +119,11 @@ void EmbedWaypointsInRoute(TRoute& doc, std::vector<TGPSWayPoint>& waypoints, in
             TPos pos;
             pos.SetSemicircle(w.position, doc.Scaler);
             if (TWayPoint* near = doc.NearestPoint(pos, false, false, kEmbedMetres)) {
-                const bool sectionStart = near->SectionStart;
+                const TWayPoint before = *near;
                 SemicircleToWayPoint(w.position, *near, doc.Scaler);
-                near->SectionStart = sectionStart;
+                near->SectionStart = before.SectionStart;
                 GPSWayPointToWayPoint(w, *near, symbolSet);
+                TakeWhatIsMissing(*near, before);
                 near->RecalcScreen(doc.Scaler);
                 w.name = AddedWaypointMarker;
                 continue;

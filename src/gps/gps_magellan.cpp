@@ -206,6 +206,10 @@ platform::TOutcome TGPSMagellan::PowerOff() {
     return Guard([] { throw TGPSMessage::EGPSMessageError(gps_error::UnsupportedProtocol); });
 }
 
+void TGPSMagellan::SettleAfterStop() {
+    if (usbDrive.empty() && port) TMGNMessage::Drain(*port, kStoppedQuietMs, kStoppedLimitMs);
+}
+
 void TGPSMagellan::Reinit() {
     TMGNMessage::InitCommunication(Port());
 }
@@ -213,17 +217,22 @@ void TGPSMagellan::Reinit() {
 void TGPSMagellan::StartRTPosition() {
     GpsTrace("NMEA RT position starting.\n");
     realTime = true;
+    fixes_.Reset();
     Port().Open();
+    // The port stays open between uses: what it queued meanwhile is older than this start.
+    if (GetOptions().MagellanSimuFile.empty()) Port().Purge();
 }
 
+// One fix per call: the sentences of one time of day together (nmea_fix_assembler.h).
 bool TGPSMagellan::GetRTPosition(TSemicircle& position, bool& valid, bool& b3D, double& course,
                                  double& speed) {
     valid = false;
     b3D = false;
     if (!realTime) return false;
-    if (GetOptions().MagellanSimuFile.empty() && Port().InputCount() == 0) return false;
-    for (int i = 0; i < 20; ++i) {
+    const bool live = GetOptions().MagellanSimuFile.empty();
+    for (int i = 0; i < 20 && !fixes_.Ready(); ++i) {
         if (!realTime) return false;
+        if (live && Port().InputCount() == 0) break;
         TMGNMessageRTPosition message;
         try {
             message.Receive(Port());
@@ -240,11 +249,18 @@ bool TGPSMagellan::GetRTPosition(TSemicircle& position, bool& valid, bool& b3D, 
             }
         } else if (message.IsRTPosition()) {
             GpsTrace("Parsing NMEA position data...\n");
-            message.GetRTPosition(position, valid, b3D, course, speed);
-            return true;
+            fixes_.Add(message, GpsClock().NowMs());
         }
     }
-    return false;
+    if (!fixes_.Ready()) fixes_.Expire(GpsClock().NowMs());
+    if (!fixes_.Ready()) return false;
+    const TNmeaFix fix = fixes_.Take();
+    position = fix.position;
+    valid = fix.valid;
+    b3D = fix.b3D;
+    course = fix.course;
+    speed = fix.speed;
+    return true;
 }
 
 void TGPSMagellan::SendRTPosition(const TSemicircle& position, const std::string* prefix,

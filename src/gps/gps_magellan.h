@@ -3,6 +3,7 @@
 // over the serial port or, when a drive root is set, as files on the unit's
 // mass-storage drive; NMEA positions read live from the port.
 #include "gps/gps_receiver.h"
+#include "gps/nmea_fix_assembler.h"
 
 #include <functional>
 
@@ -30,6 +31,9 @@ public:
     int MaxWaypointNameLength() override { return usbDrive.empty() ? 6 : 20; }
     int GetSymbolSet() override;
     bool IsNMEA() override { return true; }
+    // On the serial line: reads and acknowledges what the unit still sends of a
+    // stopped transfer (the protocol has no abort), until the line is quiet.
+    void SettleAfterStop() override;
 
     // Consecutive foreign sentences skipped in a read; one more ends it as a failure.
     static constexpr int kMaxForeignSentences = 10;
@@ -61,4 +65,6 @@ private:
                                      const std::function<void(const std::string&, const TGPSFile&)>& take);
     // A folder of the drive that must exist; false (with the 5037 message) when it does not.
     bool RequireFolder(const std::string& folder, std::string& failure);
+
+    TNmeaFixAssembler fixes_; // the live sentences of the fix being received
 };

@@ -117,6 +117,7 @@ platform::TOutcome TGPS::Guard(const std::function<void()>& body) {
         return {};
     } catch (const TGPSMessage::EGPSMessageError& e) {
         text = e.GetMessage();
+        if (e.code == gps_error::UserCancel) SettleAfterStop();
     } catch (const TCommPort::ECommError& e) {
         text = e.GetMessage();
     } catch (const std::exception& e) {

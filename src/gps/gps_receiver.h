@@ -76,8 +76,16 @@ public:
 
 protected:
     // Runs a transfer: receiver and port errors, and anything else thrown, end it;
-    // the text goes to OnError and is returned as the failure.
+    // the text goes to OnError and is returned as the failure. After the user's
+    // Stop, SettleAfterStop leaves the link ready for the next command.
     platform::TOutcome Guard(const std::function<void()>& body);
+    // The unit may go on with a transfer stopped on our side: what it still sends
+    // would answer the next command. Nothing to do by default.
+    virtual void SettleAfterStop() {}
+    // After such a Stop on a serial line: the quiet time that shows the unit has
+    // stopped sending, and the longest wait for it.
+    static constexpr int kStoppedQuietMs = 1000;
+    static constexpr int kStoppedLimitMs = 15000;
     void Status(const std::string& text) const {
         if (OnStatusText) OnStatusText(text);
     }

@@ -83,6 +83,10 @@ platform::TOutcome TLivePosition::Open(std::unique_ptr<TGPS> receiver,
     receiver_ = std::move(receiver);
     forwarder_ = std::move(forwarder);
     lastSend_ = 0;
+    // Nothing of an earlier opening is shown or recorded: its last fixes are older than this one.
+    positions_[0] = positions_[1] = last_ = TWayPoint{};
+    recording_ = false;
+    display_ = TLiveDisplay{};
     hasPosition_ = false;
     error_ = false;
     errorText_.clear();

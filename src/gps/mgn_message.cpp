@@ -281,6 +281,43 @@ void TMGNMessage::InitCommunication(TCommPort& port) {
     GpsTrace("---------- Initialization done\n");
 }
 
+int TMGNMessage::Drain(TCommPort& port, int quietMs, int limitMs) {
+    TGpsClock& clock = GpsClock();
+    const std::int64_t start = clock.NowMs();
+    std::int64_t heard = start;
+    std::string text;
+    int acknowledged = 0;
+    GpsTrace("Draining the line...\n");
+    try {
+        port.Open();
+        for (std::int64_t now = start; now - heard < quietMs && now - start < limitMs; now = clock.NowMs()) {
+            CheckCancel(); // window events go on; a second Stop ends the wait
+            if (port.BytesWaiting() == 0) {
+                clock.SleepMs(10);
+                continue;
+            }
+            heard = clock.NowMs();
+            while (port.BytesWaiting() > 0) {
+                text += static_cast<char>(port.ReadByte());
+                if (text.size() > kMaxSentence) text.clear();
+                if (!SentenceComplete(text)) continue;
+                TMGNMessage sentence;
+                sentence.SetSentence(platform::Cp1252ToUtf8(text));
+                if (ChecksumAgrees(text) && sentence.name != "PMGNCSM" && AcknowledgeMode()) {
+                    TMGNMessageAck("PMGNCSM", FormatChecksum(WrittenChecksum(text))).Write(port);
+                    ++acknowledged;
+                }
+                text.clear();
+            }
+        }
+    } catch (const EGPSMessageError&) {
+    } catch (const TCommPort::ECommError&) {
+        // The line is gone: nothing is left to drain.
+    }
+    GpsTrace("Line drained: %d sentence(s) acknowledged\n", acknowledged);
+    return acknowledged;
+}
+
 void TMGNMessage::ParseFields(const std::string& text) {
     const std::size_t dollar = text.find('$');
     const std::size_t start = dollar == std::string::npos ? 0 : dollar + 1;

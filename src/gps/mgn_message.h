@@ -47,6 +47,11 @@ public:
     std::uint8_t ReceiveBuffer(TCommPort& port, std::string& text, int timeout);
     // The link handshake: "$$", PMGNCMD,HANDON, an acknowledgement awaited 500 ms.
     static void InitCommunication(TCommPort& port);
+    // Reads and throws away what the unit sends until the line has been quiet for
+    // quietMs (or limitMs have passed), acknowledging each good sentence as
+    // Receive would, so that the unit goes on to its end instead of sending it
+    // again. Returns the sentences acknowledged.
+    static int Drain(TCommPort& port, int quietMs, int limitMs);
 
     void SetSentence(const std::string& text) { ParseFields(text); }
     void ParseFields(const std::string& text);

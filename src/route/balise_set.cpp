@@ -31,7 +31,7 @@ constexpr double kCell = 10 * kTolerance;
 } // namespace
 
 platform::THook<platform::TOutcome(TRoute& document, const std::string& fileName)>& DocumentReader() {
-    static platform::THook<platform::TOutcome(TRoute& document, const std::string& fileName)> hook;
+    static platform::THook<platform::TOutcome(TRoute & document, const std::string& fileName)> hook;
     return hook;
 }
 
@@ -121,7 +121,11 @@ TWayPoint* TBaliseSet::AddPoint(const TWayPoint& point, const TScaler& scaler) {
     const long found = FindSameXY(point.Pos);
     if (found >= 0) {
         TWayPoint& beacon = Points[static_cast<std::size_t>(found)];
-        if (!point.Interp) beacon.Altitude = point.Altitude;
+        if (!point.Interp) {
+            beacon.Altitude = point.Altitude;
+            beacon.Interp = false;
+        }
+        if (!beacon.HasDate()) beacon.Date = point.Date;
         return &beacon;
     }
     Points.push_back(point);

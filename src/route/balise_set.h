@@ -23,7 +23,8 @@ public:
     // read further up (documents naming each other as beacon files).
     platform::TOutcome Load(const std::string& fileName, TScaler& scaler);
     // The beacon standing for the point: an existing one at the same map x and y
-    // (taking the point's altitude when that is measured), else a copy appended.
+    // (taking the point's altitude when that is measured, and its date when the
+    // beacon has none), else a copy appended.
     TWayPoint* AddPoint(const TWayPoint& point, const TScaler& scaler);
     // The file name without folder, or "Current document".
     std::string GetCaption() const;

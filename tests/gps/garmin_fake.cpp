@@ -203,6 +203,12 @@ void TFakeGarmin::OnPacket(const TGarminPacket& p) {
         return;
     }
     switch (p.data[0]) {
+    case 0: // abort the transfer
+        if (ignoresAbort) break;
+        queue_.clear();
+        awaiting_ = false;
+        tries_ = 0;
+        break;
     case 4:
         Transfer(routes, 4);
         break;

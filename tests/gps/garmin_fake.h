@@ -2,9 +2,9 @@
 // A fake Garmin unit on the master side of a pseudo-terminal: Garmin serial
 // frames with DLE stuffing and checksums, ACK/NAK, product data and protocol
 // array, waypoint, track and route downloads (records count, records, transfer
-// complete) and uploads, PVT records after the start command, power off, an
-// NMEA mode, and faults on demand. It knows no record layout: the test gives
-// the record bytes.
+// complete) and uploads, the abort of a transfer, PVT records after the start
+// command, power off, an NMEA mode, and faults on demand. It knows no record
+// layout: the test gives the record bytes.
 #include "gps_link_support.h"
 
 #include <atomic>
@@ -39,6 +39,9 @@ public:
     };
     TFaults faults;
     bool nmeaMode = false; // streams NMEA sentences, reads no frame
+    // Goes on with a transfer after the abort command (as the unit would when the
+    // command is lost); otherwise the abort drops what is left of it.
+    bool ignoresAbort = false;
     std::uint16_t productId = 0x0130;
     std::int16_t softwareVersion = 330;
     std::string description = "eTrex Vista Software Version 3.30";
@@ -54,6 +57,9 @@ public:
     void Start();
     void Stop();
     const std::string& Path() const { return pty_.slavePath; }
+
+    // Bytes written to the host as they are, out of turn (left over from an earlier exchange).
+    void Inject(const std::string& bytes) { pty_.WriteMaster(bytes); }
 
     // Packets the host sent, ACKs and NAKs apart, in order.
     std::vector<TGarminPacket> Received();

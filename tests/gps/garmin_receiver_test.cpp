@@ -175,6 +175,62 @@ TEST_F(GarminReceiver, TrackDownload) {
     EXPECT_EQ(items.back(), "Ok, total 3 points, 2 LOGs");
 }
 
+// Stop in the middle of a download: the unit keeps sending, and the next command
+// used to meet the rest ("Invalid Protocol Packet"). The transfer is aborted and
+// the line drained, with a unit that drops the rest of its transfer on the abort
+// and with one that goes on to its end.
+struct StopCase {
+    bool waypoints; // else the track log
+    bool ignoresAbort;
+};
+
+class GarminStop : public GarminReceiver, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(GarminStop, StopDuringADownloadLeavesTheLinkReadyForTheNextCommand) {
+    const StopCase c = GetParam();
+    fake.ignoresAbort = c.ignoresAbort;
+    fake.tracks = {{99, rec::D310("LOG")}};
+    for (int i = 0; i < 40; ++i) {
+        fake.tracks.push_back({34, rec::D301(45.0 + i * 0.001, 5.0, 200.0f + i, 1000000000u + i, i == 0)});
+        fake.waypoints.push_back({35, rec::D108("W" + std::to_string(i), 46.0 + i * 0.001, 5.0, 0.0f, "")});
+    }
+    // Two downloads of many records: on the wall clock, and the fake sends a packet
+    // again only after 300 ms without ACK, so that a loaded machine neither lets a
+    // wait expire before the fake's thread answers nor makes the fake repeat a
+    // record the host was about to acknowledge.
+    const TFastClock wall(1);
+    fake.ackWaitMs = 300;
+    Start();
+    int received = 0;
+    gps.OnStatusItem = [&](const std::string& text) {
+        if (text.rfind(c.waypoints ? "W" : "lat", 0) == 0 && ++received == 3) gps.Cancel();
+    };
+    std::vector<TGPSTrack> tracks;
+    std::vector<TGPSWayPoint> waypoints;
+    const auto download = [&] { return c.waypoints ? gps.ReadWaypoints(waypoints) : gps.getLog(tracks); };
+    EXPECT_EQ(download().Message(), "User cancel");
+    EXPECT_EQ(received, 3);
+
+    errors.clear();
+    const platform::TOutcome again = download();
+    ASSERT_TRUE(again.Ok()) << again.Message();
+    if (c.waypoints) {
+        ASSERT_EQ(waypoints.size(), 40u);
+        EXPECT_EQ(waypoints.back().name, "W39");
+    } else {
+        ASSERT_EQ(tracks.size(), 1u);
+        EXPECT_EQ(tracks[0].points.size(), 40u);
+    }
+    bool aborted = false;
+    for (const TGarminPacket& p : Sent())
+        aborted = aborted || (p.id == 10 && p.data == Bytes{0, 0});
+    EXPECT_TRUE(aborted) << "the unit was told to abort";
+}
+
+INSTANTIATE_TEST_SUITE_P(DownloadsAndUnits, GarminStop,
+                         testing::Values(StopCase{false, false}, StopCase{false, true}, StopCase{true, false},
+                                         StopCase{true, true}));
+
 TEST_F(GarminReceiver, WaypointUpload) {
     Start();
     ASSERT_TRUE(gps.SendWaypoints({Waypoint("NINECHARS", 45.5, -3.25), Waypoint("ABC", 45.6, -3.2)}).Ok())
@@ -296,6 +352,39 @@ TEST_F(GarminReceiver, LivePositionsFromPvt) {
     const std::vector<TGarminPacket> sent = Sent();
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent.back().data, (Bytes{50, 0}));
+}
+
+// The port stays open between two uses of the live position: a position the unit
+// sent before this start waits there, and is neither taken for the current one
+// nor mistaken for a unit in NMEA mode.
+TEST_F(GarminReceiver, PositionQueuedBeforeTheStartIsNotTaken) {
+    garmin::TPvtFields stale;
+    stale.fix = 3;
+    stale.latRad = 10.0 * M_PI / 180.0;
+    garmin::TPvtFields fresh = stale;
+    fresh.latRad = 45.0 * M_PI / 180.0;
+    fake.pvt = {{51, garmin::WritePvt(fresh)}};
+    Start();
+    port.Open();
+    fake.Inject(gps_link_test::GarminFrame({51, garmin::WritePvt(stale)}));
+    for (int i = 0; i < 5000 && port.InputCount() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(port.InputCount(), 0u);
+    gps.StartRTPosition();
+    EXPECT_FALSE(gps.IsNMEA());
+    TSemicircle p;
+    bool valid = false, b3D = false;
+    double course = 0, speed = 0;
+    bool got = false;
+    for (int i = 0; i < 2000 && !got; ++i) {
+        got = gps.GetRTPosition(p, valid, b3D, course, speed);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(got);
+    double lat = 0, lon = 0;
+    SemicircleToLatLon(p, lat, lon, DatumWGS84);
+    EXPECT_NEAR(lat, 45.0, 1e-6);
+    gps.StopRTPosition();
 }
 
 TEST_F(GarminReceiver, NmeaModeDetectedAndServedByTheDelegate) {

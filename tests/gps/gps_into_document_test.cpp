@@ -60,6 +60,75 @@ TEST_F(GpsIntoDocumentTest, MinimumDistanceAndDateFilter) {
     EXPECT_NEAR(doc.Points.front().Pos.x, 500110, 0.01);
 }
 
+// One fix logged as two sentences (GPRMC without altitude, GPGGA with it) gives
+// two points at one place: the point kept takes what it lacks from the dropped
+// one, whichever comes first, and keeps what it has.
+TEST_F(GpsIntoDocumentTest, PointKeptAtAPlaceTakesTheAltitudeAndTimeOfTheOneDropped) {
+    const double t0 = EncodeDateTime(2013, 7, 14, 11, 30);
+    TSemicircle bare = At(500100, 4999900);
+    TSemicircle full = bare;
+    full.alt = 1850.5f;
+    full.date = t0;
+    TSemicircle dated = bare;
+    dated.date = t0;
+    TSemicircle other = full;
+    other.alt = 1000.0f;
+    other.date = t0 + 1.0;
+    const struct {
+        const char* what;
+        std::vector<TSemicircle> points;
+        double minDistance;
+        bool interp;
+        float metres;
+        double date;
+    } cases[] = {
+        {"without altitude or time first", {bare, full}, 0.0, false, 1850.5f, t0},
+        {"with both first", {full, bare}, 0.0, false, 1850.5f, t0},
+        {"with time only first", {dated, full}, 0.0, false, 1850.5f, t0},
+        {"both complete: the first stays whole", {full, other}, 0.0, false, 1850.5f, t0},
+        {"within the minimum distance", {bare, full}, 0.5, false, 1850.5f, t0},
+        {"neither has any", {bare, bare}, 0.0, true, 0.0f, 0.0},
+    };
+    for (const auto& c : cases) {
+        TGPSFile gps;
+        gps.tracks.emplace_back().points = c.points;
+        if (c.minDistance > 0) gps.tracks[0].points[1].lon += 1; // a fraction of a metre away
+        ImportIntoDocument(gps, doc, 0, false, false, false, c.minDistance, nullptr);
+        ASSERT_EQ(doc.Points.size(), 1u) << c.what;
+        const TWayPoint& p = doc.Points.front();
+        EXPECT_EQ(p.Interp, c.interp) << c.what;
+        EXPECT_NEAR(float(p.Altitude), c.metres, 0.01) << c.what;
+        EXPECT_DOUBLE_EQ(p.Date, c.date) << c.what;
+    }
+}
+
+// A waypoint merged into a route point gives it its name, place, altitude and
+// time; what the waypoint does not know, the route point keeps.
+TEST_F(GpsIntoDocumentTest, EmbeddedWaypointWithoutAltitudeLeavesThePointsOwn) {
+    const double t0 = EncodeDateTime(2013, 7, 14, 11, 30);
+    TGPSFile gps;
+    gps.tracks.emplace_back().points = {At(500000, 5000000), At(501000, 5000000)};
+    for (TSemicircle& p : gps.tracks[0].points) {
+        p.alt = 1200.0f;
+        p.date = t0;
+    }
+    gps.waypoints = {Waypoint("Bridge", 500010, 5000000), Waypoint("Hut", 501000, 5000005)};
+    gps.waypoints[1].position.alt = 1300.0f;
+    gps.waypoints[1].position.date = t0 + 0.5;
+    ImportIntoDocument(gps, doc, 0, true, false, false, 0.0, nullptr);
+    ASSERT_EQ(doc.Points.size(), 2u);
+    const TWayPoint& bridge = doc.Points.front();
+    EXPECT_EQ(bridge.Name, "Bridge");
+    EXPECT_NEAR(bridge.Pos.x, 500010, 0.01);
+    EXPECT_FALSE(bridge.Interp);
+    EXPECT_NEAR(float(bridge.Altitude), 1200.0f, 0.01);
+    EXPECT_DOUBLE_EQ(bridge.Date, t0);
+    const TWayPoint& hut = doc.Points.back();
+    EXPECT_EQ(hut.Name, "Hut");
+    EXPECT_NEAR(float(hut.Altitude), 1300.0f, 0.01);
+    EXPECT_DOUBLE_EQ(hut.Date, t0 + 0.5);
+}
+
 TEST_F(GpsIntoDocumentTest, AFirstPointAtTheGridOriginIsKept) {
     // The minimum distance is measured from the previous point kept; the first has none.
     TGPSFile gps;

@@ -5,6 +5,8 @@
 #include "platform/string_false_alarms.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -53,6 +55,18 @@ std::string WriteBeaconGpx(const std::string& fileName) {
 
 std::string Sentence(const std::string& body) {
     return "$" + body + "*" + Hex(Checksum(body)) + "\r\n";
+}
+
+std::string NmeaPosition(double lat, double lon) {
+    const auto coord = [](double degrees, bool longitude) {
+        const double a = std::fabs(degrees);
+        const int whole = int(a);
+        char text[32];
+        std::snprintf(text, sizeof text, longitude ? "%03d%09.6f,%s" : "%02d%09.6f,%s", whole,
+                      (a - whole) * 60.0, longitude ? (degrees < 0 ? "W" : "E") : (degrees < 0 ? "S" : "N"));
+        return std::string(text);
+    };
+    return coord(lat, false) + "," + coord(lon, true);
 }
 
 TPtyPair::TPtyPair() {

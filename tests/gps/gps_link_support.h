@@ -25,6 +25,9 @@ std::string WriteBeaconGpx(const std::string& fileName);
 // "$" + body + "*" + checksum + CR LF.
 std::string Sentence(const std::string& body);
 
+// "ddmm.mmmmmm,N,dddmm.mmmmmm,E" of degrees, as receivers write a position.
+std::string NmeaPosition(double lat, double lon);
+
 // A pseudo-terminal pair in raw mode; the slave stays open so that the master
 // never sees a hang-up while the port under test is closed.
 class TPtyPair {

@@ -216,6 +216,35 @@ TEST_F(LivePositionTest, StoppedRecordingFollowsThePositionAndRestartsFromIt) {
     EXPECT_FALSE(live.Recording());
 }
 
+// Opened again, the live position starts afresh: the recording of the earlier
+// opening does not go on before the new one starts, and its last fixes are no
+// corner of the new route nor its current position.
+TEST_F(LivePositionTest, OpeningAgainKeepsNothingOfTheEarlierOpening) {
+    auto first = std::make_unique<TScriptedReceiver>();
+    first->steps = {{Fix(502000, 4996000)}, {Fix(502000, 4996300)}};
+    ASSERT_TRUE(live.Open(std::move(first), nullptr).Ok());
+    // The angle rule records the corner (the fix before the latest) on a turn.
+    switches.rules = liveRecording::TRules{false, 0.0, true, 10.0 * std::numbers::pi / 180.0};
+    live.StartRecording();
+    Update();
+    Update();
+    ASSERT_EQ(RoutePoints(), (std::vector<std::pair<double, double>>{{502000, 4996000}}));
+    live.Close();
+    host.doc.Points.clear();
+    host.doc.Current = host.doc.Points.end();
+
+    auto second = std::make_unique<TScriptedReceiver>();
+    second->steps = {{Fix(503000, 4996300)}};
+    ASSERT_TRUE(live.Open(std::move(second), nullptr).Ok());
+    EXPECT_EQ(live.CurrentPosition(), nullptr);
+    EXPECT_EQ(live.Display().altitude, "");
+    EXPECT_FALSE(live.Recording());
+    Update(); // not recording yet: nothing recorded, nothing of the earlier fixes taken for a corner
+    EXPECT_TRUE(host.doc.Points.empty());
+    live.StartRecording(); // from the new fix
+    EXPECT_EQ(RoutePoints(), (std::vector<std::pair<double, double>>{{503000, 4996300}}));
+}
+
 TEST_F(LivePositionTest, ManualPointsNeedAPositionAndAreNamedInTurn) {
     auto receiver = std::make_unique<TScriptedReceiver>();
     receiver->steps = {{Fix(502000, 4996000)}, {Fix(502000, 4996005)}};

@@ -1,6 +1,7 @@
 // Our Magellan host against the fake unit on a pseudo-terminal: identification,
 // downloads and uploads that round-trip, and injected faults that end with the
 // program's message, never a hang.
+#include "foundation/c_format.h"
 #include "foundation/options.h"
 #include "geodesy/datums.h"
 #include "gps/com_share.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -278,6 +280,41 @@ TEST_F(MagellanSerial, StopEndsATransferWithUserCancel) {
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].points.size(), 1u); // what was read stays
 }
+
+// The unit goes on with a transfer stopped on our side: what it still sends was
+// taken for the answer to the next command (the rest of the old track as a whole
+// one). The line is drained after Stop, and the next read gets the whole track.
+TEST_F(MagellanSerial, AfterStopTheNextReadGetsItsOwnAnswer) {
+    TFakeMagellan fake;
+    for (int i = 0; i < 20; ++i)
+        fake.trackBodies.push_back(qorUtil::FormatC(
+            "PMGNTRK,44%02d.00000,N,00600.00000,E,%d,M,0900%02d.00,A,,140724", i, 1000 + i, i));
+    fake.waypointBodies = {"PMGNWPL,4525.000,N,00659.000,E,0002770,M,ISERAN,Col,a"};
+    // The quiet that ends the draining must not pass while the fake's thread waits
+    // for a loaded machine: time runs only twice as fast; and the fake sends a
+    // sentence again only after 300 ms without acknowledgement, so that it does not
+    // repeat one the host was about to acknowledge.
+    const TFastClock slower(2);
+    fake.ackWaitMs = 300;
+    fake.Start();
+    Host host(fake);
+    int points = 0;
+    host.gps->OnStatusItem = [&](const std::string& t) {
+        if (t.rfind("lat", 0) == 0 && ++points == 2) host.gps->Cancel();
+    };
+    std::vector<TGPSTrack> read;
+    ASSERT_EQ(host.gps->getLog(read).Message(), "User cancel");
+    const platform::TOutcome again = host.gps->getLog(read);
+    ASSERT_TRUE(again.Ok()) << again.Message();
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_EQ(read[0].points.size(), 20u);
+    EXPECT_NEAR(read[0].points.front().alt, 1000.0, 1e-3);
+    EXPECT_NEAR(read[0].points.back().alt, 1019.0, 1e-3);
+    std::vector<TGPSWayPoint> waypoints;
+    ASSERT_TRUE(host.gps->ReadWaypoints(waypoints).Ok());
+    ASSERT_EQ(waypoints.size(), 1u);
+    EXPECT_EQ(waypoints[0].name, "ISERAN");
+}
 STRING_FALSE_ALARMS_ON
 
 TEST_F(MagellanSerial, PowerOffSendsNothing) {
@@ -303,18 +340,107 @@ TEST_F(MagellanSerial, LivePositionsFromNmeaSentences) {
     EXPECT_FALSE(gps->GetRTPosition(p, valid, b3D, course, speed)); // not started
     gps->StartRTPosition();
     EXPECT_FALSE(gps->GetRTPosition(p, valid, b3D, course, speed)); // nothing waiting: no wait
-    pty.WriteMaster(Sentence("GPGSV,1,1,00") + Sentence("PGRMM,WGS 84") +
-                    Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,10.0,84.4,230394,003.1,W"));
-    for (int i = 0; i < 200 && gps->port->BytesWaiting() == 0; ++i)
+    const std::string fix = Sentence("GPGSV,1,1,00") + Sentence("PGRMM,WGS 84") +
+                            Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,10.0,84.4,230394,003.1,W") +
+                            Sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    pty.WriteMaster(fix);
+    for (int i = 0; i < 200 && gps->port->BytesWaiting() < fix.size(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(gps->GetRTPosition(p, valid, b3D, course, speed));
     EXPECT_TRUE(valid);
     EXPECT_NEAR(course, 84.4, 1e-9);
+    EXPECT_TRUE(b3D);
+    EXPECT_NEAR(p.alt, 545.4, 1e-3);
     double lat = 0, lon = 0;
     SemicircleToLatLon(p, lat, lon, DatumWGS84);
     EXPECT_NEAR(lat, 48.1173, 1e-6);
     gps->StopRTPosition();
     EXPECT_FALSE(gps->GetRTPosition(p, valid, b3D, course, speed));
+}
+
+// One second of a receiver's NMEA output: GPRMC and GPGGA of one fix in the order
+// given, then GPGSA.
+std::string NmeaSecond(int second, bool ggaFirst) {
+    const std::string time = qorUtil::FormatC("1235%02d", second);
+    const std::string lat = qorUtil::FormatC("48%06.3f", 7.0 + 0.01 * second);
+    const std::string rmc =
+        Sentence("GPRMC," + time + ",A," + lat + ",N,01131.000,E,10.0,84.4,230394,003.1,W");
+    const std::string gga = Sentence("GPGGA," + time + "," + lat + ",N,01131.000,E,1,08,0.9," +
+                                     qorUtil::FormatC("%d.4", 500 + second) + ",M,46.9,M,,");
+    return (ggaFirst ? gga + rmc : rmc + gga) + Sentence("GPGSA,A,3,,,,,,,,,,,,,1.0,1.0,1.0");
+}
+
+// Live positions from a stream until none is ready.
+struct LiveRead {
+    TSemicircle position;
+    bool valid = false;
+    bool b3D = false;
+    double course = 0.0;
+    double speed = 0.0;
+};
+std::vector<LiveRead> ReadLive(TGPS& gps) {
+    std::vector<LiveRead> read;
+    for (LiveRead r; gps.GetRTPosition(r.position, r.valid, r.b3D, r.course, r.speed);)
+        read.push_back(r);
+    return read;
+}
+
+void AwaitBytes(TCommPort& port, std::size_t count) {
+    for (int i = 0; i < 2000 && port.BytesWaiting() < count; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(port.BytesWaiting(), count);
+}
+
+// A receiver sends each fix as several sentences of one time of day, in its own
+// order: each fix is one live position, with the altitude of its GPGGA and the
+// speed and course of its GPRMC.
+TEST_F(MagellanSerial, EachFixIsOneLivePositionWhateverTheSentenceOrder) {
+    for (const bool ggaFirst : {false, true}) {
+        gps_link_test::TPtyPair pty;
+        std::unique_ptr<TGPS> gps = TGPS::Create(1);
+        gps->port = GetComShare()->GetPort(pty.slavePath, 4800);
+        gps->StartRTPosition();
+        std::string stream;
+        for (int second = 10; second < 13; ++second)
+            stream += NmeaSecond(second, ggaFirst);
+        pty.WriteMaster(stream);
+        AwaitBytes(*gps->port, stream.size());
+        const std::vector<LiveRead> read = ReadLive(*gps);
+        ASSERT_EQ(read.size(), 3u) << (ggaFirst ? "GPGGA first" : "GPRMC first");
+        for (int i = 0; i < 3; ++i) {
+            const LiveRead& r = read[static_cast<std::size_t>(i)];
+            EXPECT_TRUE(r.valid) << i;
+            EXPECT_TRUE(r.b3D) << i;
+            EXPECT_NEAR(r.position.alt, 510.4 + i, 1e-3) << i;
+            EXPECT_NEAR(r.speed, 5.14403, 1e-5) << i;
+            EXPECT_NEAR(r.course, 84.4, 1e-9) << i;
+            double lat = 0, lon = 0;
+            SemicircleToLatLon(r.position, lat, lon, DatumWGS84);
+            EXPECT_NEAR(lat, 48.0 + (7.1 + 0.01 * i) / 60.0, 1e-7) << i;
+        }
+        gps->StopRTPosition();
+    }
+}
+
+// The port stays open between two uses of the live position: what it queued
+// before this start is older than it and never becomes the current position.
+TEST_F(MagellanSerial, SentencesQueuedBeforeTheStartAreNotTaken) {
+    gps_link_test::TPtyPair pty;
+    std::unique_ptr<TGPS> gps = TGPS::Create(1);
+    gps->port = GetComShare()->GetPort(pty.slavePath, 4800);
+    gps->port->Open();
+    const std::string stale = NmeaSecond(40, false) + NmeaSecond(41, false);
+    pty.WriteMaster(stale);
+    AwaitBytes(*gps->port, stale.size());
+    gps->StartRTPosition();
+    EXPECT_TRUE(ReadLive(*gps).empty());
+    const std::string fresh = NmeaSecond(10, false);
+    pty.WriteMaster(fresh);
+    AwaitBytes(*gps->port, fresh.size());
+    const std::vector<LiveRead> read = ReadLive(*gps);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_NEAR(read[0].position.alt, 510.4, 1e-3);
+    gps->StopRTPosition();
 }
 
 TEST_F(MagellanSerial, ReplaysARecordedExchange) {

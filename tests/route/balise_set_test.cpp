@@ -43,6 +43,27 @@ TEST_F(BaliseSetTest, AddPointMergesBeaconsAtTheSamePosition) {
     EXPECT_EQ(set.Points.size(), 2u);
 }
 
+// A beacon without altitude or date takes them from a point at its place; what
+// it has of its own stays.
+TEST_F(BaliseSetTest, BeaconAtTheSamePlaceTakesTheAltitudeAndDateItLacks) {
+    TBaliseSet set;
+    TWayPoint bare = PointAt(500000, 5000000, 0);
+    bare.Interp = true;
+    set.AddPoint(bare, scaler);
+    TWayPoint measured = PointAt(500000, 5000000, 1549);
+    measured.Date = 45000.5;
+    set.AddPoint(measured, scaler);
+    ASSERT_EQ(set.Points.size(), 1u);
+    EXPECT_FALSE(set.Points[0].Interp) << "the altitude taken counts as measured";
+    EXPECT_EQ(set.Points[0].Altitude, 1549.0f);
+    EXPECT_DOUBLE_EQ(set.Points[0].Date, 45000.5);
+
+    TWayPoint later = measured;
+    later.Date = 45001.0;
+    set.AddPoint(later, scaler);
+    EXPECT_DOUBLE_EQ(set.Points[0].Date, 45000.5);
+}
+
 TEST_F(BaliseSetTest, FarPositionsAreIndexedWithoutOverflow) {
     // Found by the fuzzer: cells of a position some 7e9 km away overflowed the index's hash.
     TBaliseSet set;

@@ -12,6 +12,11 @@ bool IsAltitudeKnown(float metres) {
     return std::isfinite(a) && std::fabs(a - static_cast<double>(UnknownAltitude)) >= 0.0001 && a < 1e6;
 }
 
+void TakeWhatIsMissing(TSemicircle& kept, const TSemicircle& other) {
+    if (!IsAltitudeKnown(kept.alt) && IsAltitudeKnown(other.alt)) kept.alt = other.alt;
+    if (kept.date == 0.0) kept.date = other.date;
+}
+
 void TGPSFile::Clear() {
     tracks.clear();
     waypoints.clear();
@@ -37,8 +42,10 @@ void TGPSFile::ResizeTracks(std::size_t count) {
 TGPSWayPoint* TGPSFile::AddWaypointUnique(const TGPSWayPoint& w, std::vector<TGPSWayPoint>& list) {
     for (TGPSWayPoint& other : list)
         if (std::fabs(other.position.lat - w.position.lat) < 1e-6 &&
-            std::fabs(other.position.lon - w.position.lon) < 1e-6)
+            std::fabs(other.position.lon - w.position.lon) < 1e-6) {
+            TakeWhatIsMissing(other.position, w.position);
             return &other;
+        }
     list.push_back(w);
     return nullptr;
 }
@@ -88,7 +95,10 @@ TGPSWayPoint* TWaypointIndex::AddUnique(const TGPSWayPoint& w, std::vector<TGPSW
                         best = it->second;
                 }
             }
-        if (best < list.size()) return &list[best];
+        if (best < list.size()) {
+            TakeWhatIsMissing(list[best].position, w.position);
+            return &list[best];
+        }
     }
     list.push_back(w);
     Sync(list);

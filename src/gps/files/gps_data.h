@@ -38,6 +38,9 @@ struct TGpsRoute {
 // Known when it is a finite number that differs from 1e25 by 0.0001 or more and
 // is below 1,000,000 m.
 bool IsAltitudeKnown(float metres);
+// Where one of two points at the same place is dropped, the one kept takes the
+// other's altitude and time when it has none of its own.
+void TakeWhatIsMissing(TSemicircle& kept, const TSemicircle& other);
 
 class TScaler;
 class TWaypointIndex;
@@ -80,7 +83,8 @@ public:
     void ResizeTracks(std::size_t count);
 
     // The first waypoint of the list within 1e-6 semicircle of w in latitude and
-    // longitude (nothing added); else appends a copy of w and returns null.
+    // longitude (nothing added but what it lacks of w's altitude and time); else
+    // appends a copy of w and returns null.
     static TGPSWayPoint* AddWaypointUnique(const TGPSWayPoint& w, std::vector<TGPSWayPoint>& list);
     // A waypoint read from a file: into the waypoints unless one stands at its
     // place (index: the reader's index of the waypoints), and appended to the

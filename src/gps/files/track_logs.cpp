@@ -60,18 +60,27 @@ struct TNmeaState {
     TZoneConverter zone;
 };
 
-void SetDay(TNmeaState& s, double day) {
-    s.utcDay = day;
-    s.lastTime = -1.0;
+// The date and time of day of a sentence, whether it holds a fix or not: a date
+// starts the count again; a time more than half a day earlier than the one
+// before has passed midnight. False when the sentence gives no time.
+bool PassTime(TNmeaState& s, const std::string& dateText, const std::string& timeText, double& fraction) {
+    const double day = NmeaDate(dateText);
+    const bool timed = NmeaTime(timeText, fraction);
+    if (day != 0.0) {
+        s.utcDay = day;
+    } else if (timed && s.utcDay != 0.0 && s.lastTime >= 0.0 && fraction < s.lastTime - 0.5) {
+        s.utcDay += 1.0;
+    }
+    if (timed)
+        s.lastTime = fraction;
+    else if (day != 0.0)
+        s.lastTime = -1.0;
+    return timed;
 }
 
-// The local date of a universal time of day, on the last date seen; a time
-// more than half a day earlier than the one before has passed midnight.
+// The local date-time of a universal time of day on the date counted; 0 before any date.
 double LocalTime(TNmeaState& s, double fraction) {
-    if (s.utcDay == 0.0) return 0.0;
-    if (s.lastTime >= 0.0 && fraction < s.lastTime - 0.5) s.utcDay += 1.0;
-    s.lastTime = fraction;
-    return s.zone.ToLocal(s.utcDay + fraction);
+    return s.utcDay == 0.0 ? 0.0 : s.zone.ToLocal(s.utcDay + fraction);
 }
 
 // The GPGGA altitude, "F" for feet; none when the field is empty.
@@ -86,6 +95,7 @@ float GgaAltitude(const std::vector<std::string>& f) {
 bool RealTimePosition(const std::string& name, const std::vector<std::string>& f, TNmeaState& s) {
     std::size_t latAt = 0;
     std::string time;
+    std::string date;
     bool valid = true;
     if (name == "GPGGA") {
         latAt = 1;
@@ -96,9 +106,8 @@ bool RealTimePosition(const std::string& name, const std::vector<std::string>& f
     } else if (name == "GPRMC") {
         latAt = 2;
         time = FieldAt(f, 0);
+        date = FieldAt(f, 8);
         valid = FieldAt(f, 1) == "A";
-        const double day = NmeaDate(FieldAt(f, 8));
-        if (day != 0.0) SetDay(s, day);
         s.point.alt = UnknownAltitude; // position only: no altitude of an earlier sentence
     } else {                           // GPGLL
         latAt = 0;
@@ -106,13 +115,14 @@ bool RealTimePosition(const std::string& name, const std::vector<std::string>& f
         time = FieldAt(f, 4);
         valid = f.size() <= 5 || FieldAt(f, 5) != "V";
     }
+    double fraction = 0.0;
+    const bool timed = PassTime(s, date, time, fraction);
     double lat = 0, lon = 0;
     if (!valid || !NmeaAngle(FieldAt(f, latAt), FieldAt(f, latAt + 1), lat) ||
         !NmeaAngle(FieldAt(f, latAt + 2), FieldAt(f, latAt + 3), lon))
         return false;
     LatLonToSemicircle(s.point, lat, lon, s.datum);
-    double fraction = 0.0;
-    if (NmeaTime(time, fraction)) s.point.date = LocalTime(s, fraction);
+    if (timed) s.point.date = LocalTime(s, fraction);
     return true;
 }
 
@@ -180,11 +190,10 @@ bool LoadNMEA(TGPSFile& data, const TGpsReadContext& context) {
             w.comment = FieldAt(f, 7);
             waypointIndex.AddUnique(w, data.waypoints);
         } else if (name == "PMGNTRK" && f.size() >= 4) {
-            if (!MagellanPosition(f, s.point)) continue;
-            const double day = NmeaDate(FieldAt(f, 9));
-            if (day != 0.0) SetDay(s, day);
             double fraction = 0.0;
-            if (NmeaTime(FieldAt(f, 6), fraction)) s.point.date = LocalTime(s, fraction);
+            const bool timed = PassTime(s, FieldAt(f, 9), FieldAt(f, 6), fraction);
+            if (!MagellanPosition(f, s.point)) continue;
+            if (timed) s.point.date = LocalTime(s, fraction);
             FirstTrack(data, context.defaultName).points.push_back(s.point);
         }
     }
@@ -249,6 +258,8 @@ bool LoadCetus(TGPSFile& data, const TGpsReadContext& context) {
     }
     int record = 0, quality = 0, h = 0, mi = 0, sec = 0, ms = 0;
     double lat = 0, lon = 0;
+    double lastTime = -1.0; // the time of day of the line before
+    int midnights = 0;      // passed since the track date
     for (; i < context.lines.size(); ++i) {
         const std::vector<std::string> w = SplitWords(context.lines[i]);
         std::size_t k = 0;
@@ -263,6 +274,11 @@ bool LoadCetus(TGPSFile& data, const TGpsReadContext& context) {
         ReadDouble(FieldAt(w, k++), lon);
         double alt = 0;
         const bool haveAlt = ReadDouble(FieldAt(w, k), alt);
+        // A time of day more than half a day earlier than the line before (a line
+        // without fix too) has passed midnight.
+        const double time = (h * 3600.0 + mi * 60.0 + sec) / 86400.0;
+        if (lastTime >= 0.0 && time < lastTime - 0.5) ++midnights;
+        lastTime = time;
         if (quality <= 1) {
             pendingSegment = true;
             continue;
@@ -274,6 +290,7 @@ bool LoadCetus(TGPSFile& data, const TGpsReadContext& context) {
         if (trackDate != 0.0) {
             const TDateParts d = DecodeDateTime(trackDate);
             p.date = EncodeDateTime(d.year, d.month, d.day, h, mi, sec);
+            if (p.date != 0.0) p.date += midnights;
         }
         p.newSegment = pendingSegment;
         pendingSegment = false;

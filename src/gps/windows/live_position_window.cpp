@@ -210,6 +210,12 @@ void TfrmRTPosition::FormShow() {
     UpdateFormatList();
     timerRT->stop();
     txPosition->setText(QStringLiteral("Connexion..."));
+    SetTextRed(txPosition, false);
+    // The figures of an earlier opening are not this receiver's: none until its first fix.
+    for (QLineEdit* figure : {txAltitude, txSpeed, txAzimut}) {
+        figure->clear();
+        SetTextRed(figure, false);
+    }
 
     const TOptions& options = GetOptions();
     lbUnit->setText(QString::fromStdString(TAltitude::UnitName()));

@@ -55,6 +55,32 @@ TEST(GpsData, AddWaypointUniqueMatchesByPositionOnly) {
     EXPECT_EQ(list.size(), 2u);
 }
 
+// The waypoint kept for a place takes the altitude and time it lacks from the one
+// dropped there, through the scan and through the index alike; its own stay.
+TEST(GpsData, WaypointKeptForAPlaceTakesWhatItLacks) {
+    TGPSWayPoint bare = At("A", 100, 200);
+    TGPSWayPoint full = At("B", 100, 200);
+    full.position.alt = 2770.0f;
+    full.position.date = 41469.5;
+    TGPSWayPoint other = At("C", 100, 200);
+    other.position.alt = 12.0f;
+    other.position.date = 41470.0;
+    for (const bool indexed : {false, true}) {
+        std::vector<TGPSWayPoint> list;
+        TWaypointIndex index;
+        auto add = [&](const TGPSWayPoint& w) {
+            return indexed ? index.AddUnique(w, list) : TGPSFile::AddWaypointUnique(w, list);
+        };
+        add(bare);
+        add(full);
+        add(other);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].name, "A");
+        EXPECT_FLOAT_EQ(list[0].position.alt, 2770.0f) << indexed;
+        EXPECT_DOUBLE_EQ(list[0].position.date, 41469.5) << indexed;
+    }
+}
+
 TEST(GpsData, NamesAreCutAndNumberedWhenUsedElsewhere) {
     TGPSFile data;
     data.waypoints = {At("SUMMIT", 0, 0), At("SUMMIT", 5, 0), At("SUMMIT", 10, 0), At("SUMMIT", 10.5, 0)};

@@ -126,6 +126,34 @@ TEST(Nmea, PointsAfterMidnightTakeTheNextDay) {
     EXPECT_GE(matched, 2) << r.out; // gpsdecode reports the epochs after the first
 }
 
+// The date of the last dated sentence holds for the sentences after it until a
+// time of day goes back: midnight has passed, the date moves to the next day.
+// The last dated sentence may hold no fix; its date and time count all the same.
+TEST(Nmea, TimeGoingBackMovesToTheNextDay) {
+    const gps_test::TimeZone zone("UTC");
+    const std::string after = "$GPGLL,4530.010,N,00615.000,E,000030,A*00\r\n"
+                              "$GPGGA,000126,4530.020,N,00615.000,E,1,05,1.0,500,M,,,,*00\r\n";
+    const std::string fixBefore = "$GPRMC,235932,A,4530.000,N,00615.000,E,0,0,210724,,*00\r\n";
+    const struct {
+        const char* what;
+        std::string log;
+    } cases[] = {
+        {"a GPRMC with a fix", "$GPRMC,235933,A,4530.000,N,00615.000,E,0,0,210724,,*00\r\n" + after},
+        {"a void GPRMC", fixBefore + "$GPRMC,235933,V,4530.000,N,00615.000,E,0,0,210724,,*00\r\n" + after},
+        {"a GPRMC without position", fixBefore + "$GPRMC,235933,A,,,,,,,210724,,*00\r\n" + after},
+        {"a Magellan track point without position",
+         fixBefore + "$PMGNTRK,,,,,0,M,235933.00,A,,210724*00\r\n" + after},
+    };
+    for (const auto& c : cases) {
+        const TGPSFile data = Load("night.nmea", c.log);
+        ASSERT_EQ(data.tracks.size(), 1u) << c.what;
+        const std::vector<TSemicircle>& p = data.tracks[0].points;
+        ASSERT_GE(p.size(), 2u) << c.what;
+        EXPECT_DOUBLE_EQ(p[p.size() - 2].date, EncodeDateTime(2024, 7, 22, 0, 0, 30)) << c.what;
+        EXPECT_DOUBLE_EQ(p.back().date, EncodeDateTime(2024, 7, 22, 0, 1, 26)) << c.what;
+    }
+}
+
 TEST(Cetus, HeaderDatesSegmentsAndFixQuality) {
     const TGPSFile data =
         Load("c.txt", "Cetus GPS trackdata\r\nDescription : None\r\nGPS receiver : eTrex\r\n"
@@ -142,6 +170,21 @@ TEST(Cetus, HeaderDatesSegmentsAndFixQuality) {
     EXPECT_FALSE(IsAltitudeKnown(t.points[1].alt)); // fix quality 2: no altitude
     EXPECT_FALSE(t.points[1].newSegment);
     EXPECT_TRUE(t.points[2].newSegment); // after the line without fix
+}
+
+// A Cetus track dated on its first day goes on after midnight: the points after
+// it, a line without fix included in the count, are on the next day.
+TEST(Cetus, PointsAfterMidnightTakeTheNextDay) {
+    const TGPSFile data = Load("night.txt", "Cetus GPS trackdata\r\nTrack date : 2024-07-21\r\n"
+                                            "record fix hh mm ss lat lon alt\r\n"
+                                            "1 3 23 59 30 45.5 6.5 1200\r\n2 3 23 59 50 45.6 6.6 1300\r\n"
+                                            "3 0 0 0 10 0 0 0\r\n4 3 0 0 30 45.7 6.7 1400\r\n");
+    ASSERT_EQ(data.tracks.size(), 1u);
+    const std::vector<TSemicircle>& p = data.tracks[0].points;
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_DOUBLE_EQ(p[0].date, EncodeDateTime(2024, 7, 21, 23, 59, 30));
+    EXPECT_DOUBLE_EQ(p[1].date, EncodeDateTime(2024, 7, 21, 23, 59, 50));
+    EXPECT_DOUBLE_EQ(p[2].date, EncodeDateTime(2024, 7, 22, 0, 0, 30));
 }
 
 TEST(TabText, CommasLatLonAndUnreadableLines) {

@@ -65,16 +65,8 @@ protected:
     std::string Gga(double x, double y, int i, double& lat, double& lon) {
         const TSemicircle p = At(x, y);
         SemicircleToLatLon(p, lat, lon, DatumWGS84);
-        auto coord = [](double degrees, bool longitude, std::string& hemisphere) {
-            const double a = std::fabs(degrees);
-            const int whole = int(a);
-            hemisphere = longitude ? (degrees < 0 ? "W" : "E") : (degrees < 0 ? "S" : "N");
-            return qorUtil::FormatC(longitude ? "%03d%09.6f" : "%02d%09.6f", whole, (a - whole) * 60.0);
-        };
-        std::string ns, ew;
-        const std::string la = coord(lat, false, ns), lo = coord(lon, true, ew);
-        return Sentence(qorUtil::FormatC("GPGGA,1200%02d.00,%s,%s,%s,%s,1,08,0.9,300.0,M,47.0,M,,", i,
-                                         la.c_str(), ns.c_str(), lo.c_str(), ew.c_str()));
+        return Sentence(qorUtil::FormatC("GPGGA,1200%02d.00,%s,1,08,0.9,300.0,M,47.0,M,,", i,
+                                         gps_link_test::NmeaPosition(lat, lon).c_str()));
     }
 
     TFakeLiveHost host;

@@ -175,6 +175,62 @@ TEST_F(MainWindowGpsData, ImportSaysWhyAFileGaveNothingOrNotAll) {
     EXPECT_EQ(window->Undo().Count(), 0u);
 }
 
+// gpsbabel's NMEA log writes each fix as GPRMC (no altitude) then GPGGA (with it),
+// many receivers too, others GPGGA first: either way File > Import keeps one point
+// per fix with its altitude and time.
+TEST_F(MainWindowGpsData, NmeaLogImportKeepsTheAltitudesWhateverTheSentenceOrder) {
+    // Made by gpsbabel from reference.gpx (tests/data/gps/files/README.md):
+    //   gpsbabel -i gpx -f reference.gpx -o nmea -F babel.nmea
+    const std::string data = TERVOLEN_TEST_DATA; // tests/data/ui, which need not exist
+    const std::string babel = ReadBytes(data.substr(0, data.rfind('/')) + "/gps/files/babel.nmea");
+    ASSERT_NE(babel.find("$GPRMC,093000.000"), std::string::npos);
+    ASSERT_LT(babel.find("$GPRMC,093000.000"), babel.find("$GPGGA,093000.000"));
+    // The same log with each GPGGA moved before the GPRMC of its fix.
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < babel.size();) {
+        const std::size_t end = std::min(babel.find('\n', at), babel.size() - 1) + 1;
+        lines.push_back(babel.substr(at, end - at));
+        at = end;
+    }
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (lines[i].rfind("$GPGGA", 0) == 0 && lines[i - 1].rfind("$GPRMC", 0) == 0)
+            std::swap(lines[i], lines[i - 1]);
+    std::string ggaFirst;
+    for (const std::string& line : lines)
+        ggaFirst += line;
+    ASSERT_LT(ggaFirst.find("$GPGGA,093000.000"), ggaFirst.find("$GPRMC,093000.000"));
+
+    const std::vector<float> metres{1850.5f, 1990.2f, 2210.0f, 2480.7f, 2770.0f, 2650.3f};
+    const struct {
+        const char* order;
+        std::string bytes;
+    } logs[] = {{"GPRMC first", babel}, {"GPGGA first", ggaFirst}};
+    for (const auto& log : logs) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = window->findChild<TfrmImport*>();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->btOk->isEnabled());
+            ui->answers.push_back(platform::Answer::No); // the first import is not saved
+            dialog->btOk->click();
+            if (dialog->isVisible()) dialog->reject();
+        });
+        ASSERT_TRUE(window->OpenImportDialog(Write("log.nmea", log.bytes))) << log.order;
+        TRoute& doc = window->Document();
+        ASSERT_EQ(doc.Points.size(), metres.size()) << log.order;
+        std::size_t i = 0;
+        for (const TWayPoint& p : doc.Points) {
+            EXPECT_FALSE(p.Interp) << log.order << ", point " << i;
+            EXPECT_NEAR(float(p.Altitude), metres[i], 0.01) << log.order << ", point " << i;
+            EXPECT_NE(p.Date, 0.0) << log.order << ", point " << i;
+            ++i;
+        }
+        EXPECT_NE(InfoRow("Lowest altitude").find("1850.5 m"), std::string::npos)
+            << log.order << ": " << InfoRow("Lowest altitude");
+    }
+    for (const auto& m : ui->messages)
+        EXPECT_TRUE(m.question) << m.text;
+}
+
 TEST_F(MainWindowGpsData, ImportAsksAboutUnsavedChangesBeforeTheDocumentGoes) {
     TRoute& doc = window->Document();
     doc.Name = "mine";

@@ -2,8 +2,10 @@
 // receiver simulator replaying a track: the transfer command is off meanwhile,
 // the view follows the marker, the route records, and a manual point leaves
 // the focus on the point's name.
+#include "foundation/c_format.h"
 #include "gps/gps_simulator.h"
 #include "gps/windows/live_position_window.h"
+#include "gps_link_support.h"
 #include "main_window_harness.h"
 #include "route/undo.h"
 #include "ui/windows/balise_page.h"
@@ -19,7 +21,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace mainWindowTest;
 
@@ -72,6 +76,140 @@ struct MainWindowLive : ::testing::Test, Harness {
         return live;
     }
 };
+
+// The live window on an NMEA receiver at a pseudo-terminal, which the tests write into.
+struct MainWindowNmea : MainWindowLive {
+    MainWindowNmea() {
+        ShowOnUtmMap(*window);
+        TOptions& o = GetOptions();
+        o.DefaultGPSModel = 1; // NMEA on a serial port
+        o.DefaultGPSPort = receiver.slavePath;
+        o.DefaultGPSBaud = 4800;
+        o.DefaultGPSUSB = false;
+        o.MagellanSimuFile.clear();
+        o.SendAPRSPosition = false;
+        o.DefaultRTScroll = true;
+        o.DefaultRTCenter = false;
+        o.DefaultRTAutoMap = false;
+        o.DefaultRTDist = true;
+        o.DefaultDistanceThreshold = 50.0;
+        o.DefaultRTAngle = false;
+        o.Feet = false; // the distance threshold in metres
+        o.DistanceUnit = duKilometers;
+    }
+
+    TfrmRTPosition* Open() {
+        Item("mnuRTPosition")->trigger();
+        TfrmRTPosition* live = window->LivePositionWindow();
+        EXPECT_NE(live, nullptr);
+        if (live) live->timerRT->stop(); // the test runs the updates itself
+        return live;
+    }
+
+    // One fix as a receiver sends it, GPRMC (speed and course) then GPGGA
+    // (altitude), at 12:mm:ss UTC on the map position (east, north).
+    std::string Fix(int second, double east, double north, double metres, double knots) {
+        TPos pos;
+        pos.x = east;
+        pos.y = north;
+        TSemicircle p{};
+        EXPECT_TRUE(pos.GetSemicircle(p, window->Document().Scaler));
+        double lat = 0, lon = 0;
+        SemicircleToLatLon(p, lat, lon, DatumWGS84);
+        const std::string time = qorUtil::FormatC("12%02d%02d.00", second / 60, second % 60);
+        const std::string where = gps_link_test::NmeaPosition(lat, lon);
+        return gps_link_test::Sentence(
+                   qorUtil::FormatC("GPRMC,%s,A,%s,%.3f,0.0,140713,,", time.c_str(), where.c_str(), knots)) +
+               gps_link_test::Sentence(qorUtil::FormatC("GPGGA,%s,%s,1,08,0.9,%.1f,M,47.0,M,,", time.c_str(),
+                                                        where.c_str(), metres)) +
+               gps_link_test::Sentence("GPGSA,A,3,,,,,,,,,,,,,1.0,1.0,1.0");
+    }
+
+    // Writes the fix and updates the window until it shows the position.
+    void Feed(TfrmRTPosition& live, const std::string& fix) {
+        const std::string before = live.txPosition->text().toStdString();
+        receiver.WriteMaster(fix);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end && live.txPosition->text().toStdString() == before) {
+            live.timerRTTimer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    std::vector<double> Norths() {
+        std::vector<double> norths;
+        for (const TWayPoint& p : window->Document().Points)
+            norths.push_back(std::round(p.Pos.y));
+        return norths;
+    }
+
+    gps_link_test::TPtyPair receiver;
+};
+
+// A receiver sends each fix as a GPRMC (speed and course) and a GPGGA (altitude)
+// of one time of day: the window shows them together, and "Dist. >" records one
+// point per 50 m with its altitude, at the speed the receiver gave.
+TEST_F(MainWindowNmea, EachFixOfTheStreamIsOnePositionWithItsAltitudeAndSpeed) {
+    TfrmRTPosition* live = Open();
+    ASSERT_NE(live, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        // 20 m north and 1 m up a second: 72 km/h, 38.88 knots.
+        Feed(*live, Fix(i, 505000, 4805000 + 20.0 * i, 300.0 + i, 38.88));
+        ASSERT_NE(live->GetCurrentPosition(), nullptr) << i;
+        ASSERT_NEAR(live->GetCurrentPosition()->Pos.y, 4805000 + 20.0 * i, 0.01) << i;
+        EXPECT_EQ(live->txAltitude->text().toStdString(), qorUtil::FormatC("%d m", 300 + i)) << i;
+        EXPECT_NEAR(live->txSpeed->text().section(' ', 0, 0).toDouble(), 72.0, 0.01)
+            << live->txSpeed->text().toStdString();
+    }
+    live->close();
+
+    // 3-D distances: 40.05 m after two fixes, 60.07 m after three.
+    EXPECT_EQ(Norths(), (std::vector<double>{4805000, 4805060, 4805120, 4805180}));
+    for (const TWayPoint& p : window->Document().Points) {
+        EXPECT_FALSE(p.Interp) << p.Pos.y;
+        EXPECT_NEAR(float(p.Altitude), 300.0 + (p.Pos.y - 4805000) / 20.0, 0.01) << p.Pos.y;
+    }
+    EXPECT_NEAR(window->Document().MaxSpeed(), 3.6 * std::hypot(60.0, 3.0) / 3.0, 0.02);
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+}
+
+// After a first use, New with same map and the window again: the fixes that the
+// port queued while the window was closed, and the figures of the first use, are
+// older than the new opening; neither is shown nor recorded.
+TEST_F(MainWindowNmea, FixesFromBeforeTheOpeningAreNeitherShownNorRecorded) {
+    TfrmRTPosition* live = Open();
+    ASSERT_NE(live, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Feed(*live, Fix(1200 + i, 505000, 4805000 + 100.0 * i, 900.0, 10.0));
+    ASSERT_EQ(live->txAltitude->text().toStdString(), "900 m");
+    live->close();
+    ASSERT_EQ(Norths(), (std::vector<double>{4805000, 4805100, 4805200}));
+    // The receiver goes on while nobody reads; the port stays open.
+    std::string queued;
+    for (int i = 3; i < 6; ++i)
+        queued += Fix(1200 + i, 505000, 4805000 + 100.0 * i, 900.0, 10.0);
+    receiver.WriteMaster(queued);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    ui->answers.push_back(platform::Answer::No); // the recorded route is not saved
+    Item("mnuNewKeepMap")->trigger();
+    ASSERT_TRUE(window->Document().Points.empty());
+    live = Open();
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->txPosition->text().toStdString(), "Waiting for data...");
+    EXPECT_EQ(live->txAltitude->text().toStdString(), "");
+    EXPECT_EQ(live->txSpeed->text().toStdString(), "");
+    for (int i = 0; i < 20; ++i)
+        live->timerRTTimer();
+    EXPECT_TRUE(window->Document().Points.empty());
+    EXPECT_EQ(live->txAltitude->text().toStdString(), "");
+
+    // The receiver's log started again, earlier in the day.
+    for (int i = 0; i < 2; ++i)
+        Feed(*live, Fix(i, 505000, 4804000 + 100.0 * i, 500.0, 10.0));
+    live->close();
+    EXPECT_EQ(Norths(), (std::vector<double>{4804000, 4804100}));
+}
 
 TEST_F(MainWindowLive, SimulatorTrackFollowedAndRecordedFromTheMenu) {
     TRoute& doc = window->Document();
