@@ -432,6 +432,7 @@ void TfrmExport::btChooseClick() {
         qorUtil::ExecuteFileDialog(extension, LoadStr(browse.filterId), fileNames[kind], true, title);
     if (chosen.empty()) return;
     fileNames[kind] = chosen;
+    confirmedFile_ = chosen;
     UpdateControls();
 }
 
@@ -542,6 +543,12 @@ void TfrmExport::btExportClick() {
     if (!exporter) return;
     exporter->progressEvent = [this](const std::string& text) { SetStatus(text); };
     const std::string file = fileNames[kind];
+    // A name typed or proposed, not chosen in the save dialog (which asked already).
+    if (file != confirmedFile_ && FileExists(file) &&
+        platform::Ui().Ask(platform::ApplicationTitle(),
+                           qorUtil::FormatC(LoadStr(strid::AskReplaceFile).c_str(), file.c_str()),
+                           platform::MessageIcon::Warning, platform::Buttons::YesNo) != platform::Answer::Yes)
+        return;
     const platform::TOutcome result = exporter->Export(file);
     if (!result) {
         SetStatus(LoadStr(strid::ExportFailed));

@@ -120,6 +120,7 @@ private:
     std::array<int, 2> widths{640, 640};
     std::array<int, 2> heights{480, 240};
     std::array<std::string, kExportKindCount> fileNames;
+    std::string confirmedFile_; // the file the save dialog last asked about replacing
     TRoute* route = nullptr;
     std::vector<const TScaler*> formats;
     bool updating = false;

@@ -11,6 +11,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_guards.h"
+#include "foundation/util_paths.h"
 #include "foundation/util_text.h"
 #include "output/map_exporter.h"
 #include "output/preview_layout.h"
@@ -621,13 +622,14 @@ void TfrmPrint::cbMapsClick() {
 
 // ---- Printing and export ----
 
-// No printer installed: the PDF file of the job, asked for when none is named.
+// No printer installed: each print asks for its PDF file, as a print dialog does,
+// proposing the last one; the save dialog asks before an existing file is replaced.
 platform::TOutcome TfrmPrint::ChoosePdfFile() {
     if (printer_.outputFormat() != QPrinter::PdfFormat) return {};
-    std::string file = pdfFile_.empty() ? printer_.outputFileName().toStdString() : pdfFile_;
-    if (file.empty())
-        file = qorUtil::ExecuteFileDialog("pdf", "PDF (*.pdf)|*.pdf|", printedRoute_->Name, true,
-                                          qorUtil::PlainCaption(btOk->text().toStdString()));
+    const std::string last = printer_.outputFileName().toStdString();
+    const std::string file = qorUtil::ExecuteFileDialog(
+        "pdf", "PDF (*.pdf)|*.pdf|", last.empty() ? printedRoute_->Name : qorUtil::FileNamePart(last), true,
+        qorUtil::PlainCaption(btOk->text().toStdString()), qorUtil::FolderPart(last));
     if (file.empty()) return platform::TOutcome::Cancelled();
     printer_.setOutputFileName(QString::fromStdString(file));
     return {};
@@ -674,6 +676,10 @@ void TfrmPrint::btOkClick() {
     }
     LayoutPreview(); // the print job set the params for the printer: back to the preview's
     InvalidatePreview();
+    // A print into a file says where it went.
+    if (outcome && printer_.outputFormat() == QPrinter::PdfFormat)
+        SetStatusInfo(qorUtil::FormatC(LoadStr(strid::FileSaved).c_str(),
+                                       printer_.outputFileName().toStdString().c_str()));
     if (!outcome && !outcome.Message().empty()) {
         SetStatusError(outcome.Message());
         platform::Ui().ShowMessage(platform::ApplicationTitle(), outcome.Message(),
