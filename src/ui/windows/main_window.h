@@ -33,6 +33,7 @@ class QPainter;
 class QPushButton;
 class QScrollBar;
 class QTabWidget;
+class QWheelEvent;
 class TCalibrationPage;
 class TBalisePage;
 class TMainWindowLink;
@@ -178,8 +179,9 @@ public:
     // The current point moves: -2 first, +2 last, -1 previous, +1 next, +3 the start of the
     // next section, -3 the point before the current section.
     void OnBouge(int move);
-    void SetCurrentPoint(TRoute::iterator point);
-    void ToggleSelection(TRoute::iterator point);
+    // Both commit what was typed first; false when a page refused it (nothing changed then).
+    bool SetCurrentPoint(TRoute::iterator point);
+    bool ToggleSelection(TRoute::iterator point);
     void RefreshPointPanel();
     // Enables the route, copy and calibration commands by what the document holds.
     void EnablePointCommands();
@@ -255,6 +257,8 @@ protected:
     // reported, its option switched off) leaves the window showing picture maps.
     void AfterHandler() override;
     void closeEvent(QCloseEvent* event) override;
+    // A wheel turn that a tool window hands on (point notes, elevation profile) acts as on the map.
+    void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     // The window sees every key before the focused control (main_window_capture.cpp).
@@ -399,5 +403,8 @@ private:
     TCurrentChanges currentChanges;
     void ListenToCurrentChanges();
     void PageChanged();
+    // A page refused the text of field: the user is brought back to it. Always false.
+    bool ReturnToField(QWidget* field);
+    bool returningToField = false;
     friend class TMainWindowLiveHost;
 };

@@ -216,7 +216,9 @@ void TfrmMain::OfferImport(const std::string& fileName) {
     RefreshAfterDocumentChange();
 }
 
+// What was typed is committed first: the undo then takes it back.
 void TfrmMain::UndoCommand() {
+    if (!CommitEdits()) return;
     undo->Undo(*route);
     route->RecalcScreen();
     route->ComputeDistances();
