@@ -113,7 +113,8 @@ public:
     void OpenCommandLineDocument(const std::string& fileName);
     // Files dropped on the window: the first is opened, after the save question.
     void OpenDroppedFiles(const std::vector<std::string>& fileNames);
-    // True when the user cancelled.
+    // True when the user cancelled, or a page refused what was typed. Every path that
+    // replaces the document's content asks it first (New, Open, Import, Transfer, handheld).
     bool AskSaveChanges();
     void NewDocument();
     void NewKeepMap();
@@ -294,7 +295,19 @@ private:
     void ViewScrolled();
     void ApplyZoom(int index, bool keepCentre);
     void ScrollTo(int hPos, int vPos, bool hMoved, bool vMoved);
-    void RefreshAfterDocumentChange();
+    // After the document's content was replaced (whole, or added to when not whole): the
+    // edits of what went end, and every page and window shows the document.
+    void RefreshAfterDocumentChange(bool whole = true);
+    // Ends the edits tied to the content that went: a capture, a drag or selection
+    // rectangle, the releve being entered and, for the whole content, the calibration
+    // edit with its axis-frame tool. What was typed goes as the pages show the new content.
+    void EndEdits(bool whole);
+    // Unapplied calibration changes: Yes applies them, No leaves them to what comes next;
+    // false on Cancel.
+    bool OfferCalibrationChanges();
+    // Before the calibration is replaced by another (a map change): the changes are
+    // offered, then the edit ends; false on Cancel.
+    bool EndCalibrationEdit();
     void EnsureCurrentPointVisible();
     void PictureProgress(std::int64_t done, std::int64_t total);
     bool FormCloseQuery();
