@@ -260,6 +260,7 @@ void TfrmExport::Setup(TRoute* document, std::vector<const TScaler*> coordinateF
                        const std::vector<std::string>& formatNames, int currentFormat) {
     route = document;
     formats = std::move(coordinateFormats);
+    confirmedFile_.clear(); // a new showing asks again
     BuildDefaultFileNames();
     bool notes = false;
     bool pictures = false;

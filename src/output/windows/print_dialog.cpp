@@ -505,7 +505,6 @@ void TfrmPrint::PaintPreview(QPainter& painter, int width, int height) {
         ~TBusyEnd() { busy = false; }
     } busyEnd{busy_};
     TOptions::SizeSaver sizes(&GetOptions());
-    SetStatusError("");
     bool fits = false;
     if (MapPageActive()) {
         TCanvas canvas(painter, &printedRoute_->Scaler);
@@ -513,7 +512,12 @@ void TfrmPrint::PaintPreview(QPainter& painter, int width, int height) {
     } else {
         fits = PaintCurvePreview(painter, width, height);
     }
-    if (!fits) SetStatusError(LoadStr(strid::PrintableZoneOverflow));
+    // The preview speaks only of its own overflow: another word (where a print went) stays.
+    const std::string overflow = LoadStr(strid::PrintableZoneOverflow);
+    if (!fits)
+        SetStatusError(overflow);
+    else if (StatusText() == overflow)
+        SetStatusError("");
 }
 
 // The curve page at the preview's paper scale, with sizes for a small sheet.

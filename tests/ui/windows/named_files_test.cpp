@@ -39,6 +39,7 @@ TEST_F(NamedFiles, EachPrintIntoAFileAsksForItAndSaysWhereItWent) {
         for (const std::string& file : {first, second, std::string()}) {
             ui->fileAnswers.push_back({file}); // the last one: the user cancels
             print->btOkClick();
+            print->grab(); // the preview draws again after a print: the word stays
             said.push_back(print->StatusText());
         }
         print->reject();
