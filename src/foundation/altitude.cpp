@@ -5,6 +5,9 @@
 #include "foundation/number_scan.h"
 #include "foundation/options.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 constexpr double kFootMetres = 0.3048;
 }
@@ -21,7 +24,8 @@ void TAltitude::Set(float value, bool inFeet) {
 
 int TAltitude::SetText(const std::string& text) {
     double v = 0;
-    if (!ScanDouble(text, v)) return 0;
+    if (!ScanDouble(text, v) || !std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+        return 0;
     Value = static_cast<float>(v);
     return 1;
 }

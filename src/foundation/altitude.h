@@ -13,7 +13,8 @@ public:
     // Stores a value given in feet (inFeet) or metres, converted to the display unit.
     void Set(float value, bool inFeet);
     // Reads a number as "%f" does, taken to be in the display unit. Returns the
-    // count of values read (0 or 1); the value is unchanged when none is read.
+    // count of values read (0 or 1); the value is unchanged when none is read. A
+    // number no altitude can hold (nan, inf, beyond the float range) is not read.
     int SetText(const std::string& text);
 
     static bool IsFeet();

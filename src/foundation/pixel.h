@@ -14,6 +14,15 @@ inline int ToPixel(double v) {
     return static_cast<int>(v);
 }
 
+// A position that a conversion left a hair from a whole pixel (329.99999999 for 330)
+// is that pixel; any other truncates as ToPixel does. Offsets added to it in whole
+// pixels (a drag) then move it by exactly that many.
+inline int ToWholePixel(double v) {
+    constexpr double kHair = 1e-6;
+    const double nearest = std::round(v);
+    return ToPixel(std::fabs(v - nearest) < kHair ? nearest : v);
+}
+
 // A screen coordinate as a pixel to draw at, held within 2^29 of the origin: far
 // beyond any device, so a far point is still drawn off the picture, and the small
 // offsets that drawing adds to it (marks, labels, pen widths) cannot overflow.

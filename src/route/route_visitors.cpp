@@ -132,8 +132,8 @@ void TVisitorRecalculeMap::Visit(TWayPoint& point) {
 }
 
 void TVisitorOffsetScreen::Visit(TWayPoint& point) {
-    point.Screen.x = ToPixel(point.Screen.x) + Dx;
-    point.Screen.y = ToPixel(point.Screen.y) + Dy;
+    point.Screen.x = ToWholePixel(point.Screen.x) + Dx;
+    point.Screen.y = ToWholePixel(point.Screen.y) + Dy;
 }
 
 TVisitorChangeScaler::TVisitorChangeScaler(const TScaler& source, const TScaler& target)

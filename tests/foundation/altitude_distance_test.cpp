@@ -87,6 +87,17 @@ TEST(Altitude, SetTextTakesTheDisplayUnit) {
     EXPECT_FLOAT_EQ(a.Value, -12.0f);
 }
 
+TEST(Altitude, SetTextRefusesWhatNoAltitudeCanHold) {
+    DisplayUnits units(false, 1);
+    TAltitude a(5.0f);
+    for (const char* text : {"nan", "-nan", "inf", "-inf", "infinity", "1e39", "-1e39", "1e400"}) {
+        EXPECT_EQ(a.SetText(text), 0) << text;
+        EXPECT_FLOAT_EQ(a.Value, 5.0f) << text;
+    }
+    EXPECT_EQ(a.SetText("3.4e38"), 1);
+    EXPECT_FLOAT_EQ(a.Value, 3.4e38f);
+}
+
 TEST(Distance, Texts) {
     struct Case {
         double value;

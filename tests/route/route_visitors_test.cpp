@@ -137,6 +137,18 @@ TEST_F(RouteVisitorsTest, OffsetLandsOnWholePixels) {
     EXPECT_EQ(points[0].Screen.y, 18);
 }
 
+// A conversion's rounding leaves 329.99999999 for 330: the offset starts from 330.
+TEST_F(RouteVisitorsTest, OffsetStartsFromTheWholePixelAConversionMissedByAHair) {
+    std::vector<TWayPoint> points{ScreenPoint(329.99999999, -20.0000000004),
+                                  ScreenPoint(-7.9999999996, 4.9999)};
+    TVisitorOffsetScreen visitor(25, 10);
+    VisitAll(points, visitor);
+    EXPECT_EQ(points[0].Screen.x, 355);
+    EXPECT_EQ(points[0].Screen.y, -10);
+    EXPECT_EQ(points[1].Screen.x, 17);
+    EXPECT_EQ(points[1].Screen.y, 14) << "a tenth of a thousandth is no hair";
+}
+
 TEST_F(RouteVisitorsTest, ScreenAndMapFollowTheCalibration) {
     TScaler scaler;
     MakeUtmFrame(scaler, 500000, 5000000, 1000);

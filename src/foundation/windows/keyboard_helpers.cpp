@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 namespace qorUtil {
 namespace {
@@ -96,6 +97,13 @@ void FlushMessages(QWidget* window, bool keyboardOnly) {
     qApp->installEventFilter(&eater);
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     qApp->removeEventFilter(&eater);
+}
+
+void ForwardWheel(QWidget* target, const QWheelEvent& event) {
+    if (!target) return;
+    QWheelEvent copy(event.position(), event.globalPosition(), event.pixelDelta(), event.angleDelta(),
+                     event.buttons(), event.modifiers(), event.phase(), event.inverted());
+    QApplication::sendEvent(target, &copy);
 }
 
 } // namespace qorUtil

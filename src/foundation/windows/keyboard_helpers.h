@@ -1,6 +1,8 @@
 #pragma once
 // Keyboard helpers for forms that behave like dialogs: Enter moves to the next
-// field and Escape to the previous one, and input queued during long work is dropped.
+// field and Escape to the previous one, and input queued during long work is dropped;
+// a tool window's wheel turns handed on to the window it serves.
+class QWheelEvent;
 class QWidget;
 
 namespace qorUtil {
@@ -14,5 +16,7 @@ void EnterEscapeKeyPress(char& key);
 // Drops, without dispatching, the keyboard input (and with keyboardOnly false also the
 // mouse input) waiting for the window and its children; other events are processed.
 void FlushMessages(QWidget* window, bool keyboardOnly);
+// Sends the target a copy of the turn, which it tells from its own turns by not being spontaneous.
+void ForwardWheel(QWidget* target, const QWheelEvent& event);
 
 } // namespace qorUtil

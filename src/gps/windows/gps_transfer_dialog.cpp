@@ -777,6 +777,7 @@ void TfrmGPS::btAutoPortClick() {
 
 void TfrmGPS::btOkClick() {
     if (!document || !undo || !gpsData) return;
+    if (mayReplaceDocument && !mayReplaceDocument()) return;
     // Accepting replaces the document's releves by the ones read: say so first when there are some.
     if (!document->Releves.empty() &&
         platform::Ui().Ask(platform::ApplicationTitle(),

@@ -5,6 +5,7 @@
 // route and waypoints to it. While a receiver works, only Stop can be used.
 #include "foundation/windows/dialog_base.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,8 @@ public:
 
     // The document and its undo stack, set before each showing.
     void Setup(TRoute* doc, TUndo* undoStack);
+    // Asked before Accept changes the document (its unsaved changes); false keeps the dialog open.
+    std::function<bool()> mayReplaceDocument;
 
     // Handlers, public so that tests drive them as the user would.
     void grpDeviceClick();

@@ -259,6 +259,7 @@ void TfrmExport::Setup(TRoute* document, std::vector<const TScaler*> coordinateF
                        const std::vector<std::string>& formatNames, int currentFormat) {
     route = document;
     formats = std::move(coordinateFormats);
+    confirmedFile_.clear(); // a new showing asks again
     BuildDefaultFileNames();
     bool notes = false;
     bool pictures = false;
@@ -443,6 +444,7 @@ void TfrmExport::btChooseClick() {
     if (chosen.empty()) return;
     fileNames[kind] = chosen;
     pageStatus[kind].clear();
+    confirmedFile_ = chosen;
     UpdateControls();
 }
 
@@ -554,6 +556,12 @@ void TfrmExport::btExportClick() {
     if (!exporter) return;
     exporter->progressEvent = [this](const std::string& text) { SetStatus(text); };
     const std::string file = fileNames[kind];
+    // A name typed or proposed, not chosen in the save dialog (which asked already).
+    if (file != confirmedFile_ && FileExists(file) &&
+        platform::Ui().Ask(platform::ApplicationTitle(),
+                           qorUtil::FormatC(LoadStr(strid::AskReplaceFile).c_str(), file.c_str()),
+                           platform::MessageIcon::Warning, platform::Buttons::YesNo) != platform::Answer::Yes)
+        return;
     const platform::TOutcome result = exporter->Export(file);
     if (!result) {
         SetStatus(LoadStr(strid::ExportFailed));

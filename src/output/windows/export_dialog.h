@@ -127,6 +127,7 @@ private:
     void ShowPageStatus();
     // The files this opening of the window wrote: no "Existing file !" for them.
     std::set<std::string> written;
+    std::string confirmedFile_; // the file the save dialog last asked about replacing
     TRoute* route = nullptr;
     std::vector<const TScaler*> formats;
     bool updating = false;

@@ -11,6 +11,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_guards.h"
+#include "foundation/util_paths.h"
 #include "foundation/util_text.h"
 #include "output/map_exporter.h"
 #include "output/preview_layout.h"
@@ -504,7 +505,6 @@ void TfrmPrint::PaintPreview(QPainter& painter, int width, int height) {
         ~TBusyEnd() { busy = false; }
     } busyEnd{busy_};
     TOptions::SizeSaver sizes(&GetOptions());
-    SetStatusError("");
     bool fits = false;
     if (MapPageActive()) {
         TCanvas canvas(painter, &printedRoute_->Scaler);
@@ -512,7 +512,12 @@ void TfrmPrint::PaintPreview(QPainter& painter, int width, int height) {
     } else {
         fits = PaintCurvePreview(painter, width, height);
     }
-    if (!fits) SetStatusError(LoadStr(strid::PrintableZoneOverflow));
+    // The preview speaks only of its own overflow: another word (where a print went) stays.
+    const std::string overflow = LoadStr(strid::PrintableZoneOverflow);
+    if (!fits)
+        SetStatusError(overflow);
+    else if (StatusText() == overflow)
+        SetStatusError("");
 }
 
 // The curve page at the preview's paper scale, with sizes for a small sheet.
@@ -621,13 +626,14 @@ void TfrmPrint::cbMapsClick() {
 
 // ---- Printing and export ----
 
-// No printer installed: the PDF file of the job, asked for when none is named.
+// No printer installed: each print asks for its PDF file, as a print dialog does,
+// proposing the last one; the save dialog asks before an existing file is replaced.
 platform::TOutcome TfrmPrint::ChoosePdfFile() {
     if (printer_.outputFormat() != QPrinter::PdfFormat) return {};
-    std::string file = pdfFile_.empty() ? printer_.outputFileName().toStdString() : pdfFile_;
-    if (file.empty())
-        file = qorUtil::ExecuteFileDialog("pdf", "PDF (*.pdf)|*.pdf|", printedRoute_->Name, true,
-                                          qorUtil::PlainCaption(btOk->text().toStdString()));
+    const std::string last = printer_.outputFileName().toStdString();
+    const std::string file = qorUtil::ExecuteFileDialog(
+        "pdf", "PDF (*.pdf)|*.pdf|", last.empty() ? printedRoute_->Name : qorUtil::FileNamePart(last), true,
+        qorUtil::PlainCaption(btOk->text().toStdString()), qorUtil::FolderPart(last));
     if (file.empty()) return platform::TOutcome::Cancelled();
     printer_.setOutputFileName(QString::fromStdString(file));
     return {};
@@ -674,6 +680,10 @@ void TfrmPrint::btOkClick() {
     }
     LayoutPreview(); // the print job set the params for the printer: back to the preview's
     InvalidatePreview();
+    // A print into a file says where it went.
+    if (outcome && printer_.outputFormat() == QPrinter::PdfFormat)
+        SetStatusInfo(qorUtil::FormatC(LoadStr(strid::FileSaved).c_str(),
+                                       printer_.outputFileName().toStdString().c_str()));
     if (!outcome && !outcome.Message().empty()) {
         SetStatusError(outcome.Message());
         platform::Ui().ShowMessage(platform::ApplicationTitle(), outcome.Message(),

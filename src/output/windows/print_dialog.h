@@ -44,8 +44,6 @@ public:
     bool SettingsChanged() const { return settingsChanged_; }
     std::string StatusText() const;
     bool StatusIsError() const { return statusError_; }
-    // The PDF file the next print goes to when no printer is installed; asked for when empty.
-    void SetPdfFile(const std::string& path) { pdfFile_ = path; }
 
     // Handlers, public so that tests drive them as the user would.
     void OnInputChange(QObject* sender);
@@ -95,7 +93,6 @@ private:
     bool busy_ = false;
     bool updating_ = false;
     bool statusError_ = false;
-    std::string pdfFile_;
     QPrinter printer_;
 
     QLabel* panPrinter = nullptr;

@@ -586,8 +586,9 @@ void TBalisePage::RefreshBalisePanel() {
         txBaliseX->setText(Q(x));
         txBaliseY->setText(Q(y));
     } else {
-        txBaliseX->clear();
-        txBaliseY->clear();
+        // setText, never clear(): Ctrl+Z would bring back the coordinates of the balise shown before.
+        txBaliseX->setText(QString());
+        txBaliseY->setText(QString());
     }
     txBaliseX->setEnabled(editable);
     txBaliseY->setEnabled(editable);
@@ -599,11 +600,13 @@ void TBalisePage::RefreshBalisePanel() {
     txBaliseZ->setText(summary.count > 0 && summary.sameAltitude ? Q(summary.altitude.Text()) : QString());
     txBaliseZ->setEnabled(editable && chkBaliseInter->checkState() == Qt::Unchecked);
     xyTouched = zTouched = symbolTouched = interpTouched = false;
+    refused_ = nullptr;
 }
 STRING_FALSE_ALARMS_ON
 
-void TBalisePage::CommitEdits() {
+bool TBalisePage::CommitEdits() {
     if (!updating && (xyTouched || zTouched)) ApplyPanel();
+    return !refused_;
 }
 
 void TBalisePage::SymbolChosen() {
@@ -632,12 +635,14 @@ void TBalisePage::ApplyPanel() {
     // A position or altitude that does not read is refused with the program's message,
     // not read up to its first wrong character ("441O00" would move the balise 440 km).
     // Degrees carry their signs and letters; metres are plain numbers.
-    const auto reads = position && formats[f]->GridType() == GridLatLon ? ReadsAsNumber : ReadsWholly;
+    const auto reads = position && formats[f]->GridType() == GridLatLon ? ReadsAsAngle : ReadsWholly;
     TAltitude altitude;
-    const bool read = !(position && (!reads(x) || !reads(y))) &&
-                      !(altitudeTyped && (!ReadsWholly(z) || altitude.SetText(z) != 1));
-    ReportInputRead(host, read);
-    if (!read) return;
+    refused_ = position && !reads(x)                         ? txBaliseX
+               : position && !reads(y)                       ? txBaliseY
+               : altitudeTyped && !ReadAltitude(z, altitude) ? txBaliseZ
+                                                             : nullptr;
+    ReportInputRead(host, refused_ == nullptr);
+    if (refused_) return;
     if (position) {
         TPos pos;
         ParsePosition(Doc().Scaler, *formats[f], x, y, pos);

@@ -50,8 +50,10 @@ public:
     // clears the selection. Returns the balise's tree item.
     QTreeWidgetItem* SelectBalise(const TWayPoint* balise, Qt::KeyboardModifiers modifiers);
     void RefreshBalisePanel();
-    // Position or altitude typed in the edit panel and not yet applied go to the selected balises.
-    void CommitEdits();
+    // Position or altitude typed in the edit panel and not yet applied go to the selected
+    // balises; false when a text cannot be read (it stays in RefusedField, still to be applied).
+    bool CommitEdits();
+    QLineEdit* RefusedField() const { return refused_; }
     // The symbol list of the edit panel, after a change of symbol set.
     void FillSymbols(std::int8_t symbolSet);
     // Creates a balise at a map position in the set that takes new balises.
@@ -104,6 +106,7 @@ private:
     bool zTouched = false;
     bool symbolTouched = false;
     bool interpTouched = false;
+    QLineEdit* refused_ = nullptr; // the field whose text the last apply could not read
 
     QToolButton* tbtIncludeBaliseFile = nullptr;
     QToolButton* tbtRefreshBaliseFile = nullptr;

@@ -353,10 +353,14 @@ void TCalibrationPage::EnableApply() {
 }
 
 // The fields apply when they are left; a change of document or page must not lose them.
-void TCalibrationPage::CommitEdits() {
-    if (updating_) return;
+bool TCalibrationPage::CommitEdits() {
+    if (updating_) return true;
     for (QLineEdit* e : {txUTM, txScaleLen, txMapX, txMapY, txCalX, txCalY, txDegree})
-        if (e->isModified() && e->isEnabled()) OnScalerInputChange(e);
+        if (e->isModified() && e->isEnabled()) {
+            OnScalerInputChange(e);
+            if (refused_) return false;
+        }
+    return true;
 }
 
 void TCalibrationPage::StartCapture(QPushButton* button) {
@@ -378,6 +382,7 @@ std::string TCalibrationPage::FormatCalPoint(const TScaler& s, int index) const 
 
 void TCalibrationPage::Refresh(TScaler* scaler) {
     const qorUtil::TBoolSaver guard(updating_, true);
+    refused_ = nullptr;
     TScaler& s = scaler ? *scaler : main_.Document().Scaler;
     const bool plugin = s.PluginInUse();
     grpMatScaler->setVisible(s.fitted && !plugin);
@@ -491,8 +496,8 @@ void TCalibrationPage::ShowCalPoint(TScaler& s) {
         }
         s.fit.selected = row;
     } else {
-        txCalX->clear();
-        txCalY->clear();
+        txCalX->setText(QString());
+        txCalY->setText(QString());
     }
     txCalX->setModified(false);
     txCalY->setModified(false);
@@ -506,7 +511,8 @@ void TCalibrationPage::SelectCalPoint(int index) {
 }
 
 bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
-    const auto bad = [this] {
+    const auto bad = [this](QLineEdit* field) {
+        refused_ = field;
         main_.ReportInputRead(false);
         return false;
     };
@@ -531,7 +537,7 @@ bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
     if (gridType == GridLatLon && s.axisLength.angular && s.axisLength.angle > 5.0) s.keepsGeographic = true;
     bool degreeRead = false;
     const int degree = txDegree->text().toInt(&degreeRead);
-    if (!degreeRead) return bad();
+    if (!degreeRead) return bad(txDegree);
     const int maxDegree = s.fitted ? s.fit.GetMaxDegree() : 1;
     s.degree = std::max(1, std::min(degree, maxDegree));
     if (s.degree != degree) txDegree->setText(QString::number(s.degree));
@@ -554,7 +560,7 @@ bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
     } else if (gridType == GridUTM) {
         bool zoneRead = false;
         const int zone = txUTM->text().toInt(&zoneRead);
-        if (!zoneRead) return bad();
+        if (!zoneRead) return bad(txUTM);
         s.zone = static_cast<int16_t>(zone);
         s.southern = chkSouth->isChecked();
     }
@@ -569,15 +575,21 @@ bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
 
 void TCalibrationPage::OnScalerInputChange(QObject* sender) {
     if (updating_) return;
-    if (auto* e = qobject_cast<QLineEdit*>(sender)) {
-        if (!e->isModified()) return;
-        e->setModified(false);
+    auto* edit = qobject_cast<QLineEdit*>(sender);
+    if (edit) {
+        if (!edit->isModified()) return;
+        edit->setModified(false);
     }
+    refused_ = nullptr;
     main_.CancelCaptureMode();
     TScaler& doc = main_.Document().Scaler;
     doc.picking = false;
     TScaler& s = *doc.GetEditScaler();
-    if (sender != btDelCalPoint && sender != btAddCalPoint && !ReadScalerInputs(s)) return;
+    if (sender != btDelCalPoint && sender != btAddCalPoint && !ReadScalerInputs(s)) {
+        // The field stays typed: the next commit refuses it again.
+        if (edit) edit->setModified(true);
+        return;
+    }
     if (sender == cbMethod) {
         // The check grid of the standard referential is not carried over from the N-point one.
         if (!s.fitted) s.frameAdjusting = false;

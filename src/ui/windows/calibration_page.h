@@ -36,8 +36,10 @@ public:
     void Follow();
     // After the axis-frame window changed the edit copy.
     void EnableApply();
-    // The fields typed and not yet left go into the edit copy.
-    void CommitEdits();
+    // The fields typed and not yet left go into the edit copy; false when a text cannot
+    // be read (it stays in RefusedField, still to be applied).
+    bool CommitEdits();
+    QLineEdit* RefusedField() const { return refused_; }
     // The buttons whose clicks on the map place frame points or calibration points.
     bool IsCalibrationButton(const QObject* object) const;
     // A click captured for one of those buttons, in picture pixels.
@@ -128,4 +130,5 @@ private:
     TfrmMain& main_;
     TfrmAutoScale* frmAutoScale = nullptr; // created on first use
     bool updating_ = false;
+    QLineEdit* refused_ = nullptr; // the field whose text the last read could not take
 };

@@ -1,6 +1,7 @@
 #include "ui/windows/deniv_window.h"
 
 #include "foundation/options.h"
+#include "foundation/windows/keyboard_helpers.h"
 #include "route/canvas.h"
 #include "route/range_palette.h"
 #include "route/route.h"
@@ -165,5 +166,6 @@ void TfrmDeniv::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrmDeniv::wheelEvent(QWheelEvent* event) {
-    if (KeyTarget) QApplication::sendEvent(KeyTarget, event);
+    qorUtil::ForwardWheel(KeyTarget, *event);
+    event->accept();
 }

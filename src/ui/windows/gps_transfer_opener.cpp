@@ -15,6 +15,8 @@ void mnuShowGPSClick(TfrmMain& main) {
     if (!main.HasDocument()) return;
     if (!frmGPS) frmGPS = new TfrmGPS(&main);
     frmGPS->Setup(&main.Document(), &main.Undo());
+    // Accepting replaces the document's releves and route: its unsaved changes are asked about first.
+    frmGPS->mayReplaceDocument = [&main] { return !main.AskSaveChanges(); };
     if (const auto* item = main.findChild<QAction*>(QStringLiteral("mnuShowGPS")))
         frmGPS->setWindowTitle(QString::fromStdString(qorUtil::PlainCaption(item->text().toStdString())));
     if (frmGPS->exec() != QDialog::Accepted) return;

@@ -33,6 +33,7 @@ class QPainter;
 class QPushButton;
 class QScrollBar;
 class QTabWidget;
+class QWheelEvent;
 class TCalibrationPage;
 class TBalisePage;
 class TMainWindowLink;
@@ -116,7 +117,8 @@ public:
     void OpenCommandLineDocument(const std::string& fileName);
     // Files dropped on the window: the first is opened, after the save question.
     void OpenDroppedFiles(const std::vector<std::string>& fileNames);
-    // True when the user cancelled.
+    // True when the user cancelled, or a page refused what was typed. Every path that
+    // replaces the document's content asks it first (New, Open, Import, Transfer, handheld).
     bool AskSaveChanges();
     void NewDocument();
     void NewKeepMap();
@@ -184,8 +186,9 @@ public:
     // The current point moves: -2 first, +2 last, -1 previous, +1 next, +3 the start of the
     // next section, -3 the point before the current section.
     void OnBouge(int move);
-    void SetCurrentPoint(TRoute::iterator point);
-    void ToggleSelection(TRoute::iterator point);
+    // Both commit what was typed first; false when a page refused it (nothing changed then).
+    bool SetCurrentPoint(TRoute::iterator point);
+    bool ToggleSelection(TRoute::iterator point);
     void RefreshPointPanel();
     // The rectangles that the selected points' marks and labels cover (mode 2), or those
     // with their neighbours and the segments between (mode 3).
@@ -265,6 +268,8 @@ protected:
     // reported, its option switched off) leaves the window showing picture maps.
     void AfterHandler() override;
     void closeEvent(QCloseEvent* event) override;
+    // A wheel turn that a tool window hands on (point notes, elevation profile) acts as on the map.
+    void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     // The window sees every key before the focused control (main_window_capture.cpp).
@@ -300,7 +305,19 @@ private:
     void ViewScrolled();
     void ApplyZoom(int index, bool keepCentre);
     void ScrollTo(int hPos, int vPos, bool hMoved, bool vMoved);
-    void RefreshAfterDocumentChange();
+    // After the document's content was replaced (whole, or added to when not whole): the
+    // edits of what went end, and every page and window shows the document.
+    void RefreshAfterDocumentChange(bool whole = true);
+    // Ends the edits tied to the content that went: a capture, a drag or selection
+    // rectangle, the releve being entered and, for the whole content, the calibration
+    // edit with its axis-frame tool. What was typed goes as the pages show the new content.
+    void EndEdits(bool whole);
+    // Unapplied calibration changes: Yes applies them, No leaves them to what comes next;
+    // false on Cancel.
+    bool OfferCalibrationChanges();
+    // Before the calibration is replaced by another (a map change): the changes are
+    // offered, then the edit ends; false on Cancel.
+    bool EndCalibrationEdit();
     void PictureProgress(std::int64_t done, std::int64_t total);
     bool FormCloseQuery();
     void FormClose();
@@ -410,5 +427,8 @@ private:
     TCurrentChanges currentChanges;
     void ListenToCurrentChanges();
     void PageChanged();
+    // A page refused the text of field: the user is brought back to it. Always false.
+    bool ReturnToField(QWidget* field);
+    bool returningToField = false;
     friend class TMainWindowLiveHost;
 };

@@ -13,6 +13,7 @@
 #include "ui/altitude_step.h"
 #include "ui/icon_font.h"
 #include "ui/key_actions.h"
+#include "ui/number_text.h"
 #include "ui/windows/calibration_page.h"
 #include "ui/windows/colour_panel.h"
 #include "ui/windows/main_window.h"
@@ -75,6 +76,11 @@ void TfrmMain::ApplyMapClick(const QPoint& view, const TPos& pos, const TAltitud
         return;
     }
     TPointPanel& panel = *pointPanel;
+    // Each of these changes the current point: what was typed goes to its point first.
+    if (!CommitEdits()) {
+        CancelCaptureMode();
+        return;
+    }
     if (target == panel.btPointClic) {
         panel.SetPosition(pos);
         const auto before = route->Current;
@@ -85,7 +91,6 @@ void TfrmMain::ApplyMapClick(const QPoint& view, const TPos& pos, const TAltitud
         }
     } else if (target == panel.btInsert || target == panel.btAdd) {
         const bool insert = target == panel.btInsert;
-        panel.CommitEdits();
         PushUndo(*route, LoadStr(insert ? strid::UndoPointInsertion : strid::UndoPointCreation));
         if (insert && !route->Points.empty() && route->Current != route->Points.end()) {
             // A section that started at the current point now starts at the new one.
@@ -361,7 +366,7 @@ bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
             panel.chkInter->setChecked(false);
             const int step = shift ? 1 : std::max<int>(1, GetOptions().AltIncrement);
             TAltitude altitude;
-            const bool read = altitude.SetText(panel.txZ->text().toStdString()) == 1;
+            const bool read = ReadAltitude(panel.txZ->text().toStdString(), altitude);
             ReportInputRead(read);
             if (!read) break;
             const int value = mapMouse::SteppedAltitude(static_cast<int>(altitude.Value),

@@ -70,8 +70,9 @@ void TfrmMain::CopyCommand() {
     WriteGPXDocumentToClipboard(copy);
 }
 
+// The pasted points join the route, which keeps its calibration and its edit.
 void TfrmMain::PasteCommand() {
-    if (TextFieldCommand(false) || !route) return;
+    if (TextFieldCommand(false) || !route || !CommitEdits()) return;
     TRoute pasted;
     pasted.Reset();
     if (!ReadGPXDocumentFromClipboard(pasted)) return;
@@ -82,7 +83,7 @@ void TfrmMain::PasteCommand() {
     route->Paste(pasted, reverse, before);
     route->RecalcScreen();
     route->ComputeDistances();
-    RefreshAfterDocumentChange();
+    RefreshAfterDocumentChange(false);
 }
 
 // The paste options window asks where the points go and in which order.

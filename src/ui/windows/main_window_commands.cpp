@@ -27,7 +27,9 @@
 #include "ui/save_as_proposal.h"
 #include "ui/windows/calibration_page.h"
 #include "ui/windows/deniv_opener.h"
+#include "ui/windows/map_view.h"
 #include "ui/windows/option_windows_openers.h"
+#include "ui/windows/releve_dialog.h"
 #include "ui/windows/window_progress.h"
 
 #include <QAction>
@@ -90,19 +92,7 @@ std::string DocumentFilter() {
 // calibration changes are offered first. Without the document writer nothing could
 // be saved, so the save question is not asked.
 bool TfrmMain::AskSaveChanges() {
-    if (!CommitEdits()) return true;
-    if (calibrationPage && calibrationPage->btApply->isEnabled()) {
-        switch (platform::Ui().Ask(platform::ApplicationTitle(), LoadStr(strid::AskApplyScaleChanges),
-                                   platform::MessageIcon::Question, platform::Buttons::YesNoCancel)) {
-        case platform::Answer::Yes:
-            calibrationPage->Apply();
-            break;
-        case platform::Answer::No:
-            break;
-        default:
-            return true;
-        }
-    }
+    if (!CommitEdits() || !OfferCalibrationChanges()) return true;
     if (!route->Modified || !documentFiles.write) return false;
     const std::string question =
         qorUtil::FormatC(LoadStr(strid::SaveChangesQuestion).c_str(), route->Name.c_str());
@@ -118,13 +108,49 @@ bool TfrmMain::AskSaveChanges() {
     }
 }
 
-void TfrmMain::RefreshAfterDocumentChange() {
+bool TfrmMain::OfferCalibrationChanges() {
+    if (!calibrationPage || !calibrationPage->btApply->isEnabled()) return true;
+    switch (platform::Ui().Ask(platform::ApplicationTitle(), LoadStr(strid::AskApplyScaleChanges),
+                               platform::MessageIcon::Question, platform::Buttons::YesNoCancel)) {
+    case platform::Answer::Yes:
+        calibrationPage->Apply();
+        return true;
+    case platform::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfrmMain::EndCalibrationEdit() {
+    if (!OfferCalibrationChanges()) return false;
+    if (route->Scaler.editing) calibrationPage->Cancel();
+    return true;
+}
+
+// The edit copy and the axis-frame tool belong to the calibration they were made from:
+// applied to another document they would move its points by the old frame.
+void TfrmMain::EndEdits(bool whole) {
+    CancelCaptureMode();
+    if (dragging) scrollMain->PaintBox()->unsetCursor();
+    dragging = dragStarted = false;
+    dragOrigin.reset();
+    panAnchor.reset();
+    rubberBand.reset();
+    redrawRects.clear();
+    dragLabelPoint = nullptr;
+    if (!whole) return;
+    if (frmReleve && frmReleve->isVisible()) frmReleve->reject();
+    calibrationPage->Cancel();
+}
+
+void TfrmMain::RefreshAfterDocumentChange(bool whole) {
+    EndEdits(whole);
     DocumentWindowsFollow(*this);
     RefreshZoomControls();
     UpdateCaption();
     EnsureCurrentPointVisible();
     InvalidateMap();
-    CancelCaptureMode();
     // Every page and window follows: point panel, calibration page, releves, balises, information.
     FollowChange(ccDocument);
 }
@@ -144,7 +170,6 @@ void TfrmMain::NewDocument() {
 // Calibration changes the user chose not to apply go with the old document.
 void TfrmMain::NewKeepMap() {
     if (AskSaveChanges()) return;
-    if (route->Scaler.editing) calibrationPage->Cancel();
     undo->Clear();
     route->Clear();
     RefreshAfterDocumentChange();
@@ -217,7 +242,9 @@ void TfrmMain::OfferImport(const std::string& fileName) {
     RefreshAfterDocumentChange();
 }
 
+// What was typed is committed first: the undo then takes it back.
 void TfrmMain::UndoCommand() {
+    if (!CommitEdits()) return;
     undo->Undo(*route);
     route->RecalcScreen();
     route->ComputeDistances();
@@ -272,7 +299,7 @@ void TfrmMain::MapCommand(bool withCalibration) {
         ProposeMapPictureName(route->Scaler.picturePath, route->FileName, FallbackFolders());
     const std::string chosen = qorUtil::ExecuteFileDialog("jpg", filter, proposal.fileName, false,
                                                           LoadStr(strid::ChooseMapPicture), proposal.folder);
-    if (chosen.empty() || !FileExists(chosen)) return;
+    if (chosen.empty() || !FileExists(chosen) || !EndCalibrationEdit()) return;
     // The undo entry is the document as it was, kept only when the map changed.
     TRoute before(*route);
     if (FindCalibrationFormat(chosen)) {
@@ -302,6 +329,8 @@ bool TfrmMain::OpenMap(const std::string& fileName) {
 // A calibration file that names a missing picture, or that cannot be read, is
 // said so; the document's own reader speaks for itself.
 bool TfrmMain::PutMapUnder(const std::string& fileName, bool& changed) {
+    changed = false;
+    if (!EndCalibrationEdit()) return false;
     const platform::TOutcome outcome = route->ChangeMap(fileName);
     changed = outcome.Ok();
     if (!changed) {

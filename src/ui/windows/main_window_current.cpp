@@ -2,6 +2,7 @@
 // and window commits what was typed, the change runs, every page and window
 // follows it. A pick on the map and a pick in a list both come here.
 #include "foundation/options.h"
+#include "foundation/util_guards.h"
 #include "ui/windows/balise_page.h"
 #include "ui/windows/calibration_page.h"
 #include "ui/windows/deniv_opener.h"
@@ -14,13 +15,12 @@
 
 // The pages join in the order they commit: the route page's fields first.
 void TfrmMain::ListenToCurrentChanges() {
-    currentChanges.Listen(pointPanel, {[this] {
-                                           pointPanel->CommitEdits();
-                                           return true;
-                                       },
-                                       [this](unsigned what) {
-                                           if (what & (ccPoint | ccFigures)) pointPanel->Refresh();
-                                       }});
+    currentChanges.Listen(
+        pointPanel,
+        {[this] { return pointPanel->CommitEdits() || ReturnToField(pointPanel->RefusedField()); },
+         [this](unsigned what) {
+             if (what & (ccPoint | ccFigures)) pointPanel->Refresh(what & ccPoint);
+         }});
     currentChanges.Listen(relevePage, {[this] {
                                            relevePage->CommitEdits();
                                            return true;
@@ -36,23 +36,21 @@ void TfrmMain::ListenToCurrentChanges() {
                                                                          QLatin1String("tabReleve"))
                                                relevePage->ShowCurrentReleve();
                                        }});
-    currentChanges.Listen(balisePage, {[this] {
-                                           balisePage->CommitEdits();
-                                           return true;
-                                       },
-                                       [this](unsigned what) {
-                                           if (what == ccDocument)
-                                               balisePage->RefreshBaliseTree();
-                                           else if (what & ccPoint)
-                                               balisePage->CurrentPointChanged();
-                                       }});
-    currentChanges.Listen(calibrationPage, {[this] {
-                                                calibrationPage->CommitEdits();
-                                                return true;
-                                            },
-                                            [this](unsigned what) {
-                                                if (what == ccDocument) RefreshScalerPage();
-                                            }});
+    currentChanges.Listen(
+        balisePage,
+        {[this] { return balisePage->CommitEdits() || ReturnToField(balisePage->RefusedField()); },
+         [this](unsigned what) {
+             if (what == ccDocument)
+                 balisePage->RefreshBaliseTree();
+             else if (what & ccPoint)
+                 balisePage->CurrentPointChanged();
+         }});
+    currentChanges.Listen(
+        calibrationPage,
+        {[this] { return calibrationPage->CommitEdits() || ReturnToField(calibrationPage->RefusedField()); },
+         [this](unsigned what) {
+             if (what == ccDocument) RefreshScalerPage();
+         }});
     // The map view, the route information, the elevation window, the point notes and the live formats.
     currentChanges.Listen(this, {nullptr, [this](unsigned what) {
                                      // Whatever changed shows on the map at once, drawn anew
@@ -83,17 +81,17 @@ void TfrmMain::FollowChange(unsigned what) {
     currentChanges.Changed(what);
 }
 
-void TfrmMain::SetCurrentPoint(TRoute::iterator point) {
-    if (point == route->Points.end()) return;
-    currentChanges.Change(ccPoint, [&] {
+bool TfrmMain::SetCurrentPoint(TRoute::iterator point) {
+    if (point == route->Points.end()) return false;
+    return currentChanges.Change(ccPoint, [&] {
         route->SetCurrent(point);
         InvalidateDocument();
     });
 }
 
-void TfrmMain::ToggleSelection(TRoute::iterator point) {
-    if (point == route->Points.end()) return;
-    currentChanges.Change(ccPoint, [&] {
+bool TfrmMain::ToggleSelection(TRoute::iterator point) {
+    if (point == route->Points.end()) return false;
+    return currentChanges.Change(ccPoint, [&] {
         point->Selected = !point->Selected;
         InvalidateDocument();
     });
@@ -119,12 +117,27 @@ bool TfrmMain::ShowPage(const char* name) {
     return true;
 }
 
+// A field whose text cannot be read keeps the user with it: its page shows again and
+// it has the focus; the page has said why in the status line.
+bool TfrmMain::ReturnToField(QWidget* field) {
+    if (!field) return false;
+    QWidget* page = field;
+    while (page && tabMain->indexOf(page) < 0)
+        page = page->parentWidget();
+    if (page && page != tabMain->currentWidget()) {
+        const qorUtil::TBoolSaver guard(returningToField, true);
+        tabMain->setCurrentWidget(page);
+    }
+    field->setFocus();
+    return false;
+}
+
 // A page opened from its tab commits too: a field of the page left behind keeps
-// the focus until the next click.
+// the focus until the next click. A refusal brings its page back.
 void TfrmMain::PageChanged() {
     CancelCaptureMode();
     GetOptions().ScalerPageActive = tabMain->currentWidget()->objectName() == QLatin1String("tabScale");
     InvalidateMap();
-    CommitEdits();
+    if (!returningToField && !CommitEdits()) return;
     FollowChange(ccPage);
 }

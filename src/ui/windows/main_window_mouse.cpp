@@ -162,19 +162,16 @@ void TfrmMain::tpbMainMouseDown(QMouseEvent* event) {
     }
     if (d.pointAction != mapMouse::TPointAction::None) {
         const TRoute::iterator it = route->FindPoint(point);
-        if (d.pointAction == mapMouse::TPointAction::ToggleSelection)
-            ToggleSelection(it);
-        else
-            SetCurrentPoint(it);
+        // Refused: what was typed stays in its field and nothing moves.
+        if (!(d.pointAction == mapMouse::TPointAction::ToggleSelection ? ToggleSelection(it)
+                                                                       : SetCurrentPoint(it)))
+            return;
         RefreshPointPanel();
         if (doubleClicked && openPointNotes) openPointNotes();
         StartPointDrag(X, Y);
     }
     if (d.tryEdgeMap && OpenEdgeMap(X, Y, pos)) return;
-    if (d.reduceSelection && route->SelectedCount() > 1) {
-        SetCurrentPoint(route->Current);
-        RefreshPointPanel();
-    }
+    if (d.reduceSelection && route->SelectedCount() > 1 && !SetCurrentPoint(route->Current)) return;
     if (d.clearBalises && route->HasSelectedBalise()) SelectBalise(nullptr, Qt::NoModifier);
     if (d.consumeDoubleClick) doubleClicked = false;
 }
@@ -335,14 +332,24 @@ void TfrmMain::tpbMainMouseUp(QMouseEvent* event) {
     if (band.right - band.left > mapMouse::kRubberBandMinimum &&
         band.bottom - band.top > mapMouse::kRubberBandMinimum) {
         if (mods & Qt::ShiftModifier) {
-            SelectInRubberBand(true);
-            RefreshPointPanel();
-            RefreshEditingPages();
+            // The balises inside are selected too: the balise tree follows the document.
+            if (currentChanges.Change(ccPoint, [this] { SelectInRubberBand(true); })) RefreshEditingPages();
         } else {
             ZoomToRect(band);
         }
     }
     rubberBand.reset();
+}
+
+// Turns over the pages that a list or field did not use reach the window too: only
+// those handed on by a tool window (never spontaneous) step points.
+void TfrmMain::wheelEvent(QWheelEvent* event) {
+    if (event->spontaneous()) {
+        QMainWindow::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    Guarded([&] { FormMouseWheel(event->angleDelta().y(), event->modifiers()); });
 }
 
 void TfrmMain::FormMouseWheel(int delta, Qt::KeyboardModifiers modifiers) {
@@ -430,7 +437,7 @@ void TfrmMain::OnBouge(int move) {
         route->FindSection(it, first, last);
         it = first == points.begin() ? first : std::prev(first);
     }
-    SetCurrentPoint(it);
+    if (!SetCurrentPoint(it)) return;
     EnsureCurrentPointVisible();
     RefreshPointPanel();
 }

@@ -9,8 +9,9 @@
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_dialog_openers.h"
 
+// The calibration being edited would not survive the move between calibrations.
 void TfrmMain::MapPluginSettings() {
-    if (!mnuMapPluginClick(*this)) return;
+    if (!EndCalibrationEdit() || !mnuMapPluginClick(*this)) return;
     SwitchMapCalibration();
 }
 

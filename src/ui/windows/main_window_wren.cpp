@@ -19,6 +19,8 @@ void TfrmMain::mnuWrenGPSClick() {
     const TRect viewport = GetVisibleRect();
     frmTransfert->SetWrenGPS(route.get(), &viewport);
     if (frmTransfert->exec() != QDialog::Accepted || !frmTransfert->ImportedRoute()) return;
+    // The track read replaces the document: its unsaved changes are asked about as Import does.
+    if (AskSaveChanges()) return;
     PushUndo(*route, LoadStr(strid::UndoWrenImport));
     *route = *frmTransfert->ImportedRoute();
     route->Modified = true;

@@ -175,8 +175,8 @@ bool TfrmPalettes::SelectMatchingInterval() {
 void TfrmPalettes::TransferInterval(TRangePalette::TInterval* interval, bool fromControls) {
     if (!interval) {
         if (!fromControls) {
-            txFrom->clear();
-            txTo->clear();
+            txFrom->setText(QString());
+            txTo->setText(QString());
             panColor->SetNoColour();
         }
     } else if (fromControls) {

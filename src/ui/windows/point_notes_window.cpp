@@ -5,6 +5,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_paths.h"
+#include "foundation/windows/keyboard_helpers.h"
 #include "platform/string_false_alarms.h"
 #include "route/undo.h"
 #include "ui/small_windows_logic.h"
@@ -265,11 +266,7 @@ void TfrmPointNotes::keyPressEvent(QKeyEvent* event) {
 // first, else the point they belong to would change under them.
 void TfrmPointNotes::wheelEvent(QWheelEvent* event) {
     CommitNotes();
-    if (main_) {
-        QWheelEvent copy(event->position(), event->globalPosition(), event->pixelDelta(), event->angleDelta(),
-                         event->buttons(), event->modifiers(), event->phase(), event->inverted());
-        QApplication::sendEvent(main_, &copy);
-    }
+    qorUtil::ForwardWheel(main_, *event);
     event->accept();
 }
 

@@ -131,12 +131,15 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
                 [this, b] { main_.PageHandler([&] { main_.SetCaptureMode(b); }); });
 }
 
-void TPointPanel::Refresh() {
+void TPointPanel::Refresh(bool afresh) {
     const bool saved = updating_;
     updating_ = true;
     // The axes are named as the positions are shown: "lon" and "lat" in degrees.
     lbX->setText(QString::fromStdString("&" + TPos::GetXName() + " :"));
     lbY->setText(QString::fromStdString(TPos::GetYName() + " :"));
+    // Typing altitudes and stepping onto an interpolated point: the box that governs the
+    // altitude takes the focus (Space unchecks it and hands the focus back), not nothing.
+    const bool typingAltitude = txZ->hasFocus();
     TRoute& doc = main_.Document();
     const bool has = !doc.Points.empty() && doc.Current != doc.Points.end();
     const int n = has ? doc.SelectedCount() : 0;
@@ -172,8 +175,8 @@ void TPointPanel::Refresh() {
                 Enable(panPointColor, false);
             }
         } else {
-            txX->clear();
-            txY->clear();
+            txX->setText(QString());
+            txY->setText(QString());
         }
         tick(chkInter, same.Interp, values.Interp);
         Enable(txZ, chkInter->checkState() != Qt::Checked);
@@ -182,7 +185,10 @@ void TPointPanel::Refresh() {
         tick(chkStart, same.SectionStart, values.SectionStart);
         namesDiffer_ = same.Name.empty();
         const QString name = namesDiffer_ ? QString() : QString::fromStdString(values.Name);
-        if (txNom->text() != name) txNom->setText(name);
+        // Filled for another point, the field's own undo starts afresh (Ctrl+Z there never
+        // brings back an older name); for the same point a name being typed keeps its cursor.
+        const bool sameObject = &*doc.Current == filledFor_ && n == filledCount_;
+        if (afresh || !sameObject || txNom->text() != name) txNom->setText(name);
         // Entry 0 is no symbol; a code outside the list selects nothing.
         cbPointSymbols->setCurrentIndex(same.Symbol < 0       ? -1
                                         : !values.HasSymbol() ? 0
@@ -192,29 +198,38 @@ void TPointPanel::Refresh() {
         panPointColor->SetColour(sameColour ? values.Color : clDefaultColor);
     } else {
         panPointColor->SetColour(clDefaultColor);
+        // setText, never clear(): clearing is an edit of the user's, which Ctrl+Z would take back.
         for (QLineEdit* e : {txX, txY, txZ, txNom})
-            e->clear();
+            e->setText(QString());
         cbPointSymbols->setCurrentIndex(-1);
         namesDiffer_ = false;
     }
     for (QLineEdit* e : {txX, txY, txZ, txNom})
         e->setModified(false);
+    refused_ = nullptr;
+    filledFor_ = has ? &*doc.Current : nullptr;
+    filledCount_ = n;
+    if (typingAltitude && !txZ->isEnabled() && chkInter->isEnabled()) chkInter->setFocus();
     updating_ = saved;
 }
 
 // Run before the current point, the selection, the page or the document changes.
-void TPointPanel::CommitEdits() {
-    if (updating_) return;
+bool TPointPanel::CommitEdits() {
+    if (updating_) return true;
     const bool position = txX->isModified() || txY->isModified();
     const bool altitude = txZ->isModified();
     // Applying the position refills the panel: the typed altitude is put back first.
     const QString z = txZ->text();
-    if (position) OnInputChange(txY);
+    if (position) {
+        OnInputChange(txY);
+        if (refused_) return false;
+    }
     if (altitude) {
         txZ->setText(z);
         txZ->setModified(true);
         OnInputChange(txZ);
     }
+    return !refused_;
 }
 
 void TPointPanel::FillSymbols(std::int8_t symbolSet) {
@@ -246,9 +261,12 @@ bool TPointPanel::OnInputChange(QWidget* sender) {
         chkDefaultColor->setTristate(false);
         chkDefaultColor->setChecked(false);
     }
+    refused_ = nullptr;
     const bool changed = ApplyPointPanel(sender);
-    for (QLineEdit* e : {txX, txY, txZ})
-        e->setModified(false);
+    // A text that cannot be read stays typed: the next commit refuses it again.
+    if (!refused_)
+        for (QLineEdit* e : {txX, txY, txZ})
+            e->setModified(false);
     if (changed) {
         TRoute& doc = main_.Document();
         doc.ComputeDistances();
@@ -288,8 +306,9 @@ bool TPointPanel::ApplyPointPanel(QWidget* sender) {
         const std::string y = txY->text().toStdString();
         // Degrees carry their signs and letters; metres and miles are plain numbers.
         const bool degrees = TPos::GetDisplayMode(&doc.Current->Pos) == PosDisplayDegrees;
-        const auto reads = degrees ? ReadsAsNumber : ReadsWholly;
+        const auto reads = degrees ? ReadsAsAngle : ReadsWholly;
         if (!reads(x) || !reads(y)) {
+            refused_ = reads(x) ? txY : txX;
             main_.ReportInputRead(false);
             return false;
         }
@@ -299,8 +318,8 @@ bool TPointPanel::ApplyPointPanel(QWidget* sender) {
     // An altitude that does not read is refused, not taken as 0 for every selected point.
     TAltitude altitude;
     const bool altitudeGiven = sender == txZ && !txZ->text().isEmpty();
-    if (altitudeGiven &&
-        (!ReadsWholly(txZ->text().toStdString()) || altitude.SetText(txZ->text().toStdString()) != 1)) {
+    if (altitudeGiven && !ReadAltitude(txZ->text().toStdString(), altitude)) {
+        refused_ = txZ;
         main_.ReportInputRead(false);
         return false;
     }

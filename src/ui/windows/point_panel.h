@@ -22,14 +22,17 @@ class TPointPanel : public QGroupBox {
 public:
     TPointPanel(QWidget* parent, TfrmMain& main);
 
-    // Fills the controls from the document's current point.
-    void Refresh();
+    // Fills the controls from the document's current point; afresh: for a new current
+    // point or selection, or a new document (the fields' own undo starts again).
+    void Refresh(bool afresh = false);
     // Applies the edit of one control to the selected points; false when nothing
     // changed or the text was refused (the status line then says why).
     bool OnInputChange(QWidget* sender);
     // Applies a position or an altitude typed and not yet applied (the fields
-    // apply when they are left, and the map never takes the focus).
-    void CommitEdits();
+    // apply when they are left, and the map never takes the focus). False when a
+    // text cannot be read: it stays in its field (RefusedField), still to be applied.
+    bool CommitEdits();
+    QLineEdit* RefusedField() const { return refused_; }
     // A position captured on the map for the current point.
     void SetPosition(const TPos& pos);
     // The symbol list: no symbol, then the codes of the receiver's symbol set.
@@ -59,6 +62,10 @@ private:
 
     TfrmMain& main_;
     bool updating_ = false;
+    QLineEdit* refused_ = nullptr; // the field whose text the last apply could not read
+    // The point and the selection's size the fields were last filled for.
+    const void* filledFor_ = nullptr;
+    int filledCount_ = 0;
     // The selected points have different names: an empty name field leaves them alone.
     bool namesDiffer_ = false;
     // Consecutive keystrokes in one field make one undo entry: the field whose

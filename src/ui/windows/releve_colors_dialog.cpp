@@ -89,7 +89,7 @@ TRelevePalette::TColoredID* TfrmReleveColors::SelectedRule() {
 
 void TfrmReleveColors::TransferRule(TRelevePalette::TColoredID* rule, bool save) {
     if (!rule) {
-        txFrom->clear();
+        txFrom->setText(QString());
         panColor->SetNoColour();
     } else if (save) {
         rule->ID = qorUtil::Trimmed(txFrom->text().toStdString());

@@ -128,9 +128,10 @@ void TRelevePage::RefreshReleveList() {
                                                       txReleveAzimut, txReleveDistance})
         w->setEnabled(any);
     lvRelevePoints->clear();
-    txReleveComment->clear();
-    txReleveAzimut->clear();
-    txReleveDistance->clear();
+    // setText, never clear(): clearing is an edit of the user's, undoable and marking the field typed.
+    txReleveComment->setText(QString());
+    txReleveAzimut->setText(QString());
+    txReleveDistance->setText(QString());
     if (!any) return;
     for (const TReleve& r : doc.Releves) {
         auto* row = new QTreeWidgetItem(lvReleves, QStringList{Q(r.GetLabel()), Q(ShortDateText(r.GetDate())),

@@ -298,8 +298,8 @@ bool TfrmSlopeSpeeds::SelectMatchingPoint() {
 void TfrmSlopeSpeeds::TransferPoint(TSlopeSpeeds::TSSpeed* point, bool fromControls) {
     const qorUtil::TBoolSaver guard(updating_, true);
     if (!point) {
-        txSlope->clear();
-        txSpeed->clear();
+        txSlope->setText(QString());
+        txSpeed->setText(QString());
         tpbCurve->update();
     } else if (fromControls) {
         ScanDouble(txSlope->text().toStdString(), point->Slope);

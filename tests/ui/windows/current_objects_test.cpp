@@ -9,6 +9,7 @@
 #include "platform/string_false_alarms.h"
 #include "route/speed_computer.h"
 #include "ui/windows/balise_page.h"
+#include "ui/windows/deniv_window.h"
 #include "ui/windows/option_windows_openers.h"
 #include "ui/windows/options_page.h"
 #include "ui/windows/paint_box.h"
@@ -77,6 +78,15 @@ struct CurrentObjects : ::testing::Test, MapEditingHarness {
     }
     STRING_FALSE_ALARMS_ON
 
+    // One notch forward, turned over a window other than the map.
+    static void WheelOver(QWidget* window) {
+        ASSERT_NE(window, nullptr);
+        const QPoint at(10, 10);
+        QWheelEvent event(QPointF(at), QPointF(window->mapToGlobal(at)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window, &event);
+    }
+
     static constexpr QPoint kPoints[] = {{100, 100}, {200, 100}, {300, 200}};
 };
 
@@ -89,6 +99,17 @@ TEST_F(CurrentObjects, TypedValuesGoToTheirPointBeforeTheCurrentPointMoves) {
         {"map click", [](CurrentObjects& t) { t.Click(kPoints[1]); }},
         {"wheel", [](CurrentObjects& t) { t.Wheel(120); }},
         {"> button", [](CurrentObjects& t) { t.Panel().btRight->click(); }},
+        // Tool windows hand their wheel turns on to the main window, which steps as on the map.
+        {"wheel over the point notes",
+         [](CurrentObjects& t) {
+             t.Item("mnuPointNotes")->trigger();
+             t.WheelOver(t.window->findChild<TfrmPointNotes*>());
+         }},
+        {"wheel over the elevation window",
+         [](CurrentObjects& t) {
+             t.Item("mnuDeniv")->trigger();
+             t.WheelOver(t.window->findChild<TfrmDeniv*>());
+         }},
     };
     for (const auto& [name, move] : moves) {
         window->SetCurrentPoint(Doc().Points.begin());
@@ -106,6 +127,71 @@ TEST_F(CurrentObjects, TypedValuesGoToTheirPointBeforeTheCurrentPointMoves) {
         window->UndoCommand();
         EXPECT_FLOAT_EQ(PointAt(0).Altitude, 1234.0f) << name;
     }
+}
+
+// The case: 1500 typed, then a Shift rectangle over the three points.
+TEST_F(CurrentObjects, AShiftSelectionRectangleCommitsWhatWasTypedFirst) {
+    Type(Panel().txZ, "1500");
+    Press(QPoint(50, 50), Qt::LeftButton, Qt::ShiftModifier);
+    MoveHeld(QPoint(51, 51), Qt::LeftButton, Qt::ShiftModifier); // the rectangle's corner
+    MoveHeld(QPoint(350, 250), Qt::LeftButton, Qt::ShiftModifier);
+    Release(QPoint(350, 250), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(Doc().SelectedCount(), 3);
+    EXPECT_FLOAT_EQ(PointAt(0).Altitude, 1500.0f) << "the typed altitude went to its point";
+    EXPECT_FLOAT_EQ(PointAt(1).Altitude, 1234.0f);
+    EXPECT_EQ(Panel().txZ->text(), QString()) << "three points of different altitudes";
+    EXPECT_EQ(window->Undo().Count(), 1u);
+}
+
+// A text that cannot be read keeps the user with it: no way of changing the current
+// point, the page or the document goes on, the text stays to be mended, and mended it
+// goes to its point as the change goes on.
+TEST_F(CurrentObjects, AFieldThatCannotReadItsTextKeepsTheUserThereAndNothingMoves) {
+    AddBalises({QPoint(450, 100)});
+    const std::pair<const char*, std::function<void(CurrentObjects&)>> changes[] = {
+        {"Page Down", [](CurrentObjects& t) { t.window->FormKeyDown(Qt::Key_PageDown, Qt::NoModifier); }},
+        {"map click", [](CurrentObjects& t) { t.Click(kPoints[1]); }},
+        {"wheel", [](CurrentObjects& t) { t.Wheel(120); }},
+        {"> button", [](CurrentObjects& t) { t.Panel().btRight->click(); }},
+        {"Shift rectangle",
+         [](CurrentObjects& t) {
+             t.Press(QPoint(50, 50), Qt::LeftButton, Qt::ShiftModifier);
+             t.MoveHeld(QPoint(51, 51), Qt::LeftButton, Qt::ShiftModifier);
+             t.MoveHeld(QPoint(360, 260), Qt::LeftButton, Qt::ShiftModifier);
+             t.Release(QPoint(360, 260), Qt::LeftButton, Qt::ShiftModifier);
+         }},
+        {"balise picked on the map", [](CurrentObjects& t) { t.Click(QPoint(450, 100)); }},
+        {"the Balises tab",
+         [](CurrentObjects& t) {
+             t.window->Pages()->setCurrentWidget(t.window->findChild<QWidget*>(QStringLiteral("tabBalises")));
+         }},
+        {"New", [](CurrentObjects& t) { t.Item("mnuNouveau")->trigger(); }},
+        {"Undo", [](CurrentObjects& t) { t.Item("mnuUndo")->trigger(); }},
+    };
+    PointAt(1).Altitude = 900.0f; // an undo entry to take back
+    window->Undo().Push(Doc(), "setup");
+    PointAt(1).Altitude = 1234.0f;
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        Type(Panel().txZ, "15O0");
+        window->SetStatusText("");
+        change(*this);
+        EXPECT_EQ(CurrentIndex(), 0);
+        EXPECT_EQ(Doc().SelectedCount(), 1);
+        EXPECT_EQ(Doc().Points.size(), 3u);
+        EXPECT_FALSE(Doc().BaliseSets[0].Points[0].Selected);
+        EXPECT_FLOAT_EQ(PointAt(0).Altitude, 1234.0f);
+        EXPECT_FLOAT_EQ(PointAt(1).Altitude, 1234.0f) << "the undo went on";
+        EXPECT_EQ(Panel().txZ->text(), QStringLiteral("15O0")) << "the text stays to be mended";
+        EXPECT_EQ(PageName(), QStringLiteral("tabRoute"));
+        EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat));
+        EXPECT_EQ(window->Undo().Count(), 1u);
+    }
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    Type(Panel().txZ, "1500");
+    window->FormKeyDown(Qt::Key_PageDown, Qt::NoModifier);
+    EXPECT_EQ(CurrentIndex(), 1);
+    EXPECT_FLOAT_EQ(PointAt(0).Altitude, 1500.0f);
 }
 
 TEST_F(CurrentObjects, ANumberFieldThatCannotReadItsTextSaysSoAndKeepsTheOldValue) {

@@ -3,6 +3,8 @@
 // the view follows the marker, the route records, and a manual point leaves
 // the focus on the point's name.
 #include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "gps/gps_simulator.h"
 #include "gps/windows/live_position_window.h"
 #include "gps_link_support.h"
@@ -13,6 +15,7 @@
 #include "ui/windows/releve_dialog.h"
 #include "utm_map_window.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -333,6 +336,36 @@ TEST_F(MainWindowLive, WhatWasTypedLandsOnItsPointBeforeARecordedPointBecomesCur
         EXPECT_EQ(panel.txZ->text().toStdString(), doc.Current->Altitude.Text()) << r.way;
     }
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+}
+
+// A text typed for the current point that cannot be read keeps the recording back:
+// neither a fix nor a manual point becomes current until it is mended, and then the
+// mended value goes to its point before the next recorded one.
+TEST_F(MainWindowLive, AnUnreadableTypedTextHoldsTheRecordingBackUntilItIsMended) {
+    TRoute& doc = window->Document();
+    TfrmRTPosition* live = StartLivePosition(4);
+    ASSERT_NE(live, nullptr);
+    ASSERT_EQ(doc.Points.size(), 3u);
+    TPointPanel& panel = window->PointPanel();
+    const auto typedFor = doc.Current;
+    const std::size_t undos = window->Undo().Count();
+    panel.txZ->setText(QStringLiteral("12O"));
+    panel.txZ->setModified(true);
+    live->timerRTTimer(); // 80 m on: not due
+    live->timerRTTimer(); // 120 m on: due, refused
+    live->btAdd->click(); // refused too
+    EXPECT_EQ(doc.Points.size(), 3u);
+    EXPECT_EQ(doc.Current, typedFor);
+    EXPECT_EQ(window->Undo().Count(), undos) << "no undo entry for a refused point";
+    EXPECT_EQ(panel.txZ->text(), QStringLiteral("12O"));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lbStatus"))->text().toStdString(),
+              " " + LoadStr(strid::BadInputFormat));
+    panel.txZ->setText(QStringLiteral("130"));
+    panel.txZ->setModified(true);
+    live->timerRTTimer();
+    ASSERT_EQ(doc.Points.size(), 4u);
+    EXPECT_NEAR(float(typedFor->Altitude), 130.0f, 0.01f);
+    EXPECT_EQ(doc.Current, std::prev(doc.Points.end()));
 }
 
 // The live position is where a releve starts by default while its window is shown,

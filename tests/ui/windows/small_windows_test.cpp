@@ -194,8 +194,12 @@ TEST_F(SmallWindows, PointNotesCaptionAndCommitBeforeTheWheelMovesThePoint) {
     QCoreApplication::sendEvent(notes, &wheel);
     EXPECT_EQ(std::next(window->Document().Points.begin())->Notes, "bridge");
     EXPECT_EQ(window->Undo().Count(), entries + 1) << "one point notes change";
+    // The main window takes the turn as its own: back to the first point, which the window shows.
+    EXPECT_EQ(window->Document().Current, window->Document().Points.begin());
+    const QString shown = notes->memNotes->toPlainText();
+    EXPECT_EQ(shown.toStdString(), window->Document().Points.front().Notes);
     Type(notes->memNotes, QStringLiteral("#"));
-    EXPECT_EQ(notes->memNotes->toPlainText(), QStringLiteral("bridge"));
+    EXPECT_EQ(notes->memNotes->toPlainText(), shown);
 }
 
 TEST_F(SmallWindows, PointNotesPictureLinkAndScreenshot) {

@@ -1,0 +1,256 @@
+// Values typed into the point panel and the balise panel, and points moved by hand:
+// degrees with hemisphere letters read as the angle reader takes them, altitudes no
+// altitude can hold are refused, a field's own undo never reaches past its filling,
+// keys after stepping onto an interpolated point land somewhere, and a drag of N
+// pixels moves a point N pixels.
+#include "map_editing_harness.h"
+
+#include "foundation/pixel.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "geodesy/grid_type.h"
+#include "geodesy/semicircle.h"
+#include "ui/windows/balise_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <cmath>
+
+using namespace mainWindowTest;
+
+namespace {
+
+struct TypedValues : ::testing::Test, MapEditingHarness {
+    void SetUp() override { ShowCalibratedRoute({kPoints[0], kPoints[1], kPoints[2]}); }
+    void TearDown() override { GetOptions() = saved; }
+
+    TRoute& Doc() { return window->Document(); }
+    TPointPanel& Panel() { return window->PointPanel(); }
+    TWayPoint& PointAt(int i) { return *std::next(Doc().Points.begin(), i); }
+    int CurrentIndex() { return int(std::distance(Doc().Points.begin(), Doc().Current)); }
+    QLineEdit* BaliseField(const char* name) {
+        return window->BalisePage()->findChild<QLineEdit*>(QLatin1String(name));
+    }
+
+    // A balise of the document's set at the pixel, picked on the map.
+    TWayPoint& PickedBalise(QPoint at) {
+        TWayPoint b(MapAt(at), TAltitude(500.0f), false, false, "b0", "", "", Doc().Scaler);
+        Doc().BaliseSets[0].Points.push_back(b);
+        Doc().RecalcScreen();
+        window->RefreshEditingPages();
+        Click(at);
+        return Doc().BaliseSets[0].Points.back();
+    }
+
+    // Typed and left, as the user does.
+    static void Enter(QLineEdit* field, const char* text) {
+        field->setText(QString::fromUtf8(text));
+        field->setModified(true);
+        emit field->textEdited(field->text());
+        emit field->editingFinished();
+    }
+
+    // Latitude and longitude of a position of the document, in degrees on WGS 84.
+    std::pair<double, double> LatLon(const TPos& pos) {
+        TSemicircle gps{};
+        EXPECT_TRUE(pos.GetSemicircle(gps, Doc().Scaler));
+        double lat = 0.0, lon = 0.0;
+        SemicircleToLatLon(gps, lat, lon, DatumWGS84);
+        return {lat, lon};
+    }
+
+    static constexpr QPoint kPoints[] = {{100, 100}, {200, 100}, {300, 200}};
+    // 43°37'23.9" N, 2°15'42.8" E lies on the test map (UTM 31, about 440430 4830320).
+    static constexpr double kLat = 43.0 + 37.0 / 60 + 23.9 / 3600;
+    static constexpr double kLon = 2.0 + 15.0 / 60 + 42.8 / 3600;
+    TOptions saved = GetOptions();
+};
+
+} // namespace
+
+TEST_F(TypedValues, DegreesWithHemisphereLettersMoveABaliseAndAPoint) {
+    GetOptions().PositionUnit = 1; // degrees
+    window->RefreshEditingPages();
+    TWayPoint& balise = PickedBalise(QPoint(450, 100));
+    QComboBox* formats = window->BalisePage()->FormatCombo();
+    int degrees = -1;
+    for (int i = 0; i < formats->count() && degrees < 0; ++i)
+        if (formats->itemText(i).startsWith(QString::fromStdString(GetGridTypeName(GridLatLon)))) degrees = i;
+    ASSERT_GE(degrees, 0) << "a latitude/longitude format";
+    formats->setCurrentIndex(degrees);
+    emit formats->activated(degrees);
+    const std::pair<const char*, const char*> forms[] = {
+        {"E 2°15'42.8", "N 43°37'23.9"}, {"2°15'42.8 E", "43°37'23.9 N"}, {"E2.261889", "N43.623306"}};
+    for (const auto& [x, y] : forms) {
+        SCOPED_TRACE(x);
+        balise.Pos = MapAt(QPoint(450, 100));
+        window->BalisePage()->RefreshBalisePanel();
+        window->SetStatusText("");
+        Enter(BaliseField("txBaliseX"), x);
+        Enter(BaliseField("txBaliseY"), y);
+        EXPECT_EQ(StatusText(), " ");
+        const auto [lat, lon] = LatLon(Doc().BaliseSets[0].Points.back().Pos);
+        EXPECT_NEAR(lat, kLat, 1e-5);
+        EXPECT_NEAR(lon, kLon, 1e-5);
+    }
+
+    window->SetCurrentPoint(Doc().Points.begin());
+    window->ShowPage("tabRoute");
+    window->SetStatusText("");
+    Panel().txX->setText(QString::fromUtf8("E 2°15'42.8"));
+    Panel().txY->setText(QString::fromUtf8("N 43°37'23.9"));
+    Panel().txX->setModified(true);
+    Panel().txY->setModified(true);
+    emit Panel().txY->editingFinished();
+    EXPECT_EQ(StatusText(), " ");
+    const auto [lat, lon] = LatLon(PointAt(0).Pos);
+    EXPECT_NEAR(lat, kLat, 1e-5);
+    EXPECT_NEAR(lon, kLon, 1e-5);
+}
+
+TEST_F(TypedValues, AltitudesNoAltitudeCanHoldAreRefused) {
+    TWayPoint& balise = PickedBalise(QPoint(450, 100));
+    window->SetCurrentPoint(Doc().Points.begin());
+    for (const char* text : {"nan", "inf", "-inf", "1e39", "NAN"}) {
+        SCOPED_TRACE(text);
+        window->SetStatusText("");
+        Enter(Panel().txZ, text);
+        EXPECT_FLOAT_EQ(PointAt(0).Altitude, 1234.0f);
+        EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat));
+        Panel().Refresh();
+        window->SetStatusText("");
+        Enter(BaliseField("txBaliseZ"), text);
+        EXPECT_FLOAT_EQ(balise.Altitude, 500.0f);
+        EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat));
+        window->BalisePage()->RefreshBalisePanel();
+    }
+    EXPECT_EQ(window->Undo().Count(), 0u);
+    // The altitude steps of F5 and F6 read the field the same way.
+    Panel().txZ->setText(QStringLiteral("nan"));
+    window->SetStatusText("");
+    window->FormKeyDown(Qt::Key_F6, Qt::NoModifier);
+    EXPECT_FLOAT_EQ(PointAt(0).Altitude, 1234.0f);
+    EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat));
+    Enter(Panel().txZ, "3.4e38");
+    EXPECT_FLOAT_EQ(PointAt(0).Altitude, 3.4e38f) << "the largest altitudes still read";
+}
+
+// The name is applied as it is typed; picking the same point again fills the field
+// anew, and Ctrl+Z there then has nothing older to bring back.
+TEST_F(TypedValues, CtrlZInTheNameFieldNeverGoesPastTheFieldsFilling) {
+    PointAt(0).Name = "Col";
+    window->SetCurrentPoint(Doc().Points.begin());
+    window->activateWindow();
+    Panel().txNom->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != Panel().txNom) GTEST_SKIP() << "no keyboard focus on this platform";
+    Panel().txNom->selectAll();
+    QTest::keyClicks(Panel().txNom, QStringLiteral("Refuge"));
+    ASSERT_EQ(PointAt(0).Name, "Refuge");
+    Click(kPoints[0]); // the same point, picked again on the map
+    ASSERT_EQ(QApplication::focusWidget(), Panel().txNom);
+    QTest::keyClick(Panel().txNom, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(PointAt(0).Name, "Refuge");
+    EXPECT_EQ(Panel().txNom->text(), QStringLiteral("Refuge"));
+    // Another point and back: the same.
+    window->FormKeyDown(Qt::Key_PageDown, Qt::NoModifier);
+    window->FormKeyDown(Qt::Key_PageUp, Qt::NoModifier);
+    Panel().txNom->setFocus();
+    QTest::keyClick(Panel().txNom, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(PointAt(0).Name, "Refuge");
+
+    // Two balises at different places show empty coordinates: Ctrl+Z there brings back
+    // nothing of the first balise shown, and leaving the fields moves neither.
+    PickedBalise(QPoint(450, 100));
+    TWayPoint second(MapAt(QPoint(500, 150)), TAltitude(500.0f), false, false, "b1", "", "", Doc().Scaler);
+    Doc().BaliseSets[0].Points.push_back(second);
+    Doc().RecalcScreen();
+    window->RefreshEditingPages();
+    Click(QPoint(450, 100));
+    Click(QPoint(500, 150), Qt::ShiftModifier);
+    ASSERT_TRUE(Doc().BaliseSets[0].Points[0].Selected && Doc().BaliseSets[0].Points[1].Selected);
+    for (const char* name : {"txBaliseX", "txBaliseY"}) {
+        QLineEdit* field = BaliseField(name);
+        ASSERT_EQ(field->text(), QString()) << name;
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), QString()) << name;
+        emit field->editingFinished();
+    }
+    EXPECT_DOUBLE_EQ(Doc().BaliseSets[0].Points[0].Pos.x, MapAt(QPoint(450, 100)).x);
+    EXPECT_DOUBLE_EQ(Doc().BaliseSets[0].Points[1].Pos.x, MapAt(QPoint(500, 150)).x);
+}
+
+// Typing altitudes point after point with Page Down: at an interpolated point the
+// altitude field is off, and the box that governs it takes the keys (Space turns it off
+// and hands the focus back), so the altitude typed next lands on the point.
+TEST_F(TypedValues, KeysAfterPageDownToAnInterpolatedPointLandSomewhere) {
+    PointAt(1).Interp = true;
+    window->SetCurrentPoint(Doc().Points.begin());
+    window->activateWindow();
+    Panel().txZ->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != Panel().txZ) GTEST_SKIP() << "no keyboard focus on this platform";
+    QTest::keyClick(Panel().txZ, Qt::Key_PageDown);
+    ASSERT_EQ(CurrentIndex(), 1);
+    EXPECT_FALSE(Panel().txZ->isEnabled());
+    ASSERT_EQ(QApplication::focusWidget(), Panel().chkInter) << "the keys go nowhere visible";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_FALSE(PointAt(1).Interp);
+    ASSERT_EQ(QApplication::focusWidget(), Panel().txZ);
+    Panel().txZ->selectAll();
+    QTest::keyClicks(Panel().txZ, QStringLiteral("1650"));
+    QTest::keyClick(Panel().txZ, Qt::Key_PageDown);
+    EXPECT_FLOAT_EQ(PointAt(1).Altitude, 1650.0f);
+    EXPECT_EQ(CurrentIndex(), 2);
+}
+
+// A five-point calibration gives screen positions such as 329.99999999 for 330: a drag
+// of 25 x 10 pixels at 25 % moves the point by exactly that, 100 x 40 picture pixels.
+TEST_F(TypedValues, ADragOfNPixelsMovesThePointNPixels) {
+    TScaler& s = Doc().Scaler;
+    TCalPointList points;
+    // Five points of one affine map, at uneven pixels: the fit is exact but for rounding.
+    const double pixels[5][2] = {{3.7, 397.1}, {596.3, 401.2}, {1.1, 2.9}, {599.7, 0.3}, {301.3, 198.7}};
+    for (const auto& p : pixels) {
+        TGridPos grid;
+        grid.gridType = GridUTM;
+        grid.x = 440000 + 1.0370370 * p[0] + 0.0123 * p[1];
+        grid.y = 4830400 - 0.9876543 * p[1] + 0.0045 * p[0];
+        points.push_back({TPixelPos{p[0], p[1]}, grid});
+    }
+    ASSERT_TRUE(s.SetCalibrationPoints(points));
+    Doc().Points.resize(1); // nothing else under the mouse
+    window->SetZoomStep(
+        window->findChild<QComboBox*>(QStringLiteral("cbZoom"))->findText(QStringLiteral("25 %")));
+    window->MapView()->horizontalScrollBar()->setValue(0);
+    window->MapView()->verticalScrollBar()->setValue(0);
+    // A point whose screen position comes back a hair below a whole pixel.
+    TWayPoint* hair = nullptr;
+    for (int i = 0; i < 2000 && !hair; ++i) {
+        TPos pos;
+        s.ScreenToMap(TPixelPos{double(20 + i % 100), double(20 + i / 100)}, pos);
+        Doc().Points.front().Pos = pos;
+        Doc().RecalcScreen();
+        const double sx = Doc().Points.front().Screen.x;
+        if (ToPixel(sx) != int(std::lround(sx))) hair = &Doc().Points.front();
+    }
+    ASSERT_NE(hair, nullptr) << "no screen position below a whole pixel on this calibration";
+    const TPixelPos before = hair->Screen;
+    window->SetCurrentPoint(Doc().Points.begin());
+    const QPoint at(ToPixel(before.x), ToPixel(before.y));
+    Press(at);
+    MoveHeld(at + QPoint(10, 5));
+    MoveHeld(at + QPoint(25, 10));
+    Release(at + QPoint(25, 10));
+    EXPECT_NEAR(hair->Screen.x - before.x, 25.0, 1e-4);
+    EXPECT_NEAR(hair->Screen.y - before.y, 10.0, 1e-4);
+    TPos expected;
+    s.ScreenToMap(TPixelPos{std::round(before.x) + 25, std::round(before.y) + 10}, expected);
+    EXPECT_NEAR(hair->Pos.x, expected.x, 1e-3);
+    EXPECT_NEAR(hair->Pos.y, expected.y, 1e-3);
+}
