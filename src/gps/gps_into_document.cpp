@@ -10,6 +10,7 @@
 #include "foundation/util_text.h"
 #include "geodesy/utm.h"
 #include "gps/document_bridge.h"
+#include "route/point_merge.h"
 #include "route/route.h"
 
 #include <QString>
@@ -59,16 +60,6 @@ std::vector<TSemicircle> PositionsOf(const std::vector<TGPSWayPoint>& waypoints)
     for (const TGPSWayPoint& w : waypoints)
         points.push_back(w.position);
     return points;
-}
-
-// A point kept for a place takes the altitude and the time of another point at
-// that place when it has none of its own.
-void TakeWhatIsMissing(TWayPoint& kept, const TWayPoint& other) {
-    if (kept.Interp && !other.Interp) {
-        kept.Interp = false;
-        kept.Altitude = other.Altitude;
-    }
-    if (!kept.HasDate() && other.HasDate()) kept.Date = other.Date;
 }
 
 void TrackIntoDocument(const TGPSFile& gps, const TGPSTrack& track, TRoute& doc, bool dropOutsideMap,

@@ -7,6 +7,7 @@
 #include "foundation/util_paths.h"
 #include "route/balise_gps_file.h"
 #include "route/document_read_guard.h"
+#include "route/point_merge.h"
 #include "route/route.h"
 #include "route/route_visitors.h"
 #include "route/trace_visitors.h"
@@ -125,7 +126,7 @@ TWayPoint* TBaliseSet::AddPoint(const TWayPoint& point, const TScaler& scaler) {
             beacon.Altitude = point.Altitude;
             beacon.Interp = false;
         }
-        if (!beacon.HasDate()) beacon.Date = point.Date;
+        TakeWhatIsMissing(beacon, point);
         return &beacon;
     }
     Points.push_back(point);

@@ -1,5 +1,6 @@
 // Changes to the point list: adding, inserting, deleting, moving, reversing,
 // re-starting a loop, removing coinciding points, recording and pasting.
+#include "route/point_merge.h"
 #include "route/route.h"
 #include "route/route_visitors.h"
 
@@ -85,13 +86,15 @@ void TRoute::ChangeStartPoint() {
 namespace {
 
 // Points for which same(point, kept) holds go, kept being the point kept before
-// them; a current point that goes leaves current on that kept point.
+// them; a current point that goes leaves current on that kept point. With
+// merge, the kept point takes what it lacks of each point that goes.
 template <typename Same>
-void RemovePointsLike(std::list<TWayPoint>& points, TRoute::iterator& current, Same same) {
+void RemovePointsLike(std::list<TWayPoint>& points, TRoute::iterator& current, Same same, bool merge) {
     if (points.empty()) return;
     TRoute::iterator kept = points.begin();
     for (TRoute::iterator it = std::next(kept); it != points.end();) {
         if (same(*it, *kept)) {
+            if (merge) TakeWhatIsMissing(*kept, *it);
             if (it == current) current = kept;
             it = points.erase(it);
         } else {
@@ -105,15 +108,19 @@ void RemovePointsLike(std::list<TWayPoint>& points, TRoute::iterator& current, S
 // Only a point at the very place of the one before it goes, whatever the zoom:
 // a tolerance in view pixels removed real points of a zoomed-out view.
 void TRoute::RemoveDuplicatePoints() {
-    RemovePointsLike(Points, Current, [](const TWayPoint& p, const TWayPoint& kept) {
-        return p.Pos.x == kept.Pos.x && p.Pos.y == kept.Pos.y;
-    });
+    RemovePointsLike(
+        Points, Current,
+        [](const TWayPoint& p, const TWayPoint& kept) {
+            return p.Pos.x == kept.Pos.x && p.Pos.y == kept.Pos.y;
+        },
+        true);
 }
 
 void TRoute::RemoveClosePoints(double tolerance) {
-    RemovePointsLike(Points, Current, [tolerance](const TWayPoint& p, const TWayPoint& kept) {
-        return p.Distance3D(kept) < tolerance;
-    });
+    RemovePointsLike(
+        Points, Current,
+        [tolerance](const TWayPoint& p, const TWayPoint& kept) { return p.Distance3D(kept) < tolerance; },
+        false);
 }
 
 void TRoute::AddTrackPoint(const TWayPoint& point) {

@@ -147,6 +147,26 @@ TEST_F(RouteEditingTest, DuplicatePointsAreTheSameAtEveryZoom) {
     }
 }
 
+// A pasted point at the place of the one before it goes; the point kept takes
+// the altitude and date it lacks from it, and keeps its own.
+TEST_F(RouteEditingTest, PastedRepeatLeavesWhatItKnewToThePointKept) {
+    TWayPoint bare = PointAt(449000, 5411100);
+    bare.Interp = true;
+    TWayPoint measured = PointAt(449000, 5411100, 1549);
+    measured.Date = 45494.5;
+    TWayPoint other = PointAt(449000, 5411100, 900);
+    other.Date = 45495.0;
+    TRoute source;
+    source.Scaler.Assign(route.Scaler);
+    source.Points = {bare, measured, other, PointAt(449100, 5411100, 1600)};
+    route.Paste(source, false, false);
+    ASSERT_EQ(route.Points.size(), 2u);
+    const TWayPoint& kept = route.Points.front();
+    EXPECT_FALSE(kept.Interp);
+    EXPECT_FLOAT_EQ(kept.Altitude, 1549.0f);
+    EXPECT_DOUBLE_EQ(kept.Date, 45494.5);
+}
+
 TEST_F(RouteEditingTest, TrackPoints) {
     route.AddTrackPoint(PointAt(448100, 5411100, 100));
     TWayPoint near = PointAt(448100.5, 5411100, 200);

@@ -120,6 +120,33 @@ TEST_F(MainWindowClipboard, PasteJoinsTheRouteWithOneUndoStep) {
     EXPECT_EQ(window->Undo().Count(), steps + 1);
 }
 
+// A point pasted at the place of the point it follows goes: the point kept takes
+// the altitude and time that only the pasted one had.
+TEST_F(MainWindowClipboard, PastedRepeatLeavesItsAltitudeAndTimeToThePointKept) {
+    ShowPage("tabRoute");
+    TRoute& doc = window->Document();
+    TWayPoint& current = *doc.Current; // R2
+    current.Altitude = 1549.0f;
+    current.Interp = false;
+    current.Date = 45494.5;
+    Item("mnuCopy")->trigger();
+    current.Interp = true; // since then, R2 has lost its altitude and time
+    current.Altitude = 0.0f;
+    current.Date = kNoDate;
+    QTimer::singleShot(0, [] {
+        auto* paste = qobject_cast<TfrmPaste*>(QApplication::activeModalWidget());
+        ASSERT_NE(paste, nullptr);
+        paste->accept();
+    });
+    Item("mnuPaste")->trigger();
+    ASSERT_EQ(doc.Points.size(), 4u);
+    const TWayPoint& kept = *std::next(doc.Points.begin());
+    EXPECT_EQ(kept.Name, "R2");
+    EXPECT_FALSE(kept.Interp);
+    EXPECT_NEAR(float(kept.Altitude), 1549.0f, 0.2); // feet, through a GPX ele of a tenth of a metre
+    EXPECT_NEAR(kept.Date, 45494.5, 0.5 / 86400);
+}
+
 TEST_F(MainWindowClipboard, ImportCommandOpensTheDialogAndOkTakesTheData) {
     const std::string track = folder + "walk.gpx";
     WriteBytes(track, "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
