@@ -68,8 +68,12 @@ QFunctionPointer Resolve(Function function) {
     LoadedPlugin& plugin = Plugin();
     if (!plugin.library) {
         const std::string path = mapPlugin::LibraryPath(GetOptions().MapPlugin);
+        const bool folder = path.empty() || path.back() == '/';
+        // Loading opens the file: that of a FIFO would wait for a writer.
+        if (!folder && !qorUtil::IsRegularOrMissing(path))
+            Fail(qorUtil::FormatC(LoadStr(strid::NotARegularFile).c_str(), path.c_str()));
         auto library = std::make_unique<QLibrary>(QString::fromStdString(path));
-        if (path.empty() || path.back() == '/' || !library->load())
+        if (folder || !library->load())
             Fail(qorUtil::FormatC(LoadStr(strid::PluginLoadFailed).c_str(), path.c_str()));
         plugin.library = std::move(library);
         plugin.path = path;

@@ -1,6 +1,10 @@
 #include "foundation/generic_options.h"
 
+#include "foundation/c_format.h"
 #include "foundation/number_scan.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/util_messages.h"
 #include "platform/ini_file.h"
 #include "platform/system_info.h"
 
@@ -11,6 +15,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string_view>
 
 namespace {
@@ -65,6 +72,37 @@ TRect ParseRect(std::string_view text) {
     return TRect{values[0], values[1], edge(values[0], values[2]), edge(values[1], values[3])};
 }
 
+// Holds a value in a slot while a transfer runs, however it ends.
+template <class T> class TWhileTransferring {
+public:
+    TWhileTransferring(std::shared_ptr<T>& slot, std::shared_ptr<T> value) : slot_(slot) {
+        slot_ = std::move(value);
+    }
+    ~TWhileTransferring() { slot_.reset(); }
+    TWhileTransferring(const TWhileTransferring&) = delete;
+    TWhileTransferring& operator=(const TWhileTransferring&) = delete;
+
+private:
+    std::shared_ptr<T>& slot_;
+};
+
+// A settings file that is not read is said once in a run; its settings take their
+// defaults and are not saved over it (the user decides what becomes of the file).
+void ReportRefusedFile(const std::string& path, platform::TFileStatus status) {
+    if (status != platform::TFileStatus::NotRegular && status != platform::TFileStatus::TooLarge) return;
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard lock(mutex);
+        if (!reported.insert(path).second) return;
+    }
+    const std::string text = status == platform::TFileStatus::NotRegular
+                                 ? qorUtil::FormatC(LoadStr(strid::SettingsNotRegular).c_str(), path.c_str())
+                                 : qorUtil::FormatC(LoadStr(strid::SettingsTooLarge).c_str(), path.c_str(),
+                                                    static_cast<long long>(platform::kMaxProfileBytes));
+    qorUtil::ShowMessageFmt("%s", text.c_str());
+}
+
 std::string RectText(const TRect& r) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%d,%d,%d,%d", r.left, r.top, r.Width(), r.Height());
@@ -97,24 +135,40 @@ void TGenericOptions::SetDefault() {
 }
 
 void TGenericOptions::Load() {
-    Transfer(true, false);
+    // Every key from one read of the file.
+    auto section = std::make_shared<const platform::TProfileSection>(IniPath, Section);
+    ReportRefusedFile(IniPath, section->Status());
+    {
+        const TWhileTransferring reading(Reading, std::move(section));
+        Transfer(true, false);
+    }
     Modified = false;
 }
 
 bool TGenericOptions::Save() {
     WriteFailed = false;
-    Transfer(false, false);
+    // Every key gathered, then written in one replacement of the file.
+    const auto keys = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+    {
+        const TWhileTransferring writing(Writing, keys);
+        Transfer(false, false);
+    }
+    if (!keys->empty() && !platform::WriteProfileStrings(IniPath, Section, *keys)) WriteFailed = true;
     if (WriteFailed) return false;
     Modified = false;
     return true;
 }
 
 std::string TGenericOptions::ReadKey(const char* key, const char* def) const {
+    if (Reading) return Reading->Read(key, def);
     return platform::ReadProfileString(IniPath, Section, key, def);
 }
 
 void TGenericOptions::WriteKey(const char* key, const std::string& value) {
-    if (!platform::WriteProfileString(IniPath, Section, key, value)) WriteFailed = true;
+    if (Writing)
+        Writing->emplace_back(key, value);
+    else if (!platform::WriteProfileString(IniPath, Section, key, value))
+        WriteFailed = true;
 }
 
 void TGenericOptions::TransferColor(TGenericOptions* o, std::uint32_t* field, const char* key,

@@ -5,7 +5,14 @@
 #include "foundation/rect.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+class TProfileSection;
+}
 
 class TGenericOptions {
 public:
@@ -20,8 +27,14 @@ public:
     // default (setDefault, whatever read says; no file access).
     virtual void Transfer(bool read, bool setDefault) = 0;
 
+    // Reads the file once. A settings file that is not a regular file, or one of
+    // unreasonable size, is not read: the program's message says so (once in a
+    // run) and every key takes its default.
     void Load();
-    // False when a value could not be written; the modified flag then stays set.
+    // Writes every key in one replacement of the file, so that a program killed
+    // meanwhile leaves the old file or the new one. False when the values could
+    // not be written (also into a file that Load did not read); the modified flag
+    // then stays set.
     bool Save();
 
     const std::string& GetIniPath() const { return IniPath; }
@@ -69,6 +82,9 @@ private:
     std::string IniPath;
     const char* Section;
     bool WriteFailed = false;
+    // While Load or Save runs: the section as read, the keys to write.
+    std::shared_ptr<const platform::TProfileSection> Reading;
+    std::shared_ptr<std::vector<std::pair<std::string, std::string>>> Writing;
 };
 
 // The colour forms of settings files: "%06X" written, "%X" read. IniTextToColor

@@ -1,5 +1,6 @@
 #include "foundation/picture_file.h"
 
+#include "foundation/file_status.h"
 #include "foundation/gif_writer.h"
 #include "foundation/tiff/bitmap.h"
 #include "foundation/util_paths.h"
@@ -65,8 +66,7 @@ platform::TOutcome WriteWhole(const std::string& name, const QByteArray& bytes) 
 // bytes taken follow the rows decoded.
 class TProgressFile : public QFile {
 public:
-    TProgressFile(const std::string& name, platform::TProgress& progress)
-        : QFile(QString::fromStdString(name)), progress_(progress) {}
+    explicit TProgressFile(platform::TProgress& progress) : progress_(progress) {}
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
@@ -116,6 +116,11 @@ bool IsPictureFile(std::string_view name) {
     return IsJpegFile(name) || IsBmpFile(name) || IsGifFile(name) || IsPngFile(name) || IsTiffFile(name);
 }
 
+std::int64_t PictureMemoryLimit() {
+    RaiseAllocationLimit();
+    return static_cast<std::int64_t>(QImageReader::allocationLimit()) << 20;
+}
+
 platform::TResult<QImage> LoadPictureFile(const std::string& name, platform::TProgress& progress) {
     if (IsTiffFile(name)) {
         TTIFFBitMap tiff;
@@ -125,9 +130,13 @@ platform::TResult<QImage> LoadPictureFile(const std::string& name, platform::TPr
     }
     if (!IsPictureFile(name)) return ReadFailure(name, QStringLiteral("Unsupported image format"));
     RaiseAllocationLimit();
-    TProgressFile file(name, progress);
     // Unbuffered: each read of the decoder reaches readData, at the position it reads from.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return ReadFailure(name, file.errorString());
+    TProgressFile file(progress);
+    int error = 0;
+    const platform::TFileStatus status = OpenRegularDevice(name, file, true, &error);
+    if (status == platform::TFileStatus::NotRegular) return FileStatusOutcome(status, name);
+    if (status != platform::TFileStatus::Ok)
+        return ReadFailure(name, QString::fromLocal8Bit(std::strerror(error)));
     QImageReader reader(&file, QtFormat(name));
     QImage loaded = reader.read();
     // A stopped decoder may still give the rows it had.

@@ -46,6 +46,11 @@ void GetPictureSize(const std::string& name, int& width, int& height);
 platform::TResult<QImage> LoadPictureFile(const std::string& name,
                                           platform::TProgress& progress = platform::NoProgress());
 
+// What one picture may take in memory, in bytes: the allocation limit of Qt's
+// image readers, which the program raises to half the machine's memory (0: no
+// limit). The TIFF reader refuses larger pictures as Qt's readers do.
+std::int64_t PictureMemoryLimit();
+
 // Writes the picture in the format of the extension: JPEG at the default
 // quality, GIF reduced to an optimised palette of at most 256 colours, TIFF with
 // LZW, PNG; any other extension (BMP included) writes a BMP file under that name.

@@ -1,6 +1,7 @@
 // The size of a picture from its file's header, without decoding it.
 #include "foundation/picture_file.h"
 
+#include "foundation/file_status.h"
 #include "foundation/tiff/bitmap.h"
 
 #include <QFile>
@@ -90,8 +91,9 @@ void GetPictureSize(const std::string& name, int& width, int& height) {
         return;
     }
     if (!IsPictureFile(name)) return;
-    QFile file(QString::fromStdString(name));
-    if (!file.open(QIODevice::ReadOnly)) return;
+    // Only a regular file: the open of a FIFO would wait for a writer.
+    QFile file;
+    if (OpenRegularDevice(name, file) != platform::TFileStatus::Ok) return;
     if (IsJpegFile(name))
         JpegSize(file, width, height);
     else if (IsGifFile(name))

@@ -1,18 +1,18 @@
 #include "foundation/txt_file.h"
 
 #include "foundation/c_format.h"
+#include "foundation/file_status.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 #include "platform/text_codec.h"
 
 #include <QDate>
 #include <QFileInfo>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -108,9 +108,11 @@ platform::TOutcome TtxtFile::OpenFile(const std::string& name, const char* mode,
     const std::string m = mode ? mode : "";
     bool opened = false;
     if (m.starts_with('r')) {
-        struct stat st {};
-        // A folder opens as a stream on Linux but reads nothing: refuse it here.
-        if (::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) in_ = std::fopen(name.c_str(), "rb");
+        platform::TRegularFile file;
+        const platform::TFileStatus status = file.Open(name);
+        if (status != platform::TFileStatus::Ok) return FileStatusOutcome(status, name, messageId);
+        in_ = ::fdopen(file.Descriptor(), "rb");
+        if (in_) file.Release();
         opened = in_ != nullptr;
     } else if (m.starts_with('w')) {
         auto file = std::make_unique<platform::AtomicFile>(name);
@@ -200,7 +202,12 @@ void TtxtFile::ResetReading() {
     bufferPos_ = 0;
     sections_.clear();
     scannedEnd_ = lastLineStart_ = 0;
-    tooLong_ = skipRest_ = false;
+    tooLong_ = skipRest_ = lastLineCut_ = cancelled_ = false;
+}
+
+bool TtxtFile::Stopped() {
+    if (progress_ && !cancelled_ && progress_->Cancelled()) cancelled_ = true;
+    return cancelled_;
 }
 
 // Appends the next chunk of the file, first dropping the part already read when
@@ -262,9 +269,15 @@ int TtxtFile::ReadUnit() {
 bool TtxtFile::ReadUtf16Line(std::u16string& units) {
     units.clear();
     bool any = false;
-    for (;;) {
+    for (std::size_t unit = 1;; ++unit) {
         const int u = ReadUnit();
-        if (u < 0) return any;
+        if (u < 0) {
+            if (!any || !LastLineMustEnd || qorUtil::Trimmed(platform::Utf16ToUtf8(units)).empty())
+                return any;
+            lastLineCut_ = true;
+            return false;
+        }
+        if (unit % kReadChunk == 0 && Stopped()) return false;
         any = true;
         if (u == '\n') return true;
         if (u == '\r') {
@@ -287,6 +300,7 @@ bool TtxtFile::ReadUtf16Line(std::u16string& units) {
 // MaxLineLength ends the reading, or comes cut with CutLongLines.
 bool TtxtFile::ReadByteLine(std::string_view& bytes) {
     while (skipRest_) {
+        if (Stopped()) return false;
         const void* lineEnd = bufferPos_ < buffer_.size() ? std::memchr(buffer_.data() + bufferPos_, '\n',
                                                                         buffer_.size() - bufferPos_)
                                                           : nullptr;
@@ -300,6 +314,7 @@ bool TtxtFile::ReadByteLine(std::string_view& bytes) {
     }
     std::size_t searchFrom = bufferPos_;
     std::size_t end = 0;
+    bool unended = false; // the file ends inside the line
     for (;;) {
         const char* base = buffer_.data();
         const void* lineEnd = searchFrom < buffer_.size()
@@ -314,9 +329,11 @@ bool TtxtFile::ReadByteLine(std::string_view& bytes) {
             end = buffer_.size();
             break;
         }
+        if (Stopped()) return false;
         if (!FillBuffer()) {
             if (bufferPos_ == buffer_.size()) return false;
             end = buffer_.size();
+            unended = true;
             break;
         }
         searchFrom = bufferPos_ + searched;
@@ -324,6 +341,10 @@ bool TtxtFile::ReadByteLine(std::string_view& bytes) {
     std::string_view line(buffer_.data() + bufferPos_, end - bufferPos_);
     std::string_view text = line;
     StripLineEnd(text);
+    if (unended && LastLineMustEnd && text.size() <= MaxLineLength && !qorUtil::Trimmed(text).empty()) {
+        lastLineCut_ = true;
+        return false;
+    }
     if (text.size() <= MaxLineLength) {
         bytes = line;
         bufferPos_ = end;
@@ -340,7 +361,7 @@ bool TtxtFile::ReadByteLine(std::string_view& bytes) {
 }
 
 bool TtxtFile::ReadLine() {
-    if (!in_ || tooLong_) return false;
+    if (!in_ || cancelled_) return false;
     const long start = Tell();
     if (IsUnicode) {
         std::u16string units;
@@ -362,9 +383,13 @@ bool TtxtFile::ReadLine() {
 }
 
 platform::TOutcome TtxtFile::Damage() const {
-    if (!tooLong_) return {};
-    return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::LineTooLong).c_str(), FileName.c_str(),
-                                                        static_cast<long long>(MaxLineLength)));
+    if (tooLong_)
+        return platform::TOutcome::Failure(qorUtil::FormatC(
+            LoadStr(strid::LineTooLong).c_str(), FileName.c_str(), static_cast<long long>(MaxLineLength)));
+    if (lastLineCut_)
+        return platform::TOutcome::Failure(
+            qorUtil::FormatC(LoadStr(strid::LastLineCut).c_str(), FileName.c_str()));
+    return {};
 }
 
 bool TtxtFile::IsComment() const {

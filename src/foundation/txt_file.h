@@ -19,6 +19,7 @@
 // Text conventions of the formats: a line starting with ";" is a comment unless its
 // second character is "¤"; a line starting with "#" starts a section.
 #include "platform/outcome.h"
+#include "platform/progress.h"
 
 #include <cstdio>
 #include <memory>
@@ -45,13 +46,23 @@ public:
     std::string FileName;          // name of the last open; empty after Close
     // The longest line read; a longer one ends the reading (Damage says so), or,
     // with CutLongLines, comes cut to this length (for a look at a file's head).
-    static constexpr std::size_t kMaxLineLength = std::size_t{64} << 20;
+    // No line of a text format comes near it (XML is read whole, not by lines), and
+    // a file without line ends is known for damaged after this much, not after all of it.
+    static constexpr std::size_t kMaxLineLength = std::size_t{2} << 20;
     std::size_t MaxLineLength = kMaxLineLength;
     bool CutLongLines = false;
+    // For a file whose writer ends every line: a last line without its line end
+    // is not given (the file was cut while written or copied) and Damage says so.
+    bool LastLineMustEnd = false;
+    // Asked whether Stop was pressed while a line is looked for (a line may run on
+    // for long); a stop ends the reading, and Cancelled then says so.
+    void SetProgress(platform::TProgress* progress) { progress_ = progress; }
+    bool Cancelled() const { return cancelled_; }
 
     // Closes what is open, then opens name for reading, byte-order mark tested.
     // Fails with "Can not open '<name>'" when the file is missing, a folder or
-    // cannot be read; nothing is shown.
+    // cannot be read, and with "'<name>' is not a regular file" for a FIFO or a
+    // device (whose open or reads could wait or run on for ever); nothing is shown.
     platform::TOutcome OpenToRead(const std::string& name);
     // Closes what is open, then opens name for writing in text mode. Fails with
     // "Can not save '<name>'. Check that the file is not read-only."; nothing is shown.
@@ -65,7 +76,8 @@ public:
     bool OpenWrite(const std::string& name);
     bool Close();
     // Closes what is open, then opens name: mode "r..." reads, "w..." writes ("b"
-    // keeps "\n" as LF). On failure shows string messageId with the name and returns false.
+    // keeps "\n" as LF). On failure shows string messageId with the name (for reading,
+    // what is not a regular file is said so) and returns false.
     bool Open(const std::string& name, const char* mode, int messageId);
     // From now on writes are appended to target as they are ("\n" stays LF).
     void OpenString(std::string& target);
@@ -74,9 +86,12 @@ public:
     bool IsOpen() const;
 
     // Reading.
-    bool ReadLine(); // next line into Line; false at end of file or at a line too long
+    // Next line into Line; false at end of file, at a line too long, at a last line
+    // cut short (LastLineMustEnd) and once Stop was pressed.
+    bool ReadLine();
     // After reading: the failure "'<name>' is damaged: ..." when a line was too
-    // long (what came before it was read); success otherwise.
+    // long, or with LastLineMustEnd when the last line was cut short (what came
+    // before it was read); success otherwise.
     platform::TOutcome Damage() const;
     bool IsComment() const;
     // Next data line, skipping comments and empty lines; false at end of file or
@@ -152,7 +167,11 @@ private:
     // from the start of the file jumps over what is already known.
     std::vector<SectionLine> sections_;
     long scannedEnd_ = 0;
-    long lastLineStart_ = 0; // start of the line that ends at scannedEnd_
-    bool tooLong_ = false;   // a line longer than MaxLineLength ended the reading
-    bool skipRest_ = false;  // the rest of a line given cut is passed over
+    long lastLineStart_ = 0;   // start of the line that ends at scannedEnd_
+    bool tooLong_ = false;     // a line longer than MaxLineLength ended the reading
+    bool skipRest_ = false;    // the rest of a line given cut is passed over
+    bool lastLineCut_ = false; // with LastLineMustEnd: the file ends inside a line
+    bool cancelled_ = false;
+    platform::TProgress* progress_ = nullptr;
+    bool Stopped(); // Stop was pressed (asked of progress_)
 };

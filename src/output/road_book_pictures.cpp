@@ -7,12 +7,11 @@
 #include "foundation/util_paths.h"
 #include "foundation/xml_writer.h"
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 #include "route/waypoint.h"
 
-#include <QFile>
 #include <QImage>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -42,13 +41,11 @@ bool FileExists(const std::string& file) {
 // The copy keeps the picture's time, so that the next export sees it
 // unchanged. Failures are not reported: the cell still refers to the copy.
 void CopyPicture(const std::string& source, const std::string& target, TSideFiles& sideFiles) {
-    QFile in(QString::fromStdString(source));
-    if (!in.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = in.readAll();
-    const std::string temp = sideFiles.TempFor(target);
-    if (temp.empty() ||
-        !platform::WriteFileAtomically(temp, std::string_view(bytes.constData(), bytes.size())))
+    std::string bytes;
+    if (platform::ReadRegularFile(source, platform::MemoryForOneFile(), bytes) != platform::TFileStatus::Ok)
         return;
+    const std::string temp = sideFiles.TempFor(target);
+    if (temp.empty() || !platform::WriteFileAtomically(temp, bytes)) return;
     std::error_code error;
     fs::last_write_time(fs::u8path(temp), FileTime(source), error);
 }
@@ -172,46 +169,38 @@ std::string TCopyNames::NameFor(const std::string& sourcePath) {
 } // namespace roadBook
 
 TSideFiles::~TSideFiles() {
-    for (const auto& [temp, target] : files_)
-        ::unlink(temp.c_str());
+    for (const TPending& file : files_)
+        ::unlink(file.temp.c_str());
 }
 
 std::string TSideFiles::TempFor(const std::string& target) {
-    const std::string suffix = TempSuffix(target);
-    std::string pattern = target + std::string(platform::kSaveTempMarker) + "XXXXXX" + suffix;
-    const int fd = ::mkstemps(pattern.data(), static_cast<int>(suffix.size()));
-    if (fd < 0) return {};
-    // The picture's mode when it is put in place: that of the file it replaces, else a new file's.
-    struct stat st {};
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode = ::umask(0);
-        ::umask(mode);
-        mode = 0666 & ~mode;
-    }
-    ::fchmod(fd, mode);
-    ::close(fd);
-    files_.emplace_back(pattern, target);
-    return pattern;
+    // A link among the side files is written where it leads, and stays.
+    const std::string destination = platform::SaveTargetOf(target);
+    if (destination.empty()) return {};
+    // The writers replace the file under this name: the lock ends with it, and
+    // its age keeps other saves from taking it for a leftover meanwhile.
+    const platform::TSaveTemp temp = platform::CreateSaveTemp(destination, TempSuffix(target));
+    if (temp.fd < 0) return {};
+    ::close(temp.fd);
+    files_.push_back({temp.name, target, destination});
+    return temp.name;
 }
 
 std::string TSideFiles::PendingFor(const std::string& target) const {
-    for (const auto& [temp, pending] : files_)
-        if (pending == target) return temp;
+    for (const TPending& file : files_)
+        if (file.target == target) return file.temp;
     return {};
 }
 
 bool TSideFiles::PutInPlace() {
     bool ok = true;
     for (auto it = files_.begin(); it != files_.end();) {
-        if (std::rename(it->first.c_str(), it->second.c_str()) != 0) {
+        if (std::rename(it->temp.c_str(), it->destination.c_str()) != 0) {
             ok = false;
             ++it;
             continue;
         }
-        platform::RemoveSaveLeftovers(it->second, TempSuffix(it->second));
+        platform::RemoveSaveLeftovers(it->destination, TempSuffix(it->target));
         it = files_.erase(it);
     }
     return ok;

@@ -29,7 +29,12 @@ public:
     bool PutInPlace();
 
 private:
-    std::vector<std::pair<std::string, std::string>> files_; // temporary file, target
+    struct TPending {
+        std::string temp;
+        std::string target;      // as named
+        std::string destination; // where its links lead
+    };
+    std::vector<TPending> files_;
 };
 
 struct TPictureLink {

@@ -1,16 +1,119 @@
 #include "platform/atomic_file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace platform {
+namespace {
+
+constexpr std::size_t kRandomDigits = 16;
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string RandomDigits() {
+    unsigned char random[kRandomDigits / 2] = {};
+    std::size_t got = 0;
+    while (got < sizeof random) {
+        const ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got < sizeof random) { // no entropy source: the clock and the process still differ
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        unsigned long long mix = static_cast<unsigned long long>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^
+                                 static_cast<unsigned long long>(::getpid()) << 32 ^
+                                 static_cast<unsigned long long>(now.tv_sec);
+        for (unsigned char& b : random) {
+            mix = mix * 6364136223846793005ull + 1442695040888963407ull;
+            b = static_cast<unsigned char>(mix >> 56);
+        }
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string digits;
+    for (unsigned char b : random) {
+        digits += kHex[b >> 4];
+        digits += kHex[b & 15];
+    }
+    return digits;
+}
+
+bool IsTempDigits(std::string_view digits) {
+    if (digits.size() != kRandomDigits) return false;
+    for (char c : digits)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// The mode a new file gets: 0666 less the process's mask.
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+std::string SaveTargetOf(const std::string& path) {
+    std::string target = path;
+    for (int links = 0; links < 40; ++links) { // the system's own bound on a chain of links
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        ssize_t n = 0;
+        for (;;) {
+            n = ::readlink(target.c_str(), buffer.data(), buffer.size());
+            if (n < 0) return target; // gone meanwhile: written as a plain file
+            if (static_cast<std::size_t>(n) < buffer.size()) break;
+            buffer.resize(buffer.size() * 2);
+        }
+        const std::string link(buffer.data(), static_cast<std::size_t>(n));
+        target = !link.empty() && link.front() == '/' ? link : FolderOf(target) + link;
+    }
+    return {};
+}
+
+TSaveTemp CreateSaveTemp(const std::string& target, std::string_view suffix) {
+    TSaveTemp temp;
+    struct stat st {};
+    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
+    const std::string stem = FolderOf(target) + NameOf(target) + std::string(kSaveTempMarker);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = stem + RandomDigits() + std::string(suffix);
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return temp;
+        }
+        // Held until the file is renamed over its target or dropped; a file
+        // system without locks leaves the age alone to protect it.
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        ::fchmod(fd, mode);
+        temp.fd = fd;
+        temp.name = std::move(name);
+        return temp;
+    }
+    return temp;
+}
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
 
@@ -18,33 +121,15 @@ AtomicFile::~AtomicFile() {
     Cancel();
 }
 
-bool AtomicFile::MakeTemp(int& fd, std::string& name) const {
-    std::vector<char> pattern(path_.begin(), path_.end());
-    pattern.insert(pattern.end(), kSaveTempMarker.begin(), kSaveTempMarker.end());
-    for (char c : std::string_view("XXXXXX"))
-        pattern.push_back(c);
-    pattern.push_back('\0');
-    fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
-    name = pattern.data();
-    // Keep the mode of the file replaced, else the usual mode of a new file.
-    struct stat st {};
-    mode_t mode;
-    if (::stat(path_.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    return true;
-}
-
 bool AtomicFile::Open() {
     Cancel();
     failed_ = false;
-    return MakeTemp(fd_, temp_);
+    target_ = SaveTargetOf(path_);
+    if (target_.empty()) return false; // links in a loop: nothing to write to
+    TSaveTemp temp = CreateSaveTemp(target_);
+    fd_ = temp.fd;
+    temp_ = std::move(temp.name);
+    return fd_ >= 0;
 }
 
 bool AtomicFile::Write(std::string_view bytes) {
@@ -63,13 +148,15 @@ bool AtomicFile::Write(std::string_view bytes) {
 
 bool AtomicFile::Rewrite(std::string_view head, const std::function<std::string(std::string_view)>& convert) {
     if (fd_ < 0 || failed_) return false;
-    int oldFd = fd_;
-    std::string oldTemp = temp_;
-    if (!MakeTemp(fd_, temp_)) {
-        fd_ = oldFd;
+    const int oldFd = fd_;
+    const std::string oldTemp = temp_;
+    TSaveTemp fresh = CreateSaveTemp(target_);
+    if (fresh.fd < 0) {
         failed_ = true;
         return false;
     }
+    fd_ = fresh.fd;
+    temp_ = std::move(fresh.name);
     bool ok = Write(head);
     std::vector<char> chunk(1 << 20);
     for (off_t at = 0; ok;) {
@@ -82,8 +169,8 @@ bool AtomicFile::Rewrite(std::string_view head, const std::function<std::string(
         ok = Write(convert(std::string_view(chunk.data(), static_cast<size_t>(n))));
         at += n;
     }
-    ::close(oldFd);
     ::unlink(oldTemp.c_str());
+    ::close(oldFd);
     if (!ok) failed_ = true;
     return ok;
 }
@@ -91,23 +178,25 @@ bool AtomicFile::Rewrite(std::string_view head, const std::function<std::string(
 bool AtomicFile::Commit() {
     if (fd_ < 0) return false;
     bool ok = !failed_ && ::fsync(fd_) == 0;
-    ok = ::close(fd_) == 0 && ok;
-    fd_ = -1;
-    ok = ok && std::rename(temp_.c_str(), path_.c_str()) == 0;
+    // Renamed while still held, so that no other save takes it for a leftover.
+    ok = ok && std::rename(temp_.c_str(), target_.c_str()) == 0;
     if (!ok) ::unlink(temp_.c_str());
+    // A close that fails after the data reached the disk changes nothing of the file.
+    ::close(fd_);
+    fd_ = -1;
     temp_.clear();
-    if (ok) RemoveSaveLeftovers(path_);
+    if (ok) RemoveSaveLeftovers(target_);
     return ok;
 }
 
 void AtomicFile::Cancel() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
         temp_.clear();
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
 }
 
@@ -117,23 +206,28 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
 }
 
 void RemoveSaveLeftovers(const std::string& path, std::string_view suffix) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    const std::string stem = (slash == std::string::npos ? path : path.substr(slash + 1)) + std::string(kSaveTempMarker);
-    constexpr std::size_t kRandom = 6; // the X of mkstemp's pattern
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    const std::string target = SaveTargetOf(path);
+    if (target.empty()) return;
+    const std::string folder = FolderOf(target);
+    const std::string stem = NameOf(target) + std::string(kSaveTempMarker);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
+                                                  ::closedir);
     if (!dir) return;
+    const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
-        if (name.size() != stem.size() + kRandom + suffix.size() || name.substr(0, stem.size()) != stem ||
-            name.substr(stem.size() + kRandom) != suffix)
+        if (name.size() != stem.size() + kRandomDigits + suffix.size() || !name.starts_with(stem) ||
+            !name.ends_with(suffix) || !IsTempDigits(name.substr(stem.size(), kRandomDigits)))
             continue;
-        bool random = true;
-        for (char c : name.substr(stem.size(), kRandom))
-            random = random && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
-        const std::string file = (slash == std::string::npos ? std::string() : folder) + std::string(name);
+        const std::string file = folder + std::string(name);
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
         struct stat st {};
-        if (random && ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(file.c_str());
+        const bool unheld = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        if (unheld && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            now - st.st_mtime > kSaveLeftoverSeconds)
+            ::unlink(file.c_str());
+        ::close(fd);
     }
 }
 

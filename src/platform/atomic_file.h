@@ -4,6 +4,11 @@
 // every failure of the way (open, write, flush, rename) is reported.
 // (QSaveFile is not used: its buffered writes can report a short write to a
 // full disk as success.)
+//
+// A target that is a symbolic link is written where the link leads, beside that
+// file, and the link stays. A target with other hard links is replaced by a file
+// of its own, the other names keeping the old content: writing in place would
+// lose the promise that no save leaves half a file.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,10 +40,8 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    // A new temporary file beside the target into fd and name; false when none could be made.
-    bool MakeTemp(int& fd, std::string& name) const;
-
     std::string path_;
+    std::string target_; // path_, or where its links lead
     std::string temp_;
     int fd_ = -1;
     bool failed_ = false;
@@ -47,14 +50,34 @@ private:
 // The whole file in one call.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
-// What a temporary file of a save is named: the target's name, this marker, six
-// random letters or digits (and the target's extension where one is kept). The
-// marker tells our leftovers apart from a user's own "doc.vmr.backup".
-inline constexpr std::string_view kSaveTempMarker = ".saving-";
+// The file that a save of path replaces: path itself, or the file its symbolic
+// links lead to (which need not exist yet). Empty when the links go round.
+std::string SaveTargetOf(const std::string& path);
 
-// Removes what interrupted saves of path left beside it: the regular files
-// named as its temporary files are, path + kSaveTempMarker + six letters or
-// digits + suffix. Commit calls it once the target is in place.
+// A temporary file of a save, open for writing: named after the target, with
+// kSaveTempMarker, 16 random hexadecimal digits and suffix, in the target's
+// folder; with the mode of the file it will replace, else that of a new file;
+// and locked while fd stays open, so that no other save takes it for a leftover.
+struct TSaveTemp {
+    int fd = -1; // -1 when none could be made
+    std::string name;
+};
+// target: a path whose links are already followed (SaveTargetOf).
+TSaveTemp CreateSaveTemp(const std::string& target, std::string_view suffix = {});
+
+// The marker of the temporary files' names. No user names a file so, with 16
+// hexadecimal digits after it: a user's own "doc.vmr.saving-backup" is never
+// taken for one of ours.
+inline constexpr std::string_view kSaveTempMarker = ".tervolen-save-";
+// A temporary file that no save holds and that nobody wrote for this long is the
+// leftover of a save that was killed (an unheld file younger than this may be one
+// that a save has only just created and not yet locked).
+inline constexpr int kSaveLeftoverSeconds = 3600;
+
+// Removes what interrupted saves of path (links followed) left beside it: the
+// regular files named as its temporary files with suffix, that no save holds
+// and that are older than kSaveLeftoverSeconds. Commit calls it once the target
+// is in place.
 void RemoveSaveLeftovers(const std::string& path, std::string_view suffix = {});
 
 } // namespace platform

@@ -5,14 +5,20 @@
 #include "platform/text_codec.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -205,7 +211,7 @@ std::string Resolve(const std::string& path) {
 // one at a time reads the bytes each time (cheap) but parses them once.
 struct Cache {
     std::mutex mutex;
-    std::map<std::string, std::pair<QByteArray, IniDocument>> files;
+    std::map<std::string, std::pair<std::string, IniDocument>> files;
 };
 
 Cache& TheCache() {
@@ -213,38 +219,47 @@ Cache& TheCache() {
     return cache;
 }
 
-enum class FileState { Missing, Unreadable, Read };
-
-// The parsed file, or null when it is missing or cannot be read. Call with the cache locked.
-const IniDocument* Parsed(Cache& cache, const std::string& path, FileState& state) {
-    QFile file(QString::fromStdString(path));
-    if (!file.exists()) {
+// The parsed file, or null when it is missing or not read; status says which.
+// A file that is not a regular one, or larger than kMaxProfileBytes, is not read:
+// a FIFO would hold the program at its start, and /dev/zero never ends. Call with
+// the cache locked.
+const IniDocument* Parsed(Cache& cache, const std::string& path, TFileStatus& status) {
+    std::string bytes;
+    status = ReadRegularFile(path, kMaxProfileBytes, bytes);
+    if (status != TFileStatus::Ok) {
         cache.files.erase(path);
-        state = FileState::Missing;
         return nullptr;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        state = FileState::Unreadable;
-        return nullptr;
-    }
-    const QByteArray bytes = file.readAll();
-    state = FileState::Read;
     auto it = cache.files.find(path);
-    if (it == cache.files.end() || it->second.first != bytes)
-        it = cache.files
-                 .insert_or_assign(
-                     path,
-                     std::make_pair(bytes, Parse(std::string_view(bytes.constData(),
-                                                                  static_cast<std::size_t>(bytes.size())))))
-                 .first;
+    if (it == cache.files.end() || it->second.first != bytes) {
+        IniDocument doc = Parse(bytes);
+        it = cache.files.insert_or_assign(path, std::make_pair(std::move(bytes), std::move(doc))).first;
+    }
     return &it->second.second;
 }
 
-bool Save(const std::string& path, const std::string& bytes) {
-    const QString qpath = QString::fromStdString(path);
-    if (!QDir().mkpath(QFileInfo(qpath).absolutePath())) return false;
-    return WriteFileAtomically(path, bytes);
-}
+// Copies of the program that save settings at the same time take turns, so that
+// each one edits the file as the one before left it. A copy that holds the turn
+// for long (stopped in a debugger) is not waited for beyond a few seconds.
+class TFolderTurn {
+public:
+    explicit TFolderTurn(const std::string& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~TFolderTurn() {
+        if (fd_ >= 0) ::close(fd_); // also ends the turn
+    }
+    TFolderTurn(const TFolderTurn&) = delete;
+    TFolderTurn& operator=(const TFolderTurn&) = delete;
+
+private:
+    int fd_;
+};
 
 // A value holding a line break would split into lines of its own and could
 // forge keys; breaks are written as spaces.
@@ -265,25 +280,44 @@ void InsertAtSectionEnd(IniDocument& doc, std::pair<std::size_t, std::size_t> ra
                      std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
 }
 
-// Reads the file (never replacing one that exists but cannot be read), lets
-// change edit it, saves it atomically and keeps the cache in step.
+// Sets one key: updated in place, else appended at the end of its section, else
+// the section and the key appended at the end of the file.
+void SetKey(IniDocument& doc, const std::string& section, const std::string& key, const std::string& value) {
+    const std::string clean = OneLine(value);
+    if (const auto range = FindSection(doc, section)) {
+        if (const auto at = FindKey(doc, range->first, range->second, key)) {
+            doc.lines[*at] = Classified(doc.lines[*at].key + "=" + clean);
+        } else {
+            InsertAtSectionEnd(doc, *range, {Classified(std::string(Trim(key)) + "=" + clean)});
+        }
+    } else {
+        doc.lines.push_back(Classified("[" + section + "]"));
+        doc.lines.push_back(Classified(std::string(Trim(key)) + "=" + clean));
+    }
+}
+
+// Reads the file (never replacing one that exists but is not read), lets change
+// edit it, saves it atomically in one replacement and keeps the cache in step.
 template <class Change> bool Edit(const std::string& path, Change change) {
     const std::string file = Resolve(path);
+    const QString folder = QFileInfo(QString::fromStdString(file)).absolutePath();
+    if (!QDir().mkpath(folder)) return false;
+    const TFolderTurn turn(folder.toStdString());
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
-    FileState state;
-    const IniDocument* parsed = Parsed(cache, file, state);
-    if (state == FileState::Unreadable) return false;
+    TFileStatus status;
+    const IniDocument* parsed = Parsed(cache, file, status);
+    if (status != TFileStatus::Ok && status != TFileStatus::Missing) return false;
     IniDocument doc = parsed ? *parsed : IniDocument{};
     change(doc);
-    const std::string bytes = Serialise(doc);
-    if (!Save(file, bytes)) {
+    std::string bytes = Serialise(doc);
+    if (!WriteFileAtomically(file, bytes)) {
         cache.files.erase(file);
         return false;
     }
     // Cache what the file now holds.
-    cache.files.insert_or_assign(
-        file, std::make_pair(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), Parse(bytes)));
+    IniDocument written = Parse(bytes);
+    cache.files.insert_or_assign(file, std::make_pair(std::move(bytes), std::move(written)));
     return true;
 }
 
@@ -293,8 +327,8 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
                               const std::string& defaultValue) {
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
-    FileState state;
-    const IniDocument* doc = Parsed(cache, Resolve(path), state);
+    TFileStatus status;
+    const IniDocument* doc = Parsed(cache, Resolve(path), status);
     if (!doc) return defaultValue;
     const auto range = FindSection(*doc, section);
     if (!range) return defaultValue;
@@ -305,19 +339,40 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
 
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value) {
+    return Edit(path, [&](IniDocument& doc) { SetKey(doc, section, key, value); });
+}
+
+bool WriteProfileStrings(const std::string& path, const std::string& section,
+                         const std::vector<std::pair<std::string, std::string>>& keys) {
     return Edit(path, [&](IniDocument& doc) {
-        const std::string clean = OneLine(value);
-        if (const auto range = FindSection(doc, section)) {
-            if (const auto at = FindKey(doc, range->first, range->second, key)) {
-                doc.lines[*at] = Classified(doc.lines[*at].key + "=" + clean);
-            } else {
-                InsertAtSectionEnd(doc, *range, {Classified(std::string(Trim(key)) + "=" + clean)});
-            }
-        } else {
-            doc.lines.push_back(Classified("[" + section + "]"));
-            doc.lines.push_back(Classified(std::string(Trim(key)) + "=" + clean));
-        }
+        for (const auto& [key, value] : keys)
+            SetKey(doc, section, key, value);
     });
+}
+
+TFileStatus ProfileFileStatus(const std::string& path) {
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    TFileStatus status;
+    Parsed(cache, Resolve(path), status);
+    return status;
+}
+
+TProfileSection::TProfileSection(const std::string& path, const std::string& section) {
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    const IniDocument* doc = Parsed(cache, Resolve(path), status_);
+    if (!doc) return;
+    if (const auto range = FindSection(*doc, section))
+        for (std::size_t i = range->first; i < range->second; ++i)
+            if (doc->lines[i].kind == Kind::Key) // the first of a name counts, as for ReadProfileString
+                values_.emplace(doc->lines[i].folded.toStdString(),
+                                FirstChars(doc->lines[i].value, kMaxValueChars));
+}
+
+std::string TProfileSection::Read(const std::string& key, const std::string& defaultValue) const {
+    const auto it = values_.find(Folded(Trim(key)).toStdString());
+    return it == values_.end() ? defaultValue : it->second;
 }
 
 std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::string& path,
@@ -325,8 +380,8 @@ std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::s
     std::vector<std::pair<std::string, std::string>> keys;
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
-    FileState state;
-    const IniDocument* doc = Parsed(cache, Resolve(path), state);
+    TFileStatus status;
+    const IniDocument* doc = Parsed(cache, Resolve(path), status);
     if (!doc) return keys;
     if (const auto range = FindSection(*doc, section))
         for (std::size_t i = range->first; i < range->second; ++i)

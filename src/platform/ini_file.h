@@ -5,11 +5,19 @@
 // lines kept, CR LF line ends, Windows-1252 bytes in the file (the whole file in
 // UTF-8 with a byte-order mark once it holds a character the code page lacks),
 // UTF-8 in memory.
+#include "platform/regular_file.h"
+
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace platform {
+
+// A settings file larger than this is no settings file: it is neither read nor
+// replaced, as a file that is not a regular one (a FIFO, a device) is not.
+inline constexpr std::int64_t kMaxProfileBytes = std::int64_t{1} << 20;
 
 // A bare file name (no "/") stands for that file in ConfigFolder(), as the system's
 // private-profile functions keep bare names in a folder of their own. Files written
@@ -21,9 +29,34 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
                               const std::string& defaultValue);
 
 // Writes one value, creating the file and the section when missing.
-// Saved atomically; false when the file could not be written.
+// Saved atomically; false when the file could not be written or is not read
+// (ProfileFileStatus).
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value);
+
+// Writes every value of a section as WriteProfileString would one after the other,
+// in one replacement of the file: a program killed meanwhile leaves the old file
+// or the new one. False as for WriteProfileString.
+bool WriteProfileStrings(const std::string& path, const std::string& section,
+                         const std::vector<std::pair<std::string, std::string>>& keys);
+
+// Ok when the file is read, Missing when there is none; NotRegular or TooLarge
+// for one that is neither read (reads give the defaults) nor replaced (writes
+// fail); Unreadable when the system refuses it.
+TFileStatus ProfileFileStatus(const std::string& path);
+
+// The keys of one section read at once, looked up as ReadProfileString would:
+// the many keys of a settings object cost one read of the file.
+class TProfileSection {
+public:
+    TProfileSection(const std::string& path, const std::string& section);
+    std::string Read(const std::string& key, const std::string& defaultValue) const;
+    TFileStatus Status() const { return status_; }
+
+private:
+    TFileStatus status_ = TFileStatus::Missing;
+    std::unordered_map<std::string, std::string> values_; // by case-folded name
+};
 
 // Every key line of a section as (key as written, value), in file order; empty
 // when the file or the section is missing.

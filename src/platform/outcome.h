@@ -17,6 +17,13 @@ public:
         o.message_ = std::move(message);
         return o;
     }
+    // A failure of a damaged file whose reader kept what it read before the fault:
+    // the caller takes that part and shows the message.
+    static TOutcome Damaged(std::string message) {
+        TOutcome o = Failure(std::move(message));
+        o.kept_ = true;
+        return o;
+    }
     // A failure that the user asked for (Stop): no message to show.
     static TOutcome Cancelled() {
         TOutcome o;
@@ -27,17 +34,18 @@ public:
     bool Ok() const { return !failed_; }
     explicit operator bool() const { return !failed_; }
     bool WasCancelled() const { return cancelled_; }
+    bool KeptWhatWasRead() const { return kept_; }
     const std::string& Message() const { return message_; }
 
 private:
     bool failed_ = false;
     bool cancelled_ = false;
+    bool kept_ = false;
     std::string message_;
 };
 
 // A value, or the failure that kept it from being made.
-template <class T>
-class TResult {
+template <class T> class TResult {
 public:
     TResult(T value) : value_(std::move(value)) {}
     TResult(TOutcome failure) : outcome_(std::move(failure)) {}

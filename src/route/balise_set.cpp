@@ -62,7 +62,8 @@ platform::TOutcome TBaliseSet::Load(const std::string& fileName, TScaler& scaler
     }
     if (!DocumentReader()) return Failure(strid::CanNotOpen, fileName);
     TRoute document;
-    if (platform::TOutcome read = DocumentReader().Call(document, fileName); !read) return read;
+    const platform::TOutcome read = DocumentReader().Call(document, fileName);
+    if (!read && !read.KeptWhatWasRead()) return read;
     TVisitorChangeScaler change(document.Scaler, scaler);
     document.AcceptAllLayers(change);
     for (const TBaliseSet& set : document.BaliseSets) {
@@ -73,7 +74,7 @@ platform::TOutcome TBaliseSet::Load(const std::string& fileName, TScaler& scaler
     }
     for (const TWayPoint& point : document.Points)
         if (!point.Name.empty()) Points.push_back(point);
-    return {};
+    return read; // a damaged file keeps the beacons read before its fault, and says so
 }
 
 bool TBaliseSet::CellOf(double x, double y, TCell& cell) {

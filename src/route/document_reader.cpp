@@ -62,6 +62,7 @@ public:
         return true;
     }
     bool AtEnd() const { return rest_.empty(); }
+    std::string_view Rest() const { return rest_; }
     char Front() const { return rest_.front(); }
     void Skip() { rest_.remove_prefix(1); }
 
@@ -91,6 +92,17 @@ int IntAfter(std::string_view text, int fallback) {
     int value = fallback;
     TScan(text).Int(value);
     return value;
+}
+
+// The number of records a count line ("1000 Points", "3 Releves") declares; -1
+// for a line that declares none (a record in its place).
+long long DeclaredCount(std::string_view line, std::string_view word) {
+    TScan scan(line);
+    int count = -1;
+    if (!scan.Int(count)) return -1;
+    scan.SkipBlanks();
+    const std::string_view rest = TrimView(scan.Rest());
+    return SameText(rest.substr(0, word.size()), word) ? count : -1;
 }
 
 // The field after marker in t, then t cut after the marker's first blank; false when absent.
@@ -372,12 +384,13 @@ bool TRoute::ReadBaliseSection(TtxtFile& file, int version, bool feet, TDocument
     return true;
 }
 
-void TRoute::ReadReleveSection(TtxtFile& file, int version) {
-    if (version < 31 || !file.FindSection(kReleves, true) || !file.ReadDataLine()) return;
+long long TRoute::ReadReleveSection(TtxtFile& file, int version) {
+    if (version < 31 || !file.FindSection(kReleves, true) || !file.ReadDataLine()) return -1;
+    const long long declared = DeclaredCount(file.Line, "Releve");
     TReleve releve;
     for (;;) {
         releve.Clear();
-        if (!file.ReadDataLine()) return;
+        if (!file.ReadDataLine()) return declared;
         std::string label = file.Line;
         int dx = 0, dy = 0;
         if (const std::size_t at = label.find(kLabelMarker); at != std::string::npos) {
@@ -385,7 +398,7 @@ void TRoute::ReadReleveSection(TtxtFile& file, int version) {
             if (offsets.Int(dx)) offsets.Int(dy);
             label.resize(at);
         }
-        if (!file.ReadLine()) return;
+        if (!file.ReadLine()) return declared;
         TScan positions(file.Line);
         for (;;) {
             bool geographic = false;
@@ -410,9 +423,9 @@ void TRoute::ReadReleveSection(TtxtFile& file, int version) {
             if (positions.AtEnd()) break;
             positions.Skip();
         }
-        if (!file.ReadDataLine()) return;
+        if (!file.ReadDataLine()) return declared;
         releve.SetDate(TtxtFile::ParseDateTime(file.Line));
-        if (!file.ReadLine() || file.Line.starts_with('#')) return;
+        if (!file.ReadLine() || file.Line.starts_with('#')) return declared;
         releve.SetComment(UnescapeLine(Trim(file.Line)));
         releve.SetLabel(UnescapeName(TrimView(label)));
         if (!releve.Points.empty()) {
@@ -458,6 +471,8 @@ platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::T
     const TDocumentReadGuard guard(fileName);
     TtxtFile file;
     if (platform::TOutcome opened = file.OpenToRead(fileName); !opened) return opened;
+    // Every line the writer writes ends: a last line without its end is a cut file's.
+    file.LastLineMustEnd = true;
 
     // Everything is read into a document of its own, which this one takes only
     // once the whole file is read: a stopped read leaves this document as it was.
@@ -474,8 +489,12 @@ platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::T
     }
 
     TDocumentReadProgress steps(progress, file);
+    // Past the (small) header, Stop is heard inside a line too, however long it runs.
+    file.SetProgress(&progress);
     // The route, each point placed on the screen as it comes (RecalcScreen once read).
+    long long declaredPoints = -1;
     if (file.FindSection(kRoute, true) && file.ReadDataLine()) {
+        declaredPoints = DeclaredCount(file.Line, "Point");
         TWayPoint point;
         bool more = file.ReadDataLine();
         while (more) {
@@ -491,10 +510,20 @@ platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::T
     read.ComputeDistances();
     if (version >= 2) ReadPointSections(read, file);
     if (!read.ReadBaliseSection(file, version, feet, steps)) return platform::TOutcome::Cancelled();
-    read.ReadReleveSection(file, version);
+    const long long declaredReleves = read.ReadReleveSection(file, version);
     read.ReadTripSection(file);
-    if (progress.Cancelled()) return platform::TOutcome::Cancelled();
-    if (platform::TOutcome damage = file.Damage(); !damage) return damage;
+    if (progress.Cancelled() || file.Cancelled()) return platform::TOutcome::Cancelled();
+    // A file that ends before what it declares was cut: what was read is kept,
+    // and the message says so.
+    platform::TOutcome outcome = file.Damage();
+    const auto points = static_cast<long long>(read.Points.size());
+    const auto releves = static_cast<long long>(read.Releves.size());
+    if (outcome && points < declaredPoints)
+        outcome = platform::TOutcome::Failure(qorUtil::FormatC(
+            LoadStr(strid::FewerPointsThanDeclared).c_str(), fileName.c_str(), declaredPoints, points));
+    if (outcome && releves < declaredReleves)
+        outcome = platform::TOutcome::Failure(qorUtil::FormatC(
+            LoadStr(strid::FewerRelevesThanDeclared).c_str(), fileName.c_str(), declaredReleves, releves));
     file.Close();
 
     AdoptDocument(std::move(read));
@@ -503,6 +532,7 @@ platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::T
     if (Current != Points.end()) Current->Selected = true;
     Modified = false;
     steps.Done();
+    if (!outcome) return platform::TOutcome::Damaged(outcome.Message());
     return {};
 }
 

@@ -139,8 +139,12 @@ public:
     // Every version of the document format, or a ".gpx" document. A failure
     // carries the message to show (empty when the GPX reader or the text file
     // showed it); the document is then unchanged, as it is when the user stops
-    // the read. A trip or beacon file that cannot be read is said at once and
-    // kept, empty; the document is still read.
+    // the read. A damaged file (one that ends inside a line, holds fewer points or
+    // releves than it declares, or holds a line too long) is the exception: the
+    // document takes what was read before the fault, and the failure, which says
+    // so, is KeptWhatWasRead. A trip or beacon file that cannot be read is said at
+    // once and kept, empty (a damaged one keeps what was read); the document is
+    // still read.
     platform::TOutcome ReadDocument(const std::string& fileName,
                                     platform::TProgress& progress = platform::NoProgress());
     // The header test, the name, the notes and the calibration block.
@@ -254,7 +258,8 @@ public:
 private:
     // False when the user stopped the read.
     bool ReadBaliseSection(TtxtFile& file, int version, bool feet, TDocumentReadProgress& progress);
-    void ReadReleveSection(TtxtFile& file, int version);
+    // The number of releves that the section's count line declares; -1 without one.
+    long long ReadReleveSection(TtxtFile& file, int version);
     void ReadTripSection(TtxtFile& file);
     // What a read document brings (points, releves, beacon sets, trips, name,
     // file name, notes, calibration); the zoom and the rest stay.

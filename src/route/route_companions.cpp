@@ -71,7 +71,8 @@ bool TRoute::HasSelectedBalise() const {
 platform::TOutcome TRoute::LoadTrip(TRoute& trip, const std::string& fileName) {
     trip.IsTrip = true;
     if (!qorUtil::IsRegularOrMissing(fileName)) return FailureNaming(strid::NotARegularFile, fileName);
-    if (platform::TOutcome read = trip.ReadDocument(fileName); !read) {
+    const platform::TOutcome read = trip.ReadDocument(fileName);
+    if (!read && !read.KeptWhatWasRead()) {
         // The GPX reader has no word for a file it cannot take: the link is named here.
         if (read.Message().empty() && !read.WasCancelled()) return FailureNaming(strid::CanNotOpen, fileName);
         return read;
@@ -86,7 +87,7 @@ platform::TOutcome TRoute::LoadTrip(TRoute& trip, const std::string& fileName) {
     trip.Scaler.Assign(Scaler);
     trip.SetCurrent(trip.Points.end());
     trip.NamesVisible = false;
-    return {};
+    return read; // a damaged trip keeps what was read, and says so
 }
 
 bool TRoute::AddTrip(const std::string& fileName) {

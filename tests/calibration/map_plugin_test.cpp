@@ -3,6 +3,7 @@
 // missing library, a missing function, an old API version. A failure switches
 // the plug-in off and never escapes a guarded handler.
 #include "calibration_test_support.h"
+#include "peers.h"
 #include "plugin/affine_map_plugin_test_api.h"
 #include "recording_ui.h"
 
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -277,6 +280,23 @@ TEST_F(MapPluginTest, FailureNeverLeavesAHandler) {
     // The next paint takes the calibration's own conversions.
     EXPECT_TRUE(mapPlugin::CallGuarded(paintHandler));
     EXPECT_EQ(ui->messages.size(), 2u);
+}
+
+// A plug-in file that is a FIFO (loading would wait for a writer) or a device
+// is said so and the plug-in switched off, at once.
+TEST_F(MapPluginTest, APluginThatIsNoRegularFileIsReportedAndSwitchedOff) {
+    const std::string fifo = testing_support::TempFolder() + "maps.so";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        testing_support::ScopedRecordingUi ui;
+        UsePlugin(path);
+        EXPECT_THROW(mapPlugin::GetAPIVersion(), TMapPluginFailure);
+        EXPECT_FALSE(GetOptions().UseMapPlugin);
+        EXPECT_FALSE(mapPlugin::IsLoaded());
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_EQ(ui->messages[0].text, "'" + path + "' is not a regular file: it is not read.");
+    }
 }
 
 } // namespace

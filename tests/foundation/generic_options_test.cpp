@@ -1,14 +1,23 @@
 #include "foundation/generic_options.h"
 
 #include "peers.h"
+#include "recording_ui.h"
+#include "replacement_counter.h"
 #include "settings_test_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 
 using testing_support::ReadBytes;
@@ -193,4 +202,139 @@ TEST(GenericOptions, FailedSaveIsReportedAndKeepsModified) {
     o.Modified = true;
     EXPECT_FALSE(o.Save());
     EXPECT_TRUE(o.Modified);
+}
+
+namespace {
+
+// Every field of the sample options from one number, so that a file read back
+// tells whether all its keys come from the same save.
+void SetGeneration(TSampleOptions& o, int generation) {
+    o.Colour = static_cast<std::uint32_t>(generation);
+    o.Text = "generation " + std::to_string(generation);
+    o.Flag = generation % 2 == 1;
+    o.Short = static_cast<std::int16_t>(generation % 1000);
+    o.Index = static_cast<std::int16_t>(generation % 5);
+    o.Int = generation;
+    o.Double = generation + 0.5;
+    o.Rect = TRect{generation, 1, generation + 10, 11};
+}
+
+bool IsGeneration(const TSampleOptions& o, int generation) {
+    TSampleOptions expected;
+    SetGeneration(expected, generation);
+    return o.Colour == expected.Colour && o.Text == expected.Text && o.Flag == expected.Flag &&
+           o.Short == expected.Short && o.Index == expected.Index && o.Int == expected.Int &&
+           o.Double == expected.Double && o.Rect == expected.Rect;
+}
+
+} // namespace
+
+// One dialog's Ok is one save: the file is replaced once, with every key.
+TEST(GenericOptions, ASaveReplacesTheFileOnce) {
+    SettingsTestFolder folder;
+    TSampleOptions o;
+    SetGeneration(o, 7);
+    ASSERT_TRUE(o.Save()); // the file and its folder exist from now on
+    testing_support::ReplacementCounter replaced(o.GetIniPath());
+    ASSERT_TRUE(replaced.Watching());
+    SetGeneration(o, 8);
+    ASSERT_TRUE(o.Save());
+    EXPECT_EQ(replaced.Count(), 1);
+    TSampleOptions back;
+    back.Load();
+    EXPECT_TRUE(IsGeneration(back, 8));
+}
+
+// Run only by the test below, as a copy of the program: saves generation after
+// generation into the settings file of the folders the environment names, saying
+// each one on its output.
+TEST(GenericOptionsCopy, DISABLED_SavesGenerations) {
+    platform::SetApplicationFolder(qEnvironmentVariable("TERVOLEN_TEST_APP").toStdString());
+    TSampleOptions o;
+    for (int generation = 1; generation < 1000000; ++generation) {
+        SetGeneration(o, generation);
+        ASSERT_TRUE(o.Save());
+        std::printf("saved %d\n", generation);
+        std::fflush(stdout);
+    }
+}
+
+// A copy of the program killed while it saves leaves the old file or the new
+// one, never keys of two saves.
+TEST(GenericOptions, AProgramKilledWhileSavingLeavesTheOldOrTheNewFile) {
+    SettingsTestFolder folder;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        QProcess copy;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(folder.configHome));
+        environment.insert("TERVOLEN_TEST_APP", QString::fromStdString(folder.appFolder));
+        copy.setProcessEnvironment(environment);
+        copy.start(QCoreApplication::applicationFilePath(),
+                   {"--gtest_also_run_disabled_tests",
+                    "--gtest_filter=GenericOptionsCopy.DISABLED_SavesGenerations"});
+        ASSERT_TRUE(copy.waitForStarted());
+        // Killed after a few saves, at a moment that differs from round to round.
+        int saved = 0;
+        while (saved < 3 + round * 5 && copy.waitForReadyRead(60000))
+            while (copy.canReadLine())
+                if (copy.readLine().startsWith("saved ")) ++saved;
+        copy.kill();
+        ASSERT_TRUE(copy.waitForFinished());
+        TSampleOptions back;
+        back.Load();
+        EXPECT_GE(back.Int, 1);
+        EXPECT_TRUE(IsGeneration(back, back.Int)) << "Int " << back.Int << ", Text " << back.Text;
+    }
+}
+
+// A settings file that is a FIFO or a device, or one of unreasonable size, holds
+// nobody up: it is said once, every key takes its default, and the file is
+// never replaced.
+TEST(GenericOptions, ASettingsFileThatIsNoSettingsFileGivesTheDefaultsAndIsSaidOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        std::string message; // after the path
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "' is not a regular file: the settings are neither read from it nor saved to it, and take their "
+         "defaults."},
+        {"device", [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); },
+         "' is not a regular file: the settings are neither read from it nor saved to it, and take their "
+         "defaults."},
+        {"huge",
+         [](const std::string& path) {
+             WriteBytes(path, "[Sample]\r\nInt=1\r\n" + std::string(20 << 20, 'x'));
+         },
+         "' holds more than 1048576 bytes, which no settings file does: the settings are neither read from "
+         "it "
+         "nor saved to it, and take their defaults."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsTestFolder folder;
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.configHome + "/Tervolen")));
+        c.make(folder.ConfigIni());
+        struct stat before {};
+        ASSERT_EQ(lstat(folder.ConfigIni().c_str(), &before), 0);
+        testing_support::ScopedRecordingUi ui;
+        TSampleOptions o;
+        o.Int = 5;
+        o.Load();
+        EXPECT_EQ(o.Int, 9600);
+        EXPECT_EQ(o.Text, "none");
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_EQ(ui->messages[0].text, "'" + folder.ConfigIni() + c.message);
+        TSampleOptions second;
+        second.Load();
+        EXPECT_EQ(ui->messages.size(), 1u);
+        o.Int = 4800;
+        EXPECT_FALSE(o.Save());
+        struct stat after {};
+        ASSERT_EQ(lstat(folder.ConfigIni().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
 }

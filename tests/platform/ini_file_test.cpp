@@ -2,14 +2,20 @@
 
 #include "file_size_limit.h"
 #include "peers.h"
+#include "replacement_counter.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <memory>
+#include <vector>
 
 using namespace platform;
 using testing_support::ReadBytes;
@@ -219,4 +225,109 @@ TEST(IniFile, WholeSectionsAreListedAndReplaced) {
     EXPECT_EQ(ReadProfileString(path, "New", "K", ""), "v");
     EXPECT_TRUE(ReadProfileSection(path, "Missing").empty());
     EXPECT_TRUE(ReadProfileSection(Fresh("none.ini"), "Slopes").empty());
+}
+
+// A settings file that is a FIFO or a device (or a link to one) holds nobody up:
+// it is not read (the defaults come), and never replaced.
+TEST(IniFile, AFifoOrADeviceIsNeitherReadNorReplaced) {
+    const std::string folder = TempFolder();
+    ASSERT_EQ(mkfifo((folder + "pipe.ini").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (folder + "zero.ini").c_str()), 0);
+    for (const std::string& path : {folder + "pipe.ini", folder + "zero.ini"}) {
+        EXPECT_EQ(ProfileFileStatus(path), TFileStatus::NotRegular) << path;
+        EXPECT_EQ(ReadProfileString(path, "Options", "Key", "default"), "default") << path;
+        EXPECT_TRUE(ReadProfileSection(path, "Options").empty()) << path;
+        EXPECT_EQ(TProfileSection(path, "Options").Read("Key", "default"), "default") << path;
+        EXPECT_FALSE(WriteProfileString(path, "Options", "Key", "v")) << path;
+        EXPECT_FALSE(WriteProfileStrings(path, "Options", {{"Key", "v"}})) << path;
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat((folder + "pipe.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(lstat((folder + "zero.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A settings file kept elsewhere behind a symbolic link (as dotfiles are) is
+// written where the link leads, and the link stays.
+TEST(IniFile, ASettingsFileBehindALinkIsWrittenWhereTheLinkLeads) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "kept.ini", "[Options]\r\nKey=old\r\n");
+    ASSERT_EQ(symlink("kept.ini", (folder + "Tervolen.ini").c_str()), 0);
+    ASSERT_TRUE(WriteProfileStrings(folder + "Tervolen.ini", "Options", {{"Key", "new"}}));
+    struct stat st {};
+    ASSERT_EQ(lstat((folder + "Tervolen.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadBytes(folder + "kept.ini"), "[Options]\r\nKey=new\r\n");
+}
+
+// No settings file holds megabytes: one that does is neither read nor replaced.
+TEST(IniFile, AFileOfUnreasonableSizeIsNeitherReadNorReplaced) {
+    const std::string path = Fresh("huge.ini");
+    const std::string huge = "[Options]\r\nKey=from the file\r\n" + std::string(kMaxProfileBytes, 'x');
+    WriteBytes(path, huge);
+    EXPECT_EQ(ProfileFileStatus(path), TFileStatus::TooLarge);
+    EXPECT_EQ(ReadProfileString(path, "Options", "Key", "default"), "default");
+    EXPECT_FALSE(WriteProfileString(path, "Options", "Key", "v"));
+    EXPECT_EQ(ReadBytes(path), huge);
+    WriteBytes(path, "[Options]\r\nKey=from the file\r\n" + std::string(kMaxProfileBytes - 40, 'x'));
+    EXPECT_EQ(ProfileFileStatus(path), TFileStatus::Ok);
+    EXPECT_EQ(ReadProfileString(path, "Options", "Key", "default"), "from the file");
+}
+
+// Many keys in one replacement of the file, each placed as one write of it would
+// place it: updated in place whatever the case of its name, new keys at the end
+// of their section, order and comments kept, CR LF.
+TEST(IniFile, ManyKeysAreWrittenInOneReplacement) {
+    const std::string path = Fresh("many.ini");
+    WriteBytes(path, "; by hand\r\n[Options]\r\nB=1\r\nA=2\r\n\r\n[Files]\r\nFile1=x\r\n");
+    testing_support::ReplacementCounter replaced(path);
+    ASSERT_TRUE(replaced.Watching());
+    ASSERT_TRUE(WriteProfileStrings(path, "OPTIONS", {{"a", "20"}, {"C", "3"}, {"b", "10"}, {"D", "4"}}));
+    EXPECT_EQ(replaced.Count(), 1);
+    EXPECT_EQ(ReadBytes(path),
+              "; by hand\r\n[Options]\r\nB=10\r\nA=20\r\nC=3\r\nD=4\r\n\r\n[Files]\r\nFile1=x\r\n");
+    ASSERT_TRUE(WriteProfileStrings(path, "New", {{"K1", "v1"}, {"K2", "v2"}}));
+    EXPECT_EQ(replaced.Count(), 1);
+    EXPECT_EQ(ReadProfileString(path, "new", "k2", ""), "v2");
+    const TProfileSection options(path, "options");
+    EXPECT_EQ(options.Status(), TFileStatus::Ok);
+    EXPECT_EQ(options.Read("b", ""), "10");
+    EXPECT_EQ(options.Read("d", ""), "4");
+    EXPECT_EQ(options.Read("E", "none"), "none");
+}
+
+// Run only by the test below, as a copy of the program: writes its own key many
+// times into the settings file that the environment names.
+TEST(IniFileCopy, DISABLED_WritesItsKeyManyTimes) {
+    const std::string path = qEnvironmentVariable("TERVOLEN_TEST_INI").toStdString();
+    const std::string key = qEnvironmentVariable("TERVOLEN_TEST_KEY").toStdString();
+    ASSERT_FALSE(path.empty());
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_TRUE(WriteProfileString(path, "Options", key, std::to_string(i))) << i;
+}
+
+// Two copies of the program saving settings together both succeed, and neither
+// loses the other's key.
+TEST(IniFile, TwoCopiesSavingTogetherBothSucceed) {
+    const std::string path = Fresh("Tervolen.ini");
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (const char* key : {"First", "Second", "Third"}) {
+        auto copy = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TERVOLEN_TEST_INI", QString::fromStdString(path));
+        environment.insert("TERVOLEN_TEST_KEY", QLatin1String(key));
+        copy->setProcessEnvironment(environment);
+        copy->start(
+            QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", "--gtest_filter=IniFileCopy.DISABLED_WritesItsKeyManyTimes"});
+        copies.push_back(std::move(copy));
+    }
+    for (auto& copy : copies) {
+        ASSERT_TRUE(copy->waitForFinished(120000));
+        EXPECT_EQ(copy->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copy->exitCode(), 0) << copy->readAllStandardOutput().toStdString();
+    }
+    for (const char* key : {"First", "Second", "Third"})
+        EXPECT_EQ(ReadProfileString(path, "Options", key, ""), "40") << key;
 }

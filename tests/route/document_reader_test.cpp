@@ -94,8 +94,16 @@ TEST_F(DocumentReaderTest, PointRecords) {
     }
 }
 
-TEST_F(DocumentReaderTest, CountLineIgnoredAndFirstPointCurrent) {
-    ASSERT_TRUE(route.ReadDocument(Document("#ROUTE\n7 Points\n1 1 0 0\n2 2 0 0\n")));
+// The count line never limits the records read; fewer records than it declares
+// is a damaged file, whose records are kept.
+TEST_F(DocumentReaderTest, CountLineAndFirstPointCurrent) {
+    ASSERT_TRUE(route.ReadDocument(Document("#ROUTE\n1 Points\n1 1 0 0\n2 2 0 0\n")));
+    ASSERT_EQ(route.Points.size(), 2u);
+    const platform::TOutcome fewer = route.ReadDocument(Document("#ROUTE\n7 Points\n1 1 0 0\n2 2 0 0\n"));
+    ASSERT_FALSE(fewer);
+    EXPECT_TRUE(fewer.KeptWhatWasRead());
+    EXPECT_NE(fewer.Message().find("' is damaged: it declares 7 points but holds 2."), std::string::npos)
+        << fewer.Message();
     ASSERT_EQ(route.Points.size(), 2u);
     EXPECT_EQ(route.Current, route.Points.begin());
     EXPECT_TRUE(PointNo(0).Selected);
@@ -193,10 +201,16 @@ TEST_F(DocumentReaderTest, BeaconSetLines) {
     EXPECT_FALSE(route.BaliseSets[2].NamesVisible);
 }
 
+// A section line in a releve's comment place ends the section and drops that
+// releve: the file holds fewer releves than it declares, which is said.
 TEST_F(DocumentReaderTest, ReleveSectionEnds) {
-    ASSERT_TRUE(
+    const platform::TOutcome read =
         route.ReadDocument(Document("#RELEVES\n2 Releves\nR001\n1 1 ; 2 2\n2013 05 12 10:00:00\nfirst\n"
-                                    "R002\n3 3\n2013 05 12 10:00:00\n#ROUTE\n")));
+                                    "R002\n3 3\n2013 05 12 10:00:00\n#ROUTE\n"));
+    ASSERT_FALSE(read);
+    EXPECT_TRUE(read.KeptWhatWasRead());
+    EXPECT_NE(read.Message().find("' is damaged: it declares 2 releves but holds 1."), std::string::npos)
+        << read.Message();
     ASSERT_EQ(route.Releves.size(), 1u);
     EXPECT_EQ(route.Releves[0].GetComment(), "first");
 }
@@ -283,19 +297,22 @@ TEST_F(DocumentReaderTest, LinksToDevicesAndPipesAreNotFollowed) {
     EXPECT_EQ(route.Trips[1].FileName, fifo);
 }
 
-// A line beyond the bound is a damaged document: said, and nothing adopted.
+// A line beyond the bound is a damaged document: said, and what came before it kept.
 TEST_F(DocumentReaderTest, ALineWithoutEndIsADamagedDocument) {
     const std::string path = Document("#ROUTE\n1 Points\n448200 5411200 0 0\n#NOTES\n");
     ASSERT_EQ(
         ::truncate(path.c_str(), static_cast<off_t>(ReadText(path).size() + TtxtFile::kMaxLineLength + 8)),
         0);
     route.Points.push_back(PointAt(1, 1));
+    route.Points.push_back(PointAt(2, 2));
     const platform::TOutcome read = route.ReadDocument(path);
     ASSERT_FALSE(read);
+    EXPECT_TRUE(read.KeptWhatWasRead());
     EXPECT_EQ(read.Message(), "'" + path + "' is damaged: it holds a line longer than " +
                                   std::to_string(TtxtFile::kMaxLineLength) +
                                   " bytes, and what follows that line is not read.");
-    EXPECT_EQ(route.Points.size(), 1u);
+    ASSERT_EQ(route.Points.size(), 1u);
+    EXPECT_EQ(route.Points.front().Pos.x, 448200);
 }
 
 TEST_F(DocumentReaderTest, ChangeMapWithAFileThatIsNoCalibration) {

@@ -5,6 +5,9 @@
 #include "platform/string_false_alarms.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -211,6 +214,22 @@ TEST_F(DocumentWriterTest, FullDiskKeepsThePreviousFile) {
     EXPECT_TRUE(route.Modified);
     const QStringList left = QDir(QString::fromStdString(Folder().root)).entryList(QDir::Files);
     EXPECT_EQ(left, QStringList{"doc.vmr"});
+}
+
+// A document opened through a symbolic link is saved into the file the link
+// leads to; the link stays a link.
+TEST_F(DocumentWriterTest, SavingThroughASymbolicLinkWritesTheLinkedFile) {
+    const std::string linked = Folder().root + "kept.vmr";
+    const std::string link = Folder().root + "doc.vmr";
+    route.Points.push_back(PointAt(448120, 5411230));
+    ASSERT_TRUE(route.WriteDocument(linked));
+    ASSERT_EQ(::symlink("kept.vmr", link.c_str()), 0);
+    route.Points.push_back(PointAt(448130, 5411240));
+    ASSERT_TRUE(route.WriteDocument(link));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
+    TRoute read;
+    ASSERT_TRUE(read.ReadDocument(linked));
+    EXPECT_EQ(read.Points.size(), 2u);
 }
 
 } // namespace

@@ -1,14 +1,21 @@
 #include "foundation/tiff/bitmap.h"
 
+#include "foundation/c_format.h"
+#include "foundation/file_status.h"
+#include "foundation/picture_file.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "foundation/tiff/directory.h"
 #include "foundation/tiff/lzw.h"
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 #include "platform/ui_provider.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -17,7 +24,7 @@ constexpr const char* ReadFailed = "Picture reading failed!";
 constexpr const char* ShortRead = "File not quite readed";
 constexpr const char* WriteFailed = "Picture Write Failed";
 
-platform::TOutcome Fail(const char* text) {
+platform::TOutcome Fail(const std::string& text) {
     return platform::TOutcome::Failure(text);
 }
 
@@ -105,6 +112,16 @@ QImage::Format FormatFor(const TIFD& dir) {
     return dir.bitsPerPixel == 1 ? QImage::Format_Mono : QImage::Format_Indexed8;
 }
 
+// The file opened for reading as a device: only a regular file, whose open never
+// waits. A failure is the reader's message, or the program's one saying why a
+// FIFO, a device or a folder is not read.
+platform::TOutcome OpenDevice(const std::string& path, QFile& device) {
+    const platform::TFileStatus status = OpenRegularDevice(path, device);
+    if (status == platform::TFileStatus::NotRegular) return FileStatusOutcome(status, path);
+    if (status != platform::TFileStatus::Ok) return Fail(ReadFailed);
+    return {};
+}
+
 // A little-endian TIFF header; the offset of the first directory.
 bool ReadHeader(TTiffSource& source, std::uint32_t& directory) {
     std::uint8_t header[4];
@@ -174,20 +191,28 @@ void TTIFFBitMap::Depredict4(std::uint8_t* row, std::size_t n) {
 
 platform::TOutcome TTIFFBitMap::LoadFromTifFile(const std::string& path, platform::TProgress& progress) {
     picture_ = QImage();
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return Fail(ReadFailed);
-    const qint64 size = file.size();
-    // The file image in memory: mapped when the system allows, else read.
-    if (size > 0) {
-        if (const uchar* mapped = file.map(0, size))
-            return LoadFromTifData({mapped, static_cast<std::size_t>(size)}, progress);
+    // The file image read into memory, never mapped: a file cut while it is read
+    // then gives fewer bytes, where a mapping would end the program with SIGBUS.
+    platform::TRegularFile file;
+    const std::int64_t limit = platform::MemoryForOneFile();
+    const platform::TFileStatus status = file.Open(path, limit);
+    if (status == platform::TFileStatus::NotRegular || status == platform::TFileStatus::TooLarge)
+        return FileStatusOutcome(status, path, strid::CanNotOpen, limit);
+    if (status != platform::TFileStatus::Ok) return Fail(ReadFailed);
+    std::vector<std::uint8_t> data;
+    try {
+        data.resize(static_cast<std::size_t>(file.Size()));
+    } catch (const std::bad_alloc&) {
+        return Fail(ReadFailed);
     }
-    const QByteArray data = file.read(size);
-    file.close();
-    if (data.size() < size) platform::Ui().ShowMessage("Error", ShortRead, platform::MessageIcon::Error);
-    return LoadFromTifData(
-        {reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())},
-        progress);
+    const std::int64_t read = file.ReadAt(0, data.data(), file.Size());
+    file.Close();
+    if (read < 0) return Fail(ReadFailed);
+    if (read < static_cast<std::int64_t>(data.size())) {
+        platform::Ui().ShowMessage("Error", ShortRead, platform::MessageIcon::Error);
+        data.resize(static_cast<std::size_t>(read));
+    }
+    return LoadFromTifData(data, progress);
 }
 
 platform::TOutcome TTIFFBitMap::LoadFromTifData(std::span<const std::uint8_t> data,
@@ -200,8 +225,8 @@ platform::TOutcome TTIFFBitMap::LoadFromTifData(std::span<const std::uint8_t> da
 
 platform::TOutcome TTIFFBitMap::LoadFromTifFileEx(const std::string& path, platform::TProgress& progress) {
     picture_ = QImage();
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return Fail(ReadFailed);
+    QFile file;
+    if (platform::TOutcome opened = OpenDevice(path, file); !opened) return opened;
     return LoadTiffFromStream(file, progress);
 }
 
@@ -234,6 +259,33 @@ platform::TOutcome TTIFFBitMap::Transfer(const TIFD& dir, TStripBytes& stripByte
     // Uncompressed rows are stored as they are: a file cannot hold a picture
     // larger than itself.
     if (dir.compression == 1 && rowBytes * dir.height > size) return Fail(ReadFailed);
+    const std::uint32_t rowsPerStrip = std::min(dir.rowsPerStrip, dir.height);
+    // The picture and the strip being decoded must fit what any picture may take,
+    // as Qt's readers refuse theirs: a small file may claim a huge picture.
+    const int depth = QImage::toPixelFormat(FormatFor(dir)).bitsPerPixel();
+    const std::uint64_t pictureBytes = (std::uint64_t{dir.width} * depth + 31) / 32 * 4 * dir.height;
+    const std::uint64_t stripBufferBytes = dir.compression == 5 ? rowBytes * rowsPerStrip : 0;
+    const std::uint64_t needed = pictureBytes + stripBufferBytes;
+    const std::int64_t limit = PictureMemoryLimit();
+    if (limit > 0 && needed > static_cast<std::uint64_t>(limit)) {
+        constexpr std::uint64_t kMB = 1 << 20;
+        return Fail(qorUtil::FormatC(LoadStr(strid::PictureTooLarge).c_str(),
+                                     static_cast<long long>(dir.width), static_cast<long long>(dir.height),
+                                     static_cast<long long>((needed + kMB - 1) / kMB),
+                                     static_cast<long long>(limit / static_cast<std::int64_t>(kMB))));
+    }
+    try {
+        return Decode(dir, stripBytes, rowsPerStrip, stripBufferBytes, size, progress);
+    } catch (const std::bad_alloc&) {
+        picture_ = QImage();
+        return Fail(ReadFailed); // within the limit, but more than the machine has free
+    }
+}
+
+platform::TOutcome TTIFFBitMap::Decode(const TIFD& dir, TStripBytes& stripBytes, std::uint32_t rowsPerStrip,
+                                       std::uint64_t stripBufferBytes, std::uint64_t size,
+                                       platform::TProgress& progress) {
+    const std::uint64_t rowBytes = (std::uint64_t{dir.width} * dir.bitsPerPixel + 7) / 8;
     picture_ = QImage(static_cast<int>(dir.width), static_cast<int>(dir.height), FormatFor(dir));
     if (picture_.isNull()) return Fail(ReadFailed); // more than the picture allocator allows
     const RowTransfer transfer(dir, picture_);
@@ -248,10 +300,8 @@ platform::TOutcome TTIFFBitMap::Transfer(const TIFD& dir, TStripBytes& stripByte
                 std::memset(picture_.scanLine(static_cast<int>(r)), blank, picture_.bytesPerLine());
     };
 
-    const std::uint32_t rowsPerStrip = std::min(dir.rowsPerStrip, dir.height);
     const auto strips = static_cast<int>(dir.stripOffsets.size());
-    std::vector<std::uint8_t> strip;
-    if (dir.compression == 5) strip.resize(rowBytes * rowsPerStrip);
+    std::vector<std::uint8_t> strip(stripBufferBytes);
     std::uint64_t rowsRead = 0;
     TLZW lzw;
     for (int s = 0; s < strips && (dir.compression == 1 || dir.compression == 5); ++s) {
@@ -307,8 +357,8 @@ platform::TOutcome TTIFFBitMap::Transfer(const TIFD& dir, TStripBytes& stripByte
 void TTIFFBitMap::GetTifSize(const std::string& path, int& width, int& height) {
     width = 0;
     height = 0;
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return;
+    QFile file;
+    if (!OpenDevice(path, file)) return;
     TTiffDeviceSource source(file);
     std::uint32_t directory = 0;
     if (!ReadHeader(source, directory)) return;

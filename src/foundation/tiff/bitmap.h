@@ -21,12 +21,16 @@ class TTiffSource;
 
 class TTIFFBitMap {
 public:
-    // Loads the picture (the file is read whole first). 1-bit pictures load as
+    // Loads the picture (the file is read whole into memory first, never mapped,
+    // since another program may cut it meanwhile). 1-bit pictures load as
     // QImage::Format_Mono, 4- and 8-bit grey ones as Format_Indexed8 with their
     // greys, palette and RGB pictures as Format_RGB32. A failure carries the
     // program's message ("Picture reading failed!") when the file cannot be opened
     // or its rows cannot all be read; the picture then keeps the rows that were
-    // read. The progress counts strips; Stop ends the load with an empty picture.
+    // read. A file that is not a regular one (a FIFO, a device) is not read, and a
+    // picture that would take more memory than PictureMemoryLimit is refused
+    // before anything is allocated, each with its own message. The progress
+    // counts strips; Stop ends the load with an empty picture.
     platform::TOutcome LoadFromTifFile(const std::string& path,
                                        platform::TProgress& progress = platform::NoProgress());
     // The same from the bytes of a TIFF file.
@@ -74,6 +78,9 @@ private:
     platform::TOutcome Load(TTiffSource& source, TStripBytes& strips, platform::TProgress& progress);
     platform::TOutcome Transfer(const TIFD& dir, TStripBytes& stripBytes, std::uint64_t size,
                                 platform::TProgress& progress);
+    platform::TOutcome Decode(const TIFD& dir, TStripBytes& stripBytes, std::uint32_t rowsPerStrip,
+                              std::uint64_t stripBufferBytes, std::uint64_t size,
+                              platform::TProgress& progress);
     platform::TOutcome Write(const TByteSink& sink, bool lzw, TSmoothRange smooth,
                              platform::TProgress& progress) const;
     platform::TOutcome SaveToFile(const std::string& path, bool lzw, TSmoothRange smooth,

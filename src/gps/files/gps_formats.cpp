@@ -149,6 +149,7 @@ ReadGpsLines(const std::string& fileName, platform::TProgress& progress, std::si
     // The head is for the detectors, which look at the start of each line (an XML
     // file may be one long line); the whole text must hold lines of sane length.
     file.CutLongLines = maxLines > 0;
+    file.SetProgress(&progress); // a line may run on for long: Stop is heard inside it too
     const QFileInfo info(QString::fromStdString(fileName));
     const std::int64_t total = info.size();
     std::int64_t done = 0;
@@ -161,6 +162,7 @@ ReadGpsLines(const std::string& fileName, platform::TProgress& progress, std::si
             if (progress.Cancelled()) return platform::TOutcome::Cancelled();
         }
     }
+    if (file.Cancelled()) return platform::TOutcome::Cancelled();
     if (platform::TOutcome damage = file.Damage(); !damage) return damage;
     return lines;
 }

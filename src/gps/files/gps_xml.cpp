@@ -1,14 +1,14 @@
 #include "gps/files/gps_xml.h"
 
 #include "foundation/c_format.h"
+#include "foundation/file_status.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
 #include "foundation/xml_text_escape.h"
 #include "platform/big_buffer.h"
+#include "platform/regular_file.h"
 #include "platform/text_codec.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -93,20 +93,24 @@ TXmlScan::TXmlScan() = default;
 TXmlScan::~TXmlScan() = default;
 
 platform::TOutcome TXmlScan::Open(const std::string& fileName, bool plain) {
-    QFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::ReadOnly))
-        return platform::TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), fileName.c_str()));
+    // Only a regular file of a size memory can hold; a FIFO or a device would
+    // hold the window for ever.
+    platform::TRegularFile file;
+    const std::int64_t limit = platform::MemoryForOneFile();
+    if (const platform::TFileStatus status = file.Open(fileName, limit); status != platform::TFileStatus::Ok)
+        return FileStatusOutcome(status, fileName, strid::CanNotOpen, limit);
     // A big file goes whole into memory that is quick to fill; the bytes then
     // stay there, also for QXmlStreamReader, which takes them a piece at a time.
     constexpr qint64 kBigFile = qint64{8} << 20;
-    const qint64 size = file.size();
+    const qint64 size = file.Size();
     if (size >= kBigFile &&
         (buffer_ = std::make_unique<platform::TBigBuffer>(static_cast<std::size_t>(size)))->Data()) {
-        const qint64 read = file.read(buffer_->Data(), size);
+        const std::int64_t read = file.ReadAt(0, buffer_->Data(), size);
         bytes_ = QByteArray::fromRawData(buffer_->Data(), read > 0 ? read : 0);
     } else {
-        bytes_ = file.readAll();
+        bytes_.resize(size);
+        const std::int64_t read = file.ReadAt(0, bytes_.data(), size);
+        bytes_.resize(read > 0 ? read : 0);
     }
     Decode(plain);
     return {};

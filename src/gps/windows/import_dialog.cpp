@@ -184,8 +184,10 @@ void TfrmImport::LoadFile() {
     bool document = false;
     readFailure.clear();
     if (ext == "gpx" || ext == "vmr") {
-        if (preview->ReadDocument(path).Ok()) {
+        const platform::TOutcome read = preview->ReadDocument(path);
+        if (read || read.KeptWhatWasRead()) {
             document = true;
+            if (!read) readFailure = read.Message(); // damaged: what was read is shown
             // The data of a file read before would otherwise replace this document in the preview.
             gpsFile->Clear();
             Fill(cbTracks, {preview->Name});

@@ -51,8 +51,17 @@ namespace {
 constexpr char kDocumentExtension[] = "vmr";
 
 bool FileExists(const std::string& name) {
-    const QFileInfo info(QString::fromStdString(name));
-    return info.exists() && info.isFile();
+    return QFileInfo::exists(QString::fromStdString(name));
+}
+
+// Whether a file the user chose can be read: a missing one is passed over, a
+// folder, FIFO or device is said so (its open could wait for ever).
+bool RegularFileOrSaid(const std::string& name) {
+    if (!FileExists(name)) return false;
+    if (qorUtil::IsRegularOrMissing(name)) return true;
+    qorUtil::ShowMessageFmt("%s",
+                            qorUtil::FormatC(LoadStr(strid::NotARegularFile).c_str(), name.c_str()).c_str());
+    return false;
 }
 
 void ShowCanNotOpen(const std::string& fileName) {
@@ -188,9 +197,10 @@ void TfrmMain::OpenCommand(QAction* sender) {
 }
 
 // The file is read into a document of its own, which replaces the open one only
-// when the whole file was read: a file that fails leaves the open document as it was.
+// when the whole file was read, or what a damaged file held before its fault: a
+// file that fails leaves the open document as it was.
 void TfrmMain::OpenDocument(const std::string& fileName) {
-    if (!FileExists(fileName) || !documentFiles.read) return;
+    if (!documentFiles.read || !RegularFileOrSaid(fileName)) return;
     SetStatusText(
         qorUtil::FormatC(LoadStr(strid::LoadingFile).c_str(), qorUtil::FileNamePart(fileName).c_str()));
     const TStatusClearer clearStatus(*this);
@@ -206,7 +216,8 @@ void TfrmMain::OpenDocument(const std::string& fileName) {
             SetStatusText(loading + PercentText(done, total));
         });
         const platform::TOutcome outcome = documentFiles.read(*read, fileName, progress);
-        if (outcome) {
+        // A damaged file opens with what was read before its fault, and says so.
+        if (outcome || outcome.KeptWhatWasRead()) {
             read->Scaler.zoom = zoom;
             *route = std::move(*read);
             savedCalibration.reset();
@@ -216,6 +227,7 @@ void TfrmMain::OpenDocument(const std::string& fileName) {
             route->RecalcScreen();
             RefreshAfterDocumentChange();
             UpdateRecentFiles(fileName);
+            if (!outcome) qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
         } else if (!outcome.WasCancelled()) {
             if (!outcome.Message().empty()) qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
             OfferImport(fileName);
@@ -299,7 +311,7 @@ void TfrmMain::MapCommand(bool withCalibration) {
         ProposeMapPictureName(route->Scaler.picturePath, route->FileName, FallbackFolders());
     const std::string chosen = qorUtil::ExecuteFileDialog("jpg", filter, proposal.fileName, false,
                                                           LoadStr(strid::ChooseMapPicture), proposal.folder);
-    if (chosen.empty() || !FileExists(chosen) || !EndCalibrationEdit()) return;
+    if (chosen.empty() || !RegularFileOrSaid(chosen) || !EndCalibrationEdit()) return;
     // The undo entry is the document as it was, kept only when the map changed.
     TRoute before(*route);
     if (FindCalibrationFormat(chosen)) {

@@ -190,12 +190,14 @@ void TfrmMain::LoadMapPicture() {
             } else {
                 // The path stays in the calibration, so that saving keeps the link to the
                 // picture; only the picture in memory is gone. One message says so: the
-                // window's own, which names the file.
+                // window's own, which names the file, with the reader's reason below it
+                // (a file that is not a regular one, a picture too large, a decoder's word).
                 picture = QImage();
                 loadedPicturePath.clear();
-                qorUtil::ShowMessageFmt("%s", qorUtil::FormatC(LoadStr(strid::CanNotLoadPicture).c_str(),
-                                                               scaler.picturePath.c_str())
-                                                  .c_str());
+                std::string text =
+                    qorUtil::FormatC(LoadStr(strid::CanNotLoadPicture).c_str(), scaler.picturePath.c_str());
+                if (!loaded.Message().empty()) text += "\n" + loaded.Message();
+                qorUtil::ShowMessageFmt("%s", text.c_str());
                 LayoutMapView();
                 UpdateCaption();
                 return;

@@ -334,7 +334,9 @@ TEST_F(MainWindow, PictureThatCannotBeLoadedKeepsItsPath) {
     window->Document().Scaler.picturePath = bad;
     window->LoadMapPicture();
     ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->LastText(), "Can not load '" + bad + "' picture file");
+    EXPECT_EQ(ui->LastText(),
+              "Can not load '" + bad + "' picture file\n" + bad + ": Unable to read image data")
+        << "the window's message, and the reader's reason below it";
     EXPECT_EQ(window->Document().Scaler.picturePath, bad) << "the next save keeps the link";
     EXPECT_TRUE(window->Document().Scaler.picture->isNull());
 }

@@ -1,0 +1,131 @@
+// Picture files that end the program, freeze it or take all memory unless they
+// are read with care: a TIFF cut while it loads, a FIFO or a device in a
+// picture's place, and a small TIFF claiming a huge picture.
+#include "foundation/picture_file.h"
+#include "foundation/tiff/bitmap.h"
+
+#include "peers.h"
+#include "recording_ui.h"
+#include "tiff_builder.h"
+#include "tiff_picture_support.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tiff_test;
+using testing_support::ScopedRecordingUi;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+
+namespace {
+
+// The allocation limit of Qt's readers set for a test, restored after it.
+class ScopedPictureLimit {
+public:
+    explicit ScopedPictureLimit(int megabytes) {
+        PictureMemoryLimit(); // the program raises the limit once: done before it is set here
+        saved_ = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(megabytes);
+    }
+    ~ScopedPictureLimit() { QImageReader::setAllocationLimit(saved_); }
+    ScopedPictureLimit(const ScopedPictureLimit&) = delete;
+    ScopedPictureLimit& operator=(const ScopedPictureLimit&) = delete;
+
+private:
+    int saved_ = 0;
+};
+
+std::string WriteTiff(const std::string& path, const Bytes& bytes) {
+    WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+    return path;
+}
+
+// An LZW-coded RGB picture in one strip of the given bytes.
+Bytes LzwClaim(std::uint32_t width, std::uint32_t height, const Bytes& strip) {
+    TiffBuilder b;
+    const std::uint32_t at = b.Blob(strip);
+    b.Entry(256, LONG, 1, width).Entry(257, LONG, 1, height).Entry(258, SHORT, 1, 8);
+    b.Entry(259, SHORT, 1, 5).Entry(262, SHORT, 1, 2).Entry(273, LONG, 1, at);
+    b.Entry(277, SHORT, 1, 3).Entry(278, LONG, 1, height);
+    b.Entry(279, LONG, 1, static_cast<std::uint32_t>(strip.size()));
+    return b.Build();
+}
+
+} // namespace
+
+// Another program cuts the file while its strips are decoded: the picture read
+// before the cut is decoded whole (a mapped file would end the program with
+// SIGBUS at the first strip beyond the cut).
+TEST(HostilePictureFiles, ATiffCutWhileItLoadsNeverEndsTheProgram) {
+    const std::string path = TempFolder() + "cut.tif";
+    TTIFFBitMap written;
+    written.SetPicture(ColourPicture(2000, 12)); // three strips
+    for (const bool lzw : {true, false}) {
+        SCOPED_TRACE(lzw);
+        ASSERT_TRUE(written.SaveToTifFile(path, lzw));
+        int reports = 0;
+        platform::TCallbackProgress cutter([&](std::int64_t, std::int64_t) {
+            if (++reports == 1) {
+                ASSERT_EQ(truncate(path.c_str(), 0), 0);
+            }
+        });
+        TTIFFBitMap tiff;
+        ASSERT_TRUE(tiff.LoadFromTifFile(path, cutter));
+        EXPECT_EQ(reports, 3);
+        EXPECT_TRUE(SamePixels(ColourPicture(2000, 12), tiff.Picture()));
+    }
+}
+
+// 16000 x 16000 RGB pixels claimed in 190 KB would take 1709 MB with the strip
+// being decoded: refused before anything is allocated, with the limit Qt's readers
+// keep, and said so.
+TEST(HostilePictureFiles, AHugePictureClaimedInASmallTiffIsRefusedBeforeAllocating) {
+    const ScopedPictureLimit limit(256);
+    ScopedRecordingUi ui;
+    const std::string path = WriteTiff(TempFolder() + "claim.tif", LzwClaim(16000, 16000, Bytes(190000, 0)));
+    const platform::TResult<QImage> loaded = LoadPictureFile(path);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.Message(), "The picture of 16000 x 16000 pixels would take 1709 MB, more than the 256 "
+                                "MB that a picture may take.");
+    TTIFFBitMap tiff;
+    const platform::TOutcome read = tiff.LoadFromTifFileEx(path);
+    EXPECT_EQ(read.Message(), loaded.Message());
+    EXPECT_TRUE(tiff.Picture().isNull());
+    EXPECT_TRUE(ui->messages.empty());
+
+    // Within the limit the same claim is read as the damaged file it is.
+    const Bytes small = LzwClaim(200, 200, Bytes(100, 0));
+    TTIFFBitMap fits;
+    EXPECT_EQ(fits.LoadFromTifData(small).Message(), "Picture reading failed!");
+}
+
+// A FIFO with no writer or a device named as a picture: each refused at once
+// with the program's message, in every way a picture file is read.
+TEST(HostilePictureFiles, OnlyRegularFilesAreReadAsPictures) {
+    const std::string folder = TempFolder();
+    for (const char* name : {"map.tif", "map.jpg", "map.png"})
+        ASSERT_EQ(mkfifo((folder + name).c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (folder + "zero.tif").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (folder + "zero.bmp").c_str()), 0);
+    ScopedRecordingUi ui;
+    for (const char* name : {"map.tif", "map.jpg", "map.png", "zero.tif", "zero.bmp"}) {
+        const std::string path = folder + name;
+        SCOPED_TRACE(path);
+        const platform::TResult<QImage> loaded = LoadPictureFile(path);
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.Message(), "'" + path + "' is not a regular file: it is not read.");
+        int width = -1, height = -1;
+        GetPictureSize(path, width, height);
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(height, 0);
+    }
+    TTIFFBitMap tiff;
+    EXPECT_EQ(tiff.LoadFromTifFileEx(folder + "map.tif").Message(),
+              "'" + folder + "map.tif' is not a regular file: it is not read.");
+    EXPECT_TRUE(ui->messages.empty());
+}

@@ -1,0 +1,133 @@
+// Documents cut short (a copy stopped half-way, a full disk in another program):
+// what was read before the cut is kept, and the reader says the file is damaged,
+// so that nobody saves the rest away without knowing.
+#include "document_test_support.h"
+#include "foundation/txt_file.h"
+
+#include <unistd.h>
+
+#include <iterator>
+
+namespace {
+
+class CutDocumentTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        MakeUtmFrame(written.Scaler, 448000, 5411000, 1000);
+        for (int i = 0; i < 1000; ++i)
+            written.Points.push_back(PointAt(448000 + i, 5411000 + 3 * i, static_cast<float>(i)));
+        TWayPoint beacon = PointAt(448500, 5411500, 900);
+        beacon.Name = "Hut";
+        written.BaliseSets[0].Points.push_back(beacon);
+        for (const char* label : {"R1", "R2", "R3"}) {
+            TReleve releve;
+            releve.AddPoint(PointAt(448120, 5411230), written.Scaler);
+            releve.AddPoint(PointAt(449120, 5411230), written.Scaler);
+            releve.SetLabel(label);
+            releve.SetComment(std::string("comment of ") + label);
+            written.Releves.push_back(releve);
+        }
+        path = Folder().root + "walk.vmr";
+        ASSERT_TRUE(written.WriteDocument(path));
+        text = testing_support::ReadBytes(path); // offsets in the file's own bytes
+    }
+    // The file cut at offset.
+    void CutAt(std::size_t offset) { ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(offset)), 0); }
+    // Where the line that begins with start begins.
+    std::size_t LineStart(const std::string& start) const {
+        const std::size_t at = text.find("\n" + start);
+        EXPECT_NE(at, std::string::npos) << start;
+        return at + 1;
+    }
+    std::string Damaged(const std::string& what) const { return "'" + path + "' is damaged: " + what; }
+
+    TRoute written;
+    TRoute read;
+    std::string path;
+    std::string text;
+};
+
+// Cut in the middle of the 600th point's record: the 599 whole records are kept,
+// the last one as written (a record cut after "448599 54" would give y = 54).
+TEST_F(CutDocumentTest, CutInsideARecordKeepsTheRecordsBeforeIt) {
+    CutAt(LineStart("448599 5412797 ") + 9);
+    read.Points.push_back(PointAt(1, 1));
+    const platform::TOutcome outcome = read.ReadDocument(path);
+    ASSERT_FALSE(outcome);
+    EXPECT_TRUE(outcome.KeptWhatWasRead());
+    EXPECT_EQ(
+        outcome.Message(),
+        Damaged("its last line is cut short, and that line is not read. What was read before it is kept."));
+    ASSERT_EQ(read.Points.size(), 599u);
+    EXPECT_EQ(read.Points.back().Pos.x, 448598);
+    EXPECT_EQ(read.Points.back().Pos.y, 5412794);
+    EXPECT_TRUE(read.Releves.empty());
+    EXPECT_EQ(read.FileName, path);
+    EXPECT_FALSE(read.Modified);
+    EXPECT_TRUE(ui->messages.empty()) << "the caller shows the message";
+}
+
+// Cut at a line end: the count line declares more records than the file holds.
+TEST_F(CutDocumentTest, FewerPointsThanDeclaredIsDamage) {
+    CutAt(LineStart("448599 5412797 "));
+    const platform::TOutcome outcome = read.ReadDocument(path);
+    ASSERT_FALSE(outcome);
+    EXPECT_TRUE(outcome.KeptWhatWasRead());
+    EXPECT_EQ(outcome.Message(), Damaged("it declares 1000 points but holds 599. What was read is kept."));
+    EXPECT_EQ(read.Points.size(), 599u);
+}
+
+// Cut after the route, before the releves: the route and the beacons are kept,
+// and the loss of the releves is said.
+TEST_F(CutDocumentTest, CutBeforeTheRelevesIsDamage) {
+    CutAt(text.find("NAME:Hut") + 6);
+    const platform::TOutcome outcome = read.ReadDocument(path);
+    ASSERT_FALSE(outcome);
+    EXPECT_TRUE(outcome.KeptWhatWasRead());
+    EXPECT_NE(outcome.Message().find("its last line is cut short"), std::string::npos) << outcome.Message();
+    EXPECT_EQ(read.Points.size(), 1000u);
+    EXPECT_TRUE(read.BaliseSets[0].Points.empty()) << "the cut record is not read";
+    EXPECT_TRUE(read.Releves.empty());
+}
+
+// Cut inside the releves at a line end: the whole releves before the cut are kept.
+TEST_F(CutDocumentTest, FewerRelevesThanDeclaredIsDamage) {
+    CutAt(LineStart("R2"));
+    const platform::TOutcome outcome = read.ReadDocument(path);
+    ASSERT_FALSE(outcome);
+    EXPECT_TRUE(outcome.KeptWhatWasRead());
+    EXPECT_EQ(outcome.Message(), Damaged("it declares 3 releves but holds 1. What was read is kept."));
+    ASSERT_EQ(read.Releves.size(), 1u);
+    EXPECT_EQ(read.Releves[0].GetLabel(), "R1");
+    EXPECT_EQ(read.Points.size(), 1000u);
+}
+
+// The whole file reads as before: no word.
+TEST_F(CutDocumentTest, TheWholeFileIsNoDamage) {
+    const platform::TOutcome outcome = read.ReadDocument(path);
+    ASSERT_TRUE(outcome) << outcome.Message();
+    EXPECT_EQ(read.Points.size(), 1000u);
+    EXPECT_EQ(read.Releves.size(), 3u);
+}
+
+// A trip or a beacon file that is cut keeps what was read, and says so once.
+TEST_F(CutDocumentTest, ACutTripOrBeaconFileKeepsWhatWasRead) {
+    CutAt(LineStart("448599 5412797 ") + 9);
+    TRoute document;
+    MakeUtmFrame(document.Scaler, 448000, 5411000, 1000);
+    EXPECT_FALSE(document.AddTrip(path));
+    ASSERT_EQ(document.Trips.size(), 1u);
+    EXPECT_EQ(document.Trips[0].Points.size(), 599u);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->LastText().find("its last line is cut short"), std::string::npos);
+
+    // Only named points of a document are beacons: the cut is before "Hut".
+    TBaliseSet set;
+    const platform::TOutcome beacons = set.Load(path, document.Scaler);
+    EXPECT_FALSE(beacons);
+    EXPECT_TRUE(beacons.KeptWhatWasRead());
+    EXPECT_TRUE(set.Points.empty());
+}
+
+} // namespace
