@@ -1,0 +1,80 @@
+// The export of what the preview shows.
+#include "output/windows/print_dialog.h"
+
+#include "foundation/c_format.h"
+#include "foundation/options.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/util_dialogs.h"
+#include "foundation/util_text.h"
+#include "output/map_exporter.h"
+#include "output/print_sizes.h"
+#include "output/route_map.h"
+#include "output/windows/export_dialog.h"
+#include "platform/ui_provider.h"
+#include "route/route.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLargestExport = 4000;
+
+constexpr int kCurveExportWidth = 800;
+
+constexpr int kCurveExportHeight = 300;
+
+} // namespace
+
+// The side file follows the choice on the export window's map page, once that
+// window exists beside this one; none before.
+int TfrmPrint::ExportWindowCalibrationKind() const {
+    const QWidget* owner = parentWidget();
+    const TfrmExport* exportWindow = owner ? owner->findChild<TfrmExport*>() : nullptr;
+    return exportWindow ? exportWindow->MapCalibrationKind() : 0;
+}
+
+void TfrmPrint::btExportClick() {
+    if (!params_) return;
+    const TOptions& options = GetOptions();
+    std::string folder = options.ExportDirHTML;
+    const QFileInfo document(QString::fromStdString(documentRoute_->FileName));
+    if (folder.empty() && !documentRoute_->FileName.empty()) folder = document.path().toStdString();
+    if (folder.empty()) folder = QDir::currentPath().toStdString();
+    std::string name = documentRoute_->FileName.empty() ? "temp" : document.completeBaseName().toStdString();
+    if (!MapPageActive()) name += LoadStr(strid::ElevationSuffix);
+    const std::string caption = qorUtil::PlainCaption(btExport->text().toStdString());
+    const std::string file =
+        qorUtil::ExecuteFileDialog(MapPageActive() ? "bmp" : "emf", LoadStr(strid::ExportPictureFilter),
+                                   folder + "/" + name, true, caption);
+    if (file.empty()) return;
+
+    std::unique_ptr<TExporter> exporter;
+    if (MapPageActive()) {
+        TPrintParams picture = *params_;
+        picture.FixedScale = false;
+        const TRect framed = PrintExtent(*printedRoute_, picture);
+        const int width = framed.Width(), height = framed.Height();
+        if (width > kLargestExport || height > kLargestExport) {
+            const std::string question =
+                qorUtil::FormatC(LoadStr(strid::ExportSizeWarning).c_str(), width, height);
+            if (platform::Ui().Ask(caption, question, platform::MessageIcon::Warning,
+                                   platform::Buttons::YesNo) != platform::Answer::Yes)
+                return;
+        }
+        auto map = std::make_unique<TMapExporter>(printedRoute_, width, height);
+        map->params = picture;
+        map->calibrationKind = ExportWindowCalibrationKind();
+        map->progressTextId = strid::ExportingMap;
+        exporter = std::move(map);
+    } else {
+        exporter = std::make_unique<TCurveExporter>(printedRoute_, kCurveExportWidth, kCurveExportHeight);
+        exporter->progressTextId = strid::ExportingCurve;
+    }
+    exporter->progressEvent = [this](const std::string& text) { SetStatusInfo(text); };
+    if (!exporter->Export(file)) SetStatusError(LoadStr(strid::ExportFailed));
+}

@@ -1,0 +1,93 @@
+// The printer shown, and the page drawn on the preview's sheet.
+#include "output/windows/print_dialog.h"
+
+#include "foundation/options.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "output/preview_layout.h"
+#include "output/print_sizes.h"
+#include "output/route_map.h"
+#include "output/windows/print_preview.h"
+#include "route/canvas.h"
+#include "route/route.h"
+
+#include <QLabel>
+#include <QTabWidget>
+
+#include <algorithm>
+
+bool TfrmPrint::MapPageActive() const {
+    return tabPrint->currentWidget() == tsBitmap;
+}
+
+bool TfrmPrint::AutoOrientation() {
+    const QPageLayout::Orientation before = printer_.pageLayout().orientation();
+    QPageLayout::Orientation wanted = QPageLayout::Landscape;
+    if (MapPageActive() && printedRoute_ && params_) {
+        const TRect framed = PrintExtent(*printedRoute_, *params_);
+        if (framed.Width() <= framed.Height()) wanted = QPageLayout::Portrait;
+    }
+    printer_.setPageOrientation(wanted); // a printer that refuses keeps its orientation
+    return printer_.pageLayout().orientation() != before;
+}
+
+void TfrmPrint::ShowPrinter() {
+    const QString name = printer_.printerName();
+    panPrinter->setText(
+        name.isEmpty() && printer_.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF") : name);
+    LayoutPreview();
+}
+
+void TfrmPrint::LayoutPreview() {
+    if (!params_) return;
+    TPreviewLayout layout;
+    if (!::LayoutPreview(panPreview->width(), panPreview->height(), PageGeometryOf(printer_), layout,
+                         *params_))
+        return;
+    panPrint->setGeometry(layout.sheet);
+    panInterPrint->setGeometry(layout.printable);
+}
+
+void TfrmPrint::InvalidatePreview() {
+    ptbPreview->update();
+}
+
+void TfrmPrint::PaintPreview(QPainter& painter, int width, int height) {
+    if (busy_ || !params_ || !printedRoute_) return;
+    busy_ = true;
+    const struct TBusyEnd {
+        bool& busy;
+        ~TBusyEnd() { busy = false; }
+    } busyEnd{busy_};
+    TOptions::SizeSaver sizes(&GetOptions());
+    bool fits = false;
+    if (MapPageActive()) {
+        TCanvas canvas(painter, &printedRoute_->Scaler);
+        fits = DrawRouteMapPreview(*printedRoute_, canvas, width, height, *params_);
+    } else {
+        fits = PaintCurvePreview(painter, width, height);
+    }
+    // The preview speaks only of its own overflow: another word (where a print went) stays.
+    const std::string overflow = LoadStr(strid::PrintableZoneOverflow);
+    if (!fits)
+        SetStatusError(overflow);
+    else if (StatusText() == overflow)
+        SetStatusError("");
+}
+
+// The curve page at the preview's paper scale, with sizes for a small sheet.
+bool TfrmPrint::PaintCurvePreview(QPainter& painter, int width, int height) {
+    TOptions& o = GetOptions();
+    o.FontSize = static_cast<std::int16_t>(std::max(3, width / 80));
+    o.CurveWidth = 2;
+    o.PointSize = 1;
+    o.CurrentPointSize = 1;
+    printedRoute_->ComputeDenivTransform(TRect{0, 0, width, height}, params_);
+    TCanvas canvas(painter, &printedRoute_->Scaler);
+    return printedRoute_->DrawDenivPage(canvas, *params_);
+}
+
+bool TfrmPrint::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panPreview && event->type() == QEvent::Resize) Guarded([this] { LayoutPreview(); });
+    return TDialogBase::eventFilter(watched, event);
+}

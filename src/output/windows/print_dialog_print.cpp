@@ -1,0 +1,93 @@
+// Printing: the printer's setup, the page as one job, or a PDF file when no printer is installed.
+#include "output/windows/print_dialog.h"
+
+#include "foundation/c_format.h"
+#include "foundation/number_format.h"
+#include "foundation/options.h"
+#include "foundation/print_params.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/util_dialogs.h"
+#include "foundation/util_guards.h"
+#include "foundation/util_paths.h"
+#include "foundation/util_text.h"
+#include "output/print_job.h"
+#include "output/print_sizes.h"
+#include "platform/ui_provider.h"
+#include "route/route.h"
+
+#include <QCheckBox>
+#include <QPrintDialog>
+#include <QPushButton>
+
+// No printer installed: each print asks for its PDF file, as a print dialog does,
+// proposing the last one; the save dialog asks before an existing file is replaced.
+platform::TOutcome TfrmPrint::ChoosePdfFile() {
+    if (printer_.outputFormat() != QPrinter::PdfFormat) return {};
+    const std::string last = printer_.outputFileName().toStdString();
+    const std::string file = qorUtil::ExecuteFileDialog(
+        "pdf", "PDF (*.pdf)|*.pdf|", last.empty() ? printedRoute_->Name : qorUtil::FileNamePart(last), true,
+        qorUtil::PlainCaption(btOk->text().toStdString()), qorUtil::FolderPart(last));
+    if (file.empty()) return platform::TOutcome::Cancelled();
+    printer_.setOutputFileName(QString::fromStdString(file));
+    return {};
+}
+
+// The active page as one job titled after the route.
+platform::TOutcome TfrmPrint::PrintPage() {
+    if (platform::TOutcome pdf = ChoosePdfFile(); !pdf) return pdf;
+    printer_.setDocName(QString::fromStdString(PrintJobTitle(*printedRoute_)));
+    if (!MapPageActive()) return PrintCurvePage(*printedRoute_, printer_, *params_);
+    platform::TCallbackProgress progress([this](std::int64_t done, std::int64_t total) {
+        PrintProgress(done >= total ? -1
+                                    : static_cast<int>(
+                                          qorUtil::Percent(static_cast<int>(done), static_cast<int>(total))));
+    });
+    return PrintRoute(*printedRoute_, printer_, *params_, progress);
+}
+
+void TfrmPrint::StoreSettings() {
+    TOptions& o = GetOptions();
+    o.DefaultPaperScale = params_->PaperScale;
+    o.PaperScaleInch = params_->PaperScaleInch;
+    o.DefaultXScale = params_->ScaleX;
+    o.xScaleUnit = params_->ScaleXUnit;
+    o.DefaultYScale = params_->ScaleY;
+    o.AlwaysPrintClusteredBitmap = chkClustered->isChecked();
+    o.PrintSizePercent = params_->SizePercent;
+    o.Modified = true;
+    settingsChanged_ = false;
+}
+
+void TfrmPrint::btOkClick() {
+    if (!params_) return;
+    platform::TOutcome outcome;
+    {
+        busy_ = true;
+        const struct TBusyEnd {
+            bool& busy;
+            ~TBusyEnd() { busy = false; }
+        } busyEnd{busy_};
+        const qorUtil::TWaitCursor wait;
+        outcome = PrintPage();
+        if (outcome && settingsChanged_) StoreSettings();
+    }
+    LayoutPreview(); // the print job set the params for the printer: back to the preview's
+    InvalidatePreview();
+    // A print into a file says where it went.
+    if (outcome && printer_.outputFormat() == QPrinter::PdfFormat)
+        SetStatusInfo(qorUtil::FormatC(LoadStr(strid::FileSaved).c_str(),
+                                       printer_.outputFileName().toStdString().c_str()));
+    if (!outcome && !outcome.Message().empty()) {
+        SetStatusError(outcome.Message());
+        platform::Ui().ShowMessage(platform::ApplicationTitle(), outcome.Message(),
+                                   platform::MessageIcon::Error);
+    }
+}
+
+void TfrmPrint::btSetupClick() {
+    QPrintDialog dialog(&printer_, this);
+    dialog.exec();
+    ShowPrinter();
+    InvalidatePreview();
+}

@@ -1,0 +1,136 @@
+// The panel of the selected balises: their fields shown and read back.
+#include "ui/windows/balise_page.h"
+
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/util_guards.h"
+#include "platform/string_false_alarms.h"
+#include "route/route.h"
+#include "ui/balise_edit.h"
+#include "ui/number_text.h"
+#include "ui/windows/symbol_combo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+STRING_FALSE_ALARMS_OFF
+void TBalisePage::RefreshBalisePanel() {
+    const qorUtil::TBoolSaver guard(updating, true);
+    std::vector<TSelectedBalise> selection;
+    for (const auto& [s, b] : SelectedBalises())
+        selection.push_back({&Doc().BaliseSets[s].Points[b], !Doc().BaliseSets[s].FileName.empty()});
+    const TBaliseSummary summary = SummarizeBalises(selection);
+    const bool editable = summary.Editable();
+    if (summary.count == 0)
+        grpBalise->setTitle(Q(LoadStr(strid::NoSelectedBeacon)));
+    else if (summary.count == 1)
+        grpBalise->setTitle(Q(LoadStr(strid::BeaconPrefix) + selection.front().balise->Name));
+    else
+        grpBalise->setTitle(Q(qorUtil::FormatC(LoadStr(strid::SelectedBeacons).c_str(), summary.count)));
+    btDelBalise->setEnabled(editable);
+    // Balises of files too have notes to read.
+    btBaliseAnnotation->setEnabled(summary.count > 0 && openAnnotation);
+    btBaliseClic->setEnabled(editable && host.armPick);
+    btAddBalise->setEnabled(static_cast<bool>(host.armPick));
+    cbSymbols->setEnabled(editable);
+    cbSymbols->setCurrentIndex(summary.sameSymbol ? cbSymbols->findData(summary.symbol) : -1);
+    const int f = cbBaliseFormat->currentIndex();
+    QLabel* lbX = findChild<QLabel*>(QStringLiteral("lbBaliseX"));
+    QLabel* lbY = findChild<QLabel*>(QStringLiteral("lbBaliseY"));
+    if (f >= 0 && f < static_cast<int>(formats.size())) {
+        TGridPos names;
+        names.gridType = formats[f]->GridType();
+        lbX->setText(Q("&" + names.GetXName() + ":"));
+        lbY->setText(Q(names.GetYName() + ":"));
+    }
+    if (summary.count > 0 && summary.samePos && f >= 0 && f < static_cast<int>(formats.size())) {
+        std::string x, y;
+        FormatPosition(Doc().Scaler, *formats[f], summary.pos, x, y);
+        txBaliseX->setText(Q(x));
+        txBaliseY->setText(Q(y));
+    } else {
+        // setText, never clear(): Ctrl+Z would bring back the coordinates of the balise shown before.
+        txBaliseX->setText(QString());
+        txBaliseY->setText(QString());
+    }
+    txBaliseX->setEnabled(editable);
+    txBaliseY->setEnabled(editable);
+    chkBaliseInter->setTristate(!summary.sameInterp);
+    chkBaliseInter->setCheckState(!summary.sameInterp ? Qt::PartiallyChecked
+                                  : summary.interp    ? Qt::Checked
+                                                      : Qt::Unchecked);
+    chkBaliseInter->setEnabled(editable);
+    txBaliseZ->setText(summary.count > 0 && summary.sameAltitude ? Q(summary.altitude.Text()) : QString());
+    txBaliseZ->setEnabled(editable && chkBaliseInter->checkState() == Qt::Unchecked);
+    xyTouched = zTouched = symbolTouched = interpTouched = false;
+    refused_ = nullptr;
+}
+STRING_FALSE_ALARMS_ON
+
+bool TBalisePage::CommitEdits() {
+    if (!updating && (xyTouched || zTouched)) ApplyPanel();
+    return !refused_;
+}
+
+void TBalisePage::SymbolChosen() {
+    symbolTouched = true;
+    ApplyPanel();
+}
+
+void TBalisePage::UnknownClicked() {
+    if (updating) return;
+    chkBaliseInter->setTristate(false);
+    interpTouched = true;
+    ApplyPanel();
+}
+
+void TBalisePage::ApplyPanel() {
+    if (updating) return;
+    TBaliseEdit edit;
+    if (symbolTouched && cbSymbols->currentIndex() >= 0) edit.symbol = cbSymbols->currentData().toInt();
+    const int f = cbBaliseFormat->currentIndex();
+    const std::string x = txBaliseX->text().toStdString();
+    const std::string y = txBaliseY->text().toStdString();
+    const std::string z = txBaliseZ->text().toStdString();
+    const bool position =
+        xyTouched && !x.empty() && !y.empty() && f >= 0 && f < static_cast<int>(formats.size());
+    const bool altitudeTyped = zTouched && !z.empty();
+    // A position or altitude that does not read is refused with the program's message,
+    // not read up to its first wrong character ("441O00" would move the balise 440 km).
+    // Degrees carry their signs and letters; metres are plain numbers.
+    const auto reads = position && formats[f]->GridType() == GridLatLon ? ReadsAsAngle : ReadsWholly;
+    TAltitude altitude;
+    refused_ = position && !reads(x)                         ? txBaliseX
+               : position && !reads(y)                       ? txBaliseY
+               : altitudeTyped && !ReadAltitude(z, altitude) ? txBaliseZ
+                                                             : nullptr;
+    ReportInputRead(host, refused_ == nullptr);
+    if (refused_) return;
+    if (position) {
+        TPos pos;
+        ParsePosition(Doc().Scaler, *formats[f], x, y, pos);
+        edit.pos = pos;
+    }
+    if (interpTouched && chkBaliseInter->checkState() != Qt::PartiallyChecked)
+        edit.interp = chkBaliseInter->checkState() == Qt::Checked;
+    if (altitudeTyped) edit.altitude = altitude;
+    ApplyEdit(edit);
+}
+
+void TBalisePage::FillSymbols(std::int8_t symbolSet) {
+    FillSymbolCombo(*cbSymbols, symbolSet);
+    RefreshBalisePanel();
+}

@@ -1,0 +1,151 @@
+// The fields read into the calibration as they are left.
+#include "ui/windows/calibration_page.h"
+
+#include "calibration/scaler.h"
+#include "foundation/util_guards.h"
+#include "foundation/windows/dialog_base.h"
+#include "foundation/windows/text_colour.h"
+#include "ui/windows/main_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+void TCalibrationPage::EnableApply() {
+    btApply->setEnabled(true);
+    btCancel->setEnabled(true);
+}
+
+// The fields apply when they are left; a change of document or page must not lose them.
+bool TCalibrationPage::CommitEdits() {
+    if (updating_) return true;
+    for (QLineEdit* e : {txUTM, txScaleLen, txMapX, txMapY, txCalX, txCalY, txDegree})
+        if (e->isModified() && e->isEnabled()) {
+            OnScalerInputChange(e);
+            if (refused_) return false;
+        }
+    return true;
+}
+
+bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
+    const auto bad = [this](QLineEdit* field) {
+        refused_ = field;
+        main_.ReportInputRead(false);
+        return false;
+    };
+    s.fitted = cbMethod->currentIndex() >= 1;
+    const TGridType gridType = static_cast<TGridType>(std::max(0, cbGrid->currentIndex()));
+    s.origin.gridType = gridType;
+    const int row = liCalPoints->currentRow();
+    TGridPos* target = nullptr;
+    QLineEdit* tx = txMapX;
+    QLineEdit* ty = txMapY;
+    if (s.fitted) {
+        if (row >= 0 && row < int(s.fit.points.size())) target = &s.fit.points[std::size_t(row)].second;
+        tx = txCalX;
+        ty = txCalY;
+    } else {
+        target = &s.origin;
+    }
+    s.axisLength.angular = gridType == GridLatLon;
+    if (!s.axisLength.angular)
+        s.axisLength.distance.Unit = static_cast<TDistanceUnit>(std::max(0, cbUnit->currentIndex()));
+    if (!txScaleLen->text().isEmpty()) s.axisLength.Parse(txScaleLen->text().toStdString());
+    if (gridType == GridLatLon && s.axisLength.angular && s.axisLength.angle > 5.0) s.keepsGeographic = true;
+    bool degreeRead = false;
+    const int degree = txDegree->text().toInt(&degreeRead);
+    if (!degreeRead) return bad(txDegree);
+    const int maxDegree = s.fitted ? s.fit.GetMaxDegree() : 1;
+    s.degree = std::max(1, std::min(degree, maxDegree));
+    if (s.degree != degree) txDegree->setText(QString::number(s.degree));
+    if (target && tx->isEnabled() && !tx->text().isEmpty() && !ty->text().isEmpty()) {
+        target->gridType = gridType;
+        int16_t zone = s.zone;
+        bool southern = s.southern;
+        target->ParseWithZone(tx->text().toStdString(), ty->text().toStdString(), s.datum, zone, southern);
+        if (zone >= 0) {
+            s.zone = zone;
+            s.southern = southern;
+        }
+    }
+    if (gridType == GridBNG) {
+        const std::string square = txUTM->text().toUpper().toStdString();
+        if (square.size() >= 2) {
+            s.origin.square[0] = square[0];
+            s.origin.square[1] = square[1];
+        }
+    } else if (gridType == GridUTM) {
+        bool zoneRead = false;
+        const int zone = txUTM->text().toInt(&zoneRead);
+        if (!zoneRead) return bad(txUTM);
+        s.zone = static_cast<int16_t>(zone);
+        s.southern = chkSouth->isChecked();
+    }
+    // The datum is the calibration's own for UTM and latitude/longitude; the other grids use WGS 84.
+    if (gridType == GridUTM || gridType == GridLatLon)
+        s.datum = static_cast<int16_t>(std::max(0, cbDatum->currentIndex()));
+    else
+        s.datum = DatumWGS84;
+    main_.ReportInputRead(true);
+    return true;
+}
+
+void TCalibrationPage::OnScalerInputChange(QObject* sender) {
+    if (updating_) return;
+    auto* edit = qobject_cast<QLineEdit*>(sender);
+    if (edit) {
+        if (!edit->isModified()) return;
+        edit->setModified(false);
+    }
+    refused_ = nullptr;
+    main_.CancelCaptureMode();
+    TScaler& doc = main_.Document().Scaler;
+    doc.picking = false;
+    TScaler& s = *doc.GetEditScaler();
+    if (sender != btDelCalPoint && sender != btAddCalPoint && !ReadScalerInputs(s)) {
+        // The field stays typed: the next commit refuses it again.
+        if (edit) edit->setModified(true);
+        return;
+    }
+    if (sender == cbMethod) {
+        // The check grid of the standard referential is not carried over from the N-point one.
+        if (!s.fitted) s.frameAdjusting = false;
+        s.Recalculate();
+        Refresh(&s);
+        // The axis-frame tool has nothing to adjust under the N-point method.
+        if (s.fitted) CloseAxisFrameTool();
+    } else if (sender == btDelCalPoint) {
+        const int row = s.fit.selected;
+        s.Recalculate();
+        Refresh(&s);
+        if (liCalPoints->count() > 0) liCalPoints->setCurrentRow(std::min(row, liCalPoints->count() - 1));
+        ShowCalPoint(s);
+    } else if (sender == btAddCalPoint) {
+        const int last = int(s.fit.points.size()) - 1;
+        {
+            const qorUtil::TBoolSaver guard(updating_, true);
+            liCalPoints->addItem(QString::fromStdString(FormatCalPoint(s, last)));
+            liCalPoints->setCurrentRow(last);
+        }
+        RefreshCalStatus(s);
+        ShowCalPoint(s);
+        txCalX->setFocus();
+    } else if (sender == txDegree) {
+        s.Recalculate();
+        RefreshCalStatus(s);
+    } else if ((sender == txCalX || sender == txCalY || sender == btCalPointClic) &&
+               liCalPoints->currentRow() >= 0) {
+        s.Recalculate();
+        if (QListWidgetItem* item = liCalPoints->currentItem())
+            item->setText(QString::fromStdString(FormatCalPoint(s, liCalPoints->currentRow())));
+        RefreshCalStatus(s);
+    } else {
+        s.Recalculate();
+        RefreshCalStatus(s);
+    }
+    btApply->setEnabled(true);
+    btCancel->setEnabled(true);
+    InvalidateCalMarks();
+}
