@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr std::size_t kReadChunk = 256 * 1024;

@@ -552,6 +552,7 @@ TEST_F(ViewFollowsChanges, EveryChangeShowsAsADrawingMadeAnew) {
                  track.points.push_back(t.At(p));
              track.points.front().newSegment = true;
              TGPSSimulator::Store().tracks.push_back(track);
+             t.Doc().Modified = false; // Accept asks nothing of the changes before
          },
          [](T& t) {
              t.WithDialog<TfrmGPS>(
@@ -616,7 +617,10 @@ TEST_F(ViewFollowsChanges, EveryChangeShowsAsADrawingMadeAnew) {
          }},
         // The route goes to the handheld's folder and its track comes back as the document.
         {"handheld transfer, Import and close",
-         [](T& t) { ASSERT_TRUE(QDir().mkpath(QString::fromStdString(t.folder + "sync/wrenGPS/Trace"))); },
+         [](T& t) {
+             ASSERT_TRUE(QDir().mkpath(QString::fromStdString(t.folder + "sync/wrenGPS/Trace")));
+             t.Doc().Modified = false; // the import asks nothing of the changes before
+         },
          [](T& t) {
              t.WithDialog<TfrmTransfert>(
                  [&t](TfrmTransfert& transfer) {
