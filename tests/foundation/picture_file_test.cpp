@@ -137,6 +137,8 @@ TEST(PictureFile, SizesOfWrittenFiles) {
 TEST(PictureFile, PicturesReadBackFromEveryFormat) {
     const std::string dir = TempFolder();
     ScopedRecordingUi ui;
+    // The system's text, in the user's language.
+    const std::string missing = std::strerror(ENOENT);
     struct Case {
         const char* name;
         QImage picture;
@@ -209,7 +211,7 @@ TEST(PictureFile, FailuresReachTheCallerAsTheirMessages) {
     };
     const Case loads[] = {
         {"broken.png", dir + "broken.png: Unable to read image data"},
-        {"missing.jpg", dir + "missing.jpg: No such file or directory"},
+        {"missing.jpg", dir + "missing.jpg: " + missing},
         {"broken.tif", "Picture reading failed!"},
         {"missing.tif", "Picture reading failed!"},
     };
@@ -220,8 +222,6 @@ TEST(PictureFile, FailuresReachTheCallerAsTheirMessages) {
         EXPECT_FALSE(loaded.Outcome().WasCancelled());
         EXPECT_EQ(loaded.Message(), c.message);
     }
-    // The system's text, in the user's language.
-    const std::string missing = std::strerror(ENOENT);
     const std::pair<QImage, Case> saves[] = {
         {ColourPicture(), {"no/folder/x.png", dir + "no/folder/x.png: " + missing}},
         {ColourPicture(), {"no/folder/x.gif", dir + "no/folder/x.gif: " + missing}},
