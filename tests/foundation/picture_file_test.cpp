@@ -137,8 +137,6 @@ TEST(PictureFile, SizesOfWrittenFiles) {
 TEST(PictureFile, PicturesReadBackFromEveryFormat) {
     const std::string dir = TempFolder();
     ScopedRecordingUi ui;
-    // The system's text, in the user's language.
-    const std::string missing = std::strerror(ENOENT);
     struct Case {
         const char* name;
         QImage picture;
@@ -205,6 +203,8 @@ TEST(PictureFile, FailuresReachTheCallerAsTheirMessages) {
     WriteBytes(dir + "broken.png", Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}) + "garbage");
     WriteBytes(dir + "broken.tif", "II*" + std::string(20, '\0'));
     ScopedRecordingUi ui;
+    // The system's text, in the user's language.
+    const std::string missing = std::strerror(ENOENT);
     struct Case {
         std::string name;
         std::string message;
