@@ -49,14 +49,25 @@ endfunction()
 # Tests of an area: every *.cpp of its tests folder in one GoogleTest executable,
 # with the fixtures of the same folder under tests/data (tests/gps/files ->
 # tests/data/gps/files). Window tests (<folder>/windows) form a second
-# executable, left out of core-only builds.
+# executable, left out of core-only builds. SHARED sources serve both programs:
+# they are compiled once, into ${area}_test_shared.
 function(tervolen_tests area)
-    cmake_parse_arguments(A "" "" "DEPS;WINDOW_DEPS" ${ARGN})
+    cmake_parse_arguments(A "" "" "DEPS;WINDOW_DEPS;SHARED" ${ARGN})
     file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    set(_shared_lib "")
+    if(A_SHARED)
+        list(TRANSFORM A_SHARED PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+        list(REMOVE_ITEM _src ${A_SHARED})
+        set(_shared_lib ${area}_test_shared)
+        add_library(${_shared_lib} STATIC ${A_SHARED})
+        target_link_libraries(${_shared_lib} PUBLIC ${area} test_support ${A_DEPS})
+        tervolen_use_pch(${_shared_lib} tests)
+    endif()
     if(_src)
         add_executable(${area}_tests ${_src})
-        target_link_libraries(${area}_tests PRIVATE ${area} test_main_core ${A_DEPS} GTest::gtest GTest::gmock)
+        target_link_libraries(${area}_tests PRIVATE ${area} ${_shared_lib} test_main_core ${A_DEPS}
+            GTest::gtest GTest::gmock)
         target_compile_definitions(${area}_tests PRIVATE
             TERVOLEN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data/${_folder}")
         tervolen_use_pch(${area}_tests tests)
@@ -65,7 +76,7 @@ function(tervolen_tests area)
     file(GLOB _win CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
     if(_win AND NOT TERVOLEN_CORE_ONLY)
         add_executable(${area}_windows_tests ${_win})
-        target_link_libraries(${area}_windows_tests PRIVATE ${area}_windows test_main_windows
+        target_link_libraries(${area}_windows_tests PRIVATE ${area}_windows ${_shared_lib} test_main_windows
             ${A_WINDOW_DEPS} GTest::gtest GTest::gmock)
         target_compile_definitions(${area}_windows_tests PRIVATE
             TERVOLEN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data/${_folder}")

@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+    # the linker of every build (CMakeLists.txt)
+    mold
     qt6-base-dev qt6-image-formats-plugins libgl-dev
     # the 3D view: Qt's OpenGL module, and Mesa's software OpenGL (llvmpipe) where no other driver is found, as under Xvfb
     libqt6opengl6-dev libgl1-mesa-dri libglx-mesa0

@@ -37,9 +37,12 @@ tail -n 1 <<<"$scan"
 # -O1 compiles a source in about 85 % of the time of -O2 (gcc and clang alike),
 # which keeps the whole command within its time on a two-core machine; the
 # program itself is built by scripts/run.sh at -O2.
+# Every CI build starts cold, so it compiles the sources in batches (unity
+# build, about a third of the compiler time) and leaves out the benchmarks,
+# which no step here runs.
 ci_flags=()
 [ -z "$CI" ] || ci_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DTERVOLEN_UNITY=ON -DTERVOLEN_BENCH=OFF)
 
 step "build"
 configure "$TOP/build/release" "${ci_flags[@]}"

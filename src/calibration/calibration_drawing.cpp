@@ -1,7 +1,9 @@
 // Drawing of the calibration marks (axis frame, calibration points, the frame
 // tool's grid) and the view rectangles they cover.
+#include "calibration/clip_box.h"
 #include "calibration/scaler.h"
 
+#include "foundation/bgr_color.h"
 #include "foundation/geometry.h"
 #include "foundation/options.h"
 #include "foundation/pixel.h"
@@ -27,10 +29,6 @@ constexpr std::uint32_t Green = 0x00FF00;
 constexpr std::uint32_t DarkGreen = 0x008000;
 constexpr std::uint32_t Blue = 0xFF0000;
 
-QColor ToQColor(std::uint32_t bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
 void SetPen(QPainter& canvas, std::uint32_t colour, int width) {
     QPen pen(ToQColor(colour));
     pen.setWidth(width);
@@ -39,11 +37,6 @@ void SetPen(QPainter& canvas, std::uint32_t colour, int width) {
 
 int Crosses() {
     return GetOptions().ScalerCrosses;
-}
-
-TRect ClipBox(const QPainter& canvas) {
-    if (canvas.hasClipping()) return TRect::FromQRect(canvas.clipBoundingRect().toAlignedRect());
-    return TRect::FromQRect(canvas.window());
 }
 
 } // namespace

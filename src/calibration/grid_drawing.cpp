@@ -2,9 +2,11 @@
 // y drawn as polylines of short pieces through the view calibration, each
 // piece as thick as the calibration's two directions disagree there, then the
 // labels along the top and left edges and the grid's name in the corner.
+#include "calibration/clip_box.h"
 #include "calibration/grid_label.h"
 #include "calibration/scaler.h"
 
+#include "foundation/bgr_color.h"
 #include "foundation/color_math.h"
 #include "foundation/device_metrics.h"
 #include "foundation/number_format.h"
@@ -27,15 +29,6 @@ constexpr double MaxLinesPerDirection = 300.0;
 constexpr int MaxLabels = 10000;
 // Steps add up with rounding errors: the last line or label is kept all the same.
 constexpr double Tolerance = 1e-6;
-
-QColor ToQColor(std::uint32_t bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-TRect ClipBox(const QPainter& canvas) {
-    if (canvas.hasClipping()) return TRect::FromQRect(canvas.clipBoundingRect().toAlignedRect());
-    return TRect::FromQRect(canvas.window());
-}
 
 bool IsDrawablePixel(const TPixelPos& p) {
     return p.x > 0.0 && p.x < 32000.0 && p.y > 0.0 && p.y < 32000.0;

@@ -5,10 +5,6 @@
 
 namespace {
 
-bool IsTrueColour(const QImage& picture) {
-    return picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
-}
-
 int Ceil(int value, int factor) {
     return (value + factor - 1) / factor;
 }

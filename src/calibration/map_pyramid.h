@@ -15,6 +15,11 @@
 // format are read in bands, never converted whole.
 QImage ReducedPicture(const QImage& picture, int factor);
 
+// 32-bit RGB or ARGB: read in place, without a conversion.
+inline bool IsTrueColour(const QImage& picture) {
+    return picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
+}
+
 class TMapPyramid {
 public:
     // The halving to draw a zoom from: the coarsest whose scale is still at

@@ -5,10 +5,6 @@
 
 namespace {
 
-bool IsTrueColour(const QImage& picture) {
-    return picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
-}
-
 std::array<std::uint8_t, 256> LevelTable(int brightness) {
     std::array<std::uint8_t, 256> table{};
     const int shift = brightness * 255 / 100;

@@ -11,6 +11,7 @@ public:
     TDistance(double value = 0.0, TDistanceUnit unit = duDefault) : Value(value), Unit(unit) {}
 
     TDistanceUnit GetUnit() const;
+    double Metres() const { return UnitToMeters(Value, GetUnit()); }
     // "%.3f" for km, mi and nm, "%.1f" for m and ft (no unit name).
     std::string Text() const;
     // "%.1f" below 10 (tested in single precision), else "%.0f".

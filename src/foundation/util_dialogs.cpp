@@ -1,8 +1,10 @@
 #include "foundation/util_dialogs.h"
 
 #include "foundation/util_guards.h"
+#include "foundation/util_paths.h"
 #include "platform/ui_provider.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -20,6 +22,14 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
 std::uint32_t ToBgr(const QColor& c) {
     return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
            static_cast<std::uint32_t>(c.blue()) << 16;
+}
+
+// Whether a proposed name is a path: absolute, or in a folder that exists; a
+// name such as "Trip 1/2" is only a name.
+bool NamesAFolder(const std::string& name) {
+    const std::string folder = FolderPart(name);
+    if (folder.empty()) return false;
+    return folder.front() == '/' || QFileInfo(QString::fromStdString(folder)).isDir();
 }
 
 } // namespace
@@ -42,8 +52,15 @@ std::string ExecuteFileDialog(const std::string& defaultExt, const std::string& 
     request.title = title;
     request.filter = filter;
     request.defaultExt = defaultExt;
-    request.fileName = CleanDefaultFileName(defaultName);
-    request.initialFolder = initialFolder;
+    // A path proposes its folder as the dialog's folder: cleaned whole, its
+    // separators would fold the folder into the name.
+    if (NamesAFolder(defaultName)) {
+        request.fileName = CleanDefaultFileName(FileNamePart(defaultName));
+        request.initialFolder = FolderPart(defaultName);
+    } else {
+        request.fileName = CleanDefaultFileName(defaultName);
+        request.initialFolder = initialFolder;
+    }
     request.mustExist = !save;
     request.confirmOverwrite = save;
     const std::vector<std::string> chosen = platform::Ui().ChooseFile(request);

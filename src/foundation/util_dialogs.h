@@ -8,8 +8,9 @@ namespace qorUtil {
 // Runs the open (save false) or save dialog and returns the first chosen file,
 // or an empty text when the user cancels. filter: "Name|*.ext|..." pairs;
 // defaultExt without the dot; defaultName is cleaned (CleanDefaultFileName);
-// an empty initialFolder leaves the folder to the dialog. Open asks for an
-// existing file, save asks before replacing one.
+// an empty initialFolder leaves the folder to the dialog. A defaultName that is
+// a path (absolute, or in an existing folder) proposes its own folder and its
+// name. Open asks for an existing file, save asks before replacing one.
 std::string ExecuteFileDialog(const std::string& defaultExt, const std::string& filter,
                               const std::string& defaultName, bool save, const std::string& title,
                               const std::string& initialFolder = {});

@@ -1,5 +1,6 @@
 #include "foundation/util_paths.h"
 
+#include "platform/qt_text.h"
 #include "platform/system_info.h"
 
 #include <QDir>
@@ -17,10 +18,6 @@ namespace {
 std::string WithSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
-}
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
 }
 
 // "C:/..." or "C:" as written on Windows: it cannot be resolved here.

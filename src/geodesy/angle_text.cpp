@@ -1,83 +1,18 @@
 #include "geodesy/angle_text.h"
 
 #include "foundation/number_format.h"
+#include "geodesy/angle_scan.h"
 
-#include <climits>
 #include <cmath>
 
 namespace {
 
-constexpr std::string_view kDegreeSign = "°";
+using angleScan::kDegreeSign;
 
 // Zero-pads a non-negative number text to a width, as "%0Nf" does.
 std::string ZeroPad(std::string text, size_t width) {
     if (text.size() < width) text.insert(0, width - text.size(), '0');
     return text;
-}
-
-bool IsCSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// Reads the text the way sscanf reads "%d" and literal characters, keeping
-// its rule that reading stops at the first mismatch.
-class TScanner {
-public:
-    explicit TScanner(std::string_view text) : text_(text) {}
-
-    bool ReadInt(int& value) {
-        size_t i = pos_;
-        while (i < text_.size() && IsCSpace(text_[i]))
-            ++i;
-        bool negative = false;
-        if (i < text_.size() && (text_[i] == '-' || text_[i] == '+')) negative = text_[i++] == '-';
-        const size_t digits = i;
-        long long v = 0;
-        while (i < text_.size() && text_[i] >= '0' && text_[i] <= '9') {
-            if (v <= INT_MAX) v = v * 10 + (text_[i] - '0');
-            ++i;
-        }
-        if (i == digits) return false;
-        if (v > INT_MAX) v = INT_MAX;
-        value = static_cast<int>(negative ? -v : v);
-        pos_ = i;
-        return true;
-    }
-
-    bool Literal(std::string_view s) {
-        if (text_.substr(pos_, s.size()) != s) return false;
-        pos_ += s.size();
-        return true;
-    }
-
-    // "%lf": the number at the cursor, 0 when there is none.
-    double Rest() const { return qorUtil::ParseDouble(text_.substr(pos_)); }
-
-private:
-    std::string_view text_;
-    size_t pos_ = 0;
-};
-
-// Leading and trailing blanks and control characters.
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
-// Characters (not bytes) of UTF-8 text.
-size_t CharCount(std::string_view s) {
-    size_t n = 0;
-    for (char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-// Whether at least two characters follow the mark found at pos.
-bool HasTwoAfter(std::string_view text, size_t pos, size_t markSize) {
-    return pos != std::string_view::npos && CharCount(text.substr(pos + markSize)) >= 2;
 }
 
 double Negative(double v) {
@@ -116,19 +51,10 @@ std::string AngleToText(double degrees, TDegreeFormat format) {
 }
 
 double TextToAngle(std::string_view input) {
+    using namespace angleScan;
     if (input.empty()) return 0.0;
-    std::string text(Trim(input));
-    const bool signLetter = text.find_first_of("WwoOSs") != std::string::npos;
-    if (!text.empty()) {
-        const char c = text[0];
-        if (!((c >= '0' && c <= '9') || c == '-' || c == '+')) {
-            // A leading hemisphere letter; a multi-byte character is blanked whole.
-            size_t n = 1;
-            while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-                ++n;
-            text.replace(0, n, " ");
-        }
-    }
+    const bool signLetter = Trim(input).find_first_of("WwoOSs") != std::string_view::npos;
+    const std::string text = ReaderText(input);
     const bool leadingMinus = !text.empty() && text[0] == '-';
 
     const size_t degreePos = text.find(kDegreeSign);

@@ -1,6 +1,7 @@
 // Belgian Lambert 72 on the BD72 datum.
 #include "geodesy/datums.h"
 #include "geodesy/national_grids.h"
+#include "geodesy/radians.h"
 #include "geodesy/transverse_mercator.h"
 
 #include <cmath>
@@ -8,12 +9,11 @@
 
 namespace {
 
-constexpr double kDegToRad = std::numbers::pi / 180.0;
-constexpr double kN = 0.771642192814133;
-constexpr double kF = 1.81329762470176;
-constexpr double kX0 = 150000.013;
-constexpr double kY0 = 5400088.438;
-constexpr double kLambda0 = 0.0762270223702854; // radians
+constexpr double kBeN = 0.771642192814133;
+constexpr double kBeF = 1.81329762470176;
+constexpr double kBeX0 = 150000.013;
+constexpr double kBeY0 = 5400088.438;
+constexpr double kBeLambda0 = 0.0762270223702854; // radians
 
 } // namespace
 
@@ -26,22 +26,22 @@ void SemicircleToBL72(const TSemicircle& point, double& x, double& y) {
     const double es = e * std::sin(phi);
     const double t =
         std::tan(std::numbers::pi / 4.0 - phi / 2.0) / std::pow((1.0 - es) / (1.0 + es), e / 2.0);
-    const double rho = a * kF * std::pow(t, kN);
-    const double theta = kN * (lon * kDegToRad - kLambda0);
-    x = kX0 + rho * std::sin(theta);
-    y = kY0 - rho * std::cos(theta);
+    const double rho = a * kBeF * std::pow(t, kBeN);
+    const double theta = kBeN * (lon * kDegToRad - kBeLambda0);
+    x = kBeX0 + rho * std::sin(theta);
+    y = kBeY0 - rho * std::cos(theta);
 }
 
 void BL72ToSemicircle(TSemicircle& point, double x, double y) {
     double a, e2;
     GetEllipsoidParams(DatumBD72, a, e2);
     const double e = std::sqrt(e2);
-    const double dx = x - kX0;
-    const double dy = kY0 - y;
+    const double dx = x - kBeX0;
+    const double dy = kBeY0 - y;
     const double rho = std::sqrt(dx * dx + dy * dy);
-    const double t = std::pow(rho / (a * kF), 1.0 / kN);
+    const double t = std::pow(rho / (a * kBeF), 1.0 / kBeN);
     double phi;
     LatitudeFromConformalT(phi, e, t);
-    const double lambda = std::atan(dx / dy) / kN + kLambda0;
+    const double lambda = std::atan(dx / dy) / kBeN + kBeLambda0;
     LatLonToSemicircle(point, phi / kDegToRad, lambda / kDegToRad, DatumBD72);
 }

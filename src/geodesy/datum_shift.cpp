@@ -1,13 +1,13 @@
 // The 3-parameter datum shift. The parameters are those of the table, not
 // today's official ones: stored calibrations were made with them.
 #include "geodesy/datums.h"
+#include "geodesy/radians.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace {
 
-constexpr double kDegToRad = std::numbers::pi / 180.0;
 constexpr double kWgs84A = 6378137.0;
 constexpr double kWgs84F = 1.0 / 298.257223563;
 

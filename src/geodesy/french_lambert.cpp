@@ -2,6 +2,7 @@
 // zone number, in millions, is added to the northing.
 #include "geodesy/datums.h"
 #include "geodesy/national_grids.h"
+#include "geodesy/radians.h"
 #include "geodesy/transverse_mercator.h"
 
 #include <algorithm>
@@ -22,10 +23,9 @@ constexpr TLambertZone kZones[4] = {
     {0.6712679322, 12136281.99, 234.358, 7239161.542, 4000000.0},
 };
 
-constexpr double kDegToRad = std::numbers::pi / 180.0;
 // Eccentricity of the French grids, a constant of its own (not from the table).
 constexpr double kE = 0.08248325676;
-constexpr double kLambda0 = 2.33722916666667 * kDegToRad; // Paris
+constexpr double kParisLambda0 = 2.33722916666667 * kDegToRad; // Paris
 constexpr double kMaxSine = 1.0 - 0x1p-53;
 
 int ZoneRowOfPosition(double lat, double lon) {
@@ -60,7 +60,7 @@ void SemicircleToLambertZone(const TSemicircle& point, double& x, double& y, int
     const double sinPhi = std::clamp(std::sin(phi), -kMaxSine, kMaxSine);
     const double l = std::atanh(sinPhi) - kE * std::atanh(kE * sinPhi);
     const double r = z.c * std::exp(-z.n * l);
-    const double gamma = z.n * (lon * kDegToRad - kLambda0);
+    const double gamma = z.n * (lon * kDegToRad - kParisLambda0);
     x = z.xs + r * std::sin(gamma);
     y = z.ys + z.offset - r * std::cos(gamma);
 }
@@ -76,7 +76,7 @@ bool LambertZoneToSemicircle(TSemicircle& point, double x, double y, int zoneRow
     const double l = -std::log(std::fabs(r / z.c)) / z.n;
     double phi;
     LatitudeFromConformalT(phi, kE, std::exp(l));
-    const double lambda = gamma / z.n + kLambda0;
+    const double lambda = gamma / z.n + kParisLambda0;
     LatLonToSemicircle(point, -phi / kDegToRad, lambda / kDegToRad, DatumNTF);
     return true;
 }

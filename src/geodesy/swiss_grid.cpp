@@ -1,16 +1,15 @@
 // The Swiss grid (oblique Mercator of a conformal sphere) on CH-1903.
 #include "geodesy/datums.h"
 #include "geodesy/national_grids.h"
+#include "geodesy/radians.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kDegToRad = kPi / 180.0;
-constexpr double kPhi0 = 46.95240556 * kDegToRad;
-constexpr double kLambda0 = 7.43958333 * kDegToRad;
+constexpr double kChPhi0 = 46.95240556 * kDegToRad;
+constexpr double kChLambda0 = 7.43958333 * kDegToRad;
 constexpr double kFalseEasting = 600000.0;
 constexpr double kFalseNorthing = 200000.0;
 // Newton steps converge in a few steps inside the grid; the bound ends the
@@ -27,14 +26,14 @@ const TSwissConstants& Constants() {
         double a;
         GetEllipsoidParams(DatumCH1903, a, s.e2);
         s.e = std::sqrt(s.e2);
-        const double cos2 = std::cos(kPhi0) * std::cos(kPhi0);
+        const double cos2 = std::cos(kChPhi0) * std::cos(kChPhi0);
         s.alpha = std::sqrt(1.0 + s.e2 / (1.0 - s.e2) * cos2 * cos2);
-        s.b0 = std::asin(std::sin(kPhi0) / s.alpha);
-        const double es0 = s.e * std::sin(kPhi0);
-        s.k = std::log(std::tan(kPi / 4.0 + s.b0 / 2.0)) -
-              s.alpha * (std::log(std::tan(kPi / 4.0 + kPhi0 / 2.0)) -
+        s.b0 = std::asin(std::sin(kChPhi0) / s.alpha);
+        const double es0 = s.e * std::sin(kChPhi0);
+        s.k = std::log(std::tan(std::numbers::pi / 4.0 + s.b0 / 2.0)) -
+              s.alpha * (std::log(std::tan(std::numbers::pi / 4.0 + kChPhi0 / 2.0)) -
                          (s.e / 2.0) * std::log((1.0 + es0) / (1.0 - es0)));
-        s.r = a * std::sqrt(1.0 - s.e2) / (1.0 - s.e2 * std::sin(kPhi0) * std::sin(kPhi0));
+        s.r = a * std::sqrt(1.0 - s.e2) / (1.0 - s.e2 * std::sin(kChPhi0) * std::sin(kChPhi0));
         return s;
     }();
     return c;
@@ -43,7 +42,8 @@ const TSwissConstants& Constants() {
 // Isometric latitude of the ellipsoid.
 double Isometric(double phi, double e) {
     const double es = e * std::sin(phi);
-    return std::log(std::tan(kPi / 4.0 + phi / 2.0)) - (e / 2.0) * std::log((1.0 + es) / (1.0 - es));
+    return std::log(std::tan(std::numbers::pi / 4.0 + phi / 2.0)) -
+           (e / 2.0) * std::log((1.0 + es) / (1.0 - es));
 }
 
 } // namespace
@@ -51,18 +51,18 @@ double Isometric(double phi, double e) {
 void LatLonToSwiss(double lat, double lon, double& east, double& north) {
     const TSwissConstants& c = Constants();
     const double phi = lat * kDegToRad;
-    const double l = c.alpha * (lon * kDegToRad - kLambda0);
+    const double l = c.alpha * (lon * kDegToRad - kChLambda0);
     const double s = c.alpha * Isometric(phi, c.e) + c.k;
-    const double b = 2.0 * (std::atan(std::exp(s)) - kPi / 4.0);
+    const double b = 2.0 * (std::atan(std::exp(s)) - std::numbers::pi / 4.0);
     const double bBar = std::asin(std::cos(c.b0) * std::sin(b) - std::sin(c.b0) * std::cos(b) * std::cos(l));
     const double lBar = std::asin(std::cos(b) * std::sin(l) / std::cos(bBar));
-    north = kFalseNorthing + c.r * std::log(std::tan(kPi / 4.0 + bBar / 2.0));
+    north = kFalseNorthing + c.r * std::log(std::tan(std::numbers::pi / 4.0 + bBar / 2.0));
     east = kFalseEasting + c.r * lBar;
 }
 
 double SwissLatitudeFromSphere(double b) {
     const TSwissConstants& c = Constants();
-    const double target = (std::log(std::tan(kPi / 4.0 + b / 2.0)) - c.k) / c.alpha;
+    const double target = (std::log(std::tan(std::numbers::pi / 4.0 + b / 2.0)) - c.k) / c.alpha;
     double phi = b;
     for (int step = 0; step < kMaxSteps; ++step) {
         const double sinPhi = std::sin(phi);
@@ -76,12 +76,12 @@ double SwissLatitudeFromSphere(double b) {
 
 void SwissToLatLon(double east, double north, double& lat, double& lon) {
     const TSwissConstants& c = Constants();
-    const double bBar = 2.0 * (std::atan(std::exp((north - kFalseNorthing) / c.r)) - kPi / 4.0);
+    const double bBar = 2.0 * (std::atan(std::exp((north - kFalseNorthing) / c.r)) - std::numbers::pi / 4.0);
     const double lBar = (east - kFalseEasting) / c.r;
     const double b =
         std::asin(std::cos(c.b0) * std::sin(bBar) + std::sin(c.b0) * std::cos(bBar) * std::cos(lBar));
     const double l = std::asin(std::cos(bBar) * std::sin(lBar) / std::cos(b));
-    lon = (l / c.alpha + kLambda0) / kDegToRad;
+    lon = (l / c.alpha + kChLambda0) / kDegToRad;
     lat = SwissLatitudeFromSphere(b) / kDegToRad;
 }
 

@@ -1,13 +1,12 @@
 #include "geodesy/transverse_mercator.h"
 
 #include "geodesy/datums.h"
+#include "geodesy/radians.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace {
-
-constexpr double kDegToRad = std::numbers::pi / 180.0;
 
 // The meridian arc from the sine and cosine of the latitude: the multiple
 // angles come from them, which spares three sines on every point projected.

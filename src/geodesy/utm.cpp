@@ -1,14 +1,13 @@
 #include "geodesy/utm.h"
 
 #include "geodesy/datums.h"
+#include "geodesy/radians.h"
 #include "geodesy/transverse_mercator.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace {
-
-constexpr double kDegToRad = std::numbers::pi / 180.0;
 
 // The factor sqrt((1+e)^(1+e) (1-e)^(1-e)) of the polar stereographic radius.
 double PolarFactor(double e) {

@@ -12,10 +12,6 @@
 
 namespace {
 
-const char* Plural(std::size_t count) {
-    return count > 1 ? "s" : "";
-}
-
 int PercentOf(std::size_t index, std::size_t count) {
     return qorUtil::Percent(static_cast<int>(index), static_cast<int>(count));
 }

@@ -13,14 +13,6 @@
 
 #include <filesystem>
 
-namespace {
-
-const char* Plural(std::size_t count) {
-    return count > 1 ? "s" : "";
-}
-
-} // namespace
-
 TGPSMagellan::~TGPSMagellan() {
     try {
         if (port) port->Close();

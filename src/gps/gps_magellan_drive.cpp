@@ -11,6 +11,7 @@
 #include "gps/gps_magellan.h"
 #include "gps/magellan_route_legs.h"
 #include "gps/mgn_message.h"
+#include "gps/receiver_shared.h"
 #include "platform/ui_provider.h"
 
 #include <QString>
@@ -21,10 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* Plural(std::size_t count) {
-    return count > 1 ? "s" : "";
-}
 
 std::string WithSlash(std::string folder) {
     std::replace(folder.begin(), folder.end(), '\\', '/');

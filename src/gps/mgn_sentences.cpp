@@ -1,6 +1,7 @@
 // The layouts of the Magellan and NMEA sentences: building and reading tracks,
 // waypoints, route legs and real-time positions.
 #include "foundation/c_format.h"
+#include "foundation/distance_units.h"
 #include "foundation/gps_name.h"
 #include "foundation/number_scan.h"
 #include "foundation/util_text.h"
@@ -31,10 +32,6 @@ std::string CutCharacters(const std::string& text, int count) {
 
 std::string Icon(std::uint16_t symbol) {
     return IconToLetters(static_cast<std::int16_t>(symbol)); // 0xFFFF (none) is -1
-}
-
-double KnotsToMetersPerSecond(double knots) {
-    return knots * 1851.852 / 3600.0;
 }
 
 } // namespace
@@ -104,12 +101,12 @@ void TMGNMessage::GetRTPosition(TSemicircle& pos, bool& valid, bool& b3D, double
                                 double& speed) const {
     valid = false;
     b3D = false;
-    const double now = NowDateTime();
-    pos.date = now;
+    pos.date = NowDateTime();
     course = 0.0;
     speed = 0.0;
     bool timeRead = false;
     double time = 0.0;
+    double day = 0.0; // the sentence's UTC date; 0 when it has none
     const std::uint16_t datum = NMEADatum();
     const std::size_t n = fields.size();
     if (name == "GPGLL") {
@@ -143,13 +140,10 @@ void TMGNMessage::GetRTPosition(TSemicircle& pos, bool& valid, bool& b3D, double
         if (n > 6 && ScanDouble(fields[6], value)) speed = KnotsToMetersPerSecond(value);
         value = 0.0;
         if (n > 7 && ScanDouble(fields[7], value)) course = value;
+        if (n > 8) day = ParseNMEADate(fields[8]);
         GpsTrace("Position got from ID_RT_RMC_POSITION. Status is %s", n > 1 ? fields[1].c_str() : "");
     }
-    if (timeRead) {
-        // The time of day of the UTC time, on today's local date.
-        const double today = std::floor(now);
-        const double local = NMEAUtcToLocal(today + time);
-        pos.date = today + (local - std::floor(local));
-    }
+    // A fix sent just before midnight and read just after it keeps its own day.
+    if (timeRead) pos.date = NMEAUtcToLocal(NMEAFixUtc(time, day, NowUtcDateTime()));
     GpsTrace("bValid=%d, b3D=%d\n", valid, b3D);
 }

@@ -72,6 +72,15 @@ double NMEAUtcToLocal(double utc) {
     return zone.ToLocal(utc);
 }
 
+double NMEAFixUtc(double timeOfDay, double sentenceDate, double nowUtc) {
+    if (sentenceDate != 0.0) return std::floor(sentenceDate) + timeOfDay;
+    const double day = std::floor(nowUtc);
+    const double gap = day + timeOfDay - nowUtc;
+    if (gap > 0.5) return day - 1.0 + timeOfDay;
+    if (gap < -0.5) return day + 1.0 + timeOfDay;
+    return day + timeOfDay;
+}
+
 std::string NMEACoordToAngleText(const std::string& coordinate, const std::string& hemisphere) {
     if (coordinate.empty()) return {};
     const std::size_t p = std::min(coordinate.find('.'), coordinate.size());

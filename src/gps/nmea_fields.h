@@ -39,6 +39,10 @@ float ParseNMEAAltitude(const std::vector<std::string>& fields, int i);
 // UTC hhmmss.ss and ddmmyy of the point's local time; zeros for a point without time.
 std::string FormatNMEATime(const TSemicircle& pos);
 std::string FormatNMEADate(const TSemicircle& pos);
+// The UTC instant of a live fix's UTC time of day: on the sentence's own date
+// when it has one (not 0), else on the day that puts it nearest the clock's
+// UTC instant nowUtc, which a receiver's clock is within half a day of.
+double NMEAFixUtc(double timeOfDay, double sentenceDate, double nowUtc);
 // Local date-time of a UTC one, with the zone rules at that instant.
 double NMEAUtcToLocal(double utc);
 

@@ -70,6 +70,7 @@ void TNmeaFixAssembler::Add(const TMGNMessage& sentence, std::int64_t nowMs) {
         fix_.b3D = true;
         fix_.position.alt = one.position.alt;
     } else if (sentence.name == "GPRMC") {
+        fix_.position.date = one.position.date; // dated by the sentence itself, not by our clock
         fix_.course = one.course;
         fix_.speed = one.speed;
     }

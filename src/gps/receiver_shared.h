@@ -4,6 +4,7 @@
 // the receiver configured last, the hook that lets window events run while a
 // transfer waits, and the clock of every time-out (tests put in a fast one).
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +28,11 @@ struct TGpsStatusCopies {
 TGpsStatusCopies& GpsStatusCopies();
 void GPSStatusText(const std::string& text);
 void GPSStatusItem(const std::string& text);
+
+// The plural ending of a count in the receivers' status lines.
+inline const char* Plural(std::size_t count) {
+    return count > 1 ? "s" : "";
+}
 
 // Lets pending window events run (installed by the application; nothing by default),
 // then, when GPSCancel is set, clears it and throws EGPSMessageError code 14.

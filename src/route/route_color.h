@@ -1,7 +1,7 @@
 #pragma once
 // Colours of the route model: 0x00BBGGRR values (red in the low byte), as the
 // documents and settings store them.
-#include <QColor>
+#include "foundation/bgr_color.h"
 
 #include <cstdint>
 
@@ -9,8 +9,3 @@ using TColor = std::uint32_t;
 
 // A point or layer without a colour of its own: its layer's default colour.
 inline constexpr TColor clDefaultColor = 0x1FFFFFFF;
-
-inline QColor ToQColor(TColor c) {
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                  static_cast<int>((c >> 16) & 0xFF));
-}

@@ -28,22 +28,10 @@ const char* FiniteNumberEnd(std::string_view s) {
     return result.ptr;
 }
 
-bool StartsNumber(char c) {
-    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
-}
-
 } // namespace
 
-bool ReadsAsAngle(const std::string& text) {
-    std::string_view s = SkipBlanks(text);
-    if (!s.empty() && !StartsNumber(s.front())) {
-        // A hemisphere letter, a UTF-8 character whole.
-        s.remove_prefix(1);
-        while (!s.empty() && (static_cast<unsigned char>(s.front()) & 0xC0) == 0x80)
-            s.remove_prefix(1);
-        s = SkipBlanks(s);
-    }
-    return FiniteNumberEnd(WithoutPlus(s)) != nullptr;
+bool ReadsAsAngle(const std::string& text, TAngleKind kind) {
+    return ReadWholeAngle(text, kind).has_value();
 }
 
 bool ReadsWholly(const std::string& text) {
@@ -59,4 +47,10 @@ bool ReadAltitude(const std::string& text, TAltitude& altitude) {
     if (!ReadsWholly(text) || read.SetText(text) != 1) return false;
     altitude = read;
     return true;
+}
+
+TPositionField UnreadPositionField(bool degrees, const std::string& x, const std::string& y) {
+    const bool xReads = degrees ? ReadsAsAngle(x, TAngleKind::Longitude) : ReadsWholly(x);
+    const bool yReads = degrees ? ReadsAsAngle(y, TAngleKind::Latitude) : ReadsWholly(y);
+    return !xReads ? TPositionField::X : !yReads ? TPositionField::Y : TPositionField::None;
 }

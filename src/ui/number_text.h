@@ -2,15 +2,21 @@
 // Whether the text typed in a number field reads as a number, in every locale:
 // a field that cannot read its text says so and keeps the old value. Numbers that
 // are not finite ("nan", "inf", "1e999") never read.
+#include "geodesy/typed_angle.h"
+
 #include <string>
 
 class TAltitude;
 
-// An angle as the angle reader takes it: one leading hemisphere letter allowed, then
-// a number (blanks skipped); the minutes, seconds, signs and letters after it are its own.
-bool ReadsAsAngle(const std::string& text);
+// An angle that the angle reader reads wholly, in the range of its kind (ReadWholeAngle).
+bool ReadsAsAngle(const std::string& text, TAngleKind kind = TAngleKind::Any);
 // The whole text is one number, blanks around it allowed: "4685436+" and "441O00" are not.
 bool ReadsWholly(const std::string& text);
 // An altitude typed in a field: one whole number that an altitude can hold ("1e39" cannot).
 // The altitude is unchanged when false.
 bool ReadAltitude(const std::string& text, TAltitude& altitude);
+
+// Which of a pair of position fields does not read: in degrees x is a longitude and
+// y a latitude; metres and miles are whole numbers.
+enum class TPositionField { None, X, Y };
+TPositionField UnreadPositionField(bool degrees, const std::string& x, const std::string& y);

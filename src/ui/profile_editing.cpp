@@ -21,10 +21,6 @@ bool HasName(const TSpeedComputer& computer, const std::string& name) {
                        [&](const TSlopeSpeeds& p) { return p.Name == name; });
 }
 
-double Metres(const TDistance& d) {
-    return UnitToMeters(d.Value, d.GetUnit());
-}
-
 } // namespace
 
 std::string UniqueProfileName(const TSpeedComputer& computer, const std::string& base) {
@@ -41,7 +37,7 @@ std::vector<TSlopeSpeeds::TSSpeed> MeasuredSpeeds(TRoute& route) {
                           [](const TWayPoint& p) { return p.HasDate(); });
     if (a == route.Points.end()) return measured;
     for (auto b = std::next(a); b != route.Points.end(); ++b) {
-        const double distance = Metres(b->Dist3D) - Metres(a->Dist3D);
+        const double distance = b->Dist3D.Metres() - a->Dist3D.Metres();
         if (distance <= 0.0 || !b->HasDate()) continue;
         const double seconds = (b->Date - a->Date) * 86400.0;
         if (seconds > 0.0) measured.push_back({SlopeBetween(*b, *a), 3.6 * distance / seconds});

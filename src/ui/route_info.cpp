@@ -20,13 +20,9 @@ std::string Fill(int id, const std::string& value) {
     return qorUtil::FormatC(LoadStr(id).c_str(), value.c_str());
 }
 
-double Metres(const TDistance& d) {
-    return UnitToMeters(d.Value, d.GetUnit());
-}
-
 // A length in the default distance unit from two cumulative distances.
 std::string LengthText(const TDistance& from, const TDistance& to) {
-    return TDistance(MetersToUnit(Metres(to) - Metres(from), TDistance().GetUnit())).TextKmMeters();
+    return TDistance(MetersToUnit(to.Metres() - from.Metres(), TDistance().GetUnit())).TextKmMeters();
 }
 
 int IndexOf(TRoute& route, TRoute::iterator it) {

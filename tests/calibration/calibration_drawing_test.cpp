@@ -36,8 +36,6 @@ protected:
     }
 };
 
-const QRgb White = qRgb(255, 255, 255);
-
 // Every painted pixel lies in one of the rectangles and every rectangle holds painted pixels.
 void ExpectRectsCoverPainting(const QImage& image, const std::vector<TRect>& rects) {
     ASSERT_FALSE(rects.empty());

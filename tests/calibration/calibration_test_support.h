@@ -4,6 +4,8 @@
 #include "calibration/scaler.h"
 #include "foundation/options.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 // Puts the options to their defaults for a test and back afterwards.
@@ -43,4 +45,29 @@ inline void MakeUtmFrame(TScaler& scaler, double originX, double originY, double
     scaler.axisLength.angular = false;
     scaler.axisLength.distance = TDistance(axisMetres, duMeters);
     scaler.Recalculate();
+}
+
+// A map position (grid units of the calibration).
+inline TPos Map(double x, double y) {
+    TPos pos;
+    pos.x = x;
+    pos.y = y;
+    return pos;
+}
+
+inline const QRgb White = qRgb(255, 255, 255);
+
+// Every pixel different: x in red and the low bits of blue, y in green and the high bits.
+inline QRgb PatternAt(int x, int y) {
+    return qRgb(x & 0xFF, y & 0xFF, ((x >> 8) & 0x0F) | (((y >> 8) & 0x0F) << 4));
+}
+
+inline QImage Pattern(int width, int height) {
+    QImage p(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(p.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = PatternAt(x, y);
+    }
+    return p;
 }

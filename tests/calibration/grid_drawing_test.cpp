@@ -23,8 +23,6 @@ namespace {
 
 constexpr int Size = 600;
 const QRgb Red = qRgb(255, 0, 0);
-const QRgb White = qRgb(255, 255, 255);
-
 // A UTM zone 31 map of 10 m per pixel, 6 km square, east of the zone near 6°E:
 // pixel (x, y) is (700000 + 10x, 4806000 - 10y).
 void MakeMap(TScaler& view) {

@@ -15,21 +15,6 @@
 
 namespace {
 
-// Every pixel different: x in red and the low bits of blue, y in green and the high bits.
-QRgb PatternAt(int x, int y) {
-    return qRgb(x & 0xFF, y & 0xFF, ((x >> 8) & 0x0F) | (((y >> 8) & 0x0F) << 4));
-}
-
-QImage Pattern(int width, int height) {
-    QImage p(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(p.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = PatternAt(x, y);
-    }
-    return p;
-}
-
 const QRgb Backdrop = qRgb(1, 2, 3);
 
 // The mean colour of the n x n block of pixels at (x, y), rounded.

@@ -61,13 +61,6 @@ private:
     std::string savedFolder_;
 };
 
-TPos Map(double x, double y) {
-    TPos pos;
-    pos.x = x;
-    pos.y = y;
-    return pos;
-}
-
 TEST_F(MapPluginTest, ConversionsAndViewGoThroughThePlugin) {
     testing_support::ScopedRecordingUi ui;
     TAffinePluginState& state = State(AffinePlugin);

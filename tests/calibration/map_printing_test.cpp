@@ -15,18 +15,6 @@
 
 namespace {
 
-QRgb PatternAt(int x, int y) {
-    return qRgb(x & 0xFF, y & 0xFF, ((x >> 8) & 0x0F) | (((y >> 8) & 0x0F) << 4));
-}
-
-QImage Pattern(int width, int height) {
-    QImage p(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            p.setPixel(x, y, PatternAt(x, y));
-    return p;
-}
-
 const QRgb Paper = qRgb(255, 255, 255);
 
 class MapPrintingTest : public CalibrationTest {
@@ -147,7 +135,9 @@ TEST_F(MapPrintingTest, BandsCoverThePictureAndReportTheirProgress) {
         RecordingProgress none;
         EXPECT_TRUE(PrintBitmap(painter, QRect(20, 30, 200, 140), QRect(0, 0, 100, 70), picture, clustered,
                                 brightness, progress ? *progress : none));
-        if (!clustered) { EXPECT_TRUE(none.percents.empty()) << "the single drawing has no bands to count"; }
+        if (!clustered) {
+            EXPECT_TRUE(none.percents.empty()) << "the single drawing has no bands to count";
+        }
         return page;
     };
     RecordingProgress progress;

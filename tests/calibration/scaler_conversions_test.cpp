@@ -13,13 +13,6 @@ namespace {
 
 class ScalerConversionsTest : public CalibrationTest {};
 
-TPos Map(double x, double y) {
-    TPos pos;
-    pos.x = x;
-    pos.y = y;
-    return pos;
-}
-
 TEST_F(ScalerConversionsTest, DefaultFrameAtZoomOneAndTwo) {
     TScaler scaler;
     MakeUtmFrame(scaler, 400000, 5000000, 1000);

@@ -23,7 +23,7 @@ using testing_support::WriteBytes;
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> b) {
+std::string ByteString(std::initializer_list<int> b) {
     std::string s;
     for (int v : b)
         s.push_back(static_cast<char>(v));
@@ -84,8 +84,8 @@ TEST(PictureFile, ExtensionsChooseTheFormat) {
 
 TEST(PictureFile, SizesFromHeaders) {
     const std::string dir = TempFolder();
-    const std::string app0 = Bytes({0xFF, 0xE0, 0, 16}) + std::string(14, 'J');
-    const std::string app1 = Bytes({0xFF, 0xE1, 0, 8}) + std::string(6, 'X');
+    const std::string app0 = ByteString({0xFF, 0xE0, 0, 16}) + std::string(14, 'J');
+    const std::string app1 = ByteString({0xFF, 0xE1, 0, 8}) + std::string(6, 'X');
     struct Case {
         const char* name;
         std::string bytes;
@@ -93,27 +93,28 @@ TEST(PictureFile, SizesFromHeaders) {
     };
     const Case cases[] = {
         {"frame.jpg",
-         Bytes({0xFF, 0xD8}) + app0 + app1 + Bytes({0xFF, 0xFF, 0xC0, 0, 17, 8, 0x01, 0x23, 0x04, 0x56}),
+         ByteString({0xFF, 0xD8}) + app0 + app1 +
+             ByteString({0xFF, 0xFF, 0xC0, 0, 17, 8, 0x01, 0x23, 0x04, 0x56}),
          0x456, 0x123},
-        {"progressive.jpeg", Bytes({0xFF, 0xD8}) + app0 + Bytes({0xFF, 0xC2, 0, 17, 8, 0, 10, 0, 20}), 20,
-         10},
+        {"progressive.jpeg",
+         ByteString({0xFF, 0xD8}) + app0 + ByteString({0xFF, 0xC2, 0, 17, 8, 0, 10, 0, 20}), 20, 10},
         {"lossless-only.jpg",
-         Bytes({0xFF, 0xD8}) + app0 + Bytes({0xFF, 0xC5, 0, 11, 8, 0, 10, 0, 20, 1, 1, 0, 0}) +
-             Bytes({0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0, 0xFF, 0xC0, 0, 17, 8, 0, 1, 0, 1}),
+         ByteString({0xFF, 0xD8}) + app0 + ByteString({0xFF, 0xC5, 0, 11, 8, 0, 10, 0, 20, 1, 1, 0, 0}) +
+             ByteString({0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0, 0xFF, 0xC0, 0, 17, 8, 0, 1, 0, 1}),
          0, 0},
         {"not.jpg", "GIF89a....", 0, 0},
-        {"cut.jpg", Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 200, 1, 2}), 0, 0},
-        {"wide.png", Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13,
-                            'I',  'H', 'D', 'R', 0,    1,    0x11, 0x70, 0, 0, 1, 0x2C}),
+        {"cut.jpg", ByteString({0xFF, 0xD8, 0xFF, 0xE0, 0, 200, 1, 2}), 0, 0},
+        {"wide.png", ByteString({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13,
+                                 'I',  'H', 'D', 'R', 0,    1,    0x11, 0x70, 0, 0, 1, 0x2C}),
          70000, 300},
-        {"bad.png", Bytes({0x89, 'P', 'N', 'X', 0x0D, 0x0A, 0x1A, 0x0A}) + std::string(16, '\0'), 0, 0},
+        {"bad.png", ByteString({0x89, 'P', 'N', 'X', 0x0D, 0x0A, 0x1A, 0x0A}) + std::string(16, '\0'), 0, 0},
         {"topdown.bmp",
-         "BM" + std::string(12, '\0') + Bytes({40, 0, 0, 0, 7, 0, 0, 0, 0xEC, 0xFF, 0xFF, 0xFF}) +
+         "BM" + std::string(12, '\0') + ByteString({40, 0, 0, 0, 7, 0, 0, 0, 0xEC, 0xFF, 0xFF, 0xFF}) +
              std::string(28, '\0'),
          7, -20},
         {"short.bmp", "BM" + std::string(20, '\0'), 0, 0},
-        {"screen.gif", "GIF89a" + Bytes({0x2C, 0x01, 0xC8, 0x00}), 300, 200},
-        {"picture.txt", "GIF89a" + Bytes({0x2C, 0x01, 0xC8, 0x00}), 0, 0},
+        {"screen.gif", "GIF89a" + ByteString({0x2C, 0x01, 0xC8, 0x00}), 300, 200},
+        {"picture.txt", "GIF89a" + ByteString({0x2C, 0x01, 0xC8, 0x00}), 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,7 +201,7 @@ TEST(PictureFile, UnknownExtensionSavesABmp) {
 
 TEST(PictureFile, FailuresReachTheCallerAsTheirMessages) {
     const std::string dir = TempFolder();
-    WriteBytes(dir + "broken.png", Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}) + "garbage");
+    WriteBytes(dir + "broken.png", ByteString({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}) + "garbage");
     WriteBytes(dir + "broken.tif", "II*" + std::string(20, '\0'));
     ScopedRecordingUi ui;
     // The system's text, in the user's language.

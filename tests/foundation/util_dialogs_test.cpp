@@ -2,11 +2,15 @@
 #include "foundation/util_guards.h"
 #include "foundation/util_messages.h"
 
+#include "peers.h"
 #include "recording_ui.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <clocale>
+#include <iterator>
 
 using namespace qorUtil;
 using testing_support::ScopedRecordingUi;
@@ -60,6 +64,38 @@ TEST(UtilDialogs, FileDialogRequestsAndAnswers) {
     EXPECT_FALSE(save.mustExist);
     EXPECT_TRUE(save.confirmOverwrite);
     EXPECT_EQ(save.initialFolder, "");
+}
+
+// A proposed path opens the dialog in its folder with its name; a name that only
+// holds a "/" stays one name.
+TEST(UtilDialogs, APathProposesItsFolderAndItsName) {
+    ScopedRecordingUi ui;
+    const std::string temp = testing_support::TempFolder();
+    QDir().mkpath(QString::fromStdString(temp + "exports"));
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(temp)));
+    const struct {
+        const char* name;
+        const char* given; // the caller's folder
+        const char* fileName;
+        const char* folder;
+    } cases[] = {
+        {"/maps/walk.bmp", "", "walk.bmp", "/maps/"},
+        {"/maps/a:b?.bmp", "", "a-b-.bmp", "/maps/"},
+        {"/maps/walk.bmp", "/elsewhere", "walk.bmp", "/maps/"},
+        {"/walk.bmp", "", "walk.bmp", "/"},
+        {"exports/walk.bmp", "", "walk.bmp", "exports/"},
+        {"Trip 1/2", "/maps", "Trip 1-2", "/maps"},
+        {"walk.bmp", "/maps", "walk.bmp", "/maps"},
+    };
+    for (const auto& c : cases)
+        ExecuteFileDialog("bmp", "Pictures|*.bmp|", c.name, true, "Export", c.given);
+    QDir::setCurrent(saved);
+    ASSERT_EQ(ui->fileRequests.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(ui->fileRequests[i].fileName, cases[i].fileName) << cases[i].name;
+        EXPECT_EQ(ui->fileRequests[i].initialFolder, cases[i].folder) << cases[i].name;
+    }
 }
 
 TEST(UtilDialogs, ColourFolderAndShell) {

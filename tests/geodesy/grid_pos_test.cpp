@@ -1,3 +1,5 @@
+#include "wgs84_point.h"
+
 #include "geodesy/grid_len.h"
 #include "geodesy/grid_pos.h"
 
@@ -23,12 +25,6 @@ public:
 private:
     int16_t saved_;
 };
-
-TSemicircle Point(double lat, double lon) {
-    TSemicircle p;
-    LatLonToSemicircle(p, lat, lon, DatumWGS84);
-    return p;
-}
 
 TGridPos Pos(TGridType type, double x, double y) {
     TGridPos g;

@@ -1,3 +1,5 @@
+#include "wgs84_point.h"
+
 #include "geodesy/national_grids.h"
 #include "geodesy/transverse_mercator.h"
 
@@ -7,12 +9,6 @@
 #include <cstring>
 
 namespace {
-
-TSemicircle Point(double lat, double lon) {
-    TSemicircle p;
-    LatLonToSemicircle(p, lat, lon, DatumWGS84);
-    return p;
-}
 
 // Degrees on WGS 84 of a point.
 void Degrees(const TSemicircle& p, double& lat, double& lon) {

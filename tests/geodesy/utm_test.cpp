@@ -1,3 +1,5 @@
+#include "wgs84_point.h"
+
 #include "geodesy/transverse_mercator.h"
 #include "geodesy/utm.h"
 
@@ -7,12 +9,6 @@
 #include <limits>
 
 namespace {
-
-TSemicircle Point(double lat, double lon) {
-    TSemicircle p;
-    LatLonToSemicircle(p, lat, lon, DatumWGS84);
-    return p;
-}
 
 TEST(Utm, ReferencePoints) {
     struct Case {

@@ -48,9 +48,12 @@ public:
 std::int64_t WallMs();
 
 // Installed for its lifetime: protocol time runs `factor` times faster than the wall clock.
+// Five times leaves a fake's thread 400 ms of wall time to answer a two-second wait, which
+// a loaded machine needs (at twenty times, 100 ms, an acknowledgement came too late now
+// and then).
 class TFastClock : public TGpsClock {
 public:
-    explicit TFastClock(int factor = 20);
+    explicit TFastClock(int factor = 5);
     ~TFastClock() override;
     std::int64_t NowMs() override;
     void SleepMs(int ms) override;

@@ -4,6 +4,7 @@
 #include "gps/files/gps_dates.h"
 #include "gps/mgn_message.h"
 #include "gps/nmea_fields.h"
+#include "route/date_now.h"
 
 #include "gps_link_support.h"
 
@@ -154,6 +155,35 @@ TEST(NmeaFields, AltitudeTimeAndDate) {
     EXPECT_EQ(FormatNMEADate(p), "010524");
 }
 
+// A live fix gives only its UTC time of day (GPGGA, GPGLL) or its time and date
+// (GPRMC): the day is the sentence's own, else the one nearest the clock.
+TEST(NmeaFields, LiveFixDayAroundMidnight) {
+    const double d = EncodeDateTime(2026, 12, 31);
+    const auto at = [](int h, int m, int s) { return (h * 3600.0 + m * 60.0 + s) / 86400.0; };
+    const struct {
+        const char* what;
+        double timeOfDay;
+        double sentenceDate;
+        double nowUtc;
+        double expected;
+    } cases[] = {
+        {"sent before midnight, read after it", at(23, 59, 59), 0.0, d + 1 + at(0, 0, 2), d + at(23, 59, 59)},
+        {"sent after midnight, our clock a little behind", at(0, 0, 1), 0.0, d + at(23, 59, 58),
+         d + 1 + at(0, 0, 1)},
+        {"same moment", at(12, 0, 0), 0.0, d + at(12, 0, 0), d + at(12, 0, 0)},
+        {"11 hours behind the clock: today", at(1, 0, 0), 0.0, d + at(12, 0, 0), d + at(1, 0, 0)},
+        {"13 hours behind the clock: tomorrow, 11 hours ahead", at(10, 0, 0), 0.0, d + at(23, 0, 0),
+         d + 1 + at(10, 0, 0)},
+        {"13 hours ahead of the clock: yesterday", at(23, 0, 0), 0.0, d + at(10, 0, 0), d - 1 + at(23, 0, 0)},
+        {"the sentence's date before midnight", at(23, 59, 59), d, d + 1 + at(0, 0, 2), d + at(23, 59, 59)},
+        {"the sentence's date after midnight", at(0, 0, 1), d + 1, d + at(23, 59, 58), d + 1 + at(0, 0, 1)},
+        {"the sentence's date however far from the clock", at(8, 0, 0), d - 400, d + at(20, 0, 0),
+         d - 400 + at(8, 0, 0)},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(NMEAFixUtc(c.timeOfDay, c.sentenceDate, c.nowUtc), c.expected, 1e-9) << c.what;
+}
+
 TEST(NmeaFields, IconLetters) {
     struct Case {
         int code;
@@ -280,6 +310,32 @@ TEST(MgnLayouts, RealTimePositions) {
     EXPECT_EQ(out.fields[0], "4916.45000");
     EXPECT_EQ(out.fields[5], "A");
     EXPECT_FALSE(out.NeedsAck());
+}
+
+// The tests run in UTC, where a fix's local date-time is its UTC one.
+TEST(MgnLayouts, RealTimePositionDates) {
+    const auto read = [](const char* text) {
+        TMGNMessageRTPosition m;
+        m.SetSentence(text);
+        TSemicircle p;
+        bool valid = false, b3D = false;
+        double course = 0, speed = 0;
+        m.GetRTPosition(p, valid, b3D, course, speed);
+        return p.date;
+    };
+    // GPRMC dates itself, whatever our clock says.
+    EXPECT_NEAR(read("$GPRMC,235959.50,A,4807.038,N,01131.000,E,10.0,84.4,311226,003.1,W*00"),
+                EncodeDateTime(2026, 12, 31, 23, 59, 59) + 0.5 / 86400.0, 1e-7);
+    EXPECT_NEAR(read("$GPRMC,000001,A,4807.038,N,01131.000,E,10.0,84.4,140713,003.1,W*00"),
+                EncodeDateTime(2013, 7, 14, 0, 0, 1), 1e-7);
+    // Without a date (or with an empty one) the fix lies within half a day of our clock.
+    for (const char* text : {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*00",
+                             "$GPRMC,123519,A,4807.038,N,01131.000,E,10.0,84.4,,003.1,W*00",
+                             "$GPGLL,4916.45,N,12311.12,W,123519,A*00"}) {
+        const double date = read(text);
+        EXPECT_NEAR(date - std::floor(date), (12 * 3600 + 35 * 60 + 19) / 86400.0, 1e-7) << text;
+        EXPECT_LE(std::fabs(date - NowUtcDateTime()), 0.5 + 1e-6) << text;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Live NMEA sentences grouped into fixes: which sentences make one position,
 // when it is ready, and what each sentence gives it.
+#include "gps/files/gps_dates.h"
 #include "gps/mgn_message.h"
 #include "gps/nmea_fix_assembler.h"
 
@@ -97,6 +98,19 @@ TEST(NmeaFixAssembler, QuietLineEndsTheFix) {
     // The next GPGGA makes a whole fix at once: the fix before held that only.
     Add(assembler, kGga11, 2000);
     EXPECT_EQ(TakeAll(assembler), std::vector<std::string>{"valid 501 0"});
+}
+
+// GPGGA has no date; the GPRMC of the same fix dates it, whichever comes first.
+TEST(NmeaFixAssembler, FixTakesTheDateOfItsGprmc) {
+    for (const std::vector<const char*>& order :
+         {std::vector<const char*>{kGga10, kRmc10}, std::vector<const char*>{kRmc10, kGga10}}) {
+        TNmeaFixAssembler assembler;
+        for (const char* text : order)
+            Add(assembler, text);
+        ASSERT_TRUE(assembler.Ready());
+        EXPECT_NEAR(assembler.Take().position.date, EncodeDateTime(2013, 7, 14, 10, 10, 10), 1e-7)
+            << order[0]; // the tests run in UTC
+    }
 }
 
 TEST(NmeaFixAssembler, ResetForgetsWhatCameBefore) {

@@ -194,7 +194,9 @@ TEST_F(RoadBookTest, ThePageIsLatin1WithReferencesAndTidyFindsNoError) {
     // The one warning left is HTML 4's accessibility hint: tables without a summary.
     std::istringstream lines(tidy.err);
     for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) { EXPECT_NE(line.find("lacks \"summary\" attribute"), std::string::npos) << line; }
+        if (!line.empty()) {
+            EXPECT_NE(line.find("lacks \"summary\" attribute"), std::string::npos) << line;
+        }
 }
 
 TEST_F(RoadBookTest, MapPictureSizeKeepsTheExtentsProportionsAndGuardsAFlatExtent) {
@@ -398,12 +400,18 @@ TEST_F(RoadBookTest, ScreenshotInHeadlessChromium) {
     Export("road book.htm");
     const std::string png = shots + "road_book.png";
     QFile::remove(QString::fromStdString(png));
-    const std::string profile = testing_support::TempFolder();
-    const auto r = testing_support::RunPeer(
-        "chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                     "--user-data-dir=" + profile, "--window-size=1000,1300", "--screenshot=" + png,
-                     "file://" + folder + "road book.htm"});
+    // Headless chromium now and then dies of a signal while starting on a loaded
+    // machine, before it reads the page: such a run says nothing of the page, and is
+    // tried again with a new profile. A page it fails on still fails every time.
+    testing_support::ProcessResult r;
+    for (int attempt = 0; attempt < 3 && (attempt == 0 || r.exitCode == -1); ++attempt) {
+        const std::string profile = testing_support::TempFolder();
+        r = testing_support::RunPeer(
+            "chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                         "--user-data-dir=" + profile, "--window-size=1000,1300", "--screenshot=" + png,
+                         "file://" + folder + "road book.htm"});
+    }
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const QImage shot(QString::fromStdString(png));
     ASSERT_FALSE(shot.isNull());

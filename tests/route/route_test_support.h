@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the route tests: the options at their defaults and the settings in
 // a temporary folder for each test, and small builders of points.
+#include "../calibration/calibration_test_support.h"
 #include "../foundation/settings_test_folder.h"
 #include "calibration/scaler.h"
 #include "foundation/options.h"
@@ -30,19 +31,6 @@ private:
     std::unique_ptr<SettingsTestFolder> folder_;
     TOptions saved_;
 };
-
-// A UTM axis-frame calibration: the picture's axis frame spans axisMetres from the origin.
-inline void MakeUtmFrame(TScaler& scaler, double originX, double originY, double axisMetres) {
-    scaler.origin.gridType = GridUTM;
-    scaler.origin.x = originX;
-    scaler.origin.y = originY;
-    scaler.zone = 31;
-    scaler.southern = false;
-    scaler.datum = DatumWGS84;
-    scaler.axisLength.angular = false;
-    scaler.axisLength.distance = TDistance(axisMetres, duMeters);
-    scaler.Recalculate();
-}
 
 // A metric point at (x, y) with a measured altitude.
 inline TWayPoint PointAt(double x, double y, float altitude = 0.0f) {

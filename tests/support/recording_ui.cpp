@@ -2,12 +2,14 @@
 
 namespace testing_support {
 
-void RecordingUi::ShowMessage(const std::string& caption, const std::string& text, platform::MessageIcon icon) {
+void RecordingUi::ShowMessage(const std::string& caption, const std::string& text,
+                              platform::MessageIcon icon) {
     messages.push_back({caption, text, icon, false});
+    if (whileShown) whileShown();
 }
 
-platform::Answer RecordingUi::Ask(const std::string& caption, const std::string& text, platform::MessageIcon icon,
-                                  platform::Buttons buttons) {
+platform::Answer RecordingUi::Ask(const std::string& caption, const std::string& text,
+                                  platform::MessageIcon icon, platform::Buttons buttons) {
     messages.push_back({caption, text, icon, true});
     if (answers.empty()) return platform::Answer::Cancel;
     auto a = answers.front();
@@ -37,7 +39,9 @@ std::string RecordingUi::BrowseForFolder(const std::string&, const std::string&)
     return a;
 }
 
-void RecordingUi::SetBusyCursor(bool busy) { busyNow = busy; }
+void RecordingUi::SetBusyCursor(bool busy) {
+    busyNow = busy;
+}
 
 bool RecordingUi::OpenWithShell(const std::string& nameOrUrl) {
     opened.push_back(nameOrUrl);
@@ -50,6 +54,8 @@ ScopedRecordingUi::ScopedRecordingUi() {
     previous_ = platform::SetUi(std::move(ui));
 }
 
-ScopedRecordingUi::~ScopedRecordingUi() { platform::SetUi(std::move(previous_)); }
+ScopedRecordingUi::~ScopedRecordingUi() {
+    platform::SetUi(std::move(previous_));
+}
 
 } // namespace testing_support

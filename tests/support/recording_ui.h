@@ -4,6 +4,7 @@
 #include "platform/ui_provider.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,17 @@ class RecordingUi : public platform::UiProvider {
 public:
     std::vector<ShownMessage> messages;
     std::vector<platform::FileDialogRequest> fileRequests;
-    std::deque<platform::Answer> answers;               // next answers to questions
-    std::deque<std::vector<std::string>> fileAnswers;   // next chosen files
-    std::deque<std::uint32_t> colourAnswers;            // next colours picked
-    std::deque<std::string> folderAnswers;              // next folders chosen
-    std::vector<std::string> opened;                    // OpenWithShell calls
+    std::deque<platform::Answer> answers;             // next answers to questions
+    std::deque<std::vector<std::string>> fileAnswers; // next chosen files
+    std::deque<std::uint32_t> colourAnswers;          // next colours picked
+    std::deque<std::string> folderAnswers;            // next folders chosen
+    std::vector<std::string> opened;                  // OpenWithShell calls
     int busyDepth = 0;
     bool busyNow = false;
+    std::function<void()> whileShown; // called as each message is shown, to look at what is behind it
 
-    void ShowMessage(const std::string& caption, const std::string& text, platform::MessageIcon icon) override;
+    void ShowMessage(const std::string& caption, const std::string& text,
+                     platform::MessageIcon icon) override;
     platform::Answer Ask(const std::string& caption, const std::string& text, platform::MessageIcon icon,
                          platform::Buttons buttons) override;
     std::vector<std::string> ChooseFile(const platform::FileDialogRequest& request) override;

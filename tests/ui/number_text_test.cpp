@@ -1,5 +1,6 @@
 // What a number field accepts: an angle as the angle reader takes it (a hemisphere
-// letter first or after), a whole number, an altitude that an altitude can hold.
+// letter first or after) and that it reads wholly, in the range of a latitude or a
+// longitude where the field is one; a whole number; an altitude that an altitude can hold.
 #include "foundation/altitude.h"
 #include "ui/number_text.h"
 
@@ -18,6 +19,91 @@ TEST(NumberText, AnglesTakeTheFormsTheAngleReaderReads) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadsAsAngle(c.text), c.reads) << c.text;
+}
+
+// A typed angle reads wholly or not at all: what the reader of files would skip,
+// count as 0 or reduce is refused, so that the field can say so.
+TEST(NumberText, AnglesReadWhollyOrNotAtAll) {
+    const struct {
+        const char* text;
+        bool reads;
+    } cases[] = {
+        {"12°", true},
+        {"12° E", true},
+        {"48°51'24.1\"", true},
+        {"48°51'24.1\" N", true},
+        {"45° 30' 00", true},
+        {"-12.5", true},
+        {"S 33.5", true},
+        {"180", true},
+        {"-180", true},
+        {"0", true},
+        {"44 57'35.0", false},  // read up to its first blank: 44°
+        {"S 2331'18.7", false}, // read up to the minute sign: -2331°
+        {"45,5", false},        // a decimal comma: 45
+        {"45°5", false},        // a sign second-to-last reads as 45
+        {"45°30'5", false},     // the seconds after a second-to-last sign are skipped
+        {"12.5° E", false},     // whole degrees only before the sign: 12
+        {".5", false},          // the point is taken for a letter: 5
+        {"°30'00", false},      // the same: 30
+        {"X 45", false},        // no hemisphere
+        {"45 X", false},
+        {"N 45 S", false}, // two hemispheres
+        {"45 N E", false},
+        {"N -45", false}, // the minus and the letter disagree
+        {"E -2.5", false},
+        {"45°-30'00", false}, // signed minutes or seconds
+        {"45°30'-5", false},
+        {"45°75.5", false}, // minutes or seconds of 60 and more
+        {"45°60'00", false},
+        {"10°70'00", false},
+        {"45°30'60", false},
+        {"200°10'00", false}, // degrees above 180, which the reader reduces: 20°
+        {"2331", false},
+        {"-180.5", false},
+        {"45°30'00.0 km", false},
+        {"0x1A", false},
+        {"45°30'00.0\"\"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadsAsAngle(c.text), c.reads) << c.text;
+}
+
+TEST(NumberText, LatitudesAndLongitudesInTheirRanges) {
+    const struct {
+        const char* text;
+        TAngleKind kind;
+        bool reads;
+    } cases[] = {
+        {"90", TAngleKind::Latitude, true},
+        {"S 90°00'00.0", TAngleKind::Latitude, true},
+        {"43°37'23.9 n", TAngleKind::Latitude, true},
+        {"90.0001", TAngleKind::Latitude, false},
+        {"-90°00.1", TAngleKind::Latitude, false},
+        {"N 91", TAngleKind::Latitude, false},
+        {"E 45", TAngleKind::Latitude, false}, // a longitude's letter
+        {"W 2.5", TAngleKind::Latitude, false},
+        {"2.5 O", TAngleKind::Latitude, false},
+        {"180", TAngleKind::Longitude, true},
+        {"-179°59'59.9", TAngleKind::Longitude, true},
+        {"O 2.5", TAngleKind::Longitude, true},
+        {"2°15'42.8 e", TAngleKind::Longitude, true},
+        {"180.5", TAngleKind::Longitude, false},
+        {"N 2.5", TAngleKind::Longitude, false}, // a latitude's letter
+        {"2.5 S", TAngleKind::Longitude, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadsAsAngle(c.text, c.kind), c.reads) << c.text;
+}
+
+TEST(NumberText, PositionFieldsThatDoNotRead) {
+    EXPECT_EQ(UnreadPositionField(true, "E 2°15'42.8", "N 43°37'23.9"), TPositionField::None);
+    EXPECT_EQ(UnreadPositionField(true, "E 2°15'42.8", "44 57'35.0"), TPositionField::Y);
+    EXPECT_EQ(UnreadPositionField(true, "S 2331'18.7", "N 43°37'23.9"), TPositionField::X);
+    EXPECT_EQ(UnreadPositionField(true, "N 43°37'23.9", "E 2°15'42.8"), TPositionField::X); // swapped
+    EXPECT_EQ(UnreadPositionField(false, "440430", "4830320"), TPositionField::None);
+    EXPECT_EQ(UnreadPositionField(false, "440430", "483O320"), TPositionField::Y);
+    EXPECT_EQ(UnreadPositionField(false, "2°15'42.8", "4830320"), TPositionField::X);
 }
 
 TEST(NumberText, WholeNumbersOnly) {

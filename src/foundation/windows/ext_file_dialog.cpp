@@ -1,5 +1,6 @@
 #include "foundation/windows/ext_file_dialog.h"
 
+#include "platform/qt_text.h"
 #include "platform/windows/widgets_ui.h"
 
 #include <QFileDialog>
@@ -8,10 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // The first extension of a Qt filter entry ("Maps (*.map *.MAP)" gives "map"); empty for "*".
 QString FirstExtension(const QString& entry) {

@@ -29,10 +29,6 @@
 
 namespace {
 
-QString Text(int id) {
-    return QString::fromStdString(LoadStr(id));
-}
-
 std::string SymbolCode(int symbol) {
     const TGpsServices* services = GpsServices();
     return services ? services->GetAPRSSymbolCode(symbol) : std::string();
@@ -51,16 +47,16 @@ void Select(QComboBox* box, const QString& text) {
 
 TfrmAPRSConfig::TfrmAPRSConfig(QWidget* parent) : TDialogBase(parent, "frmAPRSConfig", -1) {
     auto* layout = new QVBoxLayout(this);
-    const auto label = [this](int id, const char* name) { return Named(new QLabel(Text(id)), name, id); };
+    const auto label = [this](int id, const char* name) { return Named(new QLabel(LoadQStr(id)), name, id); };
 
-    auto* grpConfig =
-        Named(new QGroupBox(Text(strid::GroupPositionReception)), "grpConfig", strid::GroupPositionReception);
+    auto* grpConfig = Named(new QGroupBox(LoadQStr(strid::GroupPositionReception)), "grpConfig",
+                            strid::GroupPositionReception);
     auto* config = new QGridLayout(grpConfig);
     opSerial = Named(new QRadioButton(QStringLiteral("Port :")), "opSerial");
     cbCOM = Named(new QComboBox, "cbCOM");
     cbBaud = Named(new QComboBox, "cbBaud");
     FillRates(cbBaud);
-    opFile = Named(new QRadioButton(Text(strid::ImportFileLabel)), "opFile", strid::ImportFileLabel);
+    opFile = Named(new QRadioButton(LoadQStr(strid::ImportFileLabel)), "opFile", strid::ImportFileLabel);
     txFile = Named(new QLineEdit, "txFile");
     txFile->setReadOnly(true);
     auto* btFile = Named(new QPushButton(QStringLiteral("&...")), "btFile");
@@ -75,7 +71,7 @@ TfrmAPRSConfig::TfrmAPRSConfig(QWidget* parent) : TDialogBase(parent, "frmAPRSCo
     layout->addWidget(grpConfig);
 
     auto* grpSend =
-        Named(new QGroupBox(Text(strid::GroupPositionSending)), "grpSend", strid::GroupPositionSending);
+        Named(new QGroupBox(LoadQStr(strid::GroupPositionSending)), "grpSend", strid::GroupPositionSending);
     auto* send = new QGridLayout(grpSend);
     udFrequency = Named(new QSpinBox, "udFrequency");
     udFrequency->setRange(1, 9999);
@@ -89,7 +85,7 @@ TfrmAPRSConfig::TfrmAPRSConfig(QWidget* parent) : TDialogBase(parent, "frmAPRSCo
     cbAPRS = Named(new QComboBox, "cbAPRS");
     txOverlay = Named(new QLineEdit, "txOverlay");
     txOverlay->setMaxLength(1);
-    chkSendAPRS = Named(new QCheckBox(Text(strid::CheckSendRealTimePosition)), "chkSendAPRS",
+    chkSendAPRS = Named(new QCheckBox(LoadQStr(strid::CheckSendRealTimePosition)), "chkSendAPRS",
                         strid::CheckSendRealTimePosition);
     opSendSerial = Named(new QRadioButton(QStringLiteral("Port :")), "opSendSerial");
     cbCOMSend = Named(new QComboBox, "cbCOMSend");
@@ -123,12 +119,12 @@ TfrmAPRSConfig::TfrmAPRSConfig(QWidget* parent) : TDialogBase(parent, "frmAPRSCo
     layout->addWidget(grpSend);
 
     auto* grpOther =
-        Named(new QGroupBox(Text(strid::GroupOtherParameters)), "grpOther", strid::GroupOtherParameters);
+        Named(new QGroupBox(LoadQStr(strid::GroupOtherParameters)), "grpOther", strid::GroupOtherParameters);
     auto* other = new QGridLayout(grpOther);
     cbDatum = Named(new QComboBox, "cbDatum");
-    chkTrace = Named(new QCheckBox(Text(strid::CheckAprsTrace)), "chkTrace", strid::CheckAprsTrace);
+    chkTrace = Named(new QCheckBox(LoadQStr(strid::CheckAprsTrace)), "chkTrace", strid::CheckAprsTrace);
     chkMobileLabel =
-        Named(new QCheckBox(Text(strid::CheckMobileLabel)), "chkMobileLabel", strid::CheckMobileLabel);
+        Named(new QCheckBox(LoadQStr(strid::CheckMobileLabel)), "chkMobileLabel", strid::CheckMobileLabel);
     other->addWidget(Named(new QLabel(QStringLiteral("Datum :")), "Label36"), 0, 0);
     other->addWidget(cbDatum, 0, 1);
     other->addWidget(chkTrace, 1, 0, 1, 2);
@@ -138,7 +134,7 @@ TfrmAPRSConfig::TfrmAPRSConfig(QWidget* parent) : TDialogBase(parent, "frmAPRSCo
     auto* buttons = new QDialogButtonBox;
     auto* btOk = Named(buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole), "btOk");
     btOk->setDefault(true);
-    Named(buttons->addButton(Text(strid::ButtonCancel), QDialogButtonBox::RejectRole), "btCancel",
+    Named(buttons->addButton(LoadQStr(strid::ButtonCancel), QDialogButtonBox::RejectRole), "btCancel",
           strid::ButtonCancel);
     layout->addWidget(buttons);
 

@@ -29,14 +29,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QString Text(int id) {
-    return QString::fromStdString(LoadStr(id));
-}
-
-} // namespace
-
 TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     auto* main = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -62,8 +54,8 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     auto* portBox = Named(new QGroupBox(QStringLiteral("Interface")), "grpPort");
     grpPort = portBox;
     auto* port = new QGridLayout(portBox);
-    port->addWidget(Named(new QLabel(Text(strid::LabelSerialPort)), "lbSerial", strid::LabelSerialPort), 0,
-                    0);
+    port->addWidget(Named(new QLabel(LoadQStr(strid::LabelSerialPort)), "lbSerial", strid::LabelSerialPort),
+                    0, 0);
     cbCOM = Named(new QComboBox, "cbCOM");
     cbBaud = Named(new QComboBox, "cbBaud");
     for (int rate : TComShare::BaudRates())
@@ -81,23 +73,24 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     port->addWidget(cbDrive, 1, 2, 1, 2);
     general->addWidget(portBox);
     auto* generalButtons = new QHBoxLayout;
-    btTest = Named(new QPushButton(Text(strid::ButtonGpsInfo)), "btTest", strid::ButtonGpsInfo);
+    btTest = Named(new QPushButton(LoadQStr(strid::ButtonGpsInfo)), "btTest", strid::ButtonGpsInfo);
     btTest->setDefault(true);
     btPowerOff = Named(new QPushButton, "btPowerOff");
     generalButtons->addWidget(btTest);
     generalButtons->addWidget(btPowerOff);
     general->addLayout(generalButtons);
     general->addStretch();
-    pageGPS->addTab(tabGeneral, Text(strid::TabGeneral));
+    pageGPS->addTab(tabGeneral, LoadQStr(strid::TabGeneral));
 
     // LOG: tracks both ways.
     auto* tabLog = Named(new QWidget, "tabLog");
     auto* log = new QVBoxLayout(tabLog);
     auto* readLog = Named(new QGroupBox, "grpReadLog");
     auto* readLogLayout = new QVBoxLayout(readLog);
-    btGetTrack = Named(new QPushButton(Text(strid::ButtonReadLog)), "btGetTrack", strid::ButtonReadLog);
+    btGetTrack = Named(new QPushButton(LoadQStr(strid::ButtonReadLog)), "btGetTrack", strid::ButtonReadLog);
     cbTracks = Named(new QComboBox, "cbTracks");
-    chkNoOut = Named(new QCheckBox(Text(strid::CheckRemoveOutOfMap)), "chkNoOut", strid::CheckRemoveOutOfMap);
+    chkNoOut =
+        Named(new QCheckBox(LoadQStr(strid::CheckRemoveOutOfMap)), "chkNoOut", strid::CheckRemoveOutOfMap);
     chkNoOut->setChecked(true);
     readLogLayout->addWidget(btGetTrack);
     readLogLayout->addWidget(cbTracks);
@@ -105,10 +98,11 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     auto* writeLog = Named(new QGroupBox, "grpWriteLog");
     auto* writeLogLayout = new QVBoxLayout(writeLog);
     writeLogLayout->addWidget(
-        Named(new QLabel(Text(strid::LabelTrackLogName)), "Label5", strid::LabelTrackLogName));
+        Named(new QLabel(LoadQStr(strid::LabelTrackLogName)), "Label5", strid::LabelTrackLogName));
     cbLogName = Named(new QComboBox, "cbLogName");
     cbLogName->setEditable(true);
-    btWriteTrack = Named(new QPushButton(Text(strid::ButtonSendLog)), "btWriteTrack", strid::ButtonSendLog);
+    btWriteTrack =
+        Named(new QPushButton(LoadQStr(strid::ButtonSendLog)), "btWriteTrack", strid::ButtonSendLog);
     writeLogLayout->addWidget(cbLogName);
     writeLogLayout->addWidget(btWriteTrack);
     log->addWidget(readLog);
@@ -121,23 +115,24 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     auto* waypoints = new QVBoxLayout(tabWaypoints);
     auto* readWaypoints = Named(new QGroupBox, "grpReadWaypoints");
     auto* readWaypointsLayout = new QVBoxLayout(readWaypoints);
-    btReadWaypoints = Named(new QPushButton(Text(strid::ButtonReadWaypoints)), "btReadWaypoints",
+    btReadWaypoints = Named(new QPushButton(LoadQStr(strid::ButtonReadWaypoints)), "btReadWaypoints",
                             strid::ButtonReadWaypoints);
-    chkEmbed = Named(new QCheckBox(Text(strid::CheckEmbedWaypoints)), "chkEmbed", strid::CheckEmbedWaypoints);
+    chkEmbed =
+        Named(new QCheckBox(LoadQStr(strid::CheckEmbedWaypoints)), "chkEmbed", strid::CheckEmbedWaypoints);
     chkEmbed->setChecked(true);
     readWaypointsLayout->addWidget(btReadWaypoints);
     readWaypointsLayout->addWidget(chkEmbed);
     auto* writeWaypoints = Named(new QGroupBox, "grpWriteWaypoints");
     auto* writeWaypointsLayout = new QVBoxLayout(writeWaypoints);
-    auto* balises = Named(new QGroupBox(Text(strid::TabBeacons)), "grpBalises", strid::TabBeacons);
+    auto* balises = Named(new QGroupBox(LoadQStr(strid::TabBeacons)), "grpBalises", strid::TabBeacons);
     auto* balisesLayout = new QVBoxLayout(balises);
     liBalises = Named(new QListWidget, "liBalises");
-    chkNoOutOfMap = Named(new QCheckBox(Text(strid::CheckIgnoreOutOfMapBeacons)), "chkNoOutOfMap",
+    chkNoOutOfMap = Named(new QCheckBox(LoadQStr(strid::CheckIgnoreOutOfMapBeacons)), "chkNoOutOfMap",
                           strid::CheckIgnoreOutOfMapBeacons);
     balisesLayout->addWidget(liBalises);
     balisesLayout->addWidget(chkNoOutOfMap);
     btSendWP =
-        Named(new QPushButton(Text(strid::ButtonSendWaypoints)), "btSendWP", strid::ButtonSendWaypoints);
+        Named(new QPushButton(LoadQStr(strid::ButtonSendWaypoints)), "btSendWP", strid::ButtonSendWaypoints);
     writeWaypointsLayout->addWidget(balises);
     writeWaypointsLayout->addWidget(btSendWP);
     waypoints->addWidget(readWaypoints);
@@ -149,7 +144,8 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     auto* routeTab = new QVBoxLayout(tabRoute);
     auto* writeRoute = Named(new QGroupBox, "grpWriteRoute");
     auto* route = new QGridLayout(writeRoute);
-    btSendRoute = Named(new QPushButton(Text(strid::ButtonSendRoute)), "btSendRoute", strid::ButtonSendRoute);
+    btSendRoute =
+        Named(new QPushButton(LoadQStr(strid::ButtonSendRoute)), "btSendRoute", strid::ButtonSendRoute);
     const auto spin = [this](const char* name, int low, int high, int value) {
         auto* box = Named(new QSpinBox, name);
         box->setRange(low, high);
@@ -160,29 +156,30 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     udMaxLegs = spin("udMaxLegs", 2, 9999, 20);
     udAutoNum = spin("udAutoNum", 0, 999, 1);
     chkAutoNext =
-        Named(new QCheckBox(Text(strid::CheckAutoNextRoute)), "chkAutoNext", strid::CheckAutoNextRoute);
+        Named(new QCheckBox(LoadQStr(strid::CheckAutoNextRoute)), "chkAutoNext", strid::CheckAutoNextRoute);
     chkAutoNext->setChecked(true);
     auto* sendPoints =
-        Named(new QGroupBox(Text(strid::GroupSendPoints)), "rdgAllPoints", strid::GroupSendPoints);
+        Named(new QGroupBox(LoadQStr(strid::GroupSendPoints)), "rdgAllPoints", strid::GroupSendPoints);
     MarkRadioGroup(sendPoints);
     auto* sendPointsLayout = new QVBoxLayout(sendPoints);
     rdgAllPoints = new QButtonGroup(this);
     for (int i = 0; int id : {strid::SendNamedPoints, strid::SendAllPoints}) {
-        auto* radio = new QRadioButton(Text(id), sendPoints);
+        auto* radio = new QRadioButton(LoadQStr(id), sendPoints);
         rdgAllPoints->addButton(radio, i++);
         sendPointsLayout->addWidget(radio);
     }
     rdgAllPoints->button(0)->setChecked(true);
     route->addWidget(btSendRoute, 0, 0, 1, 2);
-    route->addWidget(Named(new QLabel(Text(strid::LabelRouteIndex)), "lbRouteIndex", strid::LabelRouteIndex),
-                     1, 0);
+    route->addWidget(
+        Named(new QLabel(LoadQStr(strid::LabelRouteIndex)), "lbRouteIndex", strid::LabelRouteIndex), 1, 0);
     route->addWidget(udRouteIndex, 1, 1);
-    route->addWidget(Named(new QLabel(Text(strid::LabelMaxLegs)), "lbMaxLegs", strid::LabelMaxLegs), 2, 0);
+    route->addWidget(Named(new QLabel(LoadQStr(strid::LabelMaxLegs)), "lbMaxLegs", strid::LabelMaxLegs), 2,
+                     0);
     route->addWidget(udMaxLegs, 2, 1);
     route->addWidget(chkAutoNext, 3, 0, 1, 2);
     route->addWidget(sendPoints, 4, 0, 1, 2);
-    route->addWidget(Named(new QLabel(Text(strid::LabelAutoNumber)), "lbAutoNum", strid::LabelAutoNumber), 5,
-                     0);
+    route->addWidget(Named(new QLabel(LoadQStr(strid::LabelAutoNumber)), "lbAutoNum", strid::LabelAutoNumber),
+                     5, 0);
     route->addWidget(udAutoNum, 5, 1);
     routeTab->addWidget(writeRoute);
     routeTab->addStretch();
@@ -206,14 +203,14 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
 
     auto* panRight = Named(new QWidget, "panRight");
     auto* right = new QVBoxLayout(panRight);
-    btCancel = Named(new QPushButton(Text(strid::ButtonClose)), "btCancel", strid::ButtonClose);
-    btOk = Named(new QPushButton(Text(strid::ButtonAccept)), "btOk", strid::ButtonAccept);
+    btCancel = Named(new QPushButton(LoadQStr(strid::ButtonClose)), "btCancel", strid::ButtonClose);
+    btOk = Named(new QPushButton(LoadQStr(strid::ButtonAccept)), "btOk", strid::ButtonAccept);
     btOk->setEnabled(false);
-    chkFiltre = Named(new QCheckBox(Text(strid::CheckFilter)), "chkFiltre", strid::CheckFilter);
+    chkFiltre = Named(new QCheckBox(LoadQStr(strid::CheckFilter)), "chkFiltre", strid::CheckFilter);
     dtpFiltre = Named(new QDateEdit(QDate::currentDate()), "dtpFiltre");
     dtpFiltre->setCalendarPopup(true);
     dtpFiltre->setToolTip(QStringLiteral("date >="));
-    chkCumul = Named(new QCheckBox(Text(strid::CheckConcatRoute)), "chkCumul", strid::CheckConcatRoute);
+    chkCumul = Named(new QCheckBox(LoadQStr(strid::CheckConcatRoute)), "chkCumul", strid::CheckConcatRoute);
     chkTrace = Named(new QCheckBox(QStringLiteral("&Diag.")), "chkTrace");
     // Stop has a text of its own: the one of Close would say the opposite of what it does.
     btStop = Named(new QPushButton(QStringLiteral("&Stop")), "btStop");

@@ -1,5 +1,5 @@
 // Accepting the data read into the document, and closing.
-#include "gps/windows/gps_transfer_dialog.h"
+#include "gps/windows/gps_transfer_dialog_internal.h"
 
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
@@ -24,10 +24,6 @@ namespace {
 // The document's date of a day: days since 1899-12-30.
 double DocumentDate(const QDate& day) {
     return static_cast<double>(QDate(1899, 12, 30).daysTo(day));
-}
-
-void MarkOptionsModified() {
-    GetOptions().Modified = true;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // transfer dialog that start them.
 #include "gps/windows/gps_transfer_dialog.h"
 
+#include "foundation/options.h"
 #include "gps/receiver_shared.h"
 #include "platform/exception_barrier.h"
 
@@ -16,6 +17,11 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+// A choice of the dialog changed the options: they are saved at the end.
+inline void MarkOptionsModified() {
+    GetOptions().Modified = true;
+}
 
 // While a receiver works its waits let window events run, so that Stop can be
 // clicked and the traffic glyphs flash; every other control is disabled so

@@ -1,5 +1,5 @@
 // The receiver type and its link (port, rate, USB drive), kept in the options.
-#include "gps/windows/gps_transfer_dialog.h"
+#include "gps/windows/gps_transfer_dialog_internal.h"
 
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
@@ -11,18 +11,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-QString Text(int id) {
-    return QString::fromStdString(LoadStr(id));
-}
-
-void MarkOptionsModified() {
-    GetOptions().Modified = true;
-}
-
-} // namespace
 
 void TfrmGPS::grpDeviceClick() {
     const int type = DeviceType();
@@ -71,7 +59,7 @@ void TfrmGPS::CreateReceiver() {
                    [this](const std::string& t) { ShowStatusText(t); },
                    [this](const std::string& t) { ShowError(t); }, [this](int n) { ShowProgress(n); },
                    [this](const std::string& t) { ShowStatusItem(t); });
-    btPowerOff->setText(gps->CanPowerOff() ? Text(strid::ButtonPowerOff) : QStringLiteral("Reinit"));
+    btPowerOff->setText(gps->CanPowerOff() ? LoadQStr(strid::ButtonPowerOff) : QStringLiteral("Reinit"));
     btWriteTrack->setEnabled(gps->CanWriteTrack());
 }
 

@@ -14,14 +14,6 @@
 #include <QListWidget>
 #include <QSpinBox>
 
-namespace {
-
-void MarkOptionsModified() {
-    GetOptions().Modified = true;
-}
-
-} // namespace
-
 // A send replaces the data read: they are no longer offered. What is sent is
 // built apart, since it is the document's own data and nothing to accept.
 TGPSFile TfrmGPS::StartSend() {

@@ -48,9 +48,8 @@ void TfrmPrint::btExportClick() {
     std::string name = documentRoute_->FileName.empty() ? "temp" : document.completeBaseName().toStdString();
     if (!MapPageActive()) name += LoadStr(strid::ElevationSuffix);
     const std::string caption = qorUtil::PlainCaption(btExport->text().toStdString());
-    const std::string file =
-        qorUtil::ExecuteFileDialog(MapPageActive() ? "bmp" : "emf", LoadStr(strid::ExportPictureFilter),
-                                   folder + "/" + name, true, caption);
+    const std::string file = qorUtil::ExecuteFileDialog(
+        MapPageActive() ? "bmp" : "emf", LoadStr(strid::ExportPictureFilter), name, true, caption, folder);
     if (file.empty()) return;
 
     std::unique_ptr<TExporter> exporter;

@@ -22,10 +22,6 @@
 
 namespace {
 
-bool Tracing() {
-    return GetWrenOptions().Debug;
-}
-
 // The Stop button's progress: the gauge follows, the window's events run, Stop is heard.
 class TTileProgress : public platform::TProgress {
 public:
@@ -65,7 +61,7 @@ void TfrmTransfert::btMapClick() {
 
 void TfrmTransfert::ExportTiles() {
     TScaler& s = document_->Scaler;
-    if (Tracing()) qorUtil::Trace("ss.IsGps() : %d\n", s.IsCalibrated() ? 1 : 0);
+    if (GetWrenOptions().Debug) qorUtil::Trace("ss.IsGps() : %d\n", s.IsCalibrated() ? 1 : 0);
     if (!s.IsCalibrated()) {
         ShowError(TranslateKey("_nongps_map_generation_not_possible"));
         return;
@@ -99,7 +95,7 @@ void TfrmTransfert::ExportTiles() {
         ShowError(plan.outcome.Message());
         return;
     }
-    if (Tracing()) {
+    if (GetWrenOptions().Debug) {
         qorUtil::Trace("Taille des dalles : lon=%lf° x lat=%lf°, %.0lfpx x %.0lfpx\n", plan.w, plan.h,
                        plan.widthPixels, plan.heightPixels);
         qorUtil::Trace("Etendue recalée : lon_min=%lf, lon_max=%lf, lat_min=%lf, lat_max=%lf\n", plan.lonMin,

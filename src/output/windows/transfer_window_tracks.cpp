@@ -18,16 +18,8 @@
 #include <QPainter>
 #include <QPushButton>
 
-namespace {
-
-bool Tracing() {
-    return GetWrenOptions().Debug;
-}
-
-} // namespace
-
 void TfrmTransfert::btImportRouteClick(QObject* sender) {
-    if (Tracing()) qorUtil::Trace("btImportRouteClick\n");
+    if (GetWrenOptions().Debug) qorUtil::Trace("btImportRouteClick\n");
     listedFolder_ = GetSyncDir();
     cbTracks->clear();
     cbTracks->setEnabled(false);
@@ -36,7 +28,7 @@ void TfrmTransfert::btImportRouteClick(QObject* sender) {
     if (folder.empty()) return;
     const std::vector<std::string> files = wren::ListTrackFiles(folder);
     if (files.empty()) {
-        if (Tracing()) qorUtil::Trace("No file in %s\n", folder.c_str());
+        if (GetWrenOptions().Debug) qorUtil::Trace("No file in %s\n", folder.c_str());
         ShowError(TranslateKey("no_file_to_import") + folder);
         return;
     }

@@ -1,4 +1,5 @@
 #include "platform/windows/widgets_ui.h"
+#include "platform/qt_text.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -12,10 +13,6 @@
 
 namespace platform {
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 QMessageBox::Icon ToQt(MessageIcon icon) {
     switch (icon) {

@@ -5,6 +5,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/dialog_base.h"
+#include "platform/qt_text.h"
 #include "route/route.h"
 #include "ui/icon_font.h"
 #include "ui/windows/symbol_combo.h"
@@ -21,14 +22,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-} // namespace
 
 TBalisePage::TBalisePage(QWidget* parent, TPageHost h) : TGuardedEvents(parent), host(std::move(h)) {
     NameComponent(this, "panBalises", -1);

@@ -5,6 +5,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
+#include "platform/qt_text.h"
 #include "route/route.h"
 #include "route/undo.h"
 #include "ui/balise_edit.h"
@@ -13,14 +14,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTreeWidget>
-
-namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-} // namespace
 
 void TBalisePage::ApplyEdit(const TBaliseEdit& edit) {
     const auto selected = SelectedBalises();

@@ -5,6 +5,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
+#include "platform/qt_text.h"
 #include "platform/string_false_alarms.h"
 #include "route/route.h"
 #include "ui/balise_edit.h"
@@ -17,14 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-} // namespace
 
 STRING_FALSE_ALARMS_OFF
 void TBalisePage::RefreshBalisePanel() {
@@ -110,11 +103,11 @@ void TBalisePage::ApplyPanel() {
     const bool altitudeTyped = zTouched && !z.empty();
     // A position or altitude that does not read is refused with the program's message,
     // not read up to its first wrong character ("441O00" would move the balise 440 km).
-    // Degrees carry their signs and letters; metres are plain numbers.
-    const auto reads = position && formats[f]->GridType() == GridLatLon ? ReadsAsAngle : ReadsWholly;
+    const TPositionField unread =
+        position ? UnreadPositionField(formats[f]->GridType() == GridLatLon, x, y) : TPositionField::None;
     TAltitude altitude;
-    refused_ = position && !reads(x)                         ? txBaliseX
-               : position && !reads(y)                       ? txBaliseY
+    refused_ = unread == TPositionField::X                   ? txBaliseX
+               : unread == TPositionField::Y                 ? txBaliseY
                : altitudeTyped && !ReadAltitude(z, altitude) ? txBaliseZ
                                                              : nullptr;
     ReportInputRead(host, refused_ == nullptr);

@@ -6,6 +6,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
 #include "foundation/util_paths.h"
+#include "platform/qt_text.h"
 #include "platform/ui_provider.h"
 #include "route/route.h"
 #include "route/undo.h"
@@ -14,14 +15,6 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QTreeWidget>
-
-namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-} // namespace
 
 void TBalisePage::ItemRenamed(QTreeWidgetItem* item) {
     if (updating) return;

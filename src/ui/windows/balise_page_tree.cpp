@@ -5,6 +5,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
+#include "platform/qt_text.h"
 #include "route/route.h"
 #include "ui/balise_edit.h"
 #include "ui/balise_order.h"
@@ -21,10 +22,6 @@ namespace {
 constexpr int kSetRole = Qt::UserRole;
 
 constexpr int kBaliseRole = Qt::UserRole + 1;
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // The pictures of the tree: a set read from a file, the document's own set, a
 // balise on the map, a balise outside it, the placeholder of an empty set.
@@ -84,11 +81,15 @@ std::vector<std::string> TBalisePage::FormatNames() const {
 void TBalisePage::RefreshBaliseTree() {
     const qorUtil::TBoolSaver guard(updating, true);
     TRoute& doc = Doc();
+    // The chosen format stays while the list offers the same ones: creating or
+    // deleting a balise leaves the calibration, and so the list, as it was.
+    const std::vector<std::string> before = FormatNames();
+    const int chosen = cbBaliseFormat->currentIndex();
     BuildCoordinateFormats(doc.Scaler, formats);
     cbBaliseFormat->clear();
     for (const auto& f : formats)
         cbBaliseFormat->addItem(Q(f->GetGridDescription()));
-    cbBaliseFormat->setCurrentIndex(0);
+    cbBaliseFormat->setCurrentIndex(FormatNames() == before && chosen > 0 ? chosen : 0);
     cbBaliseFormat->setEnabled(formats.size() > 1);
     panBaliseFormat->setVisible(cbBaliseFormat->isEnabled() || doc.Scaler.IsCalibrated());
 

@@ -5,6 +5,7 @@
 #include "foundation/util_guards.h"
 #include "foundation/windows/dialog_base.h"
 #include "foundation/windows/text_colour.h"
+#include "ui/number_text.h"
 #include "ui/windows/main_window.h"
 
 #include <QCheckBox>
@@ -52,7 +53,11 @@ bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
     s.axisLength.angular = gridType == GridLatLon;
     if (!s.axisLength.angular)
         s.axisLength.distance.Unit = static_cast<TDistanceUnit>(std::max(0, cbUnit->currentIndex()));
-    if (!txScaleLen->text().isEmpty()) s.axisLength.Parse(txScaleLen->text().toStdString());
+    if (!txScaleLen->text().isEmpty()) {
+        const std::string length = txScaleLen->text().toStdString();
+        if (s.axisLength.angular && !ReadsAsAngle(length)) return bad(txScaleLen);
+        s.axisLength.Parse(length);
+    }
     if (gridType == GridLatLon && s.axisLength.angular && s.axisLength.angle > 5.0) s.keepsGeographic = true;
     bool degreeRead = false;
     const int degree = txDegree->text().toInt(&degreeRead);
@@ -61,6 +66,9 @@ bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
     s.degree = std::max(1, std::min(degree, maxDegree));
     if (s.degree != degree) txDegree->setText(QString::number(s.degree));
     if (target && tx->isEnabled() && !tx->text().isEmpty() && !ty->text().isEmpty()) {
+        const TPositionField unread =
+            UnreadPositionField(gridType == GridLatLon, tx->text().toStdString(), ty->text().toStdString());
+        if (unread != TPositionField::None) return bad(unread == TPositionField::X ? tx : ty);
         target->gridType = gridType;
         int16_t zone = s.zone;
         bool southern = s.southern;

@@ -19,9 +19,9 @@
 namespace {
 
 // A paintable area whose paint and mouse events go to the window's handlers.
-class TPaintBox : public QWidget {
+class TCurveBox : public QWidget {
 public:
-    TPaintBox(QWidget* parent, std::function<void(QPainter&, const QRect&)> paint)
+    TCurveBox(QWidget* parent, std::function<void(QPainter&, const QRect&)> paint)
         : QWidget(parent), paint_(std::move(paint)) {}
     std::function<void(int, int)> mouseDown;
     std::function<void(int, int)> mouseMove;
@@ -51,7 +51,7 @@ TfrmDeniv::TfrmDeniv(QWidget* parent) : TDialogBase(parent, "frmDeniv", -1) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* box =
-        Named(new TPaintBox(this, [this](QPainter& p, const QRect& r) { tpbDenivPaint(p, r); }), "tpbDeniv");
+        Named(new TCurveBox(this, [this](QPainter& p, const QRect& r) { tpbDenivPaint(p, r); }), "tpbDeniv");
     box->mouseDown = [this](int x, int y) { Guarded([&] { tpbDenivMouseDown(x, y); }); };
     box->mouseMove = [this](int x, int y) { Guarded([&] { tpbDenivMouseMove(x, y); }); };
     box->setMouseTracking(true);
@@ -64,7 +64,7 @@ TfrmDeniv::TfrmDeniv(QWidget* parent) : TDialogBase(parent, "frmDeniv", -1) {
     panLegend->setFixedHeight(22);
     auto* legendLayout = new QVBoxLayout(panLegend);
     legendLayout->setContentsMargins(2, 2, 2, 2);
-    tpbLegend = Named(new TPaintBox(panLegend, [this](QPainter& p, const QRect&) { tpbLegendPaint(p); }),
+    tpbLegend = Named(new TCurveBox(panLegend, [this](QPainter& p, const QRect&) { tpbLegendPaint(p); }),
                       "tpbLegend");
     arial.setPixelSize(9);
     tpbLegend->setFont(arial);

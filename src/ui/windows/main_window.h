@@ -6,6 +6,7 @@
 // command, handler and event of the window runs through the exception barrier.
 #include "calibration/map_plugin_api.h"
 #include "calibration/view_frame.h"
+#include "platform/outcome.h"
 #include "platform/windows/guarded_events.h"
 #include "route/route.h"
 #include "route/symbol_images.h"
@@ -99,6 +100,8 @@ public:
     const TViewFrame& MapViewFrame() const { return viewFrame; }
     void CenterOn(int x, int y);      // picture pixels
     void EnsureVisible(int x, int y); // view pixels
+    // Loads the calibration's picture; a picture that cannot be read is said so once
+    // the load has ended.
     void LoadMapPicture();
     void LayoutMapView();
     void RefreshZoomControls();
@@ -323,9 +326,21 @@ private:
     void FormClose();
     void WriteDocumentTo(const std::string& fileName);
     void AdoptPluginCalibration(double zoom);
-    // OpenMap; changed tells whether the map under the document was replaced.
-    bool PutMapUnder(const std::string& fileName, bool& changed);
+    // OpenMap; changed tells whether the map under the document was replaced. What
+    // the map's load has to say is left in message, for the caller to show once its
+    // own work has ended.
+    bool PutMapUnder(const std::string& fileName, bool& changed, std::string& message);
+    // LoadMapPicture while the caller's load goes on: what it has to say is returned
+    // (empty when nothing), to be shown by ShowLoadMessage once that load has ended.
+    [[nodiscard]] std::string ReadMapPicture();
+    static void ShowLoadMessage(const std::string& text);
+    // MapSearchCommand in its busy state; what opening the map found to say.
+    [[nodiscard]] std::string SearchAndOpenMap(int direction);
     void PushUndo(TRoute& before, const std::string& label);
+    // Reads the file into the window, which shows that it is loading while it reads;
+    // the reader's outcome, the open document unchanged when it failed. What the
+    // map picture's load found to say is left in pictureMessage.
+    platform::TOutcome ReadDocumentFile(const std::string& fileName, std::string& pictureMessage);
     void OfferImport(const std::string& fileName);
     // The handheld transfer window; a track read from the handheld replaces the document.
     void mnuWrenGPSClick();

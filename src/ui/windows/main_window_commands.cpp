@@ -64,9 +64,8 @@ bool RegularFileOrSaid(const std::string& name) {
     return false;
 }
 
-void ShowCanNotOpen(const std::string& fileName) {
-    qorUtil::ShowMessageFmt("%s",
-                            qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), fileName.c_str()).c_str());
+std::string CanNotOpenText(const std::string& fileName) {
+    return qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), fileName.c_str());
 }
 
 // Clears the status line when the work ends, however it ends.
@@ -198,48 +197,53 @@ void TfrmMain::OpenCommand(QAction* sender) {
 
 // The file is read into a document of its own, which replaces the open one only
 // when the whole file was read, or what a damaged file held before its fault: a
-// file that fails leaves the open document as it was.
+// file that fails leaves the open document as it was. The reading ends (status
+// line, wait cursor, Stop button, painting) before its messages, its map
+// picture's among them, and the import offer, which wait for the user.
 void TfrmMain::OpenDocument(const std::string& fileName) {
     if (!documentFiles.read || !RegularFileOrSaid(fileName)) return;
-    SetStatusText(
-        qorUtil::FormatC(LoadStr(strid::LoadingFile).c_str(), qorUtil::FileNamePart(fileName).c_str()));
+    std::string pictureMessage;
+    const platform::TOutcome outcome = ReadDocumentFile(fileName, pictureMessage);
+    if (outcome.WasCancelled()) return;
+    // A damaged file opens with what was read before its fault, and says so.
+    if (!outcome && (outcome.KeptWhatWasRead() || !outcome.Message().empty()))
+        qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
+    ShowLoadMessage(pictureMessage);
+    if (!outcome && !outcome.KeptWhatWasRead()) OfferImport(fileName);
+}
+
+platform::TOutcome TfrmMain::ReadDocumentFile(const std::string& fileName, std::string& pictureMessage) {
+    const std::string loading =
+        qorUtil::FormatC(LoadStr(strid::LoadingFile).c_str(), qorUtil::FileNamePart(fileName).c_str());
+    SetStatusText(loading);
     const TStatusClearer clearStatus(*this);
     const qorUtil::TBoolSaver busyGuard(busy, true);
-    {
-        const qorUtil::TWaitCursor wait;
-        const double zoom = route->Scaler.zoom;
-        auto read = std::make_unique<TRoute>();
-        read->Scaler.zoom = zoom;
-        const std::string loading =
-            qorUtil::FormatC(LoadStr(strid::LoadingFile).c_str(), qorUtil::FileNamePart(fileName).c_str());
-        TWindowProgress progress(*this, [this, loading](std::int64_t done, std::int64_t total) {
-            SetStatusText(loading + PercentText(done, total));
-        });
-        const platform::TOutcome outcome = documentFiles.read(*read, fileName, progress);
-        // A damaged file opens with what was read before its fault, and says so.
-        if (outcome || outcome.KeptWhatWasRead()) {
-            read->Scaler.zoom = zoom;
-            *route = std::move(*read);
-            savedCalibration.reset();
-            undo->Clear();
-            if (route->Scaler.PluginInUse()) AdoptPluginCalibration(zoom);
-            LoadMapPicture();
-            route->RecalcScreen();
-            RefreshAfterDocumentChange();
-            UpdateRecentFiles(fileName);
-            if (!outcome) qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
-        } else if (!outcome.WasCancelled()) {
-            if (!outcome.Message().empty()) qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
-            OfferImport(fileName);
-        }
-    }
+    const qorUtil::TWaitCursor wait;
+    const double zoom = route->Scaler.zoom;
+    auto read = std::make_unique<TRoute>();
+    read->Scaler.zoom = zoom;
+    TWindowProgress progress(*this, [this, loading](std::int64_t done, std::int64_t total) {
+        SetStatusText(loading + PercentText(done, total));
+    });
+    platform::TOutcome outcome = documentFiles.read(*read, fileName, progress);
+    if (!outcome && !outcome.KeptWhatWasRead()) return outcome;
+    read->Scaler.zoom = zoom;
+    *route = std::move(*read);
+    savedCalibration.reset();
+    undo->Clear();
+    if (route->Scaler.PluginInUse()) AdoptPluginCalibration(zoom);
+    pictureMessage = ReadMapPicture();
+    route->RecalcScreen();
+    RefreshAfterDocumentChange();
+    UpdateRecentFiles(fileName);
+    return outcome;
 }
 
 // A recent file or a dropped one that has gone is ignored, as it always was; a
 // name typed on the command line that does not exist deserves a word.
 void TfrmMain::OpenCommandLineDocument(const std::string& fileName) {
     if (!FileExists(fileName)) {
-        ShowCanNotOpen(fileName);
+        ShowLoadMessage(CanNotOpenText(fileName));
         return;
     }
     OpenDocument(fileName);
@@ -316,8 +320,10 @@ void TfrmMain::MapCommand(bool withCalibration) {
     TRoute before(*route);
     if (FindCalibrationFormat(chosen)) {
         bool changed = false;
-        PutMapUnder(chosen, changed);
+        std::string message;
+        PutMapUnder(chosen, changed, message);
         if (changed) PushUndo(before, LoadStr(strid::UndoMapChange));
+        ShowLoadMessage(message);
         return;
     }
     if (chosen == route->Scaler.picturePath) return;
@@ -332,30 +338,33 @@ void TfrmMain::PushUndo(TRoute& before, const std::string& label) {
     route->Modified = true;
 }
 
-// busy stays as the caller set it: the map search calls this while busy.
 bool TfrmMain::OpenMap(const std::string& fileName) {
     bool changed = false;
-    return PutMapUnder(fileName, changed);
+    std::string message;
+    const bool opened = PutMapUnder(fileName, changed, message);
+    ShowLoadMessage(message);
+    return opened;
 }
 
 // A calibration file that names a missing picture, or that cannot be read, is
 // said so; the document's own reader speaks for itself.
-bool TfrmMain::PutMapUnder(const std::string& fileName, bool& changed) {
+bool TfrmMain::PutMapUnder(const std::string& fileName, bool& changed, std::string& message) {
     changed = false;
+    message.clear();
     if (!EndCalibrationEdit()) return false;
     const platform::TOutcome outcome = route->ChangeMap(fileName);
     changed = outcome.Ok();
     if (!changed) {
         if (!outcome.Message().empty())
-            qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
+            message = outcome.Message();
         else if (QString::fromStdString(qorUtil::GetExtension(fileName))
                      .compare(QLatin1String(kDocumentExtension), Qt::CaseInsensitive) != 0)
-            ShowCanNotOpen(fileName);
+            message = CanNotOpenText(fileName);
         return false;
     }
     route->Modified = true;
     route->RecalcScreen();
-    LoadMapPicture();
+    message = ReadMapPicture();
     InvalidateMap();
     EnsureCurrentPointVisible();
     RefreshZoomControls();

@@ -44,13 +44,18 @@ const TWayPoint* TfrmMain::GetReferencePosition() {
     return &*doc.Current;
 }
 
+// What opening the map has to say waits until the search's busy state has ended.
 void TfrmMain::MapSearchCommand(int direction) {
     if (busy) return;
+    ShowLoadMessage(SearchAndOpenMap(direction));
+}
+
+std::string TfrmMain::SearchAndOpenMap(int direction) {
     const qorUtil::TBoolSaver busyGuard(busy, true);
     TScaler& scaler = route->Scaler;
     if (scaler.PluginInUse()) {
         ZoomBy(direction);
-        return;
+        return {};
     }
     const qorUtil::TWaitCursor wait;
     const TWayPoint* referencePoint = GetReferencePosition();
@@ -66,16 +71,19 @@ void TfrmMain::MapSearchCommand(int direction) {
     }
     if (found.empty()) {
         SetStatusText(LoadStr(strid::NoMapFound));
-        return;
+        return {};
     }
+    std::string message;
     {
         // Opening the map must not end the search's busy state.
         const qorUtil::TBoolSaver keepBusy(busy);
-        OpenMap(found);
+        bool changed = false;
+        PutMapUnder(found, changed, message);
     }
     TPos moved;
     moved.SetSemicircle(gps, route->Scaler);
     TPixelPos screen;
     route->Scaler.MapToScreen(moved, screen);
     CenterOn(ToPixel(screen.x / route->Scaler.zoom), ToPixel(screen.y / route->Scaler.zoom));
+    return message;
 }

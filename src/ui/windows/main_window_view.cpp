@@ -171,6 +171,14 @@ TRect TfrmMain::GetVisibleRect() const {
 }
 
 void TfrmMain::LoadMapPicture() {
+    ShowLoadMessage(ReadMapPicture());
+}
+
+void TfrmMain::ShowLoadMessage(const std::string& text) {
+    if (!text.empty()) qorUtil::ShowMessageFmt("%s", text.c_str());
+}
+
+std::string TfrmMain::ReadMapPicture() {
     TScaler& scaler = route->Scaler;
     QImage& picture = *scaler.picture;
     if (scaler.PluginInUse()) {
@@ -184,7 +192,7 @@ void TfrmMain::LoadMapPicture() {
                 *this, [this](std::int64_t done, std::int64_t total) { PictureProgress(done, total); });
             platform::TResult<QImage> loaded = LoadPictureFile(scaler.picturePath, progress);
             SetStatusText("");
-            if (loaded.Outcome().WasCancelled()) return; // the previous picture stays
+            if (loaded.Outcome().WasCancelled()) return {}; // the previous picture stays
             if (loaded && !loaded.Value().isNull()) {
                 picture = std::move(loaded.Value());
             } else {
@@ -197,10 +205,9 @@ void TfrmMain::LoadMapPicture() {
                 std::string text =
                     qorUtil::FormatC(LoadStr(strid::CanNotLoadPicture).c_str(), scaler.picturePath.c_str());
                 if (!loaded.Message().empty()) text += "\n" + loaded.Message();
-                qorUtil::ShowMessageFmt("%s", text.c_str());
                 LayoutMapView();
                 UpdateCaption();
-                return;
+                return text;
             }
         }
     } else {
@@ -209,6 +216,7 @@ void TfrmMain::LoadMapPicture() {
     loadedPicturePath = scaler.picturePath;
     LayoutMapView();
     UpdateCaption();
+    return {};
 }
 
 void TfrmMain::PictureProgress(std::int64_t done, std::int64_t total) {

@@ -304,11 +304,10 @@ bool TPointPanel::ApplyPointPanel(QWidget* sender) {
     if (position) {
         const std::string x = txX->text().toStdString();
         const std::string y = txY->text().toStdString();
-        // Degrees carry their signs and letters; metres and miles are plain numbers.
         const bool degrees = TPos::GetDisplayMode(&doc.Current->Pos) == PosDisplayDegrees;
-        const auto reads = degrees ? ReadsAsAngle : ReadsWholly;
-        if (!reads(x) || !reads(y)) {
-            refused_ = reads(x) ? txY : txX;
+        const TPositionField unread = UnreadPositionField(degrees, x, y);
+        if (unread != TPositionField::None) {
+            refused_ = unread == TPositionField::X ? txX : txY;
             main_.ReportInputRead(false);
             return false;
         }

@@ -5,12 +5,15 @@
 #include "foundation/number_format.h"
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "foundation/util_guards.h"
+#include "platform/qt_text.h"
 #include "platform/string_false_alarms.h"
 #include "platform/ui_provider.h"
 #include "route/releve_palette.h"
 #include "route/route.h"
 #include "route/undo.h"
+#include "ui/number_text.h"
 #include "ui/releve_input.h"
 
 #include <QCheckBox>
@@ -29,16 +32,8 @@
 
 namespace {
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 constexpr int kBaliseSetRole = Qt::UserRole;
 constexpr int kBaliseIndexRole = Qt::UserRole + 1;
-
-TDistanceUnit DefaultUnit() {
-    return static_cast<TDistanceUnit>(GetOptions().DistanceUnit);
-}
 
 } // namespace
 
@@ -93,14 +88,14 @@ TfrmReleve::TfrmReleve(QWidget* parent) : TDialogBase(parent, "frmReleve", -1) {
     txAzimut = Named(new QLineEdit(QStringLiteral("0"), this), "txAzimut");
     form->addRow(QStringLiteral("&Azimut :"), txAzimut);
     txReleve = Named(new QLineEdit(this), "txReleve");
-    auto* lbUnitAdd = Named(new QLabel(Q(DistanceUnitShortName(DefaultUnit())), this), "lbUnitAdd");
+    auto* lbUnitAdd = Named(new QLabel(Q(DistanceUnitShortName(TDistance().GetUnit())), this), "lbUnitAdd");
     auto* distance = new QHBoxLayout;
     distance->addWidget(txReleve);
     distance->addWidget(lbUnitAdd);
     auto* distanceLabel = new QLabel(QStringLiteral("&Distance :"), this);
     distanceLabel->setBuddy(txReleve); // a layout as field takes no buddy of its own
     form->addRow(distanceLabel, distance);
-    txReleve->setText(Q(TDistance(0.0, DefaultUnit()).Text()));
+    txReleve->setText(Q(TDistance(0.0, TDistance().GetUnit()).Text()));
     layout->addLayout(form);
     chkAutoSave = Named(new QCheckBox(QStringLiteral("Automatically save document after each record"), this),
                         "chkAutoSave", strid::CheckAutoSaveAfterRecord);
@@ -314,8 +309,33 @@ bool TfrmReleve::GetStartPoint(TWayPoint& start) {
     return false;
 }
 
+// The field whose text does not read wholly: a bearing, or a typed position in the
+// chosen format (degrees or plain numbers). Empty fields are not typos.
+QLineEdit* TfrmReleve::UnreadField() const {
+    const std::string azimuth = txAzimut->text().toStdString();
+    if (!azimuth.empty() && !ReadsWholly(azimuth)) return txAzimut;
+    const int f = FormatIndex();
+    if (!opClic->isChecked() || f < 0 || txX->text().isEmpty() || txY->text().isEmpty()) return nullptr;
+    const bool degrees = (*formats)[f]->GridType() == GridLatLon;
+    switch (UnreadPositionField(degrees, txX->text().toStdString(), txY->text().toStdString())) {
+    case TPositionField::X:
+        return txX;
+    case TPositionField::Y:
+        return txY;
+    default:
+        return nullptr;
+    }
+}
+
 bool TfrmReleve::Accept() {
-    TDistance distance(0.0, DefaultUnit());
+    // A typo is refused and stays in its field, not read up to it ("45 30" is no bearing of 45).
+    if (QLineEdit* unread = UnreadField()) {
+        platform::Ui().ShowMessage(platform::ApplicationTitle(), LoadStr(strid::BadInputFormat),
+                                   platform::MessageIcon::Warning);
+        unread->setFocus();
+        return false;
+    }
+    TDistance distance(0.0, TDistance().GetUnit());
     distance.SetText(txReleve->text().toStdString());
     const double azimuth = ReadReleveNumber(txAzimut->text().toStdString()).value_or(0.0);
     TWayPoint start;
@@ -329,7 +349,7 @@ bool TfrmReleve::Accept() {
     }
     undo->Push(*doc, "Ajout de Relev\xC3\xA9");
     const int previous = doc->Releves.empty() ? -1 : doc->CurrentReleve;
-    doc->NewReleve(start.Pos, UnitToMeters(distance.Value, DefaultUnit()), azimuth,
+    doc->NewReleve(start.Pos, UnitToMeters(distance.Value, TDistance().GetUnit()), azimuth,
                    cbComment->currentText().toStdString());
     if (releveAdded) releveAdded(previous);
     TOptions& options = GetOptions();

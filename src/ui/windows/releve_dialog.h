@@ -29,7 +29,10 @@ public:
     // Axis names of the chosen format; with a position, its texts in that format.
     void SetPointFormat(const TPos* position);
     void FillBaliseList();
-    // Adds the releve; false (after the message) without a start point.
+    // The field whose text does not read wholly, if any.
+    QLineEdit* UnreadField() const;
+    // Adds the releve; false (after the message) when a field does not read or
+    // without a start point.
     bool Accept();
 
     // After a releve is added: the main window's list, selection and save.

@@ -10,6 +10,7 @@
 #include "foundation/util_guards.h"
 #include "foundation/windows/dialog_base.h"
 #include "foundation/windows/list_columns.h"
+#include "platform/qt_text.h"
 #include "route/route.h"
 #include "route/undo.h"
 #include "ui/date_text.h"
@@ -28,18 +29,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-TDistanceUnit DefaultUnit() {
-    return static_cast<TDistanceUnit>(GetOptions().DistanceUnit);
-}
-
-} // namespace
 
 TRelevePage::TRelevePage(QWidget* parent, TPageHost h) : TGuardedEvents(parent), host(std::move(h)) {
     NameComponent(this, "panReleves", -1);
@@ -176,7 +165,7 @@ void TRelevePage::RefreshReleveDetail() {
     double azimuth = 0.0, distance = 0.0;
     if (releve.GetPointCount() >= 2) releve.GetAzimuthDistance(azimuth, distance, doc.Scaler);
     txReleveAzimut->setText(Q(qorUtil::FormatC("%.01lf", azimuth)));
-    const TDistance shown(MetersToUnit(distance, DefaultUnit()), DefaultUnit());
+    const TDistance shown(MetersToUnit(distance, TDistance().GetUnit()), TDistance().GetUnit());
     txReleveDistance->setText(Q(shown.Text()));
     txReleveAzimut->setModified(false);
     txReleveDistance->setModified(false);
@@ -301,7 +290,7 @@ void TRelevePage::AzimuthOrDistanceExit(bool distance) {
                           "es relev\xC3\xA9");
     TReleve& releve = doc.Releves[doc.CurrentReleve];
     if (distance)
-        releve.SetDistance(UnitToMeters(*value, DefaultUnit()), doc.Scaler);
+        releve.SetDistance(UnitToMeters(*value, TDistance().GetUnit()), doc.Scaler);
     else
         releve.SetAzimuth(*value, doc.Scaler);
     RefreshReleveDetail();

@@ -5,13 +5,14 @@
 #include "calibration/scaler.h"
 #include "calibration/windows/auto_scale_dialog.h"
 #include "calibration/windows/axis_frame_window.h"
-#include "calibration/windows/map_plugin_dialog.h"
 #include "calibration/windows/grid_overlay_dialog.h"
+#include "calibration/windows/map_plugin_dialog.h"
 #include "foundation/options.h"
 #include "foundation/services/main_window_services.h"
+#include "foundation/util_paths.h"
 #include "geodesy/datums.h"
-#include "platform/string_false_alarms.h"
 #include "peers.h"
+#include "platform/string_false_alarms.h"
 #include "plugin/affine_map_plugin_test_api.h"
 #include "recording_ui.h"
 
@@ -218,6 +219,13 @@ TEST_F(MapPluginDialog, BrowseLoadsTheLibraryAndCancelPutsTheOptionsBack) {
     EXPECT_EQ(GetOptions().MapPlugin, plugin) << "taken at once";
     EXPECT_TRUE(mapPlugin::IsLoaded());
     Screenshot(dialog, "map_plugin_dialog");
+    // Browsing again starts from the chosen library, in its own folder.
+    ui_->fileAnswers.push_back({}); // the user cancels
+    dialog.btBrowseClick();
+    ASSERT_EQ(ui_->fileRequests.size(), 2u);
+    EXPECT_EQ(ui_->fileRequests[1].fileName, qorUtil::FileNamePart(plugin));
+    EXPECT_EQ(ui_->fileRequests[1].initialFolder, qorUtil::FolderPart(plugin));
+    EXPECT_EQ(GetOptions().MapPlugin, plugin);
 
     dialog.btCancel->click();
     EXPECT_EQ(GetOptions().MapPlugin, "old_plugin.so") << "Cancel puts the path back";

@@ -158,6 +158,62 @@ TEST_F(CalibrationPage, TheAxisLengthTakesTheUnitChosenAndAnglesForLatitudeLongi
     EXPECT_EQ(Page().lbDMS->text().toStdString(), Edit().axisLength.GetUnitName());
 }
 
+// Degrees typed for the origin or the axis length are read wholly or refused, with the
+// message and the text kept, as are plain numbers in a metric grid.
+TEST_F(CalibrationPage, PositionsAndLengthsThatDoNotReadWhollyAreRefused) {
+    UtmFrame();
+    Type(Page().txMapY, "48310O0");
+    EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat));
+    EXPECT_EQ(Page().RefusedField(), Page().txMapY);
+    EXPECT_EQ(Edit().origin.y, 4831000.0);
+    Type(Page().txMapY, "4831000");
+    ASSERT_EQ(Page().RefusedField(), nullptr);
+
+    Page().cbGrid->setCurrentIndex(GridLatLon);
+    ASSERT_EQ(Edit().GridType(), GridLatLon);
+    const TGridPos origin = Edit().origin;
+    const double length = Edit().axisLength.angle;
+    const std::pair<QLineEdit*, const char*> typos[] = {
+        {Page().txMapY, "44 57'35.0"}, {Page().txMapY, "S 2331'18.7"}, {Page().txMapX, "S 2331'18.7"},
+        {Page().txMapY, "E 2°20'00"},  {Page().txScaleLen, "0 30"},    {Page().txScaleLen, "0°1'30x"}};
+    for (const auto& [field, text] : typos) {
+        SCOPED_TRACE(text);
+        Page().Refresh(&Edit());
+        window->SetStatusText("");
+        Type(field, text);
+        EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat));
+        EXPECT_EQ(Page().RefusedField(), field);
+        EXPECT_EQ(field->text(), QString::fromUtf8(text));
+        EXPECT_EQ(Edit().origin.x, origin.x);
+        EXPECT_EQ(Edit().origin.y, origin.y);
+        EXPECT_EQ(Edit().axisLength.angle, length);
+    }
+    Page().Refresh(&Edit());
+    Type(Page().txMapY, "N 43°37'23.9");
+    EXPECT_EQ(Page().RefusedField(), nullptr);
+    EXPECT_NEAR(Edit().origin.y, 43.0 + 37.0 / 60 + 23.9 / 3600, 1e-9);
+
+    // A calibration point's coordinates, the same way.
+    Page().cbMethod->setCurrentIndex(1);
+    TGridPos point;
+    point.gridType = GridLatLon;
+    point.x = 2.3;
+    point.y = 43.6;
+    Edit().fit.points.push_back({TPixelPos{100, 100}, point});
+    Page().Refresh(&Edit());
+    Page().liCalPoints->setCurrentRow(0);
+    for (QLineEdit* field : {Page().txCalX, Page().txCalY}) {
+        window->SetStatusText("");
+        Type(field, "S 2331'18.7");
+        EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat));
+        EXPECT_EQ(Page().RefusedField(), field);
+        EXPECT_EQ(Edit().fit.points[0].second.x, 2.3);
+        EXPECT_EQ(Edit().fit.points[0].second.y, 43.6);
+        Page().Refresh(&Edit());
+        Page().liCalPoints->setCurrentRow(0);
+    }
+}
+
 TEST_F(CalibrationPage, ChangingTheGridConvertsTheOriginThroughItsPosition) {
     UtmFrame();
     ASSERT_EQ(Edit().origin.x, 447000.0);

@@ -660,10 +660,6 @@ TEST_F(CurrentObjects, ThePointPanelNamesItsAxesAsPositionsAreShown) {
 // points it changes, as a drawing made anew shows them; a typed position out of
 // view is brought into view.
 TEST_F(CurrentObjects, APointEditDrawsItsPointAgainAndATypedPositionComesIntoView) {
-    // Known fault: in a real X server, after another main window has been shown in the
-    // same run, this edit draws the whole map anew. The offscreen runs keep the check.
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        GTEST_SKIP() << "the edit draws the whole map in a real X server after another window";
     const QRect visible = window->GetVisibleRect().ToQRect();
     const auto shown = [&] { return ShownView(); };
     window->InvalidateMap();

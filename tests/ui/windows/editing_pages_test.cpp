@@ -158,6 +158,47 @@ TEST_F(EditingPages, NewBaliseButtonWaitsForAMapClick) {
     EXPECT_EQ(window->CaptureTarget(), nullptr);
 }
 
+// The position format chosen on the balise page stays while the calibration does:
+// a balise created by a map click, or deleted, shows in it; another document's
+// calibration brings its own list, shown from its first format.
+TEST_F(EditingPages, TheChosenBaliseFormatStaysWhileTheCalibrationDoes) {
+    const std::string map = WriteMap(folder, "valley", 400, 500000, 4800000, 5);
+    window->SetDocumentFiles(
+        {[](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.ReadDocument(f, pr); },
+         [](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.WriteDocument(f, pr); }});
+    window->OpenDocument(map);
+    if (Doc().BaliseSets.empty()) Doc().BaliseSets.resize(1);
+    window->RefreshEditingPages();
+    TBalisePage& page = *window->BalisePage();
+    auto* format = page.findChild<QComboBox*>(QStringLiteral("cbBaliseFormat"));
+    auto* x = page.findChild<QLineEdit*>(QStringLiteral("txBaliseX"));
+    const int latLon =
+        format->findText(QString::fromStdString(GetGridTypeName(GridLatLon)), Qt::MatchStartsWith);
+    ASSERT_GT(latLon, 0) << "the document's grid is UTM, first in the list";
+    format->setCurrentIndex(latLon);
+    emit format->activated(latLon);
+
+    page.findChild<QPushButton*>(QStringLiteral("btAddBalise"))->click();
+    TPos pos;
+    pos.x = 500321.0;
+    pos.y = 4800123.0;
+    window->ApplyMapClick(QPoint(10, 10), pos, TAltitude(250.0f), false);
+    ASSERT_EQ(Doc().BaliseSets[0].Points.size(), 1u);
+    EXPECT_EQ(format->currentIndex(), latLon) << "creating a balise keeps the chosen format";
+    const QString shown = x->text();
+    emit format->activated(latLon);
+    EXPECT_EQ(x->text(), shown) << "the new balise is shown in the chosen format";
+
+    page.findChild<QPushButton*>(QStringLiteral("btDelBalise"))->click();
+    ASSERT_TRUE(Doc().BaliseSets[0].Points.empty());
+    EXPECT_EQ(format->currentIndex(), latLon) << "deleting a balise keeps the chosen format";
+
+    ui->answers.push_back(platform::Answer::No); // the changes are not saved
+    window->NewDocument();
+    EXPECT_EQ(format->count(), 1) << "an uncalibrated document offers its own grid only";
+    EXPECT_EQ(format->currentIndex(), 0);
+}
+
 TEST_F(EditingPages, ReleveDistanceRefusesATextThatIsNoNumber) {
     TPos start;
     start.x = 500000.0;

@@ -10,6 +10,8 @@
 #include "foundation/services/main_window_services.h"
 #include "plugin/affine_map_plugin_test_api.h"
 #include "route/undo.h"
+#include "ui/windows/calibration_page.h"
+#include "ui/windows/window_progress.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,6 +23,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 using namespace mainWindowTest;
@@ -46,7 +49,8 @@ struct MainWindowMaps : ::testing::Test, Harness {
     void Catalogue(std::initializer_list<std::string> maps) {
         TMapArchive& archive = GetMapArchive();
         if (!savedMaps) savedMaps = archive.maps;
-        for (const std::string& map : maps) ASSERT_NE(archive.AddMap(map), nullptr) << map;
+        for (const std::string& map : maps)
+            ASSERT_NE(archive.AddMap(map), nullptr) << map;
     }
     void TearDown() override {
         if (!savedMaps) return;
@@ -179,6 +183,7 @@ public:
     std::string GetAPRSSymbolCode(int) const override { return {}; }
     bool OfferImport(const std::string& fileName, TRoute& document) override {
         offered.push_back(fileName);
+        if (whileOffered) whileOffered();
         if (!accept) return false;
         document.Name = "imported";
         document.Modified = true;
@@ -186,6 +191,7 @@ public:
     }
     std::vector<std::string> offered;
     bool accept = false;
+    std::function<void()> whileOffered; // what the test looks at while the dialog is up
 };
 
 } // namespace
@@ -208,6 +214,141 @@ TEST_F(MainWindowMaps, RejectedFileIsOfferedToTheImportDialog) {
     EXPECT_TRUE(VisibleRecentItems().empty()) << "the rejected file is no recent document";
     EXPECT_FALSE(window->IsBusy());
     GpsServices().Install(nullptr);
+}
+
+// File > Open of a file that is no document: its loading has ended, as every load
+// ends, before the import dialog is offered and waits for the user, and after it.
+// The window behind the dialog stays readable: the calibration state, for one, is
+// not drawn disabled.
+TEST_F(MainWindowMaps, TheLoadingHasEndedWhenTheImportIsOffered) {
+    ImportProbe probe;
+    GpsServices().Install(&probe);
+    window->show();
+    ui->fileAnswers.push_back({NewDocumentFile("mine")});
+    Item("mnuOpen")->trigger();
+    ASSERT_EQ(window->Document().Name, "mine");
+    const std::string ended = StatusText(); // as a load that succeeded leaves it
+    EXPECT_EQ(ended.find("Loading"), std::string::npos) << ended;
+    const std::string track = folder + "track.txt";
+    WriteBytes(track, "not a document");
+    struct Seen {
+        std::string status;
+        bool busy, waitCursor, contentEnabled, stopShown, calibrationStateEnabled;
+    };
+    std::vector<Seen> seen;
+    probe.whileOffered = [&] {
+        seen.push_back({StatusText(), window->IsBusy(), ui->busyNow, window->centralWidget()->isEnabled(),
+                        !TWindowProgress::StopButton(*window)->isHidden(),
+                        window->CalibrationPage().lbIsGps->isEnabled()});
+    };
+    for (const bool accept : {false, true}) {
+        probe.accept = accept;
+        ui->fileAnswers.push_back({track});
+        Item("mnuOpen")->trigger();
+        EXPECT_EQ(StatusText(), ended) << "accepted: " << accept;
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.status, ended);
+        EXPECT_FALSE(s.busy);
+        EXPECT_FALSE(s.waitCursor);
+        EXPECT_TRUE(s.contentEnabled);
+        EXPECT_FALSE(s.stopShown);
+        EXPECT_TRUE(s.calibrationStateEnabled);
+    }
+    EXPECT_EQ(window->Document().Name, "imported");
+    GpsServices().Install(nullptr);
+}
+
+// A map picture that cannot be read is said so once its load has ended, on every
+// path that loads one, a document's own load too: behind the message the window
+// is enabled, with no wait cursor, Stop button, busy state or loading status.
+TEST_F(MainWindowMaps, APictureThatCannotBeReadIsSaidOnceTheLoadHasEnded) {
+    const std::string coarse = WriteMap(folder, "coarse", 1000, 500000, 4800000, 10, {{505000, 4805000}});
+    const std::string fine = WriteMap(folder, "fine", 1000, 504000, 4804000, 2, {{505000, 4805000}});
+    ASSERT_NO_FATAL_FAILURE(Catalogue({coarse, fine}));
+    const std::string spoilt = folder + "fine.png";
+    WriteBytes(spoilt, "not a picture"); // the fine map's scan, lost after it was catalogued
+    const std::string good = folder + "good.png";
+    ASSERT_TRUE(PositionPicture(40, 30).save(QString::fromStdString(good)));
+    struct Case {
+        const char* path;
+        std::function<void(Harness&)> prepare;
+        std::function<void(Harness&)> run;
+    } cases[] = {
+        {"File > Open",
+         {},
+         [&](Harness& h) {
+             h.ui->fileAnswers.push_back({fine});
+             h.Item("mnuOpen")->trigger();
+         }},
+        {"drop", {}, [&](Harness& h) { h.window->OpenDroppedFiles({fine}); }},
+        {"recent file",
+         [&](Harness& h) {
+             h.window->OpenDocument(fine);
+             h.ui->answers.push_back(platform::Answer::No);
+             h.window->NewDocument();
+         },
+         [&](Harness& h) { h.VisibleRecentItems().at(0)->trigger(); }},
+        {"File > Open a map",
+         {},
+         [&](Harness& h) {
+             h.ui->fileAnswers.push_back({spoilt});
+             h.Item("mnuFileOpenMap")->trigger();
+         }},
+        {"File > Open a map with calibration",
+         {},
+         [&](Harness& h) {
+             h.ui->fileAnswers.push_back({fine});
+             h.Item("mnuFileOpenCalMap")->trigger();
+         }},
+        {"catalogue", {}, [&](Harness&) { MainWindowServices()->OpenMap(fine); }},
+        {"map search", [&](Harness& h) { h.window->OpenDocument(coarse); },
+         [&](Harness& h) { h.Item("mnuMapPlus")->trigger(); }},
+        {"Edit > Undo",
+         [&](Harness& h) {
+             h.ui->fileAnswers.push_back({spoilt});
+             h.Item("mnuFileOpenMap")->trigger();
+             h.ui->fileAnswers.push_back({good});
+             h.Item("mnuFileOpenMap")->trigger();
+         },
+         [&](Harness& h) { h.Item("mnuUndo")->trigger(); }},
+    };
+    window.reset(); // each path runs in a window of its own
+    for (const Case& c : cases) {
+        Harness h;
+        h.window->SetDocumentFiles(
+            {[](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.ReadDocument(f, pr); },
+             [](TRoute& d, const std::string& f, platform::TProgress& pr) {
+                 return d.WriteDocument(f, pr);
+             }});
+        h.window->show();
+        if (c.prepare) c.prepare(h);
+        struct Seen {
+            std::string status;
+            bool busy, waitCursor, contentEnabled, stopShown;
+        };
+        std::vector<Seen> seen;
+        h.ui->messages.clear();
+        h.ui->whileShown = [&] {
+            seen.push_back({h.StatusText(), h.window->IsBusy(), h.ui->busyNow,
+                            h.window->centralWidget()->isEnabled(),
+                            !TWindowProgress::StopButton(*h.window)->isHidden()});
+        };
+        c.run(h);
+        h.ui->whileShown = nullptr;
+        ASSERT_EQ(h.ui->messages.size(), 1u) << c.path << ": " << h.ui->LastText();
+        EXPECT_EQ(h.ui->messages[0].text.rfind("Can not load '" + spoilt + "' picture file", 0), 0u)
+            << c.path << ": " << h.ui->messages[0].text;
+        ASSERT_EQ(seen.size(), 1u) << c.path;
+        EXPECT_EQ(seen[0].status.find("Loading"), std::string::npos) << c.path << ": " << seen[0].status;
+        EXPECT_FALSE(seen[0].busy) << c.path;
+        EXPECT_FALSE(seen[0].waitCursor) << c.path;
+        EXPECT_TRUE(seen[0].contentEnabled) << c.path;
+        EXPECT_FALSE(seen[0].stopShown) << c.path;
+        EXPECT_EQ(h.window->Document().Scaler.picturePath, spoilt)
+            << c.path << ": the link to the picture stays";
+    }
 }
 
 // A coarse map (10 m per pixel) holds a finer one (2 m per pixel) around the

@@ -10,6 +10,7 @@
 #include "ui/windows/colour_panel.h"
 #include "ui/windows/point_panel.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -71,9 +72,21 @@ struct MapEditingHarness : Harness {
     }
 
     // The visible part of the view as the window paints it now.
+    // In the format of the window's own backing store (a real X server's may have an
+    // alpha channel): the view keeps its pixels for one device format, and a render in
+    // another would draw them all anew, both for it and for the next paint on the screen.
+    QImage::Format ScreenFormat() {
+        QBackingStore* store = window->backingStore();
+        QPaintDevice* device = store ? store->paintDevice() : nullptr;
+        if (device && device->devType() == QInternal::Image) {
+            const QImage::Format format = static_cast<QImage*>(device)->format();
+            if (format == QImage::Format_ARGB32_Premultiplied) return format;
+        }
+        return QImage::Format_RGB32;
+    }
     QImage ShownView() {
         const QRect visible = window->GetVisibleRect().ToQRect();
-        QImage image(visible.size(), QImage::Format_RGB32);
+        QImage image(visible.size(), ScreenFormat());
         image.fill(Qt::black);
         Box()->render(&image, QPoint(), QRegion(visible));
         return image;

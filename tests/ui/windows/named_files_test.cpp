@@ -10,6 +10,7 @@
 #include "output/windows/export_dialog.h"
 #include "output/windows/print_dialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinter>
@@ -91,4 +92,55 @@ TEST_F(NamedFiles, AnExportOverAFileItDidNotChooseAsksFirst) {
     ASSERT_GE(ui->messages.size(), 2u);
     EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::AskReplaceFile).c_str(), kept.c_str()));
     EXPECT_TRUE(ui->messages[0].question);
+}
+
+// The print window's picture export proposes the document's folder as the save
+// dialog's folder and its name as the file name, not the two run together; so
+// does the folder the options name for exports.
+TEST_F(NamedFiles, ThePrintWindowsPictureExportProposesItsFolderAndName) {
+    window->Document().FileName = folder + "walk.vmr";
+    const std::string exportFolder = folder + "exports";
+    ui->fileRequests.clear(); // the map picture's
+    QTimer::singleShot(0, [&] {
+        auto* print = qobject_cast<TfrmPrint*>(QApplication::activeModalWidget());
+        ASSERT_NE(print, nullptr);
+        ui->fileAnswers.push_back({}); // the user cancels
+        print->btExportClick();
+        GetOptions().ExportDirHTML = exportFolder;
+        ui->fileAnswers.push_back({});
+        print->btExportClick();
+        GetOptions().ExportDirHTML.clear();
+        print->reject();
+    });
+    const std::string savedFolder = GetOptions().ExportDirHTML;
+    GetOptions().ExportDirHTML.clear();
+    Item("mnuPrint")->trigger();
+    GetOptions().ExportDirHTML = savedFolder;
+    ASSERT_EQ(ui->fileRequests.size(), 2u);
+    EXPECT_EQ(ui->fileRequests[0].fileName, "walk");
+    EXPECT_EQ(QDir(QString::fromStdString(ui->fileRequests[0].initialFolder)).absolutePath().toStdString(),
+              QDir(QString::fromStdString(folder)).absolutePath().toStdString());
+    EXPECT_EQ(ui->fileRequests[1].fileName, "walk");
+    EXPECT_EQ(ui->fileRequests[1].initialFolder, exportFolder);
+    for (const platform::FileDialogRequest& request : ui->fileRequests)
+        EXPECT_TRUE(request.save);
+}
+
+// The export window's browse button proposes the kind's file in its own folder.
+TEST_F(NamedFiles, TheExportWindowsBrowseProposesItsFolderAndName) {
+    ui->fileRequests.clear(); // the map picture's
+    QTimer::singleShot(0, [&] {
+        auto* exporter = qobject_cast<TfrmExport*>(QApplication::activeModalWidget());
+        ASSERT_NE(exporter, nullptr);
+        exporter->ShowKind(ekData);
+        exporter->txFile->setText(QString::fromStdString(folder + "walk.txt"));
+        exporter->txFileChange();
+        ui->fileAnswers.push_back({}); // the user cancels
+        exporter->btChooseClick();
+        exporter->reject();
+    });
+    Item("mnuExport")->trigger();
+    ASSERT_EQ(ui->fileRequests.size(), 1u);
+    EXPECT_EQ(ui->fileRequests[0].fileName, "walk.txt");
+    EXPECT_EQ(ui->fileRequests[0].initialFolder, folder);
 }

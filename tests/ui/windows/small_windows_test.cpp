@@ -219,6 +219,12 @@ TEST_F(SmallWindows, PointNotesPictureLinkAndScreenshot) {
     const int loads = notes->PictureLoads();
     notes->Refresh();
     EXPECT_EQ(notes->PictureLoads(), loads) << "the same picture is not loaded again";
+    // Linking again starts from the linked picture, in its own folder.
+    ui->fileAnswers.push_back({}); // the user cancels
+    notes->btBitmapClick();
+    EXPECT_EQ(ui->fileRequests.back().fileName, "bridge.png");
+    EXPECT_EQ(ui->fileRequests.back().initialFolder, folder);
+    EXPECT_EQ(window->Document().Current->Picture, picture);
     SaveShot(*notes, "point_notes_window");
     notes->btCancelClick();
     EXPECT_EQ(window->Document().Current->Picture, "");

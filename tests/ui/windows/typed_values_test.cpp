@@ -1,8 +1,8 @@
 // Values typed into the point panel and the balise panel, and points moved by hand:
-// degrees with hemisphere letters read as the angle reader takes them, altitudes no
-// altitude can hold are refused, a field's own undo never reaches past its filling,
-// keys after stepping onto an interpolated point land somewhere, and a drag of N
-// pixels moves a point N pixels.
+// degrees with hemisphere letters read as the angle reader takes them, degrees it
+// would read only in part and altitudes no altitude can hold are refused, a field's own undo never reaches
+// past its filling, keys after stepping onto an interpolated point land somewhere, and a drag of N pixels
+// moves a point N pixels.
 #include "map_editing_harness.h"
 
 #include "foundation/pixel.h"
@@ -11,10 +11,13 @@
 #include "geodesy/grid_type.h"
 #include "geodesy/semicircle.h"
 #include "ui/windows/balise_page.h"
+#include "ui/windows/releve_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -54,6 +57,18 @@ struct TypedValues : ::testing::Test, MapEditingHarness {
         emit field->editingFinished();
     }
 
+    // Chooses latitude and longitude among the formats of a list, as the user does.
+    static void ChooseDegreeFormat(QComboBox* formats) {
+        int degrees = -1;
+        for (int i = 0; i < formats->count() && degrees < 0; ++i)
+            if (formats->itemText(i).startsWith(QString::fromStdString(GetGridTypeName(GridLatLon))))
+                degrees = i;
+        ASSERT_GE(degrees, 0) << "a latitude/longitude format";
+        formats->setCurrentIndex(degrees);
+        emit formats->activated(degrees);
+    }
+    void ChooseDegreeFormat() { ChooseDegreeFormat(window->BalisePage()->FormatCombo()); }
+
     // Latitude and longitude of a position of the document, in degrees on WGS 84.
     std::pair<double, double> LatLon(const TPos& pos) {
         TSemicircle gps{};
@@ -76,13 +91,7 @@ TEST_F(TypedValues, DegreesWithHemisphereLettersMoveABaliseAndAPoint) {
     GetOptions().PositionUnit = 1; // degrees
     window->RefreshEditingPages();
     TWayPoint& balise = PickedBalise(QPoint(450, 100));
-    QComboBox* formats = window->BalisePage()->FormatCombo();
-    int degrees = -1;
-    for (int i = 0; i < formats->count() && degrees < 0; ++i)
-        if (formats->itemText(i).startsWith(QString::fromStdString(GetGridTypeName(GridLatLon)))) degrees = i;
-    ASSERT_GE(degrees, 0) << "a latitude/longitude format";
-    formats->setCurrentIndex(degrees);
-    emit formats->activated(degrees);
+    ChooseDegreeFormat();
     const std::pair<const char*, const char*> forms[] = {
         {"E 2°15'42.8", "N 43°37'23.9"}, {"2°15'42.8 E", "43°37'23.9 N"}, {"E2.261889", "N43.623306"}};
     for (const auto& [x, y] : forms) {
@@ -108,6 +117,99 @@ TEST_F(TypedValues, DegreesWithHemisphereLettersMoveABaliseAndAPoint) {
     emit Panel().txY->editingFinished();
     EXPECT_EQ(StatusText(), " ");
     const auto [lat, lon] = LatLon(PointAt(0).Pos);
+    EXPECT_NEAR(lat, kLat, 1e-5);
+    EXPECT_NEAR(lon, kLon, 1e-5);
+}
+
+// An angle of which a part would be skipped ("44 57'35.0" read as 44°) or that lies
+// beyond a latitude's or a longitude's range is refused in either field of both
+// panels: the text stays for the user to mend, and nothing moves.
+TEST_F(TypedValues, DegreesThatDoNotReadWhollyAreRefused) {
+    GetOptions().PositionUnit = 1; // degrees
+    window->RefreshEditingPages();
+    TWayPoint& balise = PickedBalise(QPoint(450, 100));
+    ChooseDegreeFormat();
+    const TPos balisePos = balise.Pos;
+    window->SetCurrentPoint(Doc().Points.begin());
+    const TPos pointPos = PointAt(0).Pos;
+    const struct {
+        const char* text;
+        bool inX, inY; // refused as a longitude, as a latitude
+    } typos[] = {{"44 57'35.0", true, true},
+                 {"S 2331'18.7", true, true},
+                 {"N 91", true, true},
+                 {"E 43°37'23.9", false, true}};
+    // Typed and left in a field: refused with the message, kept, and nothing moved.
+    const auto refused = [&](QLineEdit* field, const char* text, QLineEdit* (*refusedField)(TypedValues&),
+                             const TPos& now, const TPos& before) {
+        window->SetStatusText("");
+        Enter(field, text);
+        EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat));
+        EXPECT_EQ(refusedField(*this), field) << "the field the user goes back to";
+        EXPECT_EQ(field->text(), QString::fromUtf8(text)) << "the text stays";
+        EXPECT_EQ(now.x, before.x);
+        EXPECT_EQ(now.y, before.y);
+    };
+    const auto baliseRefused = [](TypedValues& t) { return t.window->BalisePage()->RefusedField(); };
+    const auto pointRefused = [](TypedValues& t) { return t.Panel().RefusedField(); };
+    for (const auto& typo : typos) {
+        SCOPED_TRACE(typo.text);
+        if (typo.inX) refused(BaliseField("txBaliseX"), typo.text, baliseRefused, balise.Pos, balisePos);
+        window->BalisePage()->RefreshBalisePanel();
+        if (typo.inY) refused(BaliseField("txBaliseY"), typo.text, baliseRefused, balise.Pos, balisePos);
+        window->BalisePage()->RefreshBalisePanel();
+    }
+    window->ShowPage("tabRoute");
+    for (const auto& typo : typos) {
+        SCOPED_TRACE(typo.text);
+        if (typo.inX) refused(Panel().txX, typo.text, pointRefused, PointAt(0).Pos, pointPos);
+        Panel().Refresh();
+        if (typo.inY) refused(Panel().txY, typo.text, pointRefused, PointAt(0).Pos, pointPos);
+        Panel().Refresh();
+    }
+    EXPECT_EQ(window->Undo().Count(), 0u);
+}
+
+// The releve dialog's bearing and typed start position are refused the same way:
+// the dialog stays open with the text, and no releve is added.
+TEST_F(TypedValues, TheReleveDialogRefusesABearingOrPositionThatDoesNotReadWholly) {
+    window->RefreshEditingPages(); // the formats of the calibrated map
+    Item("mnuReleveManuel")->trigger();
+    auto* dialog = window->findChild<TfrmReleve*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->opClic->setChecked(true);
+    ChooseDegreeFormat(dialog->cbPointFormat);
+    dialog->txReleve->setText(QStringLiteral("70"));
+    dialog->chkAutoSave->setChecked(false);
+    const std::size_t releves = Doc().Releves.size();
+    const struct {
+        QLineEdit* field;
+        const char* text;
+    } typos[] = {{dialog->txY, "44 57'35.0"},
+                 {dialog->txY, "S 2331'18.7"},
+                 {dialog->txX, "S 2331'18.7"},
+                 {dialog->txAzimut, "45 30"},
+                 {dialog->txAzimut, "45°"}};
+    for (const auto& typo : typos) {
+        SCOPED_TRACE(typo.text);
+        dialog->txX->setText(QString::fromUtf8("E 2°15'42.8"));
+        dialog->txY->setText(QString::fromUtf8("N 43°37'23.9"));
+        dialog->txAzimut->setText(QStringLiteral("45"));
+        typo.field->setText(QString::fromUtf8(typo.text));
+        ui->messages.clear();
+        dialog->findChild<QPushButton*>(QStringLiteral("btOk"))->click();
+        EXPECT_EQ(ui->LastText(), LoadStr(strid::BadInputFormat));
+        EXPECT_EQ(Doc().Releves.size(), releves);
+        EXPECT_EQ(typo.field->text(), QString::fromUtf8(typo.text));
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays for the text to be mended";
+    }
+    ui->messages.clear();
+    dialog->txY->setText(QString::fromUtf8("N 43°37'23.9"));
+    dialog->txAzimut->setText(QStringLiteral("45"));
+    dialog->findChild<QPushButton*>(QStringLiteral("btOk"))->click();
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    ASSERT_EQ(Doc().Releves.size(), releves + 1);
+    const auto [lat, lon] = LatLon(Doc().Releves.back().GetFirstPoint()->Pos);
     EXPECT_NEAR(lat, kLat, 1e-5);
     EXPECT_NEAR(lon, kLon, 1e-5);
 }
