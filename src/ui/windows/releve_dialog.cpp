@@ -309,11 +309,13 @@ bool TfrmReleve::GetStartPoint(TWayPoint& start) {
     return false;
 }
 
-// The field whose text does not read wholly: a bearing, or a typed position in the
-// chosen format (degrees or plain numbers). Empty fields are not typos.
+// The field whose text does not read wholly: a bearing, a distance, or a typed
+// position in the chosen format (degrees or plain numbers). Empty fields are not typos.
 QLineEdit* TfrmReleve::UnreadField() const {
-    const std::string azimuth = txAzimut->text().toStdString();
-    if (!azimuth.empty() && !ReadsWholly(azimuth)) return txAzimut;
+    for (QLineEdit* number : {txAzimut, txReleve}) {
+        const std::string text = number->text().toStdString();
+        if (!text.empty() && !ReadsWholly(text)) return number;
+    }
     const int f = FormatIndex();
     if (!opClic->isChecked() || f < 0 || txX->text().isEmpty() || txY->text().isEmpty()) return nullptr;
     const bool degrees = (*formats)[f]->GridType() == GridLatLon;

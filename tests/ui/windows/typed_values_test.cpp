@@ -170,9 +170,9 @@ TEST_F(TypedValues, DegreesThatDoNotReadWhollyAreRefused) {
     EXPECT_EQ(window->Undo().Count(), 0u);
 }
 
-// The releve dialog's bearing and typed start position are refused the same way:
+// The releve dialog's bearing, distance and typed start position are refused the same way:
 // the dialog stays open with the text, and no releve is added.
-TEST_F(TypedValues, TheReleveDialogRefusesABearingOrPositionThatDoesNotReadWholly) {
+TEST_F(TypedValues, TheReleveDialogRefusesABearingDistanceOrPositionThatDoesNotReadWholly) {
     window->RefreshEditingPages(); // the formats of the calibrated map
     Item("mnuReleveManuel")->trigger();
     auto* dialog = window->findChild<TfrmReleve*>();
@@ -185,16 +185,15 @@ TEST_F(TypedValues, TheReleveDialogRefusesABearingOrPositionThatDoesNotReadWholl
     const struct {
         QLineEdit* field;
         const char* text;
-    } typos[] = {{dialog->txY, "44 57'35.0"},
-                 {dialog->txY, "S 2331'18.7"},
-                 {dialog->txX, "S 2331'18.7"},
-                 {dialog->txAzimut, "45 30"},
-                 {dialog->txAzimut, "45°"}};
+    } typos[] = {{dialog->txY, "44 57'35.0"}, {dialog->txY, "S 2331'18.7"}, {dialog->txX, "S 2331'18.7"},
+                 {dialog->txAzimut, "45 30"}, {dialog->txAzimut, "45°"},    {dialog->txReleve, "abc"},
+                 {dialog->txReleve, "1O0"},   {dialog->txReleve, "nan"},    {dialog->txReleve, "inf"}};
     for (const auto& typo : typos) {
         SCOPED_TRACE(typo.text);
         dialog->txX->setText(QString::fromUtf8("E 2°15'42.8"));
         dialog->txY->setText(QString::fromUtf8("N 43°37'23.9"));
         dialog->txAzimut->setText(QStringLiteral("45"));
+        dialog->txReleve->setText(QStringLiteral("70"));
         typo.field->setText(QString::fromUtf8(typo.text));
         ui->messages.clear();
         dialog->findChild<QPushButton*>(QStringLiteral("btOk"))->click();
@@ -206,6 +205,7 @@ TEST_F(TypedValues, TheReleveDialogRefusesABearingOrPositionThatDoesNotReadWholl
     ui->messages.clear();
     dialog->txY->setText(QString::fromUtf8("N 43°37'23.9"));
     dialog->txAzimut->setText(QStringLiteral("45"));
+    dialog->txReleve->setText(QStringLiteral("70"));
     dialog->findChild<QPushButton*>(QStringLiteral("btOk"))->click();
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
     ASSERT_EQ(Doc().Releves.size(), releves + 1);
