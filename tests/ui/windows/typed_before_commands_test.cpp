@@ -128,6 +128,22 @@ TEST_F(TypedBeforeCommands, AMapClickForACaptureButtonTakesWhatWasTypedFirst) {
     EXPECT_FLOAT_EQ(Doc().BaliseSets[0].Points[0].Altitude, 650.0f) << "the typed altitude went to b0";
 }
 
+// A point added or inserted by a click carries the current point's altitude: the
+// one just typed for it, not the one it had before.
+TEST_F(TypedBeforeCommands, APointAddedByAClickCarriesTheAltitudeJustTypedForTheCurrentPoint) {
+    for (QPushButton* button : {Panel().btAdd, Panel().btInsert}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        MakeCurrent(kC);
+        Type(Panel().txZ, QStringLiteral("1500"));
+        button->click();
+        Click(kEmpty);
+        ASSERT_EQ(Doc().Points.size(), 4u);
+        EXPECT_FLOAT_EQ(AltitudeAt(kC), 1500.0f);
+        EXPECT_FLOAT_EQ(AltitudeAt(kEmpty), 1500.0f);
+        UndoAll();
+    }
+}
+
 // An altitude that cannot be read keeps the user with it: the click adds or moves
 // nothing, and the capture ends.
 TEST_F(TypedBeforeCommands, AnUnreadableAltitudeHoldsBackTheCaptureClick) {
