@@ -13,8 +13,8 @@
 #include "ui/windows/magnifier.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_view.h"
-#include "ui/windows/mobiles_opener.h"
 #include "ui/windows/measure_canvas.h"
+#include "ui/windows/mobiles_opener.h"
 #include "ui/zoom_steps.h"
 
 #include <QMouseEvent>
@@ -139,6 +139,14 @@ void TfrmMain::tpbMainMouseDown(QMouseEvent* event) {
     }
     if (d.capture) {
         dragging = false;
+        // What was typed goes to its point before the click reads the points' altitudes
+        // (a new point carries the current one's); the calibration and the releve
+        // dialog's picks take only a place.
+        if (captureTarget->window() == this && !calibrationPage->IsCalibrationButton(captureTarget) &&
+            !CommitEdits()) {
+            CancelCaptureMode();
+            return;
+        }
         TPos delivered = pos;
         TAltitude altitude = 0.0f;
         bool interp = false;
