@@ -19,6 +19,7 @@
 #include "foundation/util_paths.h"
 #include "foundation/windows/localize_form.h"
 #include "gps/windows/live_position_window.h"
+#include "platform/held_messages.h"
 #include "platform/string_false_alarms.h"
 #include "platform/ui_provider.h"
 #include "route/undo.h"
@@ -203,7 +204,10 @@ void TfrmMain::OpenCommand(QAction* sender) {
 void TfrmMain::OpenDocument(const std::string& fileName) {
     if (!documentFiles.read || !RegularFileOrSaid(fileName)) return;
     std::string pictureMessage;
+    // What the readers of the file and its companions say waits for the reading to end.
+    platform::TMessagesHeld readersSay;
     const platform::TOutcome outcome = ReadDocumentFile(fileName, pictureMessage);
+    readersSay.Release();
     if (outcome.WasCancelled()) return;
     // A damaged file opens with what was read before its fault, and says so.
     if (!outcome && (outcome.KeptWhatWasRead() || !outcome.Message().empty()))

@@ -8,6 +8,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
 #include "gps/windows/live_position_window.h"
+#include "platform/held_messages.h"
 #include "ui/windows/mobiles_opener.h"
 
 #include <QTabWidget>
@@ -47,7 +48,11 @@ const TWayPoint* TfrmMain::GetReferencePosition() {
 // What opening the map has to say waits until the search's busy state has ended.
 void TfrmMain::MapSearchCommand(int direction) {
     if (busy) return;
-    ShowLoadMessage(SearchAndOpenMap(direction));
+    // The catalogue's and the calibration readers' own words wait as well.
+    platform::TMessagesHeld readersSay;
+    const std::string message = SearchAndOpenMap(direction);
+    readersSay.Release();
+    ShowLoadMessage(message);
 }
 
 std::string TfrmMain::SearchAndOpenMap(int direction) {

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLibrary>
 #include <QPushButton>
@@ -260,6 +261,25 @@ TEST_F(MainWindowMaps, TheLoadingHasEndedWhenTheImportIsOffered) {
     GpsServices().Install(nullptr);
 }
 
+namespace {
+
+// A path that loads a file, run in a window of its own.
+struct PathCase {
+    const char* path;
+    std::function<void(Harness&)> prepare;
+    std::function<void(Harness&)> run;
+};
+
+// A window of its own that reads and writes documents as the program does, shown.
+void ShowReadingDocuments(Harness& h) {
+    h.window->SetDocumentFiles(
+        {[](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.ReadDocument(f, pr); },
+         [](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.WriteDocument(f, pr); }});
+    h.window->show();
+}
+
+} // namespace
+
 // A map picture that cannot be read is said so once its load has ended, on every
 // path that loads one, a document's own load too: behind the message the window
 // is enabled, with no wait cursor, Stop button, busy state or loading status.
@@ -271,11 +291,7 @@ TEST_F(MainWindowMaps, APictureThatCannotBeReadIsSaidOnceTheLoadHasEnded) {
     WriteBytes(spoilt, "not a picture"); // the fine map's scan, lost after it was catalogued
     const std::string good = folder + "good.png";
     ASSERT_TRUE(PositionPicture(40, 30).save(QString::fromStdString(good)));
-    struct Case {
-        const char* path;
-        std::function<void(Harness&)> prepare;
-        std::function<void(Harness&)> run;
-    } cases[] = {
+    const PathCase cases[] = {
         {"File > Open",
          {},
          [&](Harness& h) {
@@ -315,14 +331,9 @@ TEST_F(MainWindowMaps, APictureThatCannotBeReadIsSaidOnceTheLoadHasEnded) {
          [&](Harness& h) { h.Item("mnuUndo")->trigger(); }},
     };
     window.reset(); // each path runs in a window of its own
-    for (const Case& c : cases) {
+    for (const PathCase& c : cases) {
         Harness h;
-        h.window->SetDocumentFiles(
-            {[](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.ReadDocument(f, pr); },
-             [](TRoute& d, const std::string& f, platform::TProgress& pr) {
-                 return d.WriteDocument(f, pr);
-             }});
-        h.window->show();
+        ShowReadingDocuments(h);
         if (c.prepare) c.prepare(h);
         struct Seen {
             std::string status;
@@ -348,6 +359,65 @@ TEST_F(MainWindowMaps, APictureThatCannotBeReadIsSaidOnceTheLoadHasEnded) {
         EXPECT_FALSE(seen[0].stopShown) << c.path;
         EXPECT_EQ(h.window->Document().Scaler.picturePath, spoilt)
             << c.path << ": the link to the picture stays";
+    }
+}
+
+// What the readers themselves say of a file (here: a calibration without its
+// "#VERSION" key) waits until the load has ended, for a document's own load and
+// for the map search's: behind the message the window is not busy, with no wait
+// cursor or loading status, and the map has been opened.
+TEST_F(MainWindowMaps, WhatTheReadersSayWaitsUntilTheLoadHasEnded) {
+    const std::string coarse = WriteMap(folder, "coarse", 1000, 500000, 4800000, 10, {{505000, 4805000}});
+    const std::string fine = WriteMap(folder, "fine", 1000, 504000, 4804000, 2, {{505000, 4805000}});
+    ASSERT_NO_FATAL_FAILURE(Catalogue({coarse, fine}));
+    {
+        QFile file(QString::fromStdString(fine));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        const qsizetype key = text.indexOf("#VERSION");
+        ASSERT_GE(key, 0);
+        const qsizetype next = text.indexOf('#', key + 1);
+        ASSERT_GT(next, key);
+        text.remove(key, next - key);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    const PathCase cases[] = {
+        {"File > Open",
+         {},
+         [&](Harness& h) {
+             h.ui->fileAnswers.push_back({fine});
+             h.Item("mnuOpen")->trigger();
+         }},
+        {"map search", [&](Harness& h) { h.window->OpenDocument(coarse); },
+         [&](Harness& h) { h.Item("mnuMapPlus")->trigger(); }},
+    };
+    window.reset(); // each path runs in a window of its own
+    for (const PathCase& c : cases) {
+        Harness h;
+        ShowReadingDocuments(h);
+        if (c.prepare) c.prepare(h);
+        struct Seen {
+            std::string status;
+            bool busy, waitCursor;
+            std::string picture;
+        };
+        std::vector<Seen> seen;
+        h.ui->messages.clear();
+        h.ui->whileShown = [&] {
+            seen.push_back(
+                {h.StatusText(), h.window->IsBusy(), h.ui->busyNow, h.window->Document().Scaler.picturePath});
+        };
+        c.run(h);
+        h.ui->whileShown = nullptr;
+        ASSERT_EQ(h.ui->messages.size(), 1u) << c.path << ": " << h.ui->LastText();
+        EXPECT_NE(h.ui->messages[0].text.find("#VERSION"), std::string::npos) << c.path;
+        ASSERT_EQ(seen.size(), 1u) << c.path;
+        EXPECT_EQ(seen[0].status.find("Loading"), std::string::npos) << c.path << ": " << seen[0].status;
+        EXPECT_FALSE(seen[0].busy) << c.path;
+        EXPECT_FALSE(seen[0].waitCursor) << c.path;
+        EXPECT_EQ(seen[0].picture, folder + "fine.png") << c.path << ": the map is open behind the message";
     }
 }
 
