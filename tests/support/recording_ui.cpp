@@ -11,6 +11,7 @@ void RecordingUi::ShowMessage(const std::string& caption, const std::string& tex
 platform::Answer RecordingUi::Ask(const std::string& caption, const std::string& text,
                                   platform::MessageIcon icon, platform::Buttons buttons) {
     messages.push_back({caption, text, icon, true});
+    if (whileAsked) whileAsked();
     if (answers.empty()) return platform::Answer::Cancel;
     auto a = answers.front();
     answers.pop_front();

@@ -29,6 +29,7 @@ public:
     int busyDepth = 0;
     bool busyNow = false;
     std::function<void()> whileShown; // called as each message is shown, to look at what is behind it
+    std::function<void()> whileAsked; // the same for each question
 
     void ShowMessage(const std::string& caption, const std::string& text,
                      platform::MessageIcon icon) override;

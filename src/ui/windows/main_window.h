@@ -334,8 +334,11 @@ private:
     // (empty when nothing), to be shown by ShowLoadMessage once that load has ended.
     [[nodiscard]] std::string ReadMapPicture();
     static void ShowLoadMessage(const std::string& text);
-    // MapSearchCommand in its busy state; what opening the map found to say.
-    [[nodiscard]] std::string SearchAndOpenMap(int direction);
+    // MapSearchCommand's two steps, each in its busy state: the catalogue's map for
+    // the reference position (empty when none), whose place is left in gps; then
+    // that map opened and centred on the place, and what opening it found to say.
+    [[nodiscard]] std::string SearchMap(int direction, TSemicircle& gps);
+    [[nodiscard]] std::string OpenFoundMap(const std::string& found, const TSemicircle& gps);
     void PushUndo(TRoute& before, const std::string& label);
     // Reads the file into the window, which shows that it is loading while it reads;
     // the reader's outcome, the open document unchanged when it failed. What the

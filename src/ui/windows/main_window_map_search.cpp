@@ -45,17 +45,22 @@ const TWayPoint* TfrmMain::GetReferencePosition() {
     return &*doc.Current;
 }
 
-// What opening the map has to say waits until the search's busy state has ended.
+// The search and the opening each hold the busy state and the wait cursor; the
+// question on an unapplied calibration is asked between them, with neither
+// shown, and only once a map was found. What opening the map has to say, and
+// the catalogue's and calibration readers' own words, wait until both have ended.
 void TfrmMain::MapSearchCommand(int direction) {
     if (busy) return;
-    // The catalogue's and the calibration readers' own words wait as well.
     platform::TMessagesHeld readersSay;
-    const std::string message = SearchAndOpenMap(direction);
+    TSemicircle reference;
+    const std::string found = SearchMap(direction, reference);
+    std::string message;
+    if (!found.empty() && EndCalibrationEdit()) message = OpenFoundMap(found, reference);
     readersSay.Release();
     ShowLoadMessage(message);
 }
 
-std::string TfrmMain::SearchAndOpenMap(int direction) {
+std::string TfrmMain::SearchMap(int direction, TSemicircle& gps) {
     const qorUtil::TBoolSaver busyGuard(busy, true);
     TScaler& scaler = route->Scaler;
     if (scaler.PluginInUse()) {
@@ -64,7 +69,6 @@ std::string TfrmMain::SearchAndOpenMap(int direction) {
     }
     const qorUtil::TWaitCursor wait;
     const TWayPoint* referencePoint = GetReferencePosition();
-    TSemicircle gps;
     std::string found;
     if (referencePoint) {
         const TPos reference = referencePoint->Pos;
@@ -74,13 +78,16 @@ std::string TfrmMain::SearchAndOpenMap(int direction) {
         if (reference.GetSemicircle(gps, scaler))
             found = GetMapArchive().FindMap({gps.lat, gps.lon}, scaler.metersPerPixel, direction);
     }
-    if (found.empty()) {
-        SetStatusText(LoadStr(strid::NoMapFound));
-        return {};
-    }
+    if (found.empty()) SetStatusText(LoadStr(strid::NoMapFound));
+    return found;
+}
+
+std::string TfrmMain::OpenFoundMap(const std::string& found, const TSemicircle& gps) {
+    const qorUtil::TBoolSaver busyGuard(busy, true);
+    const qorUtil::TWaitCursor wait;
     std::string message;
     {
-        // Opening the map must not end the search's busy state.
+        // Opening the map must not end the busy state.
         const qorUtil::TBoolSaver keepBusy(busy);
         bool changed = false;
         PutMapUnder(found, changed, message);

@@ -421,6 +421,54 @@ TEST_F(MainWindowMaps, WhatTheReadersSayWaitsUntilTheLoadHasEnded) {
     }
 }
 
+// The question on an unapplied calibration comes only once the search has found
+// a map, and is asked with the search's busy state and wait cursor gone; Cancel
+// keeps the map and the edit, No opens the found map.
+TEST_F(MainWindowMaps, TheMapSearchAsksOfAnUnappliedCalibrationOutsideItsBusyState) {
+    const std::string coarse = WriteMap(folder, "coarse", 1000, 500000, 4800000, 10, {{505000, 4805000}});
+    const std::string fine = WriteMap(folder, "fine", 1000, 504000, 4804000, 2);
+    ASSERT_NO_FATAL_FAILURE(Catalogue({coarse, fine}));
+    ShowWindowed();
+    window->OpenDocument(coarse);
+    struct Seen {
+        bool busy, waitCursor;
+    };
+    std::vector<Seen> asked;
+    ui->whileAsked = [&] { asked.push_back({window->IsBusy(), ui->busyNow}); };
+    TCalibrationPage& page = window->CalibrationPage();
+    const auto startEdit = [&] {
+        page.AutoReferential(25000, 150);
+        ASSERT_TRUE(window->Document().Scaler.editing);
+    };
+    ASSERT_NO_FATAL_FAILURE(startEdit());
+    ui->messages.clear();
+    ui->answers.push_back(platform::Answer::Cancel);
+    Item("mnuMapPlus")->trigger();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->LastText(), LoadStr(strid::AskApplyScaleChanges));
+    EXPECT_EQ(window->Document().Scaler.picturePath, folder + "coarse.png") << "Cancel keeps the map";
+    EXPECT_TRUE(window->Document().Scaler.editing) << "and the edit";
+
+    ui->answers.push_back(platform::Answer::No);
+    Item("mnuMapPlus")->trigger();
+    EXPECT_EQ(window->Document().Scaler.picturePath, folder + "fine.png");
+    EXPECT_FALSE(window->Document().Scaler.editing);
+    EXPECT_FALSE(window->IsBusy());
+    ASSERT_EQ(asked.size(), 2u);
+    for (const Seen& s : asked) {
+        EXPECT_FALSE(s.busy);
+        EXPECT_FALSE(s.waitCursor);
+    }
+
+    // Nothing finer than the fine map: no map, and no question.
+    ASSERT_NO_FATAL_FAILURE(startEdit());
+    ui->messages.clear();
+    Item("mnuMapPlus")->trigger();
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_TRUE(window->Document().Scaler.editing);
+    ui->whileAsked = nullptr;
+}
+
 // A coarse map (10 m per pixel) holds a finer one (2 m per pixel) around the
 // current point: the search opens the finer, then finds nothing finer, then
 // goes back to the coarser, keeping the current point in the middle.
