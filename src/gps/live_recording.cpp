@@ -13,14 +13,20 @@
 
 namespace liveRecording {
 
+// "nan" and "inf" as 0 too: no comparison with them would ever hold, and the rule
+// would record nothing, or everything.
+double RuleNumber(const std::string& text) {
+    const double value = qorUtil::ParseDouble(text);
+    return std::isfinite(value) ? value : 0.0;
+}
+
 TRules RulesFromTexts(bool distanceRule, const std::string& distanceText, bool angleRule,
                       const std::string& angleText) {
     TRules rules;
     rules.distanceRule = distanceRule;
-    rules.distanceMetres =
-        UnitToMeters(qorUtil::ParseDouble(distanceText), TAltitude::IsFeet() ? duFeet : duMeters);
+    rules.distanceMetres = UnitToMeters(RuleNumber(distanceText), TAltitude::IsFeet() ? duFeet : duMeters);
     rules.angleRule = angleRule;
-    rules.angleRadians = qorUtil::ParseDouble(angleText) * std::numbers::pi / 180.0;
+    rules.angleRadians = RuleNumber(angleText) * std::numbers::pi / 180.0;
     return rules;
 }
 

@@ -25,9 +25,10 @@ struct TRules {
     double angleRadians = 0.0;
 };
 
+// A threshold as the window's fields give it: text that is no finite number reads as 0.
+double RuleNumber(const std::string& text);
 // The thresholds as the window's edits hold them: the distance in the altitude
-// display unit (feet with the Feet option), the angle in degrees; text that is
-// no number reads as 0.
+// display unit (feet with the Feet option), the angle in degrees.
 TRules RulesFromTexts(bool distanceRule, const std::string& distanceText, bool angleRule,
                       const std::string& angleText);
 

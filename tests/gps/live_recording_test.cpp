@@ -96,6 +96,11 @@ TEST_F(LiveRecordingRules, RulesReadTheWindowTexts) {
     EXPECT_NEAR(r.distanceMetres, 30.48, 1e-9);
     EXPECT_DOUBLE_EQ(r.angleRadians, 0.0);
     EXPECT_FALSE(r.angleRule);
+    for (const char* text : {"nan", "inf", "-inf", "1e999"}) {
+        r = liveRecording::RulesFromTexts(true, text, true, text);
+        EXPECT_DOUBLE_EQ(r.distanceMetres, 0.0) << text;
+        EXPECT_DOUBLE_EQ(r.angleRadians, 0.0) << text;
+    }
 }
 
 TEST_F(LiveRecordingRules, NearDuplicates) {

@@ -264,7 +264,7 @@ void TfrmRTPosition::FormClose() {
             options.Modified = true;
         }
     };
-    const double angle = qorUtil::ParseDouble(txAngle->text().toStdString());
+    const double angle = liveRecording::RuleNumber(txAngle->text().toStdString());
     if (Differs(options.DefaultAngleThreshold, angle)) {
         options.DefaultAngleThreshold = angle;
         options.Modified = true;

@@ -168,6 +168,20 @@ TEST_F(LiveWindowEndToEnd, NmeaDrivesTheWindowTheMapTheRouteAndTheForwarding) {
     EXPECT_TRUE(ui->messages.empty());
 }
 
+// The angle threshold kept as the next default is a finite number: "nan" or "inf"
+// typed there reads as 0, as text that is no number does.
+TEST_F(LiveWindowEndToEnd, AnAngleThresholdThatIsNoFiniteNumberIsKeptAsZero) {
+    for (const char* text : {"nan", "inf", "abc", "12.5"}) {
+        GetOptions().DefaultAngleThreshold = 10.0;
+        TfrmRTPosition window(nullptr, host);
+        window.show();
+        window.txAngle->setText(QString::fromLatin1(text));
+        window.close();
+        const double expected = std::string(text) == "12.5" ? 12.5 : 0.0;
+        EXPECT_EQ(GetOptions().DefaultAngleThreshold, expected) << text;
+    }
+}
+
 TEST_F(LiveWindowEndToEnd, MissingPortShowsTheConnexionMessageAndTheErrorState) {
     GetOptions().DefaultGPSPort = "/dev/tervolen-no-such-port";
     TfrmRTPosition window(nullptr, host);
