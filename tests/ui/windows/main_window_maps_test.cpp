@@ -270,12 +270,41 @@ struct PathCase {
     std::function<void(Harness&)> run;
 };
 
-// A window of its own that reads and writes documents as the program does, shown.
-void ShowReadingDocuments(Harness& h) {
+// What stands behind a message as it shows.
+struct BehindMessage {
+    std::string status;
+    bool busy, waitCursor, contentEnabled, stopShown;
+    std::string picture;
+};
+
+// Runs the path in the window of its own, which reads and writes documents as the
+// program does, and records what stands behind each message it shows.
+std::vector<BehindMessage> RunLookingBehindMessages(Harness& h, const PathCase& c) {
     h.window->SetDocumentFiles(
         {[](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.ReadDocument(f, pr); },
          [](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.WriteDocument(f, pr); }});
     h.window->show();
+    if (c.prepare) c.prepare(h);
+    std::vector<BehindMessage> seen;
+    h.ui->messages.clear();
+    h.ui->whileShown = [&] {
+        seen.push_back(
+            {h.StatusText(), h.window->IsBusy(), h.ui->busyNow, h.window->centralWidget()->isEnabled(),
+             !TWindowProgress::StopButton(*h.window)->isHidden(), h.window->Document().Scaler.picturePath});
+    };
+    c.run(h);
+    h.ui->whileShown = nullptr;
+    return seen;
+}
+
+// The load has ended: no loading status, busy state, wait cursor or Stop button,
+// and the window takes input.
+void ExpectTheLoadEnded(const BehindMessage& seen, const char* path) {
+    EXPECT_EQ(seen.status.find("Loading"), std::string::npos) << path << ": " << seen.status;
+    EXPECT_FALSE(seen.busy) << path;
+    EXPECT_FALSE(seen.waitCursor) << path;
+    EXPECT_TRUE(seen.contentEnabled) << path;
+    EXPECT_FALSE(seen.stopShown) << path;
 }
 
 } // namespace
@@ -333,30 +362,12 @@ TEST_F(MainWindowMaps, APictureThatCannotBeReadIsSaidOnceTheLoadHasEnded) {
     window.reset(); // each path runs in a window of its own
     for (const PathCase& c : cases) {
         Harness h;
-        ShowReadingDocuments(h);
-        if (c.prepare) c.prepare(h);
-        struct Seen {
-            std::string status;
-            bool busy, waitCursor, contentEnabled, stopShown;
-        };
-        std::vector<Seen> seen;
-        h.ui->messages.clear();
-        h.ui->whileShown = [&] {
-            seen.push_back({h.StatusText(), h.window->IsBusy(), h.ui->busyNow,
-                            h.window->centralWidget()->isEnabled(),
-                            !TWindowProgress::StopButton(*h.window)->isHidden()});
-        };
-        c.run(h);
-        h.ui->whileShown = nullptr;
+        const std::vector<BehindMessage> seen = RunLookingBehindMessages(h, c);
         ASSERT_EQ(h.ui->messages.size(), 1u) << c.path << ": " << h.ui->LastText();
         EXPECT_EQ(h.ui->messages[0].text.rfind("Can not load '" + spoilt + "' picture file", 0), 0u)
             << c.path << ": " << h.ui->messages[0].text;
         ASSERT_EQ(seen.size(), 1u) << c.path;
-        EXPECT_EQ(seen[0].status.find("Loading"), std::string::npos) << c.path << ": " << seen[0].status;
-        EXPECT_FALSE(seen[0].busy) << c.path;
-        EXPECT_FALSE(seen[0].waitCursor) << c.path;
-        EXPECT_TRUE(seen[0].contentEnabled) << c.path;
-        EXPECT_FALSE(seen[0].stopShown) << c.path;
+        ExpectTheLoadEnded(seen[0], c.path);
         EXPECT_EQ(h.window->Document().Scaler.picturePath, spoilt)
             << c.path << ": the link to the picture stays";
     }
@@ -396,27 +407,11 @@ TEST_F(MainWindowMaps, WhatTheReadersSayWaitsUntilTheLoadHasEnded) {
     window.reset(); // each path runs in a window of its own
     for (const PathCase& c : cases) {
         Harness h;
-        ShowReadingDocuments(h);
-        if (c.prepare) c.prepare(h);
-        struct Seen {
-            std::string status;
-            bool busy, waitCursor;
-            std::string picture;
-        };
-        std::vector<Seen> seen;
-        h.ui->messages.clear();
-        h.ui->whileShown = [&] {
-            seen.push_back(
-                {h.StatusText(), h.window->IsBusy(), h.ui->busyNow, h.window->Document().Scaler.picturePath});
-        };
-        c.run(h);
-        h.ui->whileShown = nullptr;
+        const std::vector<BehindMessage> seen = RunLookingBehindMessages(h, c);
         ASSERT_EQ(h.ui->messages.size(), 1u) << c.path << ": " << h.ui->LastText();
         EXPECT_NE(h.ui->messages[0].text.find("#VERSION"), std::string::npos) << c.path;
         ASSERT_EQ(seen.size(), 1u) << c.path;
-        EXPECT_EQ(seen[0].status.find("Loading"), std::string::npos) << c.path << ": " << seen[0].status;
-        EXPECT_FALSE(seen[0].busy) << c.path;
-        EXPECT_FALSE(seen[0].waitCursor) << c.path;
+        ExpectTheLoadEnded(seen[0], c.path);
         EXPECT_EQ(seen[0].picture, folder + "fine.png") << c.path << ": the map is open behind the message";
     }
 }
