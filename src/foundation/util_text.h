@@ -15,5 +15,6 @@ int StartsWith(std::string_view s, std::string_view prefix);
 
 // The text without the blanks and control characters at either end.
 std::string Trimmed(std::string_view text);
+std::string_view TrimmedView(std::string_view text); // the same without a copy
 
 } // namespace qorUtil

@@ -1,6 +1,7 @@
 #include "geodesy/angle_scan.h"
 
 #include "foundation/number_format.h"
+#include "foundation/util_text.h"
 
 #include <charconv>
 #include <climits>
@@ -16,16 +17,8 @@ bool StartsNumber(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+';
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 std::string ReaderText(std::string_view input) {
-    std::string text(Trim(input));
+    std::string text(qorUtil::TrimmedView(input));
     if (!text.empty() && !StartsNumber(text[0])) {
         size_t n = 1;
         while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)

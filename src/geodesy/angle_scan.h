@@ -11,8 +11,6 @@ inline constexpr std::string_view kDegreeSign = "°";
 
 bool IsCSpace(char c);
 bool StartsNumber(char c); // a digit, "-" or "+"
-// Leading and trailing blanks and control characters.
-std::string_view Trim(std::string_view s);
 // The trimmed text with a leading character that starts no number (a hemisphere
 // letter) blanked; a multi-byte character is blanked whole.
 std::string ReaderText(std::string_view input);

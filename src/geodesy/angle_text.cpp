@@ -1,6 +1,7 @@
 #include "geodesy/angle_text.h"
 
 #include "foundation/number_format.h"
+#include "foundation/util_text.h"
 #include "geodesy/angle_scan.h"
 
 #include <cmath>
@@ -53,7 +54,7 @@ std::string AngleToText(double degrees, TDegreeFormat format) {
 double TextToAngle(std::string_view input) {
     using namespace angleScan;
     if (input.empty()) return 0.0;
-    const bool signLetter = Trim(input).find_first_of("WwoOSs") != std::string_view::npos;
+    const bool signLetter = qorUtil::TrimmedView(input).find_first_of("WwoOSs") != std::string_view::npos;
     const std::string text = ReaderText(input);
     const bool leadingMinus = !text.empty() && text[0] == '-';
 

@@ -1,5 +1,6 @@
 // Datum names: the display list, the name written into files and the lookup
 // of a name read from a file.
+#include "foundation/util_text.h"
 #include "geodesy/datums.h"
 
 #include <QString>
@@ -7,16 +8,6 @@
 #include <algorithm>
 
 namespace {
-
-// Leading and trailing blanks and control characters.
-std::string Trim(std::string s) {
-    auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!s.empty() && isSpace(s.back()))
-        s.pop_back();
-    const auto first = std::find_if_not(s.begin(), s.end(), isSpace);
-    s.erase(s.begin(), first);
-    return s;
-}
 
 std::string Without(std::string s, char c) {
     s.erase(std::remove(s.begin(), s.end(), c), s.end());
@@ -45,9 +36,9 @@ void FillDatumList(std::vector<std::string>& list) {
 }
 
 std::string NormalizeDatumName(std::string_view name) {
-    std::string s = Without(Trim(std::string(name)), '_');
-    s = Without(Trim(s), '-');
-    return Without(Trim(s), ' ');
+    std::string s = Without(qorUtil::Trimmed(std::string(name)), '_');
+    s = Without(qorUtil::Trimmed(s), '-');
+    return Without(qorUtil::Trimmed(s), ' ');
 }
 
 int GetDatumIndex(std::string_view name) {

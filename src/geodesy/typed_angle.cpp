@@ -1,5 +1,6 @@
 #include "geodesy/typed_angle.h"
 
+#include "foundation/util_text.h"
 #include "geodesy/angle_scan.h"
 #include "geodesy/angle_text.h"
 
@@ -56,7 +57,7 @@ bool ReadNumbers(const std::string& text, TScanner& scan, std::string_view& mark
 } // namespace
 
 std::optional<double> ReadWholeAngle(std::string_view input, TAngleKind kind) {
-    const std::string_view trimmed = Trim(input);
+    const std::string_view trimmed = qorUtil::TrimmedView(input);
     if (trimmed.empty()) return std::nullopt;
     char letter = 0;
     if (!StartsNumber(trimmed.front())) {
@@ -69,7 +70,7 @@ std::optional<double> ReadWholeAngle(std::string_view input, TAngleKind kind) {
     if (!ReadNumbers(text, scan, mark)) return std::nullopt;
     std::string_view rest = scan.Unread();
     if (rest.substr(0, mark.size()) == mark) rest.remove_prefix(mark.size());
-    rest = Trim(rest);
+    rest = qorUtil::TrimmedView(rest);
     if (rest.size() == 1 && letter == 0 && IsHemisphereLetter(rest.front())) {
         letter = rest.front();
         rest.remove_prefix(1);

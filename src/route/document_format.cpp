@@ -1,5 +1,7 @@
 #include "route/document_format.h"
 
+#include "foundation/util_text.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -32,7 +34,7 @@ bool NeedsEscape(std::string_view line) {
         rest.remove_prefix(kEscape.size());
         ++prefixes;
     }
-    return prefixes > 0 && SameText(TrimView(rest), "end");
+    return prefixes > 0 && SameText(qorUtil::TrimmedView(rest), "end");
 }
 
 template <typename F> std::string MapLines(std::string_view text, F lineMap) {
@@ -139,18 +141,6 @@ std::string EscapeText(std::string_view text) {
 
 std::string UnescapeText(std::string_view text) {
     return MapLines(text, UnescapeLine);
-}
-
-std::string Trim(std::string_view text) {
-    return std::string(TrimView(text));
-}
-
-std::string_view TrimView(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
 }
 
 bool SameText(std::string_view a, std::string_view b) {

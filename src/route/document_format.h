@@ -55,9 +55,6 @@ std::string UnescapeName(std::string_view text);
 std::string EscapeText(std::string_view text);
 std::string UnescapeText(std::string_view text);
 
-// Blanks (and control characters) removed from both ends.
-std::string Trim(std::string_view text);
-std::string_view TrimView(std::string_view text); // the same without a copy
 // Equality without regard to letter case, on characters.
 bool SameText(std::string_view a, std::string_view b);
 

@@ -11,6 +11,7 @@
 #include "foundation/txt_file.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
+#include "foundation/util_text.h"
 #include "platform/ui_provider.h"
 #include "route/document_format.h"
 #include "route/document_read_guard.h"
@@ -27,7 +28,6 @@
 using namespace document_format;
 
 namespace {
-
 
 // Numbers read one after the other as scanf reads them: leading blanks skipped,
 // a failed read leaves the value untouched and ends the scan.
@@ -101,7 +101,7 @@ long long DeclaredCount(std::string_view line, std::string_view word) {
     int count = -1;
     if (!scan.Int(count)) return -1;
     scan.SkipBlanks();
-    const std::string_view rest = TrimView(scan.Rest());
+    const std::string_view rest = qorUtil::TrimmedView(scan.Rest());
     return SameText(rest.substr(0, word.size()), word) ? count : -1;
 }
 
@@ -134,11 +134,11 @@ bool ReadPointNote(TtxtFile& file, TCompactText& note) {
     std::string text;
     for (;;) {
         if (!file.ReadLine()) return false;
-        if (SameText(Trim(file.Line), kNoteClose)) break;
+        if (SameText(qorUtil::Trimmed(file.Line), kNoteClose)) break;
         text += UnescapeLine(file.Line);
         text += '\n';
     }
-    note = CrLf(Trim(text));
+    note = CrLf(qorUtil::Trimmed(text));
     if (SameText(note, "gpstrack")) note.clear();
     return true;
 }
@@ -205,7 +205,7 @@ void ParseRecord(TWayPoint& point, std::string_view line, int version, bool feet
     const std::size_t name = t.find(kNameField);
     if (name == std::string_view::npos)
         point.Name.clear();
-    else if (const std::string_view text = TrimView(t.substr(name + std::strlen(kNameField)));
+    else if (const std::string_view text = qorUtil::TrimmedView(t.substr(name + std::strlen(kNameField)));
              text.starts_with(";\u00A4"))
         point.Name = UnescapeName(text);
     else
@@ -231,9 +231,9 @@ enum class TFollowing { Taken, NotFollowing, OpenNote };
 // Whether the data line in file.Line is a picture or note line of the point
 // (taken into it), or a note that the file ends inside.
 TFollowing TakeFollowingLine(TWayPoint& point, TtxtFile& file) {
-    const std::string_view trimmed = TrimView(file.Line);
+    const std::string_view trimmed = qorUtil::TrimmedView(file.Line);
     if (trimmed.starts_with(kBitmapLine)) {
-        const std::string path = Trim(trimmed.substr(std::strlen(kBitmapLine)));
+        const std::string path = qorUtil::Trimmed(trimmed.substr(std::strlen(kBitmapLine)));
         point.Picture = path.empty() ? std::string() : file.AbsolutePath(path);
         return TFollowing::Taken;
     }
@@ -290,8 +290,9 @@ bool ReadPointLine(TWayPoint& point, TtxtFile& file, int version, bool feet, boo
 platform::TOutcome TRoute::ReadDocumentHeader(TtxtFile& file, bool& feet, int& version) {
     if (!file.FindSection(kHeader, true) && !file.FindSection(kFormerHeader, true)) {
         Modified = false;
-        return platform::TOutcome::Failure(qorUtil::FormatC(
-            LoadStr(strid::NotAFileOfType).c_str(), file.FileName.c_str(), platform::ApplicationTitle().c_str()));
+        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::NotAFileOfType).c_str(),
+                                                            file.FileName.c_str(),
+                                                            platform::ApplicationTitle().c_str()));
     }
     FileName = file.FileName;
     Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(FileName));
@@ -332,7 +333,7 @@ void ReadPointSections(TRoute& route, TtxtFile& file) {
         if (!point) continue;
         const std::size_t blank = file.Line.find(' ');
         const std::string path =
-            blank == std::string::npos ? std::string() : Trim(file.Line.substr(blank + 1));
+            blank == std::string::npos ? std::string() : qorUtil::Trimmed(file.Line.substr(blank + 1));
         point->Picture = path.empty() ? std::string() : file.AbsolutePath(path);
     }
 }
@@ -347,7 +348,7 @@ bool TRoute::ReadBaliseSection(TtxtFile& file, int version, bool feet, TDocument
     while (more) {
         const std::string& line = file.Line; // left alone until a record is parsed
         if (line.starts_with(kSet)) {
-            const std::string rest = Trim(std::string_view(line).substr(std::strlen(kSet)));
+            const std::string rest = qorUtil::Trimmed(std::string_view(line).substr(std::strlen(kSet)));
             if (!rest.empty()) {
                 const std::string path = file.AbsolutePath(rest);
                 if (IsTrip) {
@@ -426,8 +427,8 @@ long long TRoute::ReadReleveSection(TtxtFile& file, int version) {
         if (!file.ReadDataLine()) return declared;
         releve.SetDate(TtxtFile::ParseDateTime(file.Line));
         if (!file.ReadLine() || file.Line.starts_with('#')) return declared;
-        releve.SetComment(UnescapeLine(Trim(file.Line)));
-        releve.SetLabel(UnescapeName(TrimView(label)));
+        releve.SetComment(UnescapeLine(qorUtil::Trimmed(file.Line)));
+        releve.SetLabel(UnescapeName(qorUtil::TrimmedView(label)));
         if (!releve.Points.empty()) {
             releve.Points.front().LabelDx = static_cast<std::int16_t>(dx);
             releve.Points.front().LabelDy = static_cast<std::int16_t>(dy);
@@ -451,7 +452,7 @@ void TRoute::ReadTripSection(TtxtFile& file) {
                     IntAfter(std::string_view(line).substr(std::strlen(kNamesVisible)), 0) != 0;
         } else {
             // A trip that cannot be read stays as an empty trip: the lines after its path apply to it.
-            AddTrip(file.AbsolutePath(Trim(line)));
+            AddTrip(file.AbsolutePath(qorUtil::Trimmed(line)));
         }
     }
 }

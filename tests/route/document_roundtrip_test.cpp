@@ -1,5 +1,6 @@
 #include "document_test_support.h"
 #include "foundation/txt_file.h"
+#include "foundation/util_text.h"
 #include "route/document_format.h"
 
 #include <iterator>
@@ -22,7 +23,7 @@ protected:
         return releve;
     }
     // A note as it reads back: its line ends CR LF, blanks around the whole note gone.
-    static std::string CrLfNote(const std::string& note) { return document_format::Trim(note); }
+    static std::string CrLfNote(const std::string& note) { return qorUtil::Trimmed(note); }
     TRoute route;
 };
 
