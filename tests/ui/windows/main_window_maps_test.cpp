@@ -8,6 +8,8 @@
 #include "calibration/map_plugin.h"
 #include "foundation/services/gps_services.h"
 #include "foundation/services/main_window_services.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "plugin/affine_map_plugin_test_api.h"
 #include "route/undo.h"
 #include "ui/windows/calibration_page.h"
