@@ -1,6 +1,8 @@
 // Edit > Copy and Paste: the route's selected stretch or the selected balises
 // put on the system clipboard as a GPX document, and a GPX document pasted into
-// the route. Text fields keep their own Ctrl+C and Ctrl+V.
+// the route. The menu's commands act on the document whatever has the focus; a
+// focused text field keeps its own Ctrl+C and Ctrl+V, since the window hands it
+// every key it uses before a shortcut runs (TfrmMain::eventFilter).
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "gps/windows/gpx_clipboard.h"
@@ -9,38 +11,10 @@
 #include "ui/windows/main_window.h"
 #include "ui/windows/option_windows_openers.h"
 
-#include <QAbstractSpinBox>
 #include <QAction>
-#include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QGuiApplication>
 #include <QTabWidget>
-#include <QTextEdit>
-
-namespace {
-
-// The text field that has the focus, which copies and pastes by itself.
-bool TextFieldCommand(bool copy) {
-    QWidget* focus = QApplication::focusWidget();
-    if (auto* box = qobject_cast<QComboBox*>(focus); box && box->lineEdit()) focus = box->lineEdit();
-    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
-        copy ? line->copy() : line->paste();
-        return true;
-    }
-    if (auto* text = qobject_cast<QTextEdit*>(focus)) {
-        copy ? text->copy() : text->paste();
-        return true;
-    }
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
-        copy ? plain->copy() : plain->paste();
-        return true;
-    }
-    return qobject_cast<QAbstractSpinBox*>(focus) != nullptr;
-}
-
-} // namespace
 
 std::string TfrmMain::ActivePageName() const {
     const QWidget* page = tabMain ? tabMain->currentWidget() : nullptr;
@@ -48,7 +22,7 @@ std::string TfrmMain::ActivePageName() const {
 }
 
 void TfrmMain::CopyCommand() {
-    if (TextFieldCommand(true) || !route) return;
+    if (!route) return;
     const std::string page = ActivePageName();
     // Only the route and balises pages have something to copy: elsewhere the clipboard stays as it is.
     if (page != "tabRoute" && page != "tabBalises") return;
@@ -72,7 +46,7 @@ void TfrmMain::CopyCommand() {
 
 // The pasted points join the route, which keeps its calibration and its edit.
 void TfrmMain::PasteCommand() {
-    if (TextFieldCommand(false) || !route || !CommitEdits()) return;
+    if (!route || !CommitEdits()) return;
     TRoute pasted;
     pasted.Reset();
     if (!ReadGPXDocumentFromClipboard(pasted)) return;

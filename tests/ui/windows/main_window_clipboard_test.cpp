@@ -82,12 +82,52 @@ TEST_F(MainWindowClipboard, TextFieldsKeepCtrlCAndCtrlV) {
     QApplication::setActiveWindow(window.get());
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(Clipboard(), "typed words");
-    Item("mnuCopy")->trigger(); // the menu command too copies the field's text
-    EXPECT_EQ(Clipboard(), "typed words");
     field->clear();
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(field->text().toStdString(), "typed words");
     EXPECT_EQ(window->Document().Points.size(), 4u);
+}
+
+// The menu's Copy, Paste and Select All act on the document while the point
+// panel's fields have the focus, as they have right after a document opens.
+TEST_F(MainWindowClipboard, TheEditMenuActsOnTheDocumentWhateverHasTheFocus) {
+    window->show();
+    ShowPage("tabRoute");
+    QApplication::setActiveWindow(window.get());
+    auto* x = window->findChild<QLineEdit*>(QStringLiteral("txX"));
+    auto* name = window->findChild<QLineEdit*>(QStringLiteral("txNom"));
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(name, nullptr);
+    x->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), x);
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept text"));
+    Item("mnuSelectAll")->trigger();
+    Item("mnuCopy")->trigger();
+    ASSERT_TRUE(ClipboardHasGPX()) << Clipboard();
+    EXPECT_TRUE(Item("mnuPaste")->isEnabled());
+    TRoute copied;
+    copied.Clear();
+    ASSERT_TRUE(ReadGPXDocumentFromClipboard(copied));
+    EXPECT_EQ(copied.Points.size(), 4u) << "every point, selected by the menu's Select All";
+
+    name->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    const std::string nameBefore = name->text().toStdString();
+    const std::size_t steps = window->Undo().Count();
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+        auto* paste = qobject_cast<TfrmPaste*>(QApplication::activeModalWidget());
+        ASSERT_NE(paste, nullptr) << "the paste options are asked";
+        asked = true;
+        paste->accept();
+    });
+    Item("mnuPaste")->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(window->Undo().Count(), steps + 1);
+    EXPECT_GT(window->Document().Points.size(), 4u);
+    EXPECT_EQ(name->text().toStdString(), nameBefore) << "no GPX text in the field";
+    for (const TWayPoint& p : window->Document().Points)
+        EXPECT_EQ(p.Name.find('<'), std::string::npos) << p.Name;
 }
 
 TEST_F(MainWindowClipboard, PasteJoinsTheRouteWithOneUndoStep) {
