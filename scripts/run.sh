@@ -3,7 +3,7 @@
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 bash "$TOP/scripts/install-deps.sh"
-configure "$TOP/build/release"
+configure "$TOP/build/release" "${release_flags[@]}"
 # Only the program: the test programs and benchmarks are built by scripts/test.sh.
 cmake --build "$TOP/build/release" -j "$JOBS" --target tervolen
 echo "Starting $TOP/build/release/src/app/tervolen $*"

@@ -35,21 +35,36 @@ tail -n 1 <<<"$scan"
 # Under CI, line tables only (-g1): backtraces and sanitizer reports keep files and
 # lines, and a test source compiles in about two thirds of the time of full -g.
 # -O1 compiles a source in about 85 % of the time of -O2 (gcc and clang alike),
-# which keeps the whole command within its time on a two-core machine; the
-# program itself is built by scripts/run.sh at -O2.
+# which keeps the whole command within its time on a two-core machine.
 # Every CI build starts cold, so it compiles the sources in batches (unity
 # build, about a third of the compiler time) and leaves out the benchmarks,
-# which no step here runs.
-ci_flags=()
-[ -z "$CI" ] || ci_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DTERVOLEN_UNITY=ON -DTERVOLEN_BENCH=OFF)
+# which no step here runs. Those builds go to their own folder (build/ci):
+# build/release keeps the settings of scripts/run.sh (-O2, one source at a
+# time, benchmarks), so the program a user starts is never the CI build. Every
+# setting that differs is given at each configure, never left to the cache.
+if [ -n "$CI" ]; then
+    release="$TOP/build/ci"
+    build_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DTERVOLEN_UNITY=ON -DTERVOLEN_BENCH=OFF)
+else
+    release="$TOP/build/release"
+    build_flags=("${release_flags[@]}")
+fi
 
 step "build"
-configure "$TOP/build/release" "${ci_flags[@]}"
-cmake --build "$TOP/build/release" -j "$JOBS"
+configure "$release" "${build_flags[@]}"
+cmake --build "$release" -j "$JOBS"
+
+# A unity batch hides a source that forgot a header another source of its batch
+# includes; compiled alone, as outside CI, it stops. Each source of the batches
+# is parsed alone (syntax only, with its target's flags and precompiled header).
+if [ -n "$CI" ]; then
+    step "each source of the batches compiled alone (syntax only)"
+    python3 "$TOP/scripts/check-includes.py" "$release" "$JOBS"
+fi
 
 step "tests"
-ctest --test-dir "$TOP/build/release" -j "$JOBS" --output-on-failure --timeout 900 "${filter[@]}"
+ctest --test-dir "$release" -j "$JOBS" --output-on-failure --timeout 900 --no-tests=error "${filter[@]}"
 
 if [ "$quick" = 1 ]; then
     step "quick tests passed"
@@ -58,38 +73,57 @@ fi
 
 # The French run reuses the binaries of the first: it costs test time only.
 step "tests under LC_ALL=fr_FR.UTF-8"
-LC_ALL=fr_FR.UTF-8 ctest --test-dir "$TOP/build/release" -j "$JOBS" --output-on-failure --timeout 900 "${filter[@]}"
+LC_ALL=fr_FR.UTF-8 ctest --test-dir "$release" -j "$JOBS" --output-on-failure --timeout 900 --no-tests=error \
+    "${filter[@]}"
 
 # Every window test program runs again in a real X server; each leaves its
-# screenshots beside itself (build/release/tests/<area>/).
-while IFS= read -r windows_tests; do
+# screenshots beside itself (<build folder>/tests/<area>/).
+windows_tests=()
+while IFS= read -r f; do
+    [[ $(basename "$f") =~ ${filter[1]:-.} ]] && windows_tests+=("$f")
+done < <(find "$release/tests" -name '*_windows_tests' -type f -perm -u+x | sort)
+if [ ${#windows_tests[@]} -eq 0 ]; then
+    # Without a filter there are always window tests: finding none is a broken build.
+    [ ${#filter[@]} -gt 0 ] || { echo "no window test program in $release/tests" >&2; exit 1; }
+    step "no window test program matches ${filter[1]}: nothing to run in Xvfb"
+fi
+for windows_tests in "${windows_tests[@]}"; do
     name=$(basename "$windows_tests")
-    [[ $name =~ ${filter[1]:-.} ]] || continue
     step "$name in a real X server (Xvfb); screenshots go to $(dirname "$windows_tests")"
     (cd "$(dirname "$windows_tests")" && QT_QPA_PLATFORM=xcb TZ=UTC xvfb-run -a "$windows_tests" --gtest_brief=1)
-done < <(find "$TOP/build/release/tests" -name '*_windows_tests' -type f -perm -u+x | sort)
+done
 
 # One clang build serves both the sanitizer run of the core tests and the fuzz
 # targets: every library is built once with AddressSanitizer, UBSan and the
 # fuzzers' coverage instrumentation.
 step "core tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-configure "$TOP/build/asan" "${ci_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+configure "$TOP/build/asan" "${build_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DTERVOLEN_SANITIZE=ON -DTERVOLEN_FUZZ=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF
 cmake --build "$TOP/build/asan" -j "$JOBS"
 # use_tls=0: clang 14's leak checker crashes on the dynamic thread-local storage
 # of libraries loaded at run time (Qt's plugins) when it scans it.
 # allocator_may_return_null=1: a picture too large for memory is refused by the
 # program's own checks, which the tests exercise; ASan would otherwise abort first.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 \
-LSAN_OPTIONS=use_tls=0:suppressions="$TOP/scripts/lsan.supp":print_suppressions=0 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$TOP/build/asan" -j "$JOBS" --output-on-failure --timeout 1800 "${filter[@]}"
+# This build holds the core tests only: a filter that names window tests alone
+# leaves it nothing to run, which is said; without a filter, nothing is an error.
+if [ ${#filter[@]} -gt 0 ] && ! ctest --test-dir "$TOP/build/asan" -N "${filter[@]}" | grep -q 'Total Tests: [1-9]'; then
+    step "no core test matches ${filter[1]}: nothing to run with the sanitizers"
+else
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 \
+    LSAN_OPTIONS=use_tls=0:suppressions="$TOP/scripts/lsan.supp":print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$TOP/build/asan" -j "$JOBS" --output-on-failure --timeout 1800 --no-tests=error \
+        "${filter[@]}"
+fi
 
 fuzzers=()
 for f in "$TOP"/build/asan/tests/fuzz/fuzz_*; do
     [ -x "$f" ] && [[ $(basename "$f") =~ ${filter[1]:-.} ]] && fuzzers+=("$f")
 done
-if [ ${#fuzzers[@]} -gt 0 ]; then
+if [ ${#fuzzers[@]} -eq 0 ]; then
+    [ ${#filter[@]} -gt 0 ] || { echo "no fuzz target in $TOP/build/asan/tests/fuzz" >&2; exit 1; }
+    step "no fuzz target matches ${filter[1]}: nothing to fuzz"
+else
     # One budget for all targets, run $JOBS at a time: more targets means less
     # time each, never a longer run (at least 10 s each).
     slots=$((JOBS < ${#fuzzers[@]} ? JOBS : ${#fuzzers[@]}))
