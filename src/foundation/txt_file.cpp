@@ -7,6 +7,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
+#include "foundation/write_permit.h"
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
 #include "platform/text_codec.h"
@@ -86,7 +87,7 @@ platform::TOutcome FailureNaming(int id, const std::string& name) {
 
 // For the showing forms: the failure's text shown once; whether there was none.
 bool ShownWhenFailed(const platform::TOutcome& outcome) {
-    if (!outcome) qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
+    if (!outcome && !outcome.WasCancelled()) qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
     return outcome.Ok();
 }
 
@@ -117,6 +118,7 @@ platform::TOutcome TtxtFile::OpenFile(const std::string& name, const char* mode,
         if (in_) file.Release();
         opened = in_ != nullptr;
     } else if (m.starts_with('w')) {
+        if (platform::TOutcome permitted = MayWrite(name); !permitted) return permitted;
         auto file = std::make_unique<platform::AtomicFile>(name);
         if (file->Open()) {
             out_ = std::move(file);
