@@ -178,9 +178,19 @@ platform::TOutcome TtxtFile::Save() {
     ResetReading();
     if (out_) {
         Flush(true);
-        if (!out_->Commit()) outcome = FailureNaming(strid::CanNotSave, FileName);
+        if (lineTooLong_) {
+            // What the reader would refuse is not written: the previous file stays.
+            out_->Cancel();
+            outcome = platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::SaveLineTooLong).c_str(),
+                                                                   FileName.c_str(),
+                                                                   static_cast<long long>(kMaxWrittenLine)));
+        } else if (!out_->Commit()) {
+            outcome = FailureNaming(strid::CanNotSave, FileName);
+        }
         out_.reset();
     }
+    lineTooLong_ = false;
+    writtenLine_ = 0;
     pending_.clear();
     Target = nullptr;
     FileName.clear();
@@ -494,6 +504,14 @@ void TtxtFile::Write(std::string_view text) {
     if (Target) {
         Target->append(text);
     } else if (out_) {
+        for (std::string_view rest = text;;) {
+            const std::size_t lineEnd = rest.find('\n');
+            writtenLine_ += lineEnd == std::string_view::npos ? rest.size() : lineEnd;
+            if (writtenLine_ > kMaxWrittenLine) lineTooLong_ = true;
+            if (lineEnd == std::string_view::npos) break;
+            writtenLine_ = 0;
+            rest.remove_prefix(lineEnd + 1);
+        }
         pending_.append(text);
         if (pending_.size() >= 16384) Flush(false);
     }
