@@ -10,7 +10,9 @@
 #include "foundation/txt_file.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
+#include "foundation/write_permit.h"
 #include "platform/system_info.h"
+#include "platform/write_target.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,7 +145,12 @@ platform::TOutcome TMapArchive::Load() {
     dirty = false;
     if (!FileExists(file)) return {};
     TtxtFile in;
-    if (platform::TOutcome opened = in.OpenToRead(file); !opened) return opened;
+    if (platform::TOutcome opened = in.OpenToRead(file); !opened) {
+        // Said once, here; a save over it asks first.
+        platform::MarkUnreadable(file);
+        return opened;
+    }
+    platform::MarkRead(file);
     for (;;) {
         in.SavePos();
         TMapInfo info;
@@ -153,6 +160,11 @@ platform::TOutcome TMapArchive::Load() {
             in.RestorePos();
             while (in.ReadLine())
                 unreadLines.push_back(in.Line);
+            // A damaged catalogue keeps what was read, and is not saved over without asking.
+            if (platform::TOutcome damage = in.Damage(); !damage) {
+                platform::MarkUnreadable(file);
+                return damage;
+            }
             return {};
         }
         maps.push_back(std::move(info));
@@ -162,6 +174,7 @@ platform::TOutcome TMapArchive::Load() {
 bool TMapArchive::Save() {
     if (!dirty) return true;
     if (maps.empty() && unreadLines.empty()) {
+        if (platform::IsMarkedUnreadable(saveFile) && !MayWrite(saveFile)) return false;
         QFile::remove(QString::fromStdString(saveFile));
         dirty = false;
         return true;

@@ -5,7 +5,9 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_messages.h"
+#include "foundation/write_permit.h"
 #include "platform/ini_file.h"
+#include "platform/regular_file.h"
 #include "platform/system_info.h"
 
 #include <QFileInfo>
@@ -89,17 +91,23 @@ private:
 // A settings file that is not read is said once in a run; its settings take their
 // defaults and are not saved over it (the user decides what becomes of the file).
 void ReportRefusedFile(const std::string& path, platform::TFileStatus status) {
-    if (status != platform::TFileStatus::NotRegular && status != platform::TFileStatus::TooLarge) return;
+    if (status == platform::TFileStatus::Ok || status == platform::TFileStatus::Missing ||
+        status == platform::TFileStatus::Cancelled)
+        return;
     static std::mutex mutex;
     static std::set<std::string> reported;
     {
         std::lock_guard lock(mutex);
         if (!reported.insert(path).second) return;
     }
-    const std::string text = status == platform::TFileStatus::NotRegular
-                                 ? qorUtil::FormatC(LoadStr(strid::SettingsNotRegular).c_str(), path.c_str())
-                                 : qorUtil::FormatC(LoadStr(strid::SettingsTooLarge).c_str(), path.c_str(),
-                                                    static_cast<long long>(platform::kMaxProfileBytes));
+    std::string text;
+    if (status == platform::TFileStatus::NotRegular || status == platform::TFileStatus::Folder)
+        text = qorUtil::FormatC(LoadStr(strid::SettingsNotRegular).c_str(), path.c_str());
+    else if (status == platform::TFileStatus::TooLarge)
+        text = qorUtil::FormatC(LoadStr(strid::SettingsTooLarge).c_str(), path.c_str(),
+                                static_cast<long long>(platform::kMaxProfileBytes));
+    else
+        text = qorUtil::FormatC(LoadStr(strid::SettingsUnreadable).c_str(), path.c_str());
     qorUtil::ShowMessageFmt("%s", text.c_str());
 }
 
@@ -153,7 +161,13 @@ bool TGenericOptions::Save() {
         const TWhileTransferring writing(Writing, keys);
         Transfer(false, false);
     }
-    if (!keys->empty() && !platform::WriteProfileStrings(IniPath, Section, *keys)) WriteFailed = true;
+    // The permit says what a protected settings file or another user's may not
+    // lose (a file that could not be read is never written over, asked or not).
+    if (!keys->empty()) {
+        const platform::TOutcome permitted =
+            platform::IsRegularFile(IniPath) ? MayWrite(IniPath) : platform::TOutcome();
+        if (!permitted || !platform::WriteProfileStrings(IniPath, Section, *keys)) WriteFailed = true;
+    }
     if (WriteFailed) return false;
     Modified = false;
     return true;

@@ -4,6 +4,7 @@
 #include "foundation/gif_writer.h"
 #include "foundation/tiff/bitmap.h"
 #include "foundation/util_paths.h"
+#include "foundation/write_permit.h"
 #include "platform/atomic_file.h"
 
 #include <QBuffer>
@@ -50,6 +51,7 @@ const char* QtFormat(std::string_view name) {
 
 // Writes the encoded file in one piece; the target is replaced only when all of it reached the disk.
 platform::TOutcome WriteWhole(const std::string& name, const QByteArray& bytes) {
+    if (platform::TOutcome permitted = MayWrite(name); !permitted) return permitted;
     platform::AtomicFile file(name);
     const bool ok =
         file.Open() && file.Write(std::string_view(bytes.constData(), bytes.size())) && file.Commit();

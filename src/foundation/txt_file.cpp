@@ -7,6 +7,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
+#include "foundation/write_permit.h"
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
 #include "platform/text_codec.h"
@@ -86,7 +87,7 @@ platform::TOutcome FailureNaming(int id, const std::string& name) {
 
 // For the showing forms: the failure's text shown once; whether there was none.
 bool ShownWhenFailed(const platform::TOutcome& outcome) {
-    if (!outcome) qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
+    if (!outcome && !outcome.WasCancelled()) qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
     return outcome.Ok();
 }
 
@@ -117,6 +118,7 @@ platform::TOutcome TtxtFile::OpenFile(const std::string& name, const char* mode,
         if (in_) file.Release();
         opened = in_ != nullptr;
     } else if (m.starts_with('w')) {
+        if (platform::TOutcome permitted = MayWrite(name); !permitted) return permitted;
         auto file = std::make_unique<platform::AtomicFile>(name);
         if (file->Open()) {
             out_ = std::move(file);
@@ -176,9 +178,19 @@ platform::TOutcome TtxtFile::Save() {
     ResetReading();
     if (out_) {
         Flush(true);
-        if (!out_->Commit()) outcome = FailureNaming(strid::CanNotSave, FileName);
+        if (lineTooLong_) {
+            // What the reader would refuse is not written: the previous file stays.
+            out_->Cancel();
+            outcome = platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::SaveLineTooLong).c_str(),
+                                                                   FileName.c_str(),
+                                                                   static_cast<long long>(kMaxWrittenLine)));
+        } else if (!out_->Commit()) {
+            outcome = FailureNaming(strid::CanNotSave, FileName);
+        }
         out_.reset();
     }
+    lineTooLong_ = false;
+    writtenLine_ = 0;
     pending_.clear();
     Target = nullptr;
     FileName.clear();
@@ -492,6 +504,14 @@ void TtxtFile::Write(std::string_view text) {
     if (Target) {
         Target->append(text);
     } else if (out_) {
+        for (std::string_view rest = text;;) {
+            const std::size_t lineEnd = rest.find('\n');
+            writtenLine_ += lineEnd == std::string_view::npos ? rest.size() : lineEnd;
+            if (writtenLine_ > kMaxWrittenLine) lineTooLong_ = true;
+            if (lineEnd == std::string_view::npos) break;
+            writtenLine_ = 0;
+            rest.remove_prefix(lineEnd + 1);
+        }
         pending_.append(text);
         if (pending_.size() >= 16384) Flush(false);
     }

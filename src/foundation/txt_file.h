@@ -50,6 +50,10 @@ public:
     // a file without line ends is known for damaged after this much, not after all of it.
     static constexpr std::size_t kMaxLineLength = std::size_t{2} << 20;
     std::size_t MaxLineLength = kMaxLineLength;
+    // The longest line written, in bytes of UTF-8 (no fewer than the file takes in
+    // either encoding): what the reader takes whole with its CR LF. A save holding
+    // a longer line fails with its message and leaves the file as it was.
+    static constexpr std::size_t kMaxWrittenLine = kMaxLineLength - 2;
     bool CutLongLines = false;
     // For a file whose writer ends every line: a last line without its line end
     // is not given (the file was cut while written or copied) and Damage says so.
@@ -172,6 +176,8 @@ private:
     bool skipRest_ = false;    // the rest of a line given cut is passed over
     bool lastLineCut_ = false; // with LastLineMustEnd: the file ends inside a line
     bool cancelled_ = false;
+    std::size_t writtenLine_ = 0; // bytes of the line being written so far
+    bool lineTooLong_ = false;    // a line written passed kMaxWrittenLine
     platform::TProgress* progress_ = nullptr;
     bool Stopped(); // Stop was pressed (asked of progress_)
 };

@@ -1,5 +1,6 @@
 #include "foundation/util_paths.h"
 
+#include "platform/atomic_file.h"
 #include "platform/qt_text.h"
 #include "platform/system_info.h"
 
@@ -30,8 +31,12 @@ std::size_t LastSeparator(std::string_view path) {
 }
 
 // The absolute folder of a file, read against the current folder when relative.
+// The folder of the file that file's links lead to: names written into a file
+// through a link, and read from it, are relative to where the file really is.
 std::string AbsoluteFolderOf(const std::string& file) {
-    const std::string folder = FolderPart(NormalizeSeparators(file));
+    const std::string named = NormalizeSeparators(file);
+    const std::string target = named.empty() ? named : platform::SaveTargetOf(named);
+    const std::string folder = FolderPart(target.empty() ? named : target);
     const QString absolute =
         QDir::current().absoluteFilePath(folder.empty() ? QStringLiteral(".") : Q(folder));
     return WithSlash(QDir::cleanPath(absolute).toStdString());

@@ -3,6 +3,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
+#include "foundation/write_permit.h"
 #include "route/route.h"
 
 const char* CalibrationKindExtension(int kind) {
@@ -57,6 +58,8 @@ void CalibrateOnCorners(TScaler& scaler, TCalPointList corners) {
 platform::TOutcome WriteCalibrationFile(TRoute& calibrated, int kind, const std::string& file) {
     switch (kind) {
     case calDocument:
+        // The permit's refusal is the command's to show, once.
+        if (platform::TOutcome permitted = MayWrite(file); !permitted) return permitted;
         return calibrated.WriteDocument(file) ? platform::TOutcome()
                                               : platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
     case calEta:

@@ -4,6 +4,7 @@
 #include "gps/files/gps_readers.h"
 #include "gps/files/gpx_file.h"
 #include "gps/gpx_document.h"
+#include "platform/write_target.h"
 #include "route/route.h"
 
 namespace {
@@ -26,6 +27,8 @@ platform::TOutcome ExportGPSTrack(TRoute& route, const std::string& fileName, co
     TGPSFile data = BuildGPSData(route, allAltitudes, true);
     platform::TOutcome track = SaveGPSTrack(data, fileName, route.Scaler.datum);
     if (etaFile.empty()) return track;
+    // Named after the map's picture, not by the user.
+    const platform::TDerivedWrites derived;
     platform::TOutcome calibration = route.WriteEtaCalibration(etaFile);
     return track ? calibration : track;
 }

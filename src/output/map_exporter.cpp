@@ -7,6 +7,7 @@
 #include "output/calibration_export.h"
 #include "output/print_sizes.h"
 #include "output/route_map.h"
+#include "platform/write_target.h"
 #include "route/canvas.h"
 #include "route/deniv_curve.h"
 #include "route/range_palette.h"
@@ -49,6 +50,9 @@ platform::TOutcome TMapExporter::ExportSideFile(const std::string& pictureFile) 
     calibrated.Scaler.picturePath = pictureFile;
     CalibrateOnCorners(calibrated.Scaler, corners_);
     picture_ = QImage();
+    // A name derived from the picture's: it may be the document's own, or a file
+    // that this export did not make.
+    const platform::TDerivedWrites derived;
     return WriteCalibrationFile(calibrated, calibrationKind,
                                 CalibrationFileName(pictureFile, calibrationKind));
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/write_permit.h"
 #include "output/metafile_paint_engine.h"
 #include "platform/atomic_file.h"
 
@@ -20,6 +21,7 @@ platform::TOutcome WriteMetafile(const std::string& file, const TMetafileHeader&
         draw(painter);
     }
     const std::string bytes = sink->Finish();
+    if (platform::TOutcome permitted = MayWrite(file); !permitted) return permitted;
     if (bytes.empty() || !platform::WriteFileAtomically(file, bytes))
         return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
     return {};

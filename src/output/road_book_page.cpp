@@ -11,6 +11,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
+#include "foundation/write_permit.h"
 #include "foundation/xml_writer.h"
 #include "geodesy/datums.h"
 #include "geodesy/grid_type.h"
@@ -368,6 +369,9 @@ platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options
     const std::string text = writer.Write(baseName);
     std::string bytes;
     TxmlWriter::AppendLatin1Xml(text, bytes);
+    if (platform::TOutcome permitted = MayWrite(page.absoluteFilePath().toStdString()); !permitted)
+        return permitted;
+    if (platform::TOutcome permitted = sideFiles.MayPutInPlace(); !permitted) return permitted;
     platform::AtomicFile file(page.absoluteFilePath().toStdString());
     if (!file.Open() || !file.Write(bytes) || !file.Commit() || !sideFiles.PutInPlace())
         return platform::TOutcome::Failure(

@@ -5,9 +5,11 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
+#include "foundation/write_permit.h"
 #include "foundation/xml_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
+#include "platform/write_target.h"
 #include "route/waypoint.h"
 
 #include <QImage>
@@ -39,15 +41,16 @@ bool FileExists(const std::string& file) {
 }
 
 // The copy keeps the picture's time, so that the next export sees it
-// unchanged. Failures are not reported: the cell still refers to the copy.
+// unchanged (given once in place: the temporary file stays young, so that no
+// other export takes it for a leftover). Failures are not reported: the cell
+// still refers to the copy.
 void CopyPicture(const std::string& source, const std::string& target, TSideFiles& sideFiles) {
     std::string bytes;
     if (platform::ReadRegularFile(source, platform::MemoryForOneFile(), bytes) != platform::TFileStatus::Ok)
         return;
     const std::string temp = sideFiles.TempFor(target);
     if (temp.empty() || !platform::WriteFileAtomically(temp, bytes)) return;
-    std::error_code error;
-    fs::last_write_time(fs::u8path(temp), FileTime(source), error);
+    sideFiles.KeepTime(target, FileTime(source));
 }
 
 // The thumbnail's loading progress as "Thumbnail <name> creation N%...".
@@ -192,6 +195,22 @@ std::string TSideFiles::PendingFor(const std::string& target) const {
     return {};
 }
 
+void TSideFiles::KeepTime(const std::string& target, fs::file_time_type time) {
+    for (TPending& file : files_)
+        if (file.target == target) file.time = time;
+}
+
+platform::TOutcome TSideFiles::MayPutInPlace() const {
+    for (const TPending& file : files_) {
+        // A derived name never replaces what the program holds open.
+        if (platform::IsHeldFile(file.destination))
+            return platform::TOutcome::Failure(
+                qorUtil::FormatC(LoadStr(strid::SaveHeldFile).c_str(), file.target.c_str()));
+        if (platform::TOutcome permitted = MayWrite(file.target); !permitted) return permitted;
+    }
+    return {};
+}
+
 bool TSideFiles::PutInPlace() {
     bool ok = true;
     for (auto it = files_.begin(); it != files_.end();) {
@@ -199,6 +218,10 @@ bool TSideFiles::PutInPlace() {
             ok = false;
             ++it;
             continue;
+        }
+        if (it->time != fs::file_time_type::min()) {
+            std::error_code error;
+            fs::last_write_time(fs::u8path(it->destination), it->time, error);
         }
         platform::RemoveSaveLeftovers(it->destination, TempSuffix(it->target));
         it = files_.erase(it);

@@ -3,7 +3,9 @@
 // names with "_small.jpg" thumbnails for large ones, reused by later exports
 // while the picture keeps its modification time; symbols as "symbol_N.gif".
 #include "output/road_book.h"
+#include "platform/outcome.h"
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +27,11 @@ public:
     std::string TempFor(const std::string& target);
     // The temporary file that stands for target in this export; empty when none.
     std::string PendingFor(const std::string& target) const;
+    // The time target takes once in place (a copy keeps its source's).
+    void KeepTime(const std::string& target, std::filesystem::file_time_type time);
+    // Whether every target may be replaced (the write permit, asked of each; a
+    // file the program holds open is never replaced).
+    platform::TOutcome MayPutInPlace() const;
     // Renames every temporary file over its target; false when one failed.
     bool PutInPlace();
 
@@ -33,6 +40,7 @@ private:
         std::string temp;
         std::string target;      // as named
         std::string destination; // where its links lead
+        std::filesystem::file_time_type time = std::filesystem::file_time_type::min();
     };
     std::vector<TPending> files_;
 };

@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/write_target.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -64,6 +68,34 @@ bool IsTempDigits(std::string_view digits) {
     return true;
 }
 
+// The start of the temporary files' names of target: its name and the marker.
+// A name so long that the temporary one would pass the folder's limit is cut
+// (on a character's boundary) and marked with a digest of the whole, so that
+// whatever name fits, its temporary file fits too, and each target keeps a
+// start of its own for the leftover rule.
+std::string TempStem(const std::string& target, std::size_t suffixSize) {
+    const std::string folder = FolderOf(target);
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const std::size_t maxName = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    std::string name = NameOf(target);
+    const std::size_t fixed = kSaveTempMarker.size() + kRandomDigits + suffixSize;
+    if (name.size() + fixed > maxName) {
+        std::uint32_t digest = 2166136261u; // FNV-1a
+        for (unsigned char c : name)
+            digest = (digest ^ c) * 16777619u;
+        static constexpr char kHex[] = "0123456789abcdef";
+        std::string mark = "~";
+        for (int shift = 28; shift >= 0; shift -= 4)
+            mark += kHex[(digest >> shift) & 15];
+        std::size_t keep = maxName > fixed + mark.size() ? maxName - fixed - mark.size() : 0;
+        keep = std::min(keep, name.size());
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+            --keep;
+        name = name.substr(0, keep) + mark;
+    }
+    return folder + name + std::string(kSaveTempMarker);
+}
+
 // The mode a new file gets: 0666 less the process's mask.
 mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
@@ -95,8 +127,9 @@ std::string SaveTargetOf(const std::string& path) {
 TSaveTemp CreateSaveTemp(const std::string& target, std::string_view suffix) {
     TSaveTemp temp;
     struct stat st {};
-    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
-    const std::string stem = FolderOf(target) + NameOf(target) + std::string(kSaveTempMarker);
+    const bool replaces = ::stat(target.c_str(), &st) == 0;
+    const mode_t mode = replaces ? (st.st_mode & 07777) : NewFileMode();
+    const std::string stem = TempStem(target, suffix.size());
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = stem + RandomDigits() + std::string(suffix);
         const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -107,6 +140,13 @@ TSaveTemp CreateSaveTemp(const std::string& target, std::string_view suffix) {
         // Held until the file is renamed over its target or dropped; a file
         // system without locks leaves the age alone to protect it.
         ::flock(fd, LOCK_EX | LOCK_NB);
+        // Owner and group stay where this user may give them (the write permit
+        // asked before a save that could not); the mode after, as a change of
+        // owner drops the set-id bits.
+        if (replaces && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+            ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // kept by this user instead, as the permit said
+        }
         ::fchmod(fd, mode);
         temp.fd = fd;
         temp.name = std::move(name);
@@ -124,8 +164,12 @@ AtomicFile::~AtomicFile() {
 bool AtomicFile::Open() {
     Cancel();
     failed_ = false;
-    target_ = SaveTargetOf(path_);
-    if (target_.empty()) return false; // links in a loop: nothing to write to
+    // Only a regular file or a new name is written: never a FIFO, a device or a
+    // folder, nor through links that go round.
+    const TWriteTarget inspected = InspectWriteTarget(path_);
+    if (inspected.kind != TWriteTargetKind::New && inspected.kind != TWriteTargetKind::Regular) return false;
+    target_ = inspected.target;
+    created_ = inspected.kind == TWriteTargetKind::New;
     TSaveTemp temp = CreateSaveTemp(target_);
     fd_ = temp.fd;
     temp_ = std::move(temp.name);
@@ -185,7 +229,10 @@ bool AtomicFile::Commit() {
     ::close(fd_);
     fd_ = -1;
     temp_.clear();
-    if (ok) RemoveSaveLeftovers(target_);
+    if (ok) {
+        if (TDerivedWrites* scope = TDerivedWrites::Current(); scope && created_) scope->NoteCreated(target_);
+        RemoveSaveLeftovers(target_);
+    }
     return ok;
 }
 
@@ -209,7 +256,7 @@ void RemoveSaveLeftovers(const std::string& path, std::string_view suffix) {
     const std::string target = SaveTargetOf(path);
     if (target.empty()) return;
     const std::string folder = FolderOf(target);
-    const std::string stem = NameOf(target) + std::string(kSaveTempMarker);
+    const std::string stem = NameOf(TempStem(target, suffix.size()));
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
                                                   ::closedir);
     if (!dir) return;

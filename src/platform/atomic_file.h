@@ -23,6 +23,9 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Creates the temporary file beside the target (the target's folder must exist).
+    // False, and nothing created, for a target that is neither a regular file nor
+    // a new name (a folder, FIFO, device, or links that go round): whether to
+    // write at all is decided before, by the write permit.
     bool Open();
     // Appends bytes; a failure is kept and reported by Commit.
     bool Write(std::string_view bytes);
@@ -45,6 +48,7 @@ private:
     std::string temp_;
     int fd_ = -1;
     bool failed_ = false;
+    bool created_ = false; // no file of the target's name before
 };
 
 // The whole file in one call.
@@ -54,10 +58,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 // links lead to (which need not exist yet). Empty when the links go round.
 std::string SaveTargetOf(const std::string& path);
 
-// A temporary file of a save, open for writing: named after the target, with
-// kSaveTempMarker, 16 random hexadecimal digits and suffix, in the target's
-// folder; with the mode of the file it will replace, else that of a new file;
-// and locked while fd stays open, so that no other save takes it for a leftover.
+// A temporary file of a save, open for writing: named after the target (cut,
+// with a digest of the whole, where the name would not fit the folder's limit),
+// with kSaveTempMarker, 16 random hexadecimal digits and suffix, in the target's
+// folder; with the mode, owner and group of the file it will replace (owner and
+// group where this user may give them), else those of a new file; and locked
+// while fd stays open, so that no other save takes it for a leftover.
 struct TSaveTemp {
     int fd = -1; // -1 when none could be made
     std::string name;

@@ -311,6 +311,8 @@ template <class Change> bool Edit(const std::string& path, Change change) {
     IniDocument doc = parsed ? *parsed : IniDocument{};
     change(doc);
     std::string bytes = Serialise(doc);
+    // A file its reader would refuse is not written: the previous one stays.
+    if (static_cast<std::int64_t>(bytes.size()) > kMaxProfileBytes) return false;
     if (!WriteFileAtomically(file, bytes)) {
         cache.files.erase(file);
         return false;

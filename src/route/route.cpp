@@ -91,6 +91,11 @@ void TRoute::Reset() {
     Scaler.picturePath.clear();
 }
 
+void TRoute::ForgetFile() {
+    FileName.clear();
+    Modified = true;
+}
+
 void TRoute::Clear() {
     Name = LoadStr(strid::Untitled);
     FileName.clear();

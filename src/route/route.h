@@ -124,6 +124,10 @@ public:
     TAltitude MovingAverageAltitude(iterator point, iterator end, int window);
     bool SmoothAltitudes(int window);
     bool HasBalises() const;
+    // Content from elsewhere (an import, a GPS or handheld transfer) took the
+    // place of the document's: it is no longer the content of its file, so Save
+    // asks for a name instead of writing over that file, and the title says so.
+    void ForgetFile();
 
     // ---- Document file (document_writer.cpp, document_reader.cpp) ----
     // The whole document into the file; false, the file as it was and the

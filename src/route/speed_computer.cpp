@@ -8,6 +8,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_text.h"
 #include "platform/system_info.h"
+#include "platform/write_target.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -112,7 +113,12 @@ void TSpeedComputer::Transfer(bool read, bool setDefault) {
         Profiles.clear();
         const std::string path = ReadPath();
         TtxtFile file;
-        if (IsFile(path) && file.OpenRead(path)) {
+        // A file that is there but cannot be read is said once (by OpenRead or
+        // here), and a save over it asks first: the built-in profiles never
+        // silently take the place of the user's.
+        const bool exists = IsFile(path);
+        if (exists && !file.OpenRead(path)) platform::MarkUnreadable(path);
+        if (file.IsOpen()) {
             while (file.ReadDataLine()) {
                 if (QString::fromStdString(qorUtil::Trimmed(file.Line))
                         .compare("PROFILE", Qt::CaseInsensitive) == 0) {
@@ -128,6 +134,12 @@ void TSpeedComputer::Transfer(bool read, bool setDefault) {
                     profile.Modified = true;
                 }
             }
+            if (const platform::TOutcome damage = file.Damage(); !damage) {
+                qorUtil::ShowMessageFmt("%s", damage.Message().c_str());
+                platform::MarkUnreadable(path);
+            } else {
+                platform::MarkRead(path);
+            }
             file.Close();
         }
         AddBuiltInProfiles();
@@ -137,7 +149,10 @@ void TSpeedComputer::Transfer(bool read, bool setDefault) {
     const std::string path = WritePath();
     QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
     TtxtFile file;
-    bool written = file.OpenWrite(path);
+    const platform::TOutcome opened = file.OpenToWrite(path);
+    if (opened.WasCancelled()) return; // the user keeps the file as it is
+    if (!opened) qorUtil::ShowMessageFmt("%s", opened.Message().c_str());
+    bool written = opened.Ok();
     if (written) {
         for (const TSlopeSpeeds& profile : Profiles) {
             file.Write("PROFILE\n");

@@ -3,6 +3,7 @@
 #include "foundation/c_format.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/write_permit.h"
 #include "foundation/xml_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/ui_provider.h"
@@ -40,7 +41,7 @@ bool RunTool(const QString& tool, const QStringList& args, std::string& failed) 
 
 bool WriteFile(const QString& folder, const char* name, const std::string& content, std::string& failed) {
     const std::string path = (folder + QLatin1Char('/') + QLatin1String(name)).toStdString();
-    if (QDir().mkpath(folder) && platform::WriteFileAtomically(path, content)) return true;
+    if (QDir().mkpath(folder) && MayWrite(path) && platform::WriteFileAtomically(path, content)) return true;
     failed = path;
     return false;
 }

@@ -181,6 +181,32 @@ TEST_F(MapCatalogueTest, ACatalogueThatCannotBeReadSaysSoWithoutShowingIt) {
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }
 
+// A catalogue that is there but could not be read whole is never replaced by
+// what the program holds without the user's word (before, adding a map or the
+// save on exit wrote a catalogue of the maps read so far, or of the new one only).
+TEST_F(MapCatalogueTest, ACatalogueThatCouldNotBeReadIsReplacedOnlyWithTheUsersWord) {
+    const std::string mine = WithCrLf("a.map\n#4 1 2 3 4 5 6 7 8 2.50\n") + std::string(3 << 20, 'x') +
+                             WithCrLf("\nc.map\n#4 1 2 3 4 5 6 7 8 9.00\n");
+    MakeFile(catalogueFile, mine);
+    testing_support::ScopedRecordingUi ui;
+    TMapArchive archive(catalogueFile);
+    EXPECT_FALSE(archive.loaded) << "the damage is for the command to say";
+    archive.maps.push_back(Rectangle("d.map", 1.0, 1, 2, 3, 4));
+    archive.dirty = true;
+    ui->answers = {platform::Answer::No};
+    EXPECT_FALSE(archive.Save());
+    EXPECT_EQ(ReadBytes(catalogueFile), mine);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_TRUE(ui->messages[0].question);
+    EXPECT_NE(ui->messages[0].text.find(catalogueFile), std::string::npos);
+    // Emptied, it is not deleted either.
+    archive.maps.clear();
+    archive.unreadLines.clear();
+    EXPECT_FALSE(archive.Save());
+    EXPECT_EQ(ReadBytes(catalogueFile), mine);
+    EXPECT_EQ(ui->messages.size(), 1u) << "the No holds";
+}
+
 TEST_F(MapCatalogueTest, RegisteringTwiceAndAfterRecalibration) {
     MakePicture(folder + "carte.png", 500, 400);
     const std::string car = MakeFile(folder + "carte.car", "Xmin=600\nXmax=610\nYmin=2200\nYmax=2208\n");

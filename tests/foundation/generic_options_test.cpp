@@ -338,3 +338,47 @@ TEST(GenericOptions, ASettingsFileThatIsNoSettingsFileGivesTheDefaultsAndIsSaidO
         EXPECT_EQ(after.st_mode, before.st_mode);
     }
 }
+
+// A folder where the settings file goes is said when read, as a FIFO is (it
+// gave the defaults without a word); a write-protected settings file is kept
+// unless the user agrees, and then keeps its mode.
+TEST(GenericOptions, ASettingsFolderIsSaidAndAProtectedFileIsKeptUnlessTheUserAgrees) {
+    {
+        SettingsTestFolder folder;
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.ConfigIni())));
+        testing_support::ScopedRecordingUi ui;
+        TSampleOptions o;
+        o.Load();
+        EXPECT_EQ(o.Int, 9600);
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_EQ(ui->messages[0].text,
+                  "'" + folder.ConfigIni() +
+                      "' is not a regular file: the settings are neither read from it nor saved to it, and "
+                      "take their defaults.");
+        o.Int = 4800;
+        EXPECT_FALSE(o.Save());
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(folder.ConfigIni())).isDir());
+    }
+    SettingsTestFolder folder;
+    TSampleOptions o;
+    o.SetDefault();
+    o.Int = 1200;
+    ASSERT_TRUE(o.Save());
+    ASSERT_EQ(chmod(folder.ConfigIni().c_str(), 0444), 0);
+    const std::string before = ReadBytes(folder.ConfigIni());
+    testing_support::ScopedRecordingUi ui;
+    o.Int = 4800;
+    ui->answers = {platform::Answer::No};
+    EXPECT_FALSE(o.Save());
+    EXPECT_EQ(ReadBytes(folder.ConfigIni()), before);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_TRUE(ui->messages[0].question);
+    ui->answers = {platform::Answer::Yes};
+    EXPECT_TRUE(o.Save());
+    TSampleOptions read;
+    read.Load();
+    EXPECT_EQ(read.Int, 4800);
+    struct stat st {};
+    ASSERT_EQ(stat(folder.ConfigIni().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+}

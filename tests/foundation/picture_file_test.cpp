@@ -23,6 +23,11 @@ using testing_support::WriteBytes;
 
 namespace {
 
+// A save into a folder that does not exist says so (it blamed a read-only file).
+std::string FolderMissing(const std::string& file, const std::string& folder) {
+    return "Can not save '" + file + "': the folder '" + folder + "' does not exist.";
+}
+
 std::string ByteString(std::initializer_list<int> b) {
     std::string s;
     for (int v : b)
@@ -224,11 +229,11 @@ TEST(PictureFile, FailuresReachTheCallerAsTheirMessages) {
         EXPECT_EQ(loaded.Message(), c.message);
     }
     const std::pair<QImage, Case> saves[] = {
-        {ColourPicture(), {"no/folder/x.png", dir + "no/folder/x.png: " + missing}},
-        {ColourPicture(), {"no/folder/x.gif", dir + "no/folder/x.gif: " + missing}},
+        {ColourPicture(), {"no/folder/x.png", FolderMissing(dir + "no/folder/x.png", dir + "no/folder")}},
+        {ColourPicture(), {"no/folder/x.gif", FolderMissing(dir + "no/folder/x.gif", dir + "no/folder")}},
         {QImage(70000, 1, QImage::Format_Mono),
          {"wide.gif", dir + "wide.gif: GIF: the picture is empty or larger than 65535 pixels"}},
-        {ColourPicture(), {"no/folder/x.tif", "Picture Write Failed"}},
+        {ColourPicture(), {"no/folder/x.tif", FolderMissing(dir + "no/folder/x.tif", dir + "no/folder")}},
     };
     for (const auto& [picture, c] : saves) {
         SCOPED_TRACE(c.name);

@@ -242,7 +242,10 @@ TEST(TiffBitmap, FilesThatCannotBeOpenedOrCreatedAreFailures) {
         const std::string target = picture.isNull() ? dir + "empty.tif" : dir + "no/such/folder/x.tif";
         const platform::TOutcome saved = Save(picture, target, true);
         EXPECT_FALSE(saved);
-        EXPECT_EQ(saved.Message(), "Picture Write Failed");
+        // Into a folder that does not exist, the save says so.
+        EXPECT_EQ(saved.Message(), picture.isNull() ? "Picture Write Failed"
+                                                    : "Can not save '" + target + "': the folder '" + dir +
+                                                          "no/such/folder' does not exist.");
         EXPECT_TRUE(ui->messages.empty());
         EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
     }

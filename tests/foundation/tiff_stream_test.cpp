@@ -185,10 +185,12 @@ TEST(TiffFamily, SmoothedWriterReportsAFailedFile) {
     ScopedRecordingUi ui;
     TTIFFBitMap tiff;
     tiff.SetPicture(ColourPicture());
-    const std::string target = TempFolder() + "no/such/folder/x.tif";
+    const std::string folder = TempFolder() + "no/such/folder";
+    const std::string target = folder + "/x.tif";
     const platform::TOutcome written = tiff.SaveToTifFileSLZW(target, 2);
     EXPECT_FALSE(written);
-    EXPECT_EQ(written.Message(), "Picture Write Failed");
+    EXPECT_EQ(written.Message(),
+              "Can not save '" + target + "': the folder '" + folder + "' does not exist.");
     EXPECT_TRUE(ui->messages.empty()) << "the caller shows it";
     EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
 }

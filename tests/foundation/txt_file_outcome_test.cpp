@@ -102,8 +102,11 @@ TEST(TxtFileOutcome, AWriteThatCannotBeSavedGivesCanNotSave) {
         const std::string folder = c.name.substr(0, c.name.rfind('/') + 1);
         TtxtFile file;
         if (!c.spoil) {
+            // The folder that does not exist is said (it blamed a read-only file).
             const platform::TOutcome opened = file.OpenToWrite(c.name);
-            EXPECT_EQ(opened.Message(), CanNotSave(c.name)) << c.what;
+            EXPECT_EQ(opened.Message(),
+                      "Can not save '" + c.name + "': the folder '" + root + "none' does not exist.")
+                << c.what;
             EXPECT_FALSE(opened.Ok()) << c.what;
             continue;
         }

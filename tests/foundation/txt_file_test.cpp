@@ -248,8 +248,9 @@ TEST(TxtFile, OpenFailuresShowTheProgramsMessage) {
     EXPECT_EQ(f.FileName, folder + "missing.txt"); // a failed open keeps the name
     EXPECT_FALSE(f.OpenRead(folder));              // a folder is no text file
     EXPECT_FALSE(f.OpenWrite(folder + "no/such/folder.txt"));
-    EXPECT_EQ(ui->LastText(),
-              "Can not save '" + folder + "no/such/folder.txt'. Check that the file is not read-only.");
+    // The folder that does not exist is said (it blamed a read-only file).
+    EXPECT_EQ(ui->LastText(), "Can not save '" + folder + "no/such/folder.txt': the folder '" + folder +
+                                  "no/such' does not exist.");
     EXPECT_EQ(ui->messages.size(), 3u);
     EXPECT_FALSE(f.ReadLine());
     EXPECT_FALSE(f.FindSection("#ROUTE", true));

@@ -1,11 +1,15 @@
 #include "foundation/util_paths.h"
 
+#include "foundation/txt_file.h"
+
 #include "peers.h"
 #include "platform/system_info.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -120,4 +124,20 @@ TEST(UtilPaths, LongFileNameIsThePathOnLinux) {
     WriteBytes(path, "");
     EXPECT_EQ(LongFileName(path), path);
     EXPECT_EQ(LongFileName("/no/such/FILE~1.TXT"), "/no/such/FILE~1.TXT");
+}
+
+// Names written into a file reached through a link in another folder are
+// relative to the folder of the file itself, and read back from there.
+TEST(UtilPaths, PathsThroughALinkAreRelativeToTheLinkedFile) {
+    const std::string root = TempFolder();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "real")));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "links/deep")));
+    WriteBytes(root + "real/trip.vmr", "x");
+    ASSERT_EQ(symlink((root + "real/trip.vmr").c_str(), (root + "links/deep/trip.vmr").c_str()), 0);
+    const std::string link = root + "links/deep/trip.vmr";
+    EXPECT_EQ(MakeRelativePath(link, root + "real/walk.vmr"), "walk.vmr");
+    EXPECT_EQ(ExpandRelativePath("walk.vmr", link), root + "real/walk.vmr");
+    TtxtFile in;
+    ASSERT_TRUE(in.OpenRead(link));
+    EXPECT_EQ(in.AbsolutePath("map.jpg"), root + "real/map.jpg");
 }

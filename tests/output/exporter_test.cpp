@@ -11,10 +11,14 @@
 #include "output/map_exporter.h"
 #include "output/route_map.h"
 #include "output_test_support.h"
+#include "platform/hook.h"
+#include "platform/write_target.h"
+#include "recording_ui.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 
 using testing_support::RunPeer;
@@ -187,6 +191,46 @@ TEST_F(ExporterTest, DocumentSideFileOpensOnTheExportedPictureCalibrated) {
     EXPECT_TRUE(opened.Scaler.IsCalibrated());
     EXPECT_EQ(QFileInfo(QString::fromStdString(opened.Scaler.picturePath)).fileName(), "map.png");
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(opened.Scaler.picturePath)));
+}
+
+namespace {
+std::vector<std::string> heldByTest;
+std::vector<std::string> HeldByTest() {
+    return heldByTest;
+}
+} // namespace
+
+// The side file's name is the picture's with the kind's extension: it never
+// replaces a file the program holds open (the picture proposed under the
+// document's own name made "trip.vmr" a two-line file, and the route was lost),
+// and a file that this export did not make is replaced only when the user says so.
+TEST_F(ExporterTest, SideFilesNeverReplaceTheOpenDocumentAndAskBeforeReplacingOthers) {
+    const std::string document = folder + "trip.vmr";
+    testing_support::WriteBytes(document, "the route\r\n");
+    heldByTest = {document};
+    const platform::TScopedHook<platform::THeldFiles> held(platform::HeldFiles(), HeldByTest);
+    testing_support::ScopedRecordingUi ui;
+    const platform::TOutcome onDocument = MapExporter(200, 100, calDocument)->Export(folder + "trip.bmp");
+    EXPECT_FALSE(onDocument.Ok());
+    EXPECT_EQ(testing_support::ReadBytes(document), "the route\r\n");
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), LoadStr(strid::ExportDone)), 0) << "no \"Done.\"";
+    // A side file over a file of someone else's: asked, and kept on No (every kind asks the one permit).
+    for (const int kind : {calDocument, calOziMap}) {
+        const std::string picture = folder + "other" + std::to_string(kind) + ".png";
+        const std::string side = CalibrationFileName(picture, kind);
+        SCOPED_TRACE(side);
+        testing_support::WriteBytes(side, "someone's");
+        ui->messages.clear();
+        ui->answers = {platform::Answer::No};
+        EXPECT_FALSE(MapExporter(200, 100, kind)->Export(picture).Ok());
+        EXPECT_EQ(testing_support::ReadBytes(side), "someone's");
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_TRUE(ui->messages[0].question);
+        EXPECT_NE(ui->messages[0].text.find(side), std::string::npos);
+        ui->answers = {platform::Answer::Yes};
+        EXPECT_TRUE(MapExporter(200, 100, kind)->Export(picture).Ok());
+        EXPECT_NE(testing_support::ReadBytes(side), "someone's");
+    }
 }
 
 TEST_F(ExporterTest, UnknownExtensionWritesNothingAndIsNotDone) {

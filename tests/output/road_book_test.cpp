@@ -8,11 +8,15 @@
 #include "../support/file_size_limit.h"
 #include "../support/peers.h"
 #include "output/road_book.h"
+#include "output/road_book_pictures.h"
 #include "route/releve.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <regex>
@@ -279,6 +283,33 @@ TEST_F(RoadBookTest, SameNamedPicturesFromTwoFoldersGetCopiesOfTheirOwn) {
     EXPECT_EQ(QImage(QString::fromStdString(folder + "photo_2.jpg")).size(), QSize(80, 60));
     EXPECT_EQ(QImage(QString::fromStdString(folder + "photo_small.jpg")).size(), QSize(100, 75));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "view.jpg")));
+}
+
+// Two exports into one folder at once: the picture copies that one holds until
+// its page is written are no leftovers for the other, even when the picture is
+// old (the copy took the picture's time at once, and the other export removed
+// it as an hour-old leftover; the first export then failed).
+TEST_F(RoadBookTest, PictureCopiesOfOneExportAreNoLeftoversForAnother) {
+    const std::string source = testing_support::TempFolder();
+    const std::string photo = source + "photo.jpg";
+    ASSERT_TRUE(MapPattern(320, 240).save(QString::fromStdString(photo)));
+    const timespec old[2] = {{0, UTIME_OMIT}, {time(nullptr) - 2 * 86400, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, photo.c_str(), old, 0), 0);
+    TSideFiles first;
+    TSideFiles second;
+    roadBook::TCopyNames firstNames;
+    roadBook::TCopyNames secondNames;
+    TPictureLink link;
+    ASSERT_TRUE(PictureLinkFor(photo, folder, firstNames, first, {}, link));
+    ASSERT_TRUE(PictureLinkFor(photo, folder, secondNames, second, {}, link));
+    ASSERT_TRUE(second.PutInPlace());
+    EXPECT_TRUE(first.PutInPlace()) << "the other export took the copy for a leftover";
+    EXPECT_EQ(QImage(QString::fromStdString(folder + "photo.jpg")).size(), QSize(320, 240));
+    // In place, the copy keeps the picture's time, so that the next export reuses it.
+    struct stat copy {};
+    ASSERT_EQ(stat((folder + "photo.jpg").c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_mtime, old[1].tv_sec);
+    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files).size(), 2) << "copy and thumbnail";
 }
 
 TEST_F(RoadBookTest, TheDurationTableHasTheWholeRouteThenEachSection) {

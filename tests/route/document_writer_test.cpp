@@ -232,4 +232,73 @@ TEST_F(DocumentWriterTest, SavingThroughASymbolicLinkWritesTheLinkedFile) {
     EXPECT_EQ(read.Points.size(), 2u);
 }
 
+// What the reader would refuse is not written: a point note of 3 MB on one
+// line fails the save with its message and the previous file stays (before, the
+// save said nothing and the document read back damaged, with none of its points).
+TEST_F(DocumentWriterTest, ANoteTheReaderWouldRefuseFailsTheSave) {
+    const std::string path = Folder().root + "doc.vmr";
+    route.Points.push_back(PointAt(448120, 5411230));
+    route.Points.push_back(PointAt(448130, 5411240));
+    ASSERT_TRUE(route.WriteDocument(path));
+    const std::string before = testing_support::ReadBytes(path);
+    route.Points.back().Notes = std::string(3 << 20, 'n');
+    route.Modified = true;
+    ui->messages.clear();
+    EXPECT_FALSE(route.WriteDocument(path));
+    EXPECT_EQ(testing_support::ReadBytes(path), before);
+    EXPECT_TRUE(route.Modified);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].text.find(path), std::string::npos);
+    // A long note that the reader takes is written, and reads back whole.
+    route.Points.back().Notes = std::string(1 << 20, 'n');
+    ASSERT_TRUE(route.WriteDocument(path));
+    TRoute read;
+    ASSERT_TRUE(read.ReadDocument(path).Ok());
+    ASSERT_EQ(read.Points.size(), 2u);
+    EXPECT_EQ(read.Points.back().Notes.size(), std::size_t{1} << 20);
+}
+
+// Saved through a link in another folder, the names of the map, trips, beacon
+// sets and pictures are relative to the folder of the real file: opened there or
+// through the link, the document finds them all (before, the real file named
+// "../../real/..." from the link's folder, and its trip was empty when opened
+// where it lives).
+TEST_F(DocumentWriterTest, ThroughALinkInAnotherFolderNamesAreRelativeToTheRealFile) {
+    const std::string root = Folder().root;
+    QDir().mkpath(QString::fromStdString(root + "real"));
+    QDir().mkpath(QString::fromStdString(root + "links/deep"));
+    TRoute trip;
+    MakeUtmFrame(trip.Scaler, 448000, 5411000, 1000);
+    trip.Points.push_back(PointAt(448200, 5411300));
+    ASSERT_TRUE(trip.WriteDocument(root + "real/walk.vmr"));
+    TRoute huts;
+    MakeUtmFrame(huts.Scaler, 448000, 5411000, 1000);
+    huts.BaliseSets[0].Points.push_back(PointAt(448300, 5411400));
+    ASSERT_TRUE(huts.WriteDocument(root + "real/huts.vmr"));
+    testing_support::WriteBytes(root + "real/photo.jpg", "picture");
+    route.Points.push_back(PointAt(448120, 5411230));
+    route.Points.back().Picture = root + "real/photo.jpg";
+    ASSERT_TRUE(route.AddTrip(root + "real/walk.vmr"));
+    ASSERT_NE(route.AddBaliseSet(root + "real/huts.vmr"), nullptr);
+    testing_support::WriteBytes(root + "real/trip.vmr", "");
+    const std::string link = root + "links/deep/trip.vmr";
+    ASSERT_EQ(::symlink((root + "real/trip.vmr").c_str(), link.c_str()), 0);
+    ASSERT_TRUE(route.WriteDocument(link));
+    const std::string text = ReadText(root + "real/trip.vmr");
+    EXPECT_EQ(text.find(".."), std::string::npos) << text;
+    for (const std::string& opened : {root + "real/trip.vmr", link}) {
+        SCOPED_TRACE(opened);
+        TRoute read;
+        ASSERT_TRUE(read.ReadDocument(opened).Ok());
+        ASSERT_EQ(read.Trips.size(), 1u);
+        EXPECT_EQ(read.Trips[0].FileName, root + "real/walk.vmr");
+        EXPECT_EQ(read.Trips[0].Points.size(), 1u) << "the trip was not found";
+        ASSERT_EQ(read.BaliseSets.size(), 2u);
+        EXPECT_EQ(read.BaliseSets[1].FileName, root + "real/huts.vmr");
+        EXPECT_EQ(read.BaliseSets[1].Points.size(), 1u);
+        ASSERT_EQ(read.Points.size(), 1u);
+        EXPECT_EQ(read.Points.front().Picture, root + "real/photo.jpg");
+    }
+}
+
 } // namespace

@@ -5,6 +5,9 @@
 #include "route/segment_measures.h"
 #include "route_test_support.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 using SpeedProfilesTest = RouteTest;
@@ -125,6 +128,32 @@ TEST_F(SpeedProfilesTest, WriteFailureIsReported) {
     EXPECT_TRUE(computer.WriteFailed);
     ASSERT_FALSE(ui->messages.empty());
     EXPECT_EQ(ui->LastText(), "Failed to write file : " + TSpeedComputer::WritePath());
+}
+
+// Profiles that could not be read are said once, when read, and are never
+// replaced by the built-in ones without the user's word (before, the next Ok
+// of the slope-speeds dialog wrote the built-in profiles over them).
+TEST_F(SpeedProfilesTest, ProfilesThatCouldNotBeReadAreReplacedOnlyWithTheUsersWord) {
+    const std::string path = TSpeedComputer::WritePath();
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+    const std::string mine = "PROFILE\r\nMine\r\n1,2\r\n" + std::string(3 << 20, '9') + "\r\n";
+    testing_support::WriteBytes(path, mine);
+    testing_support::ScopedRecordingUi ui;
+    TSpeedComputer computer;
+    computer.Load();
+    ASSERT_EQ(ui->messages.size(), 1u) << "the damage is said when the file is read";
+    EXPECT_FALSE(ui->messages[0].question);
+    EXPECT_NE(ui->messages[0].text.find(path), std::string::npos);
+    computer.Modified = true;
+    ui->answers = {platform::Answer::No};
+    computer.Save();
+    EXPECT_EQ(testing_support::ReadBytes(path), mine);
+    ASSERT_EQ(ui->messages.size(), 2u) << "asked, and no failure shown after the No";
+    EXPECT_TRUE(ui->messages[1].question);
+    EXPECT_NE(ui->messages[1].text.find(path), std::string::npos);
+    computer.Save();
+    EXPECT_EQ(ui->messages.size(), 2u) << "the No holds for the run";
+    EXPECT_EQ(testing_support::ReadBytes(path), mine);
 }
 
 TEST_F(SpeedProfilesTest, CurrentProfileFollowsTheOption) {

@@ -7,6 +7,7 @@
 #include "foundation/string_table.h"
 #include "foundation/tiff/directory.h"
 #include "foundation/tiff/lzw.h"
+#include "foundation/write_permit.h"
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
 #include "platform/ui_provider.h"
@@ -494,6 +495,7 @@ platform::TOutcome TTIFFBitMap::SaveToTifFileSLZW(const std::string& path, TSmoo
 platform::TOutcome TTIFFBitMap::SaveToFile(const std::string& path, bool lzw, TSmoothRange smooth,
                                            platform::TProgress& progress) const {
     if (picture_.isNull()) return Fail(WriteFailed);
+    if (platform::TOutcome permitted = MayWrite(path); !permitted) return permitted;
     platform::AtomicFile file(path);
     if (!file.Open()) return Fail(WriteFailed);
     platform::TOutcome written = Write(

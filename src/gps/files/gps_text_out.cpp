@@ -4,6 +4,7 @@
 #include "foundation/number_format.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/write_permit.h"
 #include "foundation/xml_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/text_codec.h"
@@ -77,8 +78,8 @@ void AppendLatin1XmlCrLf(std::string_view utf8, std::string& out) {
 } // namespace
 
 TGpsFileOut::TGpsFileOut(const std::string& fileName, TKind kind)
-    : fileName_(fileName), kind_(kind), file_(std::make_unique<platform::AtomicFile>(fileName)),
-      opened_(file_->Open()) {}
+    : fileName_(fileName), kind_(kind), permit_(MayWrite(fileName)),
+      file_(std::make_unique<platform::AtomicFile>(fileName)), opened_(permit_ && file_->Open()) {}
 
 TGpsFileOut::~TGpsFileOut() = default;
 
@@ -137,6 +138,7 @@ void TGpsFileOut::FinishText(std::string_view rest) {
 }
 
 platform::TOutcome TGpsFileOut::Finish(std::string_view rest) {
+    if (!permit_) return permit_;
     if (!opened_) return CanNotSave(fileName_);
     if (kind_ == Xml)
         FinishXml(rest);

@@ -33,7 +33,7 @@ public:
     // is kept, with all that follows, for Finish.
     void Flush(std::string& text);
     // The rest of the text, then the file renamed over the target; the
-    // failure carries "Can not save '%s'".
+    // failure carries the write permit's refusal, else "Can not save '%s'".
     platform::TOutcome Finish(std::string_view rest);
 
 private:
@@ -41,6 +41,7 @@ private:
     void FinishText(std::string_view rest);
     std::string fileName_;
     TKind kind_;
+    platform::TOutcome permit_;
     std::unique_ptr<platform::AtomicFile> file_;
     bool opened_;
     bool holding_ = false;

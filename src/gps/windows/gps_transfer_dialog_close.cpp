@@ -45,9 +45,11 @@ void TfrmGPS::btOkClick() {
     double from = 0.0;
     const bool filtered = chkFiltre->isChecked() && chkFiltre->isEnabled();
     if (filtered) from = DocumentDate(dtpFiltre->date());
+    const bool replaces = cbTracks->currentIndex() >= 0 && !chkCumul->isChecked();
     ImportIntoDocument(*gpsData, *document, cbTracks->currentIndex(), chkEmbed->isChecked(),
                        chkNoOut->isChecked(), chkCumul->isChecked(), GetOptions().LOGEpsilon,
                        filtered ? &from : nullptr);
+    if (replaces) document->ForgetFile();
     platform::Ui().SetBusyCursor(false);
     accept();
 }

@@ -368,7 +368,7 @@ void TfrmImport::btOkClick() {
         const qorUtil::TWaitCursor wait;
         undo->Push(*document, windowTitle().toStdString());
         *document = *preview;
-        document->Modified = true;
+        document->ForgetFile();
         document->Scaler.AssignBitmap(&preview->Scaler);
     }
     accept();

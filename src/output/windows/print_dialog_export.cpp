@@ -6,6 +6,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_dialogs.h"
+#include "foundation/util_messages.h"
 #include "foundation/util_text.h"
 #include "output/map_exporter.h"
 #include "output/print_sizes.h"
@@ -75,5 +76,10 @@ void TfrmPrint::btExportClick() {
         exporter->progressTextId = strid::ExportingCurve;
     }
     exporter->progressEvent = [this](const std::string& text) { SetStatusInfo(text); };
-    if (!exporter->Export(file)) SetStatusError(LoadStr(strid::ExportFailed));
+    const platform::TOutcome outcome = exporter->Export(file);
+    if (outcome) return;
+    SetStatusError(LoadStr(strid::ExportFailed));
+    // Why, unless the user said No to a question of the export.
+    if (!outcome.WasCancelled() && !outcome.Message().empty())
+        qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
 }

@@ -11,6 +11,7 @@
 #include "foundation/util_guards.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
+#include "foundation/write_permit.h"
 #include "output/print_job.h"
 #include "output/print_sizes.h"
 #include "platform/ui_provider.h"
@@ -29,6 +30,7 @@ platform::TOutcome TfrmPrint::ChoosePdfFile() {
         "pdf", "PDF (*.pdf)|*.pdf|", last.empty() ? printedRoute_->Name : qorUtil::FileNamePart(last), true,
         qorUtil::PlainCaption(btOk->text().toStdString()), qorUtil::FolderPart(last));
     if (file.empty()) return platform::TOutcome::Cancelled();
+    if (platform::TOutcome permitted = MayWrite(file); !permitted) return permitted;
     printer_.setOutputFileName(QString::fromStdString(file));
     return {};
 }

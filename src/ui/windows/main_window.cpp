@@ -14,23 +14,24 @@
 #include "gps/windows/import_dialog.h"
 #include "gps/windows/live_position_window.h"
 #include "platform/ui_provider.h"
+#include "platform/write_target.h"
 #include "route/gps_symbols.h"
 #include "route/undo.h"
 #include "ui/icon_font.h"
 #include "ui/symbol_image_lists.h"
-#include "ui/windows/deniv_opener.h"
+#include "ui/windows/aprs_settings_opener.h"
 #include "ui/windows/calibration_page.h"
+#include "ui/windows/deniv_opener.h"
+#include "ui/windows/export_opener.h"
+#include "ui/windows/gps_transfer_opener.h"
 #include "ui/windows/import_preview.h"
 #include "ui/windows/main_window_link.h"
 #include "ui/windows/map_dialog_openers.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/mobiles_opener.h"
 #include "ui/windows/option_windows_openers.h"
-#include "ui/windows/aprs_settings_opener.h"
-#include "ui/windows/gps_transfer_opener.h"
-#include "ui/windows/export_opener.h"
-#include "ui/windows/print_opener.h"
 #include "ui/windows/point_panel.h"
+#include "ui/windows/print_opener.h"
 #include "ui/windows/view_3d_opener.h"
 #include "ui/zoom_steps.h"
 
@@ -53,6 +54,17 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The window whose document's files are held (the last one made: the program has one).
+const TfrmMain* heldWindow = nullptr;
+
+std::vector<std::string> WindowHeldFiles() {
+    return heldWindow ? heldWindow->HeldFiles() : std::vector<std::string>{};
+}
+
+} // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_unique<TRoute>()) {
     setObjectName(QStringLiteral("frmMain"));
@@ -101,8 +113,23 @@ TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_un
     qApp->installEventFilter(this);
     link = std::make_unique<TMainWindowLink>(*this);
     ImportPreviewDrawing().Install(DrawImportPreview); // the import preview as the printed map
+    heldWindow = this;
+    platform::HeldFiles().Install(WindowHeldFiles);
     RefreshEditingPages();
     constructed = true;
+}
+
+std::vector<std::string> TfrmMain::HeldFiles() const {
+    std::vector<std::string> files;
+    if (!route) return files;
+    files.push_back(route->FileName);
+    for (const TRoute& trip : route->Trips)
+        files.push_back(trip.FileName);
+    for (const TBaliseSet& set : route->BaliseSets)
+        files.push_back(set.FileName);
+    files.push_back(route->Scaler.picturePath);
+    std::erase(files, std::string());
+    return files;
 }
 
 TfrmMain::~TfrmMain() {
@@ -113,6 +140,10 @@ TfrmMain::~TfrmMain() {
     GarminSymbolImages().Install(nullptr);
     AprsSymbolImages().Install(nullptr);
     if (ImportPreviewDrawing().Get() == DrawImportPreview) ImportPreviewDrawing().Install(nullptr);
+    if (heldWindow == this) {
+        heldWindow = nullptr;
+        platform::HeldFiles().Install(nullptr);
+    }
     // The pages go while the window's members still stand.
     delete takeCentralWidget();
 }
@@ -332,8 +363,9 @@ void TfrmMain::BuildMenu() {
     mnuFichier->addSeparator();
     AddItem(mnuFichier, "mnuImport", strid::MenuImport, "&Importer...", [this] { OpenImportDialog(""); });
     AddItem(mnuFichier, "mnuExport", strid::MenuExport, "E&xporter...", [this] { mnuExportClick(*this); });
-    AddItem(mnuFichier, "mnuPrint", strid::MenuPrint, "&Imprimer...", [this] { mnuPrintClick(*this); })
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    AddItem(mnuFichier, "mnuPrint", strid::MenuPrint, "&Imprimer...", [this] {
+        mnuPrintClick(*this);
+    })->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     mnuSepRecents = mnuFichier->addSeparator();
     NameComponent(mnuSepRecents, "mnuSepRecents", -1);
     mnuEndRecents = mnuFichier->addSeparator();
@@ -386,9 +418,8 @@ void TfrmMain::BuildMenu() {
     AddItem(vue1, "mnuTrips", strid::MenuOverlayRoutes, "&Superposer d'autres parcours...");
 
     mnuOptions = AddMenu(mnuMain, "mnuOptions", -1, "&Options");
-    QAction* mnuShowAlt =
-        AddItem(mnuOptions, "mnuShowAlt", strid::MenuShowAltitudePoints, "&Points avec altitude",
-                [this] { mnuShowAltClick(); });
+    QAction* mnuShowAlt = AddItem(mnuOptions, "mnuShowAlt", strid::MenuShowAltitudePoints,
+                                  "&Points avec altitude", [this] { mnuShowAltClick(); });
     mnuShowAlt->setCheckable(true);
     mnuShowAlt->setChecked(GetOptions().ShowAlt);
     mnuShowAlt->setShortcut(QKeySequence(Qt::Key_F12));
@@ -406,9 +437,8 @@ void TfrmMain::BuildMenu() {
     AddItem(mnuGPS, "mnuShowGPS", strid::MenuTransfer, "&Transfert...", [this] { mnuShowGPSClick(*this); });
     AddItem(mnuGPS, "mnuRTPosition", strid::MenuRealTimePosition, "&Position temps réel...",
             [this] { mnuRTPositionClick(); });
-    QAction* mnuEnableGPS =
-        AddItem(mnuGPS, "mnuEnableGPS", strid::MenuShowGpsCoordinates, "&Coordonnées GPS",
-                [this] { mnuEnableGPSClick(); });
+    QAction* mnuEnableGPS = AddItem(mnuGPS, "mnuEnableGPS", strid::MenuShowGpsCoordinates, "&Coordonnées GPS",
+                                    [this] { mnuEnableGPSClick(); });
     mnuEnableGPS->setCheckable(true);
     mnuEnableGPS->setChecked(GetOptions().ShowGpsFeature);
 

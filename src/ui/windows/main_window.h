@@ -66,6 +66,9 @@ public:
     ~TfrmMain() override;
 
     void SetDocumentFiles(TDocumentFiles files);
+    // The files the document holds open: its own, its trips', its beacon sets'
+    // and its map's, which no name the program derives may replace.
+    std::vector<std::string> HeldFiles() const;
 
     // ---- Window ----
     void SetStatusText(const std::string& text);

@@ -23,7 +23,7 @@ void TfrmMain::mnuWrenGPSClick() {
     if (AskSaveChanges()) return;
     PushUndo(*route, LoadStr(strid::UndoWrenImport));
     *route = *frmTransfert->ImportedRoute();
-    route->Modified = true;
+    route->ForgetFile();
     if (!route->Points.empty()) route->SetCurrent(route->Points.begin());
     route->RecalcScreen();
     route->ComputeDistances();

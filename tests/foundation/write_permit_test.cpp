@@ -1,0 +1,151 @@
+// The one place that decides whether a file may be written, as the text file
+// (and so every text format) meets it: the refusals with their reasons, and the
+// questions, asked once, whose No keeps the file as it was.
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/txt_file.h"
+#include "foundation/util_paths.h"
+#include "foundation/write_permit.h"
+#include "platform/hook.h"
+#include "platform/write_target.h"
+
+#include "peers.h"
+#include "recording_ui.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testing_support;
+
+namespace {
+
+// Writes text as a document save does; true when it was saved.
+bool SaveText(const std::string& path, const std::string& text) {
+    TtxtFile file;
+    if (!file.OpenWrite(path)) return false;
+    file.Write(text);
+    return file.Close();
+}
+
+std::string Text(int id, const std::string& name) {
+    return qorUtil::FormatC(LoadStr(id).c_str(), name.c_str());
+}
+
+std::vector<std::string> heldForTest;
+std::vector<std::string> HeldForTest() {
+    return heldForTest;
+}
+
+} // namespace
+
+// What is not a regular file, and a folder that does not exist, are refused with
+// their reason (before, both said "Check that the file is not read-only", and the
+// FIFO was replaced by a regular file).
+TEST(WritePermit, RefusalsSayWhatWentWrong) {
+    const std::string folder = TempFolder();
+    ASSERT_EQ(mkfifo((folder + "fifo.vmr").c_str(), 0644), 0);
+    ASSERT_EQ(symlink((folder + "fifo.vmr").c_str(), (folder + "link.vmr").c_str()), 0);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "folder.vmr")));
+    const std::string missing = folder + "gone/doc.vmr";
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {folder + "fifo.vmr", Text(strid::SaveNotRegular, folder + "fifo.vmr")},
+        {folder + "link.vmr", Text(strid::SaveNotRegular, folder + "link.vmr")},
+        {folder + "folder.vmr", Text(strid::SaveNotRegular, folder + "folder.vmr")},
+        {missing, qorUtil::FormatC(LoadStr(strid::SaveFolderMissing).c_str(), missing.c_str(),
+                                   (folder + "gone").c_str())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ScopedRecordingUi ui;
+        EXPECT_FALSE(SaveText(c.path, "data\n"));
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_FALSE(ui->messages[0].question);
+        EXPECT_EQ(ui->messages[0].text, c.message);
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat((folder + "fifo.vmr").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A write-protected file is replaced only when the user agrees, asked once with
+// "Can not save ... read-only"; its mode stays.
+TEST(WritePermit, AProtectedFileIsReplacedOnlyWithTheUsersWord) {
+    const std::string path = TempFolder() + "ro.vmr";
+    WriteBytes(path, "mine\r\n");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ScopedRecordingUi ui;
+    ui->answers = {platform::Answer::No};
+    EXPECT_FALSE(SaveText(path, "new\n"));
+    EXPECT_EQ(ReadBytes(path), "mine\r\n");
+    ASSERT_EQ(ui->messages.size(), 1u) << "a No is the end of it: no failure shown after";
+    EXPECT_TRUE(ui->messages[0].question);
+    EXPECT_EQ(ui->messages[0].text.rfind(Text(strid::CanNotSave, path), 0), 0u) << ui->messages[0].text;
+    ui->answers = {platform::Answer::Yes};
+    EXPECT_TRUE(SaveText(path, "new\n"));
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_TRUE(SaveText(path, "again\n"));
+    EXPECT_EQ(ui->messages.size(), 2u) << "asked once for the file";
+}
+
+// A file that exists but could not be read is replaced only with the user's
+// word; a No holds for the rest of the run, without asking again.
+TEST(WritePermit, AFileThatCouldNotBeReadIsReplacedOnlyWithTheUsersWord) {
+    const std::string folder = TempFolder();
+    for (const platform::Answer answer : {platform::Answer::No, platform::Answer::Yes}) {
+        const std::string path = folder + (answer == platform::Answer::Yes ? "yes.txt" : "no.txt");
+        WriteBytes(path, "the user's\r\n");
+        platform::MarkUnreadable(path);
+        ScopedRecordingUi ui;
+        ui->answers = {answer};
+        const bool saved = SaveText(path, "defaults\n");
+        EXPECT_EQ(saved, answer == platform::Answer::Yes);
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_EQ(ui->messages[0].text, Text(strid::AskReplaceUnread, path));
+        EXPECT_EQ(SaveText(path, "defaults\n"), saved) << "the answer holds";
+        EXPECT_EQ(ui->messages.size(), 1u) << "asked once";
+        EXPECT_EQ(ReadBytes(path), saved ? "defaults\r\n" : "the user's\r\n");
+    }
+}
+
+// A name the program derived never replaces a held file, asks before replacing
+// a file its own export did not make, and writes again what it made.
+TEST(WritePermit, DerivedNamesAskAndNeverReplaceHeldFiles) {
+    const std::string folder = TempFolder();
+    const std::string document = folder + "trip.vmr";
+    const std::string other = folder + "other.map";
+    WriteBytes(document, "the document\r\n");
+    WriteBytes(other, "someone's\r\n");
+    heldForTest = {document};
+    const platform::TScopedHook<platform::THeldFiles> held(platform::HeldFiles(), HeldForTest);
+    ScopedRecordingUi ui;
+    ui->answers = {platform::Answer::No};
+    {
+        const platform::TDerivedWrites derived;
+        EXPECT_FALSE(SaveText(document, "#REFERENCE\n"));
+        EXPECT_FALSE(SaveText(other, "#REFERENCE\n"));
+        EXPECT_TRUE(SaveText(folder + "new.map", "made\n"));
+        EXPECT_TRUE(SaveText(folder + "new.map", "made again\n"));
+    }
+    EXPECT_EQ(ReadBytes(document), "the document\r\n");
+    EXPECT_EQ(ReadBytes(other), "someone's\r\n");
+    EXPECT_EQ(ReadBytes(folder + "new.map"), "made again\r\n");
+    ASSERT_EQ(ui->messages.size(), 2u);
+    EXPECT_EQ(ui->messages[0].text, Text(strid::SaveHeldFile, document));
+    EXPECT_FALSE(ui->messages[0].question);
+    EXPECT_EQ(ui->messages[1].text, Text(strid::AskReplaceFile, other));
+    EXPECT_TRUE(ui->messages[1].question);
+    // Named by the user, the document is saved as ever.
+    EXPECT_TRUE(SaveText(document, "saved\n"));
+    EXPECT_EQ(ReadBytes(document), "saved\r\n");
+}

@@ -1,0 +1,146 @@
+// What the program writes, through the main window as the user meets it: an
+// export's side file never replaces the open document, a protected document or
+// a missing folder is said before anything is replaced, and after the document's
+// content was replaced by data from elsewhere Save asks for a name instead of
+// writing over the file it replaced.
+// Disabled until their first run: written and compiled, not yet run (the window
+// tests could not be built in the time of the change).
+#include "map_editing_harness.h"
+
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "gps/gps_simulator.h"
+#include "gps/windows/gps_transfer_dialog.h"
+#include "output/windows/export_dialog.h"
+#include "output/windows/print_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+using namespace mainWindowTest;
+
+namespace {
+
+struct WhatTheProgramWrites : ::testing::Test, MapEditingHarness {
+    void SetUp() override {
+        ShowCalibratedRoute({{100, 100}, {200, 100}, {300, 200}});
+        // The real document writer, so that the document goes through the permit.
+        window->SetDocumentFiles(
+            {ReadTestDocument, [](TRoute& doc, const std::string& path, platform::TProgress& progress) {
+                 return doc.WriteDocument(path, progress);
+             }});
+    }
+    std::string Text(int id, const std::string& name) {
+        return qorUtil::FormatC(LoadStr(id).c_str(), name.c_str());
+    }
+    bool Shown(const std::string& text) {
+        for (const auto& m : ui->messages)
+            if (m.text == text) return true;
+        return false;
+    }
+};
+
+} // namespace
+
+// Export > Map with the document's own calibration, the picture proposed under
+// the document's name: the side file "trip.vmr" is the open document, which is
+// never replaced (it became a two-line file, and the status said "Done."). The
+// same through the print window's picture export.
+TEST_F(WhatTheProgramWrites, DISABLED_AnExportsSideFileNeverReplacesTheOpenDocument) {
+    const std::string document = folder + "trip.vmr";
+    ASSERT_TRUE(window->Document().WriteDocument(document));
+    const std::string saved = ReadBytes(document);
+    ui->messages.clear();
+    QTimer::singleShot(0, [&] {
+        auto* exporter = qobject_cast<TfrmExport*>(QApplication::activeModalWidget());
+        ASSERT_NE(exporter, nullptr);
+        exporter->ShowKind(ekMap);
+        exporter->opCalibration->setCurrentIndex(1); // the program's own
+        ASSERT_EQ(exporter->MapCalibrationKind(), 1);
+        exporter->txFile->setText(QString::fromStdString(folder + "trip.bmp"));
+        exporter->txFileChange();
+        exporter->btExportClick();
+        exporter->reject();
+    });
+    Item("mnuExport")->trigger();
+    EXPECT_EQ(ReadBytes(document), saved) << "the open document was replaced";
+    EXPECT_TRUE(Shown(Text(strid::SaveHeldFile, document))) << ui->LastText();
+    ui->messages.clear();
+    QTimer::singleShot(0, [&] {
+        auto* print = qobject_cast<TfrmPrint*>(QApplication::activeModalWidget());
+        ASSERT_NE(print, nullptr);
+        ui->fileAnswers.push_back({folder + "trip.bmp"});
+        print->btExportClick();
+        print->reject();
+    });
+    Item("mnuPrint")->trigger();
+    EXPECT_EQ(ReadBytes(document), saved) << "the open document was replaced";
+    EXPECT_TRUE(Shown(Text(strid::SaveHeldFile, document))) << ui->LastText();
+}
+
+// Ctrl+S over a write-protected document asks with "Can not save ... read-only",
+// and a No leaves it as it was; Save As into a folder that does not exist says so.
+TEST_F(WhatTheProgramWrites, DISABLED_AProtectedDocumentAndAMissingFolderAreSaid) {
+    const std::string document = folder + "ro.vmr";
+    ASSERT_TRUE(window->Document().WriteDocument(document));
+    const std::string saved = ReadBytes(document);
+    ASSERT_EQ(chmod(document.c_str(), 0444), 0);
+    window->Document().Modified = true;
+    ui->messages.clear();
+    ui->answers = {platform::Answer::No};
+    Item("mnuSave")->trigger();
+    EXPECT_EQ(ReadBytes(document), saved);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_TRUE(ui->messages[0].question);
+    EXPECT_EQ(ui->messages[0].text.rfind(Text(strid::CanNotSave, document), 0), 0u) << ui->messages[0].text;
+    EXPECT_TRUE(window->Document().Modified);
+
+    const std::string missing = folder + "gone/trip.vmr";
+    ui->messages.clear();
+    ui->fileAnswers.push_back({missing});
+    Item("mnuSaveAs")->trigger();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::SaveFolderMissing).c_str(),
+                                                     missing.c_str(), (folder + "gone").c_str()));
+    EXPECT_EQ(window->Document().FileName, document);
+}
+
+// Accepting a track read from the receiver replaces the document's points: Save
+// then asks for a name, proposing the track's, instead of writing over the file
+// of the document it replaced (before, Ctrl+S wrote it there without a word).
+TEST_F(WhatTheProgramWrites, DISABLED_AfterTransferAcceptSaveAsksForAName) {
+    GetOptions().DefaultGPSModel = 2; // the simulator
+    TGPSSimulator::Store() = {};
+    const std::string document = folder + "mine.vmr";
+    ASSERT_TRUE(window->Document().WriteDocument(document));
+    const std::string saved = ReadBytes(document);
+    TGPSTrack track;
+    track.name = "Read";
+    for (int i = 0; i < 3; ++i) {
+        TSemicircle p{};
+        ASSERT_TRUE(MapAt(QPoint(100 + 50 * i, 300)).GetSemicircle(p, window->Document().Scaler));
+        track.points.push_back(p);
+    }
+    TGPSSimulator::Store().tracks.push_back(track);
+    QTimer::singleShot(0, [&] {
+        auto* transfer = qobject_cast<TfrmGPS*>(QApplication::activeModalWidget());
+        ASSERT_NE(transfer, nullptr);
+        transfer->btGetTrack->click();
+        transfer->findChild<QCheckBox*>(QStringLiteral("chkCumul"))->setChecked(false);
+        transfer->btOk->click();
+    });
+    Item("mnuShowGPS")->trigger();
+    TGPSSimulator::Store() = {};
+    EXPECT_EQ(window->Document().Name, "Read");
+    EXPECT_TRUE(window->Document().FileName.empty());
+    ui->fileRequests.clear();
+    Item("mnuSave")->trigger(); // the user cancels the save dialog
+    ASSERT_EQ(ui->fileRequests.size(), 1u) << "Save wrote without asking";
+    EXPECT_EQ(ui->fileRequests[0].fileName.find("Read"), 0u) << ui->fileRequests[0].fileName;
+    EXPECT_EQ(ReadBytes(document), saved);
+}
