@@ -285,7 +285,8 @@ TEST_F(DocumentReaderTest, LinksToDevicesAndPipesAreNotFollowed) {
     ASSERT_EQ(route.BaliseSets.size(), 3u);
     ASSERT_EQ(route.Trips.size(), 2u);
     EXPECT_EQ(route.Trips[1].Color, 0xFF0000u);
-    const std::vector<std::string> links = {"/dev/zero", fifo, "/dev/zero", fifo};
+    // Each said once, though named as a beacon file and as a trip.
+    const std::vector<std::string> links = {"/dev/zero", fifo};
     ASSERT_EQ(ui->messages.size(), links.size());
     for (std::size_t i = 0; i < links.size(); ++i)
         EXPECT_EQ(ui->messages[i].text, "'" + links[i] + "' is not a regular file: it is not read.");
