@@ -103,6 +103,21 @@ TEST_F(CutDocumentTest, FewerRelevesThanDeclaredIsDamage) {
     EXPECT_EQ(read.Points.size(), 1000u);
 }
 
+// Cut inside the calibration block, at a line end or inside a line: said, not
+// left for a map framed by defaults.
+TEST_F(CutDocumentTest, CutInsideTheCalibrationIsDamage) {
+    for (const std::size_t cut : {LineStart("X-AXIS"), LineStart("X-AXIS") + 10}) {
+        SCOPED_TRACE(cut);
+        testing_support::WriteBytes(path, text.substr(0, cut));
+        const platform::TOutcome outcome = read.ReadDocument(path);
+        ASSERT_FALSE(outcome);
+        EXPECT_TRUE(outcome.KeptWhatWasRead());
+        EXPECT_EQ(outcome.Message(), Damaged("it ends inside its map calibration, which is not read whole."));
+        EXPECT_TRUE(read.Points.empty());
+    }
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+}
+
 // The whole file reads as before: no word.
 TEST_F(CutDocumentTest, TheWholeFileIsNoDamage) {
     const platform::TOutcome outcome = read.ReadDocument(path);
