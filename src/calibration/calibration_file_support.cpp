@@ -22,6 +22,14 @@ platform::TOutcome CannotOpen(const std::string& name) {
     return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), name.c_str()));
 }
 
+std::string CutText(const std::string& name) {
+    return qorUtil::FormatC(LoadStr(strid::CalibrationCut).c_str(), name.c_str());
+}
+
+platform::TOutcome Cut(const std::string& name) {
+    return platform::TOutcome::Failure(CutText(name));
+}
+
 platform::TOutcome NotUnderstood() {
     return platform::TOutcome::Failure(std::string());
 }

@@ -33,6 +33,10 @@ platform::TOutcome CannotOpen(const std::string& name);
 // A file that is not understood. The program has no text for it: the failure
 // carries none and nothing is shown, as before.
 platform::TOutcome NotUnderstood();
+// "'<name>' is damaged: it ends inside its map calibration, ...": a file cut
+// inside a line that does not read whole, or before its calibration's last line.
+std::string CutText(const std::string& name);
+platform::TOutcome Cut(const std::string& name);
 // The reader's result once its points are collected: SetCalibrationPoints
 // refuses fewer than two usable points, or points all on one line.
 platform::TOutcome Calibrate(TScaler& scaler, const TCalPointList& points);

@@ -10,6 +10,14 @@ namespace {
 
 constexpr int kMaxLines = 4;
 
+// A key, or the start of one.
+bool StartsAKey(std::string_view text, const char* const (&keys)[4]) {
+    if (text.empty()) return false;
+    for (const char* key : keys)
+        if (calFile::BeginsWith(text, key) || calFile::BeginsWith(key, text)) return true;
+    return false;
+}
+
 } // namespace
 
 platform::TOutcome ReadCarCalibration(TScaler& scaler, const std::string& fileName) {
@@ -23,15 +31,20 @@ platform::TOutcome ReadCarCalibration(TScaler& scaler, const std::string& fileNa
     double values[4] = {0.0, 10000.0, 0.0, 10000.0};
     bool anyKey = false;
     for (int line = 0; line < kMaxLines && file.ReadDataLine(); ++line) {
+        bool read = false;
         for (int k = 0; k < 4; ++k) {
             if (!calFile::BeginsWith(file.Line, keys[k])) continue;
             const std::size_t equals = file.Line.find('=');
             std::string value = file.Line.substr(equals == std::string::npos ? 4 : equals + 1);
             const std::size_t comma = value.find(',');
             if (comma != std::string::npos) value[comma] = '.';
-            if (ScanDouble(value, values[k])) anyKey = true;
+            read = ScanDouble(value, values[k]);
+            anyKey = anyKey || read;
             break;
         }
+        // The last line, without its end, holding a key cut short or no value: the file was cut.
+        if (!read && file.LastLineUnended() && StartsAKey(qorUtil::TrimmedView(file.Line), keys))
+            return calFile::Cut(fileName);
     }
     file.Close();
     // Without any key the map would be a 10000 km square.

@@ -6,6 +6,8 @@
 #include "foundation/txt_file.h"
 #include "geodesy/utm.h"
 
+#include <algorithm>
+
 namespace {
 
 // The words of a line cut at blanks, tabs, commas and parentheses. MapInfo
@@ -64,6 +66,15 @@ bool ApplyCoordSys(const std::vector<std::string>& t, TScaler& scaler) {
     return true;
 }
 
+// Whether a line holds what it opens: its quotes closed, and a control point both
+// its positions (a file cut inside the line does not).
+bool ReadsWhole(std::string_view line) {
+    const auto count = [line](char c) { return std::count(line.begin(), line.end(), c); };
+    if (count('"') % 2 != 0) return false;
+    if (!calFile::Trimmed(line).starts_with('(')) return true;
+    return count('(') >= 2 && count('(') == count(')');
+}
+
 } // namespace
 
 std::string StripQuotes(const std::string& text) {
@@ -81,6 +92,7 @@ platform::TOutcome ReadMapInfoTab(TScaler& scaler, const std::string& fileName) 
     bool raster = false;
     TCalPointList points;
     while (file.ReadDataLine()) {
+        if (file.LastLineUnended() && !ReadsWhole(file.Line)) return calFile::Cut(fileName);
         const std::vector<std::string> tokens = Tokens(file.Line);
         if (tokens.empty()) continue;
         if (calFile::Trimmed(file.Line)[0] == '(') {
@@ -106,7 +118,8 @@ platform::TOutcome ReadMapInfoTab(TScaler& scaler, const std::string& fileName) 
             if (calFile::Lower(ValueAfterKeyword(file.Line, tokens)) == "raster") raster = true;
         } else if (keyword == "coordsys") {
             raster = false;
-            if (!ApplyCoordSys(tokens, scaler)) return calFile::NotUnderstood();
+            if (!ApplyCoordSys(tokens, scaler))
+                return file.LastLineUnended() ? calFile::Cut(fileName) : calFile::NotUnderstood();
         } else if (keyword == "units") {
             raster = false;
         }

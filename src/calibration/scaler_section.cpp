@@ -58,31 +58,67 @@ std::string Trimmed(std::string_view text) {
     return std::string(text.substr(start, text.find_last_not_of(kBlanks) - start + 1));
 }
 
+// The words a line of the block holds when whole, by its keyword; 0 for a line
+// of no known kind.
+size_t WordsOfWholeLine(std::string_view keyword) {
+    static const struct {
+        const char* keyword;
+        size_t words;
+    } kLines[] = {{"GRID", 2}, {"LEN", 2},   {"ORIGIN", 5}, {"X-AXIS", 3}, {"Y-AXIS", 3}, {"FEET", 2},
+                  {"ZONE", 3}, {"DATUM", 2}, {"SQUARE", 2}, {"METHOD", 2}, {"EQU", 3},    {"CAL:", 5}};
+    for (const auto& line : kLines)
+        if (platform::SameAsciiNoCase(keyword, line.keyword)) return line.words;
+    return 0;
+}
+
 // The data lines of the block, cut into words. The block ends at the first
 // section line or the end of the file; nothing after it is taken for a line
-// of the block, so a truncated block keeps the fields it does not reach.
+// of the block, so a truncated block keeps the fields it does not reach. A last
+// line without its end that lacks words of its kind was cut: it is not read.
 class TBlockLines {
 public:
     explicit TBlockLines(TtxtFile& file) : file_(file) {}
 
     bool Next() {
         if (ended_ || !file_.ReadDataLine()) {
+            fileEnded_ = fileEnded_ || (!ended_ && file_.AtEnd());
             ended_ = true;
             return false;
         }
         words_ = Words(file_.Line);
+        if (file_.LastLineUnended() && !words_.empty() && words_.size() < WordsOfWholeLine(words_[0])) {
+            cutLine_ = fileEnded_ = ended_ = true;
+            return false;
+        }
+        ++read_;
         return true;
     }
     const std::string& Line() const { return file_.Line; }
     // The word at index, empty beyond the last.
     const std::string& Word(size_t index) const { return index < words_.size() ? words_[index] : empty_; }
+    // Whether the file ends inside the block: inside a line, or before the block's
+    // lines that every writer of that version writes.
+    bool Cut(size_t linesOfVersion) const { return cutLine_ || (fileEnded_ && read_ < linesOfVersion); }
 
 private:
     TtxtFile& file_;
     bool ended_ = false;
+    bool fileEnded_ = false;
+    bool cutLine_ = false;
+    size_t read_ = 0;
     std::vector<std::string> words_;
     const std::string empty_;
 };
+
+// The lines the block of a version always holds, the method line the last of them.
+size_t LinesOfVersion(int version, bool britishGrid) {
+    size_t lines = 4;                                // length, origin and the two axes
+    if (version >= 23) ++lines;                      // grid
+    if (version > 2) ++lines;                        // feet
+    if (version >= 22) lines += 2;                   // zone and datum
+    if (version >= 40) lines += britishGrid ? 2 : 1; // square, method
+    return lines;
+}
 
 void ReadAxisLength(TScaler& scaler, TBlockLines& lines, int version) {
     TGridLen& length = scaler.axisLength;
@@ -138,7 +174,8 @@ void ReadFit(TScaler& scaler, TBlockLines& lines) {
     }
 }
 
-void ReadBlock(TScaler& scaler, TtxtFile& in, bool& feet, int version) {
+// False when the file ends inside the block.
+bool ReadBlock(TScaler& scaler, TtxtFile& in, bool& feet, int version) {
     scaler.Reset();
     scaler.origin.gridType = GridUTM;
     TBlockLines lines(in);
@@ -181,6 +218,7 @@ void ReadBlock(TScaler& scaler, TtxtFile& in, bool& feet, int version) {
     // Older blocks are refreshed too, so that the ground size of a pixel is
     // that of the calibration read and not of the default.
     if (!mapPlugin::CallGuarded([&] { scaler.Recalculate(); })) scaler.Recalculate();
+    return !lines.Cut(LinesOfVersion(version, scaler.GridType() == GridBNG));
 }
 
 bool FileExists(const std::string& path) {
@@ -267,8 +305,10 @@ platform::TOutcome ReadBlockOrFail(TScaler& scaler, TtxtFile& in, bool& feet, in
     }
     bool found = version >= 24 && in.FindSection("#REFERENCE", true);
     if (!found) found = in.FindSection("#SCALE", true);
-    if (found) ReadBlock(scaler, in, feet, version);
+    const bool whole = !found || ReadBlock(scaler, in, feet, version);
     ReadPicturePath(scaler, in);
+    // What was read stays; the file's damage is said by the reader of the whole file.
+    if (!whole) in.MarkDamaged(calFile::CutText(in.FileName));
     if (found) return {};
     return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::ScaleKeysMissing).c_str(),
                                                         "#REFERENCE", "#SCALE", in.FileName.c_str()));
@@ -287,5 +327,6 @@ platform::TOutcome ReadDocumentCalibration(TScaler& scaler, const std::string& f
     if (platform::TOutcome opened = calFile::OpenToRead(file, fileName); !opened) return opened;
     bool feet = false;
     int version = 0;
-    return ReadBlockOrFail(scaler, file, feet, version);
+    if (platform::TOutcome read = ReadBlockOrFail(scaler, file, feet, version); !read) return read;
+    return file.Damage();
 }

@@ -216,7 +216,8 @@ void TtxtFile::ResetReading() {
     bufferPos_ = 0;
     sections_.clear();
     scannedEnd_ = lastLineStart_ = 0;
-    tooLong_ = skipRest_ = lastLineCut_ = cancelled_ = false;
+    tooLong_ = skipRest_ = lastLineCut_ = lastLineUnended_ = atEnd_ = cancelled_ = false;
+    damage_.clear();
 }
 
 bool TtxtFile::Stopped() {
@@ -256,6 +257,7 @@ long TtxtFile::Tell() const {
 }
 
 void TtxtFile::Seek(long offset) {
+    atEnd_ = false;
     if (offset >= bufferStart_ && offset <= bufferStart_ + static_cast<long>(buffer_.size())) {
         bufferPos_ = static_cast<std::size_t>(offset - bufferStart_);
         return;
@@ -286,6 +288,7 @@ bool TtxtFile::ReadUtf16Line(std::u16string& units) {
     for (std::size_t unit = 1;; ++unit) {
         const int u = ReadUnit();
         if (u < 0) {
+            lastLineUnended_ = any;
             if (!any || !LastLineMustEnd || qorUtil::Trimmed(platform::Utf16ToUtf8(units)).empty())
                 return any;
             lastLineCut_ = true;
@@ -353,6 +356,9 @@ bool TtxtFile::ReadByteLine(std::string_view& bytes) {
         searchFrom = bufferPos_ + searched;
     }
     std::string_view line(buffer_.data() + bufferPos_, end - bufferPos_);
+    // A CR is the start of a CR LF line end: the line before it is whole.
+    unended = unended && !line.ends_with('\r');
+    lastLineUnended_ = unended;
     std::string_view text = line;
     StripLineEnd(text);
     if (unended && LastLineMustEnd && text.size() <= MaxLineLength && !qorUtil::Trimmed(text).empty()) {
@@ -377,13 +383,21 @@ bool TtxtFile::ReadByteLine(std::string_view& bytes) {
 bool TtxtFile::ReadLine() {
     if (!in_ || cancelled_) return false;
     const long start = Tell();
+    lastLineUnended_ = false;
+    atEnd_ = false;
     if (IsUnicode) {
         std::u16string units;
-        if (!ReadUtf16Line(units)) return false;
+        if (!ReadUtf16Line(units)) {
+            atEnd_ = !tooLong_ && !cancelled_;
+            return false;
+        }
         Line = platform::Utf16ToUtf8(units);
     } else {
         std::string_view bytes;
-        if (!ReadByteLine(bytes)) return false;
+        if (!ReadByteLine(bytes)) {
+            atEnd_ = !tooLong_ && !cancelled_;
+            return false;
+        }
         StripLineEnd(bytes);
         DecodeInto(bytes, Line);
     }
@@ -403,6 +417,7 @@ platform::TOutcome TtxtFile::Damage() const {
     if (lastLineCut_)
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::LastLineCut).c_str(), FileName.c_str()));
+    if (!damage_.empty()) return platform::TOutcome::Failure(damage_);
     return {};
 }
 

@@ -57,6 +57,8 @@ public:
     bool CutLongLines = false;
     // For a file whose writer ends every line: a last line without its line end
     // is not given (the file was cut while written or copied) and Damage says so.
+    // A format whose files may be saved by hand without a final line end rather
+    // reads the last line and asks LastLineUnended whether it must read whole.
     bool LastLineMustEnd = false;
     // Asked whether Stop was pressed while a line is looked for (a line may run on
     // for long); a stop ends the reading, and Cancelled then says so.
@@ -97,6 +99,18 @@ public:
     // long, or with LastLineMustEnd when the last line was cut short (what came
     // before it was read); success otherwise.
     platform::TOutcome Damage() const;
+    // The line in Line is the file's last and has no line end: the file may have
+    // been cut inside it. A caller that finds it does not read whole drops it
+    // with DropCutLastLine, and Damage then says the file was cut.
+    bool LastLineUnended() const { return lastLineUnended_; }
+    void DropCutLastLine() { lastLineCut_ = true; }
+    // A reader that finds the file cut where only it can tell (a block ending
+    // before its last line) gives Damage the message to say.
+    void MarkDamaged(std::string message) {
+        if (damage_.empty()) damage_ = std::move(message);
+    }
+    // The last read found the end of the file (not a line, not a stop).
+    bool AtEnd() const { return atEnd_; }
     bool IsComment() const;
     // Next data line, skipping comments and empty lines; false at end of file or
     // at a section line, which stays in Line.
@@ -174,7 +188,10 @@ private:
     long lastLineStart_ = 0;   // start of the line that ends at scannedEnd_
     bool tooLong_ = false;     // a line longer than MaxLineLength ended the reading
     bool skipRest_ = false;    // the rest of a line given cut is passed over
-    bool lastLineCut_ = false; // with LastLineMustEnd: the file ends inside a line
+    bool lastLineCut_ = false; // the file ends inside a line that is not read
+    bool lastLineUnended_ = false;
+    std::string damage_; // said by a reader with MarkDamaged
+    bool atEnd_ = false;
     bool cancelled_ = false;
     std::size_t writtenLine_ = 0; // bytes of the line being written so far
     bool lineTooLong_ = false;    // a line written passed kMaxWrittenLine

@@ -61,7 +61,10 @@ platform::TOutcome TBaliseSet::Load(const std::string& fileName, TScaler& scaler
         return Failure(strid::CanNotOpen, fileName);
     }
     if (!DocumentReader()) return Failure(strid::CanNotOpen, fileName);
+    // Read as a trip is, without its own trips and beacon files: their beacons
+    // are not taken, and documents naming each other are read once each.
     TRoute document;
+    document.IsTrip = true;
     const platform::TOutcome read = DocumentReader().Call(document, fileName);
     if (!read && !read.KeptWhatWasRead()) return read;
     TVisitorChangeScaler change(document.Scaler, scaler);

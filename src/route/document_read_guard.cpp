@@ -12,6 +12,12 @@ std::set<std::string>& DocumentsBeingRead() {
     return files;
 }
 
+// Said during the reads in progress; forgotten when the outermost one ends.
+std::set<std::string>& FailuresSaid() {
+    static std::set<std::string> messages;
+    return messages;
+}
+
 } // namespace
 
 TDocumentReadGuard::TDocumentReadGuard(const std::string& fileName) {
@@ -22,4 +28,9 @@ TDocumentReadGuard::TDocumentReadGuard(const std::string& fileName) {
 
 TDocumentReadGuard::~TDocumentReadGuard() {
     if (entered_) DocumentsBeingRead().erase(key_);
+    if (DocumentsBeingRead().empty()) FailuresSaid().clear();
+}
+
+bool FirstTimeSaid(const std::string& message) {
+    return DocumentsBeingRead().empty() || FailuresSaid().insert(message).second;
 }

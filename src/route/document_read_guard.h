@@ -18,3 +18,8 @@ private:
     std::string key_;
     bool entered_ = false;
 };
+
+// Whether a companion's failure is to be said: once per message while documents
+// are being read (a file named many times, or by many companions, is said once),
+// always otherwise.
+bool FirstTimeSaid(const std::string& message);

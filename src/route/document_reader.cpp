@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -226,6 +227,49 @@ void ParseRecord(TWayPoint& point, std::string_view line, int version, bool feet
     point.Picture.clear();
 }
 
+// Whether a point record holds every field it starts: the four numbers that the
+// writer always writes, and whole values after each marker. A file saved without
+// a final line end reads its last record; one cut inside that record does not.
+bool RecordReadsWhole(std::string_view line, int version) {
+    std::string_view record = line;
+    if (version >= 41 && record.starts_with('!')) record.remove_prefix(1);
+    TScan scan(record);
+    double x = 0.0, y = 0.0, altitude = 0.0;
+    int interp = 0;
+    if (!scan.Double(x) || !scan.Double(y) || !scan.Double(altitude) || !scan.Int(interp)) return false;
+    const std::string_view end = qorUtil::TrimmedView(line);
+    for (const char* marker : {kDateMarker, kSymbolMarker, kColorMarker, kLabelMarker}) {
+        const std::string_view m = qorUtil::TrimmedView(marker);
+        if (end.ends_with(m) && end.size() > m.size() && end[end.size() - m.size() - 1] == ' ') return false;
+    }
+    std::string_view t = line;
+    std::string_view field;
+    int a = 0, b = 0;
+    if (TakeField(t, kLabelMarker, field)) {
+        TScan offsets(field);
+        if (!offsets.Int(a) || !offsets.Int(b)) return false;
+    }
+    std::uint32_t colour = 0;
+    if (TakeField(t, kColorMarker, field) && !ScanHex32(field, colour)) return false;
+    if (TakeField(t, kSymbolMarker, field) && !TScan(field).Int(a)) return false;
+    if (TakeField(t, kDateMarker, field)) {
+        const std::string date(qorUtil::TrimmedView(field));
+        int mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+        char after = 0;
+        if (std::sscanf(date.c_str(), "%d %d %d %d:%d:%d%c", &a, &mo, &d, &h, &mi, &sec, &after) != 6)
+            return false;
+    }
+    return true;
+}
+
+// Whether the record in file.Line is to be read: not when it is the file's last
+// line, without line end, and does not read whole (the file was cut inside it).
+bool RecordIsWhole(TtxtFile& file, int version) {
+    if (!file.LastLineUnended() || RecordReadsWhole(file.Line, version)) return true;
+    file.DropCutLastLine();
+    return false;
+}
+
 enum class TFollowing { Taken, NotFollowing, OpenNote };
 
 // Whether the data line in file.Line is a picture or note line of the point
@@ -369,6 +413,7 @@ bool TRoute::ReadBaliseSection(TtxtFile& file, int version, bool feet, TDocument
             BaliseSets.back().NamesVisible =
                 IntAfter(std::string_view(line).substr(std::strlen(kNamesVisible)), 0) != 0;
         } else {
+            if (!RecordIsWhole(file, version)) break;
             ParseRecord(point, line, version, feet, Scaler);
             const TAfterRecord after = ReadFollowingLines(point, file, version);
             if (after == TAfterRecord::OpenNote) break;
@@ -472,8 +517,6 @@ platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::T
     const TDocumentReadGuard guard(fileName);
     TtxtFile file;
     if (platform::TOutcome opened = file.OpenToRead(fileName); !opened) return opened;
-    // Every line the writer writes ends: a last line without its end is a cut file's.
-    file.LastLineMustEnd = true;
 
     // Everything is read into a document of its own, which this one takes only
     // once the whole file is read: a stopped read leaves this document as it was.
@@ -493,12 +536,16 @@ platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::T
     // Past the (small) header, Stop is heard inside a line too, however long it runs.
     file.SetProgress(&progress);
     // The route, each point placed on the screen as it comes (RecalcScreen once read).
+    // A count that disagrees is no damage while its section goes on (the count
+    // lines are not relied on); a file that ends inside a counted section before
+    // its count is reached was cut.
     long long declaredPoints = -1;
+    bool routeCut = false;
     if (file.FindSection(kRoute, true) && file.ReadDataLine()) {
         declaredPoints = DeclaredCount(file.Line, "Point");
         TWayPoint point;
         bool more = file.ReadDataLine();
-        while (more) {
+        while (more && RecordIsWhole(file, version)) {
             ParseRecord(point, file.Line, version, feet, read.Scaler);
             const TAfterRecord after = ReadFollowingLines(point, file, version);
             if (after == TAfterRecord::OpenNote) break;
@@ -507,22 +554,23 @@ platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::T
             if (!steps.Step(file.Line.size())) return platform::TOutcome::Cancelled();
             more = after == TAfterRecord::NextLine;
         }
+        routeCut = file.AtEnd();
     }
     read.ComputeDistances();
     if (version >= 2) ReadPointSections(read, file);
     if (!read.ReadBaliseSection(file, version, feet, steps)) return platform::TOutcome::Cancelled();
     const long long declaredReleves = read.ReadReleveSection(file, version);
+    const bool relevesCut = file.AtEnd();
     read.ReadTripSection(file);
     if (progress.Cancelled() || file.Cancelled()) return platform::TOutcome::Cancelled();
-    // A file that ends before what it declares was cut: what was read is kept,
-    // and the message says so.
+    // What was read is kept, and the message says where the file was cut.
     platform::TOutcome outcome = file.Damage();
     const auto points = static_cast<long long>(read.Points.size());
     const auto releves = static_cast<long long>(read.Releves.size());
-    if (outcome && points < declaredPoints)
+    if (outcome && routeCut && points < declaredPoints)
         outcome = platform::TOutcome::Failure(qorUtil::FormatC(
             LoadStr(strid::FewerPointsThanDeclared).c_str(), fileName.c_str(), declaredPoints, points));
-    if (outcome && releves < declaredReleves)
+    if (outcome && relevesCut && releves < declaredReleves)
         outcome = platform::TOutcome::Failure(qorUtil::FormatC(
             LoadStr(strid::FewerRelevesThanDeclared).c_str(), fileName.c_str(), declaredReleves, releves));
     file.Close();

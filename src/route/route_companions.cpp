@@ -6,15 +6,16 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "route/document_format.h"
+#include "route/document_read_guard.h"
 #include "route/route.h"
 #include "route/route_visitors.h"
 
 namespace {
 
 // A trip or beacon file that cannot be read does not stop the document that
-// names it: what went wrong is said here, once.
+// names it: what went wrong is said here, once per read however often it is named.
 void ShowFailure(const platform::TOutcome& outcome) {
-    if (!outcome && !outcome.WasCancelled() && !outcome.Message().empty())
+    if (!outcome && !outcome.WasCancelled() && !outcome.Message().empty() && FirstTimeSaid(outcome.Message()))
         qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
 }
 

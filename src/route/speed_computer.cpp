@@ -85,6 +85,14 @@ TSlopeSpeeds::TSSpeed ParsePoint(const std::string& line) {
     return point;
 }
 
+// Both numbers of a point line there: a file cut inside its last line may lack them.
+bool PointReadsWhole(const std::string& line) {
+    double value = 0.0;
+    const std::size_t comma = line.find(',');
+    return ScanDouble(line, value) && comma != std::string::npos &&
+           ScanDouble(std::string_view(line).substr(comma + 1), value);
+}
+
 bool IsFile(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).isFile();
 }
@@ -127,6 +135,10 @@ void TSpeedComputer::Transfer(bool read, bool setDefault) {
                     TSlopeSpeeds profile;
                     profile.Name = qorUtil::Trimmed(file.Line);
                     Profiles.push_back(profile);
+                } else if (file.LastLineUnended() && !PointReadsWhole(file.Line)) {
+                    // Cut inside its last point: that point is not taken, and the cut is said.
+                    file.DropCutLastLine();
+                    qorUtil::ShowMessageFmt("%s", file.Damage().Message().c_str());
                 } else if (!Profiles.empty()) {
                     TSlopeSpeeds& profile = Profiles.back();
                     profile.Points.push_back(ParsePoint(file.Line));

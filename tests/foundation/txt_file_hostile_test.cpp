@@ -122,3 +122,42 @@ TEST(TxtFileHostile, ALastLineCutShortIsDamage) {
     EXPECT_EQ(plain.Line, "sec");
     EXPECT_TRUE(plain.Damage().Ok());
 }
+
+// Without LastLineMustEnd the last line comes whole, and the reader is told
+// whether it had its line end (a cut between CR and LF still had it) and when
+// the end of the file was met; a last line the caller drops is said by Damage.
+TEST(TxtFileHostile, ALastLineWithoutEndIsGivenAndTold) {
+    const std::string folder = TempFolder();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<bool> unended; // per line read
+    };
+    const Case cases[] = {
+        {"ended.txt", "first\r\nsecond\r\n", {false, false}},
+        {"unended.txt", "first\r\nsecond", {false, true}},
+        {"cr only.txt", "first\r\nsecond\r", {false, false}},
+        {"utf16 unended.txt",
+         std::string("\xFF\xFE"
+                     "a\0\r\0\n\0b\0",
+                     10),
+         {false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + c.name;
+        WriteBytes(path, c.bytes);
+        TtxtFile file;
+        ASSERT_TRUE(file.OpenToRead(path));
+        std::vector<bool> unended;
+        while (file.ReadLine()) {
+            unended.push_back(file.LastLineUnended());
+            EXPECT_FALSE(file.AtEnd());
+        }
+        EXPECT_EQ(unended, c.unended);
+        EXPECT_TRUE(file.AtEnd());
+        EXPECT_TRUE(file.Damage().Ok());
+        file.DropCutLastLine();
+        EXPECT_NE(file.Damage().Message().find("its last line is cut short"), std::string::npos);
+    }
+}

@@ -78,10 +78,10 @@ TEST_F(CutDocumentTest, FewerPointsThanDeclaredIsDamage) {
     EXPECT_EQ(read.Points.size(), 599u);
 }
 
-// Cut after the route, before the releves: the route and the beacons are kept,
-// and the loss of the releves is said.
+// Cut after the route, before the releves, inside the beacon's record: the route
+// is kept, and the cut is said. (A cut inside a name cannot be told from a name.)
 TEST_F(CutDocumentTest, CutBeforeTheRelevesIsDamage) {
-    CutAt(text.find("NAME:Hut") + 6);
+    CutAt(text.find("448500 5411500 ") + 9);
     const platform::TOutcome outcome = read.ReadDocument(path);
     ASSERT_FALSE(outcome);
     EXPECT_TRUE(outcome.KeptWhatWasRead());
@@ -101,6 +101,21 @@ TEST_F(CutDocumentTest, FewerRelevesThanDeclaredIsDamage) {
     ASSERT_EQ(read.Releves.size(), 1u);
     EXPECT_EQ(read.Releves[0].GetLabel(), "R1");
     EXPECT_EQ(read.Points.size(), 1000u);
+}
+
+// Cut inside the calibration block, at a line end or inside a line: said, not
+// left for a map framed by defaults.
+TEST_F(CutDocumentTest, CutInsideTheCalibrationIsDamage) {
+    for (const std::size_t cut : {LineStart("X-AXIS"), LineStart("X-AXIS") + 10}) {
+        SCOPED_TRACE(cut);
+        testing_support::WriteBytes(path, text.substr(0, cut));
+        const platform::TOutcome outcome = read.ReadDocument(path);
+        ASSERT_FALSE(outcome);
+        EXPECT_TRUE(outcome.KeptWhatWasRead());
+        EXPECT_EQ(outcome.Message(), Damaged("it ends inside its map calibration, which is not read whole."));
+        EXPECT_TRUE(read.Points.empty());
+    }
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }
 
 // The whole file reads as before: no word.
@@ -128,6 +143,74 @@ TEST_F(CutDocumentTest, ACutTripOrBeaconFileKeepsWhatWasRead) {
     EXPECT_FALSE(beacons);
     EXPECT_TRUE(beacons.KeptWhatWasRead());
     EXPECT_TRUE(set.Points.empty());
+}
+
+// A file cut inside a record's fields: what the record starts is not all there.
+TEST_F(CutDocumentTest, ACutInsideTheFieldsOfTheLastRecordIsDamage) {
+    const std::string record = "448599 5412797 599 0 NAME:Top ^ 2020 05 01 10:11:12 \u00A4 7 \u00AA 3 -4";
+    const struct {
+        std::size_t keep; // bytes of the record left
+        bool whole;
+    } cases[] = {{9, false},  {19, false}, {20, true},           {21, true},  {26, true},
+                 {33, false}, {51, true},  {54, false},          {55, false}, {57, true},
+                 {60, false}, {61, false}, {record.size(), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(record.substr(0, c.keep));
+        const std::string cut = text.substr(0, LineStart("448599 5412797 ")) + record.substr(0, c.keep);
+        testing_support::WriteBytes(path, platform::Utf8ToCp1252(cut));
+        TRoute document;
+        const platform::TOutcome outcome = document.ReadDocument(path);
+        ASSERT_FALSE(outcome) << "the file ends before its 1000 points";
+        EXPECT_EQ(outcome.Message(),
+                  c.whole ? Damaged("it declares 1000 points but holds 600. What was read is kept.")
+                          : Damaged("its last line is cut short, and that line is not read. What was read "
+                                    "before it is kept."));
+        EXPECT_EQ(document.Points.size(), c.whole ? 600u : 599u);
+    }
+}
+
+// Documents typed from the format's description: counts that disagree, releves
+// ended by a "#" comment, sections in any order and no line end after the last
+// line read whole, without a word, and so do the documents naming them.
+class HandTypedDocumentTest : public DocumentTest {};
+
+TEST_F(HandTypedDocumentTest, ReadWholeWithTheirRecordsCounted) {
+    const struct {
+        const char* name;
+        std::size_t points, beacons, releves, named;
+        const char* lastPointName;
+        const char* lastReleveComment;
+    } cases[] = {
+        {"document_route_then_sections.vmr", 6, 1, 1, 1, "", "first"},
+        {"document_releve_comment_hash.vmr", 2, 0, 1, 0, "", "first"},
+        {"document_sections_out_of_order.vmr", 3, 1, 2, 1, "End", "second"},
+        {"document_no_final_newline.vmr", 3, 0, 0, 1, "Summit", ""},
+        {"document_releves_last_no_newline.vmr", 1, 0, 2, 0, "", "last one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Fixture(c.name);
+        TRoute document;
+        const platform::TOutcome outcome = document.ReadDocument(path);
+        ASSERT_TRUE(outcome) << outcome.Message();
+        ASSERT_EQ(document.Points.size(), c.points);
+        EXPECT_EQ(document.Points.back().Name, c.lastPointName);
+        EXPECT_EQ(document.BaliseSets[0].Points.size(), c.beacons);
+        ASSERT_EQ(document.Releves.size(), c.releves);
+        if (c.releves) {
+            EXPECT_EQ(document.Releves.back().GetComment(), c.lastReleveComment);
+        }
+
+        // Named as a trip and as a beacon file: read the same, and nothing to say.
+        TRoute naming;
+        MakeUtmFrame(naming.Scaler, 448000, 5411000, 1000);
+        EXPECT_TRUE(naming.AddTrip(path));
+        EXPECT_EQ(naming.Trips.back().Points.size(), c.points);
+        // As a beacon file: its beacons and named route points.
+        naming.AddBaliseSet(path);
+        EXPECT_EQ(naming.BaliseSets.back().Points.size(), c.beacons + c.named);
+        EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    }
 }
 
 } // namespace

@@ -202,15 +202,12 @@ TEST_F(DocumentReaderTest, BeaconSetLines) {
 }
 
 // A section line in a releve's comment place ends the section and drops that
-// releve: the file holds fewer releves than it declares, which is said.
+// releve: the file goes on, so the count it declares is no damage.
 TEST_F(DocumentReaderTest, ReleveSectionEnds) {
     const platform::TOutcome read =
         route.ReadDocument(Document("#RELEVES\n2 Releves\nR001\n1 1 ; 2 2\n2013 05 12 10:00:00\nfirst\n"
                                     "R002\n3 3\n2013 05 12 10:00:00\n#ROUTE\n"));
-    ASSERT_FALSE(read);
-    EXPECT_TRUE(read.KeptWhatWasRead());
-    EXPECT_NE(read.Message().find("' is damaged: it declares 2 releves but holds 1."), std::string::npos)
-        << read.Message();
+    ASSERT_TRUE(read) << read.Message();
     ASSERT_EQ(route.Releves.size(), 1u);
     EXPECT_EQ(route.Releves[0].GetComment(), "first");
 }
@@ -288,7 +285,8 @@ TEST_F(DocumentReaderTest, LinksToDevicesAndPipesAreNotFollowed) {
     ASSERT_EQ(route.BaliseSets.size(), 3u);
     ASSERT_EQ(route.Trips.size(), 2u);
     EXPECT_EQ(route.Trips[1].Color, 0xFF0000u);
-    const std::vector<std::string> links = {"/dev/zero", fifo, "/dev/zero", fifo};
+    // Each said once, though named as a beacon file and as a trip.
+    const std::vector<std::string> links = {"/dev/zero", fifo};
     ASSERT_EQ(ui->messages.size(), links.size());
     for (std::size_t i = 0; i < links.size(); ++i)
         EXPECT_EQ(ui->messages[i].text, "'" + links[i] + "' is not a regular file: it is not read.");

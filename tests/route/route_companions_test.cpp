@@ -126,4 +126,60 @@ TEST_F(RouteCompanionsTest, Mobiles) {
     EXPECT_EQ(route.SelectedMobile(), -1);
 }
 
+// Documents naming one another as beacon files and trips: each is read once for
+// the document opened, without its own companions, and what cannot be read is
+// said once however often it is named.
+TEST_F(RouteCompanionsTest, DocumentsNamingEachOtherAreReadOnce) {
+    constexpr int kRing = 6;
+    auto name = [](int i) { return "ring" + std::to_string(i) + ".vmr"; };
+    for (int i = 0; i < kRing; ++i) {
+        std::string body = std::string(kDocumentHead) + "#ROUTE\n1 Points\n448" + std::to_string(100 + i) +
+                           " 5411100 0 0 NAME:Hut" + std::to_string(i) + "\n#BALISES\nSET\n";
+        for (int j = 0; j < kRing; ++j)
+            if (j != i) body += "SET " + name(j) + "\n";
+        body += "SET gone.vmr\n#TRIPS\ngone.vmr\n";
+        for (int j = 0; j < kRing; ++j)
+            if (j != i) body += name(j) + "\n";
+        body += "gone.vmr\n";
+        WriteDocument(name(i), body);
+    }
+    ASSERT_TRUE(route.ReadDocument(Folder().root + name(0)));
+    ASSERT_EQ(route.BaliseSets.size(), static_cast<std::size_t>(kRing + 1));
+    for (int j = 1; j < kRing; ++j) {
+        const TBaliseSet& set = route.BaliseSets[static_cast<std::size_t>(j)];
+        ASSERT_EQ(set.Points.size(), 1u) << set.FileName;
+        EXPECT_EQ(set.Points[0].Name, "Hut" + std::to_string(j));
+    }
+    EXPECT_TRUE(route.BaliseSets.back().Points.empty());
+    ASSERT_EQ(route.Trips.size(), static_cast<std::size_t>(kRing + 1)); // gone.vmr twice
+    EXPECT_EQ(route.Trips[1].Points.size(), 1u);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->LastText(), "Can not open '" + Folder().root + "gone.vmr'");
+
+    // Named from the beacon page after the read: said again, since that is a new command.
+    route.AddBaliseSet(Folder().root + "gone.vmr");
+    EXPECT_EQ(ui->messages.size(), 2u);
+}
+
+// A long chain of documents, each naming the next as beacon file and trip: the
+// document opened reads the next one only.
+TEST_F(RouteCompanionsTest, AChainOfDocumentsIsReadOneLinkDeep) {
+    constexpr int kChain = 3000;
+    auto name = [](int i) { return "chain" + std::to_string(i) + ".vmr"; };
+    for (int i = 0; i < kChain; ++i)
+        WriteDocument(name(i), std::string(kDocumentHead) + "#ROUTE\n1 Points\n448100 5411100 0 0 NAME:Link" +
+                                   std::to_string(i) + "\n#BALISES\nSET " + name(i + 1) + "\n#TRIPS\n" +
+                                   name(i + 1) + "\n");
+    ASSERT_TRUE(route.ReadDocument(Folder().root + name(0)));
+    ASSERT_EQ(route.BaliseSets.size(), 2u);
+    ASSERT_EQ(route.BaliseSets[1].Points.size(), 1u);
+    EXPECT_EQ(route.BaliseSets[1].Points[0].Name, "Link1");
+    ASSERT_EQ(route.Trips.size(), 1u);
+    EXPECT_EQ(route.Trips[0].Points.size(), 1u);
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    TBaliseSet set;
+    ASSERT_TRUE(set.Load(Folder().root + name(0), route.Scaler));
+    EXPECT_EQ(set.Points.size(), 1u);
+}
+
 } // namespace

@@ -100,6 +100,32 @@ TEST_F(SpeedProfilesTest, ProfileLineAtTheEndAddsNothing) {
     EXPECT_EQ(computer.Profiles[1].Name, "Trecking");
 }
 
+// A file saved without a final line end reads its last point; one cut inside
+// that point's line does not take it, and says so.
+TEST_F(SpeedProfilesTest, ALastPointLineWithoutEnd) {
+    const struct {
+        const char* text;
+        std::size_t points;
+        bool said;
+    } cases[] = {{"PROFILE\r\nA\r\n1,2\r\n3,4", 2, false},
+                 {"PROFILE\r\nA\r\n1,2\r\n3,", 1, true},
+                 {"PROFILE\r\nA\r\n1,2\r\n3", 1, true},
+                 {"PROFILE\r\nA\r\n1,2\r\n3\r\n", 2, false}}; // ended: read as it stands
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        testing_support::ScopedRecordingUi ui;
+        testing_support::WriteBytes(Folder().appFolder + "slopespeeds.txt", c.text);
+        TSpeedComputer computer;
+        computer.Load();
+        ASSERT_EQ(computer.Profiles[0].Name, "A");
+        EXPECT_EQ(computer.Profiles[0].Points.size(), c.points);
+        ASSERT_EQ(ui->messages.size(), c.said ? 1u : 0u);
+        if (c.said) {
+            EXPECT_NE(ui->LastText().find("its last line is cut short"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(SpeedProfilesTest, WriteThenReadKeepsTheFileResolutionAndUnnamedProfiles) {
     TSpeedComputer computer;
     computer.Profiles = {Profile({{4.26, 3.333}}), Profile({{-10, 5}, {10, 2}})};
