@@ -1,7 +1,11 @@
 #include "foundation/picture_file.h"
 
+#include "foundation/c_format.h"
 #include "foundation/file_status.h"
 #include "foundation/gif_writer.h"
+#include "foundation/picture_whole.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "foundation/tiff/bitmap.h"
 #include "foundation/util_paths.h"
 #include "foundation/write_permit.h"
@@ -69,9 +73,12 @@ platform::TOutcome WriteWhole(const std::string& name, const QByteArray& bytes) 
 class TProgressFile : public QFile {
 public:
     explicit TProgressFile(platform::TProgress& progress) : progress_(progress) {}
+    // Later reads (a check after decoding) report nothing.
+    void Quiet() { quiet_ = true; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
+        if (quiet_) return QFile::readData(data, maxSize);
         if (progress_.Cancelled()) return -1;
         const qint64 n = QFile::readData(data, maxSize);
         if (n > 0) {
@@ -90,10 +97,20 @@ protected:
 private:
     platform::TProgress& progress_;
     qint64 lastPercent_ = -1;
+    bool quiet_ = false;
 };
 
 platform::TOutcome ReadFailure(const std::string& name, const QString& reason) {
     return platform::TOutcome::Failure(name + ": " + reason.toStdString());
+}
+
+// Qt's decoders give a cut JPEG, GIF or BMP as a picture with blank rows: the
+// file is walked again to tell.
+bool StoredWhole(const std::string& name, QIODevice& file) {
+    if (IsJpegFile(name)) return JpegFileIsWhole(file);
+    if (IsGifFile(name)) return GifFileIsWhole(file);
+    if (IsBmpFile(name)) return BmpFileIsWhole(file);
+    return true;
 }
 
 } // namespace
@@ -144,6 +161,10 @@ platform::TResult<QImage> LoadPictureFile(const std::string& name, platform::TPr
     // A stopped decoder may still give the rows it had.
     if (progress.Cancelled()) return platform::TOutcome::Cancelled();
     if (loaded.isNull()) return ReadFailure(name, reader.errorString());
+    file.Quiet();
+    if (!StoredWhole(name, file))
+        return platform::TOutcome::Failure(
+            qorUtil::FormatC(LoadStr(strid::PictureCut).c_str(), name.c_str()));
     return loaded;
 }
 

@@ -39,8 +39,10 @@ void GetPictureSize(const std::string& name, int& width, int& height);
 // Loads the picture. A failure carries the message for the caller to show
 // (which then says "Can not load '%s' picture file"): "Picture reading failed!"
 // for a TIFF that cannot be read whole, the file name and the decoder's reason
-// for the other formats and for an unsupported extension. The progress counts
-// the strips of a TIFF and the bytes the decoder has taken of the other files;
+// for the other formats and for an unsupported extension, and "... is damaged:
+// the file ends before the whole picture is stored" for a JPEG, GIF or BMP cut
+// short, which Qt's decoders would give with blank rows. The progress counts
+// the rows of a TIFF and the bytes the decoder has taken of the other files;
 // Stop ends the load with a cancelled outcome. No picture is given unless it
 // was read whole, so the caller keeps its previous one.
 platform::TResult<QImage> LoadPictureFile(const std::string& name,

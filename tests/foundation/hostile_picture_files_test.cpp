@@ -9,6 +9,7 @@
 #include "tiff_builder.h"
 #include "tiff_picture_support.h"
 
+#include <QColor>
 #include <QFile>
 #include <QImageReader>
 
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 using namespace tiff_test;
+using testing_support::RunPeer;
 using testing_support::ScopedRecordingUi;
 using testing_support::TempFolder;
 using testing_support::WriteBytes;
@@ -45,28 +47,47 @@ std::string WriteTiff(const std::string& path, const Bytes& bytes) {
     return path;
 }
 
-// An LZW-coded RGB picture in one strip of the given bytes.
-Bytes LzwClaim(std::uint32_t width, std::uint32_t height, const Bytes& strip) {
+// An LZW-coded RGB picture in one strip of the given bytes, its byte count
+// declared as the strip's size unless given.
+Bytes LzwClaim(std::uint32_t width, std::uint32_t height, const Bytes& strip, std::uint32_t declared = 0) {
     TiffBuilder b;
     const std::uint32_t at = b.Blob(strip);
     b.Entry(256, LONG, 1, width).Entry(257, LONG, 1, height).Entry(258, SHORT, 1, 8);
     b.Entry(259, SHORT, 1, 5).Entry(262, SHORT, 1, 2).Entry(273, LONG, 1, at);
     b.Entry(277, SHORT, 1, 3).Entry(278, LONG, 1, height);
-    b.Entry(279, LONG, 1, static_cast<std::uint32_t>(strip.size()));
+    b.Entry(279, LONG, 1, declared != 0 ? declared : static_cast<std::uint32_t>(strip.size()));
     return b.Build();
 }
 
 } // namespace
 
-// Another program cuts the file while its strips are decoded: the picture read
-// before the cut is decoded whole (a mapped file would end the program with
-// SIGBUS at the first strip beyond the cut).
+// Another program cuts the file while its strips are read: the load says the
+// picture could not be read whole and keeps the rows read before the cut (a
+// mapped file would end the program with SIGBUS at the first strip beyond it).
 TEST(HostilePictureFiles, ATiffCutWhileItLoadsNeverEndsTheProgram) {
     const std::string path = TempFolder() + "cut.tif";
     TTIFFBitMap written;
-    written.SetPicture(ColourPicture(2000, 12)); // three strips
+    written.SetPicture(ColourPicture(2000, 12)); // three strips of four rows
     for (const bool lzw : {true, false}) {
         SCOPED_TRACE(lzw);
+        for (const bool stream : {false, true}) {
+            SCOPED_TRACE(stream);
+            ASSERT_TRUE(written.SaveToTifFile(path, lzw));
+            int reports = 0;
+            platform::TCallbackProgress cutter([&](std::int64_t, std::int64_t) {
+                if (++reports == 1) {
+                    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+                }
+            });
+            TTIFFBitMap tiff;
+            const platform::TOutcome read =
+                stream ? tiff.LoadFromTifFileEx(path, cutter) : tiff.LoadFromTifFile(path, cutter);
+            EXPECT_EQ(read.Message(), "Picture reading failed!");
+            EXPECT_EQ(reports, 3) << "every strip is reported, read or not";
+            ASSERT_EQ(tiff.Picture().size(), QSize(2000, 12));
+            EXPECT_TRUE(
+                SamePixels(ColourPicture(2000, 12).copy(0, 0, 2000, 4), tiff.Picture().copy(0, 0, 2000, 4)));
+        }
         ASSERT_TRUE(written.SaveToTifFile(path, lzw));
         int reports = 0;
         platform::TCallbackProgress cutter([&](std::int64_t, std::int64_t) {
@@ -74,10 +95,7 @@ TEST(HostilePictureFiles, ATiffCutWhileItLoadsNeverEndsTheProgram) {
                 ASSERT_EQ(truncate(path.c_str(), 0), 0);
             }
         });
-        TTIFFBitMap tiff;
-        ASSERT_TRUE(tiff.LoadFromTifFile(path, cutter));
-        EXPECT_EQ(reports, 3);
-        EXPECT_TRUE(SamePixels(ColourPicture(2000, 12), tiff.Picture()));
+        EXPECT_FALSE(LoadPictureFile(path, cutter)) << "no picture unless it was read whole";
     }
 }
 
@@ -128,4 +146,74 @@ TEST(HostilePictureFiles, OnlyRegularFilesAreReadAsPictures) {
     EXPECT_EQ(tiff.LoadFromTifFileEx(folder + "map.tif").Message(),
               "'" + folder + "map.tif' is not a regular file: it is not read.");
     EXPECT_TRUE(ui->messages.empty());
+}
+
+// With no lower limit in the way, a small file claiming a huge picture is refused
+// from its strips before the picture is allocated: no LZW strip gives back more
+// than 1364 bytes per coded byte, nor a strip more than the file holds of it.
+TEST(HostilePictureFiles, StripsThatCannotHoldTheClaimedPictureAreRefusedBeforeAllocating) {
+    const ScopedPictureLimit limit(1 << 20);
+    ScopedRecordingUi ui;
+    const std::string dir = TempFolder();
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"16000 x 16000 in 190 KB", LzwClaim(16000, 16000, Bytes(190000, 0))},
+        {"30000 x 30000 in 660 KB", LzwClaim(30000, 30000, Bytes(660000, 0))},
+        // A strip claiming a billion bytes holds only what the file has of it.
+        {"strip past the end", LzwClaim(30000, 30000, Bytes(660000, 0), 1000000000u)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteTiff(dir + "claim.tif", c.file);
+        for (const bool stream : {false, true}) {
+            TTIFFBitMap tiff;
+            const platform::TOutcome read =
+                stream ? tiff.LoadFromTifFileEx(path) : tiff.LoadFromTifFile(path);
+            EXPECT_EQ(read.Message(), "Picture reading failed!");
+            // Nothing allocated: no picture of blank rows is kept.
+            EXPECT_TRUE(tiff.Picture().isNull());
+        }
+    }
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+// The most compressible valid pictures (one colour, in one strip) written by
+// libtiff and by ImageMagick still load: the bound is never tighter than LZW.
+TEST(HostilePictureFiles, TheMostCompressedValidPicturesStillLoad) {
+    REQUIRE_PEER("convert");
+    REQUIRE_PEER("tiffcp");
+    const std::string dir = TempFolder();
+    struct Case {
+        const char* name;
+        const char* colour;
+        const char* type;
+    };
+    for (const Case& c : {Case{"black grey", "black", "Grayscale"}, Case{"white grey", "white", "Grayscale"},
+                          Case{"one colour", "#4080c0", "TrueColor"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string made = dir + "made.tif";
+        const std::string one = dir + "one.tif";
+        ASSERT_EQ(RunPeer("convert", {"-size", "3000x2500", std::string("xc:") + c.colour, "-type", c.type,
+                                      "-depth", "8", "-compress", "LZW", made})
+                      .exitCode,
+                  0);
+        ASSERT_EQ(RunPeer("tiffcp", {"-c", "lzw", "-r", "2500", made, one}).exitCode, 0);
+        for (const std::string& path : {made, one}) {
+            const platform::TResult<QImage> loaded = LoadPictureFile(path);
+            ASSERT_TRUE(loaded) << path << ": " << loaded.Message();
+            EXPECT_EQ(loaded.Value().size(), QSize(3000, 2500));
+            const QColor expected(c.colour);
+            EXPECT_EQ(QColor(loaded.Value().pixel(2999, 2499)).name(), expected.name());
+        }
+    }
+    // Our own writer's strips of one byte value.
+    QImage flat(4000, 3000, QImage::Format_Grayscale8);
+    flat.fill(0);
+    TTIFFBitMap ours;
+    ours.SetPicture(flat);
+    ASSERT_TRUE(ours.SaveToTifFile(dir + "ours.tif", true));
+    ASSERT_TRUE(LoadPictureFile(dir + "ours.tif"));
 }

@@ -10,7 +10,6 @@
 #include "foundation/write_permit.h"
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
-#include "platform/ui_provider.h"
 
 #include <QFile>
 
@@ -22,8 +21,9 @@
 namespace {
 
 constexpr const char* ReadFailed = "Picture reading failed!";
-constexpr const char* ShortRead = "File not quite readed";
 constexpr const char* WriteFailed = "Picture Write Failed";
+// Uncompressed rows are read in pieces of about this many bytes.
+constexpr std::uint64_t ReadPieceBytes = 1 << 20;
 
 platform::TOutcome Fail(const std::string& text) {
     return platform::TOutcome::Failure(text);
@@ -123,6 +123,31 @@ platform::TOutcome OpenDevice(const std::string& path, QFile& device) {
     return {};
 }
 
+// The most picture bytes the LZW decoder makes of a strip of n coded bytes. Between
+// two Clear codes it adds at most 3838 entries (258 to 4095), the k-th code giving
+// at most k bytes: 7,374,720 bytes from 43,279 bits of 9- to 12-bit codes, 1363.2
+// bytes per coded byte. A code cut by the end of the strip adds one string at most.
+std::uint64_t LzwMostDecoded(std::uint64_t n) {
+    return n * 1364 + 4096;
+}
+
+// Whether the LZW strips, as far as they lie inside the file, can give every row
+// the directory claims: a small file claiming a huge picture would otherwise have
+// it allocated before its first strip shows it cannot be filled.
+bool StripsCanHold(const TIFD& dir, std::uint32_t rowsPerStrip, std::uint64_t rowBytes, std::uint64_t size) {
+    const std::uint64_t claimed = rowBytes * dir.height;
+    std::uint64_t most = 0;
+    for (std::size_t s = 0; s < dir.stripOffsets.size() && most < claimed; ++s) {
+        if (std::uint64_t{rowsPerStrip} * s >= dir.height) break;
+        const std::uint64_t offset = dir.stripOffsets[s];
+        if (offset >= size) continue;
+        const std::uint64_t given = dir.stripByteCounts[s];
+        const std::uint64_t inside = given == 0 ? size - offset : std::min(given, size - offset);
+        most += LzwMostDecoded(inside);
+    }
+    return most >= claimed;
+}
+
 // A little-endian TIFF header; the offset of the first directory.
 bool ReadHeader(TTiffSource& source, std::uint32_t& directory) {
     std::uint8_t header[4];
@@ -153,6 +178,28 @@ public:
 
 private:
     std::span<const std::uint8_t> data_;
+};
+
+// The open file, read with plain reads one strip (or piece of one) at a time: a
+// file cut meanwhile gives fewer bytes, where a mapping would end the program
+// with SIGBUS, and a large map is never held twice in memory.
+class TFileStrips : public TStripBytes {
+public:
+    explicit TFileStrips(const platform::TRegularFile& file) : file_(file) {}
+    std::span<const std::uint8_t> Get(std::uint64_t offset, std::uint64_t n) override {
+        const auto size = static_cast<std::uint64_t>(file_.Size());
+        if (offset >= size) return {};
+        n = std::min<std::uint64_t>(n, size - offset);
+        if (buffer_.size() < n) buffer_.resize(n);
+        const std::int64_t read =
+            file_.ReadAt(static_cast<std::int64_t>(offset), buffer_.data(), static_cast<std::int64_t>(n));
+        if (read <= 0) return {};
+        return {buffer_.data(), static_cast<std::size_t>(read)};
+    }
+
+private:
+    const platform::TRegularFile& file_;
+    std::vector<std::uint8_t> buffer_;
 };
 
 // An open device, read one strip at a time into a buffer.
@@ -192,28 +239,13 @@ void TTIFFBitMap::Depredict4(std::uint8_t* row, std::size_t n) {
 
 platform::TOutcome TTIFFBitMap::LoadFromTifFile(const std::string& path, platform::TProgress& progress) {
     picture_ = QImage();
-    // The file image read into memory, never mapped: a file cut while it is read
-    // then gives fewer bytes, where a mapping would end the program with SIGBUS.
     platform::TRegularFile file;
-    const std::int64_t limit = platform::MemoryForOneFile();
-    const platform::TFileStatus status = file.Open(path, limit);
-    if (status == platform::TFileStatus::NotRegular || status == platform::TFileStatus::TooLarge)
-        return FileStatusOutcome(status, path, strid::CanNotOpen, limit);
+    const platform::TFileStatus status = file.Open(path);
+    if (status == platform::TFileStatus::NotRegular) return FileStatusOutcome(status, path);
     if (status != platform::TFileStatus::Ok) return Fail(ReadFailed);
-    std::vector<std::uint8_t> data;
-    try {
-        data.resize(static_cast<std::size_t>(file.Size()));
-    } catch (const std::bad_alloc&) {
-        return Fail(ReadFailed);
-    }
-    const std::int64_t read = file.ReadAt(0, data.data(), file.Size());
-    file.Close();
-    if (read < 0) return Fail(ReadFailed);
-    if (read < static_cast<std::int64_t>(data.size())) {
-        platform::Ui().ShowMessage("Error", ShortRead, platform::MessageIcon::Error);
-        data.resize(static_cast<std::size_t>(read));
-    }
-    return LoadFromTifData(data, progress);
+    TTiffFileSource source(file);
+    TFileStrips strips(file);
+    return Load(source, strips, progress);
 }
 
 platform::TOutcome TTIFFBitMap::LoadFromTifData(std::span<const std::uint8_t> data,
@@ -275,6 +307,7 @@ platform::TOutcome TTIFFBitMap::Transfer(const TIFD& dir, TStripBytes& stripByte
                                      static_cast<long long>((needed + kMB - 1) / kMB),
                                      static_cast<long long>(limit / static_cast<std::int64_t>(kMB))));
     }
+    if (dir.compression == 5 && !StripsCanHold(dir, rowsPerStrip, rowBytes, size)) return Fail(ReadFailed);
     try {
         return Decode(dir, stripBytes, rowsPerStrip, stripBufferBytes, size, progress);
     } catch (const std::bad_alloc&) {
@@ -303,6 +336,13 @@ platform::TOutcome TTIFFBitMap::Decode(const TIFD& dir, TStripBytes& stripBytes,
 
     const auto strips = static_cast<int>(dir.stripOffsets.size());
     std::vector<std::uint8_t> strip(stripBufferBytes);
+    // The progress counts rows; Stop drops the picture.
+    auto stopped = [&](std::uint64_t rowsDone) {
+        progress.Report(static_cast<std::int64_t>(rowsDone), dir.height);
+        if (!progress.Cancelled()) return false;
+        picture_ = QImage();
+        return true;
+    };
     std::uint64_t rowsRead = 0;
     TLZW lzw;
     for (int s = 0; s < strips && (dir.compression == 1 || dir.compression == 5); ++s) {
@@ -314,21 +354,31 @@ platform::TOutcome TTIFFBitMap::Decode(const TIFD& dir, TStripBytes& stripBytes,
         const std::uint64_t offset = dir.stripOffsets[s];
         const std::uint64_t given = dir.stripByteCounts[s];
         // A strip without a byte count runs to the end of the data.
-        const std::span<const std::uint8_t> bytes = stripBytes.Get(offset, given == 0 ? size : given);
-        if (bytes.empty()) continue;
-        const std::uint64_t available = bytes.size();
+        const std::uint64_t stored = offset >= size ? 0 : given == 0 ? size - offset : given;
         if (dir.compression == 1) {
-            // Only whole rows that lie inside the strip and the file are taken.
-            const auto whole =
-                static_cast<std::uint32_t>(std::min<std::uint64_t>(rows, available / rowBytes));
-            for (std::uint32_t r = 0; r < whole; ++r) {
-                transfer(bytes.data() + r * rowBytes, static_cast<std::uint32_t>(first + r));
-                transferred[first + r] = true;
+            // Only whole rows that lie inside the strip and the file are taken, a
+            // few at a time: an uncompressed map may be one strip of hundreds of MB.
+            const auto whole = static_cast<std::uint32_t>(std::min<std::uint64_t>(rows, stored / rowBytes));
+            const auto piece =
+                static_cast<std::uint32_t>(std::max<std::uint64_t>(1, ReadPieceBytes / rowBytes));
+            for (std::uint32_t r = 0; r < whole;) {
+                const std::uint32_t want = std::min(piece, whole - r);
+                const std::span<const std::uint8_t> bytes =
+                    stripBytes.Get(offset + r * rowBytes, want * rowBytes);
+                const auto got = static_cast<std::uint32_t>(bytes.size() / rowBytes);
+                for (std::uint32_t k = 0; k < got; ++k) {
+                    transfer(bytes.data() + k * rowBytes, static_cast<std::uint32_t>(first + r + k));
+                    transferred[first + r + k] = true;
+                }
+                rowsRead += got;
+                r += got;
+                if (got < want) break;
+                if (r < whole && stopped(first + r)) return platform::TOutcome::Cancelled();
             }
-            rowsRead += whole;
-        } else {
-            std::fill(strip.begin(), strip.begin() + need, 0);
-            const std::size_t got = lzw.DecodeLZW(bytes.data(), available, strip.data(), need);
+        } else if (const std::span<const std::uint8_t> bytes = stripBytes.Get(offset, stored);
+                   !bytes.empty()) {
+            const std::size_t got = lzw.DecodeLZW(bytes.data(), bytes.size(), strip.data(), need);
+            std::fill(strip.begin() + got, strip.begin() + need, 0); // what the strip lacks
             for (std::uint32_t r = 0; r < rows; ++r) {
                 std::uint8_t* row = strip.data() + r * rowBytes;
                 if (dir.horizontalDifferencing && dir.width > 1) {
@@ -344,11 +394,7 @@ platform::TOutcome TTIFFBitMap::Decode(const TIFD& dir, TStripBytes& stripBytes,
             }
             rowsRead += got / rowBytes;
         }
-        progress.Report(s + 1, strips);
-        if (progress.Cancelled()) {
-            picture_ = QImage();
-            return platform::TOutcome::Cancelled();
-        }
+        if (stopped(first + rows)) return platform::TOutcome::Cancelled();
     }
     blankRest();
     if (rowsRead < dir.height) return Fail(ReadFailed);

@@ -21,23 +21,23 @@ class TTiffSource;
 
 class TTIFFBitMap {
 public:
-    // Loads the picture (the file is read whole into memory first, never mapped,
-    // since another program may cut it meanwhile). 1-bit pictures load as
+    // Loads the picture, reading the file with plain reads strip by strip as it is
+    // decoded (never mapped, since another program may cut it meanwhile; never
+    // held whole, since a map may take hundreds of MB). 1-bit pictures load as
     // QImage::Format_Mono, 4- and 8-bit grey ones as Format_Indexed8 with their
     // greys, palette and RGB pictures as Format_RGB32. A failure carries the
     // program's message ("Picture reading failed!") when the file cannot be opened
     // or its rows cannot all be read; the picture then keeps the rows that were
     // read. A file that is not a regular one (a FIFO, a device) is not read, and a
-    // picture that would take more memory than PictureMemoryLimit is refused
-    // before anything is allocated, each with its own message. The progress
-    // counts strips; Stop ends the load with an empty picture.
+    // picture that would take more memory than PictureMemoryLimit, or more than its
+    // strips can hold, is refused before anything is allocated. The progress counts
+    // rows, from the first strip on; Stop ends the load with an empty picture.
     platform::TOutcome LoadFromTifFile(const std::string& path,
                                        platform::TProgress& progress = platform::NoProgress());
     // The same from the bytes of a TIFF file.
     platform::TOutcome LoadFromTifData(std::span<const std::uint8_t> data,
                                        platform::TProgress& progress = platform::NoProgress());
-    // As LoadFromTifFile, reading the directory from the open file and each strip
-    // only when it is needed (the file is never held whole in memory).
+    // As LoadFromTifFile, through a Qt device.
     platform::TOutcome LoadFromTifFileEx(const std::string& path,
                                          platform::TProgress& progress = platform::NoProgress());
     // The same from a random-access device; its position 0 is the start of the TIFF data.

@@ -1,5 +1,7 @@
 #include "foundation/tiff/byte_source.h"
 
+#include "platform/regular_file.h"
+
 #include <QIODevice>
 
 #include <cstring>
@@ -35,4 +37,14 @@ bool TTiffDeviceSource::ReadAt(std::uint64_t offset, void* target, std::size_t n
 std::uint64_t TTiffDeviceSource::Size() const {
     const qint64 size = device_.size();
     return size > 0 ? static_cast<std::uint64_t>(size) : 0;
+}
+
+bool TTiffFileSource::ReadAt(std::uint64_t offset, void* target, std::size_t n) {
+    if (offset > Size() || n > Size() - offset) return false;
+    return file_.ReadAt(static_cast<std::int64_t>(offset), target, static_cast<std::int64_t>(n)) ==
+           static_cast<std::int64_t>(n);
+}
+
+std::uint64_t TTiffFileSource::Size() const {
+    return file_.Size() > 0 ? static_cast<std::uint64_t>(file_.Size()) : 0;
 }

@@ -6,6 +6,9 @@
 #include <span>
 
 class QIODevice;
+namespace platform {
+class TRegularFile;
+}
 
 class TTiffSource {
 public:
@@ -37,4 +40,15 @@ public:
 
 private:
     QIODevice& device_;
+};
+
+// Reads at absolute positions of an open regular file, with plain reads.
+class TTiffFileSource : public TTiffSource {
+public:
+    explicit TTiffFileSource(const platform::TRegularFile& file) : file_(file) {}
+    bool ReadAt(std::uint64_t offset, void* target, std::size_t n) override;
+    std::uint64_t Size() const override;
+
+private:
+    const platform::TRegularFile& file_;
 };

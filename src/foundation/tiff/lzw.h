@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-// One string of the code table.
+// One string of the coder's table (left unset until the coder starts).
 struct TTableEntry {
-    std::uint16_t index = 0;
-    std::uint16_t prefix = 256; // code of the string without its last byte; 256: none
-    std::uint8_t suffix = 0;    // last byte
-    std::uint8_t first = 0;     // first byte
-    std::uint16_t length = 0;   // bytes in the string, so the decoder writes it in place
+    std::uint16_t index;
+    std::uint16_t prefix; // code of the string without its last byte; 256: none
+    std::uint8_t suffix;  // last byte
+    std::uint8_t first;   // first byte
+    std::uint16_t length; // bytes in the string
 };
 
 // Number of low bits cleared in every byte before smoothed coding: 0 to 4.
@@ -20,6 +20,8 @@ using TSmoothRange = int;
 
 class TLZW {
 public:
+    TLZW();
+
     static constexpr std::uint16_t ClearCode = 256;
     static constexpr std::uint16_t EndCode = 257;
 
@@ -47,16 +49,23 @@ private:
 
     void Initialize();
     TTableEntry Concatention(std::uint16_t prefix, std::uint8_t byte, std::uint16_t newCode) const;
-    bool AddEntry(const TTableEntry& entry);
     void AddTableEntry(const TTableEntry& entry);
     std::uint16_t CodeFromString(std::uint16_t prefix, std::uint8_t byte) const;
     void ReleaseClusters();
 
+    // A string of the decoder's table: it stands in the output already, where an
+    // earlier code wrote it, and is copied from there.
+    struct TDecoded {
+        std::uint32_t at;     // where in the output it starts
+        std::uint16_t length; // bytes
+        std::uint8_t first;   // its first byte
+    };
+
     std::uint8_t codeWidth_ = 9;
     std::uint16_t lastCode_ = 257;
     TTableEntry table_[TableSize];
-    // Decoder: where in the output the string of each code was written.
-    std::size_t written_[TableSize];
+    // Decoder: the strings of the codes; the 256 single bytes are set once.
+    TDecoded decoded_[TableSize];
     // Coder: for each code, the codes that extend it, in the order they were added.
     std::uint16_t firstChild_[TableSize];
     std::uint16_t lastChild_[TableSize];

@@ -1,0 +1,119 @@
+// A picture file cut at any byte is refused with the program's message and gives
+// no picture: Qt's JPEG, GIF and BMP decoders fill what is missing and call the
+// picture read, so the load walks the file's own structure to tell.
+#include "foundation/picture_file.h"
+
+#include "peers.h"
+#include "recording_ui.h"
+#include "tiff_picture_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace tiff_test;
+using testing_support::ReadBytes;
+using testing_support::RunPeer;
+using testing_support::ScopedRecordingUi;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+
+namespace {
+
+// Every cut of the whole file at path into cutPath, from its first byte to its
+// last: none gives a picture; the JPEG, GIF and BMP ones say the file is cut.
+void ExpectEveryCutRefused(const std::string& path, const std::string& cutPath, bool saysCut) {
+    const std::string whole = ReadBytes(path);
+    ASSERT_GT(whole.size(), 100u);
+    {
+        platform::TResult<QImage> loaded = LoadPictureFile(path);
+        ASSERT_TRUE(loaded) << path << ": " << loaded.Message();
+    }
+    const std::string cutMessage =
+        "'" + cutPath +
+        "' is damaged: the file ends before the whole picture is stored, and the picture is not shown.";
+    int loadedWhole = 0;
+    int saidCut = 0;
+    for (std::size_t size = 1; size < whole.size(); ++size) {
+        WriteBytes(cutPath, whole.substr(0, size));
+        const platform::TResult<QImage> loaded = LoadPictureFile(cutPath);
+        if (loaded) {
+            ++loadedWhole;
+            ADD_FAILURE() << path << " cut to " << size << " of " << whole.size() << " bytes loads";
+        } else if (loaded.Message() == cutMessage) {
+            ++saidCut;
+        }
+    }
+    EXPECT_EQ(loadedWhole, 0) << path;
+    // Many cuts come after the header: the decoder reads them and only the walk sees the cut.
+    if (saysCut) {
+        EXPECT_GT(saidCut, static_cast<int>(whole.size()) / 4) << path;
+    }
+}
+
+} // namespace
+
+TEST(PictureCut, NoCutPictureFileLoadsAsAWholePicture) {
+    const std::string dir = TempFolder();
+    ScopedRecordingUi ui;
+    const QImage picture = NoisePicture(32, 20);
+    for (const char* name : {"map.jpg", "map.gif", "map.bmp", "map.png", "map.tif"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(SavePictureFile(picture, dir + name));
+        const std::string ext = std::string(name).substr(4);
+        const bool qtFills = ext == ".jpg" || ext == ".gif" || ext == ".bmp";
+        ExpectEveryCutRefused(dir + name, dir + "cut" + ext, qtFills);
+    }
+    EXPECT_TRUE(ui->messages.empty()) << "the caller shows the message, once";
+}
+
+// Layouts other writers make: progressive and restart-marked JPEG, interlaced GIF,
+// RLE-coded, OS/2 and bit-field BMP, a JPEG with an EXIF thumbnail (a JPEG inside).
+TEST(PictureCut, CutFilesOfImageMagickLayoutsAreRefused) {
+    REQUIRE_PEER("convert");
+    const std::string dir = TempFolder();
+    const std::string source = dir + "source.png";
+    ASSERT_TRUE(SavePictureFile(NoisePicture(32, 20), source));
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"progressive.jpg", {"-interlace", "JPEG", "jpg:"}},
+        {"restarts.jpg", {"-define", "jpeg:restart-interval=2", "jpg:"}},
+        {"grey.jpg", {"-colorspace", "Gray", "jpg:"}},
+        {"interlaced.gif", {"-interlace", "GIF", "gif:"}},
+        {"rle.bmp", {"-colors", "16", "-compress", "RLE", "bmp3:"}},
+        {"os2.bmp", {"bmp2:"}},
+        {"alpha.bmp", {"-alpha", "on", "bmp:"}},
+        {"palette.bmp", {"-colors", "200", "-type", "Palette", "bmp3:"}},
+    };
+    ScopedRecordingUi ui;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{source};
+        args.insert(args.end(), c.options.begin(), c.options.end() - 1);
+        args.push_back(c.options.back() + dir + c.name);
+        const auto r = RunPeer("convert", args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string ext = std::string(c.name).substr(std::string(c.name).rfind('.'));
+        ExpectEveryCutRefused(dir + c.name, dir + "cut" + ext, true);
+    }
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+// Bytes after the end of a whole picture (a camera's trailer, a second frame) do
+// not make it cut: only a file that ends too early is.
+TEST(PictureCut, BytesAfterAWholePictureAreNoCut) {
+    const std::string dir = TempFolder();
+    const QImage picture = NoisePicture(60, 40);
+    for (const char* name : {"tail.jpg", "tail.gif", "tail.bmp"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(SavePictureFile(picture, dir + name));
+        WriteBytes(dir + name, ReadBytes(dir + name) + std::string(300, '\x5A'));
+        const platform::TResult<QImage> loaded = LoadPictureFile(dir + name);
+        ASSERT_TRUE(loaded) << loaded.Message();
+        EXPECT_EQ(loaded.Value().size(), picture.size());
+    }
+}
