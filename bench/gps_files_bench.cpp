@@ -5,6 +5,10 @@
 // Hostile shapes against a floor in the same run: 40,000 waypoints whose names
 // are one once cut to 6 characters written as PCX5 (numbered on the way), against
 // the same waypoint lines formatted with snprintf and written with one fwrite;
+// 40,000 waypoints of a Magellan log whose places all collided in the hash
+// the waypoint index once used, against as many on a grid;
+// a track of 5,000 points read into data that hold a million points, against
+// into empty data;
 // 80,000 empty tracks written "<trk/>" and 20,000 nested tracks, read as GPX,
 // against as many "<trk></trk>" pairs, and against a file of the same size
 // with one track holding the same points. Each should stay within a small factor of its floor.
@@ -131,6 +135,107 @@ void BM_CollidingWaypointsAsPcx5(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kWaypoints);
 }
 BENCHMARK(BM_CollidingWaypointsAsPcx5)->Unit(benchmark::kMillisecond);
+
+// PMGNWPL files of 40,000 waypoints: places chosen so that every cell of the
+// waypoint index had one hash under the key it once used (a * 1000003 ^ b),
+// against the same count of waypoints on an ordinary grid, as its floor.
+double Cell(double semicircles) {
+    return std::floor(semicircles / 1e-6);
+}
+
+std::string MinutesText(double degrees) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g",
+                  std::floor(degrees) * 100.0 + (degrees - std::floor(degrees)) * 60.0);
+    return text;
+}
+
+// The place the reader makes of that text.
+double ReadBack(const std::string& text) {
+    return DegreesToSemicircles(DegMinToDegrees(std::strtod(text.c_str(), nullptr)));
+}
+
+const std::string& WaypointLog(bool colliding) {
+    static std::string paths[2];
+    std::string& path = paths[colliding ? 1 : 0];
+    if (!path.empty()) return path;
+    std::string text;
+    char line[200];
+    for (int i = 0; i < kWaypoints; ++i) {
+        std::string lat, lon;
+        if (colliding) {
+            lat = MinutesText(45.0 + 1e-11 * i);
+            const auto a = static_cast<std::uint64_t>(static_cast<std::int64_t>(Cell(ReadBack(lat))));
+            const std::uint64_t key = a * 1000003u;
+            const std::uint64_t high = key >> 48 << 48;
+            const double b = static_cast<double>(static_cast<std::int64_t>(high ^ key));
+            // The middle of cell b, in degrees.
+            lon = MinutesText(SemicirclesToDegrees((b + 0.5) * 1e-6));
+        } else {
+            lat = MinutesText(45.0 + 1e-3 * (i % 200));
+            lon = MinutesText(6.0 + 1e-3 * (i / 200));
+        }
+        const int n = std::snprintf(line, sizeof line, "$PMGNWPL,%s,N,%s,E,0001000,M,W%05d,,a*00\r\n",
+                                    lat.c_str(), lon.c_str(), i);
+        text.append(line, static_cast<std::size_t>(n));
+    }
+    path = BenchFolder() + (colliding ? "colliding.log" : "ordinary.log");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    return path;
+}
+
+void BM_ReadWaypointLog(benchmark::State& state) {
+    const std::string& path = WaypointLog(state.range(0) != 0);
+    for (auto _ : state) {
+        TGPSFile data;
+        if (!data.Load(path, false, nullptr, true).Ok()) state.SkipWithError("load failed");
+        if (data.waypoints.size() != static_cast<std::size_t>(kWaypoints))
+            state.SkipWithError("waypoints merged");
+        benchmark::DoNotOptimize(data.waypoints.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kWaypoints);
+}
+// 0: the floor, waypoints on a grid; 1: places whose cells collided.
+BENCHMARK(BM_ReadWaypointLog)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// One Ozi track of 5,000 points read into a container that already holds
+// 0 (the floor) or 1,000,000 points, as the handheld reads file after file.
+const std::string& SmallTrack() {
+    static const std::string path = [] {
+        std::string text = "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\n"
+                           "Reserved 3\r\n0,2,255,walk,0,0,2,8421376\r\n5000\r\n";
+        char line[100];
+        for (int i = 0; i < 5000; ++i) {
+            const int n = std::snprintf(line, sizeof line, "%.6f,%.6f,0,%.1f,41469.%07d,,\r\n",
+                                        45.0 + 1e-5 * i, 6.0 + 1e-5 * i, 3000.0 + i % 100, i);
+            text.append(line, static_cast<std::size_t>(n));
+        }
+        const std::string file = BenchFolder() + "small.plt";
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+        return file;
+    }();
+    return path;
+}
+
+void BM_ReadIntoHeldData(benchmark::State& state) {
+    TGPSFile data;
+    TGPSTrack& held = data.AddTrack();
+    held.points.resize(static_cast<std::size_t>(state.range(0)));
+    const std::string& path = SmallTrack();
+    for (auto _ : state) {
+        if (!data.Load(path, true, nullptr, false).Ok()) state.SkipWithError("load failed");
+        state.PauseTiming();
+        data.tracks.resize(1);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 5000);
+}
+// 0: the floor, nothing held; 1,000,000 points held.
+BENCHMARK(BM_ReadIntoHeldData)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // GPX files of hostile tracks and their floors, written once each.
 const std::string& TrackShape(int shape) {

@@ -85,16 +85,17 @@ TGPSWayPoint* TWaypointIndex::AddUnique(const TGPSWayPoint& w, std::vector<TGPSW
     if (CellOf(w.position, cell)) {
         // The first in list order wins.
         std::size_t best = list.size();
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy) {
-                const auto [from, to] = cells_.equal_range({cell.first + dx, cell.second + dy});
-                for (auto it = from; it != to; ++it) {
-                    const TSemicircle& p = list[it->second].position;
-                    if (it->second < best && std::fabs(p.lat - w.position.lat) < 1e-6 &&
-                        std::fabs(p.lon - w.position.lon) < 1e-6)
-                        best = it->second;
-                }
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            // The three cells of a column are neighbours in the order.
+            const std::int64_t column = cell.first + dx;
+            const auto to = cells_.upper_bound({column, cell.second + 1});
+            for (auto it = cells_.lower_bound({column, cell.second - 1}); it != to; ++it) {
+                const TSemicircle& p = list[it->second].position;
+                if (it->second < best && std::fabs(p.lat - w.position.lat) < 1e-6 &&
+                    std::fabs(p.lon - w.position.lon) < 1e-6)
+                    best = it->second;
             }
+        }
         if (best < list.size()) {
             TakeWhatIsMissing(list[best].position, w.position);
             return &list[best];

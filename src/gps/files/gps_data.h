@@ -8,8 +8,8 @@
 #include "platform/progress.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -66,10 +66,11 @@ public:
     // Reads a GPS file of any format of the table (gps_formats.h), recognised by
     // its first lines or its extension. concatUntitled: untitled track lines
     // continue the track before; scaler: the calibration for map coordinates of
-    // tab-separated text; clearFirst: empty the data before. A file that cannot
-    // be opened, that no reader recognises, that its reader rejects or that
-    // holds no point is a failure with the program's message, and the data stay
-    // as they were; a damaged file keeps what was read before its fault.
+    // tab-separated text; clearFirst: empty the data before anything else, so
+    // that a failure leaves them empty. A file that cannot be opened, that no
+    // reader recognises, that its reader rejects or that holds no point is a
+    // failure with the program's message, and the data stay as they were (empty
+    // with clearFirst); a damaged file keeps what was read before its fault.
     platform::TOutcome Load(const std::string& fileName, bool concatUntitled, const TScaler* scaler,
                             bool clearFirst, platform::TProgress& progress = platform::NoProgress());
 
@@ -105,23 +106,18 @@ extern const char* const AddedWaypointMarker;
 // whole list per waypoint: the list's waypoints by cells of 1e-6 semicircle.
 // Waypoints appended to the list by other means are indexed on the next call.
 // Every loop that adds waypoints one by one takes one, so that reading or
-// building a list stays in proportion to its length.
+// building a list stays in proportion to its length. The cells are ordered, not
+// hashed: places a file chooses cannot pile into one bucket.
 class TWaypointIndex {
 public:
     TGPSWayPoint* AddUnique(const TGPSWayPoint& w, std::vector<TGPSWayPoint>& list);
 
 private:
     using TCell = std::pair<std::int64_t, std::int64_t>;
-    struct CellHash {
-        std::size_t operator()(const TCell& c) const {
-            return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(c.first) * 1000003u ^
-                                              static_cast<std::uint64_t>(c.second));
-        }
-    };
     static bool CellOf(const TSemicircle& p, TCell& cell); // false: near no place
     void Sync(const std::vector<TGPSWayPoint>& list);
 
     const std::vector<TGPSWayPoint>* list_ = nullptr;
     std::size_t indexed_ = 0;
-    std::unordered_multimap<TCell, std::size_t, CellHash> cells_;
+    std::multimap<TCell, std::size_t> cells_;
 };

@@ -6,6 +6,7 @@
 #include "foundation/txt_file.h"
 #include "foundation/util_paths.h"
 #include "geodesy/datums.h"
+#include "gps/files/gps_last_line.h"
 #include "gps/files/gps_readers.h"
 #include "gps/files/gps_text_fields.h"
 #include "gps/files/gpx_file.h"
@@ -60,23 +61,29 @@ constexpr unsigned kAll = GpsTracks | GpsWaypoints | GpsRoutes | GpsSegments;
 
 const std::vector<TGpsFormat> kFormats = {
     {"nmea", "nmea;nme;log", "NMEA and Magellan logs", IsNMEAFile, LoadNMEA, nullptr,
-     GpsTracks | GpsWaypoints, 0, false},
-    {"cetus", "txt", "Cetus track data", IsCetusFile, LoadCetus, nullptr, GpsTracks, 0, false},
+     GpsTracks | GpsWaypoints, 0, false, false, NmeaLastLineWhole},
+    {"cetus", "txt", "Cetus track data", IsCetusFile, LoadCetus, nullptr, GpsTracks, 0, false, false,
+     CetusLastLineWhole},
     {"randonnee", "rdn", "IGN RANDONNEE", IsRandonneeFile, LoadRandonnee, nullptr, GpsRoutes, 0, false, true},
     {"tcx", "tcx", "TrainingCenterDatabase", IsTCXFile, LoadTCX, nullptr, GpsTracks, 0, false, true},
     {"ozi_wpt", "wpt", "OziExplorer waypoints", IsOziWaypointFile, LoadOziWaypoints, nullptr,
-     GpsWaypoints | GpsRoutes, 0, false},
+     GpsWaypoints | GpsRoutes, 0, false, false, OziLastLineWhole},
     {"gpx", "gpx", "GPX", IsGPXFile, LoadGpx, WriteGpx, kAll, kAll, false, true},
     {"grid_datum", "txt", "Grid/Datum text", IsGridDatumFile, LoadGridDatumText, nullptr,
-     GpsTracks | GpsWaypoints, 0, false},
-    {"ppc", "ppc;txt", "Handheld track file", IsPPCFile, LoadSemicolon, SavePPC, kAll, GpsTracks, false},
+     GpsTracks | GpsWaypoints, 0, false, false, GridDatumLastLineWhole},
+    {"ppc", "ppc;txt", "Handheld track file", IsPPCFile, LoadSemicolon, SavePPC, kAll, GpsTracks, false,
+     false, SemicolonLastLineWhole},
     {"pcx5", "grm;trk;wpt;rte;gps", "PCX5 and GPS Utility", IsPCX5File, LoadPCX5Family, SavePCX5, kAll, kAll,
-     false},
-    {"ozi_plt", "plt", "OziExplorer track", nullptr, LoadOziTrack, nullptr, GpsTracks, 0, false},
-    {"gtr", "gtr", "GPSTrack .gtr", nullptr, LoadGtr, nullptr, kAll, 0, false},
-    {"semicolon", "txt", "Semicolon text", IsSemicolonFile, LoadSemicolon, nullptr, kAll, 0, true},
-    {"gpstrack", "txt", "GPSTrack text", nullptr, LoadGpsTrackText, WriteGpsTrack, kAll, kAll, true},
-    {"tab", "txt", "Tab-separated coordinates", nullptr, LoadTabText, nullptr, GpsTracks, 0, true},
+     false, false, ColumnsLastLineWhole},
+    {"ozi_plt", "plt", "OziExplorer track", nullptr, LoadOziTrack, nullptr, GpsTracks, 0, false, false,
+     OziLastLineWhole},
+    {"gtr", "gtr", "GPSTrack .gtr", nullptr, LoadGtr, nullptr, kAll, 0, false, false, SemicolonLastLineWhole},
+    {"semicolon", "txt", "Semicolon text", IsSemicolonFile, LoadSemicolon, nullptr, kAll, 0, true, false,
+     SemicolonLastLineWhole},
+    {"gpstrack", "txt", "GPSTrack text", nullptr, LoadGpsTrackText, WriteGpsTrack, kAll, kAll, true, false,
+     ColumnsLastLineWhole},
+    {"tab", "txt", "Tab-separated coordinates", nullptr, LoadTabText, nullptr, GpsTracks, 0, true, false,
+     TabLastLineWhole},
 };
 
 // Track points, waypoints and route points: what a file can offer.
@@ -88,6 +95,61 @@ std::size_t DataCount(const TGPSFile& data) {
         count += route.waypoints.size();
     return count;
 }
+
+// What the container held before a read, without a copy of its points: the
+// readers append to what is there (to the first track, to numbered routes), and
+// a read that is undone is cut back to these lengths, so that reading file
+// after file into one container costs in proportion to each file.
+class THeld {
+public:
+    // wholeRoutes: the reader may start the routes afresh (the XML readers do);
+    // routes are few and short, and are then kept whole.
+    THeld(const TGPSFile& data, bool wholeRoutes) : waypoints_(data.waypoints.size()) {
+        tracks_.reserve(data.tracks.size());
+        for (const TGPSTrack& track : data.tracks)
+            tracks_.push_back({track.name, track.points.size()});
+        if (wholeRoutes) {
+            wholeRoutes_ = data.routes;
+            keptWhole_ = true;
+        } else {
+            routes_.reserve(data.routes.size());
+            for (const TGpsRoute& route : data.routes)
+                routes_.push_back({route.name, route.comment, route.waypoints.size()});
+        }
+    }
+
+    void Restore(TGPSFile& data) const {
+        data.tracks.resize(tracks_.size());
+        for (std::size_t i = 0; i < tracks_.size(); ++i) {
+            data.tracks[i].name = tracks_[i].first;
+            if (data.tracks[i].points.size() > tracks_[i].second)
+                data.tracks[i].points.resize(tracks_[i].second);
+        }
+        if (data.waypoints.size() > waypoints_) data.waypoints.resize(waypoints_);
+        if (keptWhole_) {
+            data.routes = wholeRoutes_;
+            return;
+        }
+        data.routes.resize(routes_.size());
+        for (std::size_t i = 0; i < routes_.size(); ++i) {
+            TGpsRoute& route = data.routes[i];
+            route.name = routes_[i].name;
+            route.comment = routes_[i].comment;
+            if (route.waypoints.size() > routes_[i].length) route.waypoints.resize(routes_[i].length);
+        }
+    }
+
+private:
+    struct TRouteHead {
+        std::string name, comment;
+        std::size_t length;
+    };
+    std::vector<std::pair<std::string, std::size_t>> tracks_;
+    std::size_t waypoints_;
+    std::vector<TRouteHead> routes_;
+    std::vector<TGpsRoute> wholeRoutes_;
+    bool keptWhole_ = false;
+};
 
 std::vector<std::string> Extensions(const TGpsFormat& format) {
     return SplitFields(format.extensions, ';');
@@ -171,6 +233,9 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
                                   bool clearFirst, platform::TProgress& progress) {
     // The detectors look at the first lines only; the text readers get them all.
     constexpr std::size_t kHeadLines = 32;
+    // Emptied before anything is read: a file that cannot be read leaves no data
+    // of the one before it to be taken for its own.
+    if (clearFirst) Clear();
     auto lines = ReadGpsLines(fileName, progress, kHeadLines);
     if (!lines) return lines.Outcome();
     // The head holds the whole file when it has fewer lines and none was cut.
@@ -178,7 +243,6 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
                      std::all_of(lines.Value().begin(), lines.Value().end(), [](const std::string& line) {
                          return line.size() < TtxtFile::kMaxLineLength;
                      });
-    if (clearFirst) Clear();
     TGpsReadContext context;
     context.fileName = fileName;
     context.lines = std::move(lines.Value());
@@ -187,18 +251,11 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
     context.scaler = scaler;
     context.progress = &progress;
     const std::string extension = qorUtil::GetExtension(fileName);
+    const bool lastLineEnded = FileEndsWithLineEnd(fileName);
     // A reader that fails, or reads nothing, leaves the data as they were: the
     // empty track or route it began, or what a guessing reader made of bytes
     // that are no GPS data, is nothing of the file.
     const std::size_t countBefore = DataCount(*this);
-    const std::vector<TGPSTrack> tracksBefore = tracks;
-    const std::vector<TGPSWayPoint> waypointsBefore = waypoints;
-    const std::vector<TGpsRoute> routesBefore = routes;
-    const auto restore = [&] {
-        tracks = tracksBefore;
-        waypoints = waypointsBefore;
-        routes = routesBefore;
-    };
     for (const TGpsFormat& f : kFormats) {
         bool chosen = f.fallback;
         if (f.detect) {
@@ -214,13 +271,40 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
             context.lines = std::move(all.Value());
             wholeFile = true;
         }
+        // A last line cut short is not read, and the file is said damaged; the
+        // guessing readers after this one see the file whole again.
+        std::string cutLine;
+        const bool cut =
+            f.lastLineWhole && !lastLineEnded && !context.lines.empty() && !f.lastLineWhole(context.lines);
+        if (cut) {
+            cutLine = std::move(context.lines.back());
+            context.lines.pop_back();
+        }
+        context.offTheEarth = 0;
+        const THeld before(*this, f.byName);
         const bool read = f.read(*this, context);
-        if (progress.Cancelled()) return platform::TOutcome::Cancelled();
-        // A damaged file keeps what was read before the fault.
-        if (!context.damage.empty()) return platform::TOutcome::Failure(context.damage);
+        if (context.offTheEarth > 0 && context.damage.empty() && !progress.Cancelled())
+            context.damage = qorUtil::FormatC(LoadStr(strid::GpsPointsOffTheEarth).c_str(), fileName.c_str(),
+                                              static_cast<int>(context.offTheEarth),
+                                              static_cast<int>(context.firstOffTheEarth + 1));
+        if (cut && context.damage.empty() && !progress.Cancelled() &&
+            (!f.fallback || DataCount(*this) > countBefore))
+            context.damage = qorUtil::FormatC(LoadStr(strid::LastLineCut).c_str(), fileName.c_str());
+        if (cut) context.lines.push_back(std::move(cutLine));
+        if (progress.Cancelled()) {
+            before.Restore(*this);
+            return platform::TOutcome::Cancelled();
+        }
+        // A damaged file keeps what was read before the fault (and no empty track
+        // or route begun for it).
+        if (!context.damage.empty()) {
+            if (DataCount(*this) == countBefore) before.Restore(*this);
+            return platform::TOutcome::Failure(context.damage);
+        }
         if (read && DataCount(*this) > countBefore) return {};
-        restore();
+        before.Restore(*this);
         if (f.fallback) continue;
+        if (read && !context.unread.empty()) return platform::TOutcome::Failure(context.unread);
         if (read)
             return platform::TOutcome::Failure(
                 qorUtil::FormatC(LoadStr(strid::GpsFileHoldsNothing).c_str(), fileName.c_str()));

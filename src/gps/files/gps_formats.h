@@ -32,6 +32,10 @@ struct TGpsFormat {
     bool fallback;
     // The reader reads the file by its name (XML), not its lines.
     bool byName = false;
+    // Of a text format: whether the last line of a file ending without a line
+    // end reads whole (gps_last_line.h); one that does not is not read, and the
+    // file is said cut.
+    bool (*lastLineWhole)(const std::vector<std::string>& lines) = nullptr;
 };
 
 // In detection order.

@@ -73,3 +73,22 @@ bool ReadInt(std::string_view text, int& value) {
     value = static_cast<int>(v);
     return true;
 }
+
+bool OnTheEarth(double lat, double lon) {
+    return std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0;
+}
+
+bool ReadOptionalDouble(std::string_view text, double& value) {
+    return qorUtil::Trimmed(text).empty() || ReadDouble(text, value);
+}
+
+bool ReadPlace(const std::vector<std::string>& f, std::size_t latAt, std::size_t lonAt, double& lat,
+               double& lon) {
+    double la = lat, lo = lon;
+    if (!ReadOptionalDouble(FieldAt(f, latAt), la) || !ReadOptionalDouble(FieldAt(f, lonAt), lo) ||
+        !OnTheEarth(la, lo))
+        return false;
+    lat = la;
+    lon = lo;
+    return true;
+}

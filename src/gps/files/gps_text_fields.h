@@ -20,6 +20,17 @@ std::string Columns(std::string_view line, std::size_t column, long width = -1);
 bool ReadDouble(std::string_view text, double& value);
 bool ReadFloat(std::string_view text, float& value);
 bool ReadInt(std::string_view text, int& value);
+// Degrees of a place on the earth: latitude within ±90, longitude within ±180.
+bool OnTheEarth(double lat, double lon);
+// The field's number into value, true; false (value unchanged) for a field that
+// holds no number. An empty or missing field is true, value unchanged.
+bool ReadOptionalDouble(std::string_view text, double& value);
+// Latitude and longitude in degrees from the fields at latAt and lonAt, into
+// lat and lon when the place is on the earth; a missing or empty field keeps
+// its value. False (nothing changed) for a field that holds no number or a
+// place off the earth.
+bool ReadPlace(const std::vector<std::string>& f, std::size_t latAt, std::size_t lonAt, double& lat,
+               double& lon);
 // Feet to metres.
 inline double FeetToMetres(double feet) {
     return feet * 0.3048;

@@ -6,6 +6,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
 #include "foundation/xml_text_escape.h"
+#include "gps/files/gps_file_head.h"
 #include "platform/big_buffer.h"
 #include "platform/regular_file.h"
 #include "platform/text_codec.h"
@@ -44,14 +45,23 @@ bool IsRawControl(unsigned char c) {
 // (UTF-8 or Windows-1252), in which a control is its own byte.
 void EscapeRawControls(QByteArray& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    if (std::none_of(p, p + bytes.size(), IsRawControl)) return;
-    QByteArray out;
-    out.reserve(bytes.size() + 64);
-    for (const char c : std::as_const(bytes)) {
-        if (IsRawControl(static_cast<unsigned char>(c)))
-            out += QByteArray(qorUtil::FormatC("\\u%04X", static_cast<unsigned char>(c)).c_str());
-        else
-            out += c;
+    const auto controls = std::count_if(p, p + bytes.size(), IsRawControl);
+    if (controls == 0) return;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    QByteArray out(bytes.size() + 5 * controls, Qt::Uninitialized);
+    char* o = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const unsigned char c = p[i];
+        if (IsRawControl(c)) {
+            *o++ = '\\';
+            *o++ = 'u';
+            *o++ = '0';
+            *o++ = '0';
+            *o++ = kHex[c >> 4];
+            *o++ = kHex[c & 0xF];
+        } else {
+            *o++ = static_cast<char>(c);
+        }
     }
     bytes = std::move(out);
 }
@@ -99,6 +109,12 @@ platform::TOutcome TXmlScan::Open(const std::string& fileName, bool plain) {
     const std::int64_t limit = platform::MemoryForOneFile();
     if (const platform::TFileStatus status = file.Open(fileName, limit); status != platform::TFileStatus::Ok)
         return FileStatusOutcome(status, fileName, strid::CanNotOpen, limit);
+    // What cannot be XML text is refused before it is read whole.
+    unsigned char head[4096];
+    const std::int64_t headRead = file.ReadAt(0, head, sizeof head);
+    if (headRead > 0 && HeadHoldsZeroBytes(head, headRead))
+        return platform::TOutcome::Failure(
+            qorUtil::FormatC(LoadStr(strid::NotAFileOfType).c_str(), fileName.c_str(), "GPS"));
     // A big file goes whole into memory that is quick to fill; the bytes then
     // stay there, also for QXmlStreamReader, which takes them a piece at a time.
     constexpr qint64 kBigFile = qint64{8} << 20;

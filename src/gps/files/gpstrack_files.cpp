@@ -104,7 +104,9 @@ bool LoadGtr(TGPSFile& data, const TGpsReadContext& context) {
     long track = -1, route = -1;
     TGPSWayPoint w;
     TWaypointIndex waypointIndex;
-    for (const std::string& line : context.lines) {
+    for (std::size_t i = 0; i < context.lines.size(); ++i) {
+        if (context.Stopped()) return false;
+        const std::string& line = context.lines[i];
         if (line.empty()) continue;
         switch (line[0]) {
         case 'N': {
@@ -139,6 +141,10 @@ bool LoadGtr(TGPSFile& data, const TGpsReadContext& context) {
             const std::vector<std::string> f = SplitFields(line, ';');
             double lat = 0, lon = 0;
             if (!ReadDouble(FieldAt(f, 1), lat) || !ReadDouble(FieldAt(f, 2), lon)) break;
+            if (!OnTheEarth(lat, lon)) {
+                context.OffTheEarth(i);
+                break;
+            }
             TSemicircle p{0.0, 0.0, 0.0, UnknownAltitude, false};
             LatLonToSemicircle(p, lat, lon, DatumWGS84);
             float alt = 0;
@@ -163,6 +169,10 @@ bool LoadGtr(TGPSFile& data, const TGpsReadContext& context) {
             int symbol = 0;
             w.symbol = ReadInt(FieldAt(f, 6), symbol) ? static_cast<std::uint16_t>(symbol) : NoSymbol;
             if (!haveLat || !haveLon) break;
+            if (!OnTheEarth(lat, lon)) {
+                context.OffTheEarth(i);
+                break;
+            }
             LatLonToSemicircle(w.position, lat, lon, DatumWGS84);
             w.position.date = 0.0;
             data.AddReadWaypoint(w, route, waypointIndex);

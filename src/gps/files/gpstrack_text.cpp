@@ -212,7 +212,9 @@ bool LoadGpsTrackText(TGPSFile& data, const TGpsReadContext& context) {
     long lastWaypoint = -1; // index into data.waypoints
     bool gave = false;      // a track point, waypoint or route line was read
     TWaypointIndex waypointIndex;
-    for (const std::string& line : context.lines) {
+    for (std::size_t i = 0; i < context.lines.size(); ++i) {
+        if (context.Stopped()) return false;
+        const std::string& line = context.lines[i];
         if (line.empty()) continue;
         const char letter = line[0];
         if (letter != 'c') lastWaypoint = -1;

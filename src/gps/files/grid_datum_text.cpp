@@ -86,7 +86,9 @@ bool LoadGridDatumText(TGPSFile& data, const TGpsReadContext& context) {
     // puts the time before the altitude of track points).
     std::vector<std::string> header;
     TWaypointIndex waypointIndex;
-    for (const std::string& line : context.lines) {
+    for (std::size_t i = 0; i < context.lines.size(); ++i) {
+        if (context.Stopped()) return false;
+        const std::string& line = context.lines[i];
         const std::vector<std::string> f = SplitFields(line, '\t');
         if (f.empty() || (f.size() == 1 && f[0].empty())) continue;
         const std::string& kind = f[0];

@@ -35,11 +35,14 @@ bool LoadOziWaypoints(TGPSFile& data, const TGpsReadContext& context) {
     double lat = 0, lon = 0, date = 0;
     TWaypointIndex waypointIndex, routeIndex;
     for (std::size_t i = 4; i < lines.size(); ++i) {
+        if (context.Stopped()) return false;
         const std::vector<std::string> f = SplitFields(lines[i], ',');
         double feet = -777;
+        if (!ReadPlace(f, 2, 3, lat, lon)) {
+            context.OffTheEarth(i);
+            continue;
+        }
         if (f.size() > 1) w.name = f[1];
-        ReadDouble(FieldAt(f, 2), lat);
-        ReadDouble(FieldAt(f, 3), lon);
         ReadDouble(FieldAt(f, 4), date);
         if (f.size() > 10) w.comment = f[10];
         ReadDouble(FieldAt(f, 14), feet);
@@ -74,10 +77,13 @@ bool LoadOziTrack(TGPSFile& data, const TGpsReadContext& context) {
     double lat = 0, lon = 0;
     int brk = 0;
     for (std::size_t i = 6; i < lines.size(); ++i) {
+        if (context.Stopped()) return false;
         const std::vector<std::string> f = SplitFields(lines[i], ',');
         double feet = -777, date = 0;
-        ReadDouble(FieldAt(f, 0), lat);
-        ReadDouble(FieldAt(f, 1), lon);
+        if (!ReadPlace(f, 0, 1, lat, lon)) {
+            context.OffTheEarth(i);
+            continue;
+        }
         ReadInt(FieldAt(f, 2), brk);
         ReadDouble(FieldAt(f, 3), feet);
         ReadDouble(FieldAt(f, 4), date);

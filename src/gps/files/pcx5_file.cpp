@@ -102,7 +102,9 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
     bool newTrack = true;
     TGPSWayPoint w;
     TWaypointIndex waypointIndex;
-    for (const std::string& line : context.lines) {
+    for (std::size_t i = 0; i < context.lines.size(); ++i) {
+        if (context.Stopped()) return false;
+        const std::string& line = context.lines[i];
         if (line.empty()) continue;
         switch (line[0]) {
         case 'I':

@@ -36,18 +36,24 @@ bool LoadSemicolon(TGPSFile& data, const TGpsReadContext& context) {
     TGPSWayPoint w;
     TSemicircle p{0.0, 0.0, 0.0, 0.0f, false};
     double lat = 0, lon = 0, alt = 0;
-    for (const std::string& line : context.lines) {
+    for (std::size_t i = 0; i < context.lines.size(); ++i) {
+        if (context.Stopped()) return false;
+        const std::string& line = context.lines[i];
         if (line.empty()) continue;
         const std::vector<std::string> f = SplitFields(line, ';');
         switch (line[0]) {
         case 'P': {
+            // A missing field keeps the value before; one that is no number, or
+            // a place off the earth, drops the point.
+            if (!ReadPlace(f, 1, 2, lat, lon)) {
+                context.OffTheEarth(i);
+                break;
+            }
             if (track < 0) {
                 data.AddTrack();
                 track = static_cast<long>(data.tracks.size()) - 1;
             }
             p.date = 0.0;
-            ReadDouble(FieldAt(f, 1), lat);
-            ReadDouble(FieldAt(f, 2), lon);
             ReadDouble(FieldAt(f, 3), alt);
             const std::string when = qorUtil::Trimmed(FieldAt(f, 5));
             if (!when.empty()) {
@@ -56,8 +62,8 @@ bool LoadSemicolon(TGPSFile& data, const TGpsReadContext& context) {
                     if (c == ':' || c == ' ' || c == '/') c = ' ';
                 const std::vector<std::string> v = SplitWords(text);
                 int n[6] = {};
-                for (std::size_t i = 0; i < 6; ++i)
-                    ReadInt(FieldAt(v, i), n[i]);
+                for (std::size_t k = 0; k < 6; ++k)
+                    ReadInt(FieldAt(v, k), n[k]);
                 p.date = EncodeDateTime(n[2], n[1], n[0], n[3], n[4], n[5]);
             }
             LatLonToSemicircle(p, lat, lon, DatumWGS84);
@@ -79,9 +85,11 @@ bool LoadSemicolon(TGPSFile& data, const TGpsReadContext& context) {
             gave = true;
             break;
         case 'W':
+            if (!ReadPlace(f, 3, 4, lat, lon)) {
+                context.OffTheEarth(i);
+                break;
+            }
             if (f.size() > 1) w.name = f[1];
-            ReadDouble(FieldAt(f, 3), lat);
-            ReadDouble(FieldAt(f, 4), lon);
             ReadDouble(FieldAt(f, 5), alt);
             LatLonToSemicircle(w.position, lat, lon, DatumWGS84);
             w.position.date = 0.0;

@@ -58,23 +58,26 @@ struct TNmeaState {
     long lastGga = -1; // the point of the last GPGGA sentence, until a GPGSA sentence gives its fix mode
     TSemicircle point;
     TZoneConverter zone;
+    bool offTheEarth = false; // the last sentence's position lies beyond the earth's latitudes or longitudes
 };
 
-// The date and time of day of a sentence, whether it holds a fix or not: a date
-// starts the count again; a time more than half a day earlier than the one
-// before has passed midnight. False when the sentence gives no time.
-bool PassTime(TNmeaState& s, const std::string& dateText, const std::string& timeText, double& fraction) {
+// The date and time of day of a sentence. A date with its time (a receiver's
+// clock, fix or not) starts the count again. A time without date counts only
+// where the sentence gives a position: one more than half a day earlier than
+// the time before has passed midnight (a receiver without fix may give
+// 00:00:00). False when the sentence gives no time.
+bool PassTime(TNmeaState& s, const std::string& dateText, const std::string& timeText, bool positioned,
+              double& fraction) {
     const double day = NmeaDate(dateText);
     const bool timed = NmeaTime(timeText, fraction);
     if (day != 0.0) {
         s.utcDay = day;
-    } else if (timed && s.utcDay != 0.0 && s.lastTime >= 0.0 && fraction < s.lastTime - 0.5) {
-        s.utcDay += 1.0;
+        s.lastTime = timed ? fraction : -1.0;
+        return timed;
     }
-    if (timed)
-        s.lastTime = fraction;
-    else if (day != 0.0)
-        s.lastTime = -1.0;
+    if (!timed || !positioned) return timed;
+    if (s.utcDay != 0.0 && s.lastTime >= 0.0 && fraction < s.lastTime - 0.5) s.utcDay += 1.0;
+    s.lastTime = fraction;
     return timed;
 }
 
@@ -115,22 +118,27 @@ bool RealTimePosition(const std::string& name, const std::vector<std::string>& f
         time = FieldAt(f, 4);
         valid = f.size() <= 5 || FieldAt(f, 5) != "V";
     }
-    double fraction = 0.0;
-    const bool timed = PassTime(s, date, time, fraction);
     double lat = 0, lon = 0;
-    if (!valid || !NmeaAngle(FieldAt(f, latAt), FieldAt(f, latAt + 1), lat) ||
-        !NmeaAngle(FieldAt(f, latAt + 2), FieldAt(f, latAt + 3), lon))
-        return false;
+    bool positioned = valid && NmeaAngle(FieldAt(f, latAt), FieldAt(f, latAt + 1), lat) &&
+                      NmeaAngle(FieldAt(f, latAt + 2), FieldAt(f, latAt + 3), lon);
+    s.offTheEarth = positioned && !OnTheEarth(lat, lon);
+    positioned = positioned && !s.offTheEarth;
+    double fraction = 0.0;
+    const bool timed = PassTime(s, date, time, positioned, fraction);
+    if (!positioned) return false;
     LatLonToSemicircle(s.point, lat, lon, s.datum);
     if (timed) s.point.date = LocalTime(s, fraction);
     return true;
 }
 
 // Position, altitude and its unit of a Magellan sentence from field first.
-bool MagellanPosition(const std::vector<std::string>& f, TSemicircle& point) {
+bool MagellanPosition(const std::vector<std::string>& f, TSemicircle& point, bool& offTheEarth) {
     double lat = 0, lon = 0;
+    offTheEarth = false;
     if (!NmeaAngle(FieldAt(f, 0), FieldAt(f, 1), lat) || !NmeaAngle(FieldAt(f, 2), FieldAt(f, 3), lon))
         return false;
+    offTheEarth = !OnTheEarth(lat, lon);
+    if (offTheEarth) return false;
     LatLonToSemicircle(point, lat, lon, DatumWGS84);
     double alt = 0;
     if (ReadDouble(FieldAt(f, 4), alt))
@@ -158,8 +166,9 @@ bool LoadNMEA(TGPSFile& data, const TGpsReadContext& context) {
     TNmeaState s;
     s.point = TSemicircle{0.0, 0.0, 0.0, 0.0f, false};
     TWaypointIndex waypointIndex;
-    for (const std::string& raw : context.lines) {
-        const std::string line = qorUtil::Trimmed(raw);
+    for (std::size_t i = 0; i < context.lines.size(); ++i) {
+        if (context.Stopped()) return false;
+        const std::string line = qorUtil::Trimmed(context.lines[i]);
         if (line.size() < 2 || line[0] != '$') continue;
         const std::size_t star = line.find('*');
         std::vector<std::string> f = SplitFields(
@@ -171,7 +180,10 @@ bool LoadNMEA(TGPSFile& data, const TGpsReadContext& context) {
             if (datum >= 0) s.datum = static_cast<short>(datum);
         } else if (name == "GPGLL" || name == "GPGGA" || name == "GPRMC") {
             if (name == "GPGGA") s.lastGga = -1;
-            if (!RealTimePosition(name, f, s)) continue;
+            if (!RealTimePosition(name, f, s)) {
+                if (s.offTheEarth) context.OffTheEarth(i);
+                continue;
+            }
             std::vector<TSemicircle>& points = FirstTrack(data, context.defaultName).points;
             if (name == "GPGGA") s.lastGga = static_cast<long>(points.size());
             points.push_back(s.point);
@@ -185,14 +197,23 @@ bool LoadNMEA(TGPSFile& data, const TGpsReadContext& context) {
         } else if (name == "PMGNWPL" && f.size() >= 4) {
             TGPSWayPoint w;
             w.position.date = 0.0;
-            if (!MagellanPosition(f, w.position)) continue;
+            bool off = false;
+            if (!MagellanPosition(f, w.position, off)) {
+                if (off) context.OffTheEarth(i);
+                continue;
+            }
             w.name = FieldAt(f, 6);
             w.comment = FieldAt(f, 7);
             waypointIndex.AddUnique(w, data.waypoints);
         } else if (name == "PMGNTRK" && f.size() >= 4) {
+            TSemicircle point = s.point;
+            bool off = false;
+            const bool positioned = MagellanPosition(f, point, off);
+            if (off) context.OffTheEarth(i);
             double fraction = 0.0;
-            const bool timed = PassTime(s, FieldAt(f, 9), FieldAt(f, 6), fraction);
-            if (!MagellanPosition(f, s.point)) continue;
+            const bool timed = PassTime(s, FieldAt(f, 9), FieldAt(f, 6), positioned, fraction);
+            if (!positioned) continue;
+            s.point = point;
             if (timed) s.point.date = LocalTime(s, fraction);
             FirstTrack(data, context.defaultName).points.push_back(s.point);
         }
@@ -201,8 +222,10 @@ bool LoadNMEA(TGPSFile& data, const TGpsReadContext& context) {
 }
 
 bool LoadCetus(TGPSFile& data, const TGpsReadContext& context) {
-    data.ResizeTracks(1);
-    TGPSTrack& track = data.tracks.front();
+    // The data take the file's one track only once it is read: a file that gives
+    // no point leaves the tracks as they were.
+    TGPSTrack track;
+    if (!data.tracks.empty()) track.name = data.tracks.front().name;
     short datum = DatumWGS84;
     double trackDate = 0.0;
     std::string receiver;
@@ -213,6 +236,7 @@ bool LoadCetus(TGPSFile& data, const TGpsReadContext& context) {
         return qorUtil::Trimmed(Columns(line, keyLength + skip - 1));
     };
     for (; i < context.lines.size(); ++i) {
+        if (context.Stopped()) return false;
         const std::string& line = context.lines[i];
         pendingSegment = true;
         if (LineBegins(line, "record")) {
@@ -258,9 +282,10 @@ bool LoadCetus(TGPSFile& data, const TGpsReadContext& context) {
     }
     int record = 0, quality = 0, h = 0, mi = 0, sec = 0, ms = 0;
     double lat = 0, lon = 0;
-    double lastTime = -1.0; // the time of day of the line before
+    double lastTime = -1.0; // the time of day of the point before
     int midnights = 0;      // passed since the track date
     for (; i < context.lines.size(); ++i) {
+        if (context.Stopped()) return false;
         const std::vector<std::string> w = SplitWords(context.lines[i]);
         std::size_t k = 0;
         quality = 0;
@@ -270,19 +295,24 @@ bool LoadCetus(TGPSFile& data, const TGpsReadContext& context) {
         ReadInt(FieldAt(w, k++), mi);
         ReadInt(FieldAt(w, k++), sec);
         if (millis) ReadInt(FieldAt(w, k++), ms);
-        ReadDouble(FieldAt(w, k++), lat);
-        ReadDouble(FieldAt(w, k++), lon);
+        const bool placed = ReadPlace(w, k, k + 1, lat, lon);
+        k += 2;
         double alt = 0;
         const bool haveAlt = ReadDouble(FieldAt(w, k), alt);
-        // A time of day more than half a day earlier than the line before (a line
-        // without fix too) has passed midnight.
-        const double time = (h * 3600.0 + mi * 60.0 + sec) / 86400.0;
-        if (lastTime >= 0.0 && time < lastTime - 0.5) ++midnights;
-        lastTime = time;
         if (quality <= 1) {
             pendingSegment = true;
             continue;
         }
+        if (!placed) {
+            context.OffTheEarth(i);
+            pendingSegment = true;
+            continue;
+        }
+        // A time of day more than half a day earlier than the point before has
+        // passed midnight (a line without fix may give no true time).
+        const double time = (h * 3600.0 + mi * 60.0 + sec) / 86400.0;
+        if (lastTime >= 0.0 && time < lastTime - 0.5) ++midnights;
+        lastTime = time;
         TSemicircle p;
         LatLonToSemicircle(p, lat, lon, datum);
         p.alt = quality >= 3 && haveAlt ? static_cast<float>(alt) : UnknownAltitude;
@@ -302,13 +332,20 @@ bool LoadCetus(TGPSFile& data, const TGpsReadContext& context) {
     }
     (void)record;
     (void)ms;
+    if (!track.points.empty() || data.tracks.size() <= 1) {
+        data.ResizeTracks(1);
+        TGPSTrack& first = data.tracks.front();
+        first.name = std::move(track.name);
+        first.points.insert(first.points.end(), track.points.begin(), track.points.end());
+    }
     return true;
 }
 
 bool LoadTabText(TGPSFile& data, const TGpsReadContext& context) {
     bool any = false;
-    for (const std::string& raw : context.lines) {
-        std::string line = raw;
+    for (std::size_t i = 0; i < context.lines.size(); ++i) {
+        if (context.Stopped()) return false;
+        std::string line = context.lines[i];
         for (char& c : line)
             if (c == ',') c = '.';
         const std::vector<std::string> w = SplitWords(line);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -85,6 +86,13 @@ public:
         return false;
     }
 
+    // Its places lie so far apart (more than 2 semicircles, with a margin for
+    // rounding) that every place is more than 1 from one of them: the name is
+    // used far from anywhere, and stays so as places are added.
+    bool FarFromEverywhere() const {
+        return finite_ && (extreme_[0] + extreme_[3] > 1.25 || extreme_[1] + extreme_[2] > 1.25);
+    }
+
 private:
     static constexpr std::array<std::array<double, 2>, 4> kDiagonals = {
         {{0.5, 0.5}, {0.5, -0.5}, {-0.5, 0.5}, {-0.5, -0.5}}};
@@ -99,18 +107,61 @@ private:
     unsigned infinite_ = 0; // bit 3 * latitude kind + longitude kind
 };
 
+// The names a base name takes when it is numbered (the base, then base2 ...
+// base100), made as they are first needed, with the places of each; and the
+// first of them not yet used far from anywhere, so that a waypoint of a base
+// that has been numbered many times starts there.
+struct TNumbered {
+    std::vector<std::string> names;
+    std::vector<const TNamePlaces*> places;
+    std::size_t open = 0;
+};
+
 class TNameIndex {
 public:
-    // Whether a waypoint of that name (case ignored) lies more than 1.0
-    // semicircle from the place.
-    bool UsedFarFrom(const std::string& name, const TSemicircle& place) const {
-        const auto it = names_.find(NameKey(name));
-        return it != names_.end() && it->second.AnyFartherThanOne(place);
-    }
+    explicit TNameIndex(int maxLength) : maxLength_(maxLength) {}
+
     void Add(const TGPSWayPoint& w) { names_[NameKey(w.name)].Add(w.position); }
 
+    // w named with the first of its base's numbered names that no waypoint uses
+    // more than 1.0 semicircle from its place (case ignored), up to base100.
+    void Number(TGPSWayPoint& w) {
+        // A place that is no number is far from nothing: the name stays.
+        if (std::isnan(w.position.lat) || std::isnan(w.position.lon)) return;
+        TNumbered& numbered = numbered_[w.name];
+        while (numbered.open < kLast && Places(numbered, w.name, numbered.open).FarFromEverywhere())
+            ++numbered.open;
+        std::size_t k = numbered.open;
+        while (k < kLast && Places(numbered, w.name, k).AnyFartherThanOne(w.position))
+            ++k;
+        Places(numbered, w.name, k); // made when both loops stopped short of it
+        w.name = numbered.names[k];
+    }
+
 private:
+    static constexpr std::size_t kLast = 99; // base100
+
+    // The places of the k-th numbered name of base (0: the base itself).
+    const TNamePlaces& Places(TNumbered& numbered, const std::string& base, std::size_t k) {
+        while (numbered.names.size() <= k) {
+            const std::size_t next = numbered.names.size();
+            std::string name = base;
+            if (next > 0) {
+                const std::string digits = std::to_string(next + 1);
+                name =
+                    (maxLength_ > 0 ? LeftChars(base, maxLength_ - static_cast<int>(digits.size())) : base) +
+                    digits;
+            }
+            // Entries of the map keep their place: the pointer stays good as names are added.
+            numbered.places.push_back(&names_[NameKey(name)]);
+            numbered.names.push_back(std::move(name));
+        }
+        return *numbered.places[k];
+    }
+
+    int maxLength_;
     std::unordered_map<std::string, TNamePlaces> names_;
+    std::unordered_map<std::string, TNumbered> numbered_;
 };
 
 void CutNames(std::vector<TGPSWayPoint>& list, int maxLength) {
@@ -119,32 +170,20 @@ void CutNames(std::vector<TGPSWayPoint>& list, int maxLength) {
             w.name = LeftChars(w.name, maxLength);
 }
 
-// The base name followed by 2, 3 ... up to 100 while the name is used far away
-// (the base first cut to leave room for the digits when there is a maximum).
-void Number(TGPSWayPoint& w, int maxLength, const TNameIndex& used) {
-    const std::string base = w.name;
-    for (int counter = 1; used.UsedFarFrom(w.name, w.position) && counter <= 99;) {
-        ++counter;
-        const std::string digits = std::to_string(counter);
-        w.name =
-            (maxLength > 0 ? LeftChars(base, maxLength - static_cast<int>(digits.size())) : base) + digits;
-    }
-}
-
 } // namespace
 
 void TGPSFile::MakeWaypointNamesUnique(int maxLength) {
     // A waypoint is compared with those before it; a route waypoint with every
     // waypoint of the container, not with the other route waypoints.
-    TNameIndex used;
+    TNameIndex used(maxLength);
     CutNames(waypoints, maxLength);
     for (TGPSWayPoint& w : waypoints) {
-        Number(w, maxLength, used);
+        used.Number(w);
         used.Add(w);
     }
     for (TGpsRoute& route : routes) {
         CutNames(route.waypoints, maxLength);
         for (TGPSWayPoint& w : route.waypoints)
-            Number(w, maxLength, used);
+            used.Number(w);
     }
 }

@@ -1,5 +1,8 @@
 // XML activity files: TrainingCenterDatabase laps read into tracks, and the
 // steps of a RANDONNEE hiking route read into one route.
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
 #include "geodesy/datums.h"
@@ -53,8 +56,15 @@ bool LoadTCX(TGPSFile& data, const TGpsReadContext& context) {
     bool latSeen = false, lonSeen = false;
     TSemicircle point{0.0, 0.0, 0.0, UnknownAltitude, false};
     TZoneConverter zone;
+    int coursePoints = 0; // track points of courses, which have no lap
+    bool inCourse = false;
     while (scan.Next(*context.progress)) {
         if (scan.IsStart()) {
+            if (scan.NameIs("Course")) {
+                inCourse = true;
+            } else if (scan.NameIs("Trackpoint") && inCourse && track < 0) {
+                ++coursePoints;
+            }
             if (scan.NameIs("Lap")) {
                 std::string name = activity;
                 const std::string start = scan.Attribute("StartTime");
@@ -87,6 +97,8 @@ bool LoadTCX(TGPSFile& data, const TGpsReadContext& context) {
         } else if (scan.IsEnd()) {
             if (scan.NameIs("Lap")) {
                 track = -1;
+            } else if (scan.NameIs("Course")) {
+                inCourse = false;
             } else if (scan.NameIs("Activity")) {
                 activity.clear();
             } else if (scan.NameIs("Trackpoint") && track >= 0 && latSeen && lonSeen) {
@@ -99,6 +111,9 @@ bool LoadTCX(TGPSFile& data, const TGpsReadContext& context) {
             }
         }
     }
+    if (coursePoints > 0)
+        context.unread = qorUtil::FormatC(LoadStr(strid::GpsFileHoldsCourse).c_str(),
+                                          context.fileName.c_str(), coursePoints);
     return Finished(scan, context);
 }
 

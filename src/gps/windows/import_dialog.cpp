@@ -183,6 +183,17 @@ void TfrmImport::LoadFile() {
     const QString ext = QString::fromStdString(qorUtil::GetExtension(path)).toLower();
     bool document = false;
     readFailure.clear();
+    // Nothing of the file shown before stays: a file that cannot be read shows
+    // an empty preview, and OK stays off.
+    const auto forget = [this] {
+        gpsFile->Clear();
+        preview->Releves.clear();
+        preview->Points.clear();
+        preview->Current = preview->Points.end();
+        preview->BaliseSets.clear();
+        preview->Trips.clear();
+    };
+    forget();
     if (ext == "gpx" || ext == "vmr") {
         const platform::TOutcome read = preview->ReadDocument(path);
         if (read || read.KeptWhatWasRead()) {
@@ -196,6 +207,7 @@ void TfrmImport::LoadFile() {
         }
     }
     if (!document) {
+        forget(); // what a document read that failed left
         // A file that is not GPS data, or is damaged, says so over the preview.
         const platform::TOutcome read = gpsFile->Load(path, chkCumul->isChecked(), &preview->Scaler, true);
         if (!read) readFailure = read.Message();

@@ -244,3 +244,31 @@ TEST(WaypointIndex, AgreesWithTheScanOfTheList) {
     indexed.push_back(other);
     EXPECT_EQ(index.AddUnique(other, indexed), &indexed.back());
 }
+
+// Places chosen so that every cell had one hash under the key the index once
+// used (a * 1000003 ^ b): the index still agrees with the scan of the list,
+// merging only what lies within 1e-6, whatever the places.
+TEST(WaypointIndex, PlacesWhoseCellsCollideAreIndexedAsAnyOthers) {
+    std::vector<TGPSWayPoint> scanned, indexed;
+    TWaypointIndex index;
+    const std::uint64_t a0 = 540000000000000ull; // cells of about 45 degrees
+    for (std::uint64_t i = 0; i < 3000; ++i) {
+        const std::uint64_t a = a0 + 7 * i;
+        const std::uint64_t key = a * 1000003u;
+        const std::uint64_t b = (key >> 48 << 48) ^ key;
+        TGPSWayPoint w;
+        w.position.lat = (static_cast<double>(a) + 0.5) * 1e-6;
+        w.position.lon = (static_cast<double>(b) + 0.5) * 1e-6;
+        w.name = std::to_string(i);
+        for (int twice = 0; twice < 2; ++twice) { // the second at the same place is merged
+            const TGPSWayPoint* x = TGPSFile::AddWaypointUnique(w, scanned);
+            const TGPSWayPoint* y = index.AddUnique(w, indexed);
+            ASSERT_EQ(x == nullptr, y == nullptr) << i;
+            if (x) {
+                EXPECT_EQ(x - scanned.data(), y - indexed.data());
+            }
+        }
+    }
+    EXPECT_EQ(indexed.size(), 3000u);
+    EXPECT_EQ(scanned.size(), indexed.size());
+}

@@ -54,13 +54,14 @@ TEST(GpsLoad, ARouteFileOfAnotherFormatIsNoGpsFile) {
 }
 
 // gpsbabel's default TrainingCenterDatabase output is a course: its points are
-// in no lap, so the file holds nothing the reader takes, and says so.
+// in no lap, so the file holds nothing the reader takes, and says what it holds.
 TEST(GpsLoad, AFileThatHoldsNoPointSaysSoAndLeavesTheDataAsTheyWere) {
     TGPSFile data;
     const std::string course = gps_test::Fixture("babel.course.tcx");
     platform::TOutcome read = data.Load(course, false, nullptr, true);
     EXPECT_FALSE(read.Ok());
-    EXPECT_EQ(read.Message(), course + "\nThis file holds no track point, route point or waypoint.");
+    EXPECT_EQ(read.Message(), course + "\nThis file holds a course of 6 track points: only the laps of "
+                                       "activities are read, and it holds no lap.");
     EXPECT_TRUE(data.IsEmpty());
     // Read into data that hold a track: the track is all there is afterwards.
     data.AddTrack().points.resize(3);

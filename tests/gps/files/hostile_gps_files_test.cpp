@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,4 +83,33 @@ TEST(HostileGpsFiles, AnExportThroughASymbolicLinkWritesTheLinkedFile) {
     ASSERT_TRUE(back.Load(linked, false, nullptr, true));
     ASSERT_EQ(back.waypoints.size(), 1u);
     EXPECT_EQ(back.waypoints[0].name, "HUT");
+}
+
+// A large sparse file of zero bytes named as GPS data, whatever its extension,
+// is refused without being read whole: the XML reader (which reads a file
+// whole, as the document reader does) from its first bytes, before any
+// progress is reported; the loader as a file without line ends. The data are empty.
+TEST(HostileGpsFiles, AFileOfZeroBytesIsRefusedFromItsHead) {
+    for (const char* name : {"zeros.gpx", "zeros.tcx", "zeros.txt", "zeros.plt"}) {
+        const std::string path = gps_test::WriteFile(name, "");
+        ASSERT_EQ(truncate(path.c_str(), off_t{64} << 20), 0);
+        std::int64_t reported = 0;
+        platform::TCallbackProgress progress(
+            [&reported](std::int64_t done, std::int64_t) { reported = std::max(reported, done); });
+        TGPSFile data;
+        data.AddTrack().points.resize(3);
+        const platform::TOutcome read = data.Load(path, false, nullptr, true, progress);
+        ASSERT_FALSE(read) << name;
+        EXPECT_NE(read.Message().find("is damaged: it holds a line longer than"), std::string::npos)
+            << read.Message();
+        EXPECT_EQ(reported, 0) << name;
+        EXPECT_TRUE(data.IsEmpty()) << name;
+        // The XML reader on its own, as the document reader calls it.
+        TGpsReadContext context;
+        context.fileName = path;
+        context.progress = &progress;
+        TGPSFile xml;
+        EXPECT_EQ(LoadGPX(xml, context).Message(), path + "\nThis file is not a GPS file") << name;
+        EXPECT_EQ(reported, 0) << name;
+    }
 }

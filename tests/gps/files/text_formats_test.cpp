@@ -154,6 +154,27 @@ TEST(Nmea, TimeGoingBackMovesToTheNextDay) {
     }
 }
 
+// A receiver without fix may give 00:00:00: a sentence without position in the
+// afternoon moves no later point to the next day; in a GGA-first log the point
+// after it keeps its day.
+TEST(Nmea, ASentenceWithoutFixAtMidnightMovesNoDay) {
+    const gps_test::TimeZone zone("UTC");
+    const std::string log = "$GPRMC,140000,A,4530.000,N,00615.000,E,0,0,150326,,*00\r\n"
+                            "$GPGGA,140001,4530.000,N,00615.000,E,1,05,1.0,500,M,,,,*00\r\n"
+                            "$GPGGA,000000,,,,,0,00,,,M,,,,*00\r\n"
+                            "$GPRMC,000000,V,,,,,,,,,*00\r\n"
+                            "$GPGLL,,,,,000000,V*00\r\n"
+                            "$PMGNTRK,,,,,0,M,000000.00,A,,*00\r\n"
+                            "$GPGGA,140003,4530.010,N,00615.000,E,1,05,1.0,500,M,,,,*00\r\n"
+                            "$PMGNTRK,4530.020,N,00615.000,E,00500,M,140004.00,A,,*00\r\n";
+    const TGPSFile data = Load("afternoon.nmea", log);
+    ASSERT_EQ(data.tracks.size(), 1u);
+    const std::vector<TSemicircle>& p = data.tracks[0].points;
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_DOUBLE_EQ(p[2].date, EncodeDateTime(2026, 3, 15, 14, 0, 3));
+    EXPECT_DOUBLE_EQ(p[3].date, EncodeDateTime(2026, 3, 15, 14, 0, 4));
+}
+
 TEST(Cetus, HeaderDatesSegmentsAndFixQuality) {
     const TGPSFile data =
         Load("c.txt", "Cetus GPS trackdata\r\nDescription : None\r\nGPS receiver : eTrex\r\n"
@@ -185,6 +206,18 @@ TEST(Cetus, PointsAfterMidnightTakeTheNextDay) {
     EXPECT_DOUBLE_EQ(p[0].date, EncodeDateTime(2024, 7, 21, 23, 59, 30));
     EXPECT_DOUBLE_EQ(p[1].date, EncodeDateTime(2024, 7, 21, 23, 59, 50));
     EXPECT_DOUBLE_EQ(p[2].date, EncodeDateTime(2024, 7, 22, 0, 0, 30));
+}
+
+// A line without fix at 00 00 00 in the afternoon moves no later point.
+TEST(Cetus, ALineWithoutFixAtMidnightMovesNoDay) {
+    const TGPSFile data = Load("noon.txt", "Cetus GPS trackdata\r\nTrack date : 2026-03-15\r\n"
+                                           "record fix hh mm ss lat lon alt\r\n"
+                                           "1 3 14 00 00 45.5 6.5 1200\r\n2 0 0 0 0 0 0 0\r\n"
+                                           "3 3 14 00 10 45.6 6.6 1300\r\n");
+    ASSERT_EQ(data.tracks.size(), 1u);
+    const std::vector<TSemicircle>& p = data.tracks[0].points;
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_DOUBLE_EQ(p[1].date, EncodeDateTime(2026, 3, 15, 14, 0, 10));
 }
 
 TEST(TabText, CommasLatLonAndUnreadableLines) {

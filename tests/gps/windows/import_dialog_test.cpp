@@ -3,10 +3,10 @@
 #include "../../foundation/settings_test_folder.h"
 #include "../../route/route_test_support.h"
 #include "foundation/options.h"
+#include "foundation/windows/path_label.h"
 #include "gps/files/gps_data.h"
 #include "gps/gpx_document.h"
 #include "gps/gpx_document_services.h"
-#include "foundation/windows/path_label.h"
 #include "gps/windows/import_dialog.h"
 #include "peers.h"
 #include "platform/hook.h"
@@ -25,6 +25,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+
+#include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -176,6 +180,60 @@ TEST_F(ImportDialogTest, DocumentReadAfterAGpsFileShowsTheDocument) {
     EXPECT_EQ(dialog.cbTracks->itemText(0).toStdString(), "Saved walk");
     EXPECT_EQ(dialog.Preview()->Points.size(), 4u);
     EXPECT_EQ(Counts(), "4 points\n0 balise");
+}
+
+// A file that cannot be read after one that could: nothing of the first stays
+// in the preview, its counts or OK, whatever the first was (GPS data or a
+// document) and whatever keeps the second from being read.
+TEST_F(ImportDialogTest, AFileThatCannotBeReadLeavesNothingOfTheFileBefore) {
+    std::string plt = "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\n"
+                      "Reserved 3\r\n0,2,255,Walk,0,0,2,8421376\r\n300\r\n";
+    for (int i = 0; i < 300; ++i) {
+        char line[100];
+        std::snprintf(line, sizeof line, "  %.6f,   %.6f,0,  1000.0,41469.3958333, 14-Jul-13, 09:30:00\r\n",
+                      45.0 + 1e-4 * i, 3.0 + 1e-4 * i);
+        plt += line;
+    }
+    const std::string folder = testing_support::TempFolder();
+    const std::string track = folder + "walk.plt";
+    testing_support::WriteBytes(track, plt);
+    TRoute own;
+    own.Clear();
+    MakeUtmFrame(own.Scaler, 500000, 4985000, 5000);
+    for (int i = 0; i < 4; ++i)
+        own.Points.push_back(PointAt(500100 + 100 * i, 4984000));
+    const std::string saved = folder + "walk.gpx";
+    ASSERT_TRUE(WriteGPXDocument(own, saved).Ok());
+    for (const char* name : {"pipe.txt", "pipe.gpx"})
+        ASSERT_EQ(mkfifo((folder + name).c_str(), 0600), 0);
+    const struct {
+        std::string first, second;
+        std::size_t points;
+    } cases[] = {{track, folder + "pipe.txt", 300},
+                 {track, folder + "pipe.gpx", 300},
+                 {track, folder + "missing.plt", 300},
+                 {saved, folder + "pipe.gpx", 4},
+                 {saved, folder + "missing.txt", 4}};
+    for (const auto& c : cases) {
+        document.Clear();
+        document.Name = "Before";
+        dialog.Setup(&document, &undo, c.first);
+        ASSERT_EQ(dialog.Preview()->Points.size(), c.points) << c.first;
+        ASSERT_TRUE(dialog.btOk->isEnabled());
+        dialog.OpenFile(c.second);
+        EXPECT_FALSE(dialog.ReadFailure().empty()) << c.second;
+        EXPECT_TRUE(dialog.GpsData()->IsEmpty()) << c.second;
+        EXPECT_TRUE(dialog.Preview()->Points.empty()) << c.second;
+        EXPECT_EQ(Counts(), "0 point\n0 balise") << c.second;
+        EXPECT_FALSE(dialog.cbTracks->isEnabled()) << c.second;
+        EXPECT_FALSE(dialog.cbRoutes->isEnabled()) << c.second;
+        EXPECT_FALSE(dialog.btOk->isEnabled()) << c.second;
+        dialog.btOk->click();
+        EXPECT_EQ(document.Name, "Before") << c.second;
+        EXPECT_TRUE(document.Points.empty()) << c.second;
+        EXPECT_EQ(undo.Count(), 0u) << c.second;
+        dialog.reject();
+    }
 }
 
 TEST_F(ImportDialogTest, PreviewPaintsWithoutHandlingEvents) {
