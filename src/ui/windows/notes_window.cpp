@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 TfrmNotes::TfrmNotes(QWidget* parent) : TDialogBase(parent, "frmNotes", -1) {
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool); // over its owner, under the dialogs and questions that come after it
     resize(351, 238);
     setMinimumWidth(199);
     auto* layout = new QVBoxLayout(this);

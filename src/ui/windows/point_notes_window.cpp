@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 
 TfrmPointNotes::TfrmPointNotes(QWidget* main) : TDialogBase(main, "frmPointNotes", -1), main_(main) {
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool); // over its owner, under the dialogs and questions that come after it
     resize(420, 200);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
