@@ -303,7 +303,7 @@ void TLivePosition::FollowInView(const TWayPoint& point, const TLiveSwitches& sw
 
 void TLivePosition::StartRecording() {
     // The undo entry keeps what was typed.
-    host_.AboutToRecord();
+    host_.AboutToRecord(true);
     host_.PushUndo(LoadStr(strid::LiveGpsRecording));
     last_.Pos = TPos{}; // (0, 0): the next point is far from it
     recording_ = true;
@@ -314,7 +314,7 @@ void TLivePosition::StartRecording() {
 }
 
 bool TLivePosition::RecordManual() {
-    if (!hasPosition_ || !host_.AboutToRecord()) return false;
+    if (!hasPosition_ || !host_.AboutToRecord(true)) return false;
     last_.Pos = TPos{};
     last_.Pos.x = last_.Pos.y = -1.0; // the point is never a near duplicate
     TWayPoint point = positions_[0];
@@ -335,8 +335,9 @@ void TLivePosition::RecordPoint(TWayPoint point) {
     if (mapSwitching_) return;
     if (point.Pos.IsSameXY(TPos{})) return; // no position received yet
     if (liveRecording::IsNearDuplicate(last_, point)) return;
-    // Refused, the point is recorded on a later fix.
-    if (!host_.AboutToRecord()) return;
+    // Refused, the fix is recorded all the same, and the point whose field keeps the
+    // typed text stays current: a typo must not leave a gap in the track.
+    const bool committed = host_.AboutToRecord(false);
     TRoute& document = host_.Document();
     PlaceEmptyDocument(point);
     TSemicircle gps;
@@ -345,12 +346,13 @@ void TLivePosition::RecordPoint(TWayPoint point) {
 
     std::vector<TRect> rects;
     host_.CollectPointRects(rects);
+    const bool hadCurrent = document.Current != document.Points.end();
     document.AddTrackPoint(point);
-    document.SetCurrent(std::prev(document.Points.end()));
+    if (committed || !hadCurrent) document.SetCurrent(std::prev(document.Points.end()));
     document.ComputeDistances();
     host_.CollectPointRects(rects);
     host_.InvalidateRects(rects);
-    host_.PointsChanged();
+    host_.PointsChanged(committed || !hadCurrent);
     last_ = point;
 }
 

@@ -41,10 +41,12 @@ public:
     // The document's calibration changed: calibration page and balise tree.
     virtual void CalibrationChanged() = 0;
     // Before a recorded point becomes current: what the user typed for the current
-    // point is committed first; false refuses, and nothing is recorded.
-    virtual bool AboutToRecord() = 0;
-    // A point was recorded: point panel, route information, elevation window.
-    virtual void PointsChanged() = 0;
+    // point is committed first. False keeps the typed text: a fix is recorded all the
+    // same, the current point staying; a manual point (the user's click) is not.
+    virtual bool AboutToRecord(bool manual) = 0;
+    // A point was recorded: point panel, route information, elevation window;
+    // currentMoved when the recorded point became current.
+    virtual void PointsChanged(bool currentMoved) = 0;
     // The live position moved: lists sorted by the distance to it follow.
     virtual void PositionMoved() = 0;
     // The calibration of a coordinate format of the list; null outside the list.

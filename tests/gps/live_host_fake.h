@@ -22,7 +22,8 @@ public:
     int calibrationChanges = 0;
     int pointChanges = 0;
     int commits = 0;
-    bool refuseCommit = false; // a page that cannot take what was typed
+    bool refuseCommit = false;   // a page that cannot take what was typed
+    int pointsBehindCurrent = 0; // points recorded while the current point stayed
     int positionMoves = 0;
     std::vector<std::unique_ptr<TScaler>> formats;
     // What OpenMap does with the file (the catalogue's map); false when not set.
@@ -50,11 +51,14 @@ public:
         rects.push_back(TRect{x - 3, y - 3, x + 3, y + 3});
     }
     void CalibrationChanged() override { ++calibrationChanges; }
-    bool AboutToRecord() override {
+    bool AboutToRecord(bool) override {
         ++commits;
         return !refuseCommit;
     }
-    void PointsChanged() override { ++pointChanges; }
+    void PointsChanged(bool currentMoved) override {
+        ++pointChanges;
+        if (!currentMoved) ++pointsBehindCurrent;
+    }
     void PositionMoved() override { ++positionMoves; }
     const TScaler* FormatCalibration(int index) override {
         if (index < 0 || index >= int(formats.size())) return nullptr;

@@ -266,28 +266,35 @@ TEST_F(LivePositionTest, ManualPointsNeedAPositionAndAreNamedInTurn) {
     EXPECT_EQ(host.undoLabels, (std::vector<std::string>{label + first, label + second}));
 }
 
-// What was typed is committed before a recorded point becomes current; a page
-// that refuses it keeps the recording back until a later fix.
-TEST_F(LivePositionTest, RecordingCommitsWhatWasTypedFirstAndARefusalRecordsNothing) {
+// What was typed is committed before a recorded point becomes current. A page that
+// refuses it keeps its point current and the typed text; the fixes are recorded all
+// the same (a manual point, asked for by the user, waits for the answer).
+TEST_F(LivePositionTest, RecordingCommitsWhatWasTypedFirstAndARefusalLosesNoFix) {
     auto receiver = std::make_unique<TScriptedReceiver>();
-    receiver->steps = {{Fix(502000, 4996000)}, {Fix(502000, 4996400)}, {Fix(502000, 4996800)}};
+    receiver->steps = {
+        {Fix(502000, 4996000)}, {Fix(502000, 4996400)}, {Fix(502000, 4996800)}, {Fix(502000, 4997200)}};
     ASSERT_TRUE(live.Open(std::move(receiver), nullptr).Ok());
     switches.rules = liveRecording::TRules{true, 150.0, false, 0.0};
     Update();
     host.refuseCommit = true;
     EXPECT_FALSE(live.RecordManual());
-    EXPECT_TRUE(host.undoLabels.empty()) << "no undo entry for a refused point";
+    EXPECT_TRUE(host.undoLabels.empty()) << "no undo entry for a refused manual point";
     live.StartRecording();
-    EXPECT_TRUE(host.doc.Points.empty());
-    Update(); // 400 m on, refused again
-    EXPECT_TRUE(host.doc.Points.empty());
-    EXPECT_EQ(host.pointChanges, 0);
+    ASSERT_EQ(host.doc.Points.size(), 1u)
+        << "the first fix is recorded; with no current point before, it is current";
+    const auto current = host.doc.Current;
+    Update(); // 400 m on, refused again: recorded behind the current point
+    ASSERT_EQ(host.doc.Points.size(), 2u);
+    EXPECT_EQ(host.doc.Current, current);
+    EXPECT_EQ(host.pointsBehindCurrent, 1);
     host.refuseCommit = false;
     const int commits = host.commits;
     Update();
-    ASSERT_EQ(host.doc.Points.size(), 1u);
+    ASSERT_EQ(host.doc.Points.size(), 3u);
     EXPECT_GT(host.commits, commits);
-    EXPECT_EQ(host.pointChanges, 1);
+    EXPECT_EQ(host.doc.Current, std::prev(host.doc.Points.end()));
+    EXPECT_EQ(host.pointsBehindCurrent, 1);
+    EXPECT_EQ(host.pointChanges, 3);
 }
 
 TEST_F(LivePositionTest, EmptyDocumentGetsAUtmFrameAtWholeKilometres) {

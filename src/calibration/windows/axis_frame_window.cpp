@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 TfrmCal::TfrmCal(QWidget* parent) : TDialogBase(parent, "frmCal", -1) {
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool); // over its owner, under the dialogs and questions that come after it
     auto* layout = new QVBoxLayout(this);
 
     auto* grpOrigin = Named(new QGroupBox(QStringLiteral("&Origin"), this), "grpOrigin");

@@ -99,11 +99,22 @@ void FlushMessages(QWidget* window, bool keyboardOnly) {
     qApp->removeEventFilter(&eater);
 }
 
+namespace {
+const QWheelEvent* forwarded = nullptr; // the copy being handed on
+} // namespace
+
 void ForwardWheel(QWidget* target, const QWheelEvent& event) {
     if (!target) return;
     QWheelEvent copy(event.position(), event.globalPosition(), event.pixelDelta(), event.angleDelta(),
                      event.buttons(), event.modifiers(), event.phase(), event.inverted());
+    const QWheelEvent* outer = forwarded;
+    forwarded = &copy;
     QApplication::sendEvent(target, &copy);
+    forwarded = outer;
+}
+
+bool IsForwardedWheel(const QWheelEvent& event) {
+    return &event == forwarded;
 }
 
 } // namespace qorUtil

@@ -16,7 +16,9 @@ void EnterEscapeKeyPress(char& key);
 // Drops, without dispatching, the keyboard input (and with keyboardOnly false also the
 // mouse input) waiting for the window and its children; other events are processed.
 void FlushMessages(QWidget* window, bool keyboardOnly);
-// Sends the target a copy of the turn, which it tells from its own turns by not being spontaneous.
+// Sends the target a copy of the turn, which it tells from its own turns by IsForwardedWheel
+// (a turn that a child left unused reaches its parents not spontaneous either).
 void ForwardWheel(QWidget* target, const QWheelEvent& event);
+bool IsForwardedWheel(const QWheelEvent& event);
 
 } // namespace qorUtil

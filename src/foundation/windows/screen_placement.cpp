@@ -33,8 +33,11 @@ void FitTitle(QWidget& window) {
     const int needed = title + title / 5 + kTitleBarRoom;
     const int growth = needed - window.width();
     if (growth <= 0) return;
-    // A shown window grows to the left: one placed against the screen's right edge stays on the screen.
-    if (window.isVisible()) window.move(std::max(0, window.x() - growth), window.y());
+    // A placed window grows to the left: one placed against the screen's right edge stays on
+    // the screen. One not yet placed keeps no place: a dialog is centred over its owner after
+    // this, and a move now would pin it to the screen's corner.
+    if (window.isVisible() && window.testAttribute(Qt::WA_Moved))
+        window.move(std::max(0, window.x() - growth), window.y());
     window.resize(needed, window.height());
 }
 

@@ -3,7 +3,7 @@
 class QWidget;
 
 // Widens the window, when needed, so that its title bar shows the whole title
-// beside the window's icon and buttons; a shown window keeps its right edge.
+// beside the window's icon and buttons; a shown window that was placed keeps its right edge.
 void FitTitle(QWidget& window);
 
 // Moves a window to the right edge of its owner's screen, its top at `top`, with

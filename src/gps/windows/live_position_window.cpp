@@ -57,7 +57,7 @@ bool Differs(double stored, double value) {
 
 TfrmRTPosition::TfrmRTPosition(QWidget* parent, TLiveHost& liveHost)
     : TDialogBase(parent, "frmRTPosition", -1), host(liveHost), live(liveHost) {
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool); // over its owner, under the dialogs and questions that come after it
     setModal(false);
     resize(212, 243);
     BuildLayout();

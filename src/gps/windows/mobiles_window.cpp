@@ -88,7 +88,7 @@ int BoundedMobileSymbol(int symbol, int imageCount) {
 }
 
 TfrmMobiles::TfrmMobiles(QWidget* parent) : TDialogBase(parent, "frmMobiles", -1) {
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool); // over its owner, under the dialogs and questions that come after it
     resize(200, 300);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

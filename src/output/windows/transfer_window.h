@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     void SetWrenGPS(TRoute* document, const TRect* viewport);
     // The route made by "Import and close"; owned by the window.
     TRoute* ImportedRoute() const { return imported_.get(); }
+    // Asked before "Import and close" replaces the document; false keeps the window
+    // open with what it read.
+    std::function<bool()> mayReplaceDocument;
 
     // Handlers, public so that tests drive them as the user would.
     void opSyncDirDeviceClick();

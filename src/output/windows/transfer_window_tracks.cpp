@@ -84,6 +84,7 @@ void TfrmTransfert::PaintTrackPreview(QWidget& box) {
 
 void TfrmTransfert::btImportCloseClick() {
     if (gps_.tracks.empty() || !document_) return;
+    if (mayReplaceDocument && !mayReplaceDocument()) return;
     imported_ = std::make_unique<TRoute>();
     imported_->Scaler.Assign(document_->Scaler);
     ImportIntoDocument(gps_, *imported_, cbTracks->currentIndex(), true, false, false, 0.0, nullptr);

@@ -169,6 +169,8 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     txCalY = edit(grpMatScaler, "txCalY");
     lbCalX = label(grpMatScaler, "lbCalX", -1, "x");
     lbCalY = label(grpMatScaler, "lbCalY", -1, "y");
+    lbCalX->setBuddy(txCalX); // the labels stand above their fields, not beside them
+    lbCalY->setBuddy(txCalY);
     btCalPointClic = button(grpMatScaler, "btCalPointClic", strid::ButtonClick, "&Cliquer");
     btAddCalPoint = button(grpMatScaler, "btAddCalPoint", strid::ButtonAdd, "&Ajouter...");
     btDelCalPoint = button(grpMatScaler, "btDelCalPoint", strid::ButtonDelete, "&Supprimer");

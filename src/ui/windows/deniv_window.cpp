@@ -45,7 +45,7 @@ private:
 } // namespace
 
 TfrmDeniv::TfrmDeniv(QWidget* parent) : TDialogBase(parent, "frmDeniv", -1) {
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool); // over its owner, under the dialogs and questions that come after it
     setGeometry(150, 358, 436, 189);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -11,7 +11,7 @@
 #include <cmath>
 
 TfrmLoupe::TfrmLoupe(QWidget* parent) : TDialogBase(parent, "frmLoupe", -1) {
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool); // over its owner, under the dialogs and questions that come after it
     resize(116, 131);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

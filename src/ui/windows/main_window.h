@@ -258,8 +258,12 @@ public:
     // ---- The current objects and the page (main_window_current.cpp) ----
     // Pages and windows listen here; every change of current object goes through it.
     TCurrentChanges& CurrentChanges() { return currentChanges; }
-    // Every page and window commits what the user typed; false when one refused.
+    // Every page and window commits what the user typed; false when one refused and
+    // the user went back to the field.
     bool CommitEdits();
+    // The same for work that goes on without the user (the live recording): a text the
+    // user chose to keep is not asked about again, and nothing is asked while a question is open.
+    bool CommitEditsInBackground();
     // Every page and window follows the change (TCurrentChange bits).
     void FollowChange(unsigned what);
     // The releve becomes current and the releves page shows it.
@@ -448,8 +452,16 @@ private:
     TCurrentChanges currentChanges;
     void ListenToCurrentChanges();
     void PageChanged();
-    // A page refused the text of field: the user is brought back to it. Always false.
+    // A page refused the text of field: the user goes back to it (false), or drops what
+    // was typed (dropTyped refills the page from the document; true, the change goes on).
+    bool OfferRefusedField(QWidget* field, const std::function<void()>& dropTyped);
+    // The user is brought back to a refused field, its page shown first. Always false.
     bool ReturnToField(QWidget* field);
     bool returningToField = false;
+    bool askingRefusal = false; // the question of OfferRefusedField is open
+    // Background work (recording) commits without asking again of a text the user kept.
+    bool committingInBackground = false;
+    QPointer<QWidget> keptField;
+    QString keptText;
     friend class TMainWindowLiveHost;
 };

@@ -369,10 +369,11 @@ bool TfrmMain::PutMapUnder(const std::string& fileName, bool& changed, std::stri
     route->Modified = true;
     route->RecalcScreen();
     message = ReadMapPicture();
-    InvalidateMap();
     EnsureCurrentPointVisible();
     RefreshZoomControls();
     UpdateCaption();
+    // The new calibration shows on every page: an Apply must not write the old one back.
+    FollowChange(ccDocument);
     return route->Scaler.PluginInUse() || !route->Scaler.picture->isNull();
 }
 

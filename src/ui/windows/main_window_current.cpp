@@ -1,26 +1,39 @@
 // The one place where the current objects and the open page change: every page
 // and window commits what was typed, the change runs, every page and window
 // follows it. A pick on the map and a pick in a list both come here.
+#include "foundation/c_format.h"
 #include "foundation/options.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "foundation/util_guards.h"
+#include "platform/ui_provider.h"
 #include "ui/windows/balise_page.h"
 #include "ui/windows/calibration_page.h"
 #include "ui/windows/deniv_opener.h"
+#include "ui/windows/field_caption.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/option_windows_openers.h"
 #include "ui/windows/point_panel.h"
 #include "ui/windows/releve_page.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QTabWidget>
 
 // The pages join in the order they commit: the route page's fields first.
 void TfrmMain::ListenToCurrentChanges() {
-    currentChanges.Listen(
-        pointPanel,
-        {[this] { return pointPanel->CommitEdits() || ReturnToField(pointPanel->RefusedField()); },
-         [this](unsigned what) {
-             if (what & (ccPoint | ccFigures)) pointPanel->Refresh(what & ccPoint);
-         }});
+    currentChanges.Listen(pointPanel,
+                          {[this] {
+                               return pointPanel->CommitEdits() ||
+                                      OfferRefusedField(pointPanel->RefusedField(),
+                                                        [this] { pointPanel->Refresh(true); });
+                           },
+                           [this](unsigned what) {
+                               // A refused text stays in its field until it is read or dropped: figures that
+                               // change behind it (a fix recorded meanwhile) leave the point's fields alone.
+                               if (what & ccPoint || (what & ccFigures && !pointPanel->RefusedField()))
+                                   pointPanel->Refresh(what & ccPoint);
+                           }});
     currentChanges.Listen(relevePage, {[this] {
                                            relevePage->CommitEdits();
                                            return true;
@@ -36,21 +49,26 @@ void TfrmMain::ListenToCurrentChanges() {
                                                                          QLatin1String("tabReleve"))
                                                relevePage->ShowCurrentReleve();
                                        }});
-    currentChanges.Listen(
-        balisePage,
-        {[this] { return balisePage->CommitEdits() || ReturnToField(balisePage->RefusedField()); },
-         [this](unsigned what) {
-             if (what == ccDocument)
-                 balisePage->RefreshBaliseTree();
-             else if (what & ccPoint)
-                 balisePage->CurrentPointChanged();
-         }});
-    currentChanges.Listen(
-        calibrationPage,
-        {[this] { return calibrationPage->CommitEdits() || ReturnToField(calibrationPage->RefusedField()); },
-         [this](unsigned what) {
-             if (what == ccDocument) RefreshScalerPage();
-         }});
+    currentChanges.Listen(balisePage, {[this] {
+                                           return balisePage->CommitEdits() ||
+                                                  OfferRefusedField(balisePage->RefusedField(), [this] {
+                                                      balisePage->RefreshBalisePanel();
+                                                  });
+                                       },
+                                       [this](unsigned what) {
+                                           if (what == ccDocument)
+                                               balisePage->RefreshBaliseTree();
+                                           else if (what & ccPoint)
+                                               balisePage->CurrentPointChanged();
+                                       }});
+    currentChanges.Listen(calibrationPage, {[this] {
+                                                return calibrationPage->CommitEdits() ||
+                                                       OfferRefusedField(calibrationPage->RefusedField(),
+                                                                         [this] { RefreshScalerPage(); });
+                                            },
+                                            [this](unsigned what) {
+                                                if (what == ccDocument) RefreshScalerPage();
+                                            }});
     // The map view, the route information, the elevation window, the point notes and the live formats.
     currentChanges.Listen(this, {nullptr, [this](unsigned what) {
                                      // Whatever changed shows on the map at once, drawn anew
@@ -74,6 +92,12 @@ void TfrmMain::ListenToCurrentChanges() {
 }
 
 bool TfrmMain::CommitEdits() {
+    return currentChanges.AboutToChange();
+}
+
+bool TfrmMain::CommitEditsInBackground() {
+    if (askingRefusal) return false;
+    const qorUtil::TBoolSaver background(committingInBackground, true);
     return currentChanges.AboutToChange();
 }
 
@@ -117,10 +141,43 @@ bool TfrmMain::ShowPage(const char* name) {
     return true;
 }
 
-// A field whose text cannot be read keeps the user with it: its page shows again and
-// it has the focus; the page has said why in the status line.
+// One typo must not hold every command back: the user chooses between the field and
+// what was typed. Work that goes on meanwhile (a fix recorded during the question)
+// is refused at once instead of asking again.
+bool TfrmMain::OfferRefusedField(QWidget* field, const std::function<void()>& dropTyped) {
+    if (!field || askingRefusal) return false;
+    const auto* edit = qobject_cast<QLineEdit*>(field);
+    const QString typed = edit ? edit->text() : QString();
+    if (committingInBackground && field == keptField && typed == keptText) return false;
+    const std::string caption = FieldCaption(field);
+    const std::string question =
+        caption.empty() ? LoadStr(strid::RefusedFieldUnnamed)
+                        : qorUtil::FormatC(LoadStr(strid::RefusedFieldQuestion).c_str(), caption.c_str());
+    platform::Answer answer;
+    {
+        const qorUtil::TBoolSaver asking(askingRefusal, true);
+        answer = platform::Ui().Ask(platform::ApplicationTitle(), question, platform::MessageIcon::Warning,
+                                    platform::Buttons::YesNo);
+    }
+    // Only No drops: a question closed without an answer keeps what was typed.
+    if (answer != platform::Answer::No) {
+        keptField = field;
+        keptText = typed;
+        return ReturnToField(field);
+    }
+    keptField = nullptr;
+    dropTyped();
+    ReportInputRead(true);
+    return true;
+}
+
+// A field whose text cannot be read keeps the user with it: its page shows again, the
+// pages first when they were hidden, and it has the focus.
 bool TfrmMain::ReturnToField(QWidget* field) {
     if (!field) return false;
+    if (QAction* hideTabs = findChild<QAction*>(QStringLiteral("mnuHideTabs"));
+        hideTabs && hideTabs->isChecked())
+        hideTabs->trigger();
     QWidget* page = field;
     while (page && tabMain->indexOf(page) < 0)
         page = page->parentWidget();

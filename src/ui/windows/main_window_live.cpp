@@ -43,8 +43,12 @@ public:
         window_.RefreshScalerPage();
         if (window_.BalisePage()) window_.BalisePage()->RefreshBaliseTree();
     }
-    bool AboutToRecord() override { return window_.CommitEdits(); }
-    void PointsChanged() override { window_.FollowChange(ccPoint | ccFigures); }
+    bool AboutToRecord(bool manual) override {
+        return manual ? window_.CommitEdits() : window_.CommitEditsInBackground();
+    }
+    void PointsChanged(bool currentMoved) override {
+        window_.FollowChange(currentMoved ? ccPoint | ccFigures : ccFigures);
+    }
     void PositionMoved() override {
         if (window_.BalisePage()) window_.BalisePage()->LivePositionMoved();
     }

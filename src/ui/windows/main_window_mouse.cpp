@@ -6,12 +6,15 @@
 #include "foundation/pixel.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/windows/keyboard_helpers.h"
 #include "route/canvas.h"
 #include "route/undo.h"
 #include "ui/map_press_decision.h"
 #include "ui/windows/calibration_page.h"
 #include "ui/windows/magnifier.h"
 #include "ui/windows/main_window.h"
+
+#include "foundation/windows/keyboard_helpers.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/measure_canvas.h"
 #include "ui/windows/mobiles_opener.h"
@@ -349,10 +352,10 @@ void TfrmMain::tpbMainMouseUp(QMouseEvent* event) {
     rubberBand.reset();
 }
 
-// Turns over the pages that a list or field did not use reach the window too: only
-// those handed on by a tool window (never spontaneous) step points.
+// Turns over the pages that a list or field did not use reach the window too, and
+// not spontaneous: only those handed on by a tool window step points.
 void TfrmMain::wheelEvent(QWheelEvent* event) {
-    if (event->spontaneous()) {
+    if (!qorUtil::IsForwardedWheel(*event)) {
         QMainWindow::wheelEvent(event);
         return;
     }

@@ -18,9 +18,10 @@ void TfrmMain::mnuWrenGPSClick() {
     if (!frmTransfert) frmTransfert = new TfrmTransfert(this);
     const TRect viewport = GetVisibleRect();
     frmTransfert->SetWrenGPS(route.get(), &viewport);
+    // The track read replaces the document: its unsaved changes are asked about as Import
+    // does, while the window still holds the track, which a refusal leaves there.
+    frmTransfert->mayReplaceDocument = [this] { return !AskSaveChanges(); };
     if (frmTransfert->exec() != QDialog::Accepted || !frmTransfert->ImportedRoute()) return;
-    // The track read replaces the document: its unsaved changes are asked about as Import does.
-    if (AskSaveChanges()) return;
     PushUndo(*route, LoadStr(strid::UndoWrenImport));
     *route = *frmTransfert->ImportedRoute();
     route->ForgetFile();

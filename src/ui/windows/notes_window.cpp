@@ -6,6 +6,7 @@
 #include "ui/small_windows_logic.h"
 
 #include "ui/windows/ok_cancel_row.h"
+#include "ui/windows/plain_memo.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,11 +15,11 @@
 #include <QVBoxLayout>
 
 TfrmNotes::TfrmNotes(QWidget* parent) : TDialogBase(parent, "frmNotes", -1) {
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool); // over its owner, under the dialogs and questions that come after it
     resize(351, 238);
     setMinimumWidth(199);
     auto* layout = new QVBoxLayout(this);
-    memNotes = Named(new QPlainTextEdit(this), "memNotes");
+    memNotes = Named(new TPlainMemo(this), "memNotes");
     memNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memNotes->installEventFilter(this);
     layout->addWidget(memNotes, 1);

@@ -9,6 +9,7 @@
 #include "platform/string_false_alarms.h"
 #include "route/undo.h"
 #include "ui/small_windows_logic.h"
+#include "ui/windows/plain_memo.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -18,17 +19,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 TfrmPointNotes::TfrmPointNotes(QWidget* main) : TDialogBase(main, "frmPointNotes", -1), main_(main) {
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool); // over its owner, under the dialogs and questions that come after it
     resize(420, 200);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* splitParts = Named(new QSplitter(Qt::Horizontal, this), "splitParts");
     splitParts->setHandleWidth(8);
-    memNotes = Named(new QPlainTextEdit(splitParts), "memNotes");
+    memNotes = Named(new TPlainMemo(splitParts), "memNotes");
     memNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memNotes->installEventFilter(this);
     auto* panRight = Named(new QWidget(splitParts), "panRight");
@@ -263,8 +265,15 @@ void TfrmPointNotes::keyPressEvent(QKeyEvent* event) {
 }
 
 // The wheel steps points or zooms the main map; the typed notes are committed
-// first, else the point they belong to would change under them.
+// first, else the point they belong to would change under them. Over a memo that
+// scrolls, the wheel is the memo's, at its ends too: the point stays.
 void TfrmPointNotes::wheelEvent(QWheelEvent* event) {
+    const QPoint inMemo = memNotes->mapFrom(this, event->position().toPoint());
+    if (memNotes->rect().contains(inMemo) && memNotes->verticalScrollBar()->maximum() > 0 &&
+        !(event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        return;
+    }
     CommitNotes();
     qorUtil::ForwardWheel(main_, *event);
     event->accept();

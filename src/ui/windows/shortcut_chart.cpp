@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 TfrmShortCuts::TfrmShortCuts(QWidget* target) : TDialogBase(target, "frmShortCuts", -1), target_(target) {
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool); // over its owner, under the dialogs and questions that come after it
     resize(232, 309);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

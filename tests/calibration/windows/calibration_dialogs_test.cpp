@@ -89,7 +89,9 @@ TEST_F(CalibrationDialogs, AxisFrameToolEditsACopyOfTheDocumentCalibration) {
     tool.DocumentScaler = &document;
     tool.show();
     RunEvents();
-    EXPECT_TRUE(tool.windowFlags() & Qt::WindowStaysOnTopHint);
+    // A tool window stays over its owner; questions and dialogs opened after it come over it.
+    EXPECT_EQ(tool.windowType(), Qt::Tool);
+    EXPECT_FALSE(tool.windowFlags() & Qt::WindowStaysOnTopHint);
     TScaler* edit = tool.EditScaler();
     ASSERT_NE(edit, nullptr);
     EXPECT_NE(edit, &document);

@@ -338,12 +338,13 @@ TEST_F(MainWindowLive, WhatWasTypedLandsOnItsPointBeforeARecordedPointBecomesCur
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }
 
-// A text typed for the current point that cannot be read keeps the recording back:
-// neither a fix nor a manual point becomes current until it is mended, and then the
-// mended value goes to its point before the next recorded one.
-TEST_F(MainWindowLive, AnUnreadableTypedTextHoldsTheRecordingBackUntilItIsMended) {
+// A text typed for the current point that cannot be read never stops the recording:
+// the question names the field once; kept, the fixes are recorded behind the current
+// point, which keeps the typed text, and a manual point asks again; mended, the value
+// goes to its point and the next fix becomes current. Dropped, the next fix goes on as usual.
+TEST_F(MainWindowLive, AnUnreadableTypedTextNeverStopsTheRecording) {
     TRoute& doc = window->Document();
-    TfrmRTPosition* live = StartLivePosition(4);
+    TfrmRTPosition* live = StartLivePosition(12);
     ASSERT_NE(live, nullptr);
     ASSERT_EQ(doc.Points.size(), 3u);
     TPointPanel& panel = window->PointPanel();
@@ -351,21 +352,54 @@ TEST_F(MainWindowLive, AnUnreadableTypedTextHoldsTheRecordingBackUntilItIsMended
     const std::size_t undos = window->Undo().Count();
     panel.txZ->setText(QStringLiteral("12O"));
     panel.txZ->setModified(true);
-    live->timerRTTimer(); // 80 m on: not due
-    live->timerRTTimer(); // 120 m on: due, refused
-    live->btAdd->click(); // refused too
-    EXPECT_EQ(doc.Points.size(), 3u);
+    ui->answers = {platform::Answer::Yes, platform::Answer::Yes}; // back to the field, each time
+    live->timerRTTimer();                                         // 80 m on: not due
+    live->timerRTTimer();                                         // 120 m on: due
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_TRUE(ui->messages[0].question);
+    EXPECT_NE(ui->messages[0].text.find("'Alt.'"), std::string::npos) << ui->messages[0].text;
+    EXPECT_EQ(doc.Points.size(), 4u) << "the fix is recorded";
     EXPECT_EQ(doc.Current, typedFor);
-    EXPECT_EQ(window->Undo().Count(), undos) << "no undo entry for a refused point";
+    EXPECT_EQ(panel.txZ->text(), QStringLiteral("12O"));
+    live->timerRTTimer();
+    live->timerRTTimer();
+    live->timerRTTimer(); // 120 m on again: recorded without a second question
+    EXPECT_EQ(doc.Points.size(), 5u);
+    EXPECT_EQ(ui->messages.size(), 1u) << ui->LastText();
+    live->btAdd->click(); // the user's own point: asked again, and kept back
+    EXPECT_EQ(ui->messages.size(), 2u);
+    EXPECT_EQ(doc.Points.size(), 5u);
+    EXPECT_EQ(window->Undo().Count(), undos) << "no undo entry for a manual point held back";
+    EXPECT_EQ(doc.Current, typedFor);
     EXPECT_EQ(panel.txZ->text(), QStringLiteral("12O"));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lbStatus"))->text().toStdString(),
               " " + LoadStr(strid::BadInputFormat));
+    // Mended: the value goes to its point, and the next fix becomes current.
     panel.txZ->setText(QStringLiteral("130"));
     panel.txZ->setModified(true);
     live->timerRTTimer();
-    ASSERT_EQ(doc.Points.size(), 4u);
+    live->timerRTTimer();
+    live->timerRTTimer();
+    ASSERT_EQ(doc.Points.size(), 6u);
     EXPECT_NEAR(float(typedFor->Altitude), 130.0f, 0.01f);
     EXPECT_EQ(doc.Current, std::prev(doc.Points.end()));
+    // Dropped: the typed text goes, the fix becomes current.
+    const auto before = doc.Current;
+    const float altitude = float(before->Altitude);
+    panel.txZ->setText(QStringLiteral("1x"));
+    panel.txZ->setModified(true);
+    ui->answers = {platform::Answer::No};
+    live->timerRTTimer();
+    live->timerRTTimer();
+    live->timerRTTimer();
+    ASSERT_EQ(doc.Points.size(), 7u);
+    EXPECT_EQ(ui->messages.size(), 3u);
+    EXPECT_EQ(float(before->Altitude), altitude);
+    EXPECT_EQ(doc.Current, std::prev(doc.Points.end()));
+    EXPECT_EQ(panel.txZ->text().toStdString(), doc.Current->Altitude.Text());
+    // No gap: every recorded point is 120 m from the one before.
+    for (auto p = std::next(doc.Points.begin()); p != doc.Points.end(); ++p)
+        EXPECT_NEAR(p->Pos.x - std::prev(p)->Pos.x, 120.0, 0.5);
 }
 
 // The live position is where a releve starts by default while its window is shown,

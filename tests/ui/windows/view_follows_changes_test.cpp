@@ -6,6 +6,7 @@
 // shows the old drawing.
 #include "../../gps/scripted_mobiles.h"
 #include "map_editing_harness.h"
+#include "shown_state.h"
 
 #include "calibration/map_catalogue.h"
 #include "calibration/windows/axis_frame_window.h"
@@ -25,6 +26,10 @@
 #include "route/range_palette.h"
 #include "route/releve_palette.h"
 #include "ui/windows/balise_page.h"
+#include "ui/windows/deniv_opener.h"
+#include "ui/windows/deniv_window.h"
+#include "ui/windows/notes_window.h"
+#include "ui/windows/option_windows_openers.h"
 #include "ui/windows/options_page.h"
 #include "ui/windows/palettes_dialog.h"
 #include "ui/windows/paste_window.h"
@@ -187,6 +192,29 @@ struct ViewFollowsChanges : ::testing::Test, MapEditingHarness {
     QImage DrawnAnew() {
         window->InvalidateMap();
         return Shown();
+    }
+    // What the pages, the information pane and the windows showing the document show.
+    std::vector<std::string> PagesShown() {
+        // The status line and the zoom bar show the last command and the view, not the document.
+        std::vector<std::string> lines = ShownState(window.get(), {"lbStatus", "cbZoom", "lbHint"});
+        const auto add = [&lines](const char* title, QWidget* shown) {
+            if (!shown || !shown->isVisible()) return;
+            lines.push_back(std::string("---- ") + title);
+            for (std::string& line : ShownState(shown))
+                lines.push_back(std::move(line));
+        };
+        add("notes", window->findChild<TfrmNotes*>());
+        add("point notes", window->findChild<TfrmPointNotes*>());
+        add("elevation", window->findChild<TfrmDeniv*>());
+        add("axis frame", window->findChild<TfrmCal*>());
+        return lines;
+    }
+    // The same pages and windows filled afresh from the document.
+    std::vector<std::string> PagesFilledAfresh() {
+        Options().TransferOptions(true);
+        window->FollowChange(ccDocument);
+        DocumentWindowsFollow(*window);
+        return PagesShown();
     }
     // A button that waits for a map click, and the click.
     void ClickAfter(QAbstractButton* button, QPoint at) {
@@ -701,6 +729,11 @@ TEST_F(ViewFollowsChanges, EveryChangeShowsAsADrawingMadeAnew) {
          }},
         {"New", [](T& t) { t.Doc().Modified = false; }, [](T& t) { t.Item("mnuNouveau")->trigger(); }},
     };
+    // The windows that show the document are open while it changes.
+    Item("mnuRouteNotes")->trigger();
+    Item("mnuPointNotes")->trigger();
+    Item("mnuDeniv")->trigger();
+    window->activateWindow();
     for (const TStep& step : steps) {
         SCOPED_TRACE(step.name);
         // A question or window that waits for an answer fails the step instead of the test hanging.
@@ -720,6 +753,9 @@ TEST_F(ViewFollowsChanges, EveryChangeShowsAsADrawingMadeAnew) {
         const QImage after = Shown();
         EXPECT_NE(after, before) << "the step shows on the map";
         EXPECT_EQ(after, DrawnAnew()) << "the view shows the step as a drawing made anew";
+        const std::vector<std::string> shown = PagesShown();
+        EXPECT_EQ(StateDifference(shown, PagesFilledAfresh()), "")
+            << "the pages show the step as filled afresh";
         EXPECT_TRUE(ui->messages.empty() || ui->messages.back().question) << ui->LastText();
         ui->messages.clear();
     }

@@ -1,0 +1,54 @@
+#include "ui/windows/field_caption.h"
+
+#include "foundation/util_text.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QWidget>
+
+namespace {
+
+std::string Cleaned(const QString& text) {
+    std::string caption = qorUtil::PlainCaption(text.toStdString());
+    while (!caption.empty() && (caption.back() == ':' || caption.back() == ' '))
+        caption.pop_back();
+    return caption;
+}
+
+// The label left of the field in a grid, or given to it in a form.
+const QLabel* LayoutLabel(const QWidget* field) {
+    const QWidget* parent = field->parentWidget();
+    if (!parent) return nullptr;
+    for (const QLayout* layout : parent->findChildren<QLayout*>()) {
+        if (const auto* form = qobject_cast<const QFormLayout*>(layout)) {
+            QWidget* beside = form->labelForField(const_cast<QWidget*>(field));
+            if (const auto* label = qobject_cast<const QLabel*>(beside)) return label;
+            // A box of labels of which one shows (the UTM zone or the British square).
+            if (beside)
+                for (const QLabel* label : beside->findChildren<QLabel*>())
+                    if (label->isVisibleTo(beside)) return label;
+        } else if (const auto* grid = qobject_cast<const QGridLayout*>(layout)) {
+            const int index = grid->indexOf(field);
+            if (index < 0) continue;
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(index, &row, &column, &rows, &columns);
+            if (column == 0) continue;
+            if (const QLayoutItem* left = grid->itemAtPosition(row, column - 1))
+                if (const auto* label = qobject_cast<const QLabel*>(left->widget())) return label;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string FieldCaption(const QWidget* field) {
+    if (!field) return {};
+    for (const QLabel* label : field->window()->findChildren<QLabel*>())
+        if (label->buddy() == field && !label->text().isEmpty()) return Cleaned(label->text());
+    if (const QLabel* label = LayoutLabel(field); label && !label->text().isEmpty())
+        return Cleaned(label->text());
+    if (!field->accessibleName().isEmpty()) return Cleaned(field->accessibleName());
+    return Cleaned(field->toolTip());
+}

@@ -1,0 +1,141 @@
+// A field whose text cannot be read never traps the user: a command that needs it
+// read asks, naming the field, whether to go back to it or to drop what was typed.
+// Back, the command waits and the field has the focus, its page shown first even
+// when the pages were hidden; dropped, the command runs as it would have.
+#include "map_editing_harness.h"
+
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+
+#include <QLineEdit>
+#include <QSplitter>
+
+#include <functional>
+
+using namespace mainWindowTest;
+
+namespace {
+
+struct RefusedField : MapEditingHarness {
+    RefusedField() {
+        ShowCalibratedRoute({QPoint(100, 100), QPoint(200, 300)});
+        window->Document().Modified = true; // closing asks whether to save
+        window->activateWindow();
+    }
+    TRoute& Doc() { return window->Document(); }
+    QLineEdit* X() { return window->PointPanel().txX; }
+    // A typo in the x field, left with Tab: the page says it cannot read it.
+    void Typo() {
+        X()->setFocus();
+        X()->setText(QStringLiteral("4401x0"));
+        X()->setModified(true);
+        emit X()->textEdited(X()->text());
+        emit X()->editingFinished();
+        ASSERT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat));
+        ui->messages.clear();
+    }
+    // The question asked, naming the field.
+    void ExpectQuestion() {
+        ASSERT_FALSE(ui->messages.empty());
+        EXPECT_TRUE(ui->messages.front().question);
+        EXPECT_NE(ui->messages.front().text.find("'x'"), std::string::npos) << ui->messages.front().text;
+    }
+};
+
+struct TCommand {
+    const char* name;
+    std::function<void(RefusedField&)> run;
+    std::function<bool(RefusedField&)> ran;
+    std::vector<platform::Answer> afterDrop; // the command's own questions
+};
+
+const TCommand kCommands[] = {
+    {"close box",
+     [](RefusedField& h) { h.window->close(); },
+     [](RefusedField& h) { return !h.window->HasDocument(); },
+     {platform::Answer::No}},
+    {"File > Quit",
+     [](RefusedField& h) { h.Item("mnuQuit")->trigger(); },
+     [](RefusedField& h) { return !h.window->HasDocument(); },
+     {platform::Answer::No}},
+    {"File > Open",
+     [](RefusedField& h) {
+         h.ui->fileAnswers = {{h.NewDocumentFile("other")}};
+         h.Item("mnuOpen")->trigger();
+     },
+     [](RefusedField& h) { return h.Doc().Name == "other"; },
+     {platform::Answer::No}},
+    {"File > New",
+     [](RefusedField& h) { h.Item("mnuNouveau")->trigger(); },
+     [](RefusedField& h) { return h.Doc().Points.empty(); },
+     {platform::Answer::No}},
+    {"Undo",
+     [](RefusedField& h) {
+         if (h.window->Undo().Count() == 0) {
+             h.window->Undo().Push(h.Doc(), "rename");
+             h.Doc().Name = "renamed";
+         }
+         h.window->UndoCommand(); // Edit > Undo, enabled by what the stack holds
+     },
+     [](RefusedField& h) { return h.Doc().Name != "renamed"; },
+     {}},
+    {"a click on another point",
+     [](RefusedField& h) { h.Click(QPoint(200, 300)); },
+     [](RefusedField& h) { return h.Doc().Current != h.Doc().Points.begin(); },
+     {}},
+};
+
+} // namespace
+
+TEST(RefusedFieldTest, EveryCommandAsksToGoBackOrToDropWhatWasTyped) {
+    for (const TCommand& command : kCommands) {
+        SCOPED_TRACE(command.name);
+        RefusedField h;
+        ASSERT_NO_FATAL_FAILURE(h.Typo());
+        const double x = h.Doc().Points.front().Pos.x;
+        // Back to the field: nothing ran, the typed text and the focus are there.
+        h.ui->answers = {platform::Answer::Yes};
+        command.run(h);
+        ASSERT_NO_FATAL_FAILURE(h.ExpectQuestion());
+        ASSERT_TRUE(h.window->HasDocument());
+        EXPECT_FALSE(command.ran(h));
+        EXPECT_EQ(h.X()->text(), QStringLiteral("4401x0"));
+        EXPECT_EQ(h.window->focusWidget(), h.X());
+        // Dropped: the command runs, the point keeps its place.
+        h.ui->messages.clear();
+        h.ui->answers = {platform::Answer::No};
+        for (platform::Answer a : command.afterDrop)
+            h.ui->answers.push_back(a);
+        command.run(h);
+        ASSERT_NO_FATAL_FAILURE(h.ExpectQuestion());
+        EXPECT_TRUE(command.ran(h));
+        if (h.window->HasDocument() && !h.Doc().Points.empty()) {
+            EXPECT_EQ(h.Doc().Points.front().Pos.x, x);
+            EXPECT_NE(h.StatusText(), " " + LoadStr(strid::BadInputFormat));
+        }
+    }
+}
+
+// With the pages hidden (F9), the field is shown before it takes the focus, and the
+// map takes clicks again once the text is dropped.
+TEST(RefusedFieldTest, AHiddenFieldIsShownBeforeItTakesTheFocus) {
+    RefusedField h;
+    auto* split = h.window->findChild<QSplitter*>(QStringLiteral("splitMain"));
+    ASSERT_NE(split, nullptr);
+    ASSERT_NO_FATAL_FAILURE(h.Typo());
+    h.Item("mnuHideTabs")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(split->sizes().value(1), 0);
+    h.ui->answers = {platform::Answer::Yes};
+    h.Click(QPoint(200, 300));
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(h.ExpectQuestion());
+    EXPECT_GT(split->sizes().value(1), 0);
+    EXPECT_FALSE(h.Item("mnuHideTabs")->isChecked());
+    EXPECT_GT(h.X()->width(), 0);
+    EXPECT_EQ(h.window->focusWidget(), h.X());
+    EXPECT_EQ(h.Doc().Current, h.Doc().Points.begin());
+    h.ui->answers = {platform::Answer::No};
+    h.Click(QPoint(200, 300));
+    EXPECT_EQ(h.Doc().Current, std::next(h.Doc().Points.begin()));
+}

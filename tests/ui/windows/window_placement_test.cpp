@@ -1,0 +1,92 @@
+// Where the main window's own windows open and how they stack: a dialog whose title
+// needs a wider window opens centred over the main window all the same (never pinned
+// to the screen's corner over the menu bar), and the tool windows stay over the main
+// window but under the questions and dialogs that come after them.
+#include "main_window_harness.h"
+
+#include "calibration/windows/axis_frame_window.h"
+#include "gps/windows/live_position_window.h"
+#include "gps/windows/mobiles_window.h"
+#include "route/range_palette.h"
+#include "ui/windows/deniv_window.h"
+#include "ui/windows/magnifier.h"
+#include "ui/windows/notes_window.h"
+#include "ui/windows/palettes_dialog.h"
+#include "ui/windows/point_notes_window.h"
+#include "ui/windows/shortcut_chart.h"
+
+#include <QScreen>
+#include <QTimer>
+
+using namespace mainWindowTest;
+
+namespace {
+
+struct WindowPlacement : MainWindow {
+    WindowPlacement() {
+        window->setGeometry(200, 150, 700, 500);
+        window->show();
+        QApplication::processEvents();
+    }
+    // The window is centred over the main window, as far as the screen lets it.
+    void ExpectCentredOverMain(const QWidget& shown) {
+        const QRect area = window->screen()->availableGeometry();
+        EXPECT_NE(shown.pos(), QPoint(0, 0)) << "pinned to the screen's corner";
+        const QPoint centre = window->geometry().center();
+        const QRect frame = shown.frameGeometry();
+        if (frame.width() < area.width()) EXPECT_NEAR(frame.center().x(), centre.x(), 12);
+        if (frame.height() < area.height()) EXPECT_NEAR(frame.center().y(), centre.y(), 40);
+    }
+};
+
+} // namespace
+
+TEST_F(WindowPlacement, DialogsWhoseTitleWidensThemOpenCentredOverTheMainWindow) {
+    Item("mnuHelpShortcuts")->trigger();
+    auto* chart = window->findChild<TfrmShortCuts*>();
+    ASSERT_NE(chart, nullptr);
+    QApplication::processEvents();
+    ExpectCentredOverMain(*chart);
+    chart->close();
+
+    // A title longer than the dialog is wide: the dialog grows and is centred all the same.
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* palettes = qobject_cast<TfrmPalettes*>(QApplication::activeModalWidget());
+        if (!palettes) return;
+        seen = true;
+        ExpectCentredOverMain(*palettes);
+        palettes->close();
+    });
+    auto* palettes = new TfrmPalettes(window.get());
+    palettes->AddPalette(GetSlopePalette(), "slopes"); // made already: the opener keeps its title
+    palettes->setWindowTitle(QString(120, QLatin1Char('P')));
+    Item("mnuPalettes")->trigger();
+    EXPECT_TRUE(seen);
+}
+
+// The tool windows keep over the main window (they are its tool windows) but not over
+// every window: a question or a dialog opened after them comes over them.
+TEST_F(WindowPlacement, ToolWindowsStayOverTheMainWindowOnly) {
+    Item("mnuDeniv")->trigger();
+    Item("mnuRouteNotes")->trigger();
+    Item("mnuPointNotes")->trigger();
+    Item("mnuHelpShortcuts")->trigger();
+    Item("mnuLoupe")->trigger();
+    int tools = 0;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isWindow() || w->windowType() != Qt::Tool) continue;
+        SCOPED_TRACE(w->metaObject()->className());
+        ++tools;
+        EXPECT_EQ(w->parentWidget(), window.get());
+        EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    }
+    EXPECT_GE(tools, 5);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{new TfrmCal(window.get()), new TfrmMobiles(window.get())}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        EXPECT_EQ(w->windowType(), Qt::Tool);
+        EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        delete w;
+    }
+}
