@@ -38,9 +38,10 @@ std::string AngleToText(double degrees, TDegreeFormat format) {
         return qorUtil::FormatFixed(negative ? -d : d, 0) + std::string(kDegreeSign) + ZeroPad(minutes, 6);
     }
     double wholeMinutes = std::trunc(m);
-    double s = (m - wholeMinutes) * 60.0;
-    if (s > 59.5) {
-        s = 0.0;
+    // Carry only what the one decimal would print as 60.0, so 59.8 s stays 59.8 s.
+    std::string seconds = qorUtil::FormatFixed((m - wholeMinutes) * 60.0, 1);
+    if (seconds == "60.0") {
+        seconds = "0.0";
         wholeMinutes += 1.0;
     }
     if (wholeMinutes > 59.5) {
@@ -48,7 +49,7 @@ std::string AngleToText(double degrees, TDegreeFormat format) {
         d += 1.0;
     }
     return qorUtil::FormatFixed(negative ? -d : d, 0) + std::string(kDegreeSign) +
-           ZeroPad(qorUtil::FormatFixed(wholeMinutes, 0), 2) + "'" + ZeroPad(qorUtil::FormatFixed(s, 1), 4);
+           ZeroPad(qorUtil::FormatFixed(wholeMinutes, 0), 2) + "'" + ZeroPad(seconds, 4);
 }
 
 double TextToAngle(std::string_view input) {

@@ -309,8 +309,7 @@ void TRoadBookPage::WriteDurationRow(const std::string& label, TRoute::iterator 
         const TWayPoint& end = *std::prev(last);
         Element(xml_, "td",
                 TDistance(end.Dist3D.Value - first->Dist3D.Value, first->Dist3D.Unit).TextKmMeters());
-        if (route_.HasDates())
-            Element(xml_, "td", FormatDuration(std::fabs(end.Date - first->Date) * 86400.0));
+        if (route_.HasDates()) Element(xml_, "td", FormatDuration(DateSpanSeconds(first->Date, end.Date)));
     }
     if (TSlopeSpeeds* profile = CurrentSpeedProfile())
         Element(xml_, "td", FormatDuration(route_.ComputeDuration(first, last, profile)));

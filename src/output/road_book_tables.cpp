@@ -264,7 +264,7 @@ void TRoadBookTables::WriteLegCells(const TWayPoint& point, TRoute::iterator sel
     }
     if (HasElapsedColumn()) {
         if (leg && point.HasDate())
-            WriteCell(xml_, FormatDuration(std::fabs(next->Date - point.Date) * 86400.0), AlignRight);
+            WriteCell(xml_, FormatDuration(DateSpanSeconds(point.Date, next->Date)), AlignRight);
         else
             Dash(xml_);
     }

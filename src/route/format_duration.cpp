@@ -16,6 +16,10 @@ std::string Part(unsigned count, int wordId) {
 
 } // namespace
 
+double DateSpanSeconds(double firstDate, double lastDate) {
+    return std::round(std::fabs(lastDate - firstDate) * 86400.0 * 1000.0) / 1000.0;
+}
+
 std::string FormatDuration(double seconds) {
     if (!(seconds > 0.0)) return {}; // negative, zero and NaN alike
     // Every count must fit its 16 bits: at most 65535 days and a last second.

@@ -153,7 +153,14 @@ TVisitorTraceDeniv::TVisitorTraceDeniv(TCanvas& canvas, const TCurveLayout& curv
     PaletteMode = o.CurvePalette;
     if (PaletteMode == pmRelativeAltitudes || PaletteMode == pmAbsoluteAltitudes) {
         AltitudePalette = true;
-        GetAltitudePalette()->SetRange(curve.MinAltitude, curve.MaxAltitude);
+        // The route's own range, as on the map: a flat profile's widened range is for drawing only.
+        if (curve.Route) {
+            TAltitude low, high;
+            curve.Route->ZExtent(low, high);
+            GetAltitudePalette()->SetRange(low, high);
+        } else {
+            GetAltitudePalette()->SetRange(curve.MinAltitude, curve.MaxAltitude);
+        }
     }
     SlopePalette = PaletteMode == pmSlopes;
     if (PaletteMode == pmRelativeSpeeds) {

@@ -78,7 +78,7 @@ void StatisticsRows(TRoute& route, TRoute::iterator first, TRoute::iterator last
     rows.push_back(LoadStr(strid::InfoArea) + AreaText(route.ComputeArea(first, end)));
     if (first->HasDate() && last->HasDate())
         rows.push_back(
-            Fill(strid::InfoRealDuration, FormatDuration(std::fabs(last->Date - first->Date) * 86400.0)));
+            Fill(strid::InfoRealDuration, FormatDuration(DateSpanSeconds(first->Date, last->Date))));
     if (const TSlopeSpeeds* profile = GetSpeedComputer()->CurrentProfile())
         rows.push_back(qorUtil::FormatC(LoadStr(strid::InfoEstimatedDuration).c_str(), profile->Name.c_str(),
                                         FormatDuration(route.ComputeDuration(first, end, profile)).c_str()));

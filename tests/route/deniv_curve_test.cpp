@@ -5,6 +5,7 @@
 
 #include "foundation/print_params.h"
 #include "geodesy/semicircle.h"
+#include "route/range_palette.h"
 #include "route/route.h"
 
 #include <QImage>
@@ -225,6 +226,33 @@ TEST_F(DenivCurveTest, TitleBlockShowsDistanceAndElevation) {
     const int titleHeight = QFontMetrics(title).height();
     EXPECT_GE(top, 150 - 3 * titleHeight) << "the top line three title heights above y";
     EXPECT_LT(bottom, 150) << "the block stays above y";
+}
+
+} // namespace
+
+namespace {
+
+// A flat route is coloured alike on the map and on its profile: the range widened
+// to draw the profile in is not the range of the altitude palette.
+TEST_F(DenivCurveTest, AFlatRouteHasTheMapsPaletteColourOnItsProfile) {
+    for (const int mode : {pmRelativeAltitudes, pmAbsoluteAltitudes}) {
+        GetOptions().RoutePalette = static_cast<std::int16_t>(mode);
+        GetOptions().CurvePalette = static_cast<std::int16_t>(mode);
+        GetOptions().CurveWidth = 3;
+        TRoute flat = MakeProfile({{0, 1000, ""}, {800, 1000, ""}, {1600, 1000, ""}});
+        TAltitude low, high;
+        flat.ZExtent(low, high);
+        GetAltitudePalette()->SetRange(low, high); // as the map's drawing sets it
+        const QColor onTheMap =
+            ToQColor(GetAltitudePalette()->GetAltitudeColor(1000.0, static_cast<char>(mode)));
+        flat.ComputeDenivTransform(TRect{0, 0, 400, 300}, nullptr);
+        const Painted painted = Paint([&](TCanvas& canvas) { flat.DrawDeniv(canvas, false); });
+        int x, y;
+        flat.Curve.CurvePosition(*std::next(flat.Points.begin()), x, y);
+        EXPECT_EQ(painted.At(x, y).name().toStdString(), onTheMap.name().toStdString()) << mode;
+    }
+    GetOptions().RoutePalette = pmNone;
+    GetOptions().CurvePalette = pmNone;
 }
 
 } // namespace

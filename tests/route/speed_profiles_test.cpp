@@ -215,6 +215,15 @@ TEST(FormatDurationTest, Texts) {
         EXPECT_EQ(FormatDuration(c.seconds), c.text) << c.seconds;
 }
 
+TEST(FormatDurationTest, DateSpansAreTakenToTheMillisecond) {
+    const double noon = 45000.5;
+    const double later = noon + (19 * 60) / 86400.0; // 12:19:00
+    EXPECT_EQ(FormatDuration(DateSpanSeconds(noon, later)), "19 minutes");
+    EXPECT_EQ(FormatDuration(DateSpanSeconds(later, noon)), "19 minutes");
+    EXPECT_EQ(DateSpanSeconds(noon, noon + 1.5 / 86400.0), 1.5);
+    EXPECT_EQ(FormatDuration(DateSpanSeconds(noon, noon + 59.9 / 86400.0)), "59 seconds"); // still truncated
+}
+
 } // namespace
 
 namespace {
