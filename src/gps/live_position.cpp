@@ -86,6 +86,7 @@ platform::TOutcome TLivePosition::Open(std::unique_ptr<TGPS> receiver,
     // Nothing of an earlier opening is shown or recorded: its last fixes are older than this one.
     positions_[0] = positions_[1] = last_ = TWayPoint{};
     recording_ = false;
+    runStarting_ = false;
     display_ = TLiveDisplay{};
     hasPosition_ = false;
     error_ = false;
@@ -307,10 +308,11 @@ void TLivePosition::StartRecording() {
     host_.PushUndo(LoadStr(strid::LiveGpsRecording));
     last_.Pos = TPos{}; // (0, 0): the next point is far from it
     recording_ = true;
+    // Whenever it comes (a receiver's first fix may follow the start), the run's
+    // first point starts a section: no leg joins it to where the route ended.
+    runStarting_ = true;
     if (!hasPosition_) return;
-    TWayPoint first = positions_[0];
-    first.SectionStart = true;
-    RecordPoint(first);
+    RecordPoint(positions_[0]);
 }
 
 bool TLivePosition::RecordManual() {
@@ -342,6 +344,8 @@ void TLivePosition::RecordPoint(TWayPoint point) {
     TSemicircle gps;
     if (point.Pos.GetSemicircle(gps, document.Scaler)) point.Pos.SetSemicircle(gps, document.Scaler);
     point.RecalcScreen(document.Scaler);
+    if (recording_ && runStarting_) point.SectionStart = true;
+    runStarting_ = false;
 
     std::vector<TRect> rects;
     host_.CollectPointRects(rects);
