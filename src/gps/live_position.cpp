@@ -105,7 +105,7 @@ platform::TOutcome TLivePosition::Open(std::unique_ptr<TGPS> receiver,
     try {
         receiver_->StartRTPosition();
     } catch (...) {
-        errorText_ = FailureText(std::current_exception());
+        errorText_ = ReceiverFailureText(std::current_exception());
         error_ = true;
         return platform::TOutcome::Failure(LoadStr(strid::LiveCheckConnexion));
     }
