@@ -34,18 +34,6 @@ std::uint32_t SteadyMilliseconds() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-std::string FailureText(const std::exception_ptr& escaped) {
-    try {
-        std::rethrow_exception(escaped);
-    } catch (const TCommPort::ECommError& e) {
-        return e.GetMessage();
-    } catch (const TGPSMessage::EGPSMessageError& e) {
-        return e.GetMessage();
-    } catch (...) {
-        return platform::EscapedFailureText(std::current_exception());
-    }
-}
-
 bool IsOffMap(const TScaler& scaler, const TPos& pos) {
     if (!scaler.IsMapAvailable(pos)) return true;
     return !scaler.PluginInUse() && scaler.picture->isNull();
@@ -172,7 +160,7 @@ TLivePosition::TUpdate TLivePosition::Update(const TLiveSwitches& switches, int 
         errorText_ = errorBefore;
         if (!got) return TUpdate::Nothing;
     } catch (...) {
-        Fail(FailureText(std::current_exception()));
+        Fail(ReceiverFailureText(std::current_exception()));
         return TUpdate::Failed;
     }
     error_ = false;

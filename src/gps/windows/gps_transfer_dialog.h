@@ -115,7 +115,8 @@ private:
     std::string LinkText() const;
     void FormShow();
     void CreateReceiver();
-    void SetupPort();
+    void SetupPort();  // throws when the port cannot be had
+    void ChoosePort(); // SetupPort, saying why it failed
     void SavePortOptions();
     void RefreshButtons();
     void StopThenClose();

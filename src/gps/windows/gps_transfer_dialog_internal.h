@@ -4,6 +4,7 @@
 #include "gps/windows/gps_transfer_dialog.h"
 
 #include "foundation/options.h"
+#include "gps/gps_message_error.h"
 #include "gps/receiver_shared.h"
 #include "platform/exception_barrier.h"
 
@@ -76,7 +77,7 @@ template <class Work> void TfrmGPS::RunBusy(Work&& work) {
         try {
             work();
         } catch (...) {
-            const std::string text = platform::EscapedFailureText(std::current_exception());
+            const std::string text = ReceiverFailureText(std::current_exception());
             if (!text.empty()) ShowError(text);
         }
     }

@@ -25,7 +25,7 @@ void TfrmGPS::grpDeviceClick() {
     if (type != 2) chkUSBClick();
     if (updating) return;
     CreateReceiver();
-    SetupPort();
+    ChoosePort();
     TOptions& o = GetOptions();
     if (o.DefaultGPSModel != type) {
         o.DefaultGPSModel = static_cast<std::int16_t>(type);
@@ -46,8 +46,17 @@ void TfrmGPS::chkUSBClick() {
 
 void TfrmGPS::cbCOMClick() {
     if (updating) return;
-    SetupPort();
+    ChoosePort();
     SavePortOptions();
+}
+
+// A port chosen that cannot be had says why; the choice is kept all the same.
+void TfrmGPS::ChoosePort() {
+    try {
+        SetupPort();
+    } catch (const TCommPort::ECommError& e) {
+        ShowError(e.GetMessage());
+    }
 }
 
 void TfrmGPS::CreateReceiver() {
