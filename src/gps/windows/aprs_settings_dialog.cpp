@@ -222,6 +222,13 @@ void TfrmAPRSConfig::btFileClick() {
 }
 
 void TfrmAPRSConfig::btOkClick() {
+    // A file source without a file would wait for data for ever. A file named and
+    // gone since is said where the positions are read.
+    if (opFile->isChecked() && txFile->text().isEmpty()) {
+        platform::Ui().ShowMessage(platform::ApplicationTitle(), LoadStr(strid::AprsFileUnnamed),
+                                   platform::MessageIcon::Warning);
+        return;
+    }
     TOptions& o = GetOptions();
     if (opSerial->isChecked()) o.MobileSource = 0;
     if (opFile->isChecked()) o.MobileSource = 1;

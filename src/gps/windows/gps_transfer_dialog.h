@@ -134,5 +134,6 @@ private:
     bool updating = false;
     bool stopRequested = false;
     bool busy_ = false;
+    bool receiverText_ = false;  // the status line says what the receiver is doing
     bool closeWhenIdle_ = false; // closed while busy: rejected once the action has stopped
 };

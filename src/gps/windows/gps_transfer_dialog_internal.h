@@ -54,7 +54,7 @@ public:
         dialog_.RefreshButtons();
         dialog_.pageGPS->unsetCursor();
         dialog_.btStop->setVisible(false);
-        // The gauge belongs to the work that ended, however the receiver left it.
+        // The gauge and what the receiver was doing belong to the work that ended.
         dialog_.ShowProgress(200);
         dialog_.busy_ = false;
     }

@@ -65,7 +65,7 @@ void TfrmGPS::CreateReceiver() {
     if (!gps) return;
     gps->SetEvents([this](unsigned char) { SetTraffic(lbSend, true); },
                    [this](unsigned char) { SetTraffic(lbReceive, true); },
-                   [this](const std::string& t) { ShowStatusText(t); },
+                   [this](const std::string& t) { ShowReceiverText(t); },
                    [this](const std::string& t) { ShowError(t); }, [this](int n) { ShowProgress(n); },
                    [this](const std::string& t) { ShowStatusItem(t); });
     btPowerOff->setText(gps->CanPowerOff() ? LoadQStr(strid::ButtonPowerOff) : QStringLiteral("Reinit"));

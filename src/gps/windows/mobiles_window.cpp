@@ -341,7 +341,8 @@ void TfrmMobiles::tmLEDTimer(QObject* sender) {
     palette.setColor(QPalette::WindowText, palette.color(QPalette::Dark));
     lbSend_->setPalette(palette);
     tmLED_->stop();
-    SetStatus(LoadStr(strid::WaitingForData));
+    // A source that cannot work keeps saying why: it waits for nothing.
+    if (source_ && source_->status.empty()) SetStatus(LoadStr(strid::WaitingForData));
 }
 
 void TfrmMobiles::SelectMobile(int index, bool centre) {

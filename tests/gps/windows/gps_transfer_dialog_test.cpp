@@ -614,6 +614,41 @@ TEST_F(GpsTransferGarmin, LogWaypointsAndRouteSentThenPowerOff) {
     EXPECT_TRUE(d.pageGPS->isEnabled());
 }
 
+// An upload comes and goes without moving anything: the dialog keeps its size and
+// its right column its place while the long texts of the receiver's work and the
+// gauge show, and once the upload has ended the status line no longer says what
+// the receiver was doing.
+TEST_F(GpsTransferGarmin, AnUploadMovesNothingAndLeavesNoStaleStatus) {
+    TfrmGPS& d = OpenOnFake();
+    QWidget* right = d.findChild<QWidget*>(QStringLiteral("panRight"));
+    ASSERT_NE(right, nullptr);
+    QCoreApplication::processEvents();
+    const QSize size = d.size();
+    const QRect column = right->geometry();
+    std::vector<std::string> during;
+    QObject::connect(d.cgProgress, &QProgressBar::valueChanged, [&](int) {
+        QCoreApplication::processEvents();
+        during.push_back(Status());
+        EXPECT_EQ(d.size(), size) << Status();
+        EXPECT_EQ(right->geometry(), column) << Status();
+    });
+    d.btWriteTrack->click();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(during.empty());
+    bool sending = false;
+    for (const std::string& text : during)
+        sending = sending || text.find("Sending message") != std::string::npos;
+    EXPECT_TRUE(sending) << "the receiver's work was shown";
+    EXPECT_EQ(Status(), "") << "the upload has ended";
+    EXPECT_EQ(d.size(), size);
+    EXPECT_EQ(right->geometry(), column);
+    // Another transfer, and the dialog stays as it is.
+    d.btWriteTrack->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.size(), size);
+    EXPECT_EQ(right->geometry(), column);
+}
+
 TEST_F(GpsTransferGarmin, StopEndsALogDownload) {
     TfrmGPS& d = OpenOnFakeWithLongLog();
     int stops = 0;
