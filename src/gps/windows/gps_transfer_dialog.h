@@ -57,6 +57,8 @@ public:
     void FillDriveList();
 
     void ShowStatusText(const std::string& text);
+    // What the receiver is doing: the status line, until the work ends.
+    void ShowReceiverText(const std::string& text);
     void ShowError(const std::string& text);
     void ShowProgress(int percent);
     void ShowStatusItem(const std::string& text);

@@ -56,6 +56,7 @@ public:
         dialog_.btStop->setVisible(false);
         // The gauge and what the receiver was doing belong to the work that ended.
         dialog_.ShowProgress(200);
+        if (dialog_.receiverText_) dialog_.ShowStatusText("");
         dialog_.busy_ = false;
     }
     TBusy(const TBusy&) = delete;
