@@ -37,7 +37,11 @@ void APRSMobileProviderFile::Open(const std::string& fileName) {
         status = LoadStr(strid::UnspecifiedFile);
         return;
     }
-    if (!file_->OpenRead(fileName)) return; // the reader showed its message
+    // Said where the window shows its state; nothing is polled from a file not opened.
+    if (const platform::TOutcome opened = file_->OpenToRead(fileName); !opened) {
+        status = opened.Message();
+        return;
+    }
     if (file_->ReadDataLine())
         agwTrace_ = QString::fromStdString(file_->Line)
                         .compare(QLatin1String(kAgwTraceFirstLine), Qt::CaseInsensitive) == 0;

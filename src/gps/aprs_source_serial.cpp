@@ -38,11 +38,12 @@ bool APRSMobileProviderSerial::Parse(TGPSWayPoint& record) {
 bool APRSMobileProviderSerial::GetPosition(TGPSWayPoint& record) {
     status.clear();
     if (!opened_) return false;
+    // Reopens a port another user closed, or one let go after its controller was
+    // unplugged: each poll tries again, so that the controller plugged in again is heard.
     try {
-        port_->Open(); // reopens a port another user closed
+        port_->Open();
     } catch (const TCommPort::ECommError& e) {
         status = e.GetMessage();
-        opened_ = false;
         return false;
     }
     if (port_->BytesWaiting() == 0) {

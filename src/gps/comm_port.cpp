@@ -49,6 +49,12 @@ bool WaitFor(int fd, short events, int timeoutMs) {
     }
 }
 
+// The errors of a device that is no longer there (a USB adapter unplugged, the
+// other end of a pseudo-terminal closed).
+bool IsDeviceGone(int error) {
+    return error == EIO || error == ENXIO || error == ENODEV || error == EBADF || error == EPIPE;
+}
+
 } // namespace
 
 std::string SerialDevicePath(std::string_view portName) {
@@ -73,6 +79,7 @@ TCommPort::ECommError::ECommError(int c)
     : code(static_cast<std::int8_t>(c)), systemError(static_cast<std::uint32_t>(errno)) {}
 
 std::string TCommPort::ECommError::GetMessage() const {
+    if (lost) return LoadStr(strid::CommErrDeviceLost);
     return LoadStr(strid::CommErrBadPort + code);
 }
 
@@ -86,16 +93,47 @@ void TCommPort::RequireOpen() const {
     if (!open_) throw ECommError(7);
 }
 
-void TCommPort::ApplyBaud(std::uint32_t baud) const {
-    if (!SetSerialSpeed(fd_, baud)) throw ECommError(1);
+void TCommPort::ApplyBaud(std::uint32_t baud) {
+    errno = 0;
+    if (SetSerialSpeed(fd_, baud)) return;
+    if (IsDeviceGone(errno)) Lost(1);
+    throw ECommError(1);
+}
+
+void TCommPort::Drop() {
+    if (!open_) return;
+    ::close(fd_);
+    fd_ = -1;
+    open_ = false;
+}
+
+void TCommPort::Lost(int code) {
+    ECommError e(code);
+    e.lost = true;
+    Drop();
+    lost_ = true;
+    throw e;
+}
+
+bool TCommPort::HungUp() const {
+    pollfd p{fd_, 0, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 void TCommPort::Open() {
+    if (open_ && HungUp()) {
+        Drop();
+        lost_ = true;
+    }
     if (open_) return;
     const std::string path = SerialDevicePath(name_);
     if (path.empty()) throw ECommError(8);
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw ECommError(8);
+    if (fd < 0) {
+        ECommError e(8);
+        e.lost = lost_; // gone, and not back yet
+        throw e;
+    }
     // Exclusive: a second open of the device by another program fails.
     if (ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
         ECommError e(8);
@@ -122,10 +160,13 @@ void TCommPort::Open() {
     }
     fd_ = fd;
     open_ = true;
+    lost_ = false;
 }
 
 void TCommPort::Close() {
     if (!open_) return;
+    // Closed after its device went away, the port says so if nothing is back when opened again.
+    if (HungUp()) lost_ = true;
     if (::close(fd_) != 0 && errno != EINTR) throw ECommError(11);
     fd_ = -1;
     open_ = false;
@@ -137,7 +178,8 @@ void TCommPort::SetBaudRate(std::uint32_t baud) {
     if (!open_) return;
     try {
         ApplyBaud(baud);
-    } catch (const ECommError&) {
+    } catch (const ECommError& e) {
+        if (e.lost) return; // opened afresh at this rate by the next user
         baud_ = old;
         throw;
     }
@@ -158,6 +200,7 @@ void TCommPort::Write(const std::uint8_t* data, std::uint32_t length) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(fd_, POLLOUT, timeoutMs)) continue;
+        if (n < 0 && IsDeviceGone(errno)) Lost(9);
         throw ECommError(9);
     }
     if (OnSend) OnSend(0);
@@ -191,25 +234,38 @@ std::uint8_t TCommPort::ReadByte() {
             return byte;
         }
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        throw ECommError(10); // end of input or a device error
+        // Ready and nothing to read is a hang-up: the device went away.
+        if (n == 0 || IsDeviceGone(errno)) Lost(10);
+        throw ECommError(10);
     }
 }
 
 std::uint32_t TCommPort::BytesWaiting() {
     RequireOpen();
     int count = 0;
-    if (ioctl(fd_, FIONREAD, &count) != 0) throw ECommError(18);
+    if (ioctl(fd_, FIONREAD, &count) != 0) {
+        if (IsDeviceGone(errno)) Lost(18);
+        throw ECommError(18);
+    }
+    // Pollers ask only this: a device that went away must not look merely quiet.
+    if (count <= 0 && HungUp()) Lost(18);
     return count > 0 ? static_cast<std::uint32_t>(count) : 0;
 }
 
 void TCommPort::Purge() {
     RequireOpen();
-    if (tcflush(fd_, TCIFLUSH) != 0) throw ECommError(12);
+    if (tcflush(fd_, TCIFLUSH) != 0) {
+        if (IsDeviceGone(errno)) Lost(12);
+        throw ECommError(12);
+    }
 }
 
 void TCommPort::Flush() {
     RequireOpen();
-    if (tcdrain(fd_) != 0) throw ECommError(13);
+    if (tcdrain(fd_) != 0) {
+        if (IsDeviceGone(errno)) Lost(13);
+        throw ECommError(13);
+    }
 }
 
 void TCommPort::SetName(const std::string& name) {

@@ -17,7 +17,9 @@ public:
         explicit ECommError(int code); // takes errno as the system error
         std::int8_t code;
         std::uint32_t systemError;
-        std::string GetMessage() const; // string 61000 + code
+        bool lost = false; // the device went away (unplugged): the port was closed
+        // String 61000 + code; for a lost device, that the receiver was lost.
+        std::string GetMessage() const;
         std::string GetText() const { return GetMessage(); }
     };
 
@@ -36,9 +38,14 @@ public:
     TCommPort(const TCommPort&) = delete; // the port owns its descriptor
     TCommPort& operator=(const TCommPort&) = delete;
 
-    void Open();  // nothing when open
+    // Nothing when open on a device that is still there. A device that went away
+    // (unplugged, perhaps plugged in again at the same path) is let go and its path
+    // opened afresh; when nothing answers there, the failure says it was lost.
+    void Open();
     void Close(); // nothing when closed
     bool IsOpen() const { return open_; }
+    // On an open port whose device went away, the port is let go, keeping the rate
+    // for the next open.
     void SetBaudRate(std::uint32_t baud);
     std::uint32_t GetBaudRate() const { return baud_; }
     // Writes every byte (looped until complete); nothing for a null or empty buffer.
@@ -56,8 +63,14 @@ public:
 
 private:
     void RequireOpen() const;
-    void ApplyBaud(std::uint32_t baud) const; // throws code 1 when the rate cannot be set
+    void ApplyBaud(std::uint32_t baud); // throws code 1 when the rate cannot be set
+    // The device went away: the descriptor is let go and the error of the code,
+    // marked lost, thrown.
+    [[noreturn]] void Lost(int code);
+    void Drop();         // closes without a word
+    bool HungUp() const; // the device of the open descriptor is gone
     bool open_ = false;
+    bool lost_ = false; // its device went away, and it has not been opened since
     std::string name_ = "COM1";
     std::uint32_t baud_ = 9600;
     int fd_ = -1;

@@ -40,6 +40,10 @@ void BuildFromDocument(TGPSFile& gps, TRoute& document);
 // last), above it (last to first), or -1 (no track). from: the date filter.
 void ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool embed, bool dropOutsideMap,
                         bool cumulate, double minDistance, const double* from);
+// How many points ImportIntoDocument would put into the route from the track(s)
+// chosen, with those filters; -1 when the choice holds no track point.
+long TrackPointsLeft(const TGPSFile& gps, const TRoute& document, int track, bool dropOutsideMap,
+                     double minDistance, const double* from);
 // The route (an index outside the routes selects none) as the document's route,
 // the waypoints it does not use as balises.
 void RouteIntoDocument(const TGPSFile& gps, TRoute& document, unsigned route);

@@ -120,6 +120,8 @@ bool TGPSGarmin::GetRTPosition(TSemicircle& position, bool& valid, bool& b3D, do
     if (nmea_) return nmea_->GetRTPosition(position, valid, b3D, course, speed);
     valid = false;
     if (!realTime) return false;
+    // The port let go after its unit went away: the unit plugged in again is started afresh.
+    if (GetOptions().GarminSimuFile.empty() && port && !port->IsOpen()) StartRTPosition();
     if (GetOptions().GarminSimuFile.empty() && port && port->InputCount() == 0) return false;
     try {
         if (!port && !usb_->IsOpen()) StartRTPosition();

@@ -197,6 +197,24 @@ void ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool e
     document.ComputeDistances();
 }
 
+long TrackPointsLeft(const TGPSFile& gps, const TRoute& document, int track, bool dropOutsideMap,
+                     double minDistance, const double* from) {
+    if (track < 0) return -1;
+    const auto index = static_cast<std::size_t>(track);
+    bool held = false;
+    for (std::size_t i = 0; i < gps.tracks.size(); ++i)
+        if (index >= gps.tracks.size() || i == index) held = held || !gps.tracks[i].points.empty();
+    if (!held) return -1;
+    // On a copy of the document's map and calibration: placing the points may move its origin.
+    TRoute scratch;
+    scratch.Scaler.Assign(document.Scaler);
+    scratch.Scaler.AssignBitmap(&document.Scaler);
+    scratch.Scaler.zoom = document.Scaler.zoom;
+    scratch.BaliseSets.clear();
+    ImportIntoDocument(gps, scratch, track, false, dropOutsideMap, false, minDistance, from);
+    return static_cast<long>(scratch.Points.size());
+}
+
 void RouteIntoDocument(const TGPSFile& gps, TRoute& document, unsigned route) {
     document.Points.clear();
     document.Current = document.Points.end();

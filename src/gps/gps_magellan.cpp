@@ -222,6 +222,8 @@ bool TGPSMagellan::GetRTPosition(TSemicircle& position, bool& valid, bool& b3D, 
     b3D = false;
     if (!realTime) return false;
     const bool live = GetOptions().MagellanSimuFile.empty();
+    // A receiver unplugged and plugged in again is opened afresh at its path.
+    if (live) Port().Open();
     for (int i = 0; i < 20 && !fixes_.Ready(); ++i) {
         if (!realTime) return false;
         if (live && Port().InputCount() == 0) break;

@@ -3,7 +3,9 @@
 #include "foundation/c_format.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "gps/comm_port.h"
 #include "gps/receiver_shared.h"
+#include "platform/exception_barrier.h"
 
 #include <utility>
 
@@ -18,4 +20,16 @@ std::string TGPSMessage::EGPSMessageError::GetMessage() const {
                                         LoadStr(strid::GpsErrTimeOut + code).c_str());
     if (!detail.empty()) text += ", message: " + detail;
     return text;
+}
+
+std::string ReceiverFailureText(const std::exception_ptr& escaped) {
+    try {
+        std::rethrow_exception(escaped);
+    } catch (const TCommPort::ECommError& e) {
+        return e.GetMessage();
+    } catch (const TGPSMessage::EGPSMessageError& e) {
+        return e.GetMessage();
+    } catch (...) {
+        return platform::EscapedFailureText(std::current_exception());
+    }
 }

@@ -2,6 +2,7 @@
 // The base of the receiver messages (Magellan sentences, Garmin packets) and the
 // one error of the receiver protocols: a code 0..15 whose text is string 60000 + code.
 #include <cstdint>
+#include <exception>
 #include <string>
 
 class TGPSMessage {
@@ -39,3 +40,7 @@ inline constexpr int Unable = 13;
 inline constexpr int UserCancel = 14;
 inline constexpr int NmeaMode = 15;
 } // namespace gps_error
+
+// The text of a failure that escaped a receiver's work: the receiver's or the
+// port's own message (a lost receiver says so), else the program's general one.
+std::string ReceiverFailureText(const std::exception_ptr& escaped);

@@ -12,14 +12,23 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace {
-constexpr double kReplayStep = 10.0 / 86400.0; // ten seconds, in days
+// The replay's points are taken as ten seconds apart until the pace at which
+// they are asked for is known.
+constexpr double kReplaySeconds = 10.0;
+constexpr double kSecondsPerDay = 86400.0;
 } // namespace
 
 TGPSSimulator::TStore& TGPSSimulator::Store() {
     static TStore store;
     return store;
+}
+
+std::function<double()>& TGPSSimulator::Clock() {
+    static std::function<double()> clock;
+    return clock;
 }
 
 TGPSSimulator::~TGPSSimulator() {
@@ -120,8 +129,11 @@ void TGPSSimulator::ShowProtocols() {
     Item("N/A");
 }
 
-void TGPSSimulator::RandomWalk(TSemicircle& position, bool& valid, bool& b3D) {
+void TGPSSimulator::RandomWalk(TSemicircle& position, bool& valid, bool& b3D, double& course, double& speed,
+                               double seconds) {
     TStore& s = Store();
+    const double east = s.walkDistance;
+    const double north = s.walkOffset;
     s.walkDistance += 2 + (std::rand() % 2);
     s.walkOffset = std::cos(0.01 * s.walkDistance) * 300 + 500;
     s.walkAltitude += std::rand() % 5;
@@ -129,12 +141,14 @@ void TGPSSimulator::RandomWalk(TSemicircle& position, bool& valid, bool& b3D) {
     UTMToSemicircle(position, 705000 + s.walkDistance, 4823000 + s.walkOffset, o.DefaultZone, o.DefaultSouth,
                     o.DefaultDatum);
     position.alt = static_cast<float>(s.walkAltitude);
-    // The walk's steps of a few metres are ten seconds apart, as the replay's
-    // points are: a walker's pace, whatever the rate at which it is asked.
-    replayDate_ = replayDate_ == 0.0 ? NowDateTime() : replayDate_ + kReplayStep;
-    position.date = replayDate_;
     valid = std::rand() % 20 != 10;
     b3D = std::rand() % 10 != 5;
+    // The first step of a run has no pace yet.
+    if (seconds <= 0.0) return;
+    const double dE = s.walkDistance - east;
+    const double dN = s.walkOffset - north;
+    speed = std::hypot(dE, dN) / seconds;
+    course = std::fmod(std::atan2(dE, dN) * 180.0 / std::numbers::pi + 360.0, 360.0);
 }
 
 bool TGPSSimulator::GetRTPosition(TSemicircle& position, bool& valid, bool& b3D, double& course,
@@ -142,10 +156,14 @@ bool TGPSSimulator::GetRTPosition(TSemicircle& position, bool& valid, bool& b3D,
     if (!realTime) return false;
     course = 0.0;
     speed = 0.0;
+    const double now = Clock() ? Clock()() : NowDateTime();
+    const double seconds = lastAsked_ != 0.0 ? (now - lastAsked_) * kSecondsPerDay : 0.0;
+    lastAsked_ = now;
     TStore& s = Store();
     // A first track without points has nothing to replay: the walk stands in.
     if (s.tracks.empty() || s.tracks.front().points.empty()) {
-        RandomWalk(position, valid, b3D);
+        RandomWalk(position, valid, b3D, course, speed, seconds);
+        position.date = now;
         return true;
     }
     const std::vector<TSemicircle>& points = s.tracks.front().points;
@@ -153,10 +171,7 @@ bool TGPSSimulator::GetRTPosition(TSemicircle& position, bool& valid, bool& b3D,
     if (wrapped) s.replayIndex = 0;
     const std::size_t i = static_cast<std::size_t>(s.replayIndex);
     position = points[i];
-    // Consecutive points are ten seconds apart: the times say so too, or a
-    // recorded route would move a hundred times faster than the speed given.
-    replayDate_ = replayDate_ == 0.0 ? NowDateTime() : replayDate_ + kReplayStep;
-    position.date = replayDate_;
+    position.date = now;
     // Back at the start of the track: a jump, not a move.
     if (wrapped) position.newSegment = true;
     valid = true;
@@ -171,7 +186,8 @@ bool TGPSSimulator::GetRTPosition(TSemicircle& position, bool& valid, bool& b3D,
         double bearing = 0.0, distance = 0.0;
         here.DistanceAndBearing(next, scaler, bearing, distance);
         course = bearing;
-        speed = distance * 0.1; // consecutive points taken as ten seconds apart
+        // The next point comes after as long as this one took to come.
+        speed = distance / (seconds > 0.0 ? seconds : kReplaySeconds);
     }
     s.replayIndex += 1;
     return true;

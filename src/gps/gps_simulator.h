@@ -4,6 +4,8 @@
 // replays the first stored track or, without one, takes a random walk.
 #include "gps/gps_receiver.h"
 
+#include <functional>
+
 class TGPSSimulator : public TGPS {
 public:
     ~TGPSSimulator() override;
@@ -21,7 +23,7 @@ public:
     void ShowProtocols() override;
     void StartRTPosition() override {
         realTime = true;
-        replayDate_ = 0.0;
+        lastAsked_ = 0.0;
     }
     bool GetRTPosition(TSemicircle& position, bool& valid, bool& b3D, double& course, double& speed) override;
     void StopRTPosition() override { realTime = false; }
@@ -40,13 +42,18 @@ public:
         double replayIndex = 0.0;
     };
     static TStore& Store();
+    // The clock the positions are dated by (days, as NowDateTime counts them);
+    // empty: the current local date and time.
+    static std::function<double()>& Clock();
 
 private:
     platform::TOutcome ListTracks(const std::vector<TGPSTrack>& tracks);
     void ListWaypoints(const std::vector<TGPSWayPoint>& waypoints);
-    void RandomWalk(TSemicircle& position, bool& valid, bool& b3D);
+    void RandomWalk(TSemicircle& position, bool& valid, bool& b3D, double& course, double& speed,
+                    double seconds);
 
-    // The time of the last replayed position: the first one of a real-time run
-    // is now, each next one ten seconds later, as the replay's speed says.
-    double replayDate_ = 0.0;
+    // When the last position was asked for (0 before the first of a real-time
+    // run): positions are dated by the clock, and the speeds are what the
+    // simulator moves per second of it, whatever the rate it is asked at.
+    double lastAsked_ = 0.0;
 };

@@ -34,18 +34,6 @@ std::uint32_t SteadyMilliseconds() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-std::string FailureText(const std::exception_ptr& escaped) {
-    try {
-        std::rethrow_exception(escaped);
-    } catch (const TCommPort::ECommError& e) {
-        return e.GetMessage();
-    } catch (const TGPSMessage::EGPSMessageError& e) {
-        return e.GetMessage();
-    } catch (...) {
-        return platform::EscapedFailureText(std::current_exception());
-    }
-}
-
 bool IsOffMap(const TScaler& scaler, const TPos& pos) {
     if (!scaler.IsMapAvailable(pos)) return true;
     return !scaler.PluginInUse() && scaler.picture->isNull();
@@ -86,6 +74,7 @@ platform::TOutcome TLivePosition::Open(std::unique_ptr<TGPS> receiver,
     // Nothing of an earlier opening is shown or recorded: its last fixes are older than this one.
     positions_[0] = positions_[1] = last_ = TWayPoint{};
     recording_ = false;
+    runStarting_ = false;
     display_ = TLiveDisplay{};
     hasPosition_ = false;
     error_ = false;
@@ -104,7 +93,7 @@ platform::TOutcome TLivePosition::Open(std::unique_ptr<TGPS> receiver,
     try {
         receiver_->StartRTPosition();
     } catch (...) {
-        errorText_ = FailureText(std::current_exception());
+        errorText_ = ReceiverFailureText(std::current_exception());
         error_ = true;
         return platform::TOutcome::Failure(LoadStr(strid::LiveCheckConnexion));
     }
@@ -171,7 +160,7 @@ TLivePosition::TUpdate TLivePosition::Update(const TLiveSwitches& switches, int 
         errorText_ = errorBefore;
         if (!got) return TUpdate::Nothing;
     } catch (...) {
-        Fail(FailureText(std::current_exception()));
+        Fail(ReceiverFailureText(std::current_exception()));
         return TUpdate::Failed;
     }
     error_ = false;
@@ -307,10 +296,11 @@ void TLivePosition::StartRecording() {
     host_.PushUndo(LoadStr(strid::LiveGpsRecording));
     last_.Pos = TPos{}; // (0, 0): the next point is far from it
     recording_ = true;
+    // Whenever it comes (a receiver's first fix may follow the start), the run's
+    // first point starts a section: no leg joins it to where the route ended.
+    runStarting_ = true;
     if (!hasPosition_) return;
-    TWayPoint first = positions_[0];
-    first.SectionStart = true;
-    RecordPoint(first);
+    RecordPoint(positions_[0]);
 }
 
 bool TLivePosition::RecordManual() {
@@ -343,6 +333,8 @@ void TLivePosition::RecordPoint(TWayPoint point) {
     TSemicircle gps;
     if (point.Pos.GetSemicircle(gps, document.Scaler)) point.Pos.SetSemicircle(gps, document.Scaler);
     point.RecalcScreen(document.Scaler);
+    if (recording_ && runStarting_) point.SectionStart = true;
+    runStarting_ = false;
 
     std::vector<TRect> rects;
     host_.CollectPointRects(rects);

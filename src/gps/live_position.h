@@ -152,6 +152,7 @@ private:
     TWayPoint last_;         // the point last recorded, or the latest position while stopped
     bool hasPosition_ = false;
     bool recording_ = false;
+    bool runStarting_ = false; // the next point recorded is the run's first
     bool error_ = false;
     bool mapSwitching_ = false;
     std::string errorText_;

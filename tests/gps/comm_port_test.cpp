@@ -1,5 +1,7 @@
 // Serial ports on pseudo-terminal pairs: open, read, write, failures by code,
 // and the shared table of ports.
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "gps/com_share.h"
 #include "gps/comm_port.h"
 #include "gps/serial_speed.h"
@@ -8,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -145,6 +150,61 @@ TEST(CommPort, HangUpOfThePeerEndsAReadWithAnError) {
     port.Open();
     pty.reset(); // the peer goes away
     EXPECT_EQ(CodeOf([&] { port.ReadByte(); }), 10);
+}
+
+// A receiver unplugged and plugged in again at the same path (a link to a new
+// pseudo-terminal): the port lets the stale descriptor go and opens the path
+// afresh, through the shared table too; while nothing is there, every failure
+// says that the receiver was lost.
+TEST(CommPort, ADeviceThatWentAwayIsOpenedAfreshAtItsPath) {
+    const std::string link = "/tmp/tervolen-replug-" + std::to_string(::getpid());
+    ::unlink(link.c_str());
+    auto first = std::make_unique<TPtyPair>();
+    ASSERT_EQ(::symlink(first->slavePath.c_str(), link.c_str()), 0);
+    TCommPort* port = GetComShare()->GetPort(link, 9600);
+    port->Open();
+    port->WriteString("one");
+    EXPECT_EQ(first->ReadMaster(3, 1000), "one");
+
+    first.reset(); // unplugged
+    ::unlink(link.c_str());
+    const std::string lost = LoadStr(strid::CommErrDeviceLost);
+    const std::uint8_t byte = 1;
+    // The write finds the device gone; every open after it, nothing at the path.
+    for (const auto& use : std::vector<std::function<void()>>{[&] { port->Write(&byte, 1); },
+                                                              [&] { port->Open(); }, [&] { port->Open(); }}) {
+        try {
+            use();
+            ADD_FAILURE() << "no failure";
+        } catch (const TCommPort::ECommError& e) {
+            EXPECT_TRUE(e.lost);
+            EXPECT_EQ(e.GetMessage(), lost);
+        }
+        EXPECT_FALSE(port->IsOpen());
+    }
+
+    // Plugged in again: the same rate asked again is no failure, and the next
+    // command reaches the new device.
+    auto second = std::make_unique<TPtyPair>();
+    ASSERT_EQ(::symlink(second->slavePath.c_str(), link.c_str()), 0);
+    EXPECT_EQ(GetComShare()->GetPort(link, 9600), port);
+    port->Open();
+    port->WriteString("two");
+    EXPECT_EQ(second->ReadMaster(3, 1000), "two");
+
+    // Replugged behind an open port: the stale descriptor goes at the next open,
+    // and the rate set meanwhile on it is kept for the fresh one.
+    auto third = std::make_unique<TPtyPair>();
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink(third->slavePath.c_str(), link.c_str()), 0);
+    second.reset(); // unplugged, and plugged in again before anything used the port
+    EXPECT_NO_THROW(GetComShare()->GetPort(link, 9600));
+    port->Open();
+    port->WriteString("three");
+    EXPECT_EQ(third->ReadMaster(5, 1000), "three");
+    EXPECT_EQ(SerialSpeed(third->slave), 9600u);
+    port->Close();
+    ::unlink(link.c_str());
 }
 
 TEST(ComShare, NamesPortsAndSharesThem) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -35,6 +36,17 @@ protected:
         TGPSSimulator::Store() = {};
         GPSCancel = false;
     }
+    void TearDown() override { TGPSSimulator::Clock() = nullptr; }
+    // The simulator's clock: from 2026-12-15 23:58:35, `step` seconds further each time it is read.
+    void StepClock(double step) {
+        now = 46371.0 + (23 * 3600 + 58 * 60 + 35) / 86400.0;
+        TGPSSimulator::Clock() = [this, step] {
+            const double t = now;
+            now += step / 86400.0;
+            return t;
+        };
+    }
+    double now = 0.0;
 };
 
 TEST(Receiver, CreatedByModel) {
@@ -191,6 +203,7 @@ TEST_F(Simulator, ReplaysTheFirstTrack) {
     TGPSTrack t{{Point(45, 6, 100.0f), Point(45.001, 6), Point(45.001, 6.001)}, "T"};
     gps->WriteTrack({t});
     gps->StartRTPosition();
+    StepClock(10.0); // asked every ten seconds
     for (int round = 0; round < 2; ++round)
         for (int i = 0; i < 3; ++i) {
             ASSERT_TRUE(gps->GetRTPosition(p, valid, b3D, course, speed));
@@ -201,7 +214,9 @@ TEST_F(Simulator, ReplaysTheFirstTrack) {
                 EXPECT_NEAR(course, 0.0, 0.1);
                 EXPECT_NEAR(speed, 11.1, 0.1); // 111 m in ten seconds
             }
-            if (i == 2) { EXPECT_EQ(speed, 0.0); }
+            if (i == 2) {
+                EXPECT_EQ(speed, 0.0);
+            }
         }
 }
 
@@ -219,6 +234,7 @@ TEST_F(Simulator, WalksAtRandomWithoutATrackOrWithAnEmptyOne) {
     o.DefaultSouth = false;
     o.DefaultDatum = DatumWGS84;
     double lastDate = 0, lastE = 0, lastN = 0;
+    StepClock(0.1);
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(gps->GetRTPosition(p, valid, b3D, course, speed));
         EXPECT_GE(p.alt, altitude); // the altitude never decreases
@@ -228,12 +244,15 @@ TEST_F(Simulator, WalksAtRandomWithoutATrackOrWithAnEmptyOne) {
         const double walked = TGPSSimulator::Store().walkDistance;
         EXPECT_NEAR(e, 705000 + walked, 0.01);
         EXPECT_NEAR(n, 4823000 + std::cos(0.01 * walked) * 300 + 500, 0.01);
-        // Asked in quick succession, the steps are still ten seconds apart: a
-        // recorded walk moves at a walker's pace.
+        // Asked ten times a second, the positions are dated by the clock and the
+        // speed is the step made in that tenth of a second.
         if (i > 0) {
             const double seconds = (p.date - lastDate) * 86400.0;
-            EXPECT_NEAR(seconds, 10.0, 0.01);
-            EXPECT_LT(std::hypot(e - lastE, n - lastN) / seconds, 2.0) << "metres a second";
+            EXPECT_NEAR(seconds, 0.1, 1e-4);
+            EXPECT_NEAR(speed, std::hypot(e - lastE, n - lastN) / 0.1, 0.1) << "metres a second";
+            EXPECT_NEAR(course, std::atan2(e - lastE, n - lastN) * 180.0 / std::numbers::pi, 0.5);
+        } else {
+            EXPECT_EQ(speed, 0.0) << "no pace before the second step";
         }
         lastDate = p.date;
         lastE = e;
@@ -242,6 +261,42 @@ TEST_F(Simulator, WalksAtRandomWithoutATrackOrWithAnEmptyOne) {
     o = saved;
     EXPECT_GE(TGPSSimulator::Store().walkDistance, 10.0);
     EXPECT_LE(TGPSSimulator::Store().walkDistance, 15.0);
+}
+
+// Asked ten times a second for a minute from 23:58:35, the simulator dates its
+// positions by the clock, not ten seconds a step (which put them at 01:38 the next
+// day), and its speeds are the distance it moves per second of that clock: a
+// recorded replay moves at the speed shown, and so does the walk.
+TEST_F(Simulator, PositionsAreDatedNowAndTheSpeedIsTheDistanceMovedPerSecond) {
+    auto gps = TGPS::Create(2);
+    TGPSTrack t;
+    for (int i = 0; i < 700; ++i)
+        t.points.push_back(Point(45 + 1e-4 * i, 6)); // 11.1 m apart
+    gps->WriteTrack({t});
+    StepClock(0.1);
+    const double start = now;
+    gps->StartRTPosition();
+    TSemicircle p, previous;
+    bool valid = false, b3D = false;
+    double course = -1, speed = -1;
+    for (int i = 0; i < 601; ++i) {
+        previous = p;
+        ASSERT_TRUE(gps->GetRTPosition(p, valid, b3D, course, speed));
+        EXPECT_NEAR((p.date - start) * 86400.0, 0.1 * i, 1e-3) << i;
+        if (i > 0) EXPECT_NEAR(speed, 111.2, 0.5) << i << ": 11.1 m to the next point in 0.1 s";
+    }
+    EXPECT_NEAR((p.date - start) * 86400.0, 60.0, 1e-3) << "one minute later, not 100";
+    EXPECT_LT(p.date, 46372.0) << "still the 15th";
+
+    // The walk: 2 or 3 m east a step and its drift north, at ten steps a second; never 0.
+    TGPSSimulator::Store() = {};
+    gps->StartRTPosition();
+    ASSERT_TRUE(gps->GetRTPosition(p, valid, b3D, course, speed));
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(gps->GetRTPosition(p, valid, b3D, course, speed));
+        EXPECT_GE(speed, 20.0) << i;
+        EXPECT_LE(speed, 100.0) << i;
+    }
 }
 
 } // namespace

@@ -216,6 +216,48 @@ TEST_F(LivePositionTest, StoppedRecordingFollowsThePositionAndRestartsFromIt) {
     EXPECT_FALSE(live.Recording());
 }
 
+// A run started before the receiver's first fix (an NMEA receiver starts sending
+// after the window opens) is no continuation of the route: its first point starts
+// a section, whichever rule records it, and the run's later points do not.
+TEST_F(LivePositionTest, TheFirstPointOfARunStartedBeforeAnyFixStartsASection) {
+    const struct {
+        const char* way;
+        liveRecording::TRules rules;
+        bool manual;
+    } runs[] = {
+        {"every position", liveRecording::TRules{false, 0.0, false, 0.0}, false},
+        {"the distance rule", liveRecording::TRules{true, 150.0, false, 0.0}, false},
+        // Straight on, the angle rule records nothing: the manual point is the run's first.
+        {"a manual point", liveRecording::TRules{false, 0.0, true, 0.2}, true},
+    };
+    for (const auto& run : runs) {
+        host.doc.Points.clear();
+        host.doc.Current = host.doc.Points.end();
+        TWayPoint old;
+        old.Pos.x = 500100;
+        old.Pos.y = 4993000;
+        old.SectionStart = true;
+        host.doc.AddTrackPoint(old); // the end of an earlier route, kilometres away
+        auto receiver = std::make_unique<TScriptedReceiver>();
+        receiver->steps = {{Fix(502000, 4996000)}, {Fix(502000, 4996200)}, {Fix(502000, 4996400)}};
+        ASSERT_TRUE(live.Open(std::move(receiver), nullptr).Ok());
+        switches.rules = run.rules;
+        live.StartRecording(); // before the first fix
+        ASSERT_EQ(host.doc.Points.size(), 1u) << run.way;
+        Update();
+        if (run.manual) ASSERT_TRUE(live.RecordManual()) << run.way;
+        Update();
+        Update();
+        ASSERT_GE(host.doc.Points.size(), run.manual ? 2u : 3u) << run.way;
+        auto first = std::next(host.doc.Points.begin());
+        EXPECT_NEAR(first->Pos.y, 4996000, 0.01) << run.way;
+        EXPECT_TRUE(first->SectionStart) << run.way << ": no leg from the old route's end";
+        for (auto p = std::next(first); p != host.doc.Points.end(); ++p)
+            EXPECT_FALSE(p->SectionStart) << run.way << " at " << p->Pos.y;
+        live.Close();
+    }
+}
+
 // Opened again, the live position starts afresh: the recording of the earlier
 // opening does not go on before the new one starts, and its last fixes are no
 // corner of the new route nor its current position.

@@ -3,6 +3,7 @@
 #include "geodesy/datums.h"
 #include "gps/files/gps_dates.h"
 #include "gps/gps_magellan.h"
+#include "gps/receiver_drives.h"
 #include "peers.h"
 #include "recording_ui.h"
 
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace {
 
@@ -205,6 +208,39 @@ TEST_F(MagellanDrive, ReadsFilesMadeByGpsbabel) {
     SemicircleToLatLon(waypoints[0].position, lat, lon, DatumWGS84);
     EXPECT_NEAR(lat, 45.123456, 1e-5);
     EXPECT_NEAR(lon, -3.5, 1e-5);
+}
+
+// The drive list offers the volumes a unit can be: media mounted by the desktop,
+// and mounts of removable or USB block devices; not "/", "/boot" or another
+// fixed disk. The block devices are looked up in a sysfs tree made for the test.
+TEST(ReceiverDriveList, OnlyRemovableVolumesAreOffered) {
+    const fs::path sys = fs::temp_directory_path() / ("tervolen-sys-" + std::to_string(::getpid()));
+    fs::remove_all(sys);
+    const auto disk = [&](const std::string& tree, const std::string& name, const char* removable) {
+        const fs::path dir = sys / "devices" / tree / "block" / name;
+        fs::create_directories(dir / (name + "1"));
+        WriteBytes((dir / "removable").string(), removable);
+        WriteBytes((dir / (name + "1") / "partition").string(), "1\n");
+        fs::create_directories(sys / "class/block");
+        fs::create_symlink(dir / (name + "1"), sys / "class/block" / (name + "1"));
+    };
+    disk("pci0000:00/0000:00:17.0/ata1/host0", "sda", "0\n");             // the system disk
+    disk("pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/host6", "sdb", "0\n"); // a unit's memory
+    disk("platform/mmc0/mmc_host/mmc0", "mmcblk0p", "1\n");               // a card reader
+    const std::vector<TMountedVolume> mounted = {
+        {"/", "/dev/sda1"},
+        {"/boot/efi", "/dev/sda1"},
+        {"/run", "tmpfs"},
+        {"/mnt/gps", "/dev/sdb1"},
+        {"/srv/card", "/dev/mmcblk0p1"},
+        {"/media/user/NAVIGATOR", "/dev/sdc1"},
+        {"/run/media/user/EXPLORIST", "/dev/sdd1"},
+        {"/home", "/dev/mapper/home"},
+    };
+    EXPECT_EQ(RemovableVolumes(mounted, sys.string()),
+              (std::vector<std::string>{"/mnt/gps", "/srv/card", "/media/user/NAVIGATOR",
+                                        "/run/media/user/EXPLORIST"}));
+    fs::remove_all(sys);
 }
 
 } // namespace

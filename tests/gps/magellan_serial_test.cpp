@@ -3,6 +3,8 @@
 // program's message, never a hang.
 #include "foundation/c_format.h"
 #include "foundation/options.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "geodesy/datums.h"
 #include "gps/com_share.h"
 #include "gps/files/gps_dates.h"
@@ -16,6 +18,8 @@
 
 #include <chrono>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -356,6 +360,53 @@ TEST_F(MagellanSerial, LivePositionsFromNmeaSentences) {
     EXPECT_NEAR(lat, 48.1173, 1e-6);
     gps->StopRTPosition();
     EXPECT_FALSE(gps->GetRTPosition(p, valid, b3D, course, speed));
+}
+
+// The live receiver unplugged and plugged in again at the same path (a link to a
+// new pseudo-terminal): meanwhile each update says the receiver was lost; then the
+// positions come again, without starting the live position anew.
+TEST_F(MagellanSerial, LivePositionsComeAgainFromAReceiverPluggedInAgain) {
+    const std::string link = testing_support::TempFolder() + "nmea-link";
+    ::unlink(link.c_str());
+    auto first = std::make_unique<gps_link_test::TPtyPair>();
+    ASSERT_EQ(::symlink(first->slavePath.c_str(), link.c_str()), 0);
+    TMGNMessage::Initialized() = false;
+    std::unique_ptr<TGPS> gps = TGPS::Create(1);
+    gps->port = GetComShare()->GetPort(link, 4800);
+    gps->StartRTPosition();
+    TSemicircle p;
+    bool valid = false, b3D = false;
+    double course = 0, speed = 0;
+    const std::string fix = Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,10.0,84.4,230394,003.1,W") +
+                            Sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    const auto await = [&](gps_link_test::TPtyPair& pty) {
+        pty.WriteMaster(fix);
+        for (int i = 0; i < 2000 && gps->port->BytesWaiting() < fix.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    await(*first);
+    ASSERT_TRUE(gps->GetRTPosition(p, valid, b3D, course, speed));
+
+    first.reset(); // unplugged
+    ::unlink(link.c_str());
+    for (int i = 0; i < 2; ++i) {
+        try {
+            gps->GetRTPosition(p, valid, b3D, course, speed);
+            ADD_FAILURE() << "the loss is not said";
+        } catch (const TCommPort::ECommError& e) {
+            EXPECT_EQ(e.GetMessage(), LoadStr(strid::CommErrDeviceLost)) << i;
+        }
+    }
+
+    gps_link_test::TPtyPair second; // plugged in again
+    ASSERT_EQ(::symlink(second.slavePath.c_str(), link.c_str()), 0);
+    EXPECT_FALSE(gps->GetRTPosition(p, valid, b3D, course, speed)); // opened afresh, nothing yet
+    await(second);
+    ASSERT_TRUE(gps->GetRTPosition(p, valid, b3D, course, speed));
+    EXPECT_NEAR(p.alt, 545.4, 1e-3);
+    gps->StopRTPosition();
+    gps->port->Close();
+    ::unlink(link.c_str());
 }
 
 // One second of a receiver's NMEA output: GPRMC and GPGGA of one fix in the order

@@ -160,9 +160,11 @@ void TfrmAPRSConfig::FormShow() {
         for (int i = 0; i < imageList->Count(); ++i) {
             const std::string code = SymbolCode(i);
             if (code.empty()) continue;
-            // The symbol's place in its table, counted from 1: "06 ¹" for index 5, "06 ²" for 105.
-            const QString place = QString::fromStdString(
-                qorUtil::FormatC("%02d %s", i % 100 + 1, i < 100 ? "\xC2\xB9" : "\xC2\xB2"));
+            // The symbol's table and its place there, counted from 1, in words: a
+            // superscript table mark after the number read as a power.
+            const QString place = QString::fromStdString(qorUtil::FormatC(
+                LoadStr(i < 100 ? strid::AprsPrimaryTablePlace : strid::AprsSecondaryTablePlace).c_str(),
+                i % 100 + 1));
             cbAPRS->addItem(QIcon(QPixmap::fromImage(imageList->Images[static_cast<std::size_t>(i)])),
                             QString::fromStdString(code) + QStringLiteral("   ") + place, i);
         }
@@ -222,6 +224,13 @@ void TfrmAPRSConfig::btFileClick() {
 }
 
 void TfrmAPRSConfig::btOkClick() {
+    // A file source without a file would wait for data for ever. A file named and
+    // gone since is said where the positions are read.
+    if (opFile->isChecked() && txFile->text().isEmpty()) {
+        platform::Ui().ShowMessage(platform::ApplicationTitle(), LoadStr(strid::AprsFileUnnamed),
+                                   platform::MessageIcon::Warning);
+        return;
+    }
     TOptions& o = GetOptions();
     if (opSerial->isChecked()) o.MobileSource = 0;
     if (opFile->isChecked()) o.MobileSource = 1;

@@ -29,6 +29,16 @@
 
 #include <algorithm>
 
+namespace {
+
+void RetainSizeWhenHidden(QWidget& widget) {
+    QSizePolicy policy = widget.sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget.setSizePolicy(policy);
+}
+
+} // namespace
+
 TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     auto* main = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -189,8 +199,12 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     left->addWidget(liStatus);
     auto* bottom = new QHBoxLayout;
     lbStatus = Named(new QLabel, "lbStatus");
+    // A long status text is cut, never widens the dialog; the gauge and Stop keep
+    // their room while hidden: nothing moves as a transfer comes and goes.
+    lbStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     cgProgress = Named(new QProgressBar, "cgProgress");
     cgProgress->setRange(0, 100);
+    RetainSizeWhenHidden(*cgProgress);
     cgProgress->hide();
     lbSend = Named(new QLabel(QString(QChar(0x25B2))), "lbSend");
     lbReceive = Named(new QLabel(QString(QChar(0x25BC))), "lbReceive");
@@ -214,6 +228,7 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     chkTrace = Named(new QCheckBox(QStringLiteral("&Diag.")), "chkTrace");
     // Stop has a text of its own: the one of Close would say the opposite of what it does.
     btStop = Named(new QPushButton(QStringLiteral("&Stop")), "btStop");
+    RetainSizeWhenHidden(*btStop);
     btStop->hide();
     for (QWidget* w :
          std::initializer_list<QWidget*>{btCancel, btOk, chkFiltre, dtpFiltre, chkCumul, chkTrace})

@@ -57,6 +57,8 @@ public:
     void FillDriveList();
 
     void ShowStatusText(const std::string& text);
+    // What the receiver is doing: the status line, until the work ends.
+    void ShowReceiverText(const std::string& text);
     void ShowError(const std::string& text);
     void ShowProgress(int percent);
     void ShowStatusItem(const std::string& text);
@@ -115,7 +117,8 @@ private:
     std::string LinkText() const;
     void FormShow();
     void CreateReceiver();
-    void SetupPort();
+    void SetupPort();  // throws when the port cannot be had
+    void ChoosePort(); // SetupPort, saying why it failed
     void SavePortOptions();
     void RefreshButtons();
     void StopThenClose();
@@ -133,5 +136,6 @@ private:
     bool updating = false;
     bool stopRequested = false;
     bool busy_ = false;
+    bool receiverText_ = false;  // the status line says what the receiver is doing
     bool closeWhenIdle_ = false; // closed while busy: rejected once the action has stopped
 };

@@ -30,6 +30,20 @@ double DocumentDate(const QDate& day) {
 
 void TfrmGPS::btOkClick() {
     if (!document || !undo || !gpsData) return;
+    double from = 0.0;
+    const bool filtered = chkFiltre->isChecked() && chkFiltre->isEnabled();
+    if (filtered) from = DocumentDate(dtpFiltre->date());
+    const int track = cbTracks->currentIndex();
+    // The route would be replaced by nothing: say why, and change nothing.
+    if (TrackPointsLeft(*gpsData, *document, track, chkNoOut->isChecked(), GetOptions().LOGEpsilon,
+                        filtered ? &from : nullptr) == 0) {
+        const bool onMap = TrackPointsLeft(*gpsData, *document, track, false, GetOptions().LOGEpsilon,
+                                           filtered ? &from : nullptr) > 0;
+        platform::Ui().ShowMessage(platform::ApplicationTitle(),
+                                   LoadStr(onMap ? strid::GpsDataOffMap : strid::GpsDataBeforeFilterDate),
+                                   platform::MessageIcon::Warning);
+        return;
+    }
     if (mayReplaceDocument && !mayReplaceDocument()) return;
     // Accepting replaces the document's releves by the ones read: say so first when there are some.
     if (!document->Releves.empty() &&
@@ -42,13 +56,9 @@ void TfrmGPS::btOkClick() {
     undo->Push(*document, LoadStr(strid::UndoGpsDownload));
     document->Releves.clear();
     document->CurrentReleve = 0;
-    double from = 0.0;
-    const bool filtered = chkFiltre->isChecked() && chkFiltre->isEnabled();
-    if (filtered) from = DocumentDate(dtpFiltre->date());
-    const bool replaces = cbTracks->currentIndex() >= 0 && !chkCumul->isChecked();
-    ImportIntoDocument(*gpsData, *document, cbTracks->currentIndex(), chkEmbed->isChecked(),
-                       chkNoOut->isChecked(), chkCumul->isChecked(), GetOptions().LOGEpsilon,
-                       filtered ? &from : nullptr);
+    const bool replaces = track >= 0 && !chkCumul->isChecked();
+    ImportIntoDocument(*gpsData, *document, track, chkEmbed->isChecked(), chkNoOut->isChecked(),
+                       chkCumul->isChecked(), GetOptions().LOGEpsilon, filtered ? &from : nullptr);
     if (replaces) document->ForgetFile();
     platform::Ui().SetBusyCursor(false);
     accept();

@@ -4,6 +4,7 @@
 #include "gps/windows/gps_transfer_dialog.h"
 
 #include "foundation/options.h"
+#include "gps/gps_message_error.h"
 #include "gps/receiver_shared.h"
 #include "platform/exception_barrier.h"
 
@@ -53,8 +54,9 @@ public:
         dialog_.RefreshButtons();
         dialog_.pageGPS->unsetCursor();
         dialog_.btStop->setVisible(false);
-        // The gauge belongs to the work that ended, however the receiver left it.
+        // The gauge and what the receiver was doing belong to the work that ended.
         dialog_.ShowProgress(200);
+        if (dialog_.receiverText_) dialog_.ShowStatusText("");
         dialog_.busy_ = false;
     }
     TBusy(const TBusy&) = delete;
@@ -76,7 +78,7 @@ template <class Work> void TfrmGPS::RunBusy(Work&& work) {
         try {
             work();
         } catch (...) {
-            const std::string text = platform::EscapedFailureText(std::current_exception());
+            const std::string text = ReceiverFailureText(std::current_exception());
             if (!text.empty()) ShowError(text);
         }
     }

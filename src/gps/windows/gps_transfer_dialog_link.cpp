@@ -25,7 +25,7 @@ void TfrmGPS::grpDeviceClick() {
     if (type != 2) chkUSBClick();
     if (updating) return;
     CreateReceiver();
-    SetupPort();
+    ChoosePort();
     TOptions& o = GetOptions();
     if (o.DefaultGPSModel != type) {
         o.DefaultGPSModel = static_cast<std::int16_t>(type);
@@ -46,8 +46,17 @@ void TfrmGPS::chkUSBClick() {
 
 void TfrmGPS::cbCOMClick() {
     if (updating) return;
-    SetupPort();
+    ChoosePort();
     SavePortOptions();
+}
+
+// A port chosen that cannot be had says why; the choice is kept all the same.
+void TfrmGPS::ChoosePort() {
+    try {
+        SetupPort();
+    } catch (const TCommPort::ECommError& e) {
+        ShowError(e.GetMessage());
+    }
 }
 
 void TfrmGPS::CreateReceiver() {
@@ -56,7 +65,7 @@ void TfrmGPS::CreateReceiver() {
     if (!gps) return;
     gps->SetEvents([this](unsigned char) { SetTraffic(lbSend, true); },
                    [this](unsigned char) { SetTraffic(lbReceive, true); },
-                   [this](const std::string& t) { ShowStatusText(t); },
+                   [this](const std::string& t) { ShowReceiverText(t); },
                    [this](const std::string& t) { ShowError(t); }, [this](int n) { ShowProgress(n); },
                    [this](const std::string& t) { ShowStatusItem(t); });
     btPowerOff->setText(gps->CanPowerOff() ? LoadQStr(strid::ButtonPowerOff) : QStringLiteral("Reinit"));

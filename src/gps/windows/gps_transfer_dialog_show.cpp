@@ -90,7 +90,7 @@ void TfrmGPS::FormShow() {
             cbBaud->setCurrentIndex(std::max(0, cbBaud->findText(QString::number(o.DefaultGPSBaud))));
         udMaxLegs->setValue(o.DefaultGPSMaxLegs);
         chkAutoNext->setChecked(o.DefaultGPSAutoNextRoute);
-        SetupPort();
+        ChoosePort();
     } else {
         grpDeviceClick();
     }

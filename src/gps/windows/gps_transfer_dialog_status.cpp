@@ -36,12 +36,19 @@ void TfrmGPS::SetTraffic(QLabel* glyph, bool active) {
 }
 
 void TfrmGPS::ShowStatusText(const std::string& text) {
+    receiverText_ = false;
     lbStatus->setStyleSheet(QString());
     lbStatus->setText(QString::fromStdString(text));
     lbStatus->repaint();
 }
 
+void TfrmGPS::ShowReceiverText(const std::string& text) {
+    ShowStatusText(text);
+    receiverText_ = !text.empty();
+}
+
 void TfrmGPS::ShowError(const std::string& text) {
+    receiverText_ = false;
     if (chkTrace->isChecked()) GpsTrace("+++++ TfrmGPS::ShowError: %s\n", text.c_str());
     lbStatus->setStyleSheet(QStringLiteral("color: red"));
     lbStatus->setText(QString::fromStdString(text));

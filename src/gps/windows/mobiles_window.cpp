@@ -99,7 +99,9 @@ TfrmMobiles::TfrmMobiles(QWidget* parent) : TDialogBase(parent, "frmMobiles", -1
     lvMobiles_->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvMobiles_->setSelectionMode(QAbstractItemView::SingleSelection);
     lvMobiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvMobiles_->setHeaderLabels({QStringLiteral("Ident."), QStringLiteral("hh:mm"), QStringLiteral("Cmnt.")});
+    // The time column shows seconds too (TimeText): its header says so.
+    lvMobiles_->setHeaderLabels(
+        {QStringLiteral("Ident."), QStringLiteral("hh:mm:ss"), QStringLiteral("Cmnt.")});
     FitColumnsToContents(*lvMobiles_);
     lvMobiles_->headerItem()->setTextAlignment(1, Qt::AlignRight);
     lvMobiles_->header()->setSectionsClickable(true);
@@ -341,7 +343,8 @@ void TfrmMobiles::tmLEDTimer(QObject* sender) {
     palette.setColor(QPalette::WindowText, palette.color(QPalette::Dark));
     lbSend_->setPalette(palette);
     tmLED_->stop();
-    SetStatus(LoadStr(strid::WaitingForData));
+    // A source that cannot work keeps saying why: it waits for nothing.
+    if (source_ && source_->status.empty()) SetStatus(LoadStr(strid::WaitingForData));
 }
 
 void TfrmMobiles::SelectMobile(int index, bool centre) {

@@ -27,6 +27,8 @@
 #include <chrono>
 #include <thread>
 
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -512,6 +514,58 @@ TEST_F(GpsTransferGarmin, InfoLogAndWaypointsReadAndAccepted) {
     }
 }
 
+// The unit unplugged and plugged in again at the same path, a link to a new
+// pseudo-terminal: meanwhile a command says the receiver was lost; then the Type
+// switch is done without a word and the next commands reach the unit, without
+// closing the dialog.
+TEST_F(GpsTransferGarmin, AUnitPluggedInAgainAnswersTheNextCommands) {
+    const std::string link = testing_support::TempFolder() + "garmin-link";
+    ::unlink(link.c_str());
+    auto plug = [&link](TFakeGarmin& unit) {
+        unit.protocols = rec::EtrexProtocols();
+        unit.Start();
+        ::unlink(link.c_str());
+        return ::symlink(unit.Path().c_str(), link.c_str()) == 0;
+    };
+    auto first = std::make_unique<TFakeGarmin>();
+    ASSERT_TRUE(plug(*first));
+    SetSerialDevicePath(2, link);
+    GetOptions().DefaultGPSPort = "COM2";
+    GetOptions().DefaultGPSBaud = 9600;
+    GetOptions().DefaultGPSUSB = false;
+    TfrmGPS& d = Open(0);
+    d.btTest->pressed();
+    ASSERT_GE(Lines(*d.liStatus).size(), 3u) << Status();
+
+    first.reset(); // unplugged
+    ::unlink(link.c_str());
+    d.btTest->pressed();
+    EXPECT_EQ(Status(), LoadStr(strid::CommErrDeviceLost));
+
+    auto second = std::make_unique<TFakeGarmin>();
+    ASSERT_TRUE(plug(*second)); // plugged in again
+    d.grpDevice->button(2)->click();
+    d.grpDevice->button(0)->click();
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_EQ(GetOptions().DefaultGPSModel, 0);
+    EXPECT_EQ(d.btPowerOff->text().toStdString(), LoadStr(strid::ButtonPowerOff)) << "the switch is whole";
+    d.btTest->pressed();
+    std::vector<std::string> info = Lines(*d.liStatus);
+    ASSERT_GE(info.size(), 3u) << Status();
+    EXPECT_EQ(info[info.size() - 3], "GPS = eTrex Vista Software Version 3.30");
+
+    // Unplugged and plugged in again between two commands, nothing done between.
+    fake.tracks = {{99, rec::D310("ACTIVE LOG")}, {34, rec::D301(45.1, 3.0, 500.0f, 1000000000u, true)}};
+    ASSERT_TRUE(plug(fake));
+    second.reset();
+    d.btGetTrack->click();
+    ASSERT_EQ(d.GpsData()->tracks.size(), 1u) << Status();
+    EXPECT_EQ(d.GpsData()->tracks[0].points.size(), 1u);
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    dialog.reset();
+    ::unlink(link.c_str());
+}
+
 TEST_F(GpsTransferGarmin, LogWaypointsAndRouteSentThenPowerOff) {
     TWayPoint balise = PointAt(150, 200, 100.0f);
     balise.RecalcScreen(doc.Scaler);
@@ -558,6 +612,41 @@ TEST_F(GpsTransferGarmin, LogWaypointsAndRouteSentThenPowerOff) {
     ASSERT_FALSE(fake.Received().empty());
     EXPECT_EQ(fake.Received().back().data, (std::vector<std::uint8_t>{8, 0}));
     EXPECT_TRUE(d.pageGPS->isEnabled());
+}
+
+// An upload comes and goes without moving anything: the dialog keeps its size and
+// its right column its place while the long texts of the receiver's work and the
+// gauge show, and once the upload has ended the status line no longer says what
+// the receiver was doing.
+TEST_F(GpsTransferGarmin, AnUploadMovesNothingAndLeavesNoStaleStatus) {
+    TfrmGPS& d = OpenOnFake();
+    QWidget* right = d.findChild<QWidget*>(QStringLiteral("panRight"));
+    ASSERT_NE(right, nullptr);
+    QCoreApplication::processEvents();
+    const QSize size = d.size();
+    const QRect column = right->geometry();
+    std::vector<std::string> during;
+    QObject::connect(d.cgProgress, &QProgressBar::valueChanged, [&](int) {
+        QCoreApplication::processEvents();
+        during.push_back(Status());
+        EXPECT_EQ(d.size(), size) << Status();
+        EXPECT_EQ(right->geometry(), column) << Status();
+    });
+    d.btWriteTrack->click();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(during.empty());
+    bool sending = false;
+    for (const std::string& text : during)
+        sending = sending || text.find("Sending message") != std::string::npos;
+    EXPECT_TRUE(sending) << "the receiver's work was shown";
+    EXPECT_EQ(Status(), "") << "the upload has ended";
+    EXPECT_EQ(d.size(), size);
+    EXPECT_EQ(right->geometry(), column);
+    // Another transfer, and the dialog stays as it is.
+    d.btWriteTrack->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.size(), size);
+    EXPECT_EQ(right->geometry(), column);
 }
 
 TEST_F(GpsTransferGarmin, StopEndsALogDownload) {

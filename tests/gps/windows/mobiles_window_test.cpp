@@ -116,6 +116,19 @@ TEST_F(MobilesWindowTest, EmptyListAndSortedColumns) {
     EXPECT_FALSE(window.PollingOff());
 }
 
+// The time column's header gives the shape of the times it shows, seconds too.
+TEST_F(MobilesWindowTest, TheTimeHeaderSaysWhatTheColumnShows) {
+    script = {Report("ZULU", 48.9, 2.1, "")};
+    Poll(1);
+    ASSERT_EQ(window.List()->topLevelItemCount(), 1);
+    const QString header = window.List()->headerItem()->text(1);
+    const QString time = window.List()->topLevelItem(0)->text(1);
+    EXPECT_EQ(header, QStringLiteral("hh:mm:ss"));
+    ASSERT_EQ(time.size(), header.size()) << time.toStdString();
+    for (int i = 0; i < header.size(); ++i)
+        EXPECT_EQ(header[i] == QLatin1Char(':'), time[i] == QLatin1Char(':')) << time.toStdString();
+}
+
 TEST_F(MobilesWindowTest, ASymbolBeyondThePicturesIsNoSymbol) {
     EXPECT_EQ(BoundedMobileSymbol(5, 10), 5);
     EXPECT_EQ(BoundedMobileSymbol(0x4105, 10),
