@@ -14,7 +14,7 @@
 namespace platform {
 namespace {
 
-std::string FolderOf(const std::string& path) {
+std::string ContainingFolder(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
@@ -61,7 +61,7 @@ TWriteTarget InspectWriteTarget(const std::string& path) {
         result.kind = TWriteTargetKind::LinkLoop;
         return result;
     }
-    result.folder = FolderOf(result.target);
+    result.folder = ContainingFolder(result.target);
     struct stat folder {};
     if (::stat(result.folder.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
         result.kind = TWriteTargetKind::FolderMissing;
