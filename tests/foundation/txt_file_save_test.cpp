@@ -5,23 +5,13 @@
 
 #include "file_size_limit.h"
 #include "peers.h"
+#include "save_text.h"
 #include "recording_ui.h"
 
 #include <gtest/gtest.h>
 
 using namespace testing_support;
-
-namespace {
-
-// Writes text as a document save does; true when it was saved.
-bool SaveText(const std::string& path, const std::string& text) {
-    TtxtFile file;
-    if (!file.OpenWrite(path)) return false;
-    file.Write(text);
-    return file.Close();
-}
-
-} // namespace
+using foundationTest::SaveText;
 
 // A save that runs out of disk space reports the failure and keeps the file
 // that was there before.

@@ -11,6 +11,7 @@
 #include "platform/write_target.h"
 
 #include "peers.h"
+#include "save_text.h"
 #include "recording_ui.h"
 
 #include <QDir>
@@ -21,16 +22,9 @@
 #include <unistd.h>
 
 using namespace testing_support;
+using foundationTest::SaveText;
 
 namespace {
-
-// Writes text as a document save does; true when it was saved.
-bool SaveText(const std::string& path, const std::string& text) {
-    TtxtFile file;
-    if (!file.OpenWrite(path)) return false;
-    file.Write(text);
-    return file.Close();
-}
 
 std::string Text(int id, const std::string& name) {
     return qorUtil::FormatC(LoadStr(id).c_str(), name.c_str());

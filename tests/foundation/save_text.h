@@ -1,0 +1,18 @@
+// Writes a text file as a document save does, for the save tests.
+#pragma once
+
+#include "foundation/txt_file.h"
+
+#include <string>
+
+namespace foundationTest {
+
+// True when the text was saved.
+inline bool SaveText(const std::string& path, const std::string& text) {
+    TtxtFile file;
+    if (!file.OpenWrite(path)) return false;
+    file.Write(text);
+    return file.Close();
+}
+
+} // namespace foundationTest
