@@ -244,12 +244,16 @@ const std::string& TrackShape(int shape) {
     if (!path.empty()) return path;
     const std::string point = "<trkpt lat=\"45.1\" lon=\"6.2\"/>";
     std::string body;
+    // A file that holds no point is refused as empty: the empty tracks and their
+    // floor end with one track of one point, so that both are read to their end.
     if (shape == 0) { // empty tracks
         for (int i = 0; i < 80000; ++i)
             body += "<trk/>";
+        body += "<trk>" + point + "</trk>";
     } else if (shape == 1) { // their floor: as many tracks, each with its end tag
         for (int i = 0; i < 80000; ++i)
             body += "<trk></trk>";
+        body += "<trk>" + point + "</trk>";
     } else if (shape == 2) { // nested tracks, the points in the innermost
         for (int i = 0; i < 20000; ++i)
             body += "<trk>";
@@ -280,7 +284,7 @@ void BM_ReadGpxTrackShape(benchmark::State& state) {
         benchmark::DoNotOptimize(data.tracks.size());
     }
 }
-// 0: 80,000 "<trk/>"; 1: its floor; 2: 20,000 nested tracks; 3: its floor.
+// 0: 80,000 "<trk/>" and a track of one point; 1: its floor; 2: 20,000 nested tracks; 3: its floor.
 BENCHMARK(BM_ReadGpxTrackShape)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -19,8 +19,9 @@ packages=(
     locales
     # independent programs the tests check our formats and numbers against
     proj-bin gdal-bin libtiff-tools libxml2-utils crudini poppler-utils imagemagick xvfb
-    # xvfb-run, which runs the window tests in Xvfb, needs xauth (only recommended by xvfb)
-    xauth
+    # xvfb-run, which runs the window tests in Xvfb, needs xauth (only recommended by xvfb);
+    # the window tests run there under a window manager (openbox), which xprop sees take the screen
+    xauth openbox x11-utils
     shared-mime-info python3 fonts-dejavu-core gpsbabel
     # tidy checks the HTML road book; headless chromium takes its screenshot
     tidy chromium

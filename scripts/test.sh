@@ -76,8 +76,10 @@ step "tests under LC_ALL=fr_FR.UTF-8"
 LC_ALL=fr_FR.UTF-8 ctest --test-dir "$release" -j "$JOBS" --output-on-failure --timeout 900 --no-tests=error \
     "${filter[@]}"
 
-# Every window test program runs again in a real X server; each leaves its
-# screenshots beside itself (<build folder>/tests/<area>/).
+# Every window test program runs again in a real X server, under a window
+# manager (openbox) as users run the program: windows are placed, framed and
+# activated by it. Each leaves its screenshots beside itself
+# (<build folder>/tests/<area>/).
 windows_tests=()
 while IFS= read -r f; do
     [[ $(basename "$f") =~ ${filter[1]:-.} ]] && windows_tests+=("$f")
@@ -86,12 +88,10 @@ if [ ${#windows_tests[@]} -eq 0 ]; then
     # Without a filter there are always window tests: finding none is a broken build.
     [ ${#filter[@]} -gt 0 ] || { echo "no window test program in $release/tests" >&2; exit 1; }
     step "no window test program matches ${filter[1]}: nothing to run in Xvfb"
+else
+    step "${#windows_tests[@]} window test programs in a real X server (Xvfb) with a window manager"
+    xvfb-run -a bash "$TOP/scripts/xvfb-windows-tests.sh" "${windows_tests[@]}"
 fi
-for windows_tests in "${windows_tests[@]}"; do
-    name=$(basename "$windows_tests")
-    step "$name in a real X server (Xvfb); screenshots go to $(dirname "$windows_tests")"
-    (cd "$(dirname "$windows_tests")" && QT_QPA_PLATFORM=xcb TZ=UTC xvfb-run -a "$windows_tests" --gtest_brief=1)
-done
 
 # One clang build serves both the sanitizer run of the core tests and the fuzz
 # targets: every library is built once with AddressSanitizer, UBSan and the

@@ -12,7 +12,6 @@
 #include "platform/string_false_alarms.h"
 
 #include <array>
-#include <sstream>
 
 namespace {
 
@@ -22,16 +21,6 @@ struct TEtaPoint {
     TSemicircle gps;
     TPixelPos pixel;
 };
-
-// Blank-separated words of a line (tabs included).
-std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    std::string word;
-    while (in >> word)
-        words.push_back(word);
-    return words;
-}
 
 std::string WithoutBlanks(const std::string& text) {
     std::string result;
@@ -63,7 +52,7 @@ bool ReadNumberLine(TtxtFile& file, double& value) {
 bool ReadUtmPoints(TtxtFile& file, TScaler& scaler, const std::string& projection, TCalPointList& points) {
     for (;;) {
         if (!file.ReadDataLine()) return false;
-        const std::vector<std::string> w = Words(file.Line);
+        const std::vector<std::string> w = calFile::SplitAtBlanks(file.Line);
         if (w.size() >= 2 && calFile::Lower(w[0]) == "grille" &&
             calFile::Lower(w[1]) == calFile::Lower(projection))
             break;
@@ -151,7 +140,7 @@ platform::TOutcome ReadEtaCalibration(TScaler& scaler, const std::string& fileNa
     if (picture.empty()) return calFile::CannotOpen(qorUtil::RemoveExtension(fileName));
     for (int i = 0; i < 3; ++i)
         if (!file.ReadDataLine()) return calFile::NotUnderstood();
-    const std::vector<std::string> words = Words(file.Line);
+    const std::vector<std::string> words = calFile::SplitAtBlanks(file.Line);
     calFile::ResetCalibration(scaler, picture);
 
     const auto word = [&](std::size_t i) { return i < words.size() ? words[i] : std::string(); };

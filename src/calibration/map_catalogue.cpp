@@ -26,7 +26,8 @@
 
 namespace {
 
-bool FileExists(const std::string& path) {
+// Anything at the path, a folder or a device too: the reader refuses those and says why.
+bool PathExists(const std::string& path) {
     return !path.empty() && QFileInfo::exists(QString::fromStdString(path));
 }
 
@@ -128,7 +129,7 @@ TMapArchive::TMapArchive() {
     const std::string name = GetOptions().MapArchiveFile;
     if (qorUtil::FolderPart(name).empty()) {
         saveFile = platform::ConfigFolder() + name;
-        file = FileExists(saveFile) ? saveFile : platform::ApplicationFolder() + name;
+        file = PathExists(saveFile) ? saveFile : platform::ApplicationFolder() + name;
     } else {
         file = saveFile = qorUtil::AbsoluteFolder(qorUtil::FolderPart(name)) + qorUtil::FileNamePart(name);
     }
@@ -143,7 +144,7 @@ platform::TOutcome TMapArchive::Load() {
     maps.clear();
     unreadLines.clear();
     dirty = false;
-    if (!FileExists(file)) return {};
+    if (!PathExists(file)) return {};
     TtxtFile in;
     if (platform::TOutcome opened = in.OpenToRead(file); !opened) {
         // Said once, here; a save over it asks first.
@@ -219,7 +220,7 @@ const TMapInfo* TMapArchive::AddMap(const std::string& mapFile) {
     TScaler scratch;
     // The failure text is dropped: the catalogue window names the files it could not add.
     if (!ImportCalibration(scratch, mapFile)) return nullptr;
-    if (!FileExists(scratch.picturePath)) return nullptr;
+    if (!PathExists(scratch.picturePath)) return nullptr;
     int width = 0;
     int height = 0;
     // An unreadable size would register an outline of one point.
@@ -249,7 +250,7 @@ std::string TMapArchive::FindMap(const TMapInfo::lat_lon& point, double precisio
         const bool better = std::fabs(d) < bestDifference;
         const bool accepted = (direction == -1 && d > gap && better) || (direction == 0 && better) ||
                               (direction == 1 && d < -gap && better);
-        if (accepted && FileExists(info.file)) {
+        if (accepted && PathExists(info.file)) {
             best = &info;
             bestDifference = std::fabs(d);
         }

@@ -7,6 +7,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
+#include "platform/regular_file.h"
 
 #include <QLibrary>
 #include <QPaintDevice>
@@ -70,7 +71,7 @@ QFunctionPointer Resolve(Function function) {
         const std::string path = mapPlugin::LibraryPath(GetOptions().MapPlugin);
         const bool folder = path.empty() || path.back() == '/';
         // Loading opens the file: that of a FIFO would wait for a writer.
-        if (!folder && !qorUtil::IsRegularOrMissing(path))
+        if (!folder && !platform::IsRegularOrMissing(path))
             Fail(qorUtil::FormatC(LoadStr(strid::NotARegularFile).c_str(), path.c_str()));
         auto library = std::make_unique<QLibrary>(QString::fromStdString(path));
         if (folder || !library->load())

@@ -12,9 +12,9 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "geodesy/datums.h"
+#include "platform/regular_file.h"
 #include "platform/text_codec.h"
 
-#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -26,18 +26,6 @@
 namespace {
 
 constexpr char kBlanks[] = " \t\n\v\f\r";
-
-// The words of a line as "%s" conversions take them.
-std::vector<std::string> Words(std::string_view text) {
-    std::vector<std::string> words;
-    size_t start = text.find_first_not_of(kBlanks);
-    while (start != std::string_view::npos) {
-        const size_t end = text.find_first_of(kBlanks, start);
-        words.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-        start = end == std::string_view::npos ? end : text.find_first_not_of(kBlanks, end);
-    }
-    return words;
-}
 
 // "%d": the number at the start of text; false, value unchanged, when there is
 // none or it does not fit an int.
@@ -85,7 +73,7 @@ public:
             ended_ = true;
             return false;
         }
-        words_ = Words(file_.Line);
+        words_ = calFile::SplitAtBlanks(file_.Line);
         if (file_.LastLineUnended() && !words_.empty() && words_.size() < WordsOfWholeLine(words_[0])) {
             cutLine_ = fileEnded_ = ended_ = true;
             return false;
@@ -139,7 +127,7 @@ void ReadAxisLength(TScaler& scaler, TBlockLines& lines, int version) {
 }
 
 TCalPoint ReadCalPoint(std::string_view text, const TScaler& scaler) {
-    const std::vector<std::string> words = Words(text);
+    const std::vector<std::string> words = calFile::SplitAtBlanks(text);
     const auto word = [&](size_t i) { return i < words.size() ? words[i] : std::string(); };
     TCalPoint point;
     point.first.SetXText(word(0));
@@ -221,21 +209,16 @@ bool ReadBlock(TScaler& scaler, TtxtFile& in, bool& feet, int version) {
     return !lines.Cut(LinesOfVersion(version, scaler.GridType() == GridBNG));
 }
 
-bool FileExists(const std::string& path) {
-    const QFileInfo info(QString::fromStdString(path));
-    return info.exists() && info.isFile();
-}
-
 // The path, or the same path with its extension in the other case, when
 // either names a file; empty otherwise.
 std::string ExistingFile(const std::string& path) {
-    if (FileExists(path)) return path;
+    if (platform::IsRegularFile(path)) return path;
     const size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return {};
     const QString extension = QString::fromStdString(path.substr(dot));
     const QString other = extension == extension.toLower() ? extension.toUpper() : extension.toLower();
     const std::string candidate = path.substr(0, dot) + other.toStdString();
-    return FileExists(candidate) ? candidate : std::string();
+    return platform::IsRegularFile(candidate) ? candidate : std::string();
 }
 
 void ReadPicturePath(TScaler& scaler, TtxtFile& in) {

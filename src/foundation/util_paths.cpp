@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <QString>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 namespace qorUtil {
@@ -109,11 +107,6 @@ bool IsWebAddress(std::string_view path) {
 
 std::string LongFileName(const std::string& path) {
     return path;
-}
-
-bool IsRegularOrMissing(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
 }
 
 std::string MakeRelativePath(const std::string& baseFile, const std::string& path) {

@@ -35,10 +35,6 @@ bool IsWebAddress(std::string_view path);
 // The path under which the file system lists the file; the path unchanged when
 // it does not exist. Linux has no short names, so this is the path itself.
 std::string LongFileName(const std::string& path);
-// False for a path that exists but is no regular file (a folder, a device, a
-// pipe, a socket, or a link to one): such a path, named inside a file, is not
-// read, since it may never end or never answer.
-bool IsRegularOrMissing(const std::string& path);
 // path relative to the folder of baseFile; web addresses and relative paths unchanged.
 std::string MakeRelativePath(const std::string& baseFile, const std::string& path);
 // path made absolute against the folder of baseFile (".." resolved); web addresses

@@ -7,15 +7,19 @@
 #include <cmath>
 #include <numbers>
 
+// The grid's constants in a namespace of their own: unity batches compile this
+// source together with the other grids, which have constants of the same names.
+namespace bl72 {
 namespace {
 
-constexpr double kBeN = 0.771642192814133;
-constexpr double kBeF = 1.81329762470176;
-constexpr double kBeX0 = 150000.013;
-constexpr double kBeY0 = 5400088.438;
-constexpr double kBeLambda0 = 0.0762270223702854; // radians
+constexpr double kConeConstant = 0.771642192814133; // n
+constexpr double kConeFactor = 1.81329762470176;    // F
+constexpr double kFalseEasting = 150000.013;
+constexpr double kFalseNorthing = 5400088.438;
+constexpr double kOriginLongitude = 0.0762270223702854; // radians
 
 } // namespace
+} // namespace bl72
 
 void SemicircleToBL72(const TSemicircle& point, double& x, double& y) {
     double lat, lon, a, e2;
@@ -26,22 +30,22 @@ void SemicircleToBL72(const TSemicircle& point, double& x, double& y) {
     const double es = e * std::sin(phi);
     const double t =
         std::tan(std::numbers::pi / 4.0 - phi / 2.0) / std::pow((1.0 - es) / (1.0 + es), e / 2.0);
-    const double rho = a * kBeF * std::pow(t, kBeN);
-    const double theta = kBeN * (lon * kDegToRad - kBeLambda0);
-    x = kBeX0 + rho * std::sin(theta);
-    y = kBeY0 - rho * std::cos(theta);
+    const double rho = a * bl72::kConeFactor * std::pow(t, bl72::kConeConstant);
+    const double theta = bl72::kConeConstant * (lon * kDegToRad - bl72::kOriginLongitude);
+    x = bl72::kFalseEasting + rho * std::sin(theta);
+    y = bl72::kFalseNorthing - rho * std::cos(theta);
 }
 
 void BL72ToSemicircle(TSemicircle& point, double x, double y) {
     double a, e2;
     GetEllipsoidParams(DatumBD72, a, e2);
     const double e = std::sqrt(e2);
-    const double dx = x - kBeX0;
-    const double dy = kBeY0 - y;
+    const double dx = x - bl72::kFalseEasting;
+    const double dy = bl72::kFalseNorthing - y;
     const double rho = std::sqrt(dx * dx + dy * dy);
-    const double t = std::pow(rho / (a * kBeF), 1.0 / kBeN);
+    const double t = std::pow(rho / (a * bl72::kConeFactor), 1.0 / bl72::kConeConstant);
     double phi;
     LatitudeFromConformalT(phi, e, t);
-    const double lambda = std::atan(dx / dy) / kBeN + kBeLambda0;
+    const double lambda = std::atan(dx / dy) / bl72::kConeConstant + bl72::kOriginLongitude;
     LatLonToSemicircle(point, phi / kDegToRad, lambda / kDegToRad, DatumBD72);
 }

@@ -3,11 +3,11 @@
 // one TExporter. The caller creates the exporter for the kind of output, sets
 // its size, progress text and progress event, and calls Export once.
 //
-// Unlike the program this follows, an export returns its result: every file is
-// written to a temporary file and renamed over the target, a side file is
-// written only when its picture was, and "Done." is reported only after a
-// successful export (a failed re-export over an old file used to say "Done."
-// because success was judged by the file's existence).
+// An export returns its result: every file is written to a temporary file and
+// renamed over the target, so a failure leaves an older file whole; a side file
+// is written only when its picture was; and "Done." is reported only after a
+// successful export, never judged by a file being there (an older file of the
+// same name may be).
 #include "calibration/cal_point.h"
 #include "platform/outcome.h"
 

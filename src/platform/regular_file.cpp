@@ -95,6 +95,11 @@ bool IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsRegularOrMissing(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
 TFileStatus ReadRegularFile(const std::string& path, std::int64_t maxBytes, std::string& bytes,
                             TProgress& progress) {
     bytes.clear();

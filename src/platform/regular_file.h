@@ -56,6 +56,11 @@ private:
 
 // Whether path names a regular file (links followed), without opening it.
 bool IsRegularFile(const std::string& path);
+// False for a path that exists but is no regular file (a folder, a device, a
+// pipe, a socket, or a link to one): such a path, named inside a file, is not
+// read, since it may never end or never answer. A missing file is left to the
+// reader, which names it.
+bool IsRegularOrMissing(const std::string& path);
 
 // The whole of a regular file of at most maxBytes (0: no bound) into bytes, Stop
 // asked between pieces. A file cut while it is read gives what it still held; one

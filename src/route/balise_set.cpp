@@ -5,6 +5,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
+#include "platform/regular_file.h"
 #include "route/balise_gps_file.h"
 #include "route/document_read_guard.h"
 #include "route/point_merge.h"
@@ -50,7 +51,7 @@ platform::TOutcome TBaliseSet::Load(const std::string& fileName, TScaler& scaler
     // A document (or beacon file) being read further up is not read again inside itself.
     const TDocumentReadGuard guard(fileName);
     if (!guard.Entered()) return Failure(strid::AlreadyBeingRead, fileName);
-    if (!qorUtil::IsRegularOrMissing(fileName)) return Failure(strid::NotARegularFile, fileName);
+    if (!platform::IsRegularOrMissing(fileName)) return Failure(strid::NotARegularFile, fileName);
 
     if (QString::fromStdString(qorUtil::GetExtension(fileName)).compare("vmr", Qt::CaseInsensitive) != 0) {
         const platform::TOutcome read = LoadGpsBeaconFile(fileName, scaler, *this);

@@ -20,10 +20,6 @@
 
 namespace {
 
-double Metres(const TDistance& d) {
-    return UnitToMeters(d.Value, d.GetUnit());
-}
-
 TDistanceUnit DefaultUnit() {
     return TDistance().GetUnit();
 }
@@ -67,8 +63,8 @@ void TDenivCurve::ComputeTransform(TRoute* route, const TRect& rect, const TPrin
     if (!route || route->Points.empty()) return;
     const TWayPoint& first = route->Points.front();
     const TWayPoint& last = route->Points.back();
-    FirstDistance = Metres(first.Dist2D);
-    LastDistance = Metres(last.Dist2D);
+    FirstDistance = first.Dist2D.Metres();
+    LastDistance = last.Dist2D.Metres();
     TAltitude minAltitude, maxAltitude;
     route->ZExtent(minAltitude, maxAltitude);
     MinAltitude = minAltitude;

@@ -5,6 +5,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
+#include "platform/regular_file.h"
 #include "route/document_format.h"
 #include "route/document_read_guard.h"
 #include "route/route.h"
@@ -71,7 +72,7 @@ bool TRoute::HasSelectedBalise() const {
 
 platform::TOutcome TRoute::LoadTrip(TRoute& trip, const std::string& fileName) {
     trip.IsTrip = true;
-    if (!qorUtil::IsRegularOrMissing(fileName)) return FailureNaming(strid::NotARegularFile, fileName);
+    if (!platform::IsRegularOrMissing(fileName)) return FailureNaming(strid::NotARegularFile, fileName);
     const platform::TOutcome read = trip.ReadDocument(fileName);
     if (!read && !read.KeptWhatWasRead()) {
         // The GPX reader has no word for a file it cannot take: the link is named here.

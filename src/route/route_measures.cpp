@@ -1,4 +1,5 @@
 // The route's distances, durations and statistics.
+#include "foundation/distance.h"
 #include "foundation/distance_units.h"
 #include "foundation/options.h"
 #include "foundation/pixel.h"
@@ -12,10 +13,6 @@
 #include <vector>
 
 namespace {
-
-double Metres(const TDistance& d) {
-    return UnitToMeters(d.Value, d.GetUnit());
-}
 
 double AltitudeMetres(const TWayPoint& p, bool feet) {
     return UnitToMeters(p.Altitude, feet ? duFeet : duMeters);
@@ -125,7 +122,7 @@ double TRoute::ComputeDuration(iterator first, iterator last, const TSlopeSpeeds
     for (iterator p = first, q = std::next(first); q != last; p = q, ++q) {
         if (q->SectionStart) continue;
         const double speed = profile->SpeedBetween(*q, *p);
-        if (speed > 0.0) total += (Metres(q->Dist3D) - Metres(p->Dist3D)) * 3.6 / speed;
+        if (speed > 0.0) total += (q->Dist3D.Metres() - p->Dist3D.Metres()) * 3.6 / speed;
     }
     return total;
 }
@@ -144,7 +141,7 @@ void TRoute::SetTimes(const TSlopeSpeeds* profile, double start, bool nextDayPer
             } else {
                 const double speed = profile->SpeedBetween(p, *previous);
                 if (speed > 0.0)
-                    p.Date += (Metres(p.Dist3D) - Metres(previous->Dist3D)) * 3.6 / speed / 86400.0;
+                    p.Date += (p.Dist3D.Metres() - previous->Dist3D.Metres()) * 3.6 / speed / 86400.0;
             }
         }
         previous = &p;
@@ -241,7 +238,7 @@ void TRoute::PixelExtentInBitmap(TRect& rect) {
 }
 
 void TRoute::PixelExtentInPart(TRect& rect, int part, int partCount) {
-    const double total = Points.empty() ? 0.0 : Metres(Points.back().Dist3D);
+    const double total = Points.empty() ? 0.0 : Points.back().Dist3D.Metres();
     TVisitorPixelExtentInPart v(rect, part, partCount, total);
     if (!Points.empty()) {
         Accept(v);

@@ -176,7 +176,7 @@ TEST_F(GarminReceiver, TrackDownload) {
 }
 
 // Stop in the middle of a download: the unit keeps sending, and the next command
-// used to meet the rest ("Invalid Protocol Packet"). The transfer is aborted and
+// would meet the rest ("Invalid Protocol Packet") if the line were not drained. The transfer is aborted and
 // the line drained, with a unit that drops the rest of its transfer on the abort
 // and with one that goes on to its end.
 struct StopCase {

@@ -242,8 +242,9 @@ TEST_F(ExporterTest, UnknownExtensionWritesNothingAndIsNotDone) {
     EXPECT_EQ(texts, std::vector<std::string>{"Exporting map and route to " + folder + "map.xyz..."});
 }
 
-// A failed re-export over an old file used to say "Done." (success was judged
-// by the file's existence): the old file stays, no side file, no "Done.".
+// A failed export over an older file of the same name: the older file stays
+// whole, no side file is written, and the export is not reported done although
+// a file of that name exists.
 TEST_F(ExporterTest, FailedReexportKeepsTheOldFileAndWritesNoSideFile) {
     const std::string picture = folder + "wide.gif";
     testing_support::WriteBytes(picture, "old picture");

@@ -40,6 +40,8 @@ TEST(RegularFile, OnlyRegularFilesOpenAndNothingWaits) {
         EXPECT_EQ(file.Open(c.path), c.status) << c.path;
         EXPECT_EQ(file.IsOpen(), c.status == TFileStatus::Ok) << c.path;
         EXPECT_EQ(IsRegularFile(c.path), c.status == TFileStatus::Ok) << c.path;
+        EXPECT_EQ(IsRegularOrMissing(c.path), c.status == TFileStatus::Ok || c.status == TFileStatus::Missing)
+            << c.path;
         std::string bytes = "left";
         EXPECT_EQ(ReadRegularFile(c.path, 0, bytes), c.status) << c.path;
         EXPECT_EQ(bytes, c.status == TFileStatus::Ok ? "twelve bytes" : "") << c.path;

@@ -103,7 +103,7 @@ TEST_F(RouteDocumentTest, CurrentPointIsTheSelection) {
 TEST_F(RouteDocumentTest, AcceptSelectionWithoutAPointVisitsNothing) {
     TRoute empty;
     TVisitorCountPoints count;
-    empty.AcceptSelection(count); // used to step on the end position
+    empty.AcceptSelection(count); // must not step on the end position
     EXPECT_EQ(count.Count, 0);
 
     TRoute trip; // a trip keeps no current point

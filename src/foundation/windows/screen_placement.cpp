@@ -1,7 +1,9 @@
 #include "foundation/windows/screen_placement.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -11,7 +13,7 @@ namespace {
 
 // The frame around a window's client area. Before a window is first shown the
 // window system has not framed it yet: its owner's frame stands for it.
-QMargins FrameOf(const QWidget& window, const QWidget& owner) {
+QMargins FrameOf(const QWidget& window, const QWidget* owner) {
     const auto margins = [](const QWidget& w) {
         const QRect outer = w.frameGeometry();
         const QRect inner = w.geometry();
@@ -19,7 +21,15 @@ QMargins FrameOf(const QWidget& window, const QWidget& owner) {
                         outer.bottom() - inner.bottom());
     };
     const QMargins own = margins(window);
-    return own.isNull() ? margins(owner) : own;
+    return own.isNull() && owner ? margins(*owner) : own;
+}
+
+// A window never shown takes its layout's size when it is first shown: it takes
+// it now, so that the place computed from its size holds.
+void TakeShownSize(QWidget& window) {
+    if (window.testAttribute(Qt::WA_Resized)) return;
+    window.adjustSize();
+    window.setAttribute(Qt::WA_Resized, false); // as show() leaves it
 }
 
 // Room that a title bar keeps beside the title: the icon and three buttons.
@@ -30,7 +40,8 @@ constexpr int kTitleBarRoom = 120;
 void FitTitle(QWidget& window) {
     // Window managers often draw titles in a bold font, a little wider than the application's.
     const int title = QFontMetrics(QApplication::font()).horizontalAdvance(window.windowTitle());
-    const int needed = title + title / 5 + kTitleBarRoom;
+    // A window of a fixed size cannot grow: it keeps its place too.
+    const int needed = std::min(title + title / 5 + kTitleBarRoom, window.maximumWidth());
     const int growth = needed - window.width();
     if (growth <= 0) return;
     // A placed window grows to the left: one placed against the screen's right edge stays on
@@ -41,13 +52,58 @@ void FitTitle(QWidget& window) {
     window.resize(needed, window.height());
 }
 
+QSize FramedSize(const QWidget& window, const QWidget* owner) {
+    const QMargins frame = FrameOf(window, owner);
+    return {window.width() + frame.left() + frame.right(), window.height() + frame.top() + frame.bottom()};
+}
+
+void PlaceAbove(QWidget& window, const QWidget& owner, QPoint below) {
+    TakeShownSize(window);
+    FitTitle(window); // as a dialog's showing does, so that showing it moves it no more
+    window.move(below.x(), below.y() - FramedSize(window, &owner).height()); // move() places the frame
+}
+
+namespace {
+
+// Places the window again once the window manager has framed it: its own frame
+// may differ from its owner's, which stood for it (a window of a fixed size has
+// no resize border). Goes once it has done so.
+class TPlaceWhenFramed : public QObject {
+public:
+    TPlaceWhenFramed(QWidget& window, const QWidget& owner, QPoint below)
+        : QObject(&window), window_(window), owner_(&owner), below_(below) {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+            !FrameOf(window_, nullptr).isNull()) {
+            window_.removeEventFilter(this);
+            if (owner_) PlaceAbove(window_, *owner_, below_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    QPointer<const QWidget> owner_;
+    QPoint below_;
+};
+
+} // namespace
+
+void PlaceAboveOnceFramed(QWidget& window, const QWidget& owner, QPoint below) {
+    PlaceAbove(window, owner, below);
+    if (FrameOf(window, nullptr).isNull()) new TPlaceWhenFramed(window, owner, below);
+}
+
 void PlaceAtScreenRight(QWidget& window, const QWidget& owner, int top) {
     const QScreen* screen = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QMargins frame = FrameOf(window, owner);
-    const int outerWidth = window.width() + frame.left() + frame.right();
-    const int outerHeight = window.height() + frame.top() + frame.bottom();
+    const QSize outer = FramedSize(window, &owner);
+    const int outerWidth = outer.width();
+    const int outerHeight = outer.height();
     const int left = std::max(area.left(), area.left() + area.width() - outerWidth);
     const int lowest = std::max(area.top(), area.top() + area.height() - outerHeight);
     window.move(left, std::clamp(top, area.top(), lowest)); // move() places the frame

@@ -1,10 +1,27 @@
 #pragma once
 // Where the satellite windows open on the screen, and how wide their titles need them.
+#include <QPoint>
+#include <QSize>
+
 class QWidget;
 
 // Widens the window, when needed, so that its title bar shows the whole title
 // beside the window's icon and buttons; a shown window that was placed keeps its right edge.
 void FitTitle(QWidget& window);
+
+// The window's size with its frame and title bar. Before the window system
+// frames a window (it does so some time after the first show) its owner's frame
+// stands for its own; a window with no owner counts as unframed until then.
+QSize FramedSize(const QWidget& window, const QWidget* owner);
+
+// Moves a window, before it is shown, so that its frame stands on `below` (the
+// first screen row under it) with its left edge at below.x(): at the size
+// showing gives it (its layout's, widened to its title) and framed as the window
+// system will frame it, which it does only some time after the window shows.
+void PlaceAbove(QWidget& window, const QWidget& owner, QPoint below);
+// PlaceAbove, and once more when the window manager has framed the window, with
+// its own frame (a window is placed before it shows, and framed only after).
+void PlaceAboveOnceFramed(QWidget& window, const QWidget& owner, QPoint below);
 
 // Moves a window to the right edge of its owner's screen, its top at `top`, with
 // the whole window, title bar and frame included, on the screen's free area.

@@ -20,6 +20,7 @@
 #include "foundation/windows/localize_form.h"
 #include "gps/windows/live_position_window.h"
 #include "platform/held_messages.h"
+#include "platform/regular_file.h"
 #include "platform/string_false_alarms.h"
 #include "platform/ui_provider.h"
 #include "route/undo.h"
@@ -59,7 +60,7 @@ bool FileExists(const std::string& name) {
 // folder, FIFO or device is said so (its open could wait for ever).
 bool RegularFileOrSaid(const std::string& name) {
     if (!FileExists(name)) return false;
-    if (qorUtil::IsRegularOrMissing(name)) return true;
+    if (platform::IsRegularOrMissing(name)) return true;
     qorUtil::ShowMessageFmt("%s",
                             qorUtil::FormatC(LoadStr(strid::NotARegularFile).c_str(), name.c_str()).c_str());
     return false;

@@ -6,6 +6,7 @@
 #include "calibration/windows/grid_overlay_dialog.h"
 #include "calibration/windows/map_plugin_dialog.h"
 #include "foundation/util_text.h"
+#include "foundation/windows/screen_placement.h"
 #include "geodesy/datums.h"
 #include "ui/windows/calibration_page.h"
 #include "ui/windows/main_window.h"
@@ -63,11 +64,14 @@ void btCalClick(TfrmMain& main) {
     frmCal->DocumentScaler = &main.Document().Scaler;
     frmCal->setWindowTitle(
         QString::fromStdString(qorUtil::PlainCaption(main.CalibrationPage().btCal->text().toStdString())));
-    frmCal->show();
     const QWidget* pages = main.Pages();
     const QWidget* panRight = main.findChild<QWidget*>(QStringLiteral("panRight"));
     const QPoint corner = pages->mapToGlobal(QPoint(0, pages->height()));
-    frmCal->move(panRight->mapToGlobal(QPoint(0, 0)).x(), corner.y() - frmCal->frameGeometry().height());
+    // Placed before it is shown, with the texts and size it shows with: a window
+    // manager frames a window only some time after the window system maps it.
+    frmCal->Localize();
+    PlaceAboveOnceFramed(*frmCal, main, QPoint(panRight->mapToGlobal(QPoint(0, 0)).x(), corner.y()));
+    frmCal->show();
 }
 
 std::optional<TAutoScaleInput> btAssistClick(TfrmMain& main) {

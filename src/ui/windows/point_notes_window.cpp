@@ -6,6 +6,7 @@
 #include "foundation/util_dialogs.h"
 #include "foundation/util_paths.h"
 #include "foundation/windows/keyboard_helpers.h"
+#include "foundation/windows/screen_placement.h"
 #include "platform/string_false_alarms.h"
 #include "route/undo.h"
 #include "ui/small_windows_logic.h"
@@ -208,8 +209,10 @@ void TfrmPointNotes::btCancelClick() {
 
 void TfrmPointNotes::showEvent(QShowEvent* event) {
     if (const QScreen* screen = QApplication::primaryScreen()) {
+        // Framed by the window manager only after this first show: sized with the owner's frame until then.
         const QRect s = screen->geometry();
-        move(s.width() - frameGeometry().width(), s.height() - frameGeometry().height());
+        const QSize framed = FramedSize(*this, parentWidget() ? parentWidget()->window() : nullptr);
+        move(s.width() - framed.width(), s.height() - framed.height());
     }
     TDialogBase::showEvent(event);
     Refresh();

@@ -2,6 +2,7 @@
 // axis-frame tool, the axis length unit, the check grid, the frame marks that
 // centre the view, and a change of grid type that converts the origin.
 #include "map_editing_harness.h"
+#include "window_shown.h"
 
 #include "calibration/windows/axis_frame_window.h"
 #include "foundation/string_ids.h"
@@ -99,6 +100,7 @@ TEST_F(CalibrationPage, GridCheckingOpensTheAxisFrameTool) {
     auto* tool = window->findChild<TfrmCal*>();
     ASSERT_NE(tool, nullptr);
     EXPECT_TRUE(tool->isVisible());
+    testing_support::WaitUntilShown(*tool); // framed by the window manager where there is one
     EXPECT_TRUE(Edit().frameAdjusting) << "the tool draws the frame grid";
     // Captioned by its button, it stands over the pages, beside the map, its bottom at the pages' bottom.
     EXPECT_EQ(tool->windowTitle(), QStringLiteral("Grid checking"));

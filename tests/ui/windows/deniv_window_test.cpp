@@ -2,6 +2,7 @@
 // picking a point, the marker following the current point without a full
 // repaint, Escape, and the printed page checked with poppler's pdfinfo and pdftotext.
 #include "main_window_harness.h"
+#include "window_shown.h"
 
 #include "foundation/print_params.h"
 #include "foundation/services/main_window_services.h"
@@ -54,6 +55,7 @@ struct DenivWindow : ::testing::Test, Harness {
         EXPECT_NE(deniv, nullptr);
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
+        if (deniv) testing_support::WaitUntilShown(*deniv);
         return deniv;
     }
     QWidget* Box(TfrmDeniv* deniv) { return deniv->findChild<QWidget*>(QStringLiteral("tpbDeniv")); }

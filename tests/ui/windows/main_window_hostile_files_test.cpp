@@ -1,4 +1,4 @@
-// Files that used to freeze the window or open as whole when they were not,
+// Files that could freeze the window or pass for whole when they are not,
 // through the real main window and the real document reader: a map picture that
 // is a FIFO, and a document cut short.
 #include "main_window_harness.h"

@@ -485,6 +485,8 @@ TEST_F(MainWindowLive, EveryWayTheWindowGoesStopsTheReceiver) {
         EXPECT_FALSE(Item("mnuShowGPS")->isEnabled()) << w.way;
         w.act(*live);
         QCoreApplication::processEvents();
+        // A window manager minimises a window some time after it is asked to.
+        QTest::qWaitFor([&] { return !live->Running(); }, 3000);
         EXPECT_FALSE(live->Running()) << w.way;
         EXPECT_FALSE(live->Live().IsOpen()) << w.way;
         EXPECT_FALSE(live->timerRT->isActive()) << w.way;

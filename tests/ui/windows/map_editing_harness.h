@@ -2,6 +2,7 @@
 // What the map editing tests share: a window showing a calibrated picture with
 // a few route points, and synthetic mouse and wheel events on its map view.
 #include "main_window_harness.h"
+#include "window_shown.h"
 
 #include "geodesy/datums.h"
 #include "geodesy/grid_type.h"
@@ -29,7 +30,7 @@ struct MapEditingHarness : Harness {
         window->setWindowState(Qt::WindowNoState);
         window->resize(1084, 724);
         window->show();
-        QApplication::processEvents();
+        testing_support::WaitUntilShown(*window);
     }
 
     // A 600 x 400 picture at one metre per pixel, its bottom-left corner at

@@ -3,6 +3,7 @@
 #include "main_window_harness.h"
 #include "platform/ini_file.h"
 #include "window_shots.h"
+#include "window_shown.h"
 
 #include "route/range_palette.h"
 #include "route/releve_palette.h"
@@ -184,6 +185,8 @@ struct SlopeSpeedsDialog : ::testing::Test {
         dialog.resize(688, 447);
         dialog.show();
         RunEvents();
+        // The curve view maps pixels to speeds as it last painted: the tests act on it once it is shown.
+        testing_support::WaitUntilShown(dialog);
     }
     ~SlopeSpeedsDialog() override {
         GetSpeedComputer()->Profiles = saved;

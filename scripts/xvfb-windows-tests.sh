@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs window test programs in the X server of xvfb-run (DISPLAY set) under a
+# light window manager, as users run the program: the manager frames, places
+# and activates the windows, which bare Xvfb does not. Each program runs in its
+# own folder, where it leaves its screenshots.
+#   xvfb-run -a bash scripts/xvfb-windows-tests.sh <program>...
+set -euo pipefail
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+trap 'kill "$wm" 2>/dev/null || true' EXIT
+# The manager owns the screen once it has set its supporting-window property.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 "$wm" 2>/dev/null || { echo "openbox did not start" >&2; exit 1; }
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "openbox did not take the screen" >&2; exit 1; }
+for program in "$@"; do
+    echo "-- $(basename "$program") (screenshots in $(dirname "$program"))"
+    (cd "$(dirname "$program")" && QT_QPA_PLATFORM=xcb TZ=UTC "$program" --gtest_brief=1)
+done
