@@ -158,7 +158,9 @@ TEST_F(CalibrationFormatsTest, AWriteThatFailsReturnsItsTextAndShowsNothing) {
         const std::string name = folder + "no such folder/carte." + format.extension;
         const platform::TOutcome outcome = format.write(scaler, name);
         EXPECT_FALSE(outcome) << name;
-        EXPECT_EQ(outcome.Message(), qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), name.c_str()));
+        // The folder that does not exist is said (it blamed a read-only file).
+        EXPECT_EQ(outcome.Message(), qorUtil::FormatC(LoadStr(strid::SaveFolderMissing).c_str(), name.c_str(),
+                                                      (folder + "no such folder").c_str()));
     }
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }

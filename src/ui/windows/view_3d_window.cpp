@@ -336,8 +336,11 @@ void Tfrm3D::btExportClick() {
         ShowOpenGLError();
         return;
     }
-    const bool saved = SavePictureFile(picture.convertToFormat(QImage::Format_RGB32), path).Ok();
-    if (!saved) qorUtil::ShowMessageFmt(LoadStr(strid::CanNotSave).c_str(), path.c_str());
+    const platform::TOutcome outcome = SavePictureFile(picture.convertToFormat(QImage::Format_RGB32), path);
+    const bool saved = outcome.Ok();
+    // A No to the write permit's question needs no message after it.
+    if (!saved && !outcome.WasCancelled())
+        qorUtil::ShowMessageFmt(LoadStr(strid::CanNotSave).c_str(), path.c_str());
 }
 
 // ---- Mouse and keys ----
