@@ -41,5 +41,7 @@ void TDialogBase::showEvent(QShowEvent* event) {
     Localize();
     if (QLayout* own = layout()) own->activate();
     FitTitle(*this);
+    // A window shown the first time opens over its owner, not where the window manager drops it.
+    if (!testAttribute(Qt::WA_Moved) && parentWidget()) CentreOverOwner(*this, *parentWidget()->window());
     QDialog::showEvent(event);
 }

@@ -116,3 +116,18 @@ void SizeOverOwner(QWidget& window, const QWidget& owner, double share) {
     const QPoint centre = owner.geometry().center();
     window.move(std::max(0, centre.x() - window.width() / 2), std::max(0, centre.y() - window.height() / 2));
 }
+
+void CentreOverOwner(QWidget& window, const QWidget& owner) {
+    const QScreen* screen = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = FrameOf(window, owner);
+    const int outerWidth = window.width() + frame.left() + frame.right();
+    const int outerHeight = window.height() + frame.top() + frame.bottom();
+    const QPoint centre = owner.frameGeometry().center();
+    const int left = std::clamp(centre.x() - outerWidth / 2, area.left(),
+                                std::max(area.left(), area.left() + area.width() - outerWidth));
+    const int top = std::clamp(centre.y() - outerHeight / 2, area.top(),
+                               std::max(area.top(), area.top() + area.height() - outerHeight));
+    window.move(left, top); // move() places the frame
+}

@@ -30,3 +30,7 @@ void PlaceAtScreenRight(QWidget& window, const QWidget& owner, int top);
 // Gives a window a share of its owner's size (never less than its layout needs),
 // centred over the owner: for windows whose content grows with them, such as a preview.
 void SizeOverOwner(QWidget& window, const QWidget& owner, double share);
+
+// Centres a window that has no place yet over its owner, its frame on the owner's
+// screen's free area: window managers put tool windows in the screen's corner.
+void CentreOverOwner(QWidget& window, const QWidget& owner);
