@@ -35,6 +35,7 @@ struct MainWindowGpsData : ::testing::Test, Harness {
     }
     ~MainWindowGpsData() override {
         TGPSSimulator::Store() = {};
+        TGPSSimulator::Clock() = nullptr;
         GetOptions() = saved;
     }
 
@@ -57,6 +58,16 @@ struct MainWindowGpsData : ::testing::Test, Harness {
         track.points.front().newSegment = true;
         return track;
     }
+    // The simulator's clock, from 2026-12-15 23:58:35, `step` seconds on at each reading.
+    void StepSimulatorClock(double step) {
+        simulatorNow = 46371.0 + (23 * 3600 + 58 * 60 + 35) / 86400.0;
+        TGPSSimulator::Clock() = [this, step] {
+            const double t = simulatorNow;
+            simulatorNow += step / 86400.0;
+            return t;
+        };
+    }
+    double simulatorNow = 0.0;
     std::string InfoRow(const char* start) {
         for (const std::string& line : window->RouteInfoPanel()->Lines())
             if (line.rfind(start, 0) == 0) return line;
@@ -271,6 +282,7 @@ TEST_F(MainWindowGpsData, ImportAsksAboutUnsavedChangesBeforeTheDocumentGoes) {
 TEST_F(MainWindowGpsData, RecordedSpeedsAreTheSimulatorsOwn) {
     // A 2-mile walk of points 15 m apart, which the simulator replays ten seconds apart: 5.4 km/h.
     TGPSSimulator::Store().tracks.push_back(Walk(216, 15.0));
+    StepSimulatorClock(10.0);
     GetOptions().DefaultRTDist = false;
     GetOptions().DefaultRTAngle = false; // every position is recorded
     Item("mnuRTPosition")->trigger();
@@ -294,6 +306,34 @@ TEST_F(MainWindowGpsData, RecordedSpeedsAreTheSimulatorsOwn) {
     EXPECT_NEAR(restart->Dist2D.Value, std::prev(restart)->Dist2D.Value, 1e-9);
     EXPECT_NEAR((restart->Date - doc.Points.front().Date) * 86400.0, 2160.0, 0.01);
     EXPECT_NE(InfoRow("Max speed").find("5.45 km/h"), std::string::npos) << InfoRow("Max speed");
+}
+
+// Ten positions a second for a minute from 23:58:35: the caption and the recorded
+// points say the time of the clock (not 00:58 the next day), and the speed shown is
+// what the replay moves per second, as the recorded route's own speeds say.
+TEST_F(MainWindowGpsData, TheSimulatorDatesItsPositionsByTheClock) {
+    TGPSSimulator::Store().tracks.push_back(Walk(700, 1.5)); // 1.5 m a tenth of a second: 54 km/h
+    GetOptions().DefaultRTDist = false;
+    GetOptions().DefaultRTAngle = false; // every position is recorded
+    StepSimulatorClock(0.1);
+    Item("mnuRTPosition")->trigger();
+    TfrmRTPosition* live = window->LivePositionWindow();
+    ASSERT_NE(live, nullptr);
+    live->timerRT->stop();
+    while ((simulatorNow - 46371.0) * 86400.0 < 23 * 3600 + 59 * 60 + 35)
+        live->timerRTTimer();
+    const std::string caption = live->windowTitle().toStdString();
+    EXPECT_NE(caption.find("23:59:3"), std::string::npos) << caption;
+    const double kmh = live->txSpeed->text().section(' ', 0, 0).toDouble();
+    EXPECT_NEAR(kmh, 54.0, 0.5) << live->txSpeed->text().toStdString();
+    live->close();
+
+    TRoute& doc = window->Document();
+    ASSERT_GT(doc.Points.size(), 590u);
+    EXPECT_NEAR((doc.Points.back().Date - doc.Points.front().Date) * 86400.0, 0.1 * (doc.Points.size() - 1),
+                0.01);
+    EXPECT_LT(doc.Points.back().Date, 46372.0) << "still the 15th";
+    EXPECT_NEAR(doc.MaxSpeed(), 3.6 * std::hypot(1.5, 2.0) / 0.1, 0.5);
 }
 
 } // namespace

@@ -9,11 +9,16 @@
 #include "gps/windows/aprs_settings_dialog.h"
 #include "gps/windows/gps_transfer_dialog.h"
 #include "gps/windows/import_dialog.h"
+#include "gps/windows/mobiles_window.h"
 #include "main_window_harness.h"
 #include "route/undo.h"
 #include "utm_map_window.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -156,6 +161,52 @@ TEST_F(MainWindowGpsTransfer, EscapeAndTheCloseBoxAskAboutTheDataRead) {
     EXPECT_EQ(window->Undo().Count(), 1u);
 }
 
+// Accept with "Remove points out of map" when every point read lies off the map,
+// or with a day filter that no point passes: the route would become nothing. It
+// says so, and the document keeps its route, its name and its undo stack.
+TEST_F(MainWindowGpsTransfer, AcceptThatWouldLeaveNoPointSaysWhyAndChangesNothing) {
+    TGPSTrack far = Walk();
+    for (TSemicircle& p : far.points)
+        p.lat += 1 << 22; // 22 degrees north: off the map
+    const struct {
+        const char* way;
+        TGPSTrack track;
+        bool offMap;
+        bool dayFilter;
+        int message;
+    } cases[] = {
+        {"off the map", far, true, false, strid::GpsDataOffMap},
+        {"before the day", Walk(), false, true, strid::GpsDataBeforeFilterDate},
+    };
+    for (const auto& c : cases) {
+        TGPSSimulator::Store().tracks = {c.track};
+        ui->messages.clear();
+        bool openAfterAccept = false;
+        Transfer([&](TfrmGPS& dialog) {
+            dialog.btGetTrack->click();
+            dialog.chkNoOut->setChecked(c.offMap);
+            dialog.chkFiltre->setChecked(c.dayFilter); // the points read are undated
+            dialog.btOk->click();
+            openAfterAccept = dialog.isVisible();
+        });
+        EXPECT_TRUE(openAfterAccept) << c.way;
+        ASSERT_FALSE(ui->messages.empty()) << c.way;
+        EXPECT_EQ(ui->messages.front().text, LoadStr(c.message)) << c.way;
+        EXPECT_EQ(window->Document().Name, "mine") << c.way;
+        EXPECT_EQ(window->Document().Points.size(), 3u) << c.way;
+        EXPECT_EQ(window->Undo().Count(), 0u) << c.way;
+    }
+    // With the option off, the same points are accepted.
+    TGPSSimulator::Store().tracks = {far};
+    Transfer([&](TfrmGPS& dialog) {
+        dialog.btGetTrack->click();
+        dialog.chkNoOut->setChecked(false);
+        dialog.chkFiltre->setChecked(false);
+        dialog.btOk->click();
+    });
+    EXPECT_EQ(window->Document().Points.size(), 5u);
+}
+
 // The download names the document after the log; Edit > Cancel gives the
 // document its own name back, with its route, and the caption says it.
 TEST_F(MainWindowGpsTransfer, UndoOfADownloadGivesTheNameBack) {
@@ -242,6 +293,53 @@ TEST_F(MainWindowGpsTransfer, PortListsOfferTheSerialDevicesAndKeepAStoredOne) {
     EXPECT_EQ(sending.toStdString(), unplugged);
     EXPECT_EQ(GetOptions().MobilePort, adapter);
     EXPECT_EQ(GetOptions().SendAPRSPort, unplugged);
+}
+
+// Mobiles > Mobiles configuration refuses the source "File" without a file to read
+// (the field takes no typing: only "..." names one); a file named before and gone
+// since is said by the mobiles window, which then waits for nothing.
+TEST_F(MainWindowGpsTransfer, AnAprsFileSourceThatCannotWorkIsRefusedOrSaid) {
+    GetOptions().MobileSource = 0;
+    GetOptions().MobileFile.clear();
+    GetOptions().SendAPRSsymbol = 166;
+    bool openAfterOk = false;
+    std::string said, symbol, primary;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfrmAPRSConfig*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        symbol = dialog->cbAPRS->currentText().toStdString();
+        primary = dialog->cbAPRS->itemText(dialog->cbAPRS->findData(5)).toStdString();
+        dialog->opFile->click();
+        QTest::keyClicks(dialog->txFile, QStringLiteral("walk.txt"));
+        EXPECT_TRUE(dialog->txFile->text().isEmpty());
+        dialog->findChild<QPushButton*>(QStringLiteral("btOk"))->click();
+        openAfterOk = dialog->isVisible();
+        said = ui->LastText();
+        dialog->reject();
+    });
+    Item("mnuAPRSConfig")->trigger();
+    // The symbol says its table in words, not with a superscript mark read as a power.
+    EXPECT_EQ(symbol, "\\c   secondary table, 67");
+    EXPECT_EQ(primary, "/&   primary table, 6");
+    EXPECT_TRUE(openAfterOk) << "refused";
+    EXPECT_EQ(said, LoadStr(strid::AprsFileUnnamed));
+    EXPECT_EQ(GetOptions().MobileSource, 0);
+
+    GetOptions().MobileSource = 1;
+    GetOptions().MobileFile = folder + "gone.txt";
+    const std::size_t messages = ui->messages.size();
+    Item("mnuAPRS")->trigger();
+    auto* mobiles = window->findChild<TfrmMobiles*>();
+    ASSERT_NE(mobiles, nullptr);
+    for (int i = 0; i < 5; ++i)
+        mobiles->tmMobilePollTimer();
+    QTest::qWait(800); // past the LED's time, which says "Waiting for data..." of a working source
+    const std::string status = mobiles->Status()->text().toStdString();
+    EXPECT_NE(status, LoadStr(strid::WaitingForData));
+    EXPECT_NE(status.find("gone.txt"), std::string::npos) << status;
+    EXPECT_EQ(mobiles->Status()->styleSheet(), QStringLiteral("color: red"));
+    EXPECT_EQ(ui->messages.size(), messages) << "said in the window, not in a box: " << ui->LastText();
+    mobiles->close();
 }
 
 } // namespace

@@ -214,6 +214,39 @@ TEST_F(MainWindowNmea, FixesFromBeforeTheOpeningAreNeitherShownNorRecorded) {
     EXPECT_EQ(Norths(), (std::vector<double>{4804000, 4804100}));
 }
 
+// A simulator run, then the receiver on its port: the NMEA receiver's first fix
+// comes after the window opened and started recording, and it opens a section of
+// its own instead of a leg from where the simulator's route ended, 2 km away.
+TEST_F(MainWindowNmea, ARecordingRunAfterAnotherStartsASectionAtItsFirstFix) {
+    TSemicircle far{};
+    TPos start;
+    start.x = 503000;
+    start.y = 4803000;
+    ASSERT_TRUE(start.GetSemicircle(far, window->Document().Scaler));
+    far.alt = 100.0f;
+    TGPSSimulator::Store() = {};
+    TGPSSimulator::Store().tracks.push_back(TGPSTrack{{far, far}, "SIM"});
+    GetOptions().DefaultGPSModel = 2;
+    TfrmRTPosition* live = Open();
+    ASSERT_NE(live, nullptr);
+    live->timerRTTimer();
+    live->close();
+    ASSERT_EQ(Norths(), (std::vector<double>{4803000}));
+
+    GetOptions().DefaultGPSModel = 1;
+    live = Open();
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(live->btStop->isEnabled()) << "recording runs from the opening";
+    for (int i = 0; i < 3; ++i)
+        Feed(*live, Fix(i, 505000, 4805000 + 100.0 * i, 300.0, 10.0));
+    live->close();
+    const TRoute& doc = window->Document();
+    ASSERT_EQ(Norths(), (std::vector<double>{4803000, 4805000, 4805100, 4805200}));
+    EXPECT_TRUE(std::next(doc.Points.begin())->SectionStart) << "no 2.8 km leg from the simulator's end";
+    EXPECT_FALSE(std::next(doc.Points.begin(), 2)->SectionStart);
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+}
+
 TEST_F(MainWindowLive, SimulatorTrackFollowedAndRecordedFromTheMenu) {
     TRoute& doc = window->Document();
     TfrmRTPosition* live = StartLivePosition();
