@@ -121,7 +121,7 @@ void CentreOverOwner(QWidget& window, const QWidget& owner) {
     const QScreen* screen = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QMargins frame = FrameOf(window, owner);
+    const QMargins frame = FrameOf(window, &owner);
     const int outerWidth = window.width() + frame.left() + frame.right();
     const int outerHeight = window.height() + frame.top() + frame.bottom();
     const QPoint centre = owner.frameGeometry().center();
