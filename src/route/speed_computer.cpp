@@ -136,9 +136,9 @@ void TSpeedComputer::Transfer(bool read, bool setDefault) {
                     profile.Name = qorUtil::Trimmed(file.Line);
                     Profiles.push_back(profile);
                 } else if (file.LastLineUnended() && !PointReadsWhole(file.Line)) {
-                    // Cut inside its last point: that point is not taken, and the cut is said.
+                    // Cut inside its last point: that point is not taken; the damage
+                    // is said below, once, and marks the file as not read whole.
                     file.DropCutLastLine();
-                    qorUtil::ShowMessageFmt("%s", file.Damage().Message().c_str());
                 } else if (!Profiles.empty()) {
                     TSlopeSpeeds& profile = Profiles.back();
                     profile.Points.push_back(ParsePoint(file.Line));
