@@ -187,7 +187,8 @@ TEST_F(CurrentObjects, AFieldThatCannotReadItsTextKeepsTheUserThereAndNothingMov
         EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat));
         EXPECT_EQ(window->Undo().Count(), 1u);
     }
-    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    // Each refusal named the field and went back to it (the default answer).
+    for (const auto& m : ui->messages) EXPECT_NE(m.text.find("'Alt.'"), std::string::npos) << m.text;
     Type(Panel().txZ, "1500");
     window->FormKeyDown(Qt::Key_PageDown, Qt::NoModifier);
     EXPECT_EQ(CurrentIndex(), 1);

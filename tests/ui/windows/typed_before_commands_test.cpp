@@ -265,7 +265,9 @@ TEST_F(TypedBeforeCommands, RouteCommandsTakeWhatWasTypedFirstAndAnUnreadableAlt
         EXPECT_EQ(Points(), before);
         EXPECT_EQ(&*Doc().Current, PointAtPixel(kB));
         EXPECT_EQ(window->Undo().Count(), 0u);
-        EXPECT_TRUE(ui->messages.empty()) << "nothing asked: " << ui->LastText();
+        // The refusal names the field and asks whether to go back to it; the
+        // recording interface's default answer goes back, and nothing moves.
+        EXPECT_NE(ui->LastText().find("'Alt.'"), std::string::npos) << ui->LastText();
         EXPECT_EQ(Panel().txZ->text(), QStringLiteral("abc")) << "the text stays to be mended";
         EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat));
     }
