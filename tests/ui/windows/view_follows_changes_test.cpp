@@ -730,6 +730,10 @@ TEST_F(ViewFollowsChanges, EveryChangeShowsAsADrawingMadeAnew) {
         {"New", [](T& t) { t.Doc().Modified = false; }, [](T& t) { t.Item("mnuNouveau")->trigger(); }},
     };
     // The windows that show the document are open while it changes.
+    Item("mnuRouteNotes")->trigger();
+    Item("mnuPointNotes")->trigger();
+    Item("mnuDeniv")->trigger();
+    window->activateWindow();
     for (const TStep& step : steps) {
         SCOPED_TRACE(step.name);
         // A question or window that waits for an answer fails the step instead of the test hanging.
