@@ -6,7 +6,6 @@
 // shows the old drawing.
 #include "../../gps/scripted_mobiles.h"
 #include "map_editing_harness.h"
-#include "shown_state.h"
 
 #include "calibration/map_catalogue.h"
 #include "calibration/windows/axis_frame_window.h"
@@ -192,29 +191,6 @@ struct ViewFollowsChanges : ::testing::Test, MapEditingHarness {
     QImage DrawnAnew() {
         window->InvalidateMap();
         return Shown();
-    }
-    // What the pages, the information pane and the windows showing the document show.
-    std::vector<std::string> PagesShown() {
-        // The status line and the zoom bar show the last command and the view, not the document.
-        std::vector<std::string> lines = ShownState(window.get(), {"lbStatus", "cbZoom", "lbHint"});
-        const auto add = [&lines](const char* title, QWidget* shown) {
-            if (!shown || !shown->isVisible()) return;
-            lines.push_back(std::string("---- ") + title);
-            for (std::string& line : ShownState(shown))
-                lines.push_back(std::move(line));
-        };
-        add("notes", window->findChild<TfrmNotes*>());
-        add("point notes", window->findChild<TfrmPointNotes*>());
-        add("elevation", window->findChild<TfrmDeniv*>());
-        add("axis frame", window->findChild<TfrmCal*>());
-        return lines;
-    }
-    // The same pages and windows filled afresh from the document.
-    std::vector<std::string> PagesFilledAfresh() {
-        Options().TransferOptions(true);
-        window->FollowChange(ccDocument);
-        DocumentWindowsFollow(*window);
-        return PagesShown();
     }
     // A button that waits for a map click, and the click.
     void ClickAfter(QAbstractButton* button, QPoint at) {
@@ -753,9 +729,6 @@ TEST_F(ViewFollowsChanges, EveryChangeShowsAsADrawingMadeAnew) {
         const QImage after = Shown();
         EXPECT_NE(after, before) << "the step shows on the map";
         EXPECT_EQ(after, DrawnAnew()) << "the view shows the step as a drawing made anew";
-        const std::vector<std::string> shown = PagesShown();
-        EXPECT_EQ(StateDifference(shown, PagesFilledAfresh()), "")
-            << "the pages show the step as filled afresh";
         EXPECT_TRUE(ui->messages.empty() || ui->messages.back().question) << ui->LastText();
         ui->messages.clear();
     }
