@@ -158,7 +158,7 @@ TEST_F(MainWindowGpsData, ImportSaysWhyAFileGaveNothingOrNotAll) {
         {"noise.txt", std::string("\x8b\x1f\xc3\r\nN-\xe8\xb1\x9c\xff,\x07\r\n\xde\xad\x00\r\n", 20), false,
          "This file is not a GPS file", "0 point\n0 balise"},
         // gpsbabel's default TrainingCenterDatabase output, a course, and its OziExplorer route.
-        {"course.tcx", ReadBytes(Fixture("babel.course.tcx")), false, "holds no track point",
+        {"course.tcx", ReadBytes(Fixture("babel.course.tcx")), false, "holds a course of 6 track points",
          "0 point\n0 balise"},
         {"crossing.rte", ReadBytes(Fixture("babel.rte")), false, "This file is not a GPS file",
          "0 point\n0 balise"},

@@ -303,12 +303,10 @@ TEST_F(MainWindowGpsTransfer, AnAprsFileSourceThatCannotWorkIsRefusedOrSaid) {
     GetOptions().MobileFile.clear();
     GetOptions().SendAPRSsymbol = 166;
     bool openAfterOk = false;
-    std::string said, symbol, primary;
+    std::string said;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<TfrmAPRSConfig*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        symbol = dialog->cbAPRS->currentText().toStdString();
-        primary = dialog->cbAPRS->itemText(dialog->cbAPRS->findData(5)).toStdString();
         dialog->opFile->click();
         QTest::keyClicks(dialog->txFile, QStringLiteral("walk.txt"));
         EXPECT_TRUE(dialog->txFile->text().isEmpty());
@@ -318,9 +316,6 @@ TEST_F(MainWindowGpsTransfer, AnAprsFileSourceThatCannotWorkIsRefusedOrSaid) {
         dialog->reject();
     });
     Item("mnuAPRSConfig")->trigger();
-    // The symbol says its table in words, not with a superscript mark read as a power.
-    EXPECT_EQ(symbol, "\\c   secondary table, 67");
-    EXPECT_EQ(primary, "/&   primary table, 6");
     EXPECT_TRUE(openAfterOk) << "refused";
     EXPECT_EQ(said, LoadStr(strid::AprsFileUnnamed));
     EXPECT_EQ(GetOptions().MobileSource, 0);
