@@ -51,7 +51,7 @@ struct WhatTheProgramWrites : ::testing::Test, MapEditingHarness {
 // the document's name: the side file "trip.vmr" is the open document, which is
 // never replaced (it became a two-line file, and the status said "Done."). The
 // same through the print window's picture export.
-TEST_F(WhatTheProgramWrites, DISABLED_AnExportsSideFileNeverReplacesTheOpenDocument) {
+TEST_F(WhatTheProgramWrites, AnExportsSideFileNeverReplacesTheOpenDocument) {
     const std::string document = folder + "trip.vmr";
     ASSERT_TRUE(window->Document().WriteDocument(document));
     const std::string saved = ReadBytes(document);
@@ -85,7 +85,7 @@ TEST_F(WhatTheProgramWrites, DISABLED_AnExportsSideFileNeverReplacesTheOpenDocum
 
 // Ctrl+S over a write-protected document asks with "Can not save ... read-only",
 // and a No leaves it as it was; Save As into a folder that does not exist says so.
-TEST_F(WhatTheProgramWrites, DISABLED_AProtectedDocumentAndAMissingFolderAreSaid) {
+TEST_F(WhatTheProgramWrites, AProtectedDocumentAndAMissingFolderAreSaid) {
     const std::string document = folder + "ro.vmr";
     ASSERT_TRUE(window->Document().WriteDocument(document));
     const std::string saved = ReadBytes(document);
@@ -113,7 +113,7 @@ TEST_F(WhatTheProgramWrites, DISABLED_AProtectedDocumentAndAMissingFolderAreSaid
 // Accepting a track read from the receiver replaces the document's points: Save
 // then asks for a name, proposing the track's, instead of writing over the file
 // of the document it replaced (before, Ctrl+S wrote it there without a word).
-TEST_F(WhatTheProgramWrites, DISABLED_AfterTransferAcceptSaveAsksForAName) {
+TEST_F(WhatTheProgramWrites, AfterTransferAcceptSaveAsksForAName) {
     GetOptions().DefaultGPSModel = 2; // the simulator
     TGPSSimulator::Store() = {};
     const std::string document = folder + "mine.vmr";
