@@ -6,6 +6,7 @@
 // command, handler and event of the window runs through the exception barrier.
 #include "calibration/map_plugin_api.h"
 #include "calibration/view_frame.h"
+#include "platform/file_stamp.h"
 #include "platform/outcome.h"
 #include "platform/windows/guarded_events.h"
 #include "route/route.h"
@@ -381,6 +382,8 @@ private:
     bool pluginShown = false; // the controls are those of the map plug-in
     bool updatingControls = false;
     std::string loadedPicturePath;
+    // The picture file as it was when it was loaded.
+    platform::TFileStamp loadedPictureStamp;
     bool recalcPending = false;        // the plug-in's view was resized: recompute on the next paint
     std::vector<TRect> gridLabelRects; // the grid labels of the visible rectangle last seen
     TRect lastVisibleRect;

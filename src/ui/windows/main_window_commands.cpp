@@ -331,7 +331,12 @@ void TfrmMain::MapCommand(bool withCalibration) {
         ShowLoadMessage(message);
         return;
     }
-    if (chosen == route->Scaler.picturePath) return;
+    if (chosen == route->Scaler.picturePath) {
+        // No change to the document; the picture is read again if its file changed.
+        LoadMapPicture();
+        InvalidateMap();
+        return;
+    }
     route->Scaler.picturePath = chosen;
     PushUndo(before, LoadStr(strid::UndoMapChange));
     LoadMapPicture();

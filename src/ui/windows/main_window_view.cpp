@@ -184,7 +184,9 @@ std::string TfrmMain::ReadMapPicture() {
     if (scaler.PluginInUse()) {
         picture = QImage();
     } else if (!scaler.picturePath.empty() && QFileInfo::exists(QString::fromStdString(scaler.picturePath))) {
-        if (scaler.picturePath != loadedPicturePath || picture.isNull()) {
+        // The picture is read again when its file changed on disk since it was loaded.
+        const platform::TFileStamp stamp = platform::FileStamp(scaler.picturePath);
+        if (scaler.picturePath != loadedPicturePath || stamp != loadedPictureStamp || picture.isNull()) {
             const qorUtil::TWaitCursor wait;
             SetStatusText(qorUtil::FormatC(LoadStr(strid::LoadingFile).c_str(),
                                            qorUtil::FileNamePart(scaler.picturePath).c_str()));
@@ -195,6 +197,7 @@ std::string TfrmMain::ReadMapPicture() {
             if (loaded.Outcome().WasCancelled()) return {}; // the previous picture stays
             if (loaded && !loaded.Value().isNull()) {
                 picture = std::move(loaded.Value());
+                loadedPictureStamp = stamp;
             } else {
                 // The path stays in the calibration, so that saving keeps the link to the
                 // picture; only the picture in memory is gone. One message says so: the

@@ -105,6 +105,52 @@ TEST_F(MainWindowMaps, MapChangesAreUndoneAndOnlyRealChangesAreRecorded) {
     EXPECT_FALSE(undoItem->isEnabled());
 }
 
+// A map whose picture changed on disk shows the new picture when it is opened
+// again, by every way a map is opened; unchanged, it is not read again.
+TEST_F(MainWindowMaps, AMapWhosePictureChangedOnDiskShowsTheNewPictureWhenOpenedAgain) {
+    UseRealDocumentFiles();
+    const std::string map = WriteMap(folder, "valley", 120, 500000, 4800000, 5);
+    const std::string picture = folder + "valley.png";
+    auto shown = [&]() -> const QImage& { return *window->Document().Scaler.picture; };
+    auto repaint = [&](QRgb colour) {
+        QImage changed(120, 120, QImage::Format_RGB32);
+        changed.fill(colour);
+        ASSERT_TRUE(changed.save(QString::fromStdString(picture)));
+    };
+    window->OpenDocument(map);
+    ASSERT_EQ(shown().pixel(60, 60), qRgb(230, 225, 200));
+    const qint64 first = shown().cacheKey();
+    window->OpenDocument(map);
+    EXPECT_EQ(shown().cacheKey(), first) << "the same file unchanged is not read again";
+
+    const struct {
+        const char* path;
+        QRgb colour;
+        std::function<void()> open;
+    } cases[] = {
+        {"File > Open", qRgb(20, 90, 160), [&] { window->OpenDocument(map); }},
+        {"Open map", qRgb(200, 40, 40), [&] { MainWindowServices()->OpenMap(map); }},
+        {"Map with calibration", qRgb(40, 160, 40),
+         [&] {
+             ui->fileAnswers.push_back({map});
+             window->MapCommand(true);
+         }},
+        {"Map picture", qRgb(90, 90, 10),
+         [&] {
+             ui->fileAnswers.push_back({picture});
+             window->MapCommand(false);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        repaint(c.colour);
+        c.open();
+        EXPECT_EQ(window->Document().Scaler.picturePath, picture);
+        EXPECT_EQ(shown().pixel(60, 60), c.colour);
+    }
+    EXPECT_TRUE(ui->messages.empty());
+}
+
 // Undo after Save As brings the content back, not the file the user saved away
 // from: the next Save writes the file saved as, and the document is modified.
 TEST_F(MainWindowMaps, UndoAfterSaveAsKeepsTheNewFile) {
