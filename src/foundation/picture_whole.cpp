@@ -61,6 +61,18 @@ bool SkipSubBlocks(TByteWalk& walk) {
     }
 }
 
+// Up to the next marker: bytes before its 0xFF and the fill bytes after it are skipped.
+bool NextMarker(TByteWalk& walk, std::uint8_t& marker) {
+    std::uint8_t b = 0;
+    do {
+        if (!walk.Byte(b)) return false;
+    } while (b != 0xFF);
+    do {
+        if (!walk.Byte(marker)) return false;
+    } while (marker == 0xFF);
+    return true;
+}
+
 std::int32_t Signed32(const std::uint8_t* p) {
     return static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
                                      (static_cast<std::uint32_t>(p[3]) << 24));
@@ -74,12 +86,7 @@ bool JpegFileIsWhole(QIODevice& file) {
     if (!walk.Byte(b) || !walk.Byte(marker) || b != 0xFF || marker != 0xD8) return true; // not a JPEG
     for (;;) {
         // Up to the next marker; bytes between segments are skipped as decoders do.
-        do {
-            if (!walk.Byte(b)) return false;
-        } while (b != 0xFF);
-        do {
-            if (!walk.Byte(marker)) return false;
-        } while (marker == 0xFF);
+        if (!NextMarker(walk, marker)) return false;
         if (marker == 0xD9) return true;
         if (marker == 0x00 || marker == 0x01 || IsRestart(marker)) continue;
         std::uint16_t length = 0;
@@ -88,12 +95,7 @@ bool JpegFileIsWhole(QIODevice& file) {
         // Coded data of the scan: a 0xFF is followed by a stuffed zero, a restart
         // marker or the marker that ends the scan.
         for (;;) {
-            do {
-                if (!walk.Byte(b)) return false;
-            } while (b != 0xFF);
-            do {
-                if (!walk.Byte(marker)) return false;
-            } while (marker == 0xFF);
+            if (!NextMarker(walk, marker)) return false;
             if (marker == 0x00 || IsRestart(marker)) continue;
             if (marker == 0xD9) return true;
             std::uint16_t next = 0;
