@@ -16,6 +16,7 @@
 #include "ui/windows/shortcut_chart.h"
 
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 using namespace mainWindowTest;
@@ -28,16 +29,39 @@ struct WindowPlacement : MainWindow {
         window->show();
         QApplication::processEvents();
     }
+    // Until the window manager has framed the window and neither moves it any more.
+    static void WaitUntilSettled(const QWidget& shown) {
+        QTest::qWaitFor([&] { return shown.frameGeometry() != shown.geometry(); }, 1000);
+        QRect last = shown.frameGeometry();
+        for (int still = 0, round = 0; still < 5 && round < 40; ++round) {
+            QTest::qWait(20);
+            still = shown.frameGeometry() == last ? still + 1 : 0;
+            last = shown.frameGeometry();
+        }
+    }
     // The window is centred over the main window, as far as the screen lets it.
     void ExpectCentredOverMain(const QWidget& shown) {
         const QRect area = window->screen()->availableGeometry();
+        // A window manager frames a window once it is placed, and may move it by its
+        // frame when it does: let the frames come, then allow for both windows' frames.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) WaitUntilSettled(shown);
         EXPECT_NE(shown.pos(), QPoint(0, 0)) << "pinned to the screen's corner";
-        // A window manager frames the window only once it is placed: a frame
-        // wider than the one foreseen moves its centre by part of the difference.
-        const QPoint centre = window->geometry().center();
+        const QRect main = window->frameGeometry();
         const QRect frame = shown.frameGeometry();
-        if (frame.width() < area.width()) EXPECT_NEAR(frame.center().x(), centre.x(), 40);
-        if (frame.height() < area.height()) EXPECT_NEAR(frame.center().y(), centre.y(), 40);
+        const int slackX = 20 + (main.width() - window->width()) + (frame.width() - shown.width());
+        const int slackY = 20 + (main.height() - window->height()) + (frame.height() - shown.height());
+        // As far as the screen lets it: a window nearly as wide as the screen keeps within it.
+        const auto within = [](int centre, int low, int high, int size) {
+            return size >= high - low ? low + size / 2 : std::clamp(centre, low + size / 2, high - size / 2);
+        };
+        SCOPED_TRACE(testing::Message()
+                     << shown.metaObject()->className() << " " << frame.x() << "," << frame.y() << " "
+                     << frame.width() << "x" << frame.height() << " main " << main.x() << "," << main.y()
+                     << " " << main.width() << "x" << main.height());
+        EXPECT_NEAR(frame.center().x(), within(main.center().x(), area.left(), area.right(), frame.width()),
+                    slackX);
+        EXPECT_NEAR(frame.center().y(), within(main.center().y(), area.top(), area.bottom(), frame.height()),
+                    slackY);
     }
 };
 
