@@ -3,6 +3,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/localize_form.h"
+#include "foundation/windows/status_label.h"
 #include "gps/com_share.h"
 #include "gps/gps_receiver.h"
 #include "gps/receiver_shared.h"
@@ -198,10 +199,9 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     liStatus = Named(new QListWidget, "liStatus");
     left->addWidget(liStatus);
     auto* bottom = new QHBoxLayout;
-    lbStatus = Named(new QLabel, "lbStatus");
-    // A long status text is cut, never widens the dialog; the gauge and Stop keep
-    // their room while hidden: nothing moves as a transfer comes and goes.
-    lbStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long status text wraps on two lines and never widens the dialog; the gauge
+    // and Stop keep their room while hidden: nothing moves as a transfer comes and goes.
+    lbStatus = Named(new TStatusLabel, "lbStatus");
     cgProgress = Named(new QProgressBar, "cgProgress");
     cgProgress->setRange(0, 100);
     RetainSizeWhenHidden(*cgProgress);

@@ -11,6 +11,7 @@
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/windows/status_label.h"
 #include "gps/com_share.h"
 #include "gps/comm_port.h"
 #include "gps/garmin_receiver.h"
@@ -38,6 +39,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -246,6 +248,27 @@ TEST_F(GpsTransferDialog, InfoWithoutAReceiverSaysNoneAnsweredOnThePort) {
     EXPECT_TRUE(d.pageGPS->isEnabled());
     dialog.reset();
     TGPS::SetGarminFactory(nullptr);
+}
+
+// A long warning (a map not calibrated for GPS data) is read whole: on the status
+// line's two lines, or in its tool tip where they cannot hold it; the dialog keeps its size.
+TEST_F(GpsTransferDialog, TheStatusLineShowsALongWarningWholeWithoutWideningTheDialog) {
+    TfrmGPS& d = Open(0);
+    const QString warning = QString::fromStdString(LoadStr(strid::GpsReferentialWarning));
+    d.ShowError(LoadStr(strid::GpsReferentialWarning)); // as on a map not calibrated for GPS data
+    QCoreApplication::processEvents();
+    const QSize size = d.size();
+    const QStringList shown =
+        TStatusLabel::ShownLines(warning, d.lbStatus->fontMetrics(), d.lbStatus->contentsRect().width(), 2);
+    ASSERT_FALSE(shown.isEmpty());
+    const bool whole = shown.join(QLatin1Char(' ')) == warning;
+    QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), d.lbStatus->mapToGlobal(QPoint(1, 1)));
+    QCoreApplication::sendEvent(d.lbStatus, &tip);
+    EXPECT_TRUE(whole || d.lbStatus->toolTip() == warning) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_GE(shown.size(), 2) << "a long text goes on to the second line";
+    d.ShowStatusText("Done.");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.size(), size);
 }
 
 class GpsTransferMagellan : public GpsTransferDialog {

@@ -1,0 +1,86 @@
+#include "foundation/windows/status_label.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+
+constexpr int kLines = 2;
+
+} // namespace
+
+TStatusLabel::TStatusLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+QSize TStatusLabel::sizeHint() const {
+    return {QLabel::sizeHint().width(), minimumSizeHint().height()};
+}
+
+QSize TStatusLabel::minimumSizeHint() const {
+    const QMargins m = contentsMargins();
+    return {0, kLines * fontMetrics().lineSpacing() + m.top() + m.bottom()};
+}
+
+QStringList TStatusLabel::ShownLines(const QString& text, const QFontMetrics& metrics, int width, int lines) {
+    QStringList shown;
+    if (text.isEmpty() || width <= 0 || lines <= 0) return shown;
+    qsizetype start = 0;
+    while (start < text.size() && shown.size() < lines) {
+        const QString rest = text.mid(start);
+        const bool last = shown.size() == lines - 1;
+        if (metrics.horizontalAdvance(rest) <= width) {
+            shown << rest;
+            start = text.size();
+            break;
+        }
+        if (last) {
+            shown << metrics.elidedText(rest, Qt::ElideRight, width);
+            start = text.size();
+            break;
+        }
+        // The longest start of the rest that fits, cut after a space where there is one.
+        qsizetype fits = 1;
+        while (fits < rest.size() && metrics.horizontalAdvance(rest.left(fits + 1)) <= width)
+            ++fits;
+        const qsizetype space = rest.left(fits + 1).lastIndexOf(QLatin1Char(' '));
+        const qsizetype cut = space > 0 ? space + 1 : fits;
+        shown << rest.left(cut).trimmed();
+        start += cut;
+    }
+    return shown;
+}
+
+void TStatusLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect room = contentsRect();
+    painter.setPen(palette().color(foregroundRole()));
+    const QStringList lines = ShownLines(text(), fontMetrics(), room.width(), kLines);
+    int y = room.top() + (room.height() - int(lines.size()) * fontMetrics().lineSpacing()) / 2;
+    for (const QString& line : lines) {
+        painter.drawText(QRect(room.left(), y, room.width(), fontMetrics().lineSpacing()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        y += fontMetrics().lineSpacing();
+    }
+}
+
+void TStatusLabel::UpdateToolTip() {
+    const QStringList lines = ShownLines(text(), fontMetrics(), contentsRect().width(), kLines);
+    const bool cut =
+        !lines.isEmpty() && lines.back().endsWith(QChar(0x2026)) && !text().endsWith(QChar(0x2026));
+    setToolTip(cut ? text() : QString());
+}
+
+void TStatusLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    UpdateToolTip();
+}
+
+// The text changes through QLabel::setText, which is not ours: the tool tip is
+// made right before it shows.
+bool TStatusLabel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) UpdateToolTip();
+    return QLabel::event(event);
+}

@@ -1,0 +1,81 @@
+// The status line beside a dialog's controls: wraps on two lines, never widens its
+// window, and a text cut at the end of its second line is whole in the tool tip.
+#include "foundation/windows/status_label.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QPushButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kWarning = QStringLiteral("Warning : the referential does not seem to be GPS compatible. "
+                                        "It will be generated after tranfsert from GPS");
+
+} // namespace
+
+TEST(StatusLabel, ShownLinesFitTheirWidthAndSayWhereTheTextIsCut) {
+    const QFontMetrics metrics(QApplication::font());
+    const int width = metrics.horizontalAdvance(QStringLiteral("the referential does not seem"));
+    const QString endless(200, QLatin1Char('x'));
+    struct Case {
+        const char* name;
+        QString text;
+        int lines;  // lines shown
+        bool whole; // every character shown, no "…"
+    } cases[] = {
+        {"empty", QString(), 0, true},
+        {"short", QStringLiteral("Done."), 1, true},
+        {"two lines", QStringLiteral("the referential does not seem to be compatible"), 2, true},
+        {"longer than two lines", kWarning, 2, false},
+        {"one word wider than the line", endless, 2, false},
+    };
+    for (const Case& c : cases) {
+        const QStringList shown = TStatusLabel::ShownLines(c.text, metrics, width, 2);
+        EXPECT_EQ(shown.size(), c.lines) << c.name;
+        for (const QString& line : shown)
+            EXPECT_LE(metrics.horizontalAdvance(line), width) << c.name << ": " << line.toStdString();
+        if (shown.isEmpty()) continue;
+        EXPECT_EQ(shown.back().endsWith(QChar(0x2026)), !c.whole) << c.name;
+        if (c.whole) {
+            QString joined = shown.join(QLatin1Char(' '));
+            EXPECT_EQ(joined, c.text) << c.name;
+        } else { // what is shown is the start of the text, in order
+            QString start = shown.join(QString());
+            start.chop(1);
+            QString text = c.text;
+            text.remove(QLatin1Char(' '));
+            start.remove(QLatin1Char(' '));
+            EXPECT_TRUE(text.startsWith(start)) << c.name << ": " << start.toStdString();
+        }
+    }
+}
+
+TEST(StatusLabel, ALongTextNeverWidensItsWindowAndIsWholeInTheToolTip) {
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* label = new TStatusLabel;
+    row->addWidget(label, 1);
+    row->addWidget(new QPushButton(QStringLiteral("Stop")));
+    window.resize(300, 10);
+    window.show();
+    QApplication::processEvents();
+    const QSize before = window.size();
+    const int height = label->height();
+
+    label->setText(kWarning);
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), before);
+    EXPECT_EQ(label->height(), height) << "the line keeps its two lines' height";
+    EXPECT_EQ(label->text(), kWarning);
+    QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), label->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(label, &tip);
+    EXPECT_EQ(label->toolTip(), kWarning);
+
+    label->setText(QStringLiteral("Done."));
+    QApplication::sendEvent(label, &tip);
+    EXPECT_TRUE(label->toolTip().isEmpty()) << "a whole text needs no tool tip";
+}
