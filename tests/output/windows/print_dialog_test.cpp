@@ -216,6 +216,48 @@ TEST_F(PrintDialogTest, PrintsIntoAPdfAndKeepsChangedSettings) {
     EXPECT_GT(params.CmPerPixelX, 2.54 / 1200 * 2);
 }
 
+// The preview shows the page as it prints: the title takes the same share of
+// the sheet's printable width in the preview as in the PDF (pdftotext's boxes).
+TEST_F(PrintDialogTest, ThePreviewShowsTheTitleAtTheShareOfThePageItTakesOnPaper) {
+    REQUIRE_PEER("pdftotext");
+    // The route low on the right of the whole map, the map hidden: the top left
+    // of the page holds only the title.
+    route.Points.clear();
+    AddPoint(880, 700);
+    AddPoint(950, 760);
+    SetFit(TPrintParams::fmMap);
+    Click("chkHideMap");
+    const QImage preview = Preview();
+    int right = -1, bottom = -1;
+    for (int y = 0; y < preview.height() / 2; ++y)
+        for (int x = 0; x < preview.width() / 2; ++x)
+            if (preview.pixel(x, y) != qRgb(255, 255, 255)) {
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(right, 0) << "a title on the preview";
+    const double previewShare = (right + 1.0) / preview.width();
+
+    const std::string pdf = folder + "title.pdf";
+    ui->fileAnswers.push_back({pdf});
+    dialog.btOkClick();
+    const QRectF printable = dialog.Printer().pageLayout().paintRect(QPageLayout::Point);
+    const auto boxes = testing_support::RunPeer("pdftotext", {"-bbox", pdf, "-"});
+    // The words of the title block: those in the upper left quarter of the page.
+    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">)re");
+    double titleRight = -1.0;
+    for (auto it = std::sregex_iterator(boxes.out.begin(), boxes.out.end(), word);
+         it != std::sregex_iterator(); ++it) {
+        const double xMin = std::stod((*it)[1]), yMax = std::stod((*it)[4]), xMax = std::stod((*it)[3]);
+        if (xMin < printable.center().x() && yMax < printable.center().y())
+            titleRight = std::max(titleRight, xMax);
+    }
+    ASSERT_GT(titleRight, 0.0) << boxes.out;
+    const double paperShare = (titleRight - printable.left()) / printable.width();
+    EXPECT_NEAR(previewShare, paperShare, 0.25 * paperShare)
+        << "preview " << previewShare << " of the width, paper " << paperShare;
+}
+
 TEST_F(PrintDialogTest, ExportWritesThePreviewPicture) {
     SetFit(TPrintParams::fmMap);
     const std::string png = folder + "map.png";
