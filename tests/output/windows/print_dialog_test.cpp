@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QThread>
 
 #include <regex>
 
@@ -369,6 +370,39 @@ TEST_F(PrintDialogTest, ChangeOfMapPrintsACopyUntilClosing) {
 
     dialog.reject();
     EXPECT_EQ(dialog.PrintedRoute(), &route);
+}
+
+// The copy on another map reads its picture when it has none, and again when
+// the file changed on disk since: the same path is not the same picture.
+TEST_F(PrintDialogTest, ChangeOfMapReadsAPictureChangedOnDisk) {
+    const std::string picture = folder + "map.png";
+    const auto write = [&](QRgb colour) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(QString::fromStdString(picture), "PNG"));
+    };
+    write(qRgb(255, 0, 0));
+    route.Scaler.picturePath = picture;
+    const std::string document = folder + "route.vmr";
+    ASSERT_TRUE(route.WriteDocument(document));
+    route.FileName = document;
+    dialog.Setup(&route, &params);
+    QComboBox* maps = Child<QComboBox>("cbMaps");
+    ASSERT_TRUE(maps->isEnabled());
+    maps->setCurrentIndex(0);
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(255, 0, 0), qRgb(0, 0, 255)};
+    for (std::size_t step = 0; step < std::size(colours); ++step) {
+        if (step == 2) {
+            // Later, so that the modification time differs even where the size does not.
+            QThread::msleep(20);
+            write(colours[step]);
+        }
+        dialog.cbMapsClick();
+        ASSERT_NE(dialog.PrintedRoute(), &route);
+        const QImage& shown = *dialog.PrintedRoute()->Scaler.picture;
+        ASSERT_EQ(shown.size(), QSize(40, 30)) << "step " << step;
+        EXPECT_EQ(shown.pixel(5, 5), colours[step]) << "step " << step;
+    }
 }
 
 } // namespace
