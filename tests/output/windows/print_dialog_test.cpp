@@ -57,6 +57,15 @@ protected:
         button->click();
     }
     QImage Preview() { return Child<QWidget>("ptbPreview")->grab().toImage(); }
+    // The document saved as "route.vmr" and the window opened on it: its list of maps.
+    QComboBox* MapsOfSavedDocument() {
+        const std::string document = folder + "route.vmr";
+        if (!route.WriteDocument(document)) return nullptr;
+        route.FileName = document;
+        dialog.Setup(&route, &params);
+        QComboBox* maps = Child<QComboBox>("cbMaps");
+        return maps->isEnabled() ? maps : nullptr;
+    }
     void SetFit(int mode) {
         Child<QComboBox>("cbFit")->setCurrentIndex(mode);
         dialog.rdgFitModeClick();
@@ -351,12 +360,8 @@ TEST_F(PrintDialogTest, LargeExportAsksFirst) {
 }
 
 TEST_F(PrintDialogTest, ChangeOfMapPrintsACopyUntilClosing) {
-    const std::string document = folder + "route.vmr";
-    ASSERT_TRUE(route.WriteDocument(document));
-    route.FileName = document;
-    dialog.Setup(&route, &params);
-    QComboBox* maps = Child<QComboBox>("cbMaps");
-    ASSERT_TRUE(maps->isEnabled());
+    QComboBox* maps = MapsOfSavedDocument();
+    ASSERT_NE(maps, nullptr);
     EXPECT_EQ(maps->itemText(0), QStringLiteral("route.vmr"));
 
     route.Scaler.zoom = 0.5; // the document's own state, which the copy must not touch
@@ -383,12 +388,8 @@ TEST_F(PrintDialogTest, ChangeOfMapReadsAPictureChangedOnDisk) {
     };
     write(qRgb(255, 0, 0));
     route.Scaler.picturePath = picture;
-    const std::string document = folder + "route.vmr";
-    ASSERT_TRUE(route.WriteDocument(document));
-    route.FileName = document;
-    dialog.Setup(&route, &params);
-    QComboBox* maps = Child<QComboBox>("cbMaps");
-    ASSERT_TRUE(maps->isEnabled());
+    QComboBox* maps = MapsOfSavedDocument();
+    ASSERT_NE(maps, nullptr);
     maps->setCurrentIndex(0);
     const QRgb colours[] = {qRgb(255, 0, 0), qRgb(255, 0, 0), qRgb(0, 0, 255)};
     for (std::size_t step = 0; step < std::size(colours); ++step) {
