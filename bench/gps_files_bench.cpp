@@ -17,6 +17,8 @@
 #include "gps/files/gps_readers.h"
 #include "gps/files/gpx_file.h"
 
+#include "large_track.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -44,18 +46,7 @@ std::string BenchFolder() {
 // The track file, written once.
 const std::string& BigGpx() {
     static const std::string path = [] {
-        TGPSFile data;
-        TGPSTrack& track = data.AddTrack();
-        track.points.reserve(kPoints);
-        const double start = EncodeDateTime(2013, 7, 14, 8, 0, 0);
-        for (int i = 0; i < kPoints; ++i) {
-            TSemicircle p;
-            LatLonToSemicircle(p, 45.0 + 1e-5 * i * std::cos(i * 1e-4), 6.0 + 1e-5 * i, DatumWGS84);
-            p.alt = static_cast<float>(1000.0 + 500.0 * std::sin(i * 1e-3));
-            p.date = start + i / 86400.0;
-            p.newSegment = i % 100000 == 0;
-            track.points.push_back(p);
-        }
+        const TGPSFile data = LargeTrack(kPoints);
         const std::string file = BenchFolder() + "big.gpx";
         if (!SaveGPX(data, file, TGpxMetadata{}).Ok()) std::abort();
         return file;

@@ -27,14 +27,14 @@ bool ScanPbyoValues(const std::string& text, double pairs[8]) {
 }
 
 platform::TOutcome ReadPbyoCal(TScaler& scaler, TtxtFile& file) {
-    if (!file.ReadDataLine()) return calFile::NotUnderstood();
+    if (!file.ReadDataLine()) return calFile::NotUnderstoodOrCut(file);
     const std::string picture = TtxtFile::FindImageFile(file.FileName);
     if (picture.empty()) return calFile::CannotOpen(qorUtil::RemoveExtension(file.FileName));
     const std::size_t first = file.Line.find(';');
     const std::size_t second = first == std::string::npos ? first : file.Line.find(';', first + 1);
-    if (second == std::string::npos) return calFile::NotUnderstood();
+    if (second == std::string::npos) return calFile::NotUnderstoodOrCut(file);
     double pairs[8];
-    if (!ScanPbyoValues(file.Line.substr(second + 1), pairs)) return calFile::NotUnderstood();
+    if (!ScanPbyoValues(file.Line.substr(second + 1), pairs)) return calFile::NotUnderstoodOrCut(file);
     // The picture's own size, whatever the file says.
     int w = 0;
     int h = 0;
@@ -98,9 +98,11 @@ platform::TOutcome ReadTtqvCal(TScaler& scaler, TtxtFile& file) {
     TCalPointList points;
     while (file.ReadDataLine()) {
         const std::vector<std::string> fields = calFile::Split(file.Line, '=');
-        if (fields.size() < 3) return calFile::NotUnderstood();
+        if (fields.size() < 3) return calFile::NotUnderstoodOrCut(file);
         const std::string key = calFile::Lower(calFile::Trimmed(fields[0]));
         const std::string value = calFile::Trimmed(fields[2]);
+        // The last line, without its end, that stops before its value was cut.
+        if (value.empty() && file.LastLineUnended()) return calFile::Cut(fileName);
         if (key == "fname") {
             if (value.empty()) return calFile::NotUnderstood();
             const std::string picture = calFile::FindReferencedPicture(file, value, true);

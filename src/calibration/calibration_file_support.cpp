@@ -30,6 +30,10 @@ platform::TOutcome Cut(const std::string& name) {
     return platform::TOutcome::Failure(CutText(name));
 }
 
+platform::TOutcome NotUnderstoodOrCut(const TtxtFile& file) {
+    return file.AtEnd() || file.LastLineUnended() ? Cut(file.FileName) : NotUnderstood();
+}
+
 platform::TOutcome NotUnderstood() {
     return platform::TOutcome::Failure(std::string());
 }

@@ -40,6 +40,10 @@ platform::TOutcome NotUnderstood();
 // inside a line that does not read whole, or before its calibration's last line.
 std::string CutText(const std::string& name);
 platform::TOutcome Cut(const std::string& name);
+// The failure of a reader that found the file ended before what it needs, or its
+// last line, without its end, not read whole: the file was cut (Cut); otherwise
+// a file not understood.
+platform::TOutcome NotUnderstoodOrCut(const TtxtFile& file);
 // The reader's result once its points are collected: SetCalibrationPoints
 // refuses fewer than two usable points, or points all on one line.
 platform::TOutcome Calibrate(TScaler& scaler, const TCalPointList& points);

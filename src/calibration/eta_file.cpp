@@ -43,8 +43,10 @@ std::string EtaAngle(const std::string& text, const char* positive, const char* 
 }
 STRING_FALSE_ALARMS_ON
 
+// False also for a last line, without its end, that holds no number: it was cut.
 bool ReadNumberLine(TtxtFile& file, double& value) {
     if (!file.ReadDataLine()) return false;
+    if (file.LastLineUnended()) return ScanDouble(file.Line, value);
     value = qorUtil::ParseDouble(file.Line);
     return true;
 }
@@ -139,7 +141,7 @@ platform::TOutcome ReadEtaCalibration(TScaler& scaler, const std::string& fileNa
     const std::string picture = TtxtFile::FindImageFile(fileName);
     if (picture.empty()) return calFile::CannotOpen(qorUtil::RemoveExtension(fileName));
     for (int i = 0; i < 3; ++i)
-        if (!file.ReadDataLine()) return calFile::NotUnderstood();
+        if (!file.ReadDataLine()) return calFile::NotUnderstoodOrCut(file);
     const std::vector<std::string> words = calFile::SplitAtBlanks(file.Line);
     calFile::ResetCalibration(scaler, picture);
 
@@ -153,9 +155,9 @@ platform::TOutcome ReadEtaCalibration(TScaler& scaler, const std::string& fileNa
 
     TCalPointList points;
     if (calFile::Lower(word(2)) == "utm") {
-        if (!ReadUtmPoints(file, scaler, word(2), points)) return calFile::NotUnderstood();
+        if (!ReadUtmPoints(file, scaler, word(2), points)) return calFile::NotUnderstoodOrCut(file);
     } else if (calFile::Lower(word(0)) == "lat/lon") {
-        if (!ReadLatLonPoints(file, scaler, points)) return calFile::NotUnderstood();
+        if (!ReadLatLonPoints(file, scaler, points)) return calFile::NotUnderstoodOrCut(file);
     } else {
         return calFile::NotUnderstood();
     }

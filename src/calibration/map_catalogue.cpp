@@ -158,6 +158,9 @@ platform::TOutcome TMapArchive::Load() {
         bool ok = false;
         info.Read(in, ok);
         if (!ok) {
+            // An entry begun but ended by the file, at a line end or inside an
+            // outline that does not read whole, was cut: said, and its lines kept.
+            if (!info.file.empty() && (in.AtEnd() || in.LastLineUnended())) in.DropCutLastLine();
             in.RestorePos();
             while (in.ReadLine())
                 unreadLines.push_back(in.Line);

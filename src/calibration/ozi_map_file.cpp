@@ -63,33 +63,34 @@ platform::TOutcome ReadOziMap(TScaler& scaler, const std::string& fileName) {
     TtxtFile file;
     if (platform::TOutcome opened = calFile::OpenToRead(file, fileName); !opened) return opened;
     if (!file.ReadDataLine() || !calFile::BeginsWith(file.Line, kHeader)) return calFile::NotUnderstood();
-    if (!file.ReadDataLine() || !file.ReadDataLine()) return calFile::NotUnderstood();
+    if (!file.ReadDataLine() || !file.ReadDataLine()) return calFile::NotUnderstoodOrCut(file);
     const std::string reference = calFile::Trimmed(file.Line);
     if (reference.empty()) return calFile::NotUnderstood();
     const std::string picture = calFile::FindReferencedPicture(file, reference, true);
     if (picture.empty()) return calFile::CannotOpen(file.AbsolutePath(reference));
     calFile::ResetCalibration(scaler, picture);
 
-    if (!file.ReadDataLine() || !file.ReadDataLine()) return calFile::NotUnderstood();
+    if (!file.ReadDataLine() || !file.ReadDataLine()) return calFile::NotUnderstoodOrCut(file);
     const std::size_t comma = file.Line.find(',');
-    if (comma == std::string::npos) return calFile::NotUnderstood();
+    if (comma == std::string::npos) return calFile::NotUnderstoodOrCut(file);
     const int datum = GetDatumIndex(calFile::Trimmed(file.Line.substr(0, comma)));
     if (datum >= 0) scaler.datum = static_cast<int16_t>(datum);
 
     for (int skip = 0; skip < 3; ++skip)
-        if (!file.ReadDataLine()) return calFile::NotUnderstood();
-    if (!file.ReadDataLine()) return calFile::NotUnderstood();
+        if (!file.ReadDataLine()) return calFile::NotUnderstoodOrCut(file);
+    if (!file.ReadDataLine()) return calFile::NotUnderstoodOrCut(file);
     const std::vector<std::string> projection = calFile::Split(file.Line, ',');
-    if (projection.size() < 2) return calFile::NotUnderstood();
+    if (projection.size() < 2) return calFile::NotUnderstoodOrCut(file);
     scaler.origin.gridType = GridTypeOfProjection(projection[1]);
 
     TCalPointList points;
     std::vector<TPointZone> zones;
     for (;;) {
-        if (!file.ReadDataLine()) return calFile::NotUnderstood();
+        // The file ends inside the point list: cut.
+        if (!file.ReadDataLine()) return calFile::NotUnderstoodOrCut(file);
         const std::vector<std::string> f = calFile::Split(file.Line, ',');
         if (!calFile::BeginsWith(f[0], "Point")) break;
-        if (f.size() < kPointFields) return calFile::NotUnderstood();
+        if (f.size() < kPointFields) return calFile::NotUnderstoodOrCut(file);
         if (calFile::Trimmed(f[2]).empty()) break;
 
         TCalPoint point;

@@ -8,10 +8,10 @@
 
 namespace {
 
-// One "Calibrate"/"Cal" entry applied to the points.
-void ApplyEntry(const std::string& rest, TCalPointList& points, int width, int height) {
+// One "Calibrate"/"Cal" entry applied to the points; false when its value does not read.
+bool ApplyEntry(const std::string& rest, TCalPointList& points, int width, int height) {
     std::int64_t number = 0;
-    if (!ScanInteger(rest, number) || number < 1 || number > kMaxUiViewPoints) return;
+    if (!ScanInteger(rest, number) || number < 1 || number > kMaxUiViewPoints) return true;
     const std::size_t n = static_cast<std::size_t>(number);
     if (points.size() < n) {
         TCalPoint fresh;
@@ -35,13 +35,18 @@ void ApplyEntry(const std::string& rest, TCalPointList& points, int width, int h
         target = &point.first.x;
     else if (rest.find('Y') != std::string::npos)
         target = &point.first.y;
-    if (target) ScanDouble(valueText, *target);
+    return !target || ScanDouble(valueText, *target);
 }
 
 // The latitude is the text that names a hemisphere, north or south.
 bool NamesLatitude(const std::string& text) {
     const std::string lower = calFile::Lower(text);
     return lower.find('n') != std::string::npos || lower.find('s') != std::string::npos;
+}
+
+// A corner text read whole ends in its hemisphere letter (51.30.00N, 000.10.00W).
+bool EndsInHemisphere(const std::string& text) {
+    return !text.empty() && std::string_view("NSEWnsew").find(text.back()) != std::string_view::npos;
 }
 
 } // namespace
@@ -72,10 +77,13 @@ platform::TOutcome ReadUiViewInfCalibrate(TScaler& scaler, const std::string& fi
 
     TCalPointList points;
     while (file.ReadDataLine()) {
-        if (calFile::BeginsWith(file.Line, "Calibrate"))
-            ApplyEntry(file.Line.substr(9), points, w, h);
-        else if (calFile::BeginsWith(file.Line, "Cal"))
-            ApplyEntry(file.Line.substr(3), points, w, h);
+        const std::size_t prefix = calFile::BeginsWith(file.Line, "Calibrate") ? 9
+                                   : calFile::BeginsWith(file.Line, "Cal")     ? 3
+                                                                               : 0;
+        if (prefix == 0) continue;
+        // The last entry, without its line end, whose value does not read was cut.
+        if (!ApplyEntry(file.Line.substr(prefix), points, w, h) && file.LastLineUnended())
+            return calFile::Cut(fileName);
     }
     if (points.empty()) return calFile::NotUnderstood();
     return calFile::Calibrate(scaler, points);
@@ -89,11 +97,12 @@ platform::TOutcome ReadUiViewInfCorners(TScaler& scaler, const std::string& file
     std::string lat[2];
     std::string lon[2];
     for (int i = 0; i < 2; ++i) {
-        if (!file.ReadDataLine()) return calFile::NotUnderstood();
+        if (!file.ReadDataLine()) return calFile::NotUnderstoodOrCut(file);
         const std::size_t comma = file.Line.find(',');
-        if (comma == std::string::npos) return calFile::NotUnderstood();
+        if (comma == std::string::npos) return calFile::NotUnderstoodOrCut(file);
         std::string first = calFile::Trimmed(file.Line.substr(0, comma));
         std::string second = calFile::Trimmed(file.Line.substr(comma + 1));
+        if (file.LastLineUnended() && !EndsInHemisphere(second)) return calFile::Cut(fileName);
         DotToDegreeSign(first);
         DotToDegreeSign(second);
         const bool firstIsLatitude = NamesLatitude(first);

@@ -16,6 +16,7 @@
 #include "gps/files/gpx_file.h"
 #include "gps/files/gpx_values.h"
 #include "gps/gpx_document.h"
+#include "route/document_read_guard.h"
 #include "route/route.h"
 
 #include <QString>
@@ -90,6 +91,12 @@ struct TReading {
     bool insideMetadata = false;
     std::string lastLink;
     bool needsGpsOrigin = false;
+    struct TLinkedFile {
+        bool trip = false;
+        std::string path;
+        std::map<std::string, std::string> pairs;
+    };
+    std::vector<TLinkedFile> linked;
 
     TWayPoint NewPoint() const {
         TWayPoint point;
@@ -102,22 +109,34 @@ struct TReading {
     }
 
     void MetadataLink(const std::string& text) {
-        std::map<std::string, std::string> pairs;
-        const std::string word = ParseKeyValueText(text, pairs);
+        TLinkedFile link;
+        const std::string word = ParseKeyValueText(text, link.pairs);
         // A trip's own trips and balise files are not read, as in the document
         // file: a document linking itself as a trip would be read without end.
         if (doc.IsTrip && (word == "trip" || word == "baliseset")) return;
-        if (word == "trip") {
-            if (doc.AddTrip(lastLink)) {
-                doc.Trips.back().SetColor(ParseGPXColor(pairs["color"]));
-                doc.Trips.back().NamesVisible = ParseGPXBool(pairs["names_visible"]);
-            }
-        } else if (word == "baliseset") {
-            doc.AddBaliseSet(lastLink);
-            doc.BaliseSets.back().Visible = ParseGPXBool(pairs["visible"]);
-            doc.BaliseSets.back().NamesVisible = ParseGPXBool(pairs["names_visible"]);
+        if (word == "trip" || word == "baliseset") {
+            link.trip = word == "trip";
+            link.path = lastLink;
+            linked.push_back(std::move(link));
         } else if (word == "map") {
             doc.Scaler.picturePath = lastLink;
+        }
+    }
+
+    // The trips and balise sets the metadata links, each read once, in their
+    // order, onto the calibration that follows the links in the metadata.
+    void ReadLinkedFiles() {
+        for (TLinkedFile& link : linked) {
+            if (link.trip) {
+                if (doc.AddTrip(link.path)) {
+                    doc.Trips.back().SetColor(ParseGPXColor(link.pairs["color"]));
+                    doc.Trips.back().NamesVisible = ParseGPXBool(link.pairs["names_visible"]);
+                }
+            } else {
+                doc.AddBaliseSet(link.path);
+                doc.BaliseSets.back().Visible = ParseGPXBool(link.pairs["visible"]);
+                doc.BaliseSets.back().NamesVisible = ParseGPXBool(link.pairs["names_visible"]);
+            }
         }
     }
 
@@ -220,16 +239,20 @@ struct TReading {
     }
 };
 
-void Finish(TRoute& doc, bool needsGpsOrigin) {
-    if (needsGpsOrigin) doc.ComputeGpsOrigin();
+void Finish(TReading& r, const std::string& baseFile) {
+    TRoute& doc = r.doc;
+    if (r.needsGpsOrigin) doc.ComputeGpsOrigin();
     doc.Scaler.Recalculate();
     doc.RecalcScreen();
     doc.ComputeDistances();
     if (!doc.Points.empty()) doc.SetCurrent(doc.Points.begin());
-    for (TRoute& trip : doc.Trips)
-        (void)doc.LoadTrip(trip, trip.FileName);
-    for (TBaliseSet& set : doc.BaliseSets)
-        if (!set.FileName.empty()) (void)set.Load(set.FileName, doc.Scaler);
+    {
+        // Held while the companions are read: a companion named twice, or named
+        // by another companion, is said once; this document named as a balise
+        // set of its own is refused, as in the document file.
+        const TDocumentReadGuard guard(baseFile);
+        r.ReadLinkedFiles();
+    }
     doc.Modified = false;
 }
 
@@ -260,7 +283,7 @@ bool Parse(TRoute& document, const std::function<void(TXmlScan&)>& open, const s
         });
     if (scan.Failed()) qorUtil::ShowMessageFmt("%s", scan.DamageMessage(source).c_str());
     if (stopped) return true;
-    Finish(document, r.needsGpsOrigin);
+    Finish(r, baseFile);
     return true;
 }
 

@@ -152,6 +152,36 @@ TEST_F(MapCatalogueTest, MalformedEntryStopsReadingButSavingKeepsWhatFollows) {
     EXPECT_EQ(ReadBytes(catalogueFile), WithCrLf(bad));
 }
 
+// A catalogue cut inside its last entry, at a line end or inside its outline,
+// keeps the entries before, says it was cut and keeps the cut lines on a save;
+// one saved without a final line end reads whole.
+TEST_F(MapCatalogueTest, ACutCatalogueSaysSoAndKeepsItsLines) {
+    const std::string good = "a.map\n#4 1 2 3 4 5 6 7 8 2.50\n";
+    const struct {
+        std::string last;
+        bool whole;
+    } cases[] = {
+        {"c.map\n#4 1 2 3 4 5 6 7 8 9.00", true},
+        {"c.map\n#4 1 2 3 4 5 6", false},
+        {"c.map\n", false},
+        {"c.map", false},
+        {"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        MakeFile(catalogueFile, good + c.last);
+        TMapArchive archive(catalogueFile);
+        EXPECT_EQ(archive.loaded.Ok(), c.whole) << archive.loaded.Message();
+        ASSERT_EQ(archive.maps.size(), c.whole && !c.last.empty() ? 2u : 1u);
+        EXPECT_EQ(archive.maps[0].file, "a.map");
+        if (c.whole) continue;
+        EXPECT_EQ(archive.loaded.Message(), "'" + catalogueFile +
+                                                "' is damaged: its last line is cut short, and that line is "
+                                                "not read. What was read before it is kept.");
+        EXPECT_FALSE(archive.unreadLines.empty());
+    }
+}
+
 TEST_F(MapCatalogueTest, SavingAnEmptiedCatalogueDeletesItsFile) {
     MakeFile(catalogueFile, "a.map\n#4 1 2 3 4 5 6 7 8 2.50\n");
     TMapArchive archive(catalogueFile);

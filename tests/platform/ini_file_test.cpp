@@ -331,3 +331,34 @@ TEST(IniFile, TwoCopiesSavingTogetherBothSucceed) {
     for (const char* key : {"First", "Second", "Third"})
         EXPECT_EQ(ReadProfileString(path, "Options", key, ""), "40") << key;
 }
+
+// A settings file cut at a line end, inside its last line, or saved without a
+// final line end: every whole line reads, and a write keeps every other setting
+// and the cut line as it stands, ended now, so nothing runs into the next line.
+TEST(IniFile, ACutSettingsFileKeepsEveryOtherSetting) {
+    const std::string head = "[Options]\r\nA=1\r\nB=two\r\n";
+    const struct {
+        std::string tail;
+        const char* last; // the value of Files/File1 as read; empty when not
+    } cases[] = {
+        {"[Files]\r\nFile1=x\r\n", "x"},
+        {"[Files]\r\nFile1=x", "x"}, // no final line end
+        {"[Files]\r\nFile1", ""},    // cut inside its last line
+        {"[Fil", ""},                // cut inside a section line
+        {"", ""},                    // cut at a line end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tail);
+        const std::string path = Fresh("cut.ini");
+        WriteBytes(path, head + c.tail);
+        EXPECT_EQ(ReadProfileString(path, "Options", "A", "-"), "1");
+        EXPECT_EQ(ReadProfileString(path, "Options", "B", "-"), "two");
+        EXPECT_EQ(ReadProfileString(path, "Files", "File1", ""), c.last);
+        ASSERT_TRUE(WriteProfileString(path, "Options", "C", "3"));
+        ASSERT_TRUE(WriteProfileString(path, "Recent", "File9", "y"));
+        EXPECT_EQ(ReadBytes(path), "[Options]\r\nA=1\r\nB=two\r\nC=3\r\n" + c.tail +
+                                       (c.tail.empty() || c.tail.ends_with("\r\n") ? "" : "\r\n") +
+                                       "[Recent]\r\nFile9=y\r\n");
+        EXPECT_EQ(ReadProfileString(path, "Files", "File1", ""), c.last);
+    }
+}

@@ -7,6 +7,7 @@
 // Components carry their design names as objectName and their string numbers
 // as the "tag" property. No exception leaves a handler.
 #include "foundation/windows/dialog_base.h"
+#include "platform/file_stamp.h"
 #include "platform/outcome.h"
 
 #include <QPrinter>
@@ -87,6 +88,9 @@ private:
     TRoute* printedRoute_ = nullptr;
     TRoute* documentRoute_ = nullptr;
     std::unique_ptr<TRoute> routeCopy_;
+    // The file the copy's picture was read from, as it was then.
+    std::string copyPicturePath_;
+    platform::TFileStamp copyPictureStamp_;
     TPrintParams* params_ = nullptr;
     bool settingsChanged_ = false;
     std::vector<std::string> mapFiles_;

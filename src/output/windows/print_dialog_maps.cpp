@@ -39,7 +39,6 @@ void TfrmPrint::cbMapsClick() {
     const int index = cbMaps->currentIndex();
     if (index < 0 || static_cast<std::size_t>(index) >= mapFiles_.size()) return;
     const qorUtil::TWaitCursor wait;
-    const std::string before = printedRoute_->Scaler.picturePath;
     if (!routeCopy_) {
         routeCopy_ = std::make_unique<TRoute>();
         routeCopy_->Reset();
@@ -48,10 +47,15 @@ void TfrmPrint::cbMapsClick() {
     printedRoute_ = routeCopy_.get();
     if (routeCopy_->ChangeMap(mapFiles_[static_cast<std::size_t>(index)])) {
         const std::string& path = routeCopy_->Scaler.picturePath;
-        if (path != before) {
+        // The copy's picture is read again when it is another file, or the same
+        // file changed on disk since it was read.
+        const platform::TFileStamp stamp = platform::FileStamp(path);
+        if (path != copyPicturePath_ || stamp != copyPictureStamp_ || routeCopy_->Scaler.picture->isNull()) {
             SetStatusInfo(LoadStr(strid::LoadingPicture) + "\"" + path + "\"");
             platform::TResult<QImage> picture = LoadPictureFile(path);
-            if (picture) *routeCopy_->Scaler.picture = std::move(picture.Value());
+            *routeCopy_->Scaler.picture = picture ? std::move(picture.Value()) : QImage();
+            copyPicturePath_ = path;
+            copyPictureStamp_ = stamp;
         }
     } else {
         printedRoute_ = documentRoute_;

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QThread>
 
 #include <regex>
 
@@ -56,6 +57,15 @@ protected:
         button->click();
     }
     QImage Preview() { return Child<QWidget>("ptbPreview")->grab().toImage(); }
+    // The document saved as "route.vmr" and the window opened on it: its list of maps.
+    QComboBox* MapsOfSavedDocument() {
+        const std::string document = folder + "route.vmr";
+        if (!route.WriteDocument(document)) return nullptr;
+        route.FileName = document;
+        dialog.Setup(&route, &params);
+        QComboBox* maps = Child<QComboBox>("cbMaps");
+        return maps->isEnabled() ? maps : nullptr;
+    }
     void SetFit(int mode) {
         Child<QComboBox>("cbFit")->setCurrentIndex(mode);
         dialog.rdgFitModeClick();
@@ -392,12 +402,8 @@ TEST_F(PrintDialogTest, LargeExportAsksFirst) {
 }
 
 TEST_F(PrintDialogTest, ChangeOfMapPrintsACopyUntilClosing) {
-    const std::string document = folder + "route.vmr";
-    ASSERT_TRUE(route.WriteDocument(document));
-    route.FileName = document;
-    dialog.Setup(&route, &params);
-    QComboBox* maps = Child<QComboBox>("cbMaps");
-    ASSERT_TRUE(maps->isEnabled());
+    QComboBox* maps = MapsOfSavedDocument();
+    ASSERT_NE(maps, nullptr);
     EXPECT_EQ(maps->itemText(0), QStringLiteral("route.vmr"));
 
     route.Scaler.zoom = 0.5; // the document's own state, which the copy must not touch
@@ -411,6 +417,35 @@ TEST_F(PrintDialogTest, ChangeOfMapPrintsACopyUntilClosing) {
 
     dialog.reject();
     EXPECT_EQ(dialog.PrintedRoute(), &route);
+}
+
+// The copy on another map reads its picture when it has none, and again when
+// the file changed on disk since: the same path is not the same picture.
+TEST_F(PrintDialogTest, ChangeOfMapReadsAPictureChangedOnDisk) {
+    const std::string picture = folder + "map.png";
+    const auto write = [&](QRgb colour) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(QString::fromStdString(picture), "PNG"));
+    };
+    write(qRgb(255, 0, 0));
+    route.Scaler.picturePath = picture;
+    QComboBox* maps = MapsOfSavedDocument();
+    ASSERT_NE(maps, nullptr);
+    maps->setCurrentIndex(0);
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(255, 0, 0), qRgb(0, 0, 255)};
+    for (std::size_t step = 0; step < std::size(colours); ++step) {
+        if (step == 2) {
+            // Later, so that the modification time differs even where the size does not.
+            QThread::msleep(20);
+            write(colours[step]);
+        }
+        dialog.cbMapsClick();
+        ASSERT_NE(dialog.PrintedRoute(), &route);
+        const QImage& shown = *dialog.PrintedRoute()->Scaler.picture;
+        ASSERT_EQ(shown.size(), QSize(40, 30)) << "step " << step;
+        EXPECT_EQ(shown.pixel(5, 5), colours[step]) << "step " << step;
+    }
 }
 
 } // namespace
