@@ -4,6 +4,7 @@
 #include "foundation/util_paths.h"
 #include "platform/text_codec.h"
 #include "platform/ui_provider.h"
+#include "platform/write_target.h"
 
 #include <QFile>
 
@@ -33,7 +34,12 @@ void WriteTrace(const std::string& text, bool restart) {
         if (c == '\n') bytes += '\r';
         bytes += c;
     }
-    QFile file(QString::fromStdString(TraceFileName()));
+    const std::string path = TraceFileName();
+    // Only a regular file or a new name: the open of a FIFO would wait for a
+    // reader, and a device is no log.
+    const platform::TWriteTargetKind kind = platform::InspectWriteTarget(path).kind;
+    if (kind != platform::TWriteTargetKind::New && kind != platform::TWriteTargetKind::Regular) return;
+    QFile file(QString::fromStdString(path));
     if (!file.open(truncate ? QIODevice::WriteOnly | QIODevice::Truncate
                             : QIODevice::WriteOnly | QIODevice::Append))
         return; // a trace line that cannot be written is lost silently

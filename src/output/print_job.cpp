@@ -1,16 +1,22 @@
 #include "output/print_job.h"
 
+#include "foundation/c_format.h"
 #include "foundation/options.h"
 #include "foundation/print_params.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "output/print_sizes.h"
 #include "output/route_map.h"
+#include "platform/atomic_file.h"
 #include "platform/exception_barrier.h"
 #include "platform/ui_provider.h"
 #include "route/canvas.h"
 #include "route/route.h"
 
+#include <QBuffer>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <exception>
 
@@ -55,5 +61,27 @@ platform::TOutcome PrintRoute(TRoute& route, QPaintDevice& device, TPrintParams&
 
 platform::TOutcome PrintCurvePage(TRoute& route, QPagedPaintDevice& device, TPrintParams& params) {
     if (!route.PrintDeniv(device, params)) return platform::TOutcome::Failure(kCannotPrint);
+    return {};
+}
+
+platform::TOutcome PrintIntoPdfFile(const std::string& file, const QPageLayout& layout, int resolution,
+                                    const std::string& title,
+                                    const std::function<platform::TOutcome(QPagedPaintDevice&)>& print) {
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    platform::TOutcome printed;
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(resolution);
+        writer.setPageLayout(layout);
+        writer.setTitle(QString::fromStdString(title));
+        printed = print(writer);
+    } // the writer ends the file when it goes
+    if (!printed) return printed;
+    const QByteArray& bytes = pdf.data();
+    if (!platform::WriteFileAtomically(
+            file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        return platform::TOutcome::Failure(
+            qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), file.c_str()));
     return {};
 }

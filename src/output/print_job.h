@@ -5,8 +5,10 @@
 #include "platform/outcome.h"
 #include "platform/progress.h"
 
+#include <functional>
 #include <string>
 
+class QPageLayout;
 class QPagedPaintDevice;
 class QPaintDevice;
 class TPrintParams;
@@ -27,3 +29,11 @@ platform::TOutcome PrintRoute(TRoute& route, QPaintDevice& device, TPrintParams&
 // params take the device's resolution. A job that cannot be opened or finished
 // is a failure carrying the text to show.
 platform::TOutcome PrintCurvePage(TRoute& route, QPagedPaintDevice& device, TPrintParams& params);
+
+// A job printed into a PDF file as every file of the program is written: drawn
+// in memory, then saved whole over the file, so that a job that fails or a disk
+// that fills leaves the file as it was, and a link keeps leading to it. Whether
+// the file may be written was asked when it was chosen.
+platform::TOutcome PrintIntoPdfFile(const std::string& file, const QPageLayout& layout, int resolution,
+                                    const std::string& title,
+                                    const std::function<platform::TOutcome(QPagedPaintDevice&)>& print);

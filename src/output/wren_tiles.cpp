@@ -6,6 +6,8 @@
 #include "foundation/number_format.h"
 #include "foundation/picture_file.h"
 #include "geodesy/semicircle.h"
+#include "platform/regular_file.h"
+#include "platform/write_target.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,9 +147,13 @@ bool TileFileUpToDate(const std::string& existingName, bool fullyOnMap) {
 std::string FindNameIgnoringCase(const std::string& folder, const std::string& name) {
     const QString wanted = QString::fromStdString(name);
     QDir dir(QString::fromStdString(folder));
-    if (dir.exists(wanted) && QFileInfo(dir.filePath(wanted)).isFile()) return name;
+    // Only a regular file (links followed) is a tile: a FIFO or a device there is none.
+    const auto isTile = [&](const QString& entry) {
+        return platform::IsRegularFile(dir.filePath(entry).toStdString());
+    };
+    if (isTile(wanted)) return name;
     for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden))
-        if (entry.compare(wanted, Qt::CaseInsensitive) == 0) return entry.toStdString();
+        if (entry.compare(wanted, Qt::CaseInsensitive) == 0 && isTile(entry)) return entry.toStdString();
     return {};
 }
 
@@ -277,7 +283,11 @@ TTileExportResult ExportTiles(const TScaler& scaler, const TTilePlan& plan, cons
             continue;
         }
         if (!tile.fullyOnMap) name = PartialTileFileName(name);
-        jobs.push_back({&tile, folder + name, existing.empty() || existing == name ? "" : folder + existing});
+        // The partial tile that the new one replaces goes, unless the program holds
+        // it open (as the map); asked here, where the held files are read.
+        std::string previous = existing.empty() || existing == name ? "" : folder + existing;
+        if (!previous.empty() && platform::IsHeldFile(previous)) previous.clear();
+        jobs.push_back({&tile, folder + name, std::move(previous)});
     }
     progress.Report(settledRows, total);
 

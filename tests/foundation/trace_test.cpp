@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace qorUtil;
 using testing_support::ReadBytes;
 using testing_support::TempFolder;
@@ -51,6 +54,20 @@ TEST_F(TraceFolder, FileLiesOnTheDesktopAndStartsWithItsHeader) {
     EXPECT_EQ(Body(), "line 1 0.5\r\n\xE9t\xE9\r\n");
     Trace(nullptr);
     EXPECT_EQ(ReadBytes(path_), "Tervolen TRACE FILE\r\n\r\n");
+}
+
+// A FIFO or a link to a device in the trace file's place is left as it is, and
+// the program goes on (the open of the FIFO waited for a reader for ever).
+TEST_F(TraceFolder, AFifoOrADeviceInThePlaceOfTheTraceFileIsLeftAlone) {
+    for (const bool fifo : {true, false}) {
+        ASSERT_EQ(unlink(path_.c_str()), 0);
+        ASSERT_EQ(fifo ? mkfifo(path_.c_str(), 0644) : symlink("/dev/null", path_.c_str()), 0);
+        Trace(nullptr);
+        Trace("line\n");
+        struct stat st {};
+        ASSERT_EQ(lstat(path_.c_str(), &st), 0);
+        EXPECT_TRUE(fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode)) << fifo;
+    }
 }
 
 TEST_F(TraceFolder, LongTextsAreTracedWhole) {

@@ -7,12 +7,12 @@
 #include "foundation/txt_file.h"
 #include "foundation/util_paths.h"
 #include "foundation/write_permit.h"
-#include "platform/hook.h"
 #include "platform/write_target.h"
 
 #include "peers.h"
-#include "save_text.h"
 #include "recording_ui.h"
+#include "save_text.h"
+#include "write_targets.h"
 
 #include <QDir>
 
@@ -28,11 +28,6 @@ namespace {
 
 std::string Text(int id, const std::string& name) {
     return qorUtil::FormatC(LoadStr(id).c_str(), name.c_str());
-}
-
-std::vector<std::string> heldForTest;
-std::vector<std::string> HeldForTest() {
-    return heldForTest;
 }
 
 } // namespace
@@ -120,8 +115,7 @@ TEST(WritePermit, DerivedNamesAskAndNeverReplaceHeldFiles) {
     const std::string other = folder + "other.map";
     WriteBytes(document, "the document\r\n");
     WriteBytes(other, "someone's\r\n");
-    heldForTest = {document};
-    const platform::TScopedHook<platform::THeldFiles> held(platform::HeldFiles(), HeldForTest);
+    const ScopedHeldFiles held({document});
     ScopedRecordingUi ui;
     ui->answers = {platform::Answer::No};
     {

@@ -11,9 +11,9 @@
 #include "output/map_exporter.h"
 #include "output/route_map.h"
 #include "output_test_support.h"
-#include "platform/hook.h"
 #include "platform/write_target.h"
 #include "recording_ui.h"
+#include "write_targets.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -193,13 +193,6 @@ TEST_F(ExporterTest, DocumentSideFileOpensOnTheExportedPictureCalibrated) {
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(opened.Scaler.picturePath)));
 }
 
-namespace {
-std::vector<std::string> heldByTest;
-std::vector<std::string> HeldByTest() {
-    return heldByTest;
-}
-} // namespace
-
 // The side file's name is the picture's with the kind's extension: it never
 // replaces a file the program holds open (the picture proposed under the
 // document's own name made "trip.vmr" a two-line file, and the route was lost),
@@ -207,8 +200,7 @@ std::vector<std::string> HeldByTest() {
 TEST_F(ExporterTest, SideFilesNeverReplaceTheOpenDocumentAndAskBeforeReplacingOthers) {
     const std::string document = folder + "trip.vmr";
     testing_support::WriteBytes(document, "the route\r\n");
-    heldByTest = {document};
-    const platform::TScopedHook<platform::THeldFiles> held(platform::HeldFiles(), HeldByTest);
+    const testing_support::ScopedHeldFiles held({document});
     testing_support::ScopedRecordingUi ui;
     const platform::TOutcome onDocument = MapExporter(200, 100, calDocument)->Export(folder + "trip.bmp");
     EXPECT_FALSE(onDocument.Ok());

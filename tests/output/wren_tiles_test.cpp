@@ -1,14 +1,22 @@
 #include "output/wren_tiles.h"
 
+#include "foundation/c_format.h"
 #include "foundation/number_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "geodesy/semicircle.h"
 #include "output_test_support.h"
 #include "peers.h"
+#include "recording_ui.h"
+#include "write_targets.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
+
+#include <unistd.h>
 
 using namespace wren;
 using testing_support::RunPeer;
@@ -86,6 +94,8 @@ TEST(WrenTiles, ReuseRulesAndCaseBlindLookUp) {
     EXPECT_EQ(FindNameIgnoringCase(folder, "1_2_3_4.jpg"), "1_2_3_4.JPG");
     EXPECT_EQ(FindNameIgnoringCase(folder, "1_2_3_4.JPG"), "1_2_3_4.JPG");
     EXPECT_EQ(FindNameIgnoringCase(folder, "5_6_7_8.jpg"), ""); // a folder is no tile
+    ASSERT_EQ(symlink("/dev/null", (folder + "9_9_9_9.jpg").c_str()), 0);
+    EXPECT_EQ(FindNameIgnoringCase(folder, "9_9_9_9.JPG"), ""); // nor a device
     EXPECT_EQ(FindNameIgnoringCase(folder + "missing/", "1_2_3_4.jpg"), "");
 }
 
@@ -127,7 +137,9 @@ TEST_F(WrenTilesTest, PlanSnapsTheAreaToTheGridAndMarksCoverage) {
     int full = 0;
     int overlapping = 0;
     for (const TTile& t : plan.tiles) {
-        if (t.fullyOnMap) { EXPECT_TRUE(t.overlaps); }
+        if (t.fullyOnMap) {
+            EXPECT_TRUE(t.overlaps);
+        }
         full += t.fullyOnMap;
         overlapping += t.overlaps;
     }
@@ -197,6 +209,66 @@ TEST_F(WrenTilesTest, PartialTilesUpperCaseTheirFileNameOnlyAndAreReused) {
     EXPECT_EQ(third.written, 1);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + name)));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + PartialTileFileName(name))));
+}
+
+// A tile's name is the program's: a regular file there is the tile, reused as it
+// is whoever made it (the open document, a protected or unread file, a link to
+// one), never replaced; a FIFO or a device there is refused with its reason and
+// left; a link to a new name is written where it leads. Tiles are written in the
+// background, where nothing is asked.
+TEST_F(WrenTilesTest, ATileMeetsEachTargetAsEveryWriteDoes) {
+    using namespace testing_support;
+    const TTilePlan plan = Plan(2.0, 30);
+    const auto full =
+        std::find_if(plan.tiles.begin(), plan.tiles.end(), [](const TTile& t) { return t.fullyOnMap; });
+    ASSERT_NE(full, plan.tiles.end());
+    const std::string name = TileFileName(full->west, full->north, full->east, full->south, "png");
+    const TTargetCase rows[] = {
+        {TTarget::Held, {}, {}, 0, false},
+        {TTarget::Theirs, {}, {}, 0, false},
+        {TTarget::Protected, {}, {}, 0, false},
+        {TTarget::LinkToFile, {}, {}, 0, false},
+        {TTarget::LinkToNone, {}, {}, 0, true},
+        {TTarget::Fifo, {}, {}, strid::SaveNotRegular, false},
+        {TTarget::LinkToDevice, {}, {}, strid::SaveNotRegular, false},
+        {TTarget::Unread, {}, {}, 0, false},
+    };
+    ScopedRecordingUi ui;
+    for (const TTargetCase& row : rows) {
+        const std::string folder = TempFolder();
+        TTileExportResult r;
+        RunTargetCase(
+            row, folder + name, *ui,
+            [&] {
+                r = ExportTiles(route.Scaler, plan, folder, "png", 2, platform::NoProgress());
+                return r.outcome;
+            },
+            [](int id, const std::string& path) {
+                return qorUtil::FormatC(LoadStr(id).c_str(), path.c_str());
+            });
+        // Every other tile is made all the same.
+        EXPECT_EQ(r.written + r.reused + r.skipped + (row.refused ? 1 : 0),
+                  static_cast<int>(plan.tiles.size()))
+            << TargetName(row.target);
+    }
+}
+
+// A tile now fully on the map replaces its partial tile (upper case), unless
+// that file is one the program holds open: it is the map the user is working on.
+TEST_F(WrenTilesTest, APartialTileHeldOpenIsNotRemovedWhenItsTileIsMadeAgain) {
+    const TTilePlan plan = Plan(2.0, 30);
+    const auto full =
+        std::find_if(plan.tiles.begin(), plan.tiles.end(), [](const TTile& t) { return t.fullyOnMap; });
+    ASSERT_NE(full, plan.tiles.end());
+    const std::string folder = TempFolder();
+    const std::string name = TileFileName(full->west, full->north, full->east, full->south, "png");
+    const std::string partial = folder + PartialTileFileName(name);
+    testing_support::WriteBytes(partial, testing_support::kTargetBefore);
+    const testing_support::ScopedHeldFiles held({partial});
+    const TTileExportResult r = ExportTiles(route.Scaler, plan, folder, "png", 2, platform::NoProgress());
+    EXPECT_TRUE(r.outcome.Ok()) << r.outcome.Message();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + name)));
+    EXPECT_EQ(testing_support::ReadBytes(partial), testing_support::kTargetBefore) << "the held file went";
 }
 
 TEST_F(WrenTilesTest, StopLeavesNoHalfDrawnTileAndALaterExportFinishes) {
@@ -342,7 +414,8 @@ TEST_F(WrenTilesTest, ATilePictureThatCannotBeAllocatedIsTheMessage) {
     const std::string folder = TempFolder();
     const TTileExportResult r = ExportTiles(route.Scaler, plan, folder, "png", 2, platform::NoProgress());
     EXPECT_FALSE(r.outcome);
-    EXPECT_NE(r.outcome.Message().find("Not enough memory for a picture of 100000 x 100000"), std::string::npos)
+    EXPECT_NE(r.outcome.Message().find("Not enough memory for a picture of 100000 x 100000"),
+              std::string::npos)
         << r.outcome.Message();
     EXPECT_FALSE(r.stopped);
     EXPECT_EQ(r.written, 0);

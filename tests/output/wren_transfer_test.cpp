@@ -1,8 +1,13 @@
 #include "output/wren_transfer.h"
 
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "output/wren_area.h"
 #include "output_test_support.h"
 #include "peers.h"
+#include "recording_ui.h"
+#include "write_targets.h"
 
 #include <QDir>
 
@@ -51,6 +56,42 @@ TEST_F(OutputTest, AWriterFailureIsAFailure) {
     const auto written = ExportRoute(gps, route, "/proc/self/", kApril15);
     EXPECT_FALSE(written);
     EXPECT_FALSE(written.Message().empty());
+}
+
+// The route's file in the synchronisation folder is named by the program: it
+// never replaces the open document, asks before replacing a file it did not
+// make, and meets links, protections, FIFOs, devices and unread files as every
+// write does (before, it replaced them all without a word, a FIFO refused).
+TEST_F(OutputTest, TheRouteFileInTheSyncFolderMeetsEachTargetAsEveryWriteDoes) {
+    using namespace testing_support;
+    using A = platform::Answer;
+    AddPoint(100, 100);
+    AddPoint(400, 300);
+    const TTargetCase rows[] = {
+        {TTarget::Held, {}, {}, strid::SaveHeldFile, false},
+        {TTarget::Theirs, {A::No}, {strid::AskReplaceFile}, 0, false},
+        {TTarget::Theirs, {A::Yes}, {strid::AskReplaceFile}, 0, true},
+        {TTarget::Protected, {A::Yes, A::No}, {strid::AskReplaceFile, strid::CanNotSave}, 0, false},
+        {TTarget::Protected, {A::Yes, A::Yes}, {strid::AskReplaceFile, strid::CanNotSave}, 0, true},
+        {TTarget::LinkToFile, {A::Yes}, {strid::AskReplaceFile}, 0, true},
+        {TTarget::LinkToNone, {}, {}, 0, true},
+        {TTarget::Fifo, {}, {}, strid::SaveNotRegular, false},
+        {TTarget::LinkToDevice, {}, {}, strid::SaveNotRegular, false},
+        {TTarget::Unread, {A::No}, {strid::AskReplaceUnread}, 0, false},
+    };
+    ScopedRecordingUi ui;
+    for (const TTargetCase& row : rows) {
+        const std::string folder = TempFolder();
+        RunTargetCase(
+            row, folder + RouteFileName(route, kApril15), *ui,
+            [&] {
+                TGPSFile gps;
+                return ExportRoute(gps, route, folder, kApril15).Outcome();
+            },
+            [](int id, const std::string& name) {
+                return qorUtil::FormatC(LoadStr(id).c_str(), name.c_str());
+            });
+    }
 }
 
 TEST(WrenTracks, UnnamedTracksAreListedAsUntitled) {

@@ -35,17 +35,24 @@ platform::TOutcome TfrmPrint::ChoosePdfFile() {
     return {};
 }
 
-// The active page as one job titled after the route.
+// The active page as one job titled after the route; into a file, written as
+// every file of the program is.
 platform::TOutcome TfrmPrint::PrintPage() {
     if (platform::TOutcome pdf = ChoosePdfFile(); !pdf) return pdf;
-    printer_.setDocName(QString::fromStdString(PrintJobTitle(*printedRoute_)));
-    if (!MapPageActive()) return PrintCurvePage(*printedRoute_, printer_, *params_);
-    platform::TCallbackProgress progress([this](std::int64_t done, std::int64_t total) {
-        PrintProgress(done >= total ? -1
-                                    : static_cast<int>(
-                                          qorUtil::Percent(static_cast<int>(done), static_cast<int>(total))));
-    });
-    return PrintRoute(*printedRoute_, printer_, *params_, progress);
+    const std::string title = PrintJobTitle(*printedRoute_);
+    printer_.setDocName(QString::fromStdString(title));
+    const auto print = [this](QPagedPaintDevice& device) {
+        if (!MapPageActive()) return PrintCurvePage(*printedRoute_, device, *params_);
+        platform::TCallbackProgress progress([this](std::int64_t done, std::int64_t total) {
+            PrintProgress(done >= total ? -1
+                                        : static_cast<int>(qorUtil::Percent(static_cast<int>(done),
+                                                                            static_cast<int>(total))));
+        });
+        return PrintRoute(*printedRoute_, device, *params_, progress);
+    };
+    if (printer_.outputFormat() != QPrinter::PdfFormat) return print(printer_);
+    return PrintIntoPdfFile(printer_.outputFileName().toStdString(), printer_.pageLayout(),
+                            printer_.resolution(), title, print);
 }
 
 void TfrmPrint::StoreSettings() {

@@ -14,7 +14,7 @@ void TfrmTransfert::btRouteClick() {
     if (folder.empty()) return;
     const auto written = wren::ExportRoute(gps_, *document_, folder, QDateTime::currentDateTime());
     if (!written) {
-        ShowError(written.Message());
+        if (!written.Message().empty()) ShowError(written.Message()); // else the user said No
         return;
     }
     ShowStatus(TranslateKey("_export_route") + written.Value());

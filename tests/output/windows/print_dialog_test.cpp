@@ -4,6 +4,12 @@
 // of the preview picture.
 #include "../output_test_support.h"
 
+#include "file_size_limit.h"
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "write_targets.h"
+
 #include "foundation/print_params.h"
 #include "output/calibration_export.h"
 #include "output/route_map.h"
@@ -19,6 +25,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QThread>
@@ -266,6 +273,89 @@ TEST_F(PrintDialogTest, ThePreviewShowsTheTitleAtTheShareOfThePageItTakesOnPaper
     const double paperShare = (titleRight - printable.left()) / printable.width();
     EXPECT_NEAR(previewShare, paperShare, 0.25 * paperShare)
         << "preview " << previewShare << " of the width, paper " << paperShare;
+}
+
+namespace {
+
+std::string Text(int id, const std::string& path) {
+    return qorUtil::FormatC(LoadStr(id).c_str(), path.c_str());
+}
+
+} // namespace
+
+// Printing into a file the user chose in the save dialog (which asked before an
+// existing file is replaced) meets each target as every write does: a protected
+// or unread file asked about, a link written where it leads, a FIFO or device
+// refused with its reason, a name at the folder's limit saved.
+TEST_F(PrintDialogTest, PrintingIntoAFileMeetsEachTargetAsEveryWriteDoes) {
+    if (dialog.Printer().outputFormat() != QPrinter::PdfFormat) GTEST_SKIP() << "a printer is installed here";
+    using namespace testing_support;
+    using A = platform::Answer;
+    const TTargetCase rows[] = {
+        {TTarget::Held, {}, {}, 0, true}, // named by the user, as Save As names it
+        {TTarget::Theirs, {}, {}, 0, true},
+        {TTarget::Protected, {A::No}, {strid::CanNotSave}, 0, false},
+        {TTarget::Protected, {A::Yes}, {strid::CanNotSave}, 0, true},
+        {TTarget::LinkToFile, {}, {}, 0, true},
+        {TTarget::LinkToNone, {}, {}, 0, true},
+        {TTarget::Fifo, {}, {}, strid::SaveNotRegular, false},
+        {TTarget::LinkToDevice, {}, {}, strid::SaveNotRegular, false},
+        {TTarget::Unread, {A::No}, {strid::AskReplaceUnread}, 0, false},
+    };
+    for (const TTargetCase& row : rows) {
+        const std::string pdf = testing_support::TempFolder() + "route.pdf";
+        RunTargetCase(
+            row, pdf, *ui,
+            [&] {
+                ui->fileAnswers.push_back({pdf});
+                dialog.btOkClick();
+                // The failure the window showed is the outcome; what it asked stays.
+                if (!ui->messages.empty() && !ui->messages.back().question) {
+                    const std::string shown = ui->messages.back().text;
+                    ui->messages.pop_back();
+                    return platform::TOutcome::Failure(shown);
+                }
+                return dialog.StatusText() == Text(strid::FileSaved, pdf) ? platform::TOutcome()
+                                                                          : platform::TOutcome::Cancelled();
+            },
+            Text);
+        if (row.replaced) {
+            const bool linked = row.target == TTarget::LinkToFile || row.target == TTarget::LinkToNone;
+            EXPECT_EQ(ReadBytes(linked ? pdf + ".real" : pdf).substr(0, 5), "%PDF-")
+                << TargetName(row.target);
+        }
+    }
+    // Names up to the folder's limit are saved, replacing an older file too.
+    for (const std::size_t length : {225u, 241u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string pdf = testing_support::TempFolder() + NameOfLength(length, ".pdf");
+        WriteBytes(pdf, kTargetBefore);
+        ui->fileAnswers.push_back({pdf});
+        dialog.btOkClick();
+        EXPECT_EQ(dialog.StatusText(), Text(strid::FileSaved, pdf));
+        EXPECT_EQ(ReadBytes(pdf).substr(0, 5), "%PDF-");
+    }
+}
+
+// A print into a file that cannot be written whole (here: the disk fills) says
+// so and leaves the older file as it was; before, the older file was cut and
+// the window said it was saved.
+TEST_F(PrintDialogTest, APrintThatCannotBeSavedWholeKeepsTheOlderFile) {
+    if (dialog.Printer().outputFormat() != QPrinter::PdfFormat) GTEST_SKIP() << "a printer is installed here";
+    const std::string pdf = folder + "route.pdf";
+    const std::string older(3000, 'o');
+    testing_support::WriteBytes(pdf, older);
+    ui->fileAnswers.push_back({pdf});
+    {
+        const testing_support::ScopedFileSizeLimit full(4096);
+        dialog.btOkClick();
+    }
+    const std::string after = testing_support::ReadBytes(pdf);
+    EXPECT_TRUE(after == older) << "the older file was cut: " << after.size() << " bytes, begins "
+                                << after.substr(0, 8);
+    EXPECT_NE(dialog.StatusText(), Text(strid::FileSaved, pdf));
+    ASSERT_FALSE(ui->messages.empty());
+    EXPECT_EQ(ui->messages.back().text, Text(strid::CanNotSave, pdf));
 }
 
 TEST_F(PrintDialogTest, ExportWritesThePreviewPicture) {
