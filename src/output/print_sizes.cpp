@@ -92,3 +92,12 @@ bool DrawRouteMapPreview(TRoute& route, TCanvas& canvas, int width, int height, 
     ScaleSizesForPreview(options, width, params);
     return DrawRouteMap(route, &canvas, width, height, params);
 }
+
+bool DrawRouteMapOnSheet(TRoute& route, TCanvas& canvas, int width, int height, const TPrintParams& params) {
+    TOptions& options = GetOptions();
+    const TOptions::SizeSaver sizes(&options);
+    const std::int16_t fontSize = options.FontSize;
+    ScaleSizesForPreview(options, width, params);
+    options.FontSize = Clamp16(static_cast<long long>(params.SizePercent) * fontSize / 100); // as printed
+    return DrawRouteMap(route, &canvas, width, height, params);
+}

@@ -22,3 +22,9 @@ void ScaleSizesForPreview(TOptions& options, int previewWidth, const TPrintParam
 // The route map drawn on a preview of width x height pixels, the sizes rescaled
 // for that width during the drawing only; false as for DrawRouteMap.
 bool DrawRouteMapPreview(TRoute& route, TCanvas& canvas, int width, int height, const TPrintParams& params);
+
+// The route map drawn on the print dialog's sheet, which shows the page as it
+// prints: its fonts take the printed size, in points, and the caller's device
+// gives the sheet's resolution on paper, so that text takes the share of the
+// sheet it takes on the page. The other sizes are the preview's.
+bool DrawRouteMapOnSheet(TRoute& route, TCanvas& canvas, int width, int height, const TPrintParams& params);

@@ -11,7 +11,9 @@
 #include "route/canvas.h"
 #include "route/route.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -62,8 +64,21 @@ void TfrmPrint::PaintPreview(QPainter& painter, int width, int height) {
     TOptions::SizeSaver sizes(&GetOptions());
     bool fits = false;
     if (MapPageActive()) {
-        TCanvas canvas(painter, &printedRoute_->Scaler);
-        fits = DrawRouteMapPreview(*printedRoute_, canvas, width, height, *params_);
+        // Fonts are sized in points: drawn on a picture whose resolution is the
+        // sheet's on paper, a text takes the share of the sheet it takes on the page.
+        QImage sheet(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(Qt::white);
+        if (params_->CmPerPixelX > 0.0 && params_->CmPerPixelY > 0.0) {
+            sheet.setDotsPerMeterX(std::max(1, qRound(100.0 / params_->CmPerPixelX)));
+            sheet.setDotsPerMeterY(std::max(1, qRound(100.0 / params_->CmPerPixelY)));
+        }
+        {
+            QPainter onSheet(&sheet);
+            onSheet.setRenderHints(painter.renderHints());
+            TCanvas canvas(onSheet, &printedRoute_->Scaler);
+            fits = DrawRouteMapOnSheet(*printedRoute_, canvas, width, height, *params_);
+        }
+        painter.drawImage(0, 0, sheet);
     } else {
         fits = PaintCurvePreview(painter, width, height);
     }
