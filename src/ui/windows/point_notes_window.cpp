@@ -112,11 +112,7 @@ void TfrmPointNotes::Refresh() {
     memNotes->setEnabled(true);
     memNotes->setReadOnly(!writable);
     memNotes->setPlainText(QString::fromStdString(point->Notes));
-    std::string name = point->Name.empty() ? LoadStr(strid::NoName) : point->Name;
-    std::string caption =
-        balise ? LoadStr(strid::BeaconPrefix) + name : name + " - " + point->Dist3D.TextKmMeters();
-    if (!point->Interp) caption += " - " + point->Altitude.TextWithUnit();
-    setWindowTitle(QString::fromStdString(caption));
+    RefreshTitle();
     btBitmap->setEnabled(writable);
     const std::string pic = point->HasPicture() ? point->Picture : std::string();
     const std::string shown =
@@ -126,6 +122,17 @@ void TfrmPointNotes::Refresh() {
     if (pic != shownPicture_) ShowPicture(pic);
     memNotes->setStyleSheet(writable ? QString()
                                      : QStringLiteral("QPlainTextEdit { background: palette(button); }"));
+}
+
+void TfrmPointNotes::RefreshTitle() {
+    TWayPoint* point = HasPoints() ? NotesPoint() : nullptr;
+    if (!point) return;
+    const bool balise = SelectedBalise && point == SelectedBalise();
+    std::string name = point->Name.empty() ? LoadStr(strid::NoName) : point->Name;
+    std::string caption =
+        balise ? LoadStr(strid::BeaconPrefix) + name : name + " - " + point->Dist3D.TextKmMeters();
+    if (!point->Interp) caption += " - " + point->Altitude.TextWithUnit();
+    setWindowTitle(QString::fromStdString(caption));
 }
 STRING_FALSE_ALARMS_ON
 
