@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 TfrmPointNotes::TfrmPointNotes(QWidget* main) : TDialogBase(main, "frmPointNotes", -1), main_(main) {
     setWindowFlags(Qt::Tool); // over its owner, under the dialogs and questions that come after it
@@ -34,6 +35,7 @@ TfrmPointNotes::TfrmPointNotes(QWidget* main) : TDialogBase(main, "frmPointNotes
     memNotes = Named(new TPlainMemo(splitParts), "memNotes");
     memNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memNotes->installEventFilter(this);
+    memNotes->viewport()->installEventFilter(this); // the wheel over the memo, before the memo
     auto* panRight = Named(new QWidget(splitParts), "panRight");
     auto* rightLayout = new QVBoxLayout(panRight);
     rightLayout->setContentsMargins(0, 0, 0, 0);
@@ -242,6 +244,12 @@ void TfrmPointNotes::changeEvent(QEvent* event) {
 
 bool TfrmPointNotes::eventFilter(QObject* watched, QEvent* event) {
     if (watched == panPicture && event->type() == QEvent::Resize) FitPicture();
+    // A memo that cannot scroll would keep the turn it does not use from this window.
+    if (watched == memNotes->viewport() && event->type() == QEvent::Wheel &&
+        memNotes->verticalScrollBar()->maximum() == 0) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
     if (watched == memNotes) {
         if (event->type() == QEvent::FocusOut) Guarded([this] { CommitNotes(); });
         if (event->type() == QEvent::KeyPress) {
@@ -292,5 +300,6 @@ void TfrmPointNotes::wheelEvent(QWheelEvent* event) {
 // Focus changes while the children go must not reach this window any more.
 TfrmPointNotes::~TfrmPointNotes() {
     memNotes->removeEventFilter(this);
+    memNotes->viewport()->removeEventFilter(this);
     panPicture->removeEventFilter(this);
 }
