@@ -141,11 +141,13 @@ void TfrmMain::RefreshScalerPage() {
     if (calibrationPage) calibrationPage->Follow();
 }
 
+// The balises are selected too: the balise tree follows the document, as after a Shift-drag.
 void TfrmMain::mnuSelectAllClick() {
-    currentChanges.Change(ccPoint, [this] {
-        rubberBand.reset();
-        SelectInRubberBand(true);
-    });
+    if (currentChanges.Change(ccPoint, [this] {
+            rubberBand.reset();
+            SelectInRubberBand(true);
+        }))
+        RefreshEditingPages();
 }
 
 // The check marks are the options: a checkable item has already toggled itself.

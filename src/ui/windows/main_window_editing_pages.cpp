@@ -101,9 +101,11 @@ void TfrmMain::RefreshEditingPages() {
     FollowChange(ccDocument);
 }
 
+// After an edit of the current point's figures: what shows them follows.
 void TfrmMain::RefreshRouteInfo() {
     if (routeInfo) routeInfo->RefreshRouteInfo(documentRevision);
     if (balisePage) balisePage->CurrentPointChanged();
+    RefreshPointNotesTitle(*this);
 }
 
 // Distances are recomputed where the route operation leaves them stale, and

@@ -170,6 +170,11 @@ void RefreshPointNotesWindow(TfrmMain& main) {
     if (notes && notes->isVisible()) notes->Refresh();
 }
 
+void RefreshPointNotesTitle(TfrmMain& main) {
+    auto* notes = main.findChild<TfrmPointNotes*>(QString(), Qt::FindDirectChildrenOnly);
+    if (notes && notes->isVisible()) notes->RefreshTitle();
+}
+
 void ShowAboutBox(TfrmMain& main) {
     TfrmAbout* about = Made<TfrmAbout>(main);
     about->setWindowTitle(PlainCaptionOf(main, "mnuAbout"));

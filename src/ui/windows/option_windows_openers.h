@@ -16,6 +16,8 @@ void ShowNotesWindow(TfrmMain& main);      // route notes, not modal
 void ShowPointNotesWindow(TfrmMain& main); // point notes: shown, or the focus toggled when it is
 // The point notes window follows the current point (only while shown).
 void RefreshPointNotesWindow(TfrmMain& main);
+// The point notes window's title follows an edit of its point's figures.
+void RefreshPointNotesTitle(TfrmMain& main);
 // The document was replaced as a whole (new, opened, undone): the notes window
 // closes, so that its OK cannot write into another document.
 void DocumentWindowsFollow(TfrmMain& main);

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 TfrmPointNotes::TfrmPointNotes(QWidget* main) : TDialogBase(main, "frmPointNotes", -1), main_(main) {
     setWindowFlags(Qt::Tool); // over its owner, under the dialogs and questions that come after it
@@ -34,6 +35,7 @@ TfrmPointNotes::TfrmPointNotes(QWidget* main) : TDialogBase(main, "frmPointNotes
     memNotes = Named(new TPlainMemo(splitParts), "memNotes");
     memNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memNotes->installEventFilter(this);
+    memNotes->viewport()->installEventFilter(this); // the wheel over the memo, before the memo
     auto* panRight = Named(new QWidget(splitParts), "panRight");
     auto* rightLayout = new QVBoxLayout(panRight);
     rightLayout->setContentsMargins(0, 0, 0, 0);
@@ -112,11 +114,7 @@ void TfrmPointNotes::Refresh() {
     memNotes->setEnabled(true);
     memNotes->setReadOnly(!writable);
     memNotes->setPlainText(QString::fromStdString(point->Notes));
-    std::string name = point->Name.empty() ? LoadStr(strid::NoName) : point->Name;
-    std::string caption =
-        balise ? LoadStr(strid::BeaconPrefix) + name : name + " - " + point->Dist3D.TextKmMeters();
-    if (!point->Interp) caption += " - " + point->Altitude.TextWithUnit();
-    setWindowTitle(QString::fromStdString(caption));
+    RefreshTitle();
     btBitmap->setEnabled(writable);
     const std::string pic = point->HasPicture() ? point->Picture : std::string();
     const std::string shown =
@@ -126,6 +124,17 @@ void TfrmPointNotes::Refresh() {
     if (pic != shownPicture_) ShowPicture(pic);
     memNotes->setStyleSheet(writable ? QString()
                                      : QStringLiteral("QPlainTextEdit { background: palette(button); }"));
+}
+
+void TfrmPointNotes::RefreshTitle() {
+    TWayPoint* point = HasPoints() ? NotesPoint() : nullptr;
+    if (!point) return;
+    const bool balise = SelectedBalise && point == SelectedBalise();
+    std::string name = point->Name.empty() ? LoadStr(strid::NoName) : point->Name;
+    std::string caption =
+        balise ? LoadStr(strid::BeaconPrefix) + name : name + " - " + point->Dist3D.TextKmMeters();
+    if (!point->Interp) caption += " - " + point->Altitude.TextWithUnit();
+    setWindowTitle(QString::fromStdString(caption));
 }
 STRING_FALSE_ALARMS_ON
 
@@ -235,6 +244,12 @@ void TfrmPointNotes::changeEvent(QEvent* event) {
 
 bool TfrmPointNotes::eventFilter(QObject* watched, QEvent* event) {
     if (watched == panPicture && event->type() == QEvent::Resize) FitPicture();
+    // A memo that cannot scroll would keep the turn it does not use from this window.
+    if (watched == memNotes->viewport() && event->type() == QEvent::Wheel &&
+        memNotes->verticalScrollBar()->maximum() == 0) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
     if (watched == memNotes) {
         if (event->type() == QEvent::FocusOut) Guarded([this] { CommitNotes(); });
         if (event->type() == QEvent::KeyPress) {
@@ -285,5 +300,6 @@ void TfrmPointNotes::wheelEvent(QWheelEvent* event) {
 // Focus changes while the children go must not reach this window any more.
 TfrmPointNotes::~TfrmPointNotes() {
     memNotes->removeEventFilter(this);
+    memNotes->viewport()->removeEventFilter(this);
     panPicture->removeEventFilter(this);
 }

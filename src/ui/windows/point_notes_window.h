@@ -33,6 +33,9 @@ public:
     TWayPoint* NotesPoint();
     bool HasPoints() const;
     void Refresh();
+    // The point's name, distance and altitude in the title, after an edit of them: the notes
+    // being typed stay.
+    void RefreshTitle();
     void CommitNotes();
     void btBitmapClick();
     void btCancelClick();

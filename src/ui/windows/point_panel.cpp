@@ -198,6 +198,8 @@ void TPointPanel::Refresh(bool afresh) {
         panPointColor->SetColour(sameColour ? values.Color : clDefaultColor);
     } else {
         panPointColor->SetColour(clDefaultColor);
+        for (QCheckBox* box : {chkInter, chkStart, chkDefaultColor})
+            tick(box, true, false);
         // setText, never clear(): clearing is an edit of the user's, which Ctrl+Z would take back.
         for (QLineEdit* e : {txX, txY, txZ, txNom})
             e->setText(QString());

@@ -121,6 +121,8 @@ void TRelevePage::RefreshReleveList() {
     txReleveComment->setText(QString());
     txReleveAzimut->setText(QString());
     txReleveDistance->setText(QString());
+    lbReleveFormat->setText(QString());
+    lbReleveDistanceUnit->setText(QString());
     if (!any) return;
     for (const TReleve& r : doc.Releves) {
         auto* row = new QTreeWidgetItem(lvReleves, QStringList{Q(r.GetLabel()), Q(ShortDateText(r.GetDate())),

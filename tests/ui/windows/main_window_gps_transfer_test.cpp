@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -335,6 +336,31 @@ TEST_F(MainWindowGpsTransfer, AnAprsFileSourceThatCannotWorkIsRefusedOrSaid) {
     EXPECT_EQ(mobiles->Status()->styleSheet(), QStringLiteral("color: red"));
     EXPECT_EQ(ui->messages.size(), messages) << "said in the window, not in a box: " << ui->LastText();
     mobiles->close();
+}
+
+// Mobiles > Mobiles configuration names each symbol by its code, its table in words
+// and its place there: no superscript table mark after the number, read as a power.
+TEST_F(MainWindowGpsTransfer, MobilesConfigurationNamesEachSymbolsTableInWords) {
+    GetOptions().SendAPRSsymbol = 166;
+    QStringList texts;
+    QString current;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfrmAPRSConfig*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        current = dialog->cbAPRS->currentText();
+        for (int i = 0; i < dialog->cbAPRS->count(); ++i)
+            texts << dialog->cbAPRS->itemText(i);
+        dialog->reject();
+    });
+    Item("mnuAPRSConfig")->trigger();
+    EXPECT_EQ(current.toStdString(), "\\c   secondary table, 67");
+    ASSERT_GT(texts.size(), 100) << "the list offers the symbols";
+    for (const auto& [shown, data] : std::vector<std::pair<const char*, int>>{
+             {"/!   primary table, 1", 0}, {"/&   primary table, 6", 5}, {"\\!   secondary table, 1", 100}})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(shown))) << shown << " (" << data << ")";
+    const QRegularExpression named(QStringLiteral("^.. +(primary|secondary) table, [0-9]+$"));
+    for (const QString& text : texts)
+        EXPECT_TRUE(named.match(text).hasMatch()) << text.toStdString();
 }
 
 } // namespace

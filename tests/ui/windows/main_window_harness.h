@@ -5,10 +5,12 @@
 
 #include "foundation/options.h"
 #include "foundation/recent_files.h"
+#include "foundation/services/gps_services.h"
 #include "foundation/util_paths.h"
 #include "foundation/windows/localize_form.h"
 #include "geodesy/datums.h"
 #include "geodesy/grid_type.h"
+#include "gps/gpx_document_services.h"
 #include "peers.h"
 #include "platform/system_info.h"
 #include "recording_ui.h"
@@ -118,6 +120,9 @@ struct Harness {
         return window->findChild<QLabel*>(QStringLiteral("lbStatus"))->text().toStdString();
     }
 
+    // The GPS services that the program installs at start-up: ".gpx" documents and the APRS symbols.
+    TGpxDocumentServices gpsServices;
+    platform::TScopedHook<TGpsServices> gpsHook{GpsServices(), &gpsServices};
     ScopedRecordingUi ui;
     std::string folder = TempFolder();
     std::unique_ptr<TfrmMain> window;

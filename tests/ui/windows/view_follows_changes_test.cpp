@@ -1,11 +1,13 @@
 // Every way the user changes the document or how it is shown ends with the map
-// view showing it, pixel for pixel as a drawing made anew, the grid on: the menu
+// view showing it, pixel for pixel as a drawing made anew, the grid on, and with
+// every page and open window showing what the same page filled afresh shows: the menu
 // commands, the dialogs closed with OK, the pages' controls, the mouse on the
 // map, undo, import, the transfer's Accept and the live recording. The view keeps
 // what it painted between repaints, so a change that the view is not told of
 // shows the old drawing.
 #include "../../gps/scripted_mobiles.h"
 #include "map_editing_harness.h"
+#include "pages_afresh.h"
 
 #include "calibration/map_catalogue.h"
 #include "calibration/windows/axis_frame_window.h"
@@ -92,8 +94,11 @@ struct ViewFollowsChanges : ::testing::Test, MapEditingHarness {
         Doc().ComputeDistances();
         Doc().RecalcScreen();
         window->RefreshEditingPages();
+        OptionsSet();
         QApplication::processEvents();
     }
+    // Options set here show on the Options page as options read at start-up do.
+    void OptionsSet() { Options().TransferOptions(true); }
     void TearDown() override {
         if (TfrmRTPosition* live = window->LivePositionWindow()) live->close();
         TGPSSimulator::Store() = {};
@@ -248,6 +253,7 @@ TEST_F(ViewFollowsChanges, EveryChangeShowsAsADrawingMadeAnew) {
         {"altitude typed on a route coloured by altitude",
          [](T& t) {
              GetOptions().RoutePalette = pmRelativeAltitudes;
+             t.OptionsSet();
              t.window->SetCurrentPoint(std::next(t.Doc().Points.begin(), 3));
          },
          [](T& t) { T::Type(t.Panel().txZ, QStringLiteral("2500")); }},
@@ -255,6 +261,7 @@ TEST_F(ViewFollowsChanges, EveryChangeShowsAsADrawingMadeAnew) {
         {"point dragged",
          [](T& t) {
              GetOptions().RoutePalette = pmNone;
+             t.OptionsSet();
              t.window->SetCurrentPoint(t.Doc().Points.begin());
          },
          [](T& t) {
@@ -339,6 +346,7 @@ TEST_F(ViewFollowsChanges, EveryChangeShowsAsADrawingMadeAnew) {
          [](T& t) {
              GetOptions().RoutePalette = pmSlopes;
              GetSlopePalette()->Intervals = {{-100, 100, 0x00FF00}};
+             t.OptionsSet();
          },
          [](T& t) {
              t.WithDialog<TfrmPalettes>(
@@ -351,6 +359,7 @@ TEST_F(ViewFollowsChanges, EveryChangeShowsAsADrawingMadeAnew) {
         {"Overlay with other routes, OK",
          [trip](T& t) {
              GetOptions().RoutePalette = pmNone;
+             t.OptionsSet();
              TRoute other;
              other.Scaler.Assign(t.Doc().Scaler);
              other.AddPoint(MapAt(QPoint(60, 300)), TAltitude(800.0f), false, false, "", "");
@@ -729,6 +738,7 @@ TEST_F(ViewFollowsChanges, EveryChangeShowsAsADrawingMadeAnew) {
         const QImage after = Shown();
         EXPECT_NE(after, before) << "the step shows on the map";
         EXPECT_EQ(after, DrawnAnew()) << "the view shows the step as a drawing made anew";
+        EXPECT_EQ(PagesNotFollowing(*window), "") << "the pages and windows show the step as filled afresh";
         EXPECT_TRUE(ui->messages.empty() || ui->messages.back().question) << ui->LastText();
         ui->messages.clear();
     }

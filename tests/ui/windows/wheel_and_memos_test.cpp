@@ -6,8 +6,10 @@
 #include "ui/windows/notes_window.h"
 #include "ui/windows/point_notes_window.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -75,15 +77,19 @@ TEST_F(WheelAndMemos, OverAPointNotesMemoThatScrollsTheWheelScrollsItAndThePoint
 }
 
 // A memo too short to scroll leaves the wheel to the points, as the rest of the
-// window does. Not yet seen to pass: the turn sent here does not reach the points.
-TEST_F(WheelAndMemos, DISABLED_OverAPointNotesMemoTooShortToScrollTheWheelStepsThePoint) {
+// window does: the turn that the memo does not use goes on to its window.
+TEST_F(WheelAndMemos, OverAPointNotesMemoTooShortToScrollTheWheelStepsThePoint) {
     Item("mnuPointNotes")->trigger();
     auto* notes = window->findChild<TfrmPointNotes*>();
     ASSERT_NE(notes, nullptr);
     notes->memNotes->setPlainText(QStringLiteral("short"));
     QApplication::processEvents();
-    Notch(notes->memNotes->viewport(), -120);
-    EXPECT_EQ(CurrentIndex(), 2);
+    ASSERT_EQ(notes->memNotes->verticalScrollBar()->maximum(), 0);
+    // Back one point, then on one, as on the map.
+    SpontaneousNotch(notes->memNotes->viewport(), -120);
+    EXPECT_EQ(CurrentIndex(), 0);
+    SpontaneousNotch(notes->memNotes->viewport(), 120);
+    EXPECT_EQ(CurrentIndex(), 1);
 }
 
 // A turn over the side pages that no field or list uses steps nothing; the Options page scrolls.
@@ -102,7 +108,8 @@ TEST_F(WheelAndMemos, OverTheSidePagesTheWheelNeverStepsThePoints) {
 }
 
 // The Options page scrolls under the wheel, and a turn handed on by a tool window
-// still steps the points. Not yet seen to pass offscreen: the page does not scroll.
+// still steps the points (back one point for a turn towards the user). Not yet seen
+// to pass offscreen: the turn reaches the focused field and goes no further up.
 TEST_F(WheelAndMemos, DISABLED_TheOptionsPageScrollsAndAToolWindowsTurnStillSteps) {
     window->resize(1084, 500); // the Options page needs its scroll bar
     QApplication::processEvents();
@@ -111,7 +118,12 @@ TEST_F(WheelAndMemos, DISABLED_TheOptionsPageScrollsAndAToolWindowsTurnStillStep
     auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("scrollOptions"));
     ASSERT_NE(scroll, nullptr);
     ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
-    QWidget* field = scroll->widget()->findChild<QLineEdit*>();
+    // A text field of the page's own: a spin box's or a combo box's field is theirs, and they take the wheel.
+    QWidget* field = nullptr;
+    for (QLineEdit* edit : scroll->widget()->findChildren<QLineEdit*>())
+        if (!field && !qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) &&
+            !qobject_cast<QComboBox*>(edit->parentWidget()))
+            field = edit;
     ASSERT_NE(field, nullptr);
     field->setFocus();
     SpontaneousNotch(field, -120);
@@ -122,7 +134,7 @@ TEST_F(WheelAndMemos, DISABLED_TheOptionsPageScrollsAndAToolWindowsTurnStillStep
     auto* notes = window->findChild<TfrmPointNotes*>();
     ASSERT_NE(notes, nullptr);
     Notch(notes, -120);
-    EXPECT_EQ(CurrentIndex(), 2);
+    EXPECT_EQ(CurrentIndex(), 0);
 }
 
 // Ctrl+V with nothing on the clipboard pastes nothing, and text pastes as text.
