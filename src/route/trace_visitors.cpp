@@ -34,7 +34,7 @@ bool SegmentVisible(const TRect& clip, int x1, int y1, int x2, int y2, double to
 // ---- Route lines ----
 
 TVisitorTraceRoute::TVisitorTraceRoute(TCanvas& canvas, TColor colour, TRoute* route, std::int16_t penWidth)
-    : Canvas(canvas), Clip(canvas), SavedPenMode(canvas.PenMode()), Colour(colour) {
+    : Canvas(canvas), Clip(canvas), SavedPenMode(canvas.PenMode()), Colour(colour), Lines(canvas) {
     const TOptions& o = GetOptions();
     Canvas.SetPenWidth(penWidth);
     QFont font = Canvas.Painter.font();
@@ -60,6 +60,8 @@ TVisitorTraceRoute::TVisitorTraceRoute(TCanvas& canvas, TColor colour, TRoute* r
 }
 
 TVisitorTraceRoute::~TVisitorTraceRoute() {
+    Lines.Flush();
+    if (LastPenColour) Canvas.SetPenColor(*LastPenColour);
     Canvas.SetPenMode(SavedPenMode);
 }
 
@@ -68,19 +70,19 @@ void TVisitorTraceRoute::Visit(TWayPoint& point) {
         const int x1 = ToPixel(Previous->Screen.x), y1 = ToPixel(Previous->Screen.y);
         const int x2 = ToPixel(point.Screen.x), y2 = ToPixel(point.Screen.y);
         if (Canvas.Metafile || SegmentVisible(Canvas.ClipRect(), x1, y1, x2, y2, GetOptions().PenWidth)) {
-            const bool own = point.Color != clDefaultColor;
-            if (own)
-                Canvas.SetPenColor(point.Color);
+            TColor colour = Colour;
+            if (point.Color != clDefaultColor)
+                colour = point.Color;
             else if (SlopePalette)
-                Canvas.SetPenColor(GetSlopePalette()->GetSegmentColor(point, *Previous));
+                colour = GetSlopePalette()->GetSegmentColor(point, *Previous);
             else if (AltitudePalette)
-                Canvas.SetPenColor(
-                    GetAltitudePalette()->GetAltitudeColor(point.Altitude, static_cast<char>(PaletteMode)));
+                colour =
+                    GetAltitudePalette()->GetAltitudeColor(point.Altitude, static_cast<char>(PaletteMode));
             else if (SpeedPalette)
-                Canvas.SetPenColor(GetSpeedPalette()->GetSegmentColor(point, *Previous));
-            Canvas.MoveTo(x1, y1);
-            Canvas.LineTo(x2, y2);
-            if (own) Canvas.SetPenColor(Colour);
+                colour = GetSpeedPalette()->GetSegmentColor(point, *Previous);
+            // A point's own colour is for its segment alone: the pen takes the route's back.
+            LastPenColour = point.Color == clDefaultColor ? colour : Colour;
+            Lines.Add(colour, QPoint(x1, y1), QPoint(x2, y2));
         }
     }
     TVisitor::Visit(point);

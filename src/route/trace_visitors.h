@@ -4,9 +4,11 @@
 // canvas up when built, draws in Visit and finishes the layer when destroyed.
 #include "route/canvas.h"
 #include "route/curve_layout.h"
+#include "route/line_batch.h"
 #include "route/visitor.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class TRoute;
@@ -28,6 +30,8 @@ protected:
     TClipHold Clip;
     TPenMode SavedPenMode;
     TColor Colour;
+    TLineBatch Lines;
+    std::optional<TColor> LastPenColour; // the pen's colour once the lines are drawn
     int PaletteMode = 0;
     bool AltitudePalette = false;
     bool SlopePalette = false;

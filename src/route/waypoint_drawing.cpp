@@ -141,11 +141,13 @@ void TWayPoint::DrawPoint(TCanvas& canvas, bool current, std::vector<TRect>* rec
 
     bool altitude = false;
     const std::string text = LabelText(*this, altitude);
+    // Setting the font costs more than drawing a marker: only an altitude label changes it.
     const int fontSize = canvas.FontSize();
-    if (altitude && !current && !Selected) canvas.SetFontSize(fontSize - 1);
+    const bool smaller = altitude && !current && !Selected;
+    if (smaller) canvas.SetFontSize(fontSize - 1);
     DrawLabel(canvas, labelLeft + dx, y + s / 2 + dy, text, current ? o.CurrentTextColor : o.TextColor, rects,
               labelRect);
-    if (fontSize > 0) canvas.SetFontSize(fontSize);
+    if (smaller && fontSize > 0) canvas.SetFontSize(fontSize);
 }
 
 void TWayPoint::GetLabelRect(TCanvas& canvas, bool current, bool balise, TRect& rect) const {

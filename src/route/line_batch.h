@@ -1,0 +1,46 @@
+#pragma once
+// The lines of one route pass, gathered by colour and drawn together. A route
+// at a small zoom is thousands of wide, round-ended lines a pixel or less long,
+// each of which the painter strokes and fills on its own; in a window or a
+// picture drawn without antialiasing, where a pixel is either covered or not,
+// the lines of one colour are instead filled as one shape: every pixel whose
+// centre lies within half the pen's width of one of the lines, row by row.
+// That is the shape the painter strokes, and a pixel's colour depends on the
+// lines near it alone, so that a part of the view drawn again matches the
+// whole view drawn anew. Anywhere else (printers, vector files, antialiased or
+// scaled pictures, pens one or an odd number of pixels wide) each line is
+// drawn as it comes.
+#include "route/canvas.h"
+
+#include <QLine>
+#include <QRect>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class TLineBatch {
+public:
+    explicit TLineBatch(TCanvas& canvas) : Canvas(canvas) {}
+    // Draws what is left.
+    ~TLineBatch();
+    TLineBatch(const TLineBatch&) = delete;
+    TLineBatch& operator=(const TLineBatch&) = delete;
+
+    // A line from `from` to `to` in `colour` and the canvas's pen otherwise.
+    void Add(TColor colour, QPoint from, QPoint to);
+    // Draws the lines gathered so far.
+    void Flush();
+
+private:
+    TCanvas& Canvas;
+    std::vector<QLine> Lines;
+    std::optional<TColor> Colour;                       // the pen's, that of every line gathered
+    std::optional<bool> AsOneShape;                     // asked at the first line
+    std::vector<std::vector<std::pair<int, int>>> Rows; // covered pixels, reused between fills
+    std::vector<QRect> Spans;
+};
+
+// The pixels of row `y` whose centres lie within `radius` of the segment from
+// `from` to `to`: false when there are none, else the first and last.
+bool CoveredSpan(QPoint from, QPoint to, double radius, int y, int& first, int& last);
