@@ -9,6 +9,7 @@
 #include "gps/document_bridge.h"
 #include "gps/files/gps_dates.h"
 #include "gps/files/gps_text_out.h"
+#include "gps/files/gpx_bounds.h"
 #include "gps/files/gpx_calibration.h"
 #include "gps/files/gpx_file.h"
 #include "gps/files/gpx_values.h"
@@ -215,13 +216,40 @@ void WriteRoute(TxmlWriter& xml, TRoute& document, const std::string& writtenFil
 
 } // namespace
 
+namespace {
+
+// The extent of the map widened to every point the file holds: balises of the
+// document's own sets, releves, the route.
+TGpxMetadata WithBoundsOfPoints(TRoute& document, TGpxMetadata m) {
+    const auto widen = [&](const TWayPoint& point) {
+        TSemicircle gps;
+        try {
+            WayPointToSemicircle(point, gps, document.Scaler);
+        } catch (const std::exception&) {
+        }
+        WidenGPXBounds(m, gps);
+    };
+    for (const TBaliseSet& set : document.BaliseSets)
+        if (set.FileName.empty())
+            for (const TWayPoint& point : set.Points)
+                widen(point);
+    for (const TReleve& releve : document.Releves)
+        for (const TWayPoint& point : releve.Points)
+            widen(point);
+    for (const TWayPoint& point : document.Points)
+        widen(point);
+    return m;
+}
+
+} // namespace
+
 std::string GPXDocumentText(TRoute& document, const std::string& writtenFile, bool nativeXY) {
     std::string text;
     {
         TxmlWriter xml;
         xml.OpenString(text, false);
         WriteGPXRoot(xml);
-        WriteGPXMetadata(xml, writtenFile, DocumentGPXMetadata(document, true));
+        WriteGPXMetadata(xml, writtenFile, WithBoundsOfPoints(document, DocumentGPXMetadata(document, true)));
         WriteBalises(xml, document, writtenFile, nativeXY);
         WriteReleves(xml, document, writtenFile, nativeXY);
         WriteRoute(xml, document, writtenFile, nativeXY);

@@ -7,6 +7,7 @@
 #include "foundation/util_names.h"
 #include "output/export_formats.h"
 #include "output/metafile_writer.h"
+#include "output/picture_size_limits.h"
 #include "platform/ui_provider.h"
 #include "route/route.h"
 
@@ -23,10 +24,26 @@ void TExporter::ReportProgress(const std::string& file) const {
         progressEvent(qorUtil::FormatC(LoadStr(progressTextId).c_str(), file.c_str()));
 }
 
+namespace {
+
+// The extensions the table writes, for a message: "bmp, jpg, ...".
+std::string ExtensionList() {
+    std::string list;
+    for (const TExportFormat& format : exportFormats::Table()) {
+        if (!list.empty()) list += ", ";
+        list += format.extension;
+    }
+    return list;
+}
+
+} // namespace
+
 platform::TOutcome TExporter::Export(const std::string& file) {
     ReportProgress(file);
     const TExportFormat* format = exportFormats::Find(file);
-    if (!format) return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
+    if (!format)
+        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::ExportUnknownExtension).c_str(),
+                                                            file.c_str(), ExtensionList().c_str()));
     wantsCorners_ = format->sideFile;
     platform::TOutcome outcome = format->write(*this, file);
     if (outcome && format->sideFile) outcome = ExportSideFile(file);
@@ -49,12 +66,16 @@ QImage TExporter::RenderPicture() {
 }
 
 platform::TOutcome TExporter::ExportBitmap(const std::string& file) {
+    if (const std::string refusal = PictureSizeRefusal(width, height); !refusal.empty())
+        return platform::TOutcome::Failure(refusal);
     const QImage image = RenderPicture();
     if (image.isNull()) return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
     return SavePictureFile(image, file);
 }
 
 platform::TOutcome TExporter::ExportMetafile(const std::string& file) {
+    if (const std::string refusal = PictureSizeRefusal(width, height); !refusal.empty())
+        return platform::TOutcome::Failure(refusal);
     const bool enhanced = QFileInfo(QString::fromStdString(file)).suffix().toLower() == QLatin1String("emf");
     TMetafileHeader header{std::max(width, 1), std::max(height, 1), enhanced, MetafileCreator(),
                            MetafileDescription()};

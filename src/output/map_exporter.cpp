@@ -5,6 +5,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "output/calibration_export.h"
+#include "output/picture_size_limits.h"
 #include "output/print_sizes.h"
 #include "output/route_map.h"
 #include "platform/write_target.h"
@@ -22,6 +23,8 @@ constexpr int kLegendBand = 20;
 }
 
 platform::TOutcome TMapExporter::ExportBitmap(const std::string& file) {
+    if (const std::string refusal = PictureSizeRefusal(width, height); !refusal.empty())
+        return platform::TOutcome::Failure(refusal);
     picture_ = RenderPicture();
     if (picture_.isNull()) return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
     return SavePictureFile(picture_, file);

@@ -1,8 +1,10 @@
 #include "ui/coordinate_formats.h"
 
 #include "calibration/grid_conversion.h"
+#include "calibration/position_domain.h"
 #include "calibration/scaler.h"
 #include "foundation/options.h"
+#include "geodesy/grid_domain.h"
 
 namespace {
 
@@ -49,11 +51,27 @@ void FormatPosition(const TScaler& document, const TScaler& format, const TPos& 
     grid.Format(xText, yText, format.datum);
 }
 
-void ParsePosition(const TScaler& document, const TScaler& format, const std::string& xText,
-                   const std::string& yText, TPos& pos) {
+namespace {
+
+TGridPos ReadGridPos(const TScaler& format, const std::string& xText, const std::string& yText) {
     TGridPos grid;
     grid.gridType = format.GridType();
     std::copy(format.origin.square, format.origin.square + 3, grid.square);
     grid.Parse(xText, yText, format.datum);
+    return grid;
+}
+
+} // namespace
+
+void ParsePosition(const TScaler& document, const TScaler& format, const std::string& xText,
+                   const std::string& yText, TPos& pos) {
+    ConvertGridToPos(ReadGridPos(format, xText, yText), pos, document, format);
+}
+
+bool ParsedPositionNamesAPlace(const TScaler& document, const TScaler& format, const std::string& xText,
+                               const std::string& yText, TPos& pos) {
+    const TGridPos grid = ReadGridPos(format, xText, yText);
+    if (!GridPosNamesAPlace(grid, format.GridSystem())) return false;
     ConvertGridToPos(grid, pos, document, format);
+    return PositionNamesAPlace(pos, document);
 }

@@ -22,3 +22,7 @@ void FormatPosition(const TScaler& document, const TScaler& format, const TPos& 
 // Texts read in a format, as a map position of the document.
 void ParsePosition(const TScaler& document, const TScaler& format, const std::string& xText,
                    const std::string& yText, TPos& pos);
+// The same, false (pos then undefined) when the texts name no place of the format's
+// grid, or a place the document's grid cannot hold (GridPosNamesAPlace).
+bool ParsedPositionNamesAPlace(const TScaler& document, const TScaler& format, const std::string& xText,
+                               const std::string& yText, TPos& pos);

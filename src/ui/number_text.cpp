@@ -1,6 +1,8 @@
 #include "ui/number_text.h"
 
 #include "foundation/altitude.h"
+#include "foundation/distance_units.h"
+#include "foundation/typed_number.h"
 
 #include <charconv>
 #include <cmath>
@@ -42,11 +44,32 @@ bool ReadsWholly(const std::string& text) {
     return SkipBlanks(rest).empty();
 }
 
+namespace {
+
+// Metres: below the deepest sea floor or above the edge of space no point lies.
+constexpr double kLowestMetres = -11000.0;
+constexpr double kHighestMetres = 100000.0;
+
+TNumberDomain AltitudeDomain() {
+    const TDistanceUnit unit = TAltitude::IsFeet() ? duFeet : duMeters;
+    return {std::round(MetersToUnit(kLowestMetres, unit)), std::round(MetersToUnit(kHighestMetres, unit))};
+}
+
+} // namespace
+
 bool ReadAltitude(const std::string& text, TAltitude& altitude) {
     TAltitude read = altitude;
-    if (!ReadsWholly(text) || read.SetText(text) != 1) return false;
+    std::string refusal;
+    if (!ReadTypedNumber(text, "", AltitudeDomain(), refusal) || read.SetText(text) != 1) return false;
     altitude = read;
     return true;
+}
+
+std::string AltitudeRefusal(const std::string& field, const std::string& text) {
+    if (!ReadsWholly(text)) return {};
+    std::string refusal;
+    ReadTypedNumber(text, field, AltitudeDomain(), refusal);
+    return refusal;
 }
 
 TPositionField UnreadPositionField(bool degrees, const std::string& x, const std::string& y) {

@@ -12,9 +12,13 @@ class TAltitude;
 bool ReadsAsAngle(const std::string& text, TAngleKind kind = TAngleKind::Any);
 // The whole text is one number, blanks around it allowed: "4685436+" and "441O00" are not.
 bool ReadsWholly(const std::string& text);
-// An altitude typed in a field: one whole number that an altitude can hold ("1e39" cannot).
+// An altitude typed in a field: one whole number that a place can have, from the
+// deepest sea floor to the edge of space (in the altitude unit: metres or feet).
 // The altitude is unchanged when false.
 bool ReadAltitude(const std::string& text, TAltitude& altitude);
+// Why ReadAltitude refuses a number, naming the field ("Alt.: '1e9' is not between ...");
+// empty for a text that is no number, which the program's own "Bad input format !" says.
+std::string AltitudeRefusal(const std::string& field, const std::string& text);
 
 // Which of a pair of position fields does not read: in degrees x is a longitude and
 // y a latitude; metres and miles are whole numbers.

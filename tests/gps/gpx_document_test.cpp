@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -130,6 +132,74 @@ TEST_F(GpxDocumentTest, WrittenDocumentIsValidGpx11) {
     const testing_support::ProcessResult c =
         testing_support::RunPeer("xmllint", {"--noout", "--schema", Schema(), clip});
     EXPECT_EQ(c.exitCode, 0) << c.err;
+}
+
+// Every lat and lon attribute of a GPX text but those of its bounds, and the bounds.
+struct WrittenPositions {
+    std::vector<std::pair<double, double>> points; // latitude, longitude
+    double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0;
+};
+
+WrittenPositions ReadPositions(const std::string& text) {
+    WrittenPositions w;
+    const auto attribute = [](const std::string& element, const char* name) {
+        const std::size_t at = element.find(std::string(" ") + name + "=\"");
+        return at == std::string::npos
+                   ? NAN
+                   : testing_support::ParseNumber(element.substr(at + std::strlen(name) + 3));
+    };
+    for (std::size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1)) {
+        const std::string element = text.substr(open, text.find('>', open) - open);
+        if (element.rfind("<bounds", 0) == 0) {
+            w.minLat = attribute(element, "minlat");
+            w.minLon = attribute(element, "minlon");
+            w.maxLat = attribute(element, "maxlat");
+            w.maxLon = attribute(element, "maxlon");
+        } else if (element.find(" lat=\"") != std::string::npos) {
+            w.points.emplace_back(attribute(element, "lat"), attribute(element, "lon"));
+        }
+    }
+    return w;
+}
+
+// The bounds hold every point written: east of the zone's central meridian grid
+// north turns away from true north, and the north-east corner of a wide, flat
+// box lies north of its north-west corner.
+TEST_F(GpxDocumentTest, BoundsHoldEveryPointWritten) {
+    MakeUtmFrame(doc.Scaler, 690000, 5085000, 1000);
+    Add(690000, 5086000, "West");
+    Add(700000, 5086400, "East");
+    TWayPoint corner = PointAt(700000, 5086400, 1500.0f);
+    corner.Name = "Corner";
+    doc.BaliseSets[0].AddPoint(corner, doc.Scaler);
+    doc.ComputeDistances();
+    const std::string path = WriteFile();
+    const std::string gpsData = folder + "tracks.gpx";
+    TGPSFile data;
+    data.waypoints.push_back(Waypoint("Corner", 700000, 5086400));
+    TGPSTrack track;
+    track.points = {At(690000, 5086000), At(700000, 5086400)};
+    data.tracks.push_back(track);
+    ASSERT_TRUE(SaveGPX(data, gpsData, DocumentGPXMetadata(doc, false)).Ok());
+    for (const std::string& file : {path, gpsData}) {
+        const WrittenPositions w = ReadPositions(testing_support::ReadBytes(file));
+        ASSERT_EQ(w.points.size(), 3u) << file;
+        for (const auto& [lat, lon] : w.points) {
+            EXPECT_GE(lat, w.minLat) << file;
+            EXPECT_LE(lat, w.maxLat) << file;
+            EXPECT_GE(lon, w.minLon) << file;
+            EXPECT_LE(lon, w.maxLon) << file;
+        }
+        // Still the map's extent where that is wider: the west end keeps its margin.
+        EXPECT_LT(w.minLon, std::min_element(w.points.begin(), w.points.end(),
+                                             [](auto& a, auto& b) { return a.second < b.second; })
+                                ->second)
+            << file;
+    }
+    if (testing_support::HavePeer("xmllint")) {
+        const auto lint = testing_support::RunPeer("xmllint", {"--noout", "--schema", Schema(), path});
+        EXPECT_EQ(lint.exitCode, 0) << lint.err;
+    }
 }
 
 TEST_F(GpxDocumentTest, GpsbabelReadsWaypointsRoutesAndTrack) {

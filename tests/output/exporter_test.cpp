@@ -228,7 +228,11 @@ TEST_F(ExporterTest, SideFilesNeverReplaceTheOpenDocumentAndAskBeforeReplacingOt
 TEST_F(ExporterTest, UnknownExtensionWritesNothingAndIsNotDone) {
     const platform::TOutcome outcome = MapExporter(100, 100, calOziMap)->Export(folder + "map.xyz");
     EXPECT_FALSE(outcome.Ok());
-    EXPECT_EQ(outcome.Message(), LoadStr(strid::ExportFailed));
+    // The message says why: no format has that extension, and which ones there are.
+    EXPECT_EQ(outcome.Message().rfind("'" + folder + "map.xyz' is not written: its extension names none", 0),
+              0u)
+        << outcome.Message();
+    EXPECT_NE(outcome.Message().find("bmp"), std::string::npos) << outcome.Message();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "map.xyz")));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "map.map")));
     EXPECT_EQ(texts, std::vector<std::string>{"Exporting map and route to " + folder + "map.xyz..."});

@@ -8,8 +8,10 @@
 #include "gps/gpx_document.h"
 #include "output/gps_data_export.h"
 
+#include <QFile>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -93,7 +95,9 @@ TEST_F(GpsDataExportTest, InterpolatedAltitudesAreWrittenOnlyWhenAsked) {
         ASSERT_EQ(data.tracks[0].points.size(), 3u);
         EXPECT_NEAR(data.tracks[0].points[0].alt, 1000.0f, 0.1f);
         EXPECT_EQ(IsAltitudeKnown(data.tracks[0].points[1].alt), all);
-        if (all) { EXPECT_NEAR(data.tracks[0].points[1].alt, 1100.0f, 0.1f); }
+        if (all) {
+            EXPECT_NEAR(data.tracks[0].points[1].alt, 1100.0f, 0.1f);
+        }
     }
 }
 
@@ -152,6 +156,59 @@ TEST_F(GpsDataExportTest, GpsTrackWritesItsCalibrationEvenWhenTheTrackFails) {
     EXPECT_FALSE(failed.Ok());
     EXPECT_FALSE(failed.Message().empty());
     EXPECT_FALSE(testing_support::ReadBytes(eta2).empty());
+}
+
+} // namespace
+
+namespace {
+
+// A position that is no place on the Earth (an easting typed with two zeros too
+// many, a balise far off its grid) is written by no GPS format: the export says
+// which point it is, instead of writing a latitude of -158738 degrees.
+TEST_F(GpsDataExportTest, APointAtNoPlaceOnTheEarthIsNotWritten) {
+    struct Where {
+        const char* what;
+        std::function<void(TRoute&)> spoil;
+        const char* point;
+    };
+    const Where wheres[] = {
+        {"route", [](TRoute& r) { std::next(r.Points.begin())->Pos.x = 30030000; }, "#2"},
+        {"route", [](TRoute& r) { r.Points.begin()->Pos.x = 1e12; }, "'Start'"},
+        {"balise", [](TRoute& r) { r.BaliseSets[0].Points[1].Pos.y = -3e9; }, "'Outside'"},
+    };
+    struct Export {
+        const char* name;
+        std::function<platform::TOutcome(TRoute&, const std::string&)> write;
+    };
+    const Export exports[] = {
+        {"track.txt", [](TRoute& r, const std::string& f) { return ExportGPSTrack(r, f, "", true); }},
+        {"pcx5.wpt", [](TRoute& r, const std::string& f) { return ExportPCX5(r, f, true); }},
+        {"tracks.gpx",
+         [](TRoute& r, const std::string& f) { return ExportGPX(r, f, TGpxVariant::Tracks, true); }},
+        {"points.gpx",
+         [](TRoute& r, const std::string& f) { return ExportGPX(r, f, TGpxVariant::WaypointsOnly, true); }},
+        {"doc.gpx",
+         [](TRoute& r, const std::string& f) { return ExportGPX(r, f, TGpxVariant::Document, true); }},
+    };
+    for (const Where& where : wheres) {
+        TRoute spoilt = route;
+        where.spoil(spoilt);
+        for (auto& p : spoilt.Points)
+            p.Pos.ClearCache();
+        for (auto& p : spoilt.BaliseSets[0].Points)
+            p.Pos.ClearCache();
+        for (const Export& e : exports) {
+            const std::string file = folder + e.name;
+            const platform::TOutcome outcome = e.write(spoilt, file);
+            EXPECT_FALSE(outcome.Ok()) << where.what << " " << e.name;
+            EXPECT_NE(outcome.Message().find(std::string("point ") + where.point + " at x = "),
+                      std::string::npos)
+                << outcome.Message();
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(file))) << e.name;
+        }
+    }
+    // The same document, every point on the Earth, is written.
+    EXPECT_TRUE(ExportGPX(route, folder + "fine.gpx", TGpxVariant::Document, true).Ok());
 }
 
 } // namespace

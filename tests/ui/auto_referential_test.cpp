@@ -1,5 +1,6 @@
-// The calibration assistant's frame: the first round length whose frame lies
-// strictly between 200 and 400 pixels.
+// The calibration assistant's frame: the first round length whose frame is 200
+// pixels or more, which lies between 200 and 400 pixels unless the step from 2
+// to 5 leaps over that band.
 #include "ui/auto_referential.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,12 @@ TEST(AutoReferential, FirstRoundLengthBetween200And400Pixels) {
         {25000, 300, 500, duMeters, 236.22},  // 1000 m would be 472 pixels
         {100000, 150, 5000, duKilometers, 295.28},
         {10000, 72, 1000, duMeters, 283.46},
+        {50000, 254, 1000, duMeters, 200.0}, // exactly 200 or 400 pixels: no 500000 km
+        {10000, 254, 200, duMeters, 200.0},
+        {10000, 101.6, 500, duMeters, 200.0},
+        {20000, 254, 500, duMeters, 250.0},
+        {10000, 228.6, 500, duMeters, 450.0}, // 200 m gives 180 pixels, 500 m 450
+        {25000, 190.5, 1000, duMeters, 300.0},
     };
     for (const auto& c : cases) {
         TFrame frame;
@@ -39,4 +46,10 @@ TEST(AutoReferential, FrameSitsInTheBottomLeftCorner) {
     EXPECT_DOUBLE_EQ(frame.p0.y, frame.pixels + 10) << "a picture without height";
     EXPECT_FALSE(Compute(0, 150, 800, frame));
     EXPECT_FALSE(Compute(25000, 0, 800, frame));
+}
+
+TEST(AutoReferential, NoFrameWhenNoRoundLengthReaches200Pixels) {
+    TFrame frame;
+    EXPECT_FALSE(Compute(1e12, 1, 800, frame));
+    EXPECT_FALSE(Compute(-25000, 150, 800, frame));
 }

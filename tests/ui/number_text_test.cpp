@@ -2,6 +2,7 @@
 // letter first or after) and that it reads wholly, in the range of a latitude or a
 // longitude where the field is one; a whole number; an altitude that an altitude can hold.
 #include "foundation/altitude.h"
+#include "foundation/options.h"
 #include "ui/number_text.h"
 
 #include <gtest/gtest.h>
@@ -127,4 +128,32 @@ TEST(NumberText, AltitudesAnAltitudeCanHold) {
     }
     EXPECT_TRUE(ReadAltitude(" 1523.5 ", altitude));
     EXPECT_FLOAT_EQ(altitude.Value, 1523.5f);
+}
+
+// An altitude a place can have: from the deepest sea floor to the edge of space,
+// in the unit the altitudes are shown in; the refusal names the field and says why.
+TEST(NumberText, AltitudesAPlaceCanHave) {
+    const bool feet = GetOptions().Feet;
+    const struct {
+        bool feet;
+        const char* text;
+        bool taken;
+    } cases[] = {
+        {false, "8848.9", true},  {false, "-430", true},      {false, "-11000", true},
+        {false, "100000", true},  {false, "1e9", false},      {false, "99999999999", false},
+        {false, "-11001", false}, {false, "100000.5", false}, {true, "328084", true},
+        {true, "-36089", true},   {true, "328085", false},    {true, "1e9", false},
+    };
+    for (const auto& c : cases) {
+        GetOptions().Feet = c.feet;
+        TAltitude altitude(5.0f);
+        EXPECT_EQ(ReadAltitude(c.text, altitude), c.taken) << c.text;
+        if (!c.taken) EXPECT_FLOAT_EQ(altitude.Value, 5.0f) << c.text;
+    }
+    GetOptions().Feet = false;
+    EXPECT_EQ(AltitudeRefusal("Alt.", "1e9"), "Alt.: '1e9' is not between -11000 and 100000.");
+    EXPECT_EQ(AltitudeRefusal("Alt.", "12 m"), "") << "no number: the program's own message";
+    GetOptions().Feet = true;
+    EXPECT_EQ(AltitudeRefusal("Altitude", "1e9"), "Altitude: '1e9' is not between -36089 and 328084.");
+    GetOptions().Feet = feet;
 }

@@ -141,3 +141,23 @@ TEST(RouteInfo, DatedPointsAddDateTimeAndRealDurationRows) {
     rows = Rows(route);
     EXPECT_EQ(rows.back().rfind("Area : ", 0), 0u) << "no real duration without both dates";
 }
+
+TEST(RouteInfo, RealDurationCountsTheWholeSecondsBetweenTheDates) {
+    NoProfiles none;
+    struct Case {
+        int fromSeconds, toSeconds; // of the day 2023-03-15
+        const char* text;
+    };
+    const Case cases[] = {
+        {12 * 3600, 12 * 3600 + 19 * 60, "Real duration : 19 minutes"},
+        {12 * 3600 + 19 * 60, 12 * 3600, "Real duration : 19 minutes"},
+        {8 * 3600 + 1, 8 * 3600 + 60, "Real duration : 59 seconds"},
+        {0, 23 * 3600 + 59 * 60 + 59, "Real duration : 23 hours 59 minutes"},
+    };
+    for (const Case& c : cases) {
+        TRoute route = MakeRoute(2);
+        route.Points.front().Date = 45000.0 + c.fromSeconds / 86400.0;
+        route.Points.back().Date = 45000.0 + c.toSeconds / 86400.0;
+        EXPECT_EQ(Rows(route).back(), c.text) << c.fromSeconds << " to " << c.toSeconds;
+    }
+}

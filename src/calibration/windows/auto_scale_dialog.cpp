@@ -3,6 +3,9 @@
 #include "calibration/windows/ok_cancel_buttons.h"
 #include "foundation/number_format.h"
 #include "foundation/string_ids.h"
+#include "foundation/typed_number.h"
+#include "foundation/windows/field_caption.h"
+#include "platform/ui_provider.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,7 +24,8 @@ TfrmAutoScale::TfrmAutoScale(QWidget* parent) : TDialogBase(parent, "frmAutoScal
     explanation->setWordWrap(true);
     layout->addWidget(explanation);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Map scale :"), this), 0, 0);
+    auto* scaleLabel = new QLabel(QStringLiteral("Map scale :"), this);
+    grid->addWidget(scaleLabel, 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("1 :"), this), 0, 1);
     cbMapScale = Named(new QComboBox(this), "cbMapScale");
     cbMapScale->setEditable(true);
@@ -31,9 +35,12 @@ TfrmAutoScale::TfrmAutoScale(QWidget* parent) : TDialogBase(parent, "frmAutoScal
         cbMapScale->addItem(QString::fromLatin1(scale));
     cbMapScale->setCurrentText(QStringLiteral("25000"));
     grid->addWidget(cbMapScale, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Picture resolution :"), this), 1, 0);
+    scaleLabel->setBuddy(cbMapScale);
+    auto* dpiLabel = new QLabel(QStringLiteral("Picture resolution :"), this);
+    grid->addWidget(dpiLabel, 1, 0);
     txDPI = Named(new QLineEdit(QStringLiteral("150"), this), "txDPI");
     grid->addWidget(txDPI, 1, 2);
+    dpiLabel->setBuddy(txDPI);
     grid->addWidget(new QLabel(QStringLiteral("dpi (dots per inch)"), this), 1, 3);
     layout->addLayout(grid);
     auto* buttons = new QHBoxLayout;
@@ -41,10 +48,44 @@ TfrmAutoScale::TfrmAutoScale(QWidget* parent) : TDialogBase(parent, "frmAutoScal
     layout->addLayout(buttons);
 }
 
+namespace {
+
+// From a town plan to a map of a continent, scanned at a resolution a scanner gives:
+// a round axis length of 100 m to 500000 km then always makes a frame of 200 pixels or more.
+constexpr TNumberDomain kScales{1.0, 10000000.0};
+constexpr TNumberDomain kResolutions{1.0, 100000.0};
+
+} // namespace
+
 double TfrmAutoScale::MapScale() const {
     return qorUtil::ParseDouble(cbMapScale->currentText().toStdString());
 }
 
 double TfrmAutoScale::Dpi() const {
     return qorUtil::ParseDouble(txDPI->text().toStdString());
+}
+
+std::string TfrmAutoScale::Refusal(QWidget** field) const {
+    std::string refusal;
+    if (!ReadTypedNumber(cbMapScale->currentText().toStdString(), FieldCaption(cbMapScale), kScales,
+                         refusal)) {
+        if (field) *field = cbMapScale;
+        return refusal;
+    }
+    if (!ReadTypedNumber(txDPI->text().toStdString(), FieldCaption(txDPI), kResolutions, refusal)) {
+        if (field) *field = txDPI;
+        return refusal;
+    }
+    return {};
+}
+
+void TfrmAutoScale::accept() {
+    QWidget* wrong = nullptr;
+    const std::string refusal = Refusal(&wrong);
+    if (refusal.empty()) {
+        QDialog::accept();
+        return;
+    }
+    platform::Ui().ShowMessage(platform::ApplicationTitle(), refusal, platform::MessageIcon::Warning);
+    wrong->setFocus();
 }

@@ -11,6 +11,7 @@
 #include "gps/files/gps_dates.h"
 #include "gps/files/gps_text_out.h"
 #include "gps/files/gps_xml.h"
+#include "gps/files/gpx_bounds.h"
 #include "gps/files/gpx_point_count.h"
 #include "gps/files/gpx_values.h"
 #include "platform/string_false_alarms.h"
@@ -341,10 +342,26 @@ void WriteGPXWayPoint(TxmlWriter& xml, const TGPSWayPoint& waypoint, const std::
 
 namespace {
 
+// The bounds hold every point the file holds, whatever the extent they came with.
+TGpxMetadata WithBoundsOf(const TGPSFile& data, TGpxMetadata m, bool tracks, bool routes) {
+    for (const TGPSWayPoint& w : data.waypoints)
+        WidenGPXBounds(m, w.position);
+    if (routes)
+        for (const TGpsRoute& route : data.routes)
+            for (const TGPSWayPoint& w : route.waypoints)
+                WidenGPXBounds(m, w.position);
+    if (tracks)
+        for (const TGPSTrack& track : data.tracks)
+            for (const TSemicircle& p : track.points)
+                WidenGPXBounds(m, p);
+    return m;
+}
+
 // The GPX text into text; flush, when given, takes each megabyte ready (and may empty text).
 void BuildGPX(std::string& text, const TGPSFile& data, const std::string& writtenFile,
-              const TGpxMetadata& metadata, bool tracks, bool routes,
+              const TGpxMetadata& extent, bool tracks, bool routes,
               const std::function<void(std::string&)>& flush) {
+    const TGpxMetadata metadata = WithBoundsOf(data, extent, tracks, routes);
     const auto ready = [&] {
         if (flush && text.size() >= TGpsFileOut::kPiece) flush(text);
     };

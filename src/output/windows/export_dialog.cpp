@@ -7,15 +7,18 @@
 #include "foundation/print_params.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/typed_number.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_guards.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
+#include "foundation/windows/field_caption.h"
 #include "foundation/windows/text_colour.h"
 #include "output/calibration_export.h"
 #include "output/data_exporters.h"
 #include "output/map_exporter.h"
+#include "output/picture_size_limits.h"
 #include "platform/ui_provider.h"
 #include "route/route.h"
 #include "route/speed_computer.h"
@@ -31,6 +34,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -59,6 +65,32 @@ bool ReadSize(QLineEdit* edit, int& value) {
     if (!ScanInteger(edit->text().toStdString(), read) || read <= 0 || read > 100000) return false;
     value = static_cast<int>(read);
     return true;
+}
+
+// The typed picture size, refused with the field's name and why: 0 or "12x" is no
+// size, and one too large to draw is said before anything is written. Sizes of
+// disabled fields (the map's own size) are the exporter's to check.
+bool PictureSizeTaken(QLineEdit* width, QLineEdit* height,
+                      const std::function<void(const std::string&)>& status) {
+    if (!width->isEnabled()) return true;
+    constexpr TNumberDomain kSide{1.0, kLargestPictureSide, true};
+    std::string refusal;
+    QLineEdit* wrong = nullptr;
+    std::optional<double> sides[2];
+    QLineEdit* const edits[2] = {width, height};
+    for (int i = 0; i < 2 && !wrong; ++i) {
+        sides[i] = ReadTypedNumber(edits[i]->text().toStdString(), FieldCaption(width), kSide, refusal);
+        if (!sides[i]) wrong = edits[i];
+    }
+    if (!wrong) {
+        refusal = PictureSizeRefusal(static_cast<int>(*sides[0]), static_cast<int>(*sides[1]));
+        if (!refusal.empty()) wrong = width;
+    }
+    if (!wrong) return true;
+    status(refusal);
+    platform::Ui().ShowMessage(platform::ApplicationTitle(), refusal, platform::MessageIcon::Warning);
+    wrong->setFocus();
+    return false;
 }
 
 QLabel* WarningLabel(QWidget* parent) {
@@ -550,6 +582,9 @@ std::unique_ptr<TExporter> TfrmExport::CreateExporter(TExportKind kind) {
 void TfrmExport::btExportClick() {
     const TExportKind kind = ExportKind();
     if (kind == ekNone || !route) return;
+    if (IsPictureKind(kind) &&
+        !PictureSizeTaken(txWidth, txHeight, [this](const std::string& refusal) { SetStatus(refusal); }))
+        return;
     qorUtil::TWaitCursor busy;
     StoreControls();
     std::unique_ptr<TExporter> exporter = CreateExporter(kind);

@@ -5,6 +5,8 @@
 #include "foundation/number_scan.h"
 #include "foundation/options.h"
 #include "foundation/print_params.h"
+#include "foundation/typed_number.h"
+#include "foundation/windows/field_caption.h"
 #include "output/windows/up_down.h"
 #include "route/route.h"
 
@@ -14,11 +16,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QVariant>
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
+
+constexpr char kScaleRefusal[] = "scaleRefusal";
 
 // A decimal field: an unreadable number leaves the value as it was.
 void ReadDouble(const QString& text, double& value) {
@@ -60,11 +66,27 @@ void TfrmPrint::OnInputChange(QObject* sender) {
     p.HideMap = chkHideMap->isChecked();
     p.MapOnly = chkMapOnly->isChecked();
 
+    // A fixed scale is a 1:N of N from 1 up: 0 or "abc" clears the fixed-scale flag
+    // (the map fills the page), and so does -5000, which would print a blank page;
+    // the status line says which field and why, rather than nothing.
     p.FixedScale = optFixed->isChecked();
+    std::string refusal;
     if (p.FixedScale) {
-        ReadDouble(cbMapScale->currentText(), p.MapScale);
-        if (qorUtil::IsZero(p.MapScale)) p.FixedScale = false;
+        constexpr TNumberDomain kScales{1.0, 1000000000.0};
+        const std::optional<double> scale = ReadTypedNumber(
+            cbMapScale->currentText().toStdString(), CaptionOfText(optFixed->text()), kScales, refusal);
+        if (scale)
+            p.MapScale = *scale;
+        else
+            p.FixedScale = false;
     }
+    // The refusal shown is held on the field, to be taken back once a scale reads.
+    const bool shown = !cbMapScale->property(kScaleRefusal).toString().isEmpty();
+    cbMapScale->setProperty(kScaleRefusal, QString::fromStdString(refusal));
+    if (!refusal.empty())
+        SetStatusError(refusal);
+    else if (shown)
+        SetStatusError("");
     p.ShowNotes = chkNotes->isChecked();
     p.ShowPalette = chkPalette->isChecked();
     p.OtherRoutes = chkOtherRoutes->isChecked();

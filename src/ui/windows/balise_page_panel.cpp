@@ -5,11 +5,13 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
+#include "foundation/windows/field_caption.h"
 #include "platform/qt_text.h"
 #include "platform/string_false_alarms.h"
 #include "route/route.h"
 #include "ui/balise_edit.h"
 #include "ui/number_text.h"
+#include "ui/windows/input_refusal.h"
 #include "ui/windows/symbol_combo.h"
 
 #include <QCheckBox>
@@ -19,12 +21,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace {
+
+std::vector<TSelectedBalise> SelectionOf(TRoute& doc, const std::vector<std::pair<int, int>>& picked) {
+    std::vector<TSelectedBalise> selection;
+    for (const auto& [s, b] : picked)
+        selection.push_back({&doc.BaliseSets[s].Points[b], !doc.BaliseSets[s].FileName.empty()});
+    return selection;
+}
+
+} // namespace
+
 STRING_FALSE_ALARMS_OFF
 void TBalisePage::RefreshBalisePanel() {
     const qorUtil::TBoolSaver guard(updating, true);
-    std::vector<TSelectedBalise> selection;
-    for (const auto& [s, b] : SelectedBalises())
-        selection.push_back({&Doc().BaliseSets[s].Points[b], !Doc().BaliseSets[s].FileName.empty()});
+    const std::vector<TSelectedBalise> selection = SelectionOf(Doc(), SelectedBalises());
     const TBaliseSummary summary = SummarizeBalises(selection);
     const bool editable = summary.Editable();
     if (summary.count == 0)
@@ -100,23 +111,31 @@ void TBalisePage::ApplyPanel() {
     const std::string z = txBaliseZ->text().toStdString();
     const bool position =
         xyTouched && !x.empty() && !y.empty() && f >= 0 && f < static_cast<int>(formats.size());
-    const bool altitudeTyped = zTouched && !z.empty();
+    // Emptied over an altitude shown, the field is refused rather than left blank over the one kept.
+    const bool altitudeTyped =
+        zTouched && (!QString::fromStdString(z).trimmed().isEmpty() ||
+                     SummarizeBalises(SelectionOf(Doc(), SelectedBalises())).sameAltitude);
     // A position or altitude that does not read is refused with the program's message,
-    // not read up to its first wrong character ("441O00" would move the balise 440 km).
+    // not read up to its first wrong character ("441O00" would move the balise 440 km),
+    // and so is a position that names no place of its grid or an altitude no place has.
     const TPositionField unread =
         position ? UnreadPositionField(formats[f]->GridType() == GridLatLon, x, y) : TPositionField::None;
     TAltitude altitude;
-    refused_ = unread == TPositionField::X                   ? txBaliseX
-               : unread == TPositionField::Y                 ? txBaliseY
-               : altitudeTyped && !ReadAltitude(z, altitude) ? txBaliseZ
-                                                             : nullptr;
-    ReportInputRead(host, refused_ == nullptr);
-    if (refused_) return;
-    if (position) {
-        TPos pos;
-        ParsePosition(Doc().Scaler, *formats[f], x, y, pos);
-        edit.pos = pos;
+    TPos pos;
+    std::string refusal;
+    refused_ = nullptr;
+    if (unread != TPositionField::None) {
+        refused_ = unread == TPositionField::X ? txBaliseX : txBaliseY;
+    } else if (position && !ParsedPositionNamesAPlace(Doc().Scaler, *formats[f], x, y, pos)) {
+        refused_ = txBaliseY->hasFocus() ? txBaliseY : txBaliseX;
+        refusal = FieldRefusal(strid::FieldNoPlace, refused_);
+    } else if (altitudeTyped && !ReadAltitude(z, altitude)) {
+        refused_ = txBaliseZ;
+        refusal = AltitudeRefusal(FieldCaption(txBaliseZ), txBaliseZ->text().trimmed().toStdString());
     }
+    if (refusal.empty() || !ReportInputRefused(*this, refusal)) ReportInputRead(host, refused_ == nullptr);
+    if (refused_) return;
+    if (position) edit.pos = pos;
     if (interpTouched && chkBaliseInter->checkState() != Qt::PartiallyChecked)
         edit.interp = chkBaliseInter->checkState() == Qt::Checked;
     if (altitudeTyped) edit.altitude = altitude;

@@ -2,10 +2,15 @@
 #include "ui/windows/calibration_page.h"
 
 #include "calibration/scaler.h"
+#include "foundation/string_ids.h"
+#include "foundation/typed_number.h"
 #include "foundation/util_guards.h"
 #include "foundation/windows/dialog_base.h"
+#include "foundation/windows/field_caption.h"
 #include "foundation/windows/text_colour.h"
+#include "geodesy/grid_domain.h"
 #include "ui/number_text.h"
+#include "ui/windows/input_refusal.h"
 #include "ui/windows/main_window.h"
 
 #include <QCheckBox>
@@ -13,6 +18,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+
+namespace {
+
+constexpr TNumberDomain kUtmZones{1.0, 60.0, true};
+
+} // namespace
 
 void TCalibrationPage::EnableApply() {
     btApply->setEnabled(true);
@@ -31,9 +42,9 @@ bool TCalibrationPage::CommitEdits() {
 }
 
 bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
-    const auto bad = [this](QLineEdit* field) {
+    const auto bad = [this](QLineEdit* field, const std::string& refusal = {}) {
         refused_ = field;
-        main_.ReportInputRead(false);
+        ReportInputRefused(main_, refusal);
         return false;
     };
     s.fitted = cbMethod->currentIndex() >= 1;
@@ -85,10 +96,12 @@ bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
             s.origin.square[1] = square[1];
         }
     } else if (gridType == GridUTM) {
-        bool zoneRead = false;
-        const int zone = txUTM->text().toInt(&zoneRead);
-        if (!zoneRead) return bad(txUTM);
-        s.zone = static_cast<int16_t>(zone);
+        // Zones 1 to 60: zone 99 would put the map at longitudes of 408 degrees.
+        std::string refusal;
+        const std::optional<double> zone =
+            ReadTypedNumber(txUTM->text().toStdString(), FieldCaption(txUTM), kUtmZones, refusal);
+        if (!zone) return bad(txUTM, ReadsWholly(txUTM->text().toStdString()) ? refusal : std::string());
+        s.zone = static_cast<int16_t>(*zone);
         s.southern = chkSouth->isChecked();
     }
     // The datum is the calibration's own for UTM and latitude/longitude; the other grids use WGS 84.
@@ -96,6 +109,11 @@ bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
         s.datum = static_cast<int16_t>(std::max(0, cbDatum->currentIndex()));
     else
         s.datum = DatumWGS84;
+    // A position typed with a digit too many names no place: the origin or the
+    // calibration point would put the map thousands of kilometres away.
+    if (target && tx->isEnabled() && !tx->text().isEmpty() && !ty->text().isEmpty() &&
+        !GridPosNamesAPlace(*target, s.GridSystem()))
+        return bad(ty->hasFocus() ? ty : tx, FieldRefusal(strid::FieldNoPlace, ty->hasFocus() ? ty : tx));
     main_.ReportInputRead(true);
     return true;
 }

@@ -7,11 +7,13 @@
 #include "foundation/distance.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/typed_number.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_guards.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_text.h"
 #include "foundation/windows/dialog_base.h"
+#include "foundation/windows/field_caption.h"
 #include "geodesy/angle_text.h"
 #include "geodesy/datums.h"
 #include "platform/ui_provider.h"
@@ -46,6 +48,9 @@ void FillCombo(QComboBox* combo, const std::vector<std::string>& items) {
     for (const std::string& item : items)
         combo->addItem(QString::fromStdString(item));
 }
+
+constexpr int kFirstZone = 1; // the UTM zones
+constexpr int kLastZone = 60;
 
 // The whole text, blanks around aside, must be the number.
 bool ReadZone(const QString& text, std::int16_t& zone) {
@@ -340,6 +345,17 @@ void TOptionsPage::ZoneLeft() {
     if (!ReadZone(txDefaultZone->text(), zone)) {
         qorUtil::ShowMessageFmt("'%s' is not a valid integer value",
                                 txDefaultZone->text().toStdString().c_str());
+        txDefaultZone->setText(QString::number(GetOptions().DefaultZone));
+        txDefaultZone->setModified(false);
+        return;
+    }
+    // A whole number that is no UTM zone is said the same way.
+    if (zone < kFirstZone || zone > kLastZone) {
+        platform::Ui().ShowMessage(platform::ApplicationTitle(),
+                                   OutOfRangeRefusal(FieldCaption(txDefaultZone),
+                                                     txDefaultZone->text().trimmed().toStdString(),
+                                                     kFirstZone, kLastZone),
+                                   platform::MessageIcon::Warning);
         txDefaultZone->setText(QString::number(GetOptions().DefaultZone));
         txDefaultZone->setModified(false);
         return;

@@ -1,11 +1,13 @@
 #include "ui/windows/point_panel.h"
 #include "ui/windows/symbol_combo.h"
 
+#include "calibration/position_domain.h"
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
 #include "foundation/windows/dialog_base.h"
+#include "foundation/windows/field_caption.h"
 #include "route/gps_symbols.h"
 #include "route/range_palette.h"
 #include "route/symbol_images.h"
@@ -13,6 +15,7 @@
 #include "ui/number_text.h"
 #include "ui/windows/colour_panel.h"
 #include "ui/windows/deniv_opener.h"
+#include "ui/windows/input_refusal.h"
 #include "ui/windows/main_window.h"
 
 #include <QCheckBox>
@@ -30,6 +33,15 @@ namespace {
 void Enable(QWidget* control, bool enabled) {
     if (!enabled && control->hasFocus()) control->clearFocus();
     control->setEnabled(enabled);
+}
+
+// The altitude field is filled blank when the selected points' altitudes differ:
+// left empty, it then changes nothing.
+bool AltitudeShownBlank(TRoute& doc) {
+    TWayPoint values;
+    TWayPoint same;
+    doc.GetSelectionProperties(values, same);
+    return !(float(same.Altitude) > 0.0f);
 }
 
 } // namespace
@@ -315,13 +327,22 @@ bool TPointPanel::ApplyPointPanel(QWidget* sender) {
         }
         pos.SetGeographic(doc.Current->Pos.IsGeographic());
         pos.Parse(x, y, doc.Scaler);
+        // A number that reads may still be no place: two zeros too many put a point
+        // 30000 km east, where the grid's series fold back onto nonsense.
+        if (!PositionNamesAPlace(pos, doc.Scaler)) {
+            refused_ = sender == txY ? txY : txX;
+            ReportInputRefused(main_, FieldRefusal(strid::FieldNoPlace, refused_));
+            return false;
+        }
     }
-    // An altitude that does not read is refused, not taken as 0 for every selected point.
+    // An altitude that does not read is refused, not taken as 0 for every selected point;
+    // an emptied field is refused too, rather than showing blank over the altitude kept.
     TAltitude altitude;
-    const bool altitudeGiven = sender == txZ && !txZ->text().isEmpty();
+    const bool altitudeGiven =
+        sender == txZ && (!txZ->text().trimmed().isEmpty() || !AltitudeShownBlank(doc));
     if (altitudeGiven && !ReadAltitude(txZ->text().toStdString(), altitude)) {
         refused_ = txZ;
-        main_.ReportInputRead(false);
+        ReportInputRefused(main_, AltitudeRefusal(FieldCaption(txZ), txZ->text().trimmed().toStdString()));
         return false;
     }
     const std::string name = txNom->text().toStdString();

@@ -7,6 +7,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
+#include "foundation/windows/field_caption.h"
 #include "platform/qt_text.h"
 #include "platform/string_false_alarms.h"
 #include "platform/ui_provider.h"
@@ -319,20 +320,35 @@ QLineEdit* TfrmReleve::UnreadField() const {
     const int f = FormatIndex();
     if (!opClic->isChecked() || f < 0 || txX->text().isEmpty() || txY->text().isEmpty()) return nullptr;
     const bool degrees = (*formats)[f]->GridType() == GridLatLon;
-    switch (UnreadPositionField(degrees, txX->text().toStdString(), txY->text().toStdString())) {
+    const std::string x = txX->text().toStdString();
+    const std::string y = txY->text().toStdString();
+    switch (UnreadPositionField(degrees, x, y)) {
     case TPositionField::X:
         return txX;
     case TPositionField::Y:
         return txY;
     default:
-        return nullptr;
+        break;
     }
+    // A position that reads may still be no place of its grid.
+    TPos pos;
+    if (!ParsedPositionNamesAPlace(doc->Scaler, *(*formats)[f], x, y, pos))
+        return txY->hasFocus() ? txY : txX;
+    return nullptr;
 }
 
 bool TfrmReleve::Accept() {
-    // A typo is refused and stays in its field, not read up to it ("45 30" is no bearing of 45).
+    // A typo is refused and stays in its field, not read up to it ("45 30" is no bearing of 45);
+    // the message names the field and says why.
     if (QLineEdit* unread = UnreadField()) {
-        platform::Ui().ShowMessage(platform::ApplicationTitle(), LoadStr(strid::BadInputFormat),
+        const int f = FormatIndex();
+        const bool position = unread == txX || unread == txY;
+        const bool reads =
+            position && f >= 0 &&
+            UnreadPositionField((*formats)[f]->GridType() == GridLatLon, txX->text().toStdString(),
+                                txY->text().toStdString()) == TPositionField::None;
+        platform::Ui().ShowMessage(platform::ApplicationTitle(),
+                                   FieldRefusal(reads ? strid::FieldNoPlace : strid::FieldNotANumber, unread),
                                    platform::MessageIcon::Warning);
         unread->setFocus();
         return false;

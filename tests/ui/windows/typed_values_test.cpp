@@ -197,7 +197,13 @@ TEST_F(TypedValues, TheReleveDialogRefusesABearingDistanceOrPositionThatDoesNotR
         typo.field->setText(QString::fromUtf8(typo.text));
         ui->messages.clear();
         dialog->findChild<QPushButton*>(QStringLiteral("btOk"))->click();
-        EXPECT_EQ(ui->LastText(), LoadStr(strid::BadInputFormat));
+        // The box names the field it refuses.
+        const std::string shown = typo.field->text().toStdString();
+        const std::string name = typo.field == dialog->txAzimut   ? "Azimut"
+                                 : typo.field == dialog->txReleve ? "Distance"
+                                 : typo.field == dialog->txX      ? "lon"
+                                                                  : "lat";
+        EXPECT_EQ(ui->LastText(), name + ": '" + shown + "' is not a number.");
         EXPECT_EQ(Doc().Releves.size(), releves);
         EXPECT_EQ(typo.field->text(), QString::fromUtf8(typo.text));
         EXPECT_TRUE(dialog->isVisible()) << "the dialog stays for the text to be mended";
@@ -217,7 +223,7 @@ TEST_F(TypedValues, TheReleveDialogRefusesABearingDistanceOrPositionThatDoesNotR
 TEST_F(TypedValues, AltitudesNoAltitudeCanHoldAreRefused) {
     TWayPoint& balise = PickedBalise(QPoint(450, 100));
     window->SetCurrentPoint(Doc().Points.begin());
-    for (const char* text : {"nan", "inf", "-inf", "1e39", "NAN"}) {
+    for (const char* text : {"nan", "inf", "-inf", "NAN"}) {
         SCOPED_TRACE(text);
         window->SetStatusText("");
         Enter(Panel().txZ, text);
@@ -237,8 +243,115 @@ TEST_F(TypedValues, AltitudesNoAltitudeCanHoldAreRefused) {
     window->FormKeyDown(Qt::Key_F6, Qt::NoModifier);
     EXPECT_FLOAT_EQ(PointAt(0).Altitude, 1234.0f);
     EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat));
-    Enter(Panel().txZ, "3.4e38");
-    EXPECT_FLOAT_EQ(PointAt(0).Altitude, 3.4e38f) << "the largest altitudes still read";
+    Enter(Panel().txZ, "8848.5");
+    EXPECT_FLOAT_EQ(PointAt(0).Altitude, 8848.5f) << "the altitudes a place can have still read";
+}
+
+// A number that reads is still refused when no place has that altitude (1e9 m, or the
+// 99999999999 a float would keep as 99999997952), with a message that names the field,
+// and a field emptied over the altitude it showed is refused rather than left blank
+// over the altitude kept.
+TEST_F(TypedValues, AltitudesNoPlaceCanHaveAreRefusedNamingTheField) {
+    GetOptions().Feet = false; // the bounds below are in metres
+    TWayPoint& balise = PickedBalise(QPoint(450, 100));
+    window->SetCurrentPoint(Doc().Points.begin());
+    for (const char* text : {"1e9", "99999999999", "1e39", "3.4e38", "-20000"}) {
+        SCOPED_TRACE(text);
+        window->SetStatusText("");
+        Enter(Panel().txZ, text);
+        EXPECT_FLOAT_EQ(PointAt(0).Altitude, 1234.0f);
+        EXPECT_EQ(StatusText(), std::string(" Alt.: '") + text + "' is not between -11000 and 100000.");
+        EXPECT_EQ(Panel().RefusedField(), Panel().txZ);
+        Panel().Refresh();
+        window->SetStatusText("");
+        Enter(BaliseField("txBaliseZ"), text);
+        EXPECT_FLOAT_EQ(balise.Altitude, 500.0f);
+        EXPECT_NE(StatusText().find(std::string("'") + text + "' is not between -11000 and 100000."),
+                  std::string::npos)
+            << StatusText();
+        window->BalisePage()->RefreshBalisePanel();
+    }
+    EXPECT_EQ(window->Undo().Count(), 0u);
+
+    // Emptied over the altitude shown: refused, the point keeps its altitude and the
+    // field its emptiness until the user types one.
+    window->SetStatusText("");
+    Enter(Panel().txZ, "");
+    EXPECT_FLOAT_EQ(PointAt(0).Altitude, 1234.0f);
+    EXPECT_EQ(Panel().RefusedField(), Panel().txZ);
+    EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat));
+    Enter(Panel().txZ, "1250");
+    EXPECT_FLOAT_EQ(PointAt(0).Altitude, 1250.0f);
+    EXPECT_EQ(StatusText(), " ");
+    window->SetStatusText("");
+    Enter(BaliseField("txBaliseZ"), "  ");
+    EXPECT_FLOAT_EQ(balise.Altitude, 500.0f);
+    EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat));
+    window->BalisePage()->RefreshBalisePanel();
+
+    // Points whose altitudes differ show a blank field: left empty, it changes nothing.
+    PointAt(1).Altitude = 900.0f;
+    for (TWayPoint& p : Doc().Points)
+        p.Selected = true;
+    Panel().Refresh();
+    ASSERT_TRUE(Panel().txZ->text().isEmpty());
+    window->SetStatusText("");
+    Enter(Panel().txZ, "");
+    EXPECT_EQ(Panel().RefusedField(), nullptr);
+    EXPECT_FLOAT_EQ(PointAt(1).Altitude, 900.0f);
+}
+
+// Two zeros too many put a point 30000 km off its zone, where the grid's series fold
+// back onto a latitude of -158738 degrees: the position is refused, naming the field,
+// in the point panel, the balise panel and the Add Record box.
+TEST_F(TypedValues, PositionsThatNameNoPlaceOfTheGridAreRefused) {
+    const TPos before = PointAt(0).Pos;
+    const double length = Doc().Points.back().Dist3D.Value;
+    window->SetCurrentPoint(Doc().Points.begin());
+    for (const char* text : {"30030000", "1e12", "-9000000"}) {
+        SCOPED_TRACE(text);
+        window->SetStatusText("");
+        Enter(Panel().txX, text);
+        EXPECT_EQ(StatusText(), std::string(" x: '") + text + "' names no place of the map's grid.");
+        EXPECT_EQ(Panel().RefusedField(), Panel().txX);
+        EXPECT_DOUBLE_EQ(PointAt(0).Pos.x, before.x);
+        EXPECT_DOUBLE_EQ(Doc().Points.back().Dist3D.Value, length) << "the route keeps its length";
+        Panel().Refresh();
+    }
+    window->SetStatusText("");
+    Enter(Panel().txY, "99000000");
+    EXPECT_EQ(StatusText(), " y: '99000000' names no place of the map's grid.");
+    Panel().Refresh();
+    // A neighbour zone's easting is still a place.
+    Enter(Panel().txX, "200000");
+    EXPECT_EQ(Panel().RefusedField(), nullptr);
+    EXPECT_DOUBLE_EQ(PointAt(0).Pos.x, 200000.0);
+
+    TWayPoint& balise = PickedBalise(QPoint(450, 100));
+    const TPos baliseBefore = balise.Pos;
+    window->SetStatusText("");
+    Enter(BaliseField("txBaliseX"), "30030000");
+    EXPECT_DOUBLE_EQ(balise.Pos.x, baliseBefore.x);
+    EXPECT_EQ(StatusText(), " x: '30030000' names no place of the map's grid.");
+    window->BalisePage()->RefreshBalisePanel();
+
+    window->RefreshEditingPages();
+    Item("mnuReleveManuel")->trigger();
+    auto* dialog = window->findChild<TfrmReleve*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->opClic->setChecked(true);
+    dialog->chkAutoSave->setChecked(false);
+    const std::size_t releves = Doc().Releves.size();
+    dialog->txX->setText(QStringLiteral("30030000"));
+    dialog->txY->setText(QStringLiteral("4830200"));
+    dialog->txAzimut->setText(QStringLiteral("45"));
+    dialog->txReleve->setText(QStringLiteral("70"));
+    ui->messages.clear();
+    dialog->findChild<QPushButton*>(QStringLiteral("btOk"))->click();
+    EXPECT_EQ(ui->LastText(), "x: '30030000' names no place of the map's grid.");
+    EXPECT_EQ(Doc().Releves.size(), releves);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->reject();
 }
 
 // The name is applied as it is typed; picking the same point again fills the field

@@ -1,20 +1,23 @@
-#include "ui/windows/field_caption.h"
+#include "foundation/windows/field_caption.h"
 
+#include "foundation/c_format.h"
+#include "foundation/string_table.h"
 #include "foundation/util_text.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
-namespace {
-
-std::string Cleaned(const QString& text) {
+std::string CaptionOfText(const QString& text) {
     std::string caption = qorUtil::PlainCaption(text.toStdString());
     while (!caption.empty() && (caption.back() == ':' || caption.back() == ' '))
         caption.pop_back();
     return caption;
 }
+
+namespace {
 
 // The label left of the field in a grid, or given to it in a form.
 const QLabel* LayoutLabel(const QWidget* field) {
@@ -46,9 +49,14 @@ const QLabel* LayoutLabel(const QWidget* field) {
 std::string FieldCaption(const QWidget* field) {
     if (!field) return {};
     for (const QLabel* label : field->window()->findChildren<QLabel*>())
-        if (label->buddy() == field && !label->text().isEmpty()) return Cleaned(label->text());
+        if (label->buddy() == field && !label->text().isEmpty()) return CaptionOfText(label->text());
     if (const QLabel* label = LayoutLabel(field); label && !label->text().isEmpty())
-        return Cleaned(label->text());
-    if (!field->accessibleName().isEmpty()) return Cleaned(field->accessibleName());
-    return Cleaned(field->toolTip());
+        return CaptionOfText(label->text());
+    if (!field->accessibleName().isEmpty()) return CaptionOfText(field->accessibleName());
+    return CaptionOfText(field->toolTip());
+}
+
+std::string FieldRefusal(int patternId, const QLineEdit* field) {
+    return qorUtil::FormatC(LoadStr(patternId).c_str(), FieldCaption(field).c_str(),
+                            field->text().trimmed().toStdString().c_str());
 }

@@ -1,0 +1,57 @@
+#include "foundation/typed_number.h"
+
+#include "foundation/c_format.h"
+#include "foundation/number_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The whole text as one finite number; "+" allowed in front.
+std::optional<double> WholeNumber(std::string_view s) {
+    s = Trimmed(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    double value = 0.0;
+    const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || result.ec != std::errc() || result.ptr != s.data() + s.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::string OutOfRangeRefusal(const std::string& field, const std::string& text, double low, double high) {
+    return qorUtil::FormatC(LoadStr(strid::FieldOutOfRange).c_str(), field.c_str(), text.c_str(),
+                            qorUtil::FormatDouble(low).c_str(), qorUtil::FormatDouble(high).c_str());
+}
+
+std::optional<double> ReadTypedNumber(const std::string& text, const std::string& field,
+                                      const TNumberDomain& domain, std::string& refusal) {
+    const std::string shown(Trimmed(text));
+    const std::optional<double> value = WholeNumber(text);
+    if (!value) {
+        refusal = qorUtil::FormatC(LoadStr(strid::FieldNotANumber).c_str(), field.c_str(), shown.c_str());
+        return std::nullopt;
+    }
+    if (domain.whole && *value != std::trunc(*value)) {
+        refusal = qorUtil::FormatC(LoadStr(strid::FieldNotWhole).c_str(), field.c_str(), shown.c_str());
+        return std::nullopt;
+    }
+    if (*value < domain.low || *value > domain.high) {
+        refusal = OutOfRangeRefusal(field, shown, domain.low, domain.high);
+        return std::nullopt;
+    }
+    return value;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// A typed value refused with a reason that names the field and says why: the reason
+// stands on the main window's status line where "Bad input format !" would, and goes
+// as that does once a value is taken.
+#include <string>
+
+class QWidget;
+
+// The main window's property that holds the reason shown.
+inline constexpr char kInputRefusalProperty[] = "inputRefusal";
+
+// within: the main window or any widget in it; an empty reason says "Bad input format !".
+// False, nothing said, when within is in no main window.
+bool ReportInputRefused(QWidget& within, const std::string& refusal);
