@@ -55,6 +55,13 @@ namespace {
 constexpr TNumberDomain kScales{1.0, 10000000.0};
 constexpr TNumberDomain kResolutions{1.0, 100000.0};
 
+// "300 dpi" names the field's own unit: the number is what comes before it.
+std::string ResolutionText(const QLineEdit& field) {
+    QString text = field.text().trimmed();
+    if (text.endsWith(QLatin1String("dpi"), Qt::CaseInsensitive)) text.chop(3);
+    return text.trimmed().toStdString();
+}
+
 } // namespace
 
 double TfrmAutoScale::MapScale() const {
@@ -62,7 +69,7 @@ double TfrmAutoScale::MapScale() const {
 }
 
 double TfrmAutoScale::Dpi() const {
-    return qorUtil::ParseDouble(txDPI->text().toStdString());
+    return qorUtil::ParseDouble(ResolutionText(*txDPI));
 }
 
 std::string TfrmAutoScale::Refusal(QWidget** field) const {
@@ -72,7 +79,7 @@ std::string TfrmAutoScale::Refusal(QWidget** field) const {
         if (field) *field = cbMapScale;
         return refusal;
     }
-    if (!ReadTypedNumber(txDPI->text().toStdString(), FieldCaption(txDPI), kResolutions, refusal)) {
+    if (!ReadTypedNumber(ResolutionText(*txDPI), FieldCaption(txDPI), kResolutions, refusal)) {
         if (field) *field = txDPI;
         return refusal;
     }
