@@ -2,6 +2,7 @@
 #include "output/windows/print_dialog.h"
 
 #include "foundation/options.h"
+#include "foundation/print_params.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "output/preview_layout.h"
