@@ -77,3 +77,12 @@ TPositionField UnreadPositionField(bool degrees, const std::string& x, const std
     const bool yReads = degrees ? ReadsAsAngle(y, TAngleKind::Latitude) : ReadsWholly(y);
     return !xReads ? TPositionField::X : !yReads ? TPositionField::Y : TPositionField::None;
 }
+
+TPositionField
+FieldMakingNoPlace(const std::function<bool(const std::string&, const std::string&)>& namesAPlace,
+                   const std::string& x, const std::string& y, const std::string& shownX,
+                   const std::string& shownY) {
+    if (x != shownX && !namesAPlace(x, shownY)) return TPositionField::X;
+    if (y != shownY && !namesAPlace(shownX, y)) return TPositionField::Y;
+    return TPositionField::None;
+}

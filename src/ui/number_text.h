@@ -4,6 +4,7 @@
 // are not finite ("nan", "inf", "1e999") never read.
 #include "geodesy/typed_angle.h"
 
+#include <functional>
 #include <string>
 
 class TAltitude;
@@ -24,3 +25,11 @@ std::string AltitudeRefusal(const std::string& field, const std::string& text);
 // y a latitude; metres and miles are whole numbers.
 enum class TPositionField { None, X, Y };
 TPositionField UnreadPositionField(bool degrees, const std::string& x, const std::string& y);
+
+// Of a pair of position fields that names no place together, the one whose typed text
+// names no place beside the other coordinate as it was shown: a field left as it was is
+// not to blame for the other. None when neither alone does it (both changed together).
+TPositionField
+FieldMakingNoPlace(const std::function<bool(const std::string&, const std::string&)>& namesAPlace,
+                   const std::string& x, const std::string& y, const std::string& shownX,
+                   const std::string& shownY);

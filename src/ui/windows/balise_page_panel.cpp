@@ -127,7 +127,27 @@ void TBalisePage::ApplyPanel() {
     if (unread != TPositionField::None) {
         refused_ = unread == TPositionField::X ? txBaliseX : txBaliseY;
     } else if (position && !ParsedPositionNamesAPlace(Doc().Scaler, *formats[f], x, y, pos)) {
-        refused_ = txBaliseY->hasFocus() ? txBaliseY : txBaliseX;
+        // The field that makes it no place beside the other coordinate as shown.
+        const TBaliseSummary summary = SummarizeBalises(SelectionOf(Doc(), SelectedBalises()));
+        std::string shownX, shownY;
+        if (summary.count > 0 && summary.samePos)
+            FormatPosition(Doc().Scaler, *formats[f], summary.pos, shownX, shownY);
+        TPos scratch;
+        const auto namesAPlace = [&](const std::string& px, const std::string& py) {
+            return ParsedPositionNamesAPlace(Doc().Scaler, *formats[f], px, py, scratch);
+        };
+        const TPositionField culprit =
+            shownX.empty() ? TPositionField::None : FieldMakingNoPlace(namesAPlace, x, y, shownX, shownY);
+        switch (culprit) {
+        case TPositionField::X:
+            refused_ = txBaliseX;
+            break;
+        case TPositionField::Y:
+            refused_ = txBaliseY;
+            break;
+        default:
+            refused_ = txBaliseY->hasFocus() ? txBaliseY : txBaliseX;
+        }
         refusal = FieldRefusal(strid::FieldNoPlace, refused_);
     } else if (altitudeTyped && !ReadAltitude(z, altitude)) {
         refused_ = txBaliseZ;

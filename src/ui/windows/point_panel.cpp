@@ -330,7 +330,26 @@ bool TPointPanel::ApplyPointPanel(QWidget* sender) {
         // A number that reads may still be no place: two zeros too many put a point
         // 30000 km east, where the grid's series fold back onto nonsense.
         if (!PositionNamesAPlace(pos, doc.Scaler)) {
-            refused_ = sender == txY ? txY : txX;
+            // The field to name is the one that makes it no place: a y left as it was is not to blame for an
+            // x.
+            std::string shownX, shownY;
+            doc.Current->Pos.Format(shownX, shownY, doc.Scaler, TPos::GetDisplayMode(&doc.Current->Pos));
+            const auto namesAPlace = [&](const std::string& px, const std::string& py) {
+                TPos p;
+                p.SetGeographic(doc.Current->Pos.IsGeographic());
+                p.Parse(px, py, doc.Scaler);
+                return PositionNamesAPlace(p, doc.Scaler);
+            };
+            switch (FieldMakingNoPlace(namesAPlace, x, y, shownX, shownY)) {
+            case TPositionField::X:
+                refused_ = txX;
+                break;
+            case TPositionField::Y:
+                refused_ = txY;
+                break;
+            default:
+                refused_ = sender == txY ? txY : txX;
+            }
             ReportInputRefused(main_, FieldRefusal(strid::FieldNoPlace, refused_));
             return false;
         }

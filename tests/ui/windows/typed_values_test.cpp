@@ -322,6 +322,14 @@ TEST_F(TypedValues, PositionsThatNameNoPlaceOfTheGridAreRefused) {
     Enter(Panel().txY, "99000000");
     EXPECT_EQ(StatusText(), " y: '99000000' names no place of the map's grid.");
     Panel().Refresh();
+    // An x refused, then y left as it was: the refusal still names x, not the y beside it.
+    const std::string shownY = Panel().txY->text().toStdString();
+    Enter(Panel().txX, "30030000");
+    window->SetStatusText("");
+    Enter(Panel().txY, shownY.c_str());
+    EXPECT_EQ(StatusText(), " x: '30030000' names no place of the map's grid.");
+    EXPECT_EQ(Panel().RefusedField(), Panel().txX);
+    Panel().Refresh();
     // A neighbour zone's easting is still a place.
     Enter(Panel().txX, "200000");
     EXPECT_EQ(Panel().RefusedField(), nullptr);
@@ -330,8 +338,12 @@ TEST_F(TypedValues, PositionsThatNameNoPlaceOfTheGridAreRefused) {
     TWayPoint& balise = PickedBalise(QPoint(450, 100));
     const TPos baliseBefore = balise.Pos;
     window->SetStatusText("");
+    const std::string baliseY = BaliseField("txBaliseY")->text().toStdString();
     Enter(BaliseField("txBaliseX"), "30030000");
     EXPECT_DOUBLE_EQ(balise.Pos.x, baliseBefore.x);
+    EXPECT_EQ(StatusText(), " x: '30030000' names no place of the map's grid.");
+    window->SetStatusText("");
+    Enter(BaliseField("txBaliseY"), baliseY.c_str()); // left as it was: x is still the one named
     EXPECT_EQ(StatusText(), " x: '30030000' names no place of the map's grid.");
     window->BalisePage()->RefreshBalisePanel();
 
