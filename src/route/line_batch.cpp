@@ -121,6 +121,18 @@ TLineBatch::~TLineBatch() {
     Flush();
 }
 
+namespace {
+
+// Far beyond any view (a point of a hostile document): such a line is left to the
+// stroker, so that the span arithmetic stays well within int.
+constexpr int kFarthest = 1 << 20;
+
+bool Near(QPoint p) {
+    return p.x() >= -kFarthest && p.x() <= kFarthest && p.y() >= -kFarthest && p.y() <= kFarthest;
+}
+
+} // namespace
+
 void TLineBatch::Add(TColor colour, QPoint from, QPoint to) {
     if (colour != Colour) {
         Flush();
@@ -128,7 +140,7 @@ void TLineBatch::Add(TColor colour, QPoint from, QPoint to) {
         Colour = colour;
     }
     if (!AsOneShape) AsOneShape = OneShapeFits(Canvas.Painter);
-    if (!*AsOneShape) {
+    if (!*AsOneShape || !Near(from) || !Near(to)) {
         Canvas.Painter.drawLine(from, to);
         return;
     }

@@ -3,6 +3,7 @@
 #include "drawing_test_support.h"
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -100,6 +101,14 @@ TEST_F(LineBatchTest, ElsewhereEachLineIsStroked) {
             Differing(Lines(points, 5, false, setUp), Lines(points, 5, true, setUp), QRect(0, 0, 400, 300)),
             0);
     EXPECT_EQ(Differing(Lines(points, 1, false), Lines(points, 1, true), QRect(0, 0, 400, 300)), 0);
+}
+
+// Points far beyond any view, as a hostile document gives, draw as their strokes do.
+TEST_F(LineBatchTest, LinesFromFarBeyondTheViewAreStrokedAsTheyCome) {
+    const int far = std::numeric_limits<int>::max();
+    const std::vector<QPoint> points = {{100, 100}, {-far - 1, 150}, {200, 200},           {250, far},
+                                        {300, 120}, {320, 140},      {(1 << 20) + 1, 160}, {150, 250}};
+    EXPECT_EQ(Differing(Lines(points, 8, false), Lines(points, 8, true), QRect(0, 0, 400, 300)), 0);
 }
 
 // The pixels of a row whose centres lie within the radius: the band along the
