@@ -4,6 +4,7 @@
 #include "foundation/number_format.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/util_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,17 +12,9 @@
 
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // The whole text as one finite number; "+" allowed in front.
 std::optional<double> WholeNumber(std::string_view s) {
-    s = Trimmed(s);
+    s = qorUtil::TrimmedView(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     double value = 0.0;
     const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
@@ -39,7 +32,7 @@ std::string OutOfRangeRefusal(const std::string& field, const std::string& text,
 
 std::optional<double> ReadTypedNumber(const std::string& text, const std::string& field,
                                       const TNumberDomain& domain, std::string& refusal) {
-    const std::string shown(Trimmed(text));
+    const std::string shown(qorUtil::TrimmedView(text));
     const std::optional<double> value = WholeNumber(text);
     if (!value) {
         refusal = qorUtil::FormatC(LoadStr(strid::FieldNotANumber).c_str(), field.c_str(), shown.c_str());
