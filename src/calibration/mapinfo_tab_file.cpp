@@ -59,6 +59,9 @@ bool ApplyCoordSys(const std::vector<std::string>& t, TScaler& scaler) {
             double easting = 0.0;
             double northing = 0.0;
             SemicircleToUTM(origin, easting, northing, scaler.zone, scaler.southern, DatumWGS84);
+            // Origin lon, lat, scale factor, false easting, false northing: a southern zone has its
+            // origin on the equator too, and only its false northing of 10000 km tells it.
+            if (t.size() > 10 && qorUtil::ParseDouble(t[10]) == 10000000.0) scaler.southern = true;
         }
     } else if (projection == "1") {
         scaler.origin.gridType = GridLatLon;

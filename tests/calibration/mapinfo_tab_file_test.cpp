@@ -66,6 +66,8 @@ TEST_F(MapInfoTabTest, CompactLinesAndCoordinateSystems) {
     } cases[] = {
         {"CoordSys Earth Projection 8,104,\"m\",3,0,0.9996,500000,0", GridUTM, 31, false},
         {"CoordSys Earth Projection 8,104,\"m\",-69,-0.5,0.9996,500000,10000000", GridUTM, 19, true},
+        // As MapInfo writes a southern zone: the origin on the equator, the false northing 10000 km.
+        {"CoordSys Earth Projection 8, 104, \"m\", -45, 0, 0.9996, 500000, 10000000", GridUTM, 23, true},
         {"CoordSys Earth Projection 3,1002,\"m\",0,49.5,48.6,50.4,600000,200000", GridLambert, -1, false},
         {"coordsys earth projection 1,104", GridLatLon, -1, false},
     };
