@@ -475,9 +475,10 @@ protected:
         return ids;
     }
 
-    // Time runs only twice as fast: on a loaded machine the fake, a thread of its own,
-    // must still answer within the link's waits.
-    TFastClock clock{2};
+    // Time runs at its own pace: on a loaded machine the fake, a thread of its own,
+    // must still answer within the link's waits (at twice the pace, a fake held back
+    // a second under a busy test run made the host ask a packet again and read it twice).
+    TFastClock clock{1};
     const garmin_test::ScopedProtocols keep{""};
     TFakeGarmin fake;
 };
