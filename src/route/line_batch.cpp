@@ -38,6 +38,7 @@ struct TFillScratch {
     std::vector<TSegmentRows> pens;                     // the last few pen widths' rows
     std::vector<std::vector<std::pair<int, int>>> rows; // covered runs of each row
     std::vector<QRect> spans;
+    std::vector<std::size_t> above, here; // rectangles of two rows, as indices into spans
 };
 
 TFillScratch& Scratch() {
@@ -129,22 +130,45 @@ void TLineBatch::Flush() {
         }
     }
     Lines.clear();
+    // A run that repeats one of the row above makes that one's rectangle a row
+    // taller: a steep stretch of the route is a few rectangles, not a row each.
     auto& spans = scratch.spans;
+    auto& above = scratch.above; // the rectangles ending on the row above, left to right
+    auto& here = scratch.here;
     spans.clear();
+    above.clear();
     for (int y = top; y < bottom; ++y) {
         auto& row = rows[static_cast<std::size_t>(y - top)];
-        if (row.empty()) continue;
+        if (row.empty()) {
+            above.clear();
+            continue;
+        }
         std::sort(row.begin(), row.end());
+        here.clear();
+        std::size_t next = 0;
+        const auto take = [&](int first, int last) {
+            while (next < above.size() && spans[above[next]].left() < first)
+                ++next;
+            if (next < above.size() && spans[above[next]].left() == first &&
+                spans[above[next]].right() == last) {
+                spans[above[next]].setBottom(y);
+                here.push_back(above[next]);
+            } else {
+                here.push_back(spans.size());
+                spans.emplace_back(first, y, last - first + 1, 1);
+            }
+        };
         int first = row.front().first, last = row.front().second;
         for (const auto& [f, l] : row) {
             if (f > last + 1) {
-                spans.emplace_back(first, y, last - first + 1, 1);
+                take(first, last);
                 first = f;
             }
             last = std::max(last, l);
         }
-        spans.emplace_back(first, y, last - first + 1, 1);
+        take(first, last);
         row.clear();
+        std::swap(above, here);
     }
     const QPen pen = painter.pen();
     const QBrush brush = painter.brush();
