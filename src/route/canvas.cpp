@@ -5,6 +5,9 @@
 
 #include <QFontMetrics>
 #include <QPaintDevice>
+#include <QPaintEngine>
+
+#include <cmath>
 
 TCanvas::TCanvas(QPainter& painter, const TScaler* scaler) : Painter(painter), Scaler(scaler) {
     Painter.setBackgroundMode(Qt::TransparentMode);
@@ -147,6 +150,45 @@ void TCanvas::TextOut(int x, int y, const std::string& text, TColor colour) {
                      QString::fromStdString(text));
     Painter.setPen(saved);
     Painter.setCompositionMode(mode);
+}
+
+namespace {
+
+// QPainter::fillRect and drawRects reach the same span filler only on the
+// raster engine, for rectangles moved by whole pixels at most, unblended.
+bool FillsTogether(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    const QTransform t = painter.deviceTransform();
+    return engine && engine->type() == QPaintEngine::Raster &&
+           !painter.testRenderHint(QPainter::Antialiasing) && painter.opacity() == 1.0 &&
+           t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+           t.dy() == std::floor(t.dy());
+}
+
+} // namespace
+
+void TFillBatch::FillRect(const TRect& r, TColor colour) {
+    if (!Rects.empty() && colour != Colour) Flush();
+    if (Rects.empty() && !FillsTogether(Canvas.Painter)) {
+        Canvas.FillRect(r, colour);
+        return;
+    }
+    Colour = colour;
+    if (Rects.capacity() == 0) Rects.reserve(256);
+    Rects.push_back(r.ToQRect());
+}
+
+void TFillBatch::Flush() {
+    if (Rects.empty()) return;
+    QPainter& painter = Canvas.Painter;
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ToQColor(Colour));
+    painter.drawRects(Rects.data(), static_cast<int>(Rects.size()));
+    painter.setPen(pen);
+    painter.setBrush(brush);
+    Rects.clear();
 }
 
 TCanvasStateSaver::TCanvasStateSaver(TCanvas& canvas)

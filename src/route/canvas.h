@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class TScaler;
 
@@ -80,6 +81,28 @@ public:
 private:
     TCanvas& Canvas;
     std::optional<TRect> Previous;
+};
+
+// Rectangles filled one after another, drawn together: the thousands of point
+// markers of a long route cost the painter one call, not one each. Where the
+// painter fills rectangles through the same pixels either way (a window or a
+// picture, moved by whole pixels, without antialiasing) they wait for Flush or
+// a fill in another colour; elsewhere each is filled as it comes. Whoever
+// draws anything else on the canvas, or changes how it fills, flushes first.
+class TFillBatch {
+public:
+    explicit TFillBatch(TCanvas& canvas) : Canvas(canvas) {}
+    ~TFillBatch() { Flush(); }
+    TFillBatch(const TFillBatch&) = delete;
+    TFillBatch& operator=(const TFillBatch&) = delete;
+
+    void FillRect(const TRect& r, TColor colour);
+    void Flush();
+
+private:
+    TCanvas& Canvas;
+    std::vector<QRect> Rects;
+    TColor Colour = 0; // of every rectangle waiting
 };
 
 // A saved pen width, colour and brush colour put back when the guard leaves.

@@ -31,91 +31,32 @@ bool OneShapeFits(const QPainter& painter) {
 // Lines gathered before a fill: a long route's lines in a few fills.
 constexpr std::size_t GroupSize = 4096;
 
-// A segment's reach along the rows: the pixels whose centres lie within a
-// radius of it form, on each row, one run (the shape is convex), the union of
-// where the row crosses the discs around both ends and the band between them.
-class TCapsule {
-public:
-    // `half` holds, for the rows k - reach .. reach - 1 from an end's, how far
-    // the disc around the end reaches across the row on either side (negative
-    // where it does not reach the row).
-    TCapsule(QPoint from, QPoint to, double radius, const std::vector<double>& half)
-        : From(from), To(to), Radius(radius), Half(half) {
-        Dx = to.x() - from.x();
-        Dy = to.y() - from.y();
-        Length2 = Dx * Dx + Dy * Dy;
-        Reach = radius * std::sqrt(Length2);
-    }
-
-    bool Row(int y, int& first, int& last) const {
-        const double yc = y + 0.5;
-        double low = HUGE_VAL, high = -HUGE_VAL;
-        Disc(From, y, low, high);
-        Disc(To, y, low, high);
-        if (Length2 > 0) {
-            // (X - from) . d within [0, |d|^2], and |(X - from) x d| at most radius * |d|.
-            const double ry = yc - From.y();
-            double bandLow = -HUGE_VAL, bandHigh = HUGE_VAL;
-            Within(Dx, ry * Dy - From.x() * Dx, 0, Length2, bandLow, bandHigh);
-            Within(Dy, -From.x() * Dy - ry * Dx, -Reach, Reach, bandLow, bandHigh);
-            if (bandLow <= bandHigh) {
-                low = std::min(low, bandLow);
-                high = std::max(high, bandHigh);
-            }
-        }
-        if (low > high) return false;
-        // Pixel x is covered when its centre x + 0.5 is.
-        first = static_cast<int>(std::ceil(low - 0.5));
-        last = static_cast<int>(std::floor(high - 0.5));
-        return first <= last;
-    }
-
-private:
-    void Disc(QPoint p, int y, double& low, double& high) const {
-        const std::size_t row = static_cast<std::size_t>(y - p.y() + static_cast<int>(Half.size() / 2));
-        if (row >= Half.size()) return;
-        const double h = Half[row];
-        if (h < 0) return;
-        low = std::min(low, p.x() - h);
-        high = std::max(high, p.x() + h);
-    }
-
-    // Narrows [low, high] to the x where a * x + b lies within [from, to]; to
-    // nothing when a is 0 and b lies outside.
-    static void Within(double a, double b, double from, double to, double& low, double& high) {
-        if (a == 0) {
-            if (b < from || b > to) high = -HUGE_VAL;
-            return;
-        }
-        double x1 = (from - b) / a, x2 = (to - b) / a;
-        if (x1 > x2) std::swap(x1, x2);
-        low = std::max(low, x1);
-        high = std::min(high, x2);
-    }
-
-    QPoint From, To;
-    double Radius;
-    const std::vector<double>& Half;
-    double Dx, Dy, Length2, Reach;
+// What a fill works in, kept from one fill (and one frame) to the next, so
+// that once the rows of a view and the shapes of the pens have been seen a
+// fill allocates nothing.
+struct TFillScratch {
+    std::vector<TSegmentRows> pens;                     // the last few pen widths' rows
+    std::vector<std::vector<std::pair<int, int>>> rows; // covered runs of each row
+    std::vector<QRect> spans;
+    std::vector<std::size_t> above, here; // rectangles of two rows, as indices into spans
 };
 
-// How far the disc of `radius` reaches across the rows around its centre's.
-std::vector<double> HalfWidths(double radius) {
-    const int reach = static_cast<int>(std::ceil(radius)) + 1;
-    std::vector<double> half(2 * static_cast<std::size_t>(reach));
-    for (int k = -reach; k < reach; ++k) {
-        const double dy = k + 0.5;
-        half[static_cast<std::size_t>(k + reach)] =
-            std::fabs(dy) > radius ? -1.0 : std::sqrt(radius * radius - dy * dy);
-    }
-    return half;
+TFillScratch& Scratch() {
+    thread_local TFillScratch scratch;
+    return scratch;
+}
+
+TSegmentRows& RowsOfPen(TFillScratch& scratch, int width) {
+    auto& pens = scratch.pens;
+    const auto kept = std::find_if(pens.begin(), pens.end(),
+                                   [width](const TSegmentRows& rows) { return rows.PenWidth() == width; });
+    if (kept != pens.end()) return *kept;
+    constexpr std::size_t Pens = 4;
+    if (pens.size() >= Pens) pens.erase(pens.begin());
+    return pens.emplace_back(width);
 }
 
 } // namespace
-
-bool CoveredSpan(QPoint from, QPoint to, double radius, int y, int& first, int& last) {
-    return TCapsule(from, to, radius, HalfWidths(radius)).Row(y, first, last);
-}
 
 TLineBatch::~TLineBatch() {
     Flush();
@@ -144,6 +85,7 @@ void TLineBatch::Add(TColor colour, QPoint from, QPoint to) {
         Canvas.Painter.drawLine(from, to);
         return;
     }
+    if (Lines.empty()) Lines.reserve(GroupSize);
     Lines.emplace_back(from, to);
     if (Lines.size() >= GroupSize) Flush();
 }
@@ -151,9 +93,9 @@ void TLineBatch::Add(TColor colour, QPoint from, QPoint to) {
 void TLineBatch::Flush() {
     if (Lines.empty()) return;
     QPainter& painter = Canvas.Painter;
-    const double radius = painter.pen().width() / 2.0;
-    const int reach = static_cast<int>(std::ceil(radius)) + 1;
-    const std::vector<double> half = HalfWidths(radius);
+    TFillScratch& scratch = Scratch();
+    TSegmentRows& shape = RowsOfPen(scratch, painter.pen().width());
+    const int reach = painter.pen().width() / 2 + 1;
     const TRect clip = Canvas.ClipRect();
     int top = clip.bottom, bottom = clip.top;
     for (const QLine& line : Lines) {
@@ -166,40 +108,73 @@ void TLineBatch::Flush() {
         Lines.clear();
         return;
     }
-    if (Rows.size() < static_cast<std::size_t>(bottom - top))
-        Rows.resize(static_cast<std::size_t>(bottom - top));
+    auto& rows = scratch.rows;
+    if (rows.size() < static_cast<std::size_t>(bottom - top))
+        rows.resize(static_cast<std::size_t>(bottom - top));
     for (const QLine& line : Lines) {
-        const int from = std::max(top, std::min(line.y1(), line.y2()) - reach);
-        const int to = std::min(bottom, std::max(line.y1(), line.y2()) + reach);
-        const TCapsule capsule(line.p1(), line.p2(), radius, half);
-        for (int y = from; y < to; ++y) {
-            int first = 0, last = 0;
-            if (capsule.Row(y, first, last))
-                Rows[static_cast<std::size_t>(y - top)].emplace_back(first, last);
+        int from = top, to = bottom;
+        const TRowRun* runs = shape.Rows(line.p1(), line.p2(), from, to);
+        const int x = line.x1();
+        for (int y = from; y < to; ++y, ++runs) {
+            if (runs->first > runs->last) continue;
+            const int first = x + runs->first, last = x + runs->last;
+            // The lines of a route follow one another: a run mostly meets the
+            // row's last one, and taking it in there keeps the rows short.
+            auto& row = rows[static_cast<std::size_t>(y - top)];
+            if (!row.empty() && first <= row.back().second + 1 && last >= row.back().first - 1) {
+                row.back().first = std::min(row.back().first, first);
+                row.back().second = std::max(row.back().second, last);
+            } else {
+                row.emplace_back(first, last);
+            }
         }
     }
     Lines.clear();
-    Spans.clear();
+    // A run that repeats one of the row above makes that one's rectangle a row
+    // taller: a steep stretch of the route is a few rectangles, not a row each.
+    auto& spans = scratch.spans;
+    auto& above = scratch.above; // the rectangles ending on the row above, left to right
+    auto& here = scratch.here;
+    spans.clear();
+    above.clear();
     for (int y = top; y < bottom; ++y) {
-        auto& row = Rows[static_cast<std::size_t>(y - top)];
-        if (row.empty()) continue;
+        auto& row = rows[static_cast<std::size_t>(y - top)];
+        if (row.empty()) {
+            above.clear();
+            continue;
+        }
         std::sort(row.begin(), row.end());
+        here.clear();
+        std::size_t next = 0;
+        const auto take = [&](int first, int last) {
+            while (next < above.size() && spans[above[next]].left() < first)
+                ++next;
+            if (next < above.size() && spans[above[next]].left() == first &&
+                spans[above[next]].right() == last) {
+                spans[above[next]].setBottom(y);
+                here.push_back(above[next]);
+            } else {
+                here.push_back(spans.size());
+                spans.emplace_back(first, y, last - first + 1, 1);
+            }
+        };
         int first = row.front().first, last = row.front().second;
         for (const auto& [f, l] : row) {
             if (f > last + 1) {
-                Spans.emplace_back(first, y, last - first + 1, 1);
+                take(first, last);
                 first = f;
             }
             last = std::max(last, l);
         }
-        Spans.emplace_back(first, y, last - first + 1, 1);
+        take(first, last);
         row.clear();
+        std::swap(above, here);
     }
     const QPen pen = painter.pen();
     const QBrush brush = painter.brush();
     painter.setPen(Qt::NoPen);
     painter.setBrush(pen.color());
-    painter.drawRects(Spans.data(), static_cast<int>(Spans.size()));
+    painter.drawRects(spans.data(), static_cast<int>(spans.size()));
     painter.setPen(pen);
     painter.setBrush(brush);
 }

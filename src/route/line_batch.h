@@ -11,12 +11,11 @@
 // scaled pictures, pens one or an odd number of pixels wide) each line is
 // drawn as it comes.
 #include "route/canvas.h"
+#include "route/segment_rows.h"
 
 #include <QLine>
-#include <QRect>
 
 #include <optional>
-#include <utility>
 #include <vector>
 
 class TLineBatch {
@@ -35,12 +34,6 @@ public:
 private:
     TCanvas& Canvas;
     std::vector<QLine> Lines;
-    std::optional<TColor> Colour;                       // the pen's, that of every line gathered
-    std::optional<bool> AsOneShape;                     // asked at the first line
-    std::vector<std::vector<std::pair<int, int>>> Rows; // covered pixels, reused between fills
-    std::vector<QRect> Spans;
+    std::optional<TColor> Colour;   // the pen's, that of every line gathered
+    std::optional<bool> AsOneShape; // asked at the first line
 };
-
-// The pixels of row `y` whose centres lie within `radius` of the segment from
-// `from` to `to`: false when there are none, else the first and last.
-bool CoveredSpan(QPoint from, QPoint to, double radius, int y, int& first, int& last);

@@ -104,6 +104,7 @@ TVisitorTracePoints::TVisitorTracePoints(TCanvas& canvas, const TWayPoint* curre
 }
 
 TVisitorTracePoints::~TVisitorTracePoints() {
+    Markers.Flush();
     Canvas.SetBrushClear(false);
     Canvas.SetBrushColor(GetOptions().CurrentPointColor);
     Canvas.SetBold(true);
@@ -112,7 +113,7 @@ TVisitorTracePoints::~TVisitorTracePoints() {
 }
 
 void TVisitorTracePoints::Visit(TWayPoint& point) {
-    if (&point != Current) point.DrawPoint(Canvas, false);
+    if (&point != Current) point.DrawPoint(Canvas, false, nullptr, nullptr, &Markers);
 }
 
 TVisitorTraceBalises::TVisitorTraceBalises(TCanvas& canvas, bool selectedPass)

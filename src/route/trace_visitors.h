@@ -57,6 +57,7 @@ protected:
     TCanvas& Canvas;
     TClipHold Clip;
     const TWayPoint* Current;
+    TFillBatch Markers{Canvas}; // of the points that draw nothing else
 };
 
 // One pass over the unselected beacons, another over the selected ones.

@@ -15,6 +15,7 @@
 
 class QImage;
 class TCanvas;
+class TFillBatch;
 class TScaler;
 
 inline constexpr int kNoSymbol = -1;
@@ -54,8 +55,10 @@ public:
     // area objects convert through the canvas's calibration.
 
     // A route point: its marker or symbol, a frame when it has notes or a picture, its label.
+    // With `markers`, a point that draws its marker alone leaves it there to be
+    // filled with the others; any other point flushes them before it draws.
     void DrawPoint(TCanvas& canvas, bool current, std::vector<TRect>* rects = nullptr,
-                   TRect* labelRect = nullptr) const;
+                   TRect* labelRect = nullptr, TFillBatch* markers = nullptr) const;
     // The label's rectangle as DrawPoint, or DrawBalise with names shown, would draw it.
     void GetLabelRect(TCanvas& canvas, bool current, bool balise, TRect& rect) const;
     // A beacon: its symbol, or a circle and a cross; its label when names are shown.

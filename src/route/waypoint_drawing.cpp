@@ -98,7 +98,8 @@ bool TwoDigits(const std::string& text, std::size_t position, int& value) {
 
 // ---- Route point ----
 
-void TWayPoint::DrawPoint(TCanvas& canvas, bool current, std::vector<TRect>* rects, TRect* labelRect) const {
+void TWayPoint::DrawPoint(TCanvas& canvas, bool current, std::vector<TRect>* rects, TRect* labelRect,
+                          TFillBatch* markers) const {
     const TOptions& o = GetOptions();
     const double zoom = o.SymbolZoomPercent * 0.01;
     const bool noteMark = HasPicture() || !Notes.empty();
@@ -114,9 +115,19 @@ void TWayPoint::DrawPoint(TCanvas& canvas, bool current, std::vector<TRect>* rec
         if (!Intersects(rough, canvas.ClipRect())) return;
     }
 
+    bool altitude = false;
+    const std::string text = LabelText(*this, altitude);
+    // A marker alone waits with the others; whatever else is drawn comes after those before it.
+    const bool markerAlone = markers && !rects && !HasSymbol() && !noteMark && text.empty() && !altitude;
+    if (markers && !markerAlone) markers->Flush();
+
     const int s = current ? o.CurrentPointSize : o.PointSize + (Selected && o.PointSize != 0 ? 1 : 0);
     TRect marker{x - s, y - s, x + s, y + s};
     int labelLeft = x + s / 2;
+    if (markerAlone) {
+        markers->FillRect(marker, canvas.BrushColor());
+        return;
+    }
     if (HasSymbol()) {
         const TColor frame = Selected ? o.CurrentPointColor : clDefaultColor;
         TRect symbolRect;
@@ -139,8 +150,6 @@ void TWayPoint::DrawPoint(TCanvas& canvas, bool current, std::vector<TRect>* rec
     }
     if (rects) rects->push_back(Inflated(marker, 1, 1));
 
-    bool altitude = false;
-    const std::string text = LabelText(*this, altitude);
     // Setting the font costs more than drawing a marker: only an altitude label changes it.
     const int fontSize = canvas.FontSize();
     const bool smaller = altitude && !current && !Selected;

@@ -139,4 +139,62 @@ TEST_F(LineBatchTest, CoveredSpanOfARow) {
     }
 }
 
+// The rows of a short segment, worked out once from the origin and moved, are
+// those worked out where it lies: for every short shape (and the longer ones,
+// worked out in place), near the origin and as far out as the batch takes
+// points, over all its rows and over rows cut by the fill's bounds.
+TEST_F(LineBatchTest, MovedRowsOfAShortSegmentAreThoseWorkedOutInPlace) {
+    const QPoint places[] = {
+        {0, 0}, {37, -5}, {-(1 << 20), 1 << 20}, {(1 << 20) - 3, -1000001}, {123457, 98765}};
+    for (const int width : {2, 4, 8, 12, 20}) {
+        TSegmentRows shapes(width);
+        const int reach = width / 2 + 1;
+        int compared = 0;
+        for (const QPoint& from : places)
+            for (int dy = -18; dy <= 18; ++dy)
+                for (int dx = -18; dx <= 18; ++dx) {
+                    const QPoint to = from + QPoint(dx, dy);
+                    const int rowsTop = std::min(from.y(), to.y()) - reach;
+                    const int rowsEnd = std::max(from.y(), to.y()) + reach;
+                    const int cut = (dx + dy) % 3 == 0 ? 2 : 0; // some with rows cut at both ends
+                    int top = rowsTop + cut, bottom = rowsEnd - cut;
+                    const TRowRun* runs = shapes.Rows(from, to, top, bottom);
+                    ASSERT_EQ(top, rowsTop + cut);
+                    ASSERT_EQ(bottom, rowsEnd - cut);
+                    for (int y = rowsTop - 1; y <= rowsEnd; ++y) {
+                        int first = 0, last = 0;
+                        const bool covered = CoveredSpan(from, to, width / 2.0, y, first, last);
+                        if (y < top || y >= bottom) {
+                            // No row beyond those given is covered.
+                            if (y < rowsTop || y >= rowsEnd) ASSERT_FALSE(covered) << width << " " << y;
+                            continue;
+                        }
+                        const TRowRun& run = runs[y - top];
+                        ASSERT_EQ(run.first <= run.last, covered)
+                            << "width " << width << " from " << from.x() << "," << from.y() << " by " << dx
+                            << "," << dy << " row " << y;
+                        if (!covered) continue;
+                        ASSERT_EQ(from.x() + run.first, first) << width << " " << dx << "," << dy << " " << y;
+                        ASSERT_EQ(from.x() + run.last, last) << width << " " << dx << "," << dy << " " << y;
+                        ++compared;
+                    }
+                }
+        EXPECT_GT(compared, 5 * 37 * 37 * width);
+    }
+}
+
+// A route drawn far from the origin, and moved back by the painter, gives the
+// pixels it gives near the origin and those of its strokes.
+TEST_F(LineBatchTest, LinesFarFromTheOriginGiveThePixelsOfTheirStrokes) {
+    const std::vector<QPoint> near = Wander(5, 2000);
+    const QPoint shift(-(1 << 20) + 500, 987654);
+    std::vector<QPoint> far;
+    for (const QPoint& p : near)
+        far.push_back(p + shift);
+    const auto back = [shift](QPainter& p) { p.translate(-shift.x(), -shift.y()); };
+    const QImage atOrigin = Lines(near, 8, true);
+    EXPECT_EQ(Differing(Lines(far, 8, true, back), atOrigin, atOrigin.rect()), 0);
+    EXPECT_EQ(Differing(Lines(far, 8, false, back), atOrigin, atOrigin.rect()), 0);
+}
+
 } // namespace

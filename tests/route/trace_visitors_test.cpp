@@ -132,6 +132,47 @@ TEST_F(TraceVisitorsTest, CurrentPointDrawnLastInTheCurrentStyle) {
     EXPECT_EQ(none.At(100, 100), QColor(kBackground));
 }
 
+// The markers of the points that draw nothing else are filled together; the
+// pass still gives the pixels of each point drawn in turn: a marker over the
+// label of the point before it, a label over the markers before it, with
+// names, altitudes, notes, symbols and selections among crowded points.
+TEST_F(TraceVisitorsTest, ThePointsPassGivesThePixelsOfEachPointDrawnInTurn) {
+    std::vector<TWayPoint> points;
+    for (int i = 0; i < 60; ++i) {
+        TWayPoint p = ScreenAt(40 + (i * 37) % 120, 60 + (i * 23) % 60);
+        p.Altitude = static_cast<float>(100 + 13 * i);
+        p.Interp = i % 4 != 1;
+        if (i % 9 == 4) p.Name = "Col " + std::to_string(i);
+        if (i % 11 == 6) p.Notes = "a note";
+        if (i % 13 == 8) p.Selected = true;
+        if (i % 17 == 10) p.Symbol = 18;
+        points.push_back(p);
+    }
+    for (const bool altitudes : {false, true}) {
+        GetOptions().ShowAlt = altitudes;
+        for (const TWayPoint* current : std::vector<const TWayPoint*>{nullptr, &points[20]}) {
+            const Painted pass = Paint([&](TCanvas& c) {
+                TVisitorTracePoints v(c, current);
+                for (TWayPoint& p : points)
+                    v.Visit(p);
+            });
+            const Painted inTurn = Paint([&](TCanvas& c) {
+                c.SetBrushClear(false);
+                c.SetBrushColor(GetOptions().PointColor);
+                c.SetBold(false);
+                for (const TWayPoint& p : points)
+                    if (&p != current) p.DrawPoint(c, false);
+                c.SetBrushColor(GetOptions().CurrentPointColor);
+                c.SetBold(true);
+                if (current) current->DrawPoint(c, true);
+            });
+            EXPECT_GT(pass.ChangedPixels(), 0);
+            EXPECT_EQ(pass.image, inTurn.image)
+                << (altitudes ? "altitudes" : "") << (current ? " current" : "");
+        }
+    }
+}
+
 TEST_F(TraceVisitorsTest, BeaconPassesAndNamesOfTheirSet) {
     TBaliseSet set;
     set.Points = {ScreenAt(100, 100, "Selected"), ScreenAt(250, 100, "Other")};
