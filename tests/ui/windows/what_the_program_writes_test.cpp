@@ -3,8 +3,6 @@
 // a missing folder is said before anything is replaced, and after the document's
 // content was replaced by data from elsewhere Save asks for a name instead of
 // writing over the file it replaced.
-// Disabled until their first run: written and compiled, not yet run (the window
-// tests could not be built in the time of the change).
 #include "map_editing_harness.h"
 
 #include "foundation/c_format.h"
