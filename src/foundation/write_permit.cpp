@@ -61,6 +61,21 @@ bool AskedYes(const std::string& text) {
 
 } // namespace
 
+namespace {
+
+platform::TOutcome FolderMissing(const std::string& path, const platform::TWriteTarget& target) {
+    return platform::TOutcome::Failure(
+        qorUtil::FormatC(LoadStr(strid::SaveFolderMissing).c_str(), path.c_str(), target.folder.c_str()));
+}
+
+} // namespace
+
+platform::TOutcome RefuseMissingFolder(const std::string& path) {
+    const platform::TWriteTarget target = platform::InspectWriteTarget(path);
+    if (target.kind != platform::TWriteTargetKind::FolderMissing) return {};
+    return FolderMissing(path, target);
+}
+
 platform::TOutcome MayWrite(const std::string& path) {
     using platform::TOutcome;
     using platform::TWriteTargetKind;
@@ -72,8 +87,7 @@ platform::TOutcome MayWrite(const std::string& path) {
     case TWriteTargetKind::NotRegular:
         return TOutcome::Failure(Naming(strid::SaveNotRegular, path));
     case TWriteTargetKind::FolderMissing:
-        return TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(strid::SaveFolderMissing).c_str(), path.c_str(), target.folder.c_str()));
+        return FolderMissing(path, target);
     case TWriteTargetKind::Regular:
         break;
     }

@@ -17,3 +17,7 @@
 #include <string>
 
 platform::TOutcome MayWrite(const std::string& path);
+// Only the first of those checks, asking nothing: a refusal naming the folder when
+// the one the path would go into does not exist, for writers that refuse a path for
+// reasons of their own and would otherwise say nothing of the folder.
+platform::TOutcome RefuseMissingFolder(const std::string& path);

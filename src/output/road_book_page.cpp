@@ -354,10 +354,13 @@ platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options
                                   const TRoadBookStatus& status) {
     const QFileInfo page(QString::fromStdString(fileName));
     const QFileInfo folderInfo(page.absolutePath());
-    // Side files go only into a folder where the page itself can be written.
-    if (!folderInfo.isDir() || !folderInfo.isWritable() || page.isDir())
+    // Side files go only into a folder where the page itself can be written; a missing
+    // folder is said as every write says it.
+    if (!folderInfo.isDir() || !folderInfo.isWritable() || page.isDir()) {
+        if (platform::TOutcome folder = RefuseMissingFolder(fileName); !folder) return folder;
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), fileName.c_str()));
+    }
     const std::string folder = page.absolutePath().toStdString() + "/";
     const std::string baseName = folder + qorUtil::SpacesToUnderscores(page.fileName().toStdString());
 

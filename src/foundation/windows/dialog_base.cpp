@@ -33,13 +33,28 @@ void TDialogBase::Localize() {
     LocalizeForm(this);
 }
 
+namespace {
+
+// Captions translated in panels of their own widen those panels only when their
+// layouts run, which they would do after the dialog is placed: every layout takes
+// them in now, each panel's before the layout it sits in.
+void TakeInNewCaptions(QWidget& window) {
+    const QList<QWidget*> inner = window.findChildren<QWidget*>(); // each before its own children
+    for (auto w = inner.crbegin(); w != inner.crend(); ++w)
+        if (QLayout* own = (*w)->layout(); own && (*w)->window() == &window) own->activate();
+    if (QLayout* own = window.layout()) own->activate();
+}
+
+} // namespace
+
 // The components exist once the derived constructor has run: the first show
 // is the first moment they can all be translated. The translated captions take
 // their room at once, and the title, set by the opener, its room in the title
-// bar: the window does not show a first frame with them cut.
+// bar: the window does not show a first frame with them cut, nor grows after
+// it was centred.
 void TDialogBase::showEvent(QShowEvent* event) {
     Localize();
-    if (QLayout* own = layout()) own->activate();
+    TakeInNewCaptions(*this);
     FitTitle(*this);
     // A window shown the first time opens over its owner, not where the window manager drops it.
     if (!testAttribute(Qt::WA_Moved) && parentWidget()) CentreOverOwner(*this, *parentWidget()->window());

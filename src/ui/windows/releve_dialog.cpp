@@ -214,6 +214,8 @@ void TfrmReleve::SetPointFormat(const TPos* position) {
         FormatPosition(doc->Scaler, format, *position, x, y);
         txX->setText(Q(x));
         txY->setText(Q(y));
+        shownX = x;
+        shownY = y;
     }
 }
 STRING_FALSE_ALARMS_ON
@@ -330,11 +332,24 @@ QLineEdit* TfrmReleve::UnreadField() const {
     default:
         break;
     }
-    // A position that reads may still be no place of its grid.
+    // A position that reads may still be no place of its grid: the field named is the one
+    // that makes it so beside the other coordinate as shown, whichever has the focus.
     TPos pos;
-    if (!ParsedPositionNamesAPlace(doc->Scaler, *(*formats)[f], x, y, pos))
+    if (ParsedPositionNamesAPlace(doc->Scaler, *(*formats)[f], x, y, pos)) return nullptr;
+    const auto namesAPlace = [&](const std::string& px, const std::string& py) {
+        TPos scratch;
+        return ParsedPositionNamesAPlace(doc->Scaler, *(*formats)[f], px, py, scratch);
+    };
+    const TPositionField culprit =
+        shownX.empty() ? TPositionField::None : FieldMakingNoPlace(namesAPlace, x, y, shownX, shownY);
+    switch (culprit) {
+    case TPositionField::X:
+        return txX;
+    case TPositionField::Y:
+        return txY;
+    default:
         return txY->hasFocus() ? txY : txX;
-    return nullptr;
+    }
 }
 
 bool TfrmReleve::Accept() {

@@ -6,6 +6,7 @@
 #include "ui/coordinate_formats.h"
 
 #include <functional>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -75,6 +76,9 @@ private:
     TUndo* undo = nullptr;
     const TCoordinateFormats* formats = nullptr;
     bool preparing = false;
+    // The position's texts as the dialog last put them in txX and txY (none until a pick):
+    // a field left as shown is not to blame for a position that names no place.
+    std::string shownX, shownY;
     QLabel* lbX = nullptr;
     QLabel* lbY = nullptr;
 };

@@ -337,9 +337,12 @@ void Tfrm3D::btExportClick() {
         return;
     }
     const platform::TOutcome outcome = SavePictureFile(picture.convertToFormat(QImage::Format_RGB32), path);
-    const bool saved = outcome.Ok();
-    // A No to the write permit's question needs no message after it.
-    if (!saved && !outcome.WasCancelled())
+    // A No to the write permit's question needs no message after it; a failure says
+    // why (a missing folder is no read-only file).
+    if (outcome.Ok() || outcome.WasCancelled()) return;
+    if (!outcome.Message().empty())
+        qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
+    else
         qorUtil::ShowMessageFmt(LoadStr(strid::CanNotSave).c_str(), path.c_str());
 }
 

@@ -363,6 +363,35 @@ TEST_F(TypedValues, PositionsThatNameNoPlaceOfTheGridAreRefused) {
     EXPECT_EQ(ui->LastText(), "x: '30030000' names no place of the map's grid.");
     EXPECT_EQ(Doc().Releves.size(), releves);
     EXPECT_TRUE(dialog->isVisible());
+    // A start picked on the map, then one coordinate typed: the field named is the typed one,
+    // wherever the focus is; the other, left as it was picked, is not to blame.
+    dialog->btPointClic->click();
+    Click(QPoint(250, 200));
+    ASSERT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(dialog->opClic->isChecked());
+    const QString pickedX = dialog->txX->text(), pickedY = dialog->txY->text();
+    const struct {
+        QString x, y;
+        QLineEdit* focus;
+        QLineEdit* named;
+        std::string message;
+    } typed[] = {
+        {pickedX, QStringLiteral("99000000"), dialog->txX, dialog->txY,
+         "y: '99000000' names no place of the map's grid."},
+        {QStringLiteral("30030000"), pickedY, dialog->txY, dialog->txX,
+         "x: '30030000' names no place of the map's grid."},
+    };
+    for (const auto& c : typed) {
+        SCOPED_TRACE(c.message);
+        dialog->txX->setText(c.x);
+        dialog->txY->setText(c.y);
+        c.focus->setFocus();
+        ui->messages.clear();
+        dialog->findChild<QPushButton*>(QStringLiteral("btOk"))->click();
+        EXPECT_EQ(ui->LastText(), c.message);
+        EXPECT_EQ(dialog->UnreadField(), c.named);
+        EXPECT_EQ(Doc().Releves.size(), releves);
+    }
     dialog->reject();
 }
 

@@ -222,11 +222,12 @@ TEST_F(View3DWindow, RendersTheRouteAndExportsThePicture) {
     EXPECT_EQ(ui->fileRequests[1].fileName, "view_3d");
     EXPECT_EQ(ui->fileRequests[1].initialFolder, QCoreApplication::applicationDirPath().toStdString() + "/");
 
-    // A picture that cannot be written says so.
-    const std::string nowhere = TempFolder() + "missing/view.png";
+    // A picture that cannot be written says why.
+    const std::string missing = TempFolder() + "missing";
+    const std::string nowhere = missing + "/view.png";
     ui->fileAnswers.push_back({nowhere});
     window.btExportClick();
-    EXPECT_EQ(ui->LastText(), "Can not save '" + nowhere + "'. Check that the file is not read-only.");
+    EXPECT_EQ(ui->LastText(), "Can not save '" + nowhere + "': the folder '" + missing + "' does not exist.");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(nowhere)));
 }
 

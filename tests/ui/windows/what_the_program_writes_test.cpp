@@ -3,8 +3,6 @@
 // a missing folder is said before anything is replaced, and after the document's
 // content was replaced by data from elsewhere Save asks for a name instead of
 // writing over the file it replaced.
-// Disabled until their first run: written and compiled, not yet run (the window
-// tests could not be built in the time of the change).
 #include "map_editing_harness.h"
 
 #include "foundation/c_format.h"
@@ -14,10 +12,13 @@
 #include "gps/windows/gps_transfer_dialog.h"
 #include "output/windows/export_dialog.h"
 #include "output/windows/print_dialog.h"
+#include "ui/windows/view_3d_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -108,6 +109,104 @@ TEST_F(WhatTheProgramWrites, AProtectedDocumentAndAMissingFolderAreSaid) {
     EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::SaveFolderMissing).c_str(),
                                                      missing.c_str(), (folder + "gone").c_str()));
     EXPECT_EQ(window->Document().FileName, document);
+}
+
+// Every file the user names in a folder that does not exist: the message says the folder
+// is missing (not "Check that the file is not read-only", nor "The printer could not start
+// the page"), and nothing is written.
+TEST_F(WhatTheProgramWrites, EveryWriteIntoAMissingFolderSaysTheFolderIsMissing) {
+    const std::string gone = folder + "gone";
+    bool offered = true; // false for a path this platform does not offer
+    // Runs the window the item opens, once it is up.
+    const auto inWindow = [this](const char* item, const std::function<void(QWidget&)>& act) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            seen = true;
+            act(*modal);
+            modal->close();
+        });
+        Item(item)->trigger();
+        EXPECT_TRUE(seen) << item;
+    };
+    const auto exportKind = [&](TExportKind kind, const std::string& name) {
+        inWindow("mnuExport", [&](QWidget& modal) {
+            auto* exporter = qobject_cast<TfrmExport*>(&modal);
+            ASSERT_NE(exporter, nullptr);
+            exporter->ShowKind(kind);
+            exporter->txFile->setText(QString::fromStdString(gone + "/" + name));
+            exporter->txFileChange();
+            exporter->btExportClick();
+        });
+    };
+    const struct {
+        const char* path;
+        const char* name;
+        std::function<void(const std::string& file)> write;
+    } paths[] = {
+        {"File > Save As", "trip.vmr",
+         [&](const std::string& file) {
+             ui->fileAnswers.push_back({file});
+             Item("mnuSaveAs")->trigger();
+         }},
+        {"File > Print into a PDF file", "trip.pdf",
+         [&](const std::string& file) {
+             inWindow("mnuPrint", [&](QWidget& modal) {
+                 auto* print = qobject_cast<TfrmPrint*>(&modal);
+                 ASSERT_NE(print, nullptr);
+                 if (print->Printer().outputFormat() != QPrinter::PdfFormat) {
+                     offered = false; // a printer is installed here
+                     return;
+                 }
+                 ui->fileAnswers.push_back({file});
+                 print->btOkClick();
+             });
+         }},
+        {"File > Print > Export", "trip.bmp",
+         [&](const std::string& file) {
+             inWindow("mnuPrint", [&](QWidget& modal) {
+                 ui->fileAnswers.push_back({file});
+                 qobject_cast<TfrmPrint*>(&modal)->btExportClick();
+             });
+         }},
+        {"File > Export > Map", "trip.png", [&](const std::string&) { exportKind(ekMap, "trip.png"); }},
+        {"File > Export > Profile", "trip.bmp", [&](const std::string&) { exportKind(ekCurve, "trip.bmp"); }},
+        {"File > Export > Data", "trip.txt", [&](const std::string&) { exportKind(ekData, "trip.txt"); }},
+        {"File > Export > GPX", "trip.gpx", [&](const std::string&) { exportKind(ekGPX, "trip.gpx"); }},
+        {"File > Export > Road book", "trip.html",
+         [&](const std::string&) { exportKind(ekHtml, "trip.html"); }},
+        {"File > Export > GPS track", "trip.txt",
+         [&](const std::string&) { exportKind(ekGPSTrack, "trip.txt"); }},
+        {"File > Export > PCX5", "trip.wpt", [&](const std::string&) { exportKind(ekPCX5, "trip.wpt"); }},
+        {"File > Export > Calibration", "trip.map",
+         [&](const std::string&) { exportKind(ekCalibration, "trip.map"); }},
+        {"Display > 3D View > Export", "trip.png",
+         [&](const std::string& file) {
+             inWindow("mnu3D", [&](QWidget& modal) {
+                 auto* view = qobject_cast<Tfrm3D*>(&modal);
+                 ASSERT_NE(view, nullptr);
+                 if (!view->HasContext()) {
+                     offered = false; // no OpenGL offscreen: nothing is drawn to write
+                     return;
+                 }
+                 ui->fileAnswers.push_back({file});
+                 view->btExportClick();
+             });
+         }},
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.path);
+        const std::string file = gone + "/" + path.name;
+        ui->messages.clear();
+        offered = true;
+        path.write(file);
+        if (!offered) continue;
+        EXPECT_TRUE(
+            Shown(qorUtil::FormatC(LoadStr(strid::SaveFolderMissing).c_str(), file.c_str(), gone.c_str())))
+            << (ui->messages.empty() ? std::string("no message") : ui->LastText());
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(gone)));
+    }
 }
 
 // Accepting a track read from the receiver replaces the document's points: Save

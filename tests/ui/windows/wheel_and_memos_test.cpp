@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
+#include <QWindow>
 
 using namespace mainWindowTest;
 
@@ -36,13 +37,18 @@ struct WheelAndMemos : ::testing::Test, MapEditingHarness {
                           Qt::NoButton, mods, Qt::NoScrollPhase, false);
         QApplication::sendEvent(over, &event);
     }
-    // The same from the window system: a turn that the widget leaves unused goes on to its parents.
+    // The same from the window system: the turn comes to the window, which hands it to the
+    // widget under the mouse, and a turn that widget leaves unused goes on to its parents.
+    // Sent with QApplication::sendEvent it would lose its spontaneous mark and stop at the widget.
     static void SpontaneousNotch(QWidget* over, int delta) {
-        const QPoint at = over->rect().center();
-        QWheelEvent event(QPointF(at), QPointF(over->mapToGlobal(at)), QPoint(), QPoint(0, delta),
+        QWidget* top = over->window();
+        const QPoint at = over->mapTo(top, over->rect().center());
+        QWidget* under = top->childAt(at);
+        ASSERT_TRUE(under == over || over->isAncestorOf(under)) << "the mouse is over the widget";
+        QWheelEvent event(QPointF(at), QPointF(top->mapToGlobal(at)), QPoint(), QPoint(0, delta),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QSpontaneKeyEvent::setSpontaneous(&event);
-        QApplication::sendEvent(over, &event);
+        QApplication::instance()->notify(top->windowHandle(), &event);
     }
     static void CtrlV(QWidget* to) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
@@ -108,9 +114,8 @@ TEST_F(WheelAndMemos, OverTheSidePagesTheWheelNeverStepsThePoints) {
 }
 
 // The Options page scrolls under the wheel, and a turn handed on by a tool window
-// still steps the points (back one point for a turn towards the user). Not yet seen
-// to pass offscreen: the turn reaches the focused field and goes no further up.
-TEST_F(WheelAndMemos, DISABLED_TheOptionsPageScrollsAndAToolWindowsTurnStillSteps) {
+// still steps the points (back one point for a turn towards the user).
+TEST_F(WheelAndMemos, TheOptionsPageScrollsAndAToolWindowsTurnStillSteps) {
     window->resize(1084, 500); // the Options page needs its scroll bar
     QApplication::processEvents();
     window->ShowPage("tabOptions");

@@ -116,3 +116,23 @@ TEST_F(WindowPlacement, ToolWindowsStayOverTheMainWindowOnly) {
         delete w;
     }
 }
+
+// Dialogs whose captions are translated in panels of their own, which widens them as
+// they first show: they open centred at the size they show with, not centred at their
+// first size and grown to the right after it.
+TEST_F(WindowPlacement, DialogsWidenedByTheirCaptionsOpenCentredOverTheMainWindow) {
+    for (const char* item : {"mnuPalettes", "mnuSlopeSpeeds", "mnuReleveColors", "mnuTrips", "mnuAbout"}) {
+        SCOPED_TRACE(item);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog) return;
+            seen = true;
+            QTest::qWait(50); // the layouts' requests, which grew it to the right after it was placed
+            ExpectCentredOverMain(*dialog);
+            dialog->close();
+        });
+        Item(item)->trigger();
+        EXPECT_TRUE(seen);
+    }
+}
