@@ -1,0 +1,90 @@
+// The numbers typed in the editing dialogs are taken only within what they can mean:
+// a refusal names the field and says why, and what the field edits stays as it was.
+#include "map_editing_harness.h"
+
+#include "route/speed_computer.h"
+#include "ui/windows/slope_speeds_dialog.h"
+
+#include <QLineEdit>
+#include <QTimer>
+
+using namespace mainWindowTest;
+
+namespace {
+
+struct TypedDialogDomains : ::testing::Test, MapEditingHarness {
+    void TearDown() override { GetOptions() = saved; }
+    TOptions saved = GetOptions();
+    // The text typed into the field and the field left: the message said, "" for none.
+    std::string Typed(QLineEdit* edit, const char* text) {
+        const std::size_t before = ui->messages.size();
+        edit->setText(QString::fromUtf8(text));
+        edit->setModified(true);
+        emit edit->textEdited(edit->text());
+        emit edit->editingFinished();
+        return ui->messages.size() > before ? ui->LastText() : std::string();
+    }
+    struct Row {
+        const char* field; // object name
+        const char* text;
+        const char* said; // "" when taken
+    };
+};
+
+} // namespace
+
+// A speed below standing still gave negative durations, "nan" as a slope broke the
+// order of the points, and "abc" went back without a word: each is refused naming
+// its field, and the point keeps its values.
+TEST_F(TypedDialogDomains, TheDurationComputerTakesOnlySpeedsAndSlopesAPointCanHave) {
+    ShowCalibratedRoute({{100, 100}, {200, 100}, {300, 200}});
+    GetOptions().DistanceUnit = 0; // km/h
+    const std::vector<TSlopeSpeeds> profiles = GetSpeedComputer()->Profiles;
+    const std::int16_t current = GetSpeedComputer()->Current;
+    const Row rows[] = {
+        {"txSpeed", "-5", "Speed: '-5' is not between 0 and 1000."},
+        {"txSpeed", "abc", "Speed: 'abc' is not a number."},
+        {"txSpeed", "", "Speed: '' is not a number."},
+        {"txSpeed", "nan", "Speed: 'nan' is not a number."},
+        {"txSpeed", "1e12", "Speed: '1e12' is not between 0 and 1000."},
+        {"txSpeed", "300,5", "Speed: '300,5' is not a number."},
+        {"txSlope", "nan", "Slope: 'nan' is not a number."},
+        {"txSlope", "inf", "Slope: 'inf' is not a number."},
+        {"txSlope", "1e12", "Slope: '1e12' is not between -1000 and 1000."},
+        {"txSlope", "12x", "Slope: '12x' is not a number."},
+        {"txSpeed", "0", ""},
+        {"txSpeed", "4.5", ""},
+        {"txSlope", "-12.5", ""},
+    };
+    std::vector<std::string> said;
+    std::vector<TSlopeSpeeds::TSSpeed> points; // the selected point after each row
+    std::string perSecond;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfrmSlopeSpeeds*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->AddProfile(TfrmSlopeSpeeds::TNewProfile::Empty);
+        dialog->SelectPoint(25); // slope 0, 10 km/h
+        for (const Row& row : rows) {
+            said.push_back(Typed(dialog->findChild<QLineEdit*>(QLatin1String(row.field)), row.text));
+            points.push_back(dialog->SelectedPoint() ? *dialog->SelectedPoint()
+                                                     : TSlopeSpeeds::TSSpeed{-1, -1});
+        }
+        // In metres the speeds are per second: the bound is said in m/s.
+        GetOptions().DistanceUnit = 3;
+        perSecond = Typed(dialog->txSpeed, "300");
+        GetOptions().DistanceUnit = 0;
+        dialog->btCancelClick();
+    });
+    Item("mnuSlopeSpeeds")->trigger();
+    ASSERT_EQ(said.size(), std::size(rows));
+    const TSlopeSpeeds::TSSpeed untouched{0.0, 10.0};
+    for (std::size_t i = 0; i < said.size(); ++i) {
+        SCOPED_TRACE(std::string(rows[i].field) + " '" + rows[i].text + "'");
+        EXPECT_EQ(said[i], rows[i].said);
+        if (*rows[i].said) EXPECT_EQ(points[i], untouched) << points[i].Slope << " " << points[i].Speed;
+    }
+    EXPECT_EQ(points.back(), (TSlopeSpeeds::TSSpeed{-12.5, 4.5}));
+    EXPECT_EQ(perSecond, "Speed: '300' is not between 0 and 278.");
+    GetSpeedComputer()->Profiles = profiles;
+    GetSpeedComputer()->Current = current;
+}
