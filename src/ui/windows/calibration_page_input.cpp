@@ -19,12 +19,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-namespace {
-
-constexpr TNumberDomain kUtmZones{1.0, 60.0, true};
-
-} // namespace
-
 void TCalibrationPage::EnableApply() {
     btApply->setEnabled(true);
     btCancel->setEnabled(true);
@@ -96,7 +90,6 @@ bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
             s.origin.square[1] = square[1];
         }
     } else if (gridType == GridUTM) {
-        // Zones 1 to 60: zone 99 would put the map at longitudes of 408 degrees.
         std::string refusal;
         const std::optional<double> zone =
             ReadTypedNumber(txUTM->text().toStdString(), FieldCaption(txUTM), kUtmZones, refusal);

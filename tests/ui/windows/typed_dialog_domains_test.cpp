@@ -2,10 +2,14 @@
 // a refusal names the field and says why, and what the field edits stays as it was.
 #include "map_editing_harness.h"
 
+#include "calibration/windows/grid_overlay_dialog.h"
+#include "geodesy/grid_type.h"
 #include "route/speed_computer.h"
 #include "ui/windows/slope_speeds_dialog.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 using namespace mainWindowTest;
@@ -87,4 +91,50 @@ TEST_F(TypedDialogDomains, TheDurationComputerTakesOnlySpeedsAndSlopesAPointCanH
     EXPECT_EQ(perSecond, "Speed: '300' is not between 0 and 278.");
     GetSpeedComputer()->Profiles = profiles;
     GetSpeedComputer()->Current = current;
+}
+
+// The grid drawn over the map takes a zone of the 60: "abc" and "" were zone 0 and 99
+// drew the grid of no zone, saved into the options without a word.
+TEST_F(TypedDialogDomains, TheGridOverTheMapTakesAZoneOfTheSixty) {
+    ShowCalibratedRoute({{100, 100}, {200, 100}});
+    ShowUtmGrid(); // zone 31
+    struct Zone {
+        const char* typed;
+        const char* said; // "" when taken
+    };
+    const Zone zones[] = {
+        {"99", "UTM Zone: '99' is not between 1 and 60."},
+        {"0", "UTM Zone: '0' is not between 1 and 60."},
+        {"-5", "UTM Zone: '-5' is not between 1 and 60."},
+        {"abc", "UTM Zone: 'abc' is not a number."},
+        {"", "UTM Zone: '' is not a number."},
+        {"31.5", "UTM Zone: '31.5' is not a whole number."},
+        {"32", ""},
+    };
+    std::vector<std::string> said;
+    std::vector<int> stored;
+    std::vector<bool> open;
+    for (const Zone& zone : zones) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TfrmSpecialGrid*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->cbGrid->setCurrentIndex(GridUTM);
+            dialog->cbGridClick();
+            dialog->txUTM->setText(QString::fromLatin1(zone.typed));
+            const std::size_t before = ui->messages.size();
+            dialog->btOk->click();
+            said.push_back(ui->messages.size() > before ? ui->LastText() : std::string());
+            open.push_back(dialog->isVisible());
+            if (dialog->isVisible()) dialog->reject();
+        });
+        Item("mnuSpecialGrid")->trigger();
+        stored.push_back(GetOptions().SpecialGridZone);
+    }
+    ASSERT_EQ(said.size(), std::size(zones));
+    for (std::size_t i = 0; i < said.size(); ++i) {
+        SCOPED_TRACE(zones[i].typed);
+        EXPECT_EQ(said[i], zones[i].said);
+        EXPECT_EQ(open[i], *zones[i].said != 0) << "a refused zone keeps the dialog open";
+        EXPECT_EQ(stored[i], *zones[i].said ? 31 : 32);
+    }
 }
