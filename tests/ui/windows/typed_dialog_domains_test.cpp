@@ -4,6 +4,7 @@
 
 #include "calibration/windows/grid_overlay_dialog.h"
 #include "geodesy/grid_type.h"
+#include "output/windows/print_dialog.h"
 #include "route/speed_computer.h"
 #include "ui/windows/slope_speeds_dialog.h"
 
@@ -136,5 +137,54 @@ TEST_F(TypedDialogDomains, TheGridOverTheMapTakesAZoneOfTheSixty) {
         EXPECT_EQ(said[i], zones[i].said);
         EXPECT_EQ(open[i], *zones[i].said != 0) << "a refused zone keeps the dialog open";
         EXPECT_EQ(stored[i], *zones[i].said ? 31 : 32);
+    }
+}
+
+// The print window's numbers: a curve on a paper length of 0 folded onto one line and a
+// negative scale drew it off the page, "nan" fell back to a scale of its own and a margin
+// of "abc" went back, all without a word. Each is refused on the status line naming its
+// field, and the field shows the value printed again; the margin and sizes are still
+// held within their up-down buttons' range.
+TEST_F(TypedDialogDomains, ThePrintWindowTakesOnlyNumbersItCanPrint) {
+    ShowCalibratedRoute({{100, 100}, {200, 100}, {300, 200}});
+    const Row rows[] = {
+        {"txPaperScale", "0", "For: '0' is not between 0.01 and 1000."},
+        {"txPaperScale", "-5", "For: '-5' is not between 0.01 and 1000."},
+        {"txPaperScale", "nan", "For: 'nan' is not a number."},
+        {"txScaleX", "0", "Horizontally: '0' is not between 0.001 and 1000000000."},
+        {"txScaleX", "1e12", "Horizontally: '1e12' is not between 0.001 and 1000000000."},
+        {"txScaleX", "", "Horizontally: '' is not a number."},
+        {"txScaleY", "-300", "Vertically: '-300' is not between 0.001 and 1000000000."},
+        {"txScaleY", "300,5", "Vertically: '300,5' is not a number."},
+        {"txMargin", "abc", "Margin: 'abc' is not a number."},
+        {"txPercent", "", "Sizes \u00d7: '' is not a number."},
+        {"txCorridor", "1e12", "Corridor: '1e12' is not between 0 and 9999."},
+        {"txCorridor", "-5", "Corridor: '-5' is not between 0 and 9999."},
+        {"txMargin", "20", ""},
+        {"txScaleY", "250", ""},
+    };
+    std::vector<std::string> said;
+    std::vector<QString> shownBefore, shownAfter;
+    QTimer::singleShot(0, [&] {
+        auto* print = qobject_cast<TfrmPrint*>(QApplication::activeModalWidget());
+        ASSERT_NE(print, nullptr);
+        for (const Row& row : rows) {
+            auto* edit = print->findChild<QLineEdit*>(QLatin1String(row.field));
+            ASSERT_NE(edit, nullptr) << row.field;
+            shownBefore.push_back(edit->text());
+            edit->setText(QString::fromUtf8(row.text));
+            print->OnInputChange(edit);
+            said.push_back(print->StatusText());
+            shownAfter.push_back(edit->text());
+        }
+        print->reject();
+    });
+    Item("mnuPrint")->trigger();
+    ASSERT_EQ(said.size(), std::size(rows));
+    for (std::size_t i = 0; i < said.size(); ++i) {
+        SCOPED_TRACE(std::string(rows[i].field) + " '" + rows[i].text + "'");
+        EXPECT_EQ(said[i], rows[i].said);
+        EXPECT_EQ(shownAfter[i], *rows[i].said ? shownBefore[i] : QString::fromUtf8(rows[i].text))
+            << "a refused field shows the value printed";
     }
 }
