@@ -6,6 +6,8 @@
 #include "geodesy/grid_type.h"
 #include "output/windows/print_dialog.h"
 #include "route/speed_computer.h"
+#include "ui/windows/releve_dialog.h"
+#include "ui/windows/releve_page.h"
 #include "ui/windows/slope_speeds_dialog.h"
 
 #include <QComboBox>
@@ -187,4 +189,57 @@ TEST_F(TypedDialogDomains, ThePrintWindowTakesOnlyNumbersItCanPrint) {
         EXPECT_EQ(shownAfter[i], *rows[i].said ? shownBefore[i] : QString::fromUtf8(rows[i].text))
             << "a refused field shows the value printed";
     }
+}
+
+// A releve's distance is from its start point up to half the Earth: 1e12 put its end
+// point at no place and -5 behind its start. The releves page refuses it on the status
+// line and the Add Record box in a message, each naming the field; the releve stays.
+TEST_F(TypedDialogDomains, AReleveIsNoFartherThanHalfTheEarth) {
+    ShowCalibratedRoute({{100, 100}, {200, 100}});
+    GetOptions().DistanceUnit = 0; // km
+    window->Document().NewReleve(MapAt(QPoint(300, 300)), 50.0, 90.0, "c");
+    window->Document().RecalcScreen();
+    window->RefreshEditingPages();
+    const Row rows[] = {
+        {"", "1e12", "Distance: '1e12' is not between 0 and 20000."},
+        {"", "-5", "Distance: '-5' is not between 0 and 20000."},
+        {"", "20001", "Distance: '20001' is not between 0 and 20000."},
+        {"", "0.2", ""},
+    };
+    const auto distance = [&] {
+        double bearing = 0.0, metres = 0.0;
+        window->Document().Releves[0].GetAzimuthDistance(bearing, metres, window->Document().Scaler);
+        return metres;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        window->SetStatusText("");
+        Typed(window->RelevePage()->DistanceEdit(), row.text);
+        EXPECT_EQ(QString::fromStdString(StatusText()).trimmed().toStdString(), row.said);
+        EXPECT_NEAR(distance(), *row.said ? 50.0 : 200.0, 0.01);
+    }
+
+    // The Add Record box: the same distance, refused before any releve is added.
+    std::vector<std::string> said;
+    std::vector<std::size_t> releves;
+    for (const char* typed : {"1e12", "-5", "3"}) {
+        Item("mnuReleveManuel")->trigger();
+        auto* dialog = window->findChild<TfrmReleve*>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->opClic->setChecked(true);
+        dialog->cbPointFormat->setCurrentIndex(-1); // the document's own grid
+        dialog->txX->setText(QString::number(MapAt(QPoint(300, 300)).x, 'f', 0));
+        dialog->txY->setText(QString::number(MapAt(QPoint(300, 300)).y, 'f', 0));
+        dialog->txAzimut->setText(QStringLiteral("45"));
+        dialog->chkAutoSave->setChecked(false);
+        dialog->txReleve->setText(QString::fromLatin1(typed));
+        const std::size_t before = ui->messages.size();
+        dialog->Accept();
+        said.push_back(ui->messages.size() > before ? ui->LastText() : std::string());
+        releves.push_back(window->Document().Releves.size());
+        if (dialog->isVisible()) dialog->close();
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{"Distance: '1e12' is not between 0 and 20000.",
+                                              "Distance: '-5' is not between 0 and 20000.", ""}));
+    EXPECT_EQ(releves, (std::vector<std::size_t>{1, 1, 2}));
 }
