@@ -7,11 +7,10 @@
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
-#include "foundation/typed_number.h"
 #include "foundation/util_guards.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_text.h"
-#include "foundation/windows/field_caption.h"
+#include "foundation/windows/typed_field.h"
 #include "platform/ui_provider.h"
 #include "route/format_duration.h"
 #include "route/route.h"
@@ -324,11 +323,7 @@ void TfrmSlopeSpeeds::TransferPoint(TSlopeSpeeds::TSSpeed* point, bool fromContr
 bool TfrmSlopeSpeeds::TypedFieldTaken(QLineEdit* edit) {
     if (!SelectedPoint()) return true;
     constexpr TNumberDomain kSlopes{-1000.0, 1000.0}; // percent: 1000 % is a cliff of 84 degrees
-    std::string refusal;
-    if (ReadTypedNumber(edit->text().toStdString(), FieldCaption(edit),
-                        edit == txSpeed ? SpeedDomain() : kSlopes, refusal))
-        return true;
-    platform::Ui().ShowMessage(platform::ApplicationTitle(), refusal, platform::MessageIcon::Warning);
+    if (TakeTypedNumber(edit, edit == txSpeed ? SpeedDomain() : kSlopes)) return true;
     TransferPoint(SelectedPoint(), false);
     return false;
 }

@@ -5,7 +5,10 @@
 #include "calibration/windows/grid_overlay_dialog.h"
 #include "geodesy/grid_type.h"
 #include "output/windows/print_dialog.h"
+#include "route/range_palette.h"
 #include "route/speed_computer.h"
+#include "ui/windows/colour_list.h"
+#include "ui/windows/palettes_dialog.h"
 #include "ui/windows/releve_dialog.h"
 #include "ui/windows/releve_page.h"
 #include "ui/windows/slope_speeds_dialog.h"
@@ -242,4 +245,41 @@ TEST_F(TypedDialogDomains, AReleveIsNoFartherThanHalfTheEarth) {
     EXPECT_EQ(said, (std::vector<std::string>{"Distance: '1e12' is not between 0 and 20000.",
                                               "Distance: '-5' is not between 0 and 20000.", ""}));
     EXPECT_EQ(releves, (std::vector<std::size_t>{1, 1, 2}));
+}
+
+// A palette's bounds are finite numbers: "nan" broke the order of the intervals and
+// "12x" was read as 12 without a word. Each is refused naming the field, and the
+// interval keeps its bounds.
+TEST_F(TypedDialogDomains, APaletteTakesOnlyBoundsItCanOrder) {
+    ShowCalibratedRoute({{100, 100}, {200, 100}});
+    const Row rows[] = {
+        {"txFrom", "nan", "From: 'nan' is not a number."},
+        {"txFrom", "12x", "From: '12x' is not a number."},
+        {"txTo", "inf", "To: 'inf' is not a number."},
+        {"txTo", "", "To: '' is not a number."},
+        {"txTo", "1e12", "To: '1e12' is not between -1000000 and 1000000."},
+        {"txFrom", "-120", ""},
+    };
+    std::vector<std::string> said;
+    std::vector<std::pair<double, double>> bounds;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfrmPalettes*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->lvPalette->SelectRow(0);
+        for (const Row& row : rows) {
+            said.push_back(Typed(dialog->findChild<QLineEdit*>(QLatin1String(row.field)), row.text));
+            const TRangePalette::TInterval* interval = dialog->SelectedInterval();
+            bounds.emplace_back(interval ? interval->Min : -1, interval ? interval->Max : -1);
+        }
+        dialog->btCancelClick();
+    });
+    Item("mnuPalettes")->trigger();
+    ASSERT_EQ(said.size(), std::size(rows));
+    const std::pair<double, double> first = {-100.0, -50.0}; // the slopes' first interval
+    for (std::size_t i = 0; i < said.size(); ++i) {
+        SCOPED_TRACE(std::string(rows[i].field) + " '" + rows[i].text + "'");
+        EXPECT_EQ(said[i], rows[i].said);
+        if (*rows[i].said) EXPECT_EQ(bounds[i], first);
+    }
+    EXPECT_EQ(bounds.back(), (std::pair<double, double>{-120.0, -50.0}));
 }
