@@ -12,8 +12,7 @@ std::optional<double> ReadReleveNumber(const std::string& text) {
 }
 
 TNumberDomain ReleveDistanceDomain() {
-    constexpr double kHalfTheEarthMetres = 20000000.0;
-    return {0.0, std::round(MetersToUnit(kHalfTheEarthMetres, TDistance().GetUnit()))};
+    return EarthLengthDomain(TDistance().GetUnit(), 0.0);
 }
 
 int BoundFormatIndex(int selected, int count) {

@@ -12,9 +12,7 @@
 std::optional<double> ReadReleveNumber(const std::string& text);
 
 // What a releve's distance can be, in the default distance unit: from its start point
-// up to half the Earth's circumference, that bound rounded to a whole number of the
-// unit. A negative distance points the other way, and one of a million kilometres
-// names no place.
+// up to half the Earth's circumference. A negative distance points the other way.
 TNumberDomain ReleveDistanceDomain();
 
 // The format index to use from a list of count formats: the selected one when it

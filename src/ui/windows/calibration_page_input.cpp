@@ -2,6 +2,7 @@
 #include "ui/windows/calibration_page.h"
 
 #include "calibration/scaler.h"
+#include "foundation/distance.h"
 #include "foundation/string_ids.h"
 #include "foundation/typed_number.h"
 #include "foundation/util_guards.h"
@@ -61,6 +62,12 @@ bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
     if (!txScaleLen->text().isEmpty()) {
         const std::string length = txScaleLen->text().toStdString();
         if (s.axisLength.angular && !ReadsAsAngle(length)) return bad(txScaleLen);
+        // A length of 0 or "nan" collapses the map onto its origin, a negative one turns it over.
+        if (std::string refusal;
+            !s.axisLength.angular &&
+            !ReadTypedNumber(length, FieldCaption(txScaleLen),
+                             EarthLengthDomain(s.axisLength.distance.Unit, 0.001), refusal))
+            return bad(txScaleLen, ReadsWholly(length) ? refusal : std::string());
         s.axisLength.Parse(length);
     }
     if (gridType == GridLatLon && s.axisLength.angular && s.axisLength.angle > 5.0) s.keepsGeographic = true;
