@@ -56,3 +56,8 @@ void TDistance::FillUnitLongNames(std::vector<std::string>& list) {
 void TDistance::FillUnitShortNames(std::vector<std::string>& list) {
     FillDistanceUnitList(list, false);
 }
+
+TNumberDomain EarthLengthDomain(TDistanceUnit unit, double lowest) {
+    constexpr double kHalfTheEarthMetres = 20000000.0;
+    return {lowest, std::round(MetersToUnit(kHalfTheEarthMetres, unit))};
+}

@@ -2,6 +2,7 @@
 // A distance held in its own unit, or in the default unit (the DistanceUnit
 // option at the moment of each use) when its unit is duDefault.
 #include "foundation/distance_units.h"
+#include "foundation/typed_number.h"
 
 #include <string>
 #include <vector>
@@ -31,3 +32,8 @@ public:
     double Value;
     TDistanceUnit Unit;
 };
+
+// What a typed length on the Earth can be, in the unit: from lowest up to half the
+// Earth's circumference, that bound rounded to a whole number of the unit. A length of
+// a million kilometres names no place.
+TNumberDomain EarthLengthDomain(TDistanceUnit unit, double lowest);

@@ -1,5 +1,6 @@
 #include "ui/releve_input.h"
 
+#include "foundation/distance.h"
 #include "foundation/number_scan.h"
 
 #include <cmath>
@@ -8,6 +9,10 @@ std::optional<double> ReadReleveNumber(const std::string& text) {
     double value = 0.0;
     if (!ScanDouble(text, value) || !std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+TNumberDomain ReleveDistanceDomain() {
+    return EarthLengthDomain(TDistance().GetUnit(), 0.0);
 }
 
 int BoundFormatIndex(int selected, int count) {

@@ -7,6 +7,8 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 
+#include <cmath>
+
 namespace {
 
 TDistanceUnit DisplayUnit() {
@@ -37,11 +39,18 @@ std::string SpeedUnitName() {
     }
 }
 
-std::string FormatSpeedValue(double kmh, int decimals) {
+namespace {
+
+double InDisplayUnit(double kmh) {
     const TDistanceUnit unit = DisplayUnit();
-    double value = MetersToUnit(kmh * 1000.0, unit);
-    if (PerSecond(unit)) value /= 3600.0;
-    return qorUtil::FormatFixed(value, decimals);
+    const double value = MetersToUnit(kmh * 1000.0, unit);
+    return PerSecond(unit) ? value / 3600.0 : value;
+}
+
+} // namespace
+
+std::string FormatSpeedValue(double kmh, int decimals) {
+    return qorUtil::FormatFixed(InDisplayUnit(kmh), decimals);
 }
 
 std::string FormatSpeed(double kmh) {
@@ -61,4 +70,9 @@ bool ParseSpeed(const std::string& text, double& kmh) {
 double ParseSpeed(const std::string& text) {
     double kmh = 0.0;
     return ParseSpeed(text, kmh) ? kmh : 0.0;
+}
+
+TNumberDomain SpeedDomain() {
+    constexpr double kFastestKmh = 1000.0;
+    return {0.0, std::round(InDisplayUnit(kFastestKmh))};
 }

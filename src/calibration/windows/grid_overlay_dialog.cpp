@@ -4,8 +4,12 @@
 #include "calibration/windows/ok_cancel_buttons.h"
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
+#include "foundation/typed_number.h"
+#include "foundation/windows/field_caption.h"
 #include "geodesy/datums.h"
+#include "geodesy/grid_domain.h"
 #include "geodesy/grid_type.h"
+#include "platform/ui_provider.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,6 +44,7 @@ TfrmSpecialGrid::TfrmSpecialGrid(QWidget* parent)
     lbUTM = Named(new QLabel(QStringLiteral("UTM Zone :"), panUTM), "lbUTM");
     lbSquare = Named(new QLabel(QStringLiteral("Square :"), panUTM), "lbSquare");
     txUTM = Named(new QLineEdit(panUTM), "txUTM");
+    lbUTM->setBuddy(txUTM); // the caption a refusal names
     chkSouth = Named(new QCheckBox(QStringLiteral("Southern"), panUTM), "chkSouth");
     for (QWidget* w : {static_cast<QWidget*>(lbUTM), static_cast<QWidget*>(lbSquare),
                        static_cast<QWidget*>(txUTM), static_cast<QWidget*>(chkSouth)})
@@ -124,7 +129,9 @@ void TfrmSpecialGrid::ReadSettings() {
                 m_grid->origin.square[2] = '\0';
             }
         } else {
-            m_grid->zone = static_cast<int16_t>(txUTM->text().trimmed().toInt());
+            std::string refusal;
+            if (const auto zone = ReadTypedNumber(txUTM->text().toStdString(), "", kUtmZones, refusal))
+                m_grid->zone = static_cast<int16_t>(*zone);
             m_grid->southern = chkSouth->isChecked();
         }
     }
@@ -142,7 +149,25 @@ void TfrmSpecialGrid::cbGridClick() {
     ShowSettings();
 }
 
+// The zone of a UTM grid is one of the 60: "abc", 0 or 99 drew the grid of no zone.
+std::string TfrmSpecialGrid::ZoneRefusal() const {
+    std::string refusal;
+    if (!panUTM->isHidden() && cbGrid->currentIndex() == GridUTM)
+        ReadTypedNumber(txUTM->text().toStdString(), FieldCaption(txUTM), kUtmZones, refusal);
+    return refusal;
+}
+
+void TfrmSpecialGrid::accept() {
+    if (ZoneRefusal().empty()) TDialogBase::accept(); // else btOkClick said why
+}
+
 void TfrmSpecialGrid::btOkClick() {
+    if (const std::string refusal = ZoneRefusal(); !refusal.empty()) {
+        platform::Ui().ShowMessage(platform::ApplicationTitle(), refusal, platform::MessageIcon::Warning);
+        txUTM->setFocus();
+        txUTM->selectAll();
+        return;
+    }
     ReadSettings();
     TScaler::SaveGridOptions(*m_grid);
     GetOptions().ShowSpecialGrid = chkSpecialGrid->isChecked();

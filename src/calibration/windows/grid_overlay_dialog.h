@@ -5,6 +5,7 @@
 #include "foundation/windows/dialog_base.h"
 
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -24,7 +25,9 @@ public:
 
     // Handlers, public so that tests drive them as the user would.
     void cbGridClick();
+    // Saves the grid in the options; a zone that is none is refused, naming the field.
     void btOkClick();
+    void accept() override;
 
     QCheckBox* chkSpecialGrid = nullptr;
     QComboBox* cbGrid = nullptr;
@@ -46,6 +49,8 @@ protected:
 private:
     void ShowSettings();
     void ReadSettings();
+    // Why the typed zone is no UTM zone; empty when it is one or none is asked.
+    std::string ZoneRefusal() const;
 
     std::unique_ptr<TScaler> m_grid;
     bool m_updating = false;

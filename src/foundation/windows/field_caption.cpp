@@ -53,7 +53,12 @@ std::string FieldCaption(const QWidget* field) {
     if (const QLabel* label = LayoutLabel(field); label && !label->text().isEmpty())
         return CaptionOfText(label->text());
     if (!field->accessibleName().isEmpty()) return CaptionOfText(field->accessibleName());
-    return CaptionOfText(field->toolTip());
+    if (!field->toolTip().isEmpty()) return CaptionOfText(field->toolTip());
+    // A field on a row with its unit or buttons, the row given to a form.
+    if (const QWidget* row = field->parentWidget(); row && !row->isWindow())
+        if (const QLabel* label = LayoutLabel(row); label && !label->text().isEmpty())
+            return CaptionOfText(label->text());
+    return {};
 }
 
 std::string FieldRefusal(int patternId, const QLineEdit* field) {

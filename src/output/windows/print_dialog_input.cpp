@@ -5,6 +5,7 @@
 #include "foundation/number_scan.h"
 #include "foundation/options.h"
 #include "foundation/print_params.h"
+#include "foundation/string_ids.h"
 #include "foundation/typed_number.h"
 #include "foundation/windows/field_caption.h"
 #include "output/windows/up_down.h"
@@ -24,23 +25,42 @@
 
 namespace {
 
-constexpr char kScaleRefusal[] = "scaleRefusal";
+constexpr char kInputRefusal[] = "inputRefusal";
 
-// A decimal field: an unreadable number leaves the value as it was.
-void ReadDouble(const QString& text, double& value) {
-    ScanDouble(text.toStdString(), value);
+// What the decimal fields can mean. The curve's paper length and its scales are above
+// 0: 0 folded the curve onto one line and a negative one drew it off the page. The
+// corridor stays in the range of its up-down buttons.
+constexpr TNumberDomain kPaperLengths{0.01, 1000.0};       // centimetres or inches
+constexpr TNumberDomain kCurveScales{0.001, 1000000000.0}; // distance or altitude per paper length
+constexpr TNumberDomain kCorridors{0.0, 9999.0};
+
+// A decimal field read within its domain. A refused text leaves the value as it was,
+// which the caller shows again; the first refusal of a pass is the one said. A field
+// that still shows the value (shown) is left as it is: a stored value is not the user's
+// typo, to be blamed at every change of another field.
+std::optional<double> ReadField(const QLineEdit* edit, const std::string& shown, const TNumberDomain& domain,
+                                std::string& refusal) {
+    const std::string text = edit->text().trimmed().toStdString();
+    if (text == shown) return std::nullopt;
+    std::string why;
+    const std::optional<double> value = ReadTypedNumber(text, FieldCaption(edit), domain, why);
+    if (!value && refusal.empty()) refusal = why;
+    return value;
 }
 
-// An integer field, read on its own: an unreadable number keeps the value and
-// shows it again, and the fields after it are still read. Values are held in
-// the range of their up-down buttons, so that no 16-bit setting wraps.
+// An integer field, read on its own: an unreadable number keeps the value, shows it
+// again and is said, and the fields after it are still read. Values are held in the
+// range of their up-down buttons, so that no 16-bit setting wraps.
 template <class Int>
-void ReadInteger(QLineEdit* edit, Int& value, std::int64_t minimum, std::int64_t maximum) {
+void ReadInteger(QLineEdit* edit, Int& value, std::int64_t minimum, std::int64_t maximum,
+                 std::string* refusal = nullptr) {
     std::int64_t read = value;
-    if (ScanInteger(edit->text().toStdString(), read))
+    if (ScanInteger(edit->text().toStdString(), read)) {
         value = static_cast<Int>(std::clamp(read, minimum, maximum));
-    else
-        edit->setText(QString::number(value));
+        return;
+    }
+    if (refusal && refusal->empty()) *refusal = FieldRefusal(strid::FieldNotANumber, edit);
+    edit->setText(QString::number(value));
 }
 
 } // namespace
@@ -54,11 +74,23 @@ void TfrmPrint::OnInputChange(QObject* sender) {
     TPrintParams& p = *params_;
     const TPrintParams before = p;
 
-    ReadDouble(txPaperScale->text(), p.PaperScale);
+    std::string refusal;
+    const std::string paperShown = qorUtil::FormatDouble(p.PaperScale);
+    if (const auto length = ReadField(txPaperScale, paperShown, kPaperLengths, refusal))
+        p.PaperScale = *length;
+    else
+        txPaperScale->setText(QString::fromStdString(paperShown));
     p.PaperScaleInch = cbInch->currentIndex() == 1;
-    ReadDouble(txScaleX->text(), p.ScaleX);
+    const std::string xShown = qorUtil::FormatDouble(p.ScaleX);
+    if (const auto scale = ReadField(txScaleX, xShown, kCurveScales, refusal))
+        p.ScaleX = *scale;
+    else
+        txScaleX->setText(QString::fromStdString(xShown));
     if (cbXUnit->currentIndex() >= 0) p.ScaleXUnit = static_cast<TDistanceUnit>(cbXUnit->currentIndex());
-    p.ScaleY.SetText(txScaleY->text().toStdString());
+    if (const auto scale = ReadField(txScaleY, p.ScaleY.Text(), kCurveScales, refusal))
+        p.ScaleY.Value = static_cast<float>(*scale);
+    else
+        txScaleY->setText(QString::fromStdString(p.ScaleY.Text()));
     p.ShowTitle = chkTitle->isChecked();
 
     if (sender == chkHideMap && chkHideMap->isChecked()) chkMapOnly->setChecked(false);
@@ -70,31 +102,34 @@ void TfrmPrint::OnInputChange(QObject* sender) {
     // (the map fills the page), and so does -5000, which would print a blank page;
     // the status line says which field and why, rather than nothing.
     p.FixedScale = optFixed->isChecked();
-    std::string refusal;
     if (p.FixedScale) {
         constexpr TNumberDomain kScales{1.0, 1000000000.0};
-        const std::optional<double> scale = ReadTypedNumber(
-            cbMapScale->currentText().toStdString(), CaptionOfText(optFixed->text()), kScales, refusal);
+        std::string why;
+        const std::optional<double> scale = ReadTypedNumber(cbMapScale->currentText().toStdString(),
+                                                            CaptionOfText(optFixed->text()), kScales, why);
         if (scale)
             p.MapScale = *scale;
         else
             p.FixedScale = false;
+        if (refusal.empty()) refusal = why;
     }
-    // The refusal shown is held on the field, to be taken back once a scale reads.
-    const bool shown = !cbMapScale->property(kScaleRefusal).toString().isEmpty();
-    cbMapScale->setProperty(kScaleRefusal, QString::fromStdString(refusal));
+    p.ShowNotes = chkNotes->isChecked();
+    p.ShowPalette = chkPalette->isChecked();
+    p.OtherRoutes = chkOtherRoutes->isChecked();
+    ReadInteger(txMargin, p.Margin, -10000, 10000, &refusal);
+    ReadInteger(txPercent, p.SizePercent, 0, 9999, &refusal);
+    const std::string corridorShown = TAltitude(p.Corridor).Text();
+    if (const auto corridor = ReadField(txCorridor, corridorShown, kCorridors, refusal))
+        p.Corridor = static_cast<float>(*corridor);
+    else
+        txCorridor->setText(QString::fromStdString(corridorShown));
+    // The refusal shown is held, to be taken back once every field reads.
+    const bool shown = !property(kInputRefusal).toString().isEmpty();
+    setProperty(kInputRefusal, QString::fromStdString(refusal));
     if (!refusal.empty())
         SetStatusError(refusal);
     else if (shown)
         SetStatusError("");
-    p.ShowNotes = chkNotes->isChecked();
-    p.ShowPalette = chkPalette->isChecked();
-    p.OtherRoutes = chkOtherRoutes->isChecked();
-    ReadInteger(txMargin, p.Margin, -10000, 10000);
-    ReadInteger(txPercent, p.SizePercent, 0, 9999);
-    TAltitude corridor(p.Corridor);
-    corridor.SetText(txCorridor->text().toStdString());
-    p.Corridor = corridor.Value;
     UpdatePartControls();
 
     if (!(p == before)) {

@@ -2,6 +2,7 @@
 #include "ui/windows/calibration_page.h"
 
 #include "calibration/scaler.h"
+#include "foundation/distance.h"
 #include "foundation/string_ids.h"
 #include "foundation/typed_number.h"
 #include "foundation/util_guards.h"
@@ -18,12 +19,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-
-namespace {
-
-constexpr TNumberDomain kUtmZones{1.0, 60.0, true};
-
-} // namespace
 
 void TCalibrationPage::EnableApply() {
     btApply->setEnabled(true);
@@ -67,6 +62,12 @@ bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
     if (!txScaleLen->text().isEmpty()) {
         const std::string length = txScaleLen->text().toStdString();
         if (s.axisLength.angular && !ReadsAsAngle(length)) return bad(txScaleLen);
+        // A length of 0 or "nan" collapses the map onto its origin, a negative one turns it over.
+        if (std::string refusal;
+            !s.axisLength.angular &&
+            !ReadTypedNumber(length, FieldCaption(txScaleLen),
+                             EarthLengthDomain(s.axisLength.distance.Unit, 0.001), refusal))
+            return bad(txScaleLen, ReadsWholly(length) ? refusal : std::string());
         s.axisLength.Parse(length);
     }
     if (gridType == GridLatLon && s.axisLength.angular && s.axisLength.angle > 5.0) s.keepsGeographic = true;
@@ -96,7 +97,6 @@ bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
             s.origin.square[1] = square[1];
         }
     } else if (gridType == GridUTM) {
-        // Zones 1 to 60: zone 99 would put the map at longitudes of 408 degrees.
         std::string refusal;
         const std::optional<double> zone =
             ReadTypedNumber(txUTM->text().toStdString(), FieldCaption(txUTM), kUtmZones, refusal);

@@ -1,5 +1,7 @@
 #include "ui/windows/options_page.h"
 
+#include "geodesy/grid_domain.h"
+
 #include "ui/windows/edit_signals.h"
 
 #include "calibration/map_position.h"
@@ -48,9 +50,6 @@ void FillCombo(QComboBox* combo, const std::vector<std::string>& items) {
     for (const std::string& item : items)
         combo->addItem(QString::fromStdString(item));
 }
-
-constexpr int kFirstZone = 1; // the UTM zones
-constexpr int kLastZone = 60;
 
 // The whole text, blanks around aside, must be the number.
 bool ReadZone(const QString& text, std::int16_t& zone) {
@@ -350,11 +349,11 @@ void TOptionsPage::ZoneLeft() {
         return;
     }
     // A whole number that is no UTM zone is said the same way.
-    if (zone < kFirstZone || zone > kLastZone) {
+    if (zone < kUtmZones.low || zone > kUtmZones.high) {
         platform::Ui().ShowMessage(platform::ApplicationTitle(),
                                    OutOfRangeRefusal(FieldCaption(txDefaultZone),
                                                      txDefaultZone->text().trimmed().toStdString(),
-                                                     kFirstZone, kLastZone),
+                                                     kUtmZones.low, kUtmZones.high),
                                    platform::MessageIcon::Warning);
         txDefaultZone->setText(QString::number(GetOptions().DefaultZone));
         txDefaultZone->setModified(false);

@@ -10,6 +10,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
 #include "foundation/windows/localize_form.h"
+#include "foundation/windows/typed_field.h"
 #include "route/segment_measures.h"
 #include "ui/palette_editing.h"
 #include "ui/windows/colour_list.h"
@@ -67,6 +68,9 @@ TfrmPalettes::TfrmPalettes(QWidget* parent) : TDialogBase(parent, "frmPalettes",
     auto* editLayout = new QGridLayout(panEdit);
     txFrom = Named(new QLineEdit(panEdit), "txFrom");
     txTo = Named(new QLineEdit(panEdit), "txTo");
+    // Named as the list's columns, by which a refusal names them.
+    txFrom->setAccessibleName(QString::fromStdString(LoadStr(strid::ColumnFrom)));
+    txTo->setAccessibleName(QString::fromStdString(LoadStr(strid::ColumnTo)));
     panColor = Named(new TColourPanel(panEdit), "panColor");
     auto* btAdd = Named(new QPushButton(panEdit), "btAdd", strid::ButtonAdd);
     auto* btDelete = Named(new QPushButton(panEdit), "btDelete", strid::ButtonDelete);
@@ -106,7 +110,7 @@ TfrmPalettes::TfrmPalettes(QWidget* parent) : TDialogBase(parent, "frmPalettes",
     });
     for (QLineEdit* edit : {txFrom, txTo})
         Connect(edit, &QLineEdit::editingFinished, [this, edit] {
-            if (edit->isModified()) ApplyEdit(true);
+            if (edit->isModified() && TypedBoundTaken(edit)) ApplyEdit(true);
         });
     panColor->Changed = [this] { Guarded([this] { ApplyEdit(true); }); };
     Connect(btAdd, &QPushButton::clicked, [this] { btAddClick(); });
@@ -190,6 +194,16 @@ void TfrmPalettes::TransferInterval(TRangePalette::TInterval* interval, bool fro
     }
     txFrom->setModified(false);
     txTo->setModified(false);
+}
+
+// A bound that is no finite number breaks the order of the intervals and the colour
+// of every value: refused naming the field, the interval's bound comes back into it.
+bool TfrmPalettes::TypedBoundTaken(QLineEdit* edit) {
+    if (!SelectedInterval()) return true;
+    constexpr TNumberDomain kBounds{-1000000.0, 1000000.0}; // altitudes in feet, slopes, speeds
+    if (TakeTypedNumber(edit, kBounds)) return true;
+    TransferInterval(SelectedInterval(), false);
+    return false;
 }
 
 void TfrmPalettes::ApplyEdit(bool fromControls) {

@@ -31,6 +31,9 @@ public:
     TRangePalette::TInterval* SelectedInterval();
     void ShowPalette(TRangePalette* palette);
     void TransferInterval(TRangePalette::TInterval* interval, bool fromControls);
+    // Whether the text typed in a bound's field can be the interval's; refused with a
+    // message naming the field, the interval's bound shown again, when not.
+    bool TypedBoundTaken(QLineEdit* edit);
     void ApplyEdit(bool fromControls);
     bool SelectMatchingInterval();
     void btAddClick();

@@ -6,6 +6,7 @@
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/typed_number.h"
 #include "foundation/util_guards.h"
 #include "foundation/windows/field_caption.h"
 #include "platform/qt_text.h"
@@ -366,6 +367,14 @@ bool TfrmReleve::Accept() {
                                    FieldRefusal(reads ? strid::FieldNoPlace : strid::FieldNotANumber, unread),
                                    platform::MessageIcon::Warning);
         unread->setFocus();
+        return false;
+    }
+    // A distance that reads may still be none a releve can have; an empty one is 0.
+    if (std::string refusal; !txReleve->text().trimmed().isEmpty() &&
+                             !ReadTypedNumber(txReleve->text().toStdString(), FieldCaption(txReleve),
+                                              ReleveDistanceDomain(), refusal)) {
+        platform::Ui().ShowMessage(platform::ApplicationTitle(), refusal, platform::MessageIcon::Warning);
+        txReleve->setFocus();
         return false;
     }
     TDistance distance(0.0, TDistance().GetUnit());

@@ -7,8 +7,10 @@
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/typed_number.h"
 #include "foundation/util_guards.h"
 #include "foundation/windows/dialog_base.h"
+#include "foundation/windows/field_caption.h"
 #include "foundation/windows/list_columns.h"
 #include "platform/qt_text.h"
 #include "route/route.h"
@@ -18,6 +20,7 @@
 #include "ui/releve_display_grid.h"
 #include "ui/releve_input.h"
 #include "ui/windows/current_changes.h"
+#include "ui/windows/input_refusal.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -285,6 +288,13 @@ void TRelevePage::AzimuthOrDistanceExit(bool distance) {
     const std::optional<double> value = ReadsWholly(text) ? ReadReleveNumber(text) : std::nullopt;
     ReportInputRead(host, value.has_value());
     if (!value) {
+        RefreshReleveDetail();
+        return;
+    }
+    // A distance that reads may still be none a releve can have.
+    if (std::string refusal;
+        distance && !ReadTypedNumber(text, FieldCaption(edit), ReleveDistanceDomain(), refusal)) {
+        ReportInputRefused(*this, refusal);
         RefreshReleveDetail();
         return;
     }

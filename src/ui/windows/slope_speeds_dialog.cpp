@@ -10,6 +10,7 @@
 #include "foundation/util_guards.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_text.h"
+#include "foundation/windows/typed_field.h"
 #include "platform/ui_provider.h"
 #include "route/format_duration.h"
 #include "route/route.h"
@@ -107,12 +108,16 @@ TfrmSlopeSpeeds::TfrmSlopeSpeeds(QWidget* parent) : TDialogBase(parent, "frmSlop
     NameComponent(tpbCurve, "tpbCurve", -1);
     rightLayout->addWidget(tpbCurve, 1);
     auto* panEdit = new QHBoxLayout;
-    panEdit->addWidget(Named(new QLabel(panRight), "Label2", strid::LabelSlope));
+    auto* lbSlope = Named(new QLabel(panRight), "Label2", strid::LabelSlope);
+    panEdit->addWidget(lbSlope);
     txSlope = Named(new QLineEdit(panRight), "txSlope");
+    lbSlope->setBuddy(txSlope); // the caption a refusal names
     panEdit->addWidget(txSlope);
     panEdit->addWidget(new QLabel(QStringLiteral("%"), panRight));
-    panEdit->addWidget(Named(new QLabel(panRight), "Label3", strid::LabelSpeed));
+    auto* lbSpeed = Named(new QLabel(panRight), "Label3", strid::LabelSpeed);
+    panEdit->addWidget(lbSpeed);
     txSpeed = Named(new QLineEdit(panRight), "txSpeed");
+    lbSpeed->setBuddy(txSpeed);
     panEdit->addWidget(txSpeed);
     lbSpeedUnit = Named(new QLabel(QStringLiteral("Unit"), panRight), "lbSpeedUnit");
     panEdit->addWidget(lbSpeedUnit);
@@ -192,7 +197,7 @@ TfrmSlopeSpeeds::TfrmSlopeSpeeds(QWidget* parent) : TDialogBase(parent, "frmSlop
     });
     for (QLineEdit* edit : {txSlope, txSpeed})
         Connect(edit, &QLineEdit::editingFinished, [this, edit] {
-            if (edit->isModified()) ApplyEdit(true);
+            if (edit->isModified() && TypedFieldTaken(edit)) ApplyEdit(true);
         });
     Connect(btAdd, &QPushButton::clicked, [this] { btAddClick(); });
     Connect(btDelete, &QPushButton::clicked, [this] { btDeleteClick(); });
@@ -310,6 +315,17 @@ void TfrmSlopeSpeeds::TransferPoint(TSlopeSpeeds::TSSpeed* point, bool fromContr
     }
     txSlope->setModified(false);
     txSpeed->setModified(false);
+}
+
+// A slope that is no finite number would break the order of the points, and a speed
+// below standing still gives a negative duration: either is refused naming its
+// field, and the point's value comes back into it.
+bool TfrmSlopeSpeeds::TypedFieldTaken(QLineEdit* edit) {
+    if (!SelectedPoint()) return true;
+    constexpr TNumberDomain kSlopes{-1000.0, 1000.0}; // percent: 1000 % is a cliff of 84 degrees
+    if (TakeTypedNumber(edit, edit == txSpeed ? SpeedDomain() : kSlopes)) return true;
+    TransferPoint(SelectedPoint(), false);
+    return false;
 }
 
 void TfrmSlopeSpeeds::ApplyEdit(bool fromControls) {

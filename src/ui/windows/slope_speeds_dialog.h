@@ -41,6 +41,9 @@ public:
     void ShowProfile(TSlopeSpeeds* profile);
     bool SelectMatchingPoint();
     void TransferPoint(TSlopeSpeeds::TSSpeed* point, bool fromControls);
+    // Whether the text typed in the slope or speed field can be the point's; refused
+    // with a message naming the field, the point's value shown again, when not.
+    bool TypedFieldTaken(QLineEdit* edit);
     void ApplyEdit(bool fromControls);
     void RefreshResult(TSlopeSpeeds* profile);
     void SelectPoint(int index);

@@ -145,6 +145,45 @@ TEST_F(TypedDomains, AZoneIsOneOfTheSixty) {
     EXPECT_EQ(GetOptions().DefaultZone, zone);
 }
 
+// An axis of the map is a length above 0 and within the Earth: 0 or "nan" collapsed the
+// map onto its origin, -1000 turned it over and "12x" read as 12. The Scale page
+// refuses each naming its field, and the calibration keeps its length.
+TEST_F(TypedDomains, AnAxisIsALengthOnTheEarth) {
+    ShowCalibratedRoute({{100, 100}, {200, 100}});
+    window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabScale")));
+    struct Length {
+        const char* typed;
+        const char* said; // in the status line; "" when taken
+    };
+    const Length lengths[] = {
+        {"0", "'0' is not between 0.001 and 20000000."},
+        {"-1000", "'-1000' is not between 0.001 and 20000000."},
+        {"1e12", "'1e12' is not between 0.001 and 20000000."},
+        {"nan", "Bad input format !"},
+        {"12x", "Bad input format !"},
+        {"1200", ""},
+    };
+    for (const Length& length : lengths) {
+        SCOPED_TRACE(length.typed);
+        window->SetStatusText("");
+        ScalePage().Refresh(&window->Document().Scaler);
+        ScalePage().txScaleLen->setText(QString::fromLatin1(length.typed));
+        ScalePage().txScaleLen->setModified(true);
+        ScalePage().OnScalerInputChange(ScalePage().txScaleLen);
+        const TScaler* edit = window->Document().Scaler.editCopy.get();
+        const double metres = edit ? edit->axisLength.distance.Metres() : -1.0;
+        if (*length.said) {
+            EXPECT_EQ(ScalePage().RefusedField(), ScalePage().txScaleLen);
+            EXPECT_NE(StatusText().find(length.said), std::string::npos) << StatusText();
+            if (edit) EXPECT_DOUBLE_EQ(metres, 600.0);
+        } else {
+            EXPECT_EQ(ScalePage().RefusedField(), nullptr);
+            EXPECT_DOUBLE_EQ(metres, 1200.0);
+        }
+        ScalePage().Cancel();
+    }
+}
+
 // A document point at no place on the Earth is written by no GPS export: the window
 // says which point, not "Done." over a file gpsbabel refuses.
 TEST_F(TypedDomains, TheGpxExportSaysWhichPointLiesAtNoPlace) {
