@@ -121,10 +121,11 @@ TEST_F(HostileCalibrationFiles, ACutCalibrationFileIsSaid) {
         TScaler scaler;
         const platform::TOutcome imported = ImportCalibration(scaler, path);
         EXPECT_EQ(imported.Ok(), c.whole) << imported.Message();
-        if (!c.whole)
-            EXPECT_EQ(imported.Message(), "'" + path +
-                                              "' is damaged: it ends inside its map calibration, which is "
-                                              "not read whole.");
+        if (!c.whole) {
+            EXPECT_EQ(imported.Message(),
+                      "'" + path +
+                          "' is damaged: it ends inside its map calibration, which is not read whole.");
+        }
     }
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }

@@ -283,7 +283,9 @@ TEST_F(Simulator, PositionsAreDatedNowAndTheSpeedIsTheDistanceMovedPerSecond) {
         previous = p;
         ASSERT_TRUE(gps->GetRTPosition(p, valid, b3D, course, speed));
         EXPECT_NEAR((p.date - start) * 86400.0, 0.1 * i, 1e-3) << i;
-        if (i > 0) EXPECT_NEAR(speed, 111.2, 0.5) << i << ": 11.1 m to the next point in 0.1 s";
+        if (i > 0) {
+            EXPECT_NEAR(speed, 111.2, 0.5) << i << ": 11.1 m to the next point in 0.1 s";
+        }
     }
     EXPECT_NEAR((p.date - start) * 86400.0, 60.0, 1e-3) << "one minute later, not 100";
     EXPECT_LT(p.date, 46372.0) << "still the 15th";

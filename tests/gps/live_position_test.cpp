@@ -245,7 +245,9 @@ TEST_F(LivePositionTest, TheFirstPointOfARunStartedBeforeAnyFixStartsASection) {
         live.StartRecording(); // before the first fix
         ASSERT_EQ(host.doc.Points.size(), 1u) << run.way;
         Update();
-        if (run.manual) ASSERT_TRUE(live.RecordManual()) << run.way;
+        if (run.manual) {
+            ASSERT_TRUE(live.RecordManual()) << run.way;
+        }
         Update();
         Update();
         ASSERT_GE(host.doc.Points.size(), run.manual ? 2u : 3u) << run.way;

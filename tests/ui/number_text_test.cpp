@@ -148,7 +148,9 @@ TEST(NumberText, AltitudesAPlaceCanHave) {
         GetOptions().Feet = c.feet;
         TAltitude altitude(5.0f);
         EXPECT_EQ(ReadAltitude(c.text, altitude), c.taken) << c.text;
-        if (!c.taken) EXPECT_FLOAT_EQ(altitude.Value, 5.0f) << c.text;
+        if (!c.taken) {
+            EXPECT_FLOAT_EQ(altitude.Value, 5.0f) << c.text;
+        }
     }
     GetOptions().Feet = false;
     EXPECT_EQ(AltitudeRefusal("Alt.", "1e9"), "Alt.: '1e9' is not between -11000 and 100000.");

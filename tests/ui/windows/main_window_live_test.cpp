@@ -521,7 +521,7 @@ TEST_F(MainWindowLive, EveryWayTheWindowGoesStopsTheReceiver) {
         // A window manager minimises a window some time after it is asked to, and
         // may keep a tool window of its owner from being minimised alone (openbox
         // does): then the window has not gone, and is closed to go on.
-        QTest::qWaitFor([&] { return !live->Running(); }, 3000);
+        (void)QTest::qWaitFor([&] { return !live->Running(); }, 3000);
         if (live->Running() && live->isVisible() && !live->isMinimized()) {
             live->close();
             QCoreApplication::processEvents();

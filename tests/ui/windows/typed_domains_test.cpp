@@ -104,7 +104,9 @@ TEST_F(TypedDomains, AZoneIsOneOfTheSixty) {
         EXPECT_NE(StatusText().find(std::string("'") + zone + "' is not between 1 and 60."),
                   std::string::npos)
             << StatusText();
-        if (TScaler* edit = window->Document().Scaler.editCopy.get()) EXPECT_EQ(edit->zone, zoneBefore);
+        if (TScaler* edit = window->Document().Scaler.editCopy.get()) {
+            EXPECT_EQ(edit->zone, zoneBefore);
+        }
     }
     ScalePage().Refresh(&window->Document().Scaler);
     ScalePage().txUTM->setText(QStringLiteral("32"));

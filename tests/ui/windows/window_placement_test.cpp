@@ -31,7 +31,7 @@ struct WindowPlacement : MainWindow {
     }
     // Until the window manager has framed the window and neither moves it any more.
     static void WaitUntilSettled(const QWidget& shown) {
-        QTest::qWaitFor([&] { return shown.frameGeometry() != shown.geometry(); }, 1000);
+        (void)QTest::qWaitFor([&] { return shown.frameGeometry() != shown.geometry(); }, 1000);
         QRect last = shown.frameGeometry();
         for (int still = 0, round = 0; still < 5 && round < 40; ++round) {
             QTest::qWait(20);
