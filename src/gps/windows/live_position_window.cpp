@@ -2,6 +2,7 @@
 
 #include "foundation/altitude.h"
 #include "foundation/c_format.h"
+#include "foundation/distance.h"
 #include "foundation/number_format.h"
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
@@ -9,6 +10,7 @@
 #include "foundation/util_guards.h"
 #include "foundation/windows/screen_placement.h"
 #include "foundation/windows/text_colour.h"
+#include "foundation/windows/typed_field.h"
 #include "platform/ui_provider.h"
 
 #include <QCheckBox>
@@ -152,6 +154,15 @@ void TfrmRTPosition::BuildLayout() {
     Connect(btReccord, &QPushButton::clicked, [this] { btReccordClick(); });
     Connect(btStop, &QPushButton::clicked, [this] { btStopClick(); });
     Connect(btAdd, &QPushButton::clicked, [this] { btAddClick(); });
+    // A threshold no fix can meet, or no number, is refused as the user leaves the field:
+    // the rule read at every fix would otherwise take it as 0 without a word.
+    Connect(txDistance, &QLineEdit::editingFinished, [this] {
+        CheckThreshold(txDistance, EarthLengthDomain(TAltitude::IsFeet() ? duFeet : duMeters, 0.0),
+                       distanceTaken);
+    });
+    Connect(txAngle, &QLineEdit::editingFinished, [this] {
+        CheckThreshold(txAngle, TNumberDomain{0.0, 180.0}, angleTaken);
+    });
 }
 
 void TfrmRTPosition::UpdateFormatList() {
@@ -221,6 +232,11 @@ void TfrmRTPosition::FormShow() {
     lbUnit->setText(QString::fromStdString(TAltitude::UnitName()));
     txDistance->setText(QString::fromStdString(TAltitude(float(options.DefaultDistanceThreshold)).Text()));
     txAngle->setText(QString::fromStdString(qorUtil::FormatDouble(options.DefaultAngleThreshold)));
+    distanceTaken = txDistance->text();
+    angleTaken = txAngle->text();
+    // The fields are named by their check boxes in a refusal.
+    for (auto [field, box] : {std::pair{txDistance, chkMinDist}, std::pair{txAngle, chkAngle}})
+        field->setAccessibleName(box->text().remove(QLatin1Char('>')).trimmed());
     chkAutoScroll->setChecked(options.DefaultRTScroll);
     chkAutoMap->setChecked(options.DefaultRTAutoMap);
     chkCenter->setChecked(options.DefaultRTCenter);
@@ -280,6 +296,16 @@ void TfrmRTPosition::FormClose() {
     store(options.DefaultRTCenter, chkCenter->isChecked());
     store(options.DefaultRTDist, chkMinDist->isChecked());
     store(options.DefaultRTAngle, chkAngle->isChecked());
+}
+
+void TfrmRTPosition::CheckThreshold(QLineEdit* field, const TNumberDomain& domain, QString& taken) {
+    // The message takes the focus, which ends the editing once more.
+    if (checkingThreshold || field->text() == taken) return;
+    const qorUtil::TBoolSaver once(checkingThreshold, true);
+    if (TakeTypedNumber(field, domain))
+        taken = field->text();
+    else
+        field->setText(taken);
 }
 
 TLiveSwitches TfrmRTPosition::Switches() const {

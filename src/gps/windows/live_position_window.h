@@ -4,6 +4,7 @@
 // speed and heading, with the map-following switches and the recording
 // controls. The work is done by TLivePosition; this window runs its timers,
 // passes on the state of the controls and shows what it says.
+#include "foundation/typed_number.h"
 #include "foundation/windows/dialog_base.h"
 #include "gps/live_position.h"
 
@@ -82,8 +83,13 @@ private:
     void btStopClick();
     void btAddClick();
     TLiveSwitches Switches() const;
+    void CheckThreshold(QLineEdit* field, const TNumberDomain& domain, QString& taken);
 
     TLiveHost& host;
     TLivePosition live;
     bool running = false; // between FormShow and FormClose
+    // The recording thresholds as last taken: a text left refused goes back to them.
+    QString distanceTaken;
+    QString angleTaken;
+    bool checkingThreshold = false;
 };

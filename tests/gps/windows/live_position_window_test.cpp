@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -180,6 +182,44 @@ TEST_F(LiveWindowEndToEnd, AnAngleThresholdThatIsNoFiniteNumberIsKeptAsZero) {
         const double expected = std::string(text) == "12.5" ? 12.5 : 0.0;
         EXPECT_EQ(GetOptions().DefaultAngleThreshold, expected) << text;
     }
+}
+
+// A recording threshold typed and left is taken only where a fix can meet it: no number,
+// a negative one, a distance beyond half the Earth or an angle beyond a turn about is
+// refused naming its check box, and the field goes back to the value last taken.
+TEST_F(LiveWindowEndToEnd, ARecordingThresholdIsTakenOnlyWhereAFixCanMeetIt) {
+    TfrmRTPosition window(nullptr, host);
+    window.show();
+    const struct {
+        QLineEdit* field;
+        const char* text;
+        const char* shown; // after the field is left
+        const char* caption;
+    } cases[] = {
+        {window.txDistance, "abc", "50", "Dist."},  {window.txDistance, "-5", "50", "Dist."},
+        {window.txDistance, "1e12", "50", "Dist."}, {window.txDistance, "nan", "50", "Dist."},
+        {window.txDistance, "25", "25", nullptr},   {window.txDistance, "", "25", "Dist."},
+        {window.txAngle, "200", "10", "Angle"},     {window.txAngle, "-1", "10", "Angle"},
+        {window.txAngle, "12x", "10", "Angle"},     {window.txAngle, "15", "15", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.caption ? c.caption : "taken") + " '" + c.text + "'");
+        ui->messages.clear();
+        c.field->setText(QString::fromLatin1(c.text));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(c.field, &enter);
+        EXPECT_EQ(c.field->text().toStdString(), c.shown);
+        if (c.caption) {
+            ASSERT_EQ(ui->messages.size(), 1u);
+            EXPECT_EQ(ui->messages[0].text.rfind(std::string(c.caption) + ": '" + c.text + "'", 0), 0u)
+                << ui->messages[0].text;
+        } else {
+            EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+        }
+    }
+    window.close();
+    EXPECT_DOUBLE_EQ(GetOptions().DefaultDistanceThreshold, 25.0);
+    EXPECT_DOUBLE_EQ(GetOptions().DefaultAngleThreshold, 15.0);
 }
 
 TEST_F(LiveWindowEndToEnd, MissingPortShowsTheConnexionMessageAndTheErrorState) {
