@@ -5,6 +5,7 @@
 // chooser entries of the import and transfer dialogs. The GPS data container
 // lives below the route model, so these are free functions of the GPS area.
 #include "gps/files/gps_data.h"
+#include "platform/progress.h"
 
 #include <string>
 #include <vector>
@@ -38,12 +39,17 @@ void BuildFromDocument(TGPSFile& gps, TRoute& document);
 // ---- GPS data into the document ----
 // track: an index below the track count, the count (every track first to
 // last), above it (last to first), or -1 (no track). from: the date filter.
-void ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool embed, bool dropOutsideMap,
-                        bool cumulate, double minDistance, const double* from);
+// False when Stop was pressed: the document is then left half-filled, so a
+// document that must stay as it was is converted into a copy.
+bool ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool embed, bool dropOutsideMap,
+                        bool cumulate, double minDistance, const double* from,
+                        platform::TProgress& progress = platform::NoProgress());
 // How many points ImportIntoDocument would put into the route from the track(s)
-// chosen, with those filters; -1 when the choice holds no track point.
+// chosen, with those filters; -1 when the choice holds no track point or when
+// Stop was pressed.
 long TrackPointsLeft(const TGPSFile& gps, const TRoute& document, int track, bool dropOutsideMap,
-                     double minDistance, const double* from);
+                     double minDistance, const double* from,
+                     platform::TProgress& progress = platform::NoProgress());
 // The route (an index outside the routes selects none) as the document's route,
 // the waypoints it does not use as balises.
 void RouteIntoDocument(const TGPSFile& gps, TRoute& document, unsigned route);

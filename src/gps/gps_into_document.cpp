@@ -10,6 +10,7 @@
 #include "foundation/util_text.h"
 #include "geodesy/utm.h"
 #include "gps/document_bridge.h"
+#include "platform/progress.h"
 #include "route/point_merge.h"
 #include "route/route.h"
 
@@ -62,13 +63,33 @@ std::vector<TSemicircle> PositionsOf(const std::vector<TGPSWayPoint>& waypoints)
     return points;
 }
 
-void TrackIntoDocument(const TGPSFile& gps, const TGPSTrack& track, TRoute& doc, bool dropOutsideMap,
-                       double minDistance, const double* from) {
-    if (track.points.empty()) return;
+// The points and waypoints converted, told to the progress now and then; Step is
+// false once Stop was pressed.
+class TConversionSteps {
+public:
+    TConversionSteps(platform::TProgress& progress, std::int64_t total)
+        : progress_(progress), total_(total) {}
+    bool Step() {
+        if (++done_ % kEvery != 0) return true;
+        progress_.Report(done_, total_);
+        return !progress_.Cancelled();
+    }
+
+private:
+    static constexpr std::int64_t kEvery = 1 << 8;
+    platform::TProgress& progress_;
+    std::int64_t total_;
+    std::int64_t done_ = 0;
+};
+
+bool TrackIntoDocument(const TGPSFile& gps, const TGPSTrack& track, TRoute& doc, bool dropOutsideMap,
+                       double minDistance, const double* from, TConversionSteps& steps) {
+    if (track.points.empty()) return true;
     SetOriginFromPoints(gps, doc.Scaler, track.points);
     TPos previous;
     bool kept = false; // the first point kept has no previous one, wherever it lies
     for (std::size_t i = 0; i < track.points.size(); ++i) {
+        if (!steps.Step()) return false;
         try {
             TWayPoint point;
             SemicircleToWayPoint(track.points[i], point, doc.Scaler);
@@ -90,6 +111,7 @@ void TrackIntoDocument(const TGPSFile& gps, const TGPSTrack& track, TRoute& doc,
         }
     }
     if (!doc.Points.empty()) doc.SetCurrent(doc.Points.begin());
+    return true;
 }
 
 // Map x and y in metres around a position: degrees of a geographic calibration are spread out.
@@ -104,8 +126,11 @@ struct TMetricFrame {
     double lonScale;
 };
 
-void EmbedWaypointsInRoute(TRoute& doc, std::vector<TGPSWayPoint>& waypoints, int symbolSet) {
+// Each waypoint looks through the whole route: the waypoints hear Stop one by one.
+bool EmbedWaypointsInRoute(TRoute& doc, std::vector<TGPSWayPoint>& waypoints, int symbolSet,
+                           TConversionSteps& steps) {
     for (TGPSWayPoint& w : waypoints) {
+        if (!steps.Step()) return false;
         try {
             TPos pos;
             pos.SetSemicircle(w.position, doc.Scaler);
@@ -140,6 +165,7 @@ void EmbedWaypointsInRoute(TRoute& doc, std::vector<TGPSWayPoint>& waypoints, in
         }
     }
     std::erase_if(waypoints, [](const TGPSWayPoint& w) { return w.name == AddedWaypointMarker; });
+    return true;
 }
 
 void AddWaypointsToBaliseSet(TBaliseSet& set, const std::vector<TGPSWayPoint>& waypoints,
@@ -168,8 +194,9 @@ std::string TrackName(const TGPSTrack& track, std::size_t index) {
 
 } // namespace
 
-void ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool embed, bool dropOutsideMap,
-                        bool cumulate, double minDistance, const double* from) {
+bool ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool embed, bool dropOutsideMap,
+                        bool cumulate, double minDistance, const double* from,
+                        platform::TProgress& progress) {
     std::vector<TGPSWayPoint> waypoints = gps.waypoints;
     if (track >= 0) {
         if (!cumulate) {
@@ -178,27 +205,36 @@ void ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool e
         }
         const std::size_t count = gps.tracks.size();
         const auto index = static_cast<std::size_t>(track);
+        std::int64_t total = embed ? static_cast<std::int64_t>(waypoints.size()) : 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (index >= count || i == index) total += static_cast<std::int64_t>(gps.tracks[i].points.size());
+        TConversionSteps steps(progress, total);
         if (index < count) {
             if (!gps.tracks[index].name.empty()) document.Name = gps.tracks[index].name;
-            TrackIntoDocument(gps, gps.tracks[index], document, dropOutsideMap, minDistance, from);
+            if (!TrackIntoDocument(gps, gps.tracks[index], document, dropOutsideMap, minDistance, from,
+                                   steps))
+                return false;
         } else {
             document.Name.clear();
             for (std::size_t k = 0; k < count; ++k) {
                 const std::size_t i = index == count ? k : count - 1 - k;
                 if (k > 0) document.Name += " + ";
                 document.Name += TrackName(gps.tracks[i], i);
-                TrackIntoDocument(gps, gps.tracks[i], document, dropOutsideMap, minDistance, from);
+                if (!TrackIntoDocument(gps, gps.tracks[i], document, dropOutsideMap, minDistance, from,
+                                       steps))
+                    return false;
             }
         }
-        if (embed) EmbedWaypointsInRoute(document, waypoints, gps.symbolSet);
+        if (embed && !EmbedWaypointsInRoute(document, waypoints, gps.symbolSet, steps)) return false;
     }
     WaypointsIntoDocument(gps, document, waypoints);
     // Lengths, durations and the profile are read from the points' distances.
     document.ComputeDistances();
+    return true;
 }
 
 long TrackPointsLeft(const TGPSFile& gps, const TRoute& document, int track, bool dropOutsideMap,
-                     double minDistance, const double* from) {
+                     double minDistance, const double* from, platform::TProgress& progress) {
     if (track < 0) return -1;
     const auto index = static_cast<std::size_t>(track);
     bool held = false;
@@ -211,7 +247,8 @@ long TrackPointsLeft(const TGPSFile& gps, const TRoute& document, int track, boo
     scratch.Scaler.AssignBitmap(&document.Scaler);
     scratch.Scaler.zoom = document.Scaler.zoom;
     scratch.BaliseSets.clear();
-    ImportIntoDocument(gps, scratch, track, false, dropOutsideMap, false, minDistance, from);
+    if (!ImportIntoDocument(gps, scratch, track, false, dropOutsideMap, false, minDistance, from, progress))
+        return -1;
     return static_cast<long>(scratch.Points.size());
 }
 

@@ -10,11 +10,20 @@
 TUndo::TUndo(QAction* menuItem) : MenuItem(menuItem) {}
 
 void TUndo::Push(TRoute& document, const std::string& label) {
-    tUndoRoute snapshot{document, label};
-    ++ChangeCount;
+    Keep(tUndoRoute{document, label});
     document.Modified = true;
+}
+
+void TUndo::PushReplaced(TRoute& document, const std::string& label) {
+    Keep(tUndoRoute{std::move(document), label});
+    document.Modified = true;
+}
+
+void TUndo::Keep(tUndoRoute snapshot) {
+    ++ChangeCount;
+    const std::size_t limit =
+        snapshot.Route.Points.size() > kLargeDocument ? kMaxSnapshots / 4 : kMaxSnapshots;
     Entries.push_front(std::move(snapshot));
-    const std::size_t limit = document.Points.size() > kLargeDocument ? kMaxSnapshots / 4 : kMaxSnapshots;
     // One snapshot at most goes per push: a stack longer than a lowered limit keeps its length.
     if (Entries.size() > limit) Entries.pop_back();
     UpdateMenu();

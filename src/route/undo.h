@@ -27,6 +27,9 @@ public:
 
     // Snapshot of the document as it is, then the document is marked modified.
     void Push(TRoute& document, const std::string& label);
+    // The same for a document about to be replaced whole: its content moves into the
+    // snapshot instead of being copied, and the document is left empty for the caller to fill.
+    void PushReplaced(TRoute& document, const std::string& label);
     // The newest snapshot back into the document, its name with it (an import
     // renames the document); "Can not cancel" when there is none.
     void Undo(TRoute& document);
@@ -43,6 +46,8 @@ public:
     std::uint64_t Changes() const { return ChangeCount; }
 
 private:
+    void Keep(tUndoRoute snapshot);
+
     std::list<tUndoRoute> Entries; // newest first
     QAction* MenuItem;
     std::uint64_t ChangeCount = 0;

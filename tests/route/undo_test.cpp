@@ -85,6 +85,40 @@ TEST_F(UndoTest, FiveAboveTwoThousandPoints) {
     EXPECT_EQ(full.Count(), 20u);
 }
 
+// A document replaced whole (an import) moves into its snapshot: the points are the
+// very nodes it held, the current point with them, and Undo gives all of it back.
+TEST_F(UndoTest, ReplacedDocumentMovesIntoItsSnapshotAndComesBackWhole) {
+    TUndo undo(&menu);
+    TRoute document;
+    document.Name = "walk";
+    document.FileName = "/trips/walk.vmr";
+    document.Modified = false;
+    for (int i = 0; i < 2001; ++i)
+        document.Points.push_back(PointAt(i, 0));
+    document.SetCurrent(std::next(document.Points.begin(), 7));
+    const TWayPoint* node = &*document.Current;
+    undo.PushReplaced(document, "Import");
+    EXPECT_TRUE(document.Points.empty());
+    EXPECT_TRUE(document.Current == document.Points.end());
+    EXPECT_TRUE(menu.isEnabled());
+    EXPECT_EQ(menu.text().toStdString(), "&Cancel Import");
+    document.Points.push_back(PointAt(5, 5)); // what the import brings
+    document.Name = "track";
+    undo.Undo(document);
+    ASSERT_EQ(document.Points.size(), 2001u);
+    EXPECT_EQ(&*document.Current, node) << "moved, not copied";
+    EXPECT_EQ(std::distance(document.Points.begin(), document.Current), 7);
+    EXPECT_EQ(document.Name, "walk");
+    EXPECT_EQ(document.FileName, "/trips/walk.vmr");
+    EXPECT_FALSE(document.Modified);
+    // A large snapshot counts as one under the lowered limit, as a copied one does.
+    for (int i = 0; i < 6; ++i) {
+        TRoute large(document);
+        undo.PushReplaced(large, "x");
+    }
+    EXPECT_EQ(undo.Count(), 5u);
+}
+
 TEST_F(UndoTest, ModifiedFlagAndMenu) {
     TUndo undo(&menu);
     TRoute document;

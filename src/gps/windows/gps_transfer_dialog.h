@@ -113,6 +113,8 @@ protected:
 
 private:
     class TBusy;
+    class TConversion;
+    class TConversion;
     int DeviceType() const;
     std::string LinkText() const;
     void FormShow();
@@ -122,6 +124,7 @@ private:
     void SavePortOptions();
     void RefreshButtons();
     void StopThenClose();
+    void ConversionStopped();
     TGPSFile StartSend();
     void SetTraffic(QLabel* glyph, bool active);
     // Runs a receiver action with everything but Stop disabled; what escapes is shown.

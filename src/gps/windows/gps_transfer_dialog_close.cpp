@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -28,17 +29,52 @@ double DocumentDate(const QDate& day) {
 
 } // namespace
 
+// Converting the data on Accept: the gauge shows how far it is, and Stop, the only
+// control left enabled, ends it with the document as it was.
+class TfrmGPS::TConversion : public platform::TProgress {
+public:
+    // A Stop pressed as the controls are disabled already counts.
+    explicit TConversion(TfrmGPS& dialog) : dialog_(Fresh(dialog)), busy_(dialog) {}
+    void Report(std::int64_t done, std::int64_t total) override {
+        dialog_.ShowProgress(total > 0 ? static_cast<int>(done * 100 / total) : 0);
+        QCoreApplication::processEvents();
+    }
+    bool Cancelled() const override { return dialog_.stopRequested; }
+
+private:
+    static TfrmGPS& Fresh(TfrmGPS& dialog) {
+        dialog.stopRequested = false;
+        return dialog;
+    }
+    TfrmGPS& dialog_;
+    TBusy busy_;
+};
+
 void TfrmGPS::btOkClick() {
-    if (!document || !undo || !gpsData) return;
+    if (!document || !undo || !gpsData || busy_) return;
     double from = 0.0;
     const bool filtered = chkFiltre->isChecked() && chkFiltre->isEnabled();
     if (filtered) from = DocumentDate(dtpFiltre->date());
     const int track = cbTracks->currentIndex();
+    const double epsilon = GetOptions().LOGEpsilon;
+    long left = 0;
+    bool onMap = false;
+    bool stopped = false;
+    {
+        TConversion progress(*this);
+        left = TrackPointsLeft(*gpsData, *document, track, chkNoOut->isChecked(), epsilon,
+                               filtered ? &from : nullptr, progress);
+        if (left == 0 && !progress.Cancelled())
+            onMap = TrackPointsLeft(*gpsData, *document, track, false, epsilon, filtered ? &from : nullptr,
+                                    progress) > 0;
+        stopped = progress.Cancelled();
+    }
+    if (stopped) {
+        ConversionStopped();
+        return;
+    }
     // The route would be replaced by nothing: say why, and change nothing.
-    if (TrackPointsLeft(*gpsData, *document, track, chkNoOut->isChecked(), GetOptions().LOGEpsilon,
-                        filtered ? &from : nullptr) == 0) {
-        const bool onMap = TrackPointsLeft(*gpsData, *document, track, false, GetOptions().LOGEpsilon,
-                                           filtered ? &from : nullptr) > 0;
+    if (left == 0) {
         platform::Ui().ShowMessage(platform::ApplicationTitle(),
                                    LoadStr(onMap ? strid::GpsDataOffMap : strid::GpsDataBeforeFilterDate),
                                    platform::MessageIcon::Warning);
@@ -52,16 +88,39 @@ void TfrmGPS::btOkClick() {
                            platform::MessageIcon::Question,
                            platform::Buttons::YesNo) != platform::Answer::Yes)
         return;
+    // The data go into a copy of the document, which takes its place once whole:
+    // a Stop leaves the document and its undo steps untouched.
     platform::Ui().SetBusyCursor(true);
-    undo->Push(*document, LoadStr(strid::UndoGpsDownload));
-    document->Releves.clear();
-    document->CurrentReleve = 0;
-    const bool replaces = track >= 0 && !chkCumul->isChecked();
-    ImportIntoDocument(*gpsData, *document, track, chkEmbed->isChecked(), chkNoOut->isChecked(),
-                       chkCumul->isChecked(), GetOptions().LOGEpsilon, filtered ? &from : nullptr);
-    if (replaces) document->ForgetFile();
-    platform::Ui().SetBusyCursor(false);
+    TRoute work(*document);
+    work.Scaler.zoom = document->Scaler.zoom;
+    work.Scaler.AssignBitmap(&document->Scaler);
+    work.Modified = true;
+    work.Releves.clear();
+    work.CurrentReleve = 0;
+    {
+        TConversion progress(*this);
+        stopped = !ImportIntoDocument(*gpsData, work, track, chkEmbed->isChecked(), chkNoOut->isChecked(),
+                                      chkCumul->isChecked(), epsilon, filtered ? &from : nullptr, progress);
+        platform::Ui().SetBusyCursor(false);
+    }
+    if (stopped) {
+        ConversionStopped();
+        return;
+    }
+    undo->PushReplaced(*document, LoadStr(strid::UndoGpsDownload));
+    *document = std::move(work);
+    if (track >= 0 && !chkCumul->isChecked()) document->ForgetFile();
     accept();
+}
+
+// A dialog closed during the conversion closes once it has stopped, asking as Close does.
+void TfrmGPS::ConversionStopped() {
+    platform::Ui().ShowMessage(platform::ApplicationTitle(), LoadStr(strid::GpsConversionStopped),
+                               platform::MessageIcon::Information);
+    if (closeWhenIdle_) {
+        closeWhenIdle_ = false;
+        reject();
+    }
 }
 
 void TfrmGPS::btCancelClick() {

@@ -378,8 +378,10 @@ void TfrmImport::btOkClick() {
     if (mayReplaceDocument && !mayReplaceDocument()) return;
     {
         const qorUtil::TWaitCursor wait;
-        undo->Push(*document, windowTitle().toStdString());
-        *document = *preview;
+        // The preview is dropped as the dialog closes: it becomes the document, which
+        // becomes the undo snapshot, without copying either (1.5 M points take seconds to copy).
+        undo->PushReplaced(*document, windowTitle().toStdString());
+        *document = std::move(*preview);
         document->ForgetFile();
         document->Scaler.AssignBitmap(&preview->Scaler);
     }

@@ -6,6 +6,7 @@
 #include "foundation/lang_strings.h"
 #include "foundation/trace.h"
 #include "foundation/util_guards.h"
+#include "output/windows/transfer_window_progress.h"
 #include "output/wren_area.h"
 #include "output/wren_options.h"
 #include "output/wren_plugin_tiles.h"
@@ -19,25 +20,6 @@
 #include <QWidget>
 
 #include <algorithm>
-
-namespace {
-
-// The Stop button's progress: the gauge follows, the window's events run, Stop is heard.
-class TTileProgress : public platform::TProgress {
-public:
-    TTileProgress(TfrmTransfert& window, const bool& stopped) : window_(window), stopped_(stopped) {}
-    void Report(std::int64_t done, std::int64_t total) override {
-        window_.SetProgress(total > 0 ? static_cast<int>(done * 100 / total) : 0);
-        QApplication::processEvents();
-    }
-    bool Cancelled() const override { return stopped_; }
-
-private:
-    TfrmTransfert& window_;
-    const bool& stopped_;
-};
-
-} // namespace
 
 void TfrmTransfert::btMapClick() {
     if (!document_) return;
@@ -108,7 +90,7 @@ void TfrmTransfert::ExportTiles() {
     ShowStatus(qorUtil::FormatC(TranslateKey("_processing_map_cluster_%d_%d").c_str(), 1,
                                 static_cast<int>(plan.tiles.size())));
     int shownCount = 0;
-    TTileProgress progress(*this, stopped_);
+    TTransferProgress progress(*this, stopped_);
     const auto shown = [&](const wren::TTile& t, const QImage& picture) {
         DrawTilePreview(t.west, t.east, t.south, t.north, &picture);
         panStatus->setText(

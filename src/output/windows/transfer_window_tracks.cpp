@@ -4,12 +4,17 @@
 #include "foundation/c_format.h"
 #include "foundation/lang_strings.h"
 #include "foundation/print_params.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "foundation/trace.h"
+#include "foundation/util_guards.h"
 #include "gps/document_bridge.h"
 #include "output/print_sizes.h"
+#include "output/windows/transfer_window_progress.h"
 #include "output/wren_options.h"
 #include "output/wren_sync_dir.h"
 #include "output/wren_transfer.h"
+#include "platform/ui_provider.h"
 #include "route/canvas.h"
 #include "route/route.h"
 
@@ -82,11 +87,34 @@ void TfrmTransfert::PaintTrackPreview(QWidget& box) {
     DrawRouteMapPreview(*previewRoute_, canvas, box.width(), box.height(), params);
 }
 
+// The track goes into a route of its own, which the document takes once whole:
+// Stop leaves the window open on the track and the document as it was.
 void TfrmTransfert::btImportCloseClick() {
-    if (gps_.tracks.empty() || !document_) return;
+    if (gps_.tracks.empty() || !document_ || busy_) return;
     if (mayReplaceDocument && !mayReplaceDocument()) return;
-    imported_ = std::make_unique<TRoute>();
-    imported_->Scaler.Assign(document_->Scaler);
-    ImportIntoDocument(gps_, *imported_, cbTracks->currentIndex(), true, false, false, 0.0, nullptr);
-    accept();
+    auto imported = std::make_unique<TRoute>();
+    imported->Scaler.Assign(document_->Scaler);
+    bool whole = false;
+    {
+        qorUtil::TWaitCursor wait;
+        stopped_ = false;
+        SetBusy(true);
+        TTransferProgress progress(*this, stopped_);
+        whole = ImportIntoDocument(gps_, *imported, cbTracks->currentIndex(), true, false, false, 0.0,
+                                   nullptr, progress);
+        SetProgress(-1);
+        stopped_ = true;
+        SetBusy(false);
+    }
+    if (whole) {
+        imported_ = std::move(imported);
+        accept();
+        return;
+    }
+    platform::Ui().ShowMessage(platform::ApplicationTitle(), LoadStr(strid::GpsConversionStopped),
+                               platform::MessageIcon::Information);
+    if (closeWhenIdle_) {
+        closeWhenIdle_ = false;
+        reject();
+    }
 }

@@ -22,8 +22,9 @@ void TfrmMain::mnuWrenGPSClick() {
     // does, while the window still holds the track, which a refusal leaves there.
     frmTransfert->mayReplaceDocument = [this] { return !AskSaveChanges(); };
     if (frmTransfert->exec() != QDialog::Accepted || !frmTransfert->ImportedRoute()) return;
-    PushUndo(*route, LoadStr(strid::UndoWrenImport));
-    *route = *frmTransfert->ImportedRoute();
+    // The window's route becomes the document and the document the undo step, neither copied.
+    undo->PushReplaced(*route, LoadStr(strid::UndoWrenImport));
+    *route = std::move(*frmTransfert->ImportedRoute());
     route->ForgetFile();
     if (!route->Points.empty()) route->SetCurrent(route->Points.begin());
     route->RecalcScreen();

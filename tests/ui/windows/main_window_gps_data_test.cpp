@@ -4,6 +4,7 @@
 // asks about unsaved changes before the document goes, and the simulator's
 // live position records a route whose speeds are the simulator's own.
 #include "foundation/c_format.h"
+#include "gps/document_bridge.h"
 #include "gps/gps_simulator.h"
 #include "gps/windows/gps_transfer_dialog.h"
 #include "gps/windows/import_dialog.h"
@@ -15,6 +16,7 @@
 #include "utm_map_window.h"
 
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTimer>
 
 #include <cmath>
@@ -132,6 +134,107 @@ TEST_F(MainWindowGpsData, TrackAcceptedFromTheReceiverIsMeasuredAtOnce) {
     doc.Curve.CurvePosition(doc.Points.front(), firstX, y);
     doc.Curve.CurvePosition(doc.Points.back(), lastX, y);
     EXPECT_GT(lastX - firstX, box->width() / 2);
+}
+
+// Accept converts a long track with the gauge and Stop: a Stop, while the track is
+// measured or while it is converted, leaves the document and its undo steps as they
+// were and says so; an Accept let through gives the document that converting the
+// data into it in place gives, with one undo step that brings the document back.
+TEST_F(MainWindowGpsData, AcceptOfALongTrackShowsProgressAndStopLeavesTheDocument) {
+    constexpr int kPoints = 600; // progress is told every 256 points
+    TGPSTrack track;
+    track.name = "Long";
+    for (int i = 0; i < kPoints; ++i)
+        track.points.push_back(At(502000 + (i % 200), 4802000 + 2.0 * (i / 200), 100.0f + 0.01f * i));
+    track.points.front().newSegment = true;
+    TGPSSimulator::Store().tracks.push_back(track);
+    TRoute& doc = window->Document();
+    doc.Name = "mine";
+    TPos mine;
+    mine.x = 503000;
+    mine.y = 4803000;
+    doc.AddPoint(mine, TAltitude(10.0f), false, false, "", "");
+    doc.Modified = false;
+    const TRoute before(doc);
+    window->Undo().Push(doc, "earlier step");
+    doc.Modified = false;
+    const std::size_t undoSteps = window->Undo().Count();
+
+    // The ticks of the window's events while the dialog works: the 2nd falls while the
+    // track is measured, the 5th while it is converted (each part pumps once as it starts).
+    for (const int stopAt : {2, 5, 0}) {
+        int ticks = 0;
+        int progressShown = 0;
+        bool accepted = false;
+        bool embed = false;
+        bool noOut = false;
+        std::string stillOpen;
+        std::string said;
+        QTimer::singleShot(0, [&] {
+            auto* transfer = qobject_cast<TfrmGPS*>(QApplication::activeModalWidget());
+            ASSERT_NE(transfer, nullptr);
+            transfer->btGetTrack->click();
+            ASSERT_TRUE(transfer->btOk->isEnabled());
+            ASSERT_FALSE(transfer->chkCumul->isChecked());
+            ASSERT_FALSE(transfer->chkFiltre->isChecked());
+            embed = transfer->chkEmbed->isChecked();
+            noOut = transfer->chkNoOut->isChecked();
+            QTimer stopper;
+            QObject::connect(&stopper, &QTimer::timeout, [&] {
+                if (!transfer->btStop->isVisible()) return;
+                ++ticks;
+                if (transfer->cgProgress->isVisible()) ++progressShown;
+                if (ticks == stopAt) transfer->btStop->click();
+            });
+            stopper.start(0);
+            transfer->btOk->click();
+            stopper.stop();
+            accepted = transfer->result() == QDialog::Accepted && !transfer->isVisible();
+            if (!accepted) {
+                stillOpen = "open";
+                said = ui->LastText();
+                ui->answers.push_back(platform::Answer::No); // data not accepted on Close
+                transfer->btCancelClick();
+            }
+        });
+        Item("mnuShowGPS")->trigger();
+        EXPECT_GT(progressShown, 0) << stopAt;
+        if (stopAt != 0) {
+            EXPECT_FALSE(accepted) << stopAt;
+            EXPECT_EQ(stillOpen, "open");
+            EXPECT_EQ(said, "Stopped: the document is as it was.") << stopAt;
+            EXPECT_EQ(doc.Name, "mine");
+            ASSERT_EQ(doc.Points.size(), 1u);
+            EXPECT_FALSE(doc.Modified);
+            EXPECT_EQ(window->Undo().Count(), undoSteps) << stopAt;
+            continue;
+        }
+        ASSERT_TRUE(accepted);
+        // What Accept did before it converted into a copy: the data into the document itself.
+        TRoute expected(before);
+        expected.Scaler.zoom = doc.Scaler.zoom;
+        expected.Scaler.AssignBitmap(&doc.Scaler);
+        TGPSFile data;
+        data.tracks.push_back(track);
+        ASSERT_TRUE(
+            ImportIntoDocument(data, expected, 0, embed, noOut, false, GetOptions().LOGEpsilon, nullptr));
+        EXPECT_EQ(doc.Name, expected.Name);
+        EXPECT_TRUE(doc.Modified);
+        ASSERT_EQ(doc.Points.size(), expected.Points.size());
+        EXPECT_EQ(doc.Points.size(), static_cast<std::size_t>(kPoints));
+        auto e = expected.Points.begin();
+        std::size_t differ = 0;
+        for (const TWayPoint& p : doc.Points) {
+            differ += p.Pos.x != e->Pos.x || p.Pos.y != e->Pos.y || p.Altitude.Value != e->Altitude.Value ||
+                      p.Dist2D.Value != e->Dist2D.Value || p.SectionStart != e->SectionStart;
+            ++e;
+        }
+        EXPECT_EQ(differ, 0u);
+        EXPECT_EQ(window->Undo().Count(), undoSteps + 1);
+        window->UndoCommand();
+        EXPECT_EQ(doc.Name, "mine");
+        EXPECT_EQ(doc.Points.size(), 1u);
+    }
 }
 
 TEST_F(MainWindowGpsData, ImportSaysWhyAFileGaveNothingOrNotAll) {
