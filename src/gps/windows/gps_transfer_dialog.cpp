@@ -197,6 +197,10 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     pageGPS->addTab(tabRoute, QStringLiteral("Route"));
 
     liStatus = Named(new QListWidget, "liStatus");
+    // One line of text a row: rows of one height are laid out as they come, where the
+    // list would otherwise measure every row again each time the newest is shown, a
+    // download of a few thousand points then taking minutes.
+    liStatus->setUniformItemSizes(true);
     left->addWidget(liStatus);
     auto* bottom = new QHBoxLayout;
     // A long status text wraps on two lines and never widens the dialog; the gauge
