@@ -6,6 +6,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/typed_number.h"
 #include "foundation/util_guards.h"
+#include "foundation/util_text.h"
 #include "foundation/windows/dialog_base.h"
 #include "foundation/windows/field_caption.h"
 #include "foundation/windows/text_colour.h"
@@ -62,6 +63,15 @@ bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
     if (!txScaleLen->text().isEmpty()) {
         const std::string length = txScaleLen->text().toStdString();
         if (s.axisLength.angular && !ReadsAsAngle(length)) return bad(txScaleLen);
+        // An arc of no length, or turned over, does the same in degrees; more than a turn names no arc.
+        if (TGridLen arc = s.axisLength; arc.angular) {
+            arc.Parse(length);
+            constexpr double kLowest = 0.0001; // degrees, about 11 m
+            if (!(arc.angle >= kLowest && arc.angle <= 360.0))
+                return bad(txScaleLen,
+                           OutOfRangeRefusal(FieldCaption(txScaleLen),
+                                             std::string(qorUtil::TrimmedView(length)), kLowest, 360.0));
+        }
         // A length of 0 or "nan" collapses the map onto its origin, a negative one turns it over.
         if (std::string refusal;
             !s.axisLength.angular &&

@@ -190,6 +190,18 @@ TEST_F(CalibrationPage, PositionsAndLengthsThatDoNotReadWhollyAreRefused) {
         EXPECT_EQ(Edit().origin.y, origin.y);
         EXPECT_EQ(Edit().axisLength.angle, length);
     }
+    // An arc of no length, or turned over, would collapse the map onto its origin or turn it over.
+    for (const char* text : {"0°00'00", "-0°01'30"}) {
+        SCOPED_TRACE(text);
+        Page().Refresh(&Edit());
+        window->SetStatusText("");
+        Type(Page().txScaleLen, text);
+        EXPECT_NE(StatusText().find(std::string("'") + text + "' is not between 0.0001 and 360."),
+                  std::string::npos)
+            << StatusText();
+        EXPECT_EQ(Page().RefusedField(), Page().txScaleLen);
+        EXPECT_EQ(Edit().axisLength.angle, length);
+    }
     Page().Refresh(&Edit());
     Type(Page().txMapY, "N 43°37'23.9");
     EXPECT_EQ(Page().RefusedField(), nullptr);
