@@ -210,6 +210,10 @@ void TfrmImport::LoadFile() {
         preview->Trips.clear();
     };
     forget();
+    // Nor its choices or counts while this one is read.
+    cbTracks->clear();
+    cbRoutes->clear();
+    lbPoints->clear();
     if (ext == "gpx" || ext == "vmr") {
         platform::TOutcome read;
         stopped = !RunStoppable(
@@ -241,7 +245,6 @@ void TfrmImport::LoadFile() {
         cbTracks->clear();
         cbRoutes->clear();
         panFile->SetPath({});
-        lbPoints->clear();
         readFailure = LoadStr(strid::ImportReadStopped);
     }
     for (QComboBox* box : {cbTracks, cbRoutes}) {
