@@ -2,6 +2,7 @@
 
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/windows/dialog_progress.h"
 #include "foundation/windows/localize_form.h"
 #include "foundation/windows/status_label.h"
 #include "gps/com_share.h"
@@ -29,16 +30,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-void RetainSizeWhenHidden(QWidget& widget) {
-    QSizePolicy policy = widget.sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    widget.setSizePolicy(policy);
-}
-
-} // namespace
 
 TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     auto* main = new QHBoxLayout(this);

@@ -12,6 +12,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
+#include "foundation/windows/dialog_progress.h"
 #include "foundation/windows/localize_form.h"
 #include "foundation/windows/path_label.h"
 #include "gps/document_bridge.h"
@@ -30,12 +31,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 // The paint box of the preview: painting only, never message handling.
 class TImportPreviewBox : public QWidget {
@@ -123,7 +127,12 @@ TfrmImport::TfrmImport(QWidget* parent) : TDialogBase(parent, "frmImport", -1) {
     layout->addWidget(ptbPreview, 1);
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons);
-    buttons->addStretch();
+    buttons->addWidget(cgProgress = Named(new QProgressBar, "cgProgress"), 1);
+    buttons->addWidget(btStop = Named(new QPushButton(QStringLiteral("&Stop")), "btStop"));
+    for (QWidget* w : {static_cast<QWidget*>(cgProgress), static_cast<QWidget*>(btStop)}) {
+        RetainSizeWhenHidden(*w);
+        w->hide();
+    }
     buttons->addWidget(btOk = Named(new QPushButton(QStringLiteral("&Ok")), "btOk"));
     buttons->addWidget(
         btCancel = Named(new QPushButton(QStringLiteral("&Cancel")), "btCancel", strid::ButtonCancel));
@@ -143,7 +152,10 @@ TfrmImport::TfrmImport(QWidget* parent) : TDialogBase(parent, "frmImport", -1) {
 
 TfrmImport::~TfrmImport() = default;
 
-void TfrmImport::Setup(TRoute* doc, TUndo* undoStack, const std::string& fileName) {
+bool TfrmImport::Setup(TRoute* doc, TUndo* undoStack, const std::string& fileName) {
+    closed = false;
+    closeAsked = -1;
+    previewStopped = false;
     if (!gpsFile) gpsFile = std::make_unique<TGPSFile>();
     gpsFile->Clear();
     panFile->SetPath({});
@@ -161,7 +173,9 @@ void TfrmImport::Setup(TRoute* doc, TUndo* undoStack, const std::string& fileNam
     preview->Scaler.Assign(doc->Scaler);
     preview->Scaler.AssignBitmap(&doc->Scaler);
     OpenFile(fileName);
+    if (closed) return false;
     ptbPreview->update();
+    return true;
 }
 
 void TfrmImport::OpenFile(const std::string& fileName) {
@@ -179,10 +193,12 @@ void TfrmImport::btFileClick() {
 void TfrmImport::LoadFile() {
     const qorUtil::TWaitCursor wait;
     const std::string path = panFile->Path().toStdString();
-    if (path.empty() || !preview) return;
+    if (path.empty() || !preview || running) return;
     const QString ext = QString::fromStdString(qorUtil::GetExtension(path)).toLower();
     bool document = false;
+    bool stopped = false;
     readFailure.clear();
+    previewStopped = false;
     // Nothing of the file shown before stays: a file that cannot be read shows
     // an empty preview, and OK stays off.
     const auto forget = [this] {
@@ -194,9 +210,15 @@ void TfrmImport::LoadFile() {
         preview->Trips.clear();
     };
     forget();
+    // Nor its choices or counts while this one is read.
+    cbTracks->clear();
+    cbRoutes->clear();
+    lbPoints->clear();
     if (ext == "gpx" || ext == "vmr") {
-        const platform::TOutcome read = preview->ReadDocument(path);
-        if (read || read.KeptWhatWasRead()) {
+        platform::TOutcome read;
+        stopped = !RunStoppable(
+            [&](platform::TProgress& progress) { read = preview->ReadDocument(path, progress); });
+        if (!stopped && (read || read.KeptWhatWasRead())) {
             document = true;
             if (!read) readFailure = read.Message(); // damaged: what was read is shown
             // The data of a file read before would otherwise replace this document in the preview.
@@ -206,13 +228,24 @@ void TfrmImport::LoadFile() {
             LoadPreviewPicture();
         }
     }
-    if (!document) {
+    if (!document && !stopped) {
         forget(); // what a document read that failed left
         // A file that is not GPS data, or is damaged, says so over the preview.
-        const platform::TOutcome read = gpsFile->Load(path, chkCumul->isChecked(), &preview->Scaler, true);
+        platform::TOutcome read;
+        stopped = !RunStoppable([&](platform::TProgress& progress) {
+            read = gpsFile->Load(path, chkCumul->isChecked(), &preview->Scaler, true, progress);
+        });
         if (!read) readFailure = read.Message();
         Fill(cbTracks, TrackListEntries(*gpsFile));
         Fill(cbRoutes, RouteListEntries(*gpsFile));
+    }
+    if (stopped) {
+        // As if no file had been chosen: nothing of it is shown, counted or taken by OK.
+        forget();
+        cbTracks->clear();
+        cbRoutes->clear();
+        panFile->SetPath({});
+        readFailure = LoadStr(strid::ImportReadStopped);
     }
     for (QComboBox* box : {cbTracks, cbRoutes}) {
         if (box->count() > 0) box->setCurrentIndex(0);
@@ -220,7 +253,12 @@ void TfrmImport::LoadFile() {
     }
     SetImportMode(cbTracks->isEnabled() ? 0 : 1);
     // OK would put an empty document in place of the open one.
-    btOk->setEnabled(document || !gpsFile->IsEmpty());
+    btOk->setEnabled(!stopped && (document || !gpsFile->IsEmpty()));
+    if (stopped) {
+        ptbPreview->update();
+        CloseIfAsked();
+        return;
+    }
     RefreshPreview();
 }
 
@@ -233,24 +271,41 @@ void TfrmImport::SetImportMode(int mode) {
 }
 
 void TfrmImport::RefreshPreview() {
-    if (!preview) return;
+    if (!preview || running) return;
     const qorUtil::TWaitCursor wait;
     if (!gpsFile->IsEmpty()) {
-        preview->Releves.clear();
-        preview->Points.clear();
-        preview->Current = preview->Points.end();
-        preview->BaliseSets.clear();
-        preview->BaliseSets.emplace_back();
-        preview->Trips.clear();
+        const auto empty = [this] {
+            preview->Releves.clear();
+            preview->Points.clear();
+            preview->Current = preview->Points.end();
+            preview->BaliseSets.clear();
+            preview->BaliseSets.emplace_back();
+            preview->Trips.clear();
+        };
+        empty();
         if (!preview->Scaler.PluginInUse() && preview->Scaler.picture->isNull()) preview->Scaler.Reset();
         const int mode = ImportMode();
+        previewStopped = false;
         if (mode == 1) {
             RouteIntoDocument(*gpsFile, *preview, static_cast<unsigned>(cbRoutes->currentIndex()));
         } else {
-            ImportIntoDocument(*gpsFile, *preview, cbTracks->currentIndex(), chkEmbedWayPoints->isChecked(),
-                               false, false, 0.0, nullptr);
-            if (mode == 2) RoutesToReleves(*gpsFile, *preview);
+            bool whole = false;
+            previewStopped = !RunStoppable([&](platform::TProgress& progress) {
+                whole =
+                    ImportIntoDocument(*gpsFile, *preview, cbTracks->currentIndex(),
+                                       chkEmbedWayPoints->isChecked(), false, false, 0.0, nullptr, progress);
+            }) || !whole;
+            if (!previewStopped && mode == 2) RoutesToReleves(*gpsFile, *preview);
         }
+        // Nothing half-converted is shown, nor taken by OK.
+        if (previewStopped) empty();
+        btOk->setEnabled(!previewStopped);
+    }
+    if (previewStopped) {
+        lbPoints->clear();
+        ptbPreview->update();
+        CloseIfAsked();
+        return;
     }
     const int points = static_cast<int>(preview->Points.size());
     const int balises =
@@ -261,6 +316,29 @@ void TfrmImport::RefreshPreview() {
     preview->RecalcScreen();
     preview->ComputeDistances();
     ptbPreview->update();
+    CloseIfAsked();
+}
+
+bool TfrmImport::RunStoppable(const std::function<void(platform::TProgress&)>& work) {
+    std::vector<QWidget*> controls{btFile, btMap,   cbTracks, cbRoutes, chkCumul, chkEmbedWayPoints,
+                                   btOk,   btCancel};
+    for (QAbstractButton* b : grpImport->buttons())
+        controls.push_back(b);
+    TDialogProgress progress(*this, *cgProgress, *btStop, std::move(controls), progressReported);
+    // A close asked for before the work began stops it at once.
+    if (closeAsked >= 0) progress.Stop();
+    running = &progress;
+    const auto idle = qScopeGuard([this] { running = nullptr; });
+    work(progress);
+    return !progress.Cancelled();
+}
+
+bool TfrmImport::CloseIfAsked() {
+    if (closeAsked < 0) return false;
+    const int result = closeAsked;
+    closeAsked = -1;
+    done(result);
+    return true;
 }
 
 void TfrmImport::cbTracksClick(bool fromTracks) {
@@ -317,7 +395,8 @@ platform::THook<TImportPreviewDrawing>& ImportPreviewDrawing() {
 void TfrmImport::PaintPreview(QWidget& box) {
     QPainter painter(&box);
     painter.fillRect(box.rect(), Qt::white);
-    if (!preview) return;
+    // Nothing is drawn of a file being read or converted.
+    if (!preview || running) return;
     TScaler& scaler = preview->Scaler;
     std::optional<qorUtil::TWaitCursor> wait;
     int width = 0;
@@ -362,11 +441,13 @@ void TfrmImport::PaintPreview(QWidget& box) {
 
 // The reader's message, in red on white across the top of the preview.
 void TfrmImport::PaintReadFailure(QPainter& painter, const QWidget& box) const {
-    if (readFailure.empty()) return;
+    std::string shown = readFailure;
+    if (previewStopped) shown = LoadStr(strid::ImportPreviewStopped) + (shown.empty() ? "" : "\n" + shown);
+    if (shown.empty() || running) return;
     painter.resetTransform();
     painter.setClipping(false);
     const QRect area = box.rect().adjusted(4, 4, -4, -4);
-    const QString text = QString::fromStdString(readFailure);
+    const QString text = QString::fromStdString(shown);
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
     const QRect used = painter.boundingRect(area, flags, text);
     painter.fillRect(used.adjusted(-2, -2, 2, 2), Qt::white);
@@ -388,7 +469,14 @@ void TfrmImport::btOkClick() {
     accept();
 }
 
+// A close while a file is read or converted stops that first; the dialog closes once it has stopped.
 void TfrmImport::done(int result) {
+    if (running) {
+        closeAsked = result;
+        running->Stop();
+        return;
+    }
+    closed = true;
     FormClose();
     TDialogBase::done(result);
 }

@@ -5,6 +5,7 @@
 // preview after pushing one undo step.
 #include "foundation/windows/dialog_base.h"
 #include "platform/hook.h"
+#include "platform/progress.h"
 
 #include <functional>
 #include <memory>
@@ -15,9 +16,11 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPainter;
+class QProgressBar;
 class QPushButton;
 class QWidget;
 class TGPSFile;
+class TDialogProgress;
 class TPathLabel;
 class TRoute;
 class TUndo;
@@ -35,7 +38,8 @@ public:
     ~TfrmImport() override;
 
     // Prepares one use: a new preview on a copy of the document's map, then the file (when named).
-    void Setup(TRoute* doc, TUndo* undo, const std::string& fileName);
+    // False when the dialog was closed while the file was read: there is nothing to show.
+    bool Setup(TRoute* doc, TUndo* undo, const std::string& fileName);
     void OpenFile(const std::string& fileName);
     void LoadFile();
     void RefreshPreview();
@@ -49,6 +53,11 @@ public:
     const TGPSFile* GpsData() const { return gpsFile.get(); }
     // Why the file was not read, or not whole; shown over the preview. Empty when it was.
     const std::string& ReadFailure() const { return readFailure; }
+    // Whether Stop ended the last conversion for the preview, which then shows nothing.
+    bool PreviewStopped() const { return previewStopped; }
+
+    // Called at each report of a read or a conversion, after the gauge moved.
+    std::function<void(std::int64_t done, std::int64_t total)> progressReported;
 
     // Asked before OK replaces the document (the unsaved changes); false keeps the dialog open.
     std::function<bool()> mayReplaceDocument;
@@ -66,6 +75,9 @@ public:
     QWidget* ptbPreview = nullptr;
     QPushButton* btOk = nullptr;
     QPushButton* btCancel = nullptr;
+    // Shown only while a file is read or converted.
+    QProgressBar* cgProgress = nullptr;
+    QPushButton* btStop = nullptr;
 
 protected:
     void done(int result) override;
@@ -79,10 +91,19 @@ private:
     void LoadPreviewPicture();
     void PaintPreview(QWidget& box);
     void PaintReadFailure(QPainter& painter, const QWidget& box) const;
+    // Runs the work with the gauge and Stop, every other control disabled; false
+    // when it was stopped (Stop, or the dialog closed meanwhile).
+    bool RunStoppable(const std::function<void(platform::TProgress&)>& work);
+    // A close asked for while work ran, done once it has stopped; true when it closed.
+    bool CloseIfAsked();
 
     std::unique_ptr<TGPSFile> gpsFile;
     std::unique_ptr<TRoute> preview;
     std::string readFailure;
+    bool previewStopped = false;
+    TDialogProgress* running = nullptr;
+    int closeAsked = -1; // the result of a close asked for while work ran
+    bool closed = false;
     TRoute* document = nullptr;
     TUndo* undo = nullptr;
 

@@ -18,7 +18,8 @@ bool TfrmMain::OpenImportDialog(const std::string& fileName, bool askSave) {
     frmImport->mayReplaceDocument = [this, askSave] { return !askSave || !AskSaveChanges(); };
     if (const auto* item = findChild<QAction*>(QStringLiteral("mnuImport")))
         frmImport->setWindowTitle(QString::fromStdString(qorUtil::PlainCaption(item->text().toStdString())));
-    frmImport->Setup(route.get(), undo.get(), fileName);
+    // Closed while the file given was read (a long read shows the dialog): nothing more to ask.
+    if (!frmImport->Setup(route.get(), undo.get(), fileName)) return false;
     if (frmImport->exec() != QDialog::Accepted) return false;
     if (!route->Points.empty()) route->SetCurrent(route->Points.begin());
     route->RecalcScreen();

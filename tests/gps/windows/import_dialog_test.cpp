@@ -3,6 +3,8 @@
 #include "../../foundation/settings_test_folder.h"
 #include "../../route/route_test_support.h"
 #include "foundation/options.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "foundation/windows/path_label.h"
 #include "gps/files/gps_data.h"
 #include "gps/gpx_document.h"
@@ -23,10 +25,12 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -251,6 +255,156 @@ TEST_F(ImportDialogTest, PreviewPaintsWithoutHandlingEvents) {
         for (int x = 0; x < image.width(); ++x)
             if (image.pixel(x, y) != qRgb(255, 255, 255)) ++drawn;
     EXPECT_GT(drawn, 10); // the route is drawn over the white background
+}
+
+// A track long enough for its read and its conversion to report several times.
+std::string LongTrack(int points) {
+    std::string gpx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+                      "<trk><name>Long walk</name><trkseg>\n";
+    for (int i = 0; i < points; ++i) {
+        char line[160];
+        std::snprintf(
+            line, sizeof line,
+            "<trkpt lat=\"%.6f\" lon=\"%.6f\"><ele>%d</ele><time>2013-07-14T09:%02d:%02dZ</time></trkpt>\n",
+            44.95 + 1e-5 * i, 2.95 + 1e-5 * i, 1000 + i % 50, i / 60 % 60, i % 60);
+        gpx += line;
+    }
+    return gpx + "</trkseg></trk>\n</gpx>\n";
+}
+
+class ImportDialogStopTest : public ImportDialogTest {
+protected:
+    void SetUp() override {
+        ImportDialogTest::SetUp();
+        testing_support::WriteBytes(path, LongTrack(kPoints));
+        dialog.show();
+    }
+
+    // What the user sees of the work at one report, and Stop pressed there when asked.
+    struct TSeen {
+        int reports = 0;
+        bool gauge = false;
+        bool stop = false;
+        bool controlsOff = true;
+    };
+    void Watch(TSeen& seen, const std::function<void()>& atFirstReport) {
+        dialog.progressReported = [this, &seen, atFirstReport](std::int64_t, std::int64_t) {
+            seen.gauge = seen.gauge || dialog.cgProgress->isVisible();
+            seen.stop = seen.stop || (dialog.btStop->isVisible() && dialog.btStop->isEnabled());
+            for (QWidget* w : {static_cast<QWidget*>(dialog.btFile), static_cast<QWidget*>(dialog.btOk),
+                               static_cast<QWidget*>(dialog.btCancel), static_cast<QWidget*>(dialog.chkCumul),
+                               static_cast<QWidget*>(dialog.cbTracks)})
+                seen.controlsOff = seen.controlsOff && !w->isEnabled();
+            if (seen.reports++ == 0 && atFirstReport) atFirstReport();
+        };
+    }
+    void ExpectIdle() {
+        EXPECT_FALSE(dialog.cgProgress->isVisible()) << "the gauge is shown only while work runs";
+        EXPECT_FALSE(dialog.btStop->isVisible());
+        EXPECT_TRUE(dialog.btFile->isEnabled());
+        EXPECT_TRUE(dialog.btCancel->isEnabled());
+    }
+    void ExpectWholeTrack() {
+        EXPECT_TRUE(dialog.ReadFailure().empty()) << dialog.ReadFailure();
+        EXPECT_FALSE(dialog.PreviewStopped());
+        ASSERT_EQ(dialog.cbTracks->count(), 1);
+        EXPECT_EQ(dialog.cbTracks->itemText(0).toStdString(), "Long walk");
+        EXPECT_EQ(dialog.Preview()->Points.size(), static_cast<std::size_t>(kPoints));
+        EXPECT_EQ(Counts(), std::to_string(kPoints) + " points\n0 balise");
+        EXPECT_TRUE(dialog.btOk->isEnabled());
+    }
+
+    static constexpr int kPoints = 4000;
+    const std::string path = testing_support::TempFolder() + "long.gpx";
+};
+
+// Read whole, the file gives what it gave before the gauge, which showed while
+// it was read and converted, the other controls off.
+TEST_F(ImportDialogStopTest, AWholeReadShowsTheGaugeAndGivesTheWholeTrack) {
+    TSeen seen;
+    Watch(seen, {});
+    ASSERT_TRUE(dialog.Setup(&document, &undo, path));
+    EXPECT_GE(seen.reports, 4) << "the read and the conversion report as they go";
+    EXPECT_TRUE(seen.gauge);
+    EXPECT_TRUE(seen.stop);
+    EXPECT_TRUE(seen.controlsOff);
+    ExpectIdle();
+    ExpectWholeTrack();
+    dialog.btOk->click();
+    EXPECT_EQ(document.Points.size(), static_cast<std::size_t>(kPoints));
+    EXPECT_EQ(undo.Count(), 1u);
+}
+
+// Stop during the read: the dialog is as if no file had been chosen, even
+// after a file read whole, and says the read was stopped.
+TEST_F(ImportDialogStopTest, StopDuringTheReadLeavesNoFile) {
+    ASSERT_TRUE(dialog.Setup(&document, &undo, Fixture("import_track.gpx")));
+    ASSERT_TRUE(dialog.btOk->isEnabled());
+    TSeen seen;
+    Watch(seen, [this] { dialog.btStop->click(); });
+    dialog.OpenFile(path);
+    EXPECT_EQ(seen.reports, 1) << "the read ends at the Stop";
+    EXPECT_TRUE(seen.gauge);
+    EXPECT_TRUE(seen.stop);
+    EXPECT_TRUE(seen.controlsOff);
+    ExpectIdle();
+    EXPECT_EQ(dialog.ReadFailure(), LoadStr(strid::ImportReadStopped));
+    EXPECT_TRUE(dialog.GpsData()->IsEmpty());
+    EXPECT_TRUE(dialog.Preview()->Points.empty());
+    EXPECT_TRUE(dialog.Preview()->BaliseSets.empty() || dialog.Preview()->BaliseSets[0].Points.empty());
+    EXPECT_TRUE(dialog.lbPoints->text().isEmpty()) << Counts();
+    EXPECT_EQ(dialog.cbTracks->count(), 0);
+    EXPECT_FALSE(dialog.cbTracks->isEnabled());
+    EXPECT_FALSE(dialog.cbRoutes->isEnabled());
+    EXPECT_TRUE(dialog.panFile->Path().isEmpty());
+    EXPECT_FALSE(dialog.btOk->isEnabled());
+    dialog.btOk->click();
+    EXPECT_EQ(undo.Count(), 0u);
+    EXPECT_EQ(document.Name, "Before");
+
+    // The same file read again, without Stop, is read whole.
+    dialog.progressReported = nullptr;
+    dialog.OpenFile(path);
+    ExpectWholeTrack();
+}
+
+// Stop during the conversion for the preview: nothing half-converted is shown
+// or taken by OK; choosing again converts the whole track.
+TEST_F(ImportDialogStopTest, StopDuringTheConversionShowsNothing) {
+    ASSERT_TRUE(dialog.Setup(&document, &undo, path));
+    TSeen seen;
+    Watch(seen, [this] { dialog.btStop->click(); });
+    emit dialog.cbTracks->activated(0);
+    EXPECT_EQ(seen.reports, 1);
+    EXPECT_TRUE(seen.gauge);
+    EXPECT_TRUE(seen.controlsOff);
+    ExpectIdle();
+    EXPECT_TRUE(dialog.PreviewStopped());
+    EXPECT_TRUE(dialog.Preview()->Points.empty());
+    EXPECT_TRUE(dialog.lbPoints->text().isEmpty()) << Counts();
+    EXPECT_FALSE(dialog.btOk->isEnabled());
+    EXPECT_FALSE(dialog.GpsData()->IsEmpty()) << "the file read stays, to be converted again";
+    EXPECT_TRUE(dialog.cbTracks->isEnabled());
+
+    dialog.progressReported = nullptr;
+    emit dialog.cbTracks->activated(0);
+    ExpectWholeTrack();
+}
+
+// Closing the dialog while its file is read stops the read first, then closes:
+// the document is untouched and the dialog has nothing left to show.
+TEST_F(ImportDialogStopTest, ClosingDuringTheReadStopsItFirst) {
+    TSeen seen;
+    Watch(seen, [this] { dialog.reject(); });
+    EXPECT_FALSE(dialog.Setup(&document, &undo, path));
+    EXPECT_EQ(seen.reports, 1) << "the read ends at the close";
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(dialog.Preview(), nullptr);
+    EXPECT_EQ(undo.Count(), 0u);
+    EXPECT_EQ(document.Name, "Before");
+    EXPECT_TRUE(document.Points.empty());
 }
 
 } // namespace

@@ -382,6 +382,43 @@ TEST_F(MainWindowGpsData, ImportAsksAboutUnsavedChangesBeforeTheDocumentGoes) {
     EXPECT_EQ(window->Undo().Count(), 1u);
 }
 
+// Closed while the file it was opened with is read, the import dialog stops the
+// read and does not come back: nothing is asked or imported.
+TEST_F(MainWindowGpsData, ClosingTheImportDialogDuringTheReadOfItsFileImportsNothing) {
+    QTimer::singleShot(0, [&] { window->findChild<TfrmImport*>()->reject(); });
+    ASSERT_FALSE(window->OpenImportDialog("", false)); // the dialog is made on first use
+    auto* dialog = window->findChild<TfrmImport*>();
+    ASSERT_NE(dialog, nullptr);
+    std::string gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+                      "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Long</name><trkseg>\n";
+    for (int i = 0; i < 4000; ++i)
+        gpx += qorUtil::FormatC("<trkpt lat=\"%.5f\" lon=\"%.5f\"><ele>900</ele></trkpt>\n", 45.1 + 1e-5 * i,
+                                3.1 + 1e-5 * i);
+    const std::string path = Write("long.gpx", gpx + "</trkseg></trk></gpx>\n");
+    int reports = 0;
+    dialog->progressReported = [&](std::int64_t, std::int64_t) {
+        if (reports++ == 0) dialog->reject();
+    };
+    // Shown again after the close, the dialog would wait for a user: this closes it.
+    bool shownAgain = false;
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        shownAgain = dialog->isVisible();
+        dialog->reject();
+    });
+    closer.start(0);
+    const std::string before = window->Document().Name;
+    EXPECT_FALSE(window->OpenImportDialog(path));
+    dialog->progressReported = nullptr;
+    EXPECT_FALSE(shownAgain) << "the dialog came back after it was closed";
+    EXPECT_EQ(reports, 1) << "the read ends at the close";
+    EXPECT_EQ(window->Document().Name, before);
+    EXPECT_TRUE(window->Document().Points.empty());
+    for (const auto& m : ui->messages)
+        EXPECT_FALSE(m.question) << m.text;
+}
+
 TEST_F(MainWindowGpsData, RecordedSpeedsAreTheSimulatorsOwn) {
     // A 2-mile walk of points 15 m apart, which the simulator replays ten seconds apart: 5.4 km/h.
     TGPSSimulator::Store().tracks.push_back(Walk(216, 15.0));

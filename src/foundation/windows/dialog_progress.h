@@ -1,0 +1,47 @@
+#pragma once
+// Progress of long work inside a dialog (reading a file, converting it): while
+// it runs, the dialog's gauge and Stop button show and its other controls are
+// disabled; pending events are let through now and then so that the dialog
+// repaints and Stop can be pressed. Work begun before the dialog is on screen
+// (a file given as it opens) shows it, modal, once the work lasts.
+#include "platform/progress.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+
+#include <functional>
+#include <vector>
+
+class QDialog;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+class TDialogProgress : public platform::TProgress {
+public:
+    using TReport = std::function<void(std::int64_t done, std::int64_t total)>;
+    // report: called at each report, after the gauge moved.
+    TDialogProgress(QDialog& dialog, QProgressBar& gauge, QPushButton& stop, std::vector<QWidget*> controls,
+                    TReport report = {});
+    ~TDialogProgress() override;
+    TDialogProgress(const TDialogProgress&) = delete;
+    TDialogProgress& operator=(const TDialogProgress&) = delete;
+
+    void Report(std::int64_t done, std::int64_t total) override;
+    bool Cancelled() const override { return stopped_; }
+    void Stop() { stopped_ = true; }
+
+private:
+    QDialog& dialog_;
+    QProgressBar& gauge_;
+    QPushButton& stop_;
+    TReport report_;
+    std::vector<QWidget*> disabled_;
+    QMetaObject::Connection stopConnection_;
+    bool stopped_ = false;
+    QElapsedTimer sincePump_;
+};
+
+// A gauge or button shown only while work runs keeps its room in the layout
+// while hidden, so that the dialog does not move under the pointer.
+void RetainSizeWhenHidden(QWidget& widget);
