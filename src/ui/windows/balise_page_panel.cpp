@@ -136,18 +136,8 @@ void TBalisePage::ApplyPanel() {
         const auto namesAPlace = [&](const std::string& px, const std::string& py) {
             return ParsedPositionNamesAPlace(Doc().Scaler, *formats[f], px, py, scratch);
         };
-        const TPositionField culprit =
-            shownX.empty() ? TPositionField::None : FieldMakingNoPlace(namesAPlace, x, y, shownX, shownY);
-        switch (culprit) {
-        case TPositionField::X:
-            refused_ = txBaliseX;
-            break;
-        case TPositionField::Y:
-            refused_ = txBaliseY;
-            break;
-        default:
-            refused_ = txBaliseY->hasFocus() ? txBaliseY : txBaliseX;
-        }
+        refused_ = FieldNamingNoPlace(namesAPlace, *txBaliseX, *txBaliseY, shownX, shownY,
+                                      txBaliseY->hasFocus() ? *txBaliseY : *txBaliseX);
         refusal = FieldRefusal(strid::FieldNoPlace, refused_);
     } else if (altitudeTyped && !ReadAltitude(z, altitude)) {
         refused_ = txBaliseZ;

@@ -2,6 +2,7 @@
 
 #include "ui/windows/main_window.h"
 
+#include <QLineEdit>
 #include <QString>
 #include <QVariant>
 
@@ -13,4 +14,18 @@ bool ReportInputRefused(QWidget& within, const std::string& refusal) {
     window->setProperty(kInputRefusalProperty, QString::fromStdString(refusal));
     window->SetStatusText(refusal);
     return true;
+}
+
+QLineEdit* FieldNamingNoPlace(const std::function<bool(const std::string&, const std::string&)>& namesAPlace,
+                              QLineEdit& x, QLineEdit& y, const std::string& shownX,
+                              const std::string& shownY, QLineEdit& otherwise) {
+    if (shownX.empty()) return &otherwise;
+    switch (FieldMakingNoPlace(namesAPlace, x.text().toStdString(), y.text().toStdString(), shownX, shownY)) {
+    case TPositionField::X:
+        return &x;
+    case TPositionField::Y:
+        return &y;
+    default:
+        return &otherwise;
+    }
 }

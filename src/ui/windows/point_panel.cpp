@@ -340,16 +340,8 @@ bool TPointPanel::ApplyPointPanel(QWidget* sender) {
                 p.Parse(px, py, doc.Scaler);
                 return PositionNamesAPlace(p, doc.Scaler);
             };
-            switch (FieldMakingNoPlace(namesAPlace, x, y, shownX, shownY)) {
-            case TPositionField::X:
-                refused_ = txX;
-                break;
-            case TPositionField::Y:
-                refused_ = txY;
-                break;
-            default:
-                refused_ = sender == txY ? txY : txX;
-            }
+            refused_ =
+                FieldNamingNoPlace(namesAPlace, *txX, *txY, shownX, shownY, sender == txY ? *txY : *txX);
             ReportInputRefused(main_, FieldRefusal(strid::FieldNoPlace, refused_));
             return false;
         }

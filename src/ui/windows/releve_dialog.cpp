@@ -17,6 +17,7 @@
 #include "route/undo.h"
 #include "ui/number_text.h"
 #include "ui/releve_input.h"
+#include "ui/windows/input_refusal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -341,16 +342,7 @@ QLineEdit* TfrmReleve::UnreadField() const {
         TPos scratch;
         return ParsedPositionNamesAPlace(doc->Scaler, *(*formats)[f], px, py, scratch);
     };
-    const TPositionField culprit =
-        shownX.empty() ? TPositionField::None : FieldMakingNoPlace(namesAPlace, x, y, shownX, shownY);
-    switch (culprit) {
-    case TPositionField::X:
-        return txX;
-    case TPositionField::Y:
-        return txY;
-    default:
-        return txY->hasFocus() ? txY : txX;
-    }
+    return FieldNamingNoPlace(namesAPlace, *txX, *txY, shownX, shownY, txY->hasFocus() ? *txY : *txX);
 }
 
 bool TfrmReleve::Accept() {
