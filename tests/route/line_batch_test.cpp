@@ -166,7 +166,9 @@ TEST_F(LineBatchTest, MovedRowsOfAShortSegmentAreThoseWorkedOutInPlace) {
                         const bool covered = CoveredSpan(from, to, width / 2.0, y, first, last);
                         if (y < top || y >= bottom) {
                             // No row beyond those given is covered.
-                            if (y < rowsTop || y >= rowsEnd) ASSERT_FALSE(covered) << width << " " << y;
+                            if (y < rowsTop || y >= rowsEnd) {
+                                ASSERT_FALSE(covered) << width << " " << y;
+                            }
                             continue;
                         }
                         const TRowRun& run = runs[y - top];

@@ -91,7 +91,9 @@ TEST_F(TypedDialogDomains, TheDurationComputerTakesOnlySpeedsAndSlopesAPointCanH
     for (std::size_t i = 0; i < said.size(); ++i) {
         SCOPED_TRACE(std::string(rows[i].field) + " '" + rows[i].text + "'");
         EXPECT_EQ(said[i], rows[i].said);
-        if (*rows[i].said) EXPECT_EQ(points[i], untouched) << points[i].Slope << " " << points[i].Speed;
+        if (*rows[i].said) {
+            EXPECT_EQ(points[i], untouched) << points[i].Slope << " " << points[i].Speed;
+        }
     }
     EXPECT_EQ(points.back(), (TSlopeSpeeds::TSSpeed{-12.5, 4.5}));
     EXPECT_EQ(perSecond, "Speed: '300' is not between 0 and 278.");
@@ -279,7 +281,9 @@ TEST_F(TypedDialogDomains, APaletteTakesOnlyBoundsItCanOrder) {
     for (std::size_t i = 0; i < said.size(); ++i) {
         SCOPED_TRACE(std::string(rows[i].field) + " '" + rows[i].text + "'");
         EXPECT_EQ(said[i], rows[i].said);
-        if (*rows[i].said) EXPECT_EQ(bounds[i], first);
+        if (*rows[i].said) {
+            EXPECT_EQ(bounds[i], first);
+        }
     }
     EXPECT_EQ(bounds.back(), (std::pair<double, double>{-120.0, -50.0}));
 }

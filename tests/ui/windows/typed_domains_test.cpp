@@ -177,7 +177,9 @@ TEST_F(TypedDomains, AnAxisIsALengthOnTheEarth) {
         if (*length.said) {
             EXPECT_EQ(ScalePage().RefusedField(), ScalePage().txScaleLen);
             EXPECT_NE(StatusText().find(length.said), std::string::npos) << StatusText();
-            if (edit) EXPECT_DOUBLE_EQ(metres, 600.0);
+            if (edit) {
+                EXPECT_DOUBLE_EQ(metres, 600.0);
+            }
         } else {
             EXPECT_EQ(ScalePage().RefusedField(), nullptr);
             EXPECT_DOUBLE_EQ(metres, 1200.0);
