@@ -3,6 +3,7 @@
 // elements, written to a file or into a text (the clipboard's), and read back:
 // only GPX documents the program wrote (marked in their metadata) are read.
 #include "platform/outcome.h"
+#include "platform/progress.h"
 
 #include <map>
 #include <string>
@@ -33,8 +34,11 @@ bool IsOwnGPXDocument(const std::string& text);
 // ends with the metadata.
 bool ParseGPXDocument(TRoute& document, const std::string& text, const std::string& baseFolder,
                       bool calibrationOnly);
-// The file; on success the document takes its path. False also when it cannot be read.
-bool ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly);
+// The file; on success the document takes its path. A failure with no message
+// for a file that cannot be read or is none of the program's documents (the
+// reader shows its own messages); a Stop leaves the document as it was.
+platform::TOutcome ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly,
+                                   platform::TProgress& progress = platform::NoProgress());
 
 // ---- Value helpers of the reader ----
 // "#RRGGBB" as 0x00BBGGRR; empty or "default" give 0.

@@ -29,6 +29,8 @@
 
 namespace {
 
+enum class TParsed { Read, NotOwn, Stopped };
+
 std::string Lower(const std::string& text) {
     return QString::fromStdString(text).toLower().toStdString();
 }
@@ -36,9 +38,10 @@ std::string Lower(const std::string& text) {
 // Walks the text's elements with a record of the open ones (names in lower
 // case); start and end are called with that record, the element itself last
 // at a start and already removed at an end. False from start stops the walk.
-template <class Start, class End> void Walk(TXmlScan& scan, Start&& start, End&& end) {
+template <class Start, class End>
+void Walk(TXmlScan& scan, Start&& start, End&& end, platform::TProgress& progress = platform::NoProgress()) {
     std::vector<std::string> open;
-    while (scan.Next()) {
+    while (scan.Next(progress)) {
         if (scan.IsStart()) {
             open.push_back(Lower(scan.Name()));
             if (!start(open)) return;
@@ -67,6 +70,9 @@ bool IsOwnDocument(TXmlScan& scan) {
         [&](const std::vector<std::string>& open) {
             if (first && open.back() != "gpx") return false;
             first = false;
+            // The metadata comes first: a file without it is no document of
+            // the program's, and is not read to its end to learn that.
+            if (open.size() == 2 && open.back() != "metadata") return false;
             if (open.back() == "desc" && Parent(open) == "metadata")
                 own = QString::fromStdString(scan.ReadText())
                           .compare(QString::fromStdString(GPXOwnDescription()), Qt::CaseInsensitive) == 0;
@@ -257,19 +263,17 @@ void Finish(TReading& r, const std::string& baseFile) {
 }
 
 // A damaged document keeps what came before the fault; the message says so
-// (source: the file, or the clipboard's text).
-bool Parse(TRoute& document, const std::function<void(TXmlScan&)>& open, const std::string& baseFile,
-           const std::string& source, bool calibrationOnly) {
-    {
-        TXmlScan probe;
-        open(probe);
-        if (!IsOwnDocument(probe)) return false;
-    }
-    TXmlScan scan;
-    open(scan);
-    document.Reset();
-    document.Scaler.Reset();
-    TReading r(document, scan, baseFile);
+// (source: the file, or the clipboard's text). The file is read into a document
+// of its own, which the given one takes only once it is read: a Stop leaves the
+// document as it was.
+TParsed Parse(TRoute& document, TXmlScan& scan, const std::string& baseFile, const std::string& source,
+              bool calibrationOnly, platform::TProgress& progress) {
+    if (!IsOwnDocument(scan)) return TParsed::NotOwn;
+    scan.Restart();
+    TRoute read;
+    read.IsTrip = document.IsTrip;
+    read.Scaler.zoom = document.Scaler.zoom;
+    TReading r(read, scan, baseFile);
     bool stopped = false;
     Walk(
         scan,
@@ -280,11 +284,19 @@ bool Parse(TRoute& document, const std::function<void(TXmlScan&)>& open, const s
         [&](const std::string& name, const std::vector<std::string>&) {
             stopped = !r.End(name, calibrationOnly);
             return !stopped;
-        });
+        },
+        progress);
+    if (scan.Cancelled()) return TParsed::Stopped;
     if (scan.Failed()) qorUtil::ShowMessageFmt("%s", scan.DamageMessage(source).c_str());
-    if (stopped) return true;
-    Finish(r, baseFile);
-    return true;
+    if (!stopped) Finish(r, baseFile);
+    // The list keeps its elements where they are when it changes hands.
+    const auto current = read.Current;
+    const bool hasCurrent = current != read.Points.end();
+    document.Reset();
+    document.AdoptDocument(std::move(read));
+    document.Current = hasCurrent ? current : document.Points.end();
+    document.Modified = false;
+    return TParsed::Read;
 }
 
 } // namespace
@@ -305,20 +317,26 @@ bool IsOwnGPXDocument(const std::string& text) {
 bool ParseGPXDocument(TRoute& document, const std::string& text, const std::string& baseFolder,
                       bool calibrationOnly) {
     const std::string folder = baseFolder.empty() || baseFolder.back() == '/' ? baseFolder : baseFolder + "/";
-    const std::string baseFile = folder + "clipboard.gpx";
-    return Parse(
-        document, [&text](TXmlScan& scan) { scan.OpenText(text); }, baseFile, LoadStr(strid::ClipboardText),
-        calibrationOnly);
+    TXmlScan scan;
+    scan.OpenText(text);
+    return Parse(document, scan, folder + "clipboard.gpx", LoadStr(strid::ClipboardText), calibrationOnly,
+                 platform::NoProgress()) == TParsed::Read;
 }
 
-bool ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly) {
-    bool opened = true;
-    const bool read = Parse(
-        document, [&](TXmlScan& scan) { opened = opened && scan.Open(fileName).Ok(); }, fileName, fileName,
-        calibrationOnly);
-    if (!opened || !read) return false;
-    document.FileName = fileName;
-    return true;
+platform::TOutcome ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly,
+                                   platform::TProgress& progress) {
+    TXmlScan scan;
+    if (!scan.Open(fileName).Ok()) return platform::TOutcome::Failure("");
+    switch (Parse(document, scan, fileName, fileName, calibrationOnly, progress)) {
+    case TParsed::Read:
+        document.FileName = fileName;
+        return {};
+    case TParsed::Stopped:
+        return platform::TOutcome::Cancelled();
+    case TParsed::NotOwn:
+        break;
+    }
+    return platform::TOutcome::Failure("");
 }
 
 std::uint32_t ParseGPXColor(const std::string& text) {

@@ -4,9 +4,10 @@
 
 #include "gps/gpx_document.h"
 
-bool TGpxDocumentServices::ReadGPXDocument(TRoute& document, const std::string& fileName,
-                                           bool calibrationOnly) {
-    return ::ReadGPXDocument(document, fileName, calibrationOnly);
+platform::TOutcome TGpxDocumentServices::ReadGPXDocument(TRoute& document, const std::string& fileName,
+                                                         bool calibrationOnly,
+                                                         platform::TProgress& progress) {
+    return ::ReadGPXDocument(document, fileName, calibrationOnly, progress);
 }
 
 bool TGpxDocumentServices::IsAPRSAreaSymbol(int symbol) const {

@@ -5,7 +5,8 @@
 
 class TGpxDocumentServices : public TGpsServices {
 public:
-    bool ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly) override;
+    platform::TOutcome ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly,
+                                       platform::TProgress& progress) override;
     bool IsAPRSAreaSymbol(int symbol) const override;
     std::string GetAPRSSymbolCode(int symbol) const override;
 };

@@ -509,8 +509,7 @@ platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::T
             return platform::TOutcome::Failure(
                 qorUtil::FormatC(LoadStr(strid::CanNotOpen).c_str(), fileName.c_str()));
         // The GPX reader shows its own messages.
-        return gps->ReadGPXDocument(*this, fileName, false) ? platform::TOutcome()
-                                                            : platform::TOutcome::Failure("");
+        return gps->ReadGPXDocument(*this, fileName, false, progress);
     }
     // Known to the beacon sets, which refuse a file being read; a document that
     // names itself as a trip reads it (a trip's own trips and beacon files are not read).

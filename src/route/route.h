@@ -259,15 +259,16 @@ public:
     bool Modified = false;
     bool StatsDirty = true;
 
+    // What a document read apart brings (points, releves, beacon sets, trips,
+    // name, file name, notes, calibration); the zoom and the rest stay.
+    void AdoptDocument(TRoute&& read);
+
 private:
     // False when the user stopped the read.
     bool ReadBaliseSection(TtxtFile& file, int version, bool feet, TDocumentReadProgress& progress);
     // The number of releves that the section's count line declares; -1 without one.
     long long ReadReleveSection(TtxtFile& file, int version);
     void ReadTripSection(TtxtFile& file);
-    // What a read document brings (points, releves, beacon sets, trips, name,
-    // file name, notes, calibration); the zoom and the rest stay.
-    void AdoptDocument(TRoute&& read);
     // The values and flags that copies and moves carry besides the containers.
     void CopyScalars(const TRoute& source);
 };

@@ -29,7 +29,9 @@ public:
 
 class GpsProbe : public TGpsServices {
 public:
-    bool ReadGPXDocument(TRoute&, const std::string&, bool) override { return false; }
+    platform::TOutcome ReadGPXDocument(TRoute&, const std::string&, bool, platform::TProgress&) override {
+        return platform::TOutcome::Failure("");
+    }
     bool IsAPRSAreaSymbol(int symbol) const override { return symbol == 7; }
     std::string GetAPRSSymbolCode(int) const override { return "\\m"; }
 };

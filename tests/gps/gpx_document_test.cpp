@@ -323,6 +323,61 @@ TEST_F(GpxDocumentTest, CalibrationOnlyStopsAfterTheMetadata) {
     EXPECT_NEAR(back.Scaler.origin.y, 5000000, 0.01);
 }
 
+class StopAtFirstReport : public platform::TProgress {
+public:
+    void Report(std::int64_t, std::int64_t) override { stopped_ = true; }
+    bool Cancelled() const override { return stopped_; }
+
+private:
+    bool stopped_ = false;
+};
+
+// The Import dialog and File > Open read a ".gpx" through the document reader:
+// a long one shows how far it is, and a Stop leaves the open document as it was.
+TEST_F(GpxDocumentTest, ALongDocumentReportsItsProgressAndAStopLeavesTheDocument) {
+    Fill();
+    for (int i = 0; i < 3000; ++i)
+        Add(500800 + i, 4999500 - (i % 7));
+    doc.ComputeDistances();
+    const std::string path = WriteFile();
+    const std::size_t written = doc.Points.size();
+
+    std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+    platform::TCallbackProgress watched(
+        [&](std::int64_t done, std::int64_t total) { reports.emplace_back(done, total); });
+    TRoute whole;
+    ASSERT_TRUE(whole.ReadDocument(path, watched));
+    EXPECT_EQ(whole.Points.size(), written);
+    ASSERT_GE(reports.size(), 2u);
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_GT(reports[i].second, 0);
+        EXPECT_LE(reports[i].first, reports[i].second);
+        if (i > 0) EXPECT_GE(reports[i].first, reports[i - 1].first);
+    }
+
+    // Stopped at its first report, through both ways in.
+    TRoute open;
+    TWayPoint kept = PointAt(1000, 2000);
+    kept.Name = "Kept";
+    open.Points.push_back(kept);
+    open.Current = open.Points.begin();
+    open.Name = "Open document";
+    open.FileName = "/somewhere/open.vmr";
+    open.Modified = true;
+    StopAtFirstReport stopper;
+    const platform::TOutcome direct = ReadGPXDocument(open, path, false, stopper);
+    EXPECT_FALSE(direct);
+    EXPECT_TRUE(direct.WasCancelled());
+    StopAtFirstReport again;
+    EXPECT_TRUE(open.ReadDocument(path, again).WasCancelled());
+    ASSERT_EQ(open.Points.size(), 1u);
+    EXPECT_EQ(open.Points.front().Name, "Kept");
+    EXPECT_EQ(&*open.Current, &open.Points.front());
+    EXPECT_EQ(open.Name, "Open document");
+    EXPECT_EQ(open.FileName, "/somewhere/open.vmr");
+    EXPECT_TRUE(open.Modified);
+}
+
 TEST_F(GpxDocumentTest, DocumentLinkingItselfAsATripIsReadOnce) {
     Fill();
     const std::string path = folder + "self.gpx";
@@ -443,9 +498,10 @@ TEST_F(GpxDocumentTest, LinksToDevicesAndPipesAreNotFollowed) {
 // Counts the documents read through the hook, by file.
 class CountingServices : public TGpxDocumentServices {
 public:
-    bool ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly) override {
+    platform::TOutcome ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly,
+                                       platform::TProgress& progress) override {
         ++reads[fileName];
-        return TGpxDocumentServices::ReadGPXDocument(document, fileName, calibrationOnly);
+        return TGpxDocumentServices::ReadGPXDocument(document, fileName, calibrationOnly, progress);
     }
     std::map<std::string, int> reads;
 };

@@ -235,7 +235,9 @@ protected:
         WayPointDrawingTest::TearDown();
     }
     struct FakeAprs : TGpsServices {
-        bool ReadGPXDocument(TRoute&, const std::string&, bool) override { return false; }
+        platform::TOutcome ReadGPXDocument(TRoute&, const std::string&, bool, platform::TProgress&) override {
+            return platform::TOutcome::Failure("");
+        }
         bool IsAPRSAreaSymbol(int symbol) const override { return (symbol & 0xFF) == 64; }
         std::string GetAPRSSymbolCode(int symbol) const override {
             return (symbol & 0xFF) == 77 ? "\\m" : "/x";

@@ -4,6 +4,8 @@
 // GPS area implements it and installs it at start-up; lower code fetches it
 // with GpsServices() and checks for null.
 #include "platform/hook.h"
+#include "platform/outcome.h"
+#include "platform/progress.h"
 
 #include <string>
 
@@ -13,8 +15,12 @@ class TGpsServices {
 public:
     virtual ~TGpsServices() = default;
 
-    // Reads a ".gpx" file with the program's extension elements into the document.
-    virtual bool ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly) = 0;
+    // Reads a ".gpx" file with the program's extension elements into the document:
+    // a failure without a message when the file is none of the program's
+    // documents (or the reader said why), Cancelled after a Stop, which leaves
+    // the document as it was.
+    virtual platform::TOutcome ReadGPXDocument(TRoute& document, const std::string& fileName,
+                                               bool calibrationOnly, platform::TProgress& progress) = 0;
 
     // Whether the APRS symbol index encodes the area-object symbol.
     virtual bool IsAPRSAreaSymbol(int symbol) const = 0;

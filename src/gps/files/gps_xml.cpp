@@ -219,9 +219,14 @@ void TXmlScan::Restart() {
     plain_.reset();
     pushedBack_ = false;
     sinceReport_ = 0;
+    cancelled_ = false;
     fed_ = 0;
     reader_.clear();
-    Feed();
+    // A text decoded whole (UTF-16, Windows-1252, the clipboard's) is given again whole.
+    if (!text_.isEmpty())
+        reader_.addData(text_);
+    else
+        Feed();
 }
 
 void TXmlScan::OpenText(const std::string& utf8) {

@@ -28,7 +28,8 @@ public:
     // The same for a document's bytes held in memory.
     void OpenBytes(const QByteArray& bytes, bool plain = false);
     bool GaveUp() const { return plain_ && plainPart_ == TPlainXml::TPart::GaveUp; }
-    // Reads the document again from its start, with QXmlStreamReader.
+    // Reads the document again from its start, with QXmlStreamReader (also
+    // after a first look at its head, without opening it again).
     void Restart();
     // Reads from a text in memory (UTF-8).
     void OpenText(const std::string& utf8);

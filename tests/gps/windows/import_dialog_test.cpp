@@ -305,6 +305,18 @@ protected:
         EXPECT_TRUE(dialog.btFile->isEnabled());
         EXPECT_TRUE(dialog.btCancel->isEnabled());
     }
+    // After a Stop at the read's first report: as if no file had been chosen.
+    void ExpectStoppedRead(const TSeen& seen) {
+        EXPECT_EQ(seen.reports, 1) << "the read ends at the Stop";
+        EXPECT_TRUE(seen.gauge);
+        EXPECT_TRUE(seen.stop);
+        EXPECT_TRUE(seen.controlsOff);
+        ExpectIdle();
+        EXPECT_EQ(dialog.ReadFailure(), LoadStr(strid::ImportReadStopped));
+        EXPECT_TRUE(dialog.Preview()->Points.empty());
+        EXPECT_TRUE(dialog.panFile->Path().isEmpty());
+        EXPECT_FALSE(dialog.btOk->isEnabled());
+    }
     void ExpectWholeTrack() {
         EXPECT_TRUE(dialog.ReadFailure().empty()) << dialog.ReadFailure();
         EXPECT_FALSE(dialog.PreviewStopped());
@@ -344,21 +356,13 @@ TEST_F(ImportDialogStopTest, StopDuringTheReadLeavesNoFile) {
     TSeen seen;
     Watch(seen, [this] { dialog.btStop->click(); });
     dialog.OpenFile(path);
-    EXPECT_EQ(seen.reports, 1) << "the read ends at the Stop";
-    EXPECT_TRUE(seen.gauge);
-    EXPECT_TRUE(seen.stop);
-    EXPECT_TRUE(seen.controlsOff);
-    ExpectIdle();
-    EXPECT_EQ(dialog.ReadFailure(), LoadStr(strid::ImportReadStopped));
+    ExpectStoppedRead(seen);
     EXPECT_TRUE(dialog.GpsData()->IsEmpty());
-    EXPECT_TRUE(dialog.Preview()->Points.empty());
     EXPECT_TRUE(dialog.Preview()->BaliseSets.empty() || dialog.Preview()->BaliseSets[0].Points.empty());
     EXPECT_TRUE(dialog.lbPoints->text().isEmpty()) << Counts();
     EXPECT_EQ(dialog.cbTracks->count(), 0);
     EXPECT_FALSE(dialog.cbTracks->isEnabled());
     EXPECT_FALSE(dialog.cbRoutes->isEnabled());
-    EXPECT_TRUE(dialog.panFile->Path().isEmpty());
-    EXPECT_FALSE(dialog.btOk->isEnabled());
     dialog.btOk->click();
     EXPECT_EQ(undo.Count(), 0u);
     EXPECT_EQ(document.Name, "Before");
@@ -367,6 +371,30 @@ TEST_F(ImportDialogStopTest, StopDuringTheReadLeavesNoFile) {
     dialog.progressReported = nullptr;
     dialog.OpenFile(path);
     ExpectWholeTrack();
+}
+
+// A ".gpx" the program wrote is read as a document, with the same gauge and
+// the same Stop as any other GPS file.
+TEST_F(ImportDialogStopTest, ADocumentTheProgramWroteReadsWithTheGaugeAndStops) {
+    ASSERT_TRUE(dialog.Setup(&document, &undo, path));
+    const std::string own = testing_support::TempFolder() + "own.gpx";
+    TRoute read = *dialog.Preview();
+    ASSERT_TRUE(WriteGPXDocument(read, own));
+    ASSERT_TRUE(IsOwnGPXDocument(testing_support::ReadBytes(own)));
+
+    TSeen seen;
+    Watch(seen, [this] { dialog.btStop->click(); });
+    dialog.OpenFile(own);
+    ExpectStoppedRead(seen);
+
+    TSeen whole;
+    Watch(whole, {});
+    dialog.OpenFile(own);
+    EXPECT_GE(whole.reports, 2);
+    EXPECT_TRUE(whole.gauge);
+    EXPECT_TRUE(dialog.ReadFailure().empty()) << dialog.ReadFailure();
+    EXPECT_EQ(dialog.Preview()->Points.size(), static_cast<std::size_t>(kPoints));
+    EXPECT_TRUE(dialog.btOk->isEnabled());
 }
 
 // Stop during the conversion for the preview: nothing half-converted is shown

@@ -227,7 +227,9 @@ namespace {
 // GPS services whose import dialog is accepted or refused, recording what it was offered.
 class ImportProbe : public TGpsServices {
 public:
-    bool ReadGPXDocument(TRoute&, const std::string&, bool) override { return false; }
+    platform::TOutcome ReadGPXDocument(TRoute&, const std::string&, bool, platform::TProgress&) override {
+        return platform::TOutcome::Failure("");
+    }
     bool IsAPRSAreaSymbol(int) const override { return false; }
     std::string GetAPRSSymbolCode(int) const override { return {}; }
     bool OfferImport(const std::string& fileName, TRoute& document) override {
