@@ -10,6 +10,10 @@ platform::TOutcome TGpxDocumentServices::ReadGPXDocument(TRoute& document, const
     return ::ReadGPXDocument(document, fileName, calibrationOnly, progress);
 }
 
+platform::TOutcome TGpxDocumentServices::WriteGPXDocument(TRoute& document, const std::string& fileName) {
+    return ::WriteGPXDocument(document, fileName);
+}
+
 bool TGpxDocumentServices::IsAPRSAreaSymbol(int symbol) const {
     return symbol >= 0 && symbol <= 0xFFFF && ::IsAPRSAreaSymbol(static_cast<std::uint16_t>(symbol));
 }

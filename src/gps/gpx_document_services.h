@@ -7,6 +7,7 @@ class TGpxDocumentServices : public TGpsServices {
 public:
     platform::TOutcome ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly,
                                        platform::TProgress& progress) override;
+    platform::TOutcome WriteGPXDocument(TRoute& document, const std::string& fileName) override;
     bool IsAPRSAreaSymbol(int symbol) const override;
     std::string GetAPRSSymbolCode(int symbol) const override;
 };

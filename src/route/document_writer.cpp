@@ -4,10 +4,15 @@
 #include "calibration/eta_file.h"
 #include "calibration/ozi_map_file.h"
 #include "calibration/scaler_section.h"
+#include "foundation/c_format.h"
 #include "foundation/distance.h"
 #include "foundation/number_format.h"
 #include "foundation/options.h"
+#include "foundation/services/gps_services.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "foundation/txt_file.h"
+#include "foundation/util_messages.h"
 #include "foundation/util_names.h"
 #include "foundation/util_paths.h"
 #include "platform/ui_provider.h"
@@ -145,6 +150,24 @@ void WriteTripSection(const TRoute& route, TtxtFile& file, const std::string& fi
     }
 }
 
+// The GPX writer of the GPS area, through its hook; a failure is said here.
+bool WriteAsGPXDocument(TRoute& route, const std::string& fileName) {
+    TGpsServices* gps = GpsServices();
+    platform::TOutcome written =
+        gps ? gps->WriteGPXDocument(route, fileName) : platform::TOutcome::Failure("");
+    if (!written) {
+        if (written.Message().empty())
+            written = platform::TOutcome::Failure(
+                qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), fileName.c_str()));
+        qorUtil::ShowMessageFmt("%s", written.Message().c_str());
+        return false;
+    }
+    route.Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(fileName));
+    route.FileName = fileName;
+    route.Modified = false;
+    return true;
+}
+
 } // namespace
 
 void WritePosition(const TPos& pos, TtxtFile& file, const TScaler& scaler) {
@@ -181,6 +204,10 @@ void WritePointLine(const TWayPoint& point, TtxtFile& file, const TScaler& scale
 }
 
 bool TRoute::WriteDocument(const std::string& fileName, platform::TProgress& progress) {
+    // A ".gpx" is read back as a GPX document (a document opened from one is
+    // saved into it): it is written as one, never as this format's text.
+    if (document_format::SameText(qorUtil::GetExtension(fileName), "gpx"))
+        return WriteAsGPXDocument(*this, fileName);
     TtxtFile file;
     if (!file.OpenWrite(fileName)) return false;
     std::int64_t records = static_cast<std::int64_t>(Points.size());

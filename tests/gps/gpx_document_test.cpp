@@ -323,6 +323,38 @@ TEST_F(GpxDocumentTest, CalibrationOnlyStopsAfterTheMetadata) {
     EXPECT_NEAR(back.Scaler.origin.y, 5000000, 0.01);
 }
 
+// The document writer gives a ".gpx" name the GPX document, which its reader
+// takes back; no GPX writer installed, nothing is written and the failure is said.
+TEST_F(GpxDocumentTest, TheDocumentWriterWritesAGpxNameAsAGpxDocument) {
+    Fill();
+    const std::string path = folder + "saved.gpx";
+    doc.Modified = true;
+    ASSERT_TRUE(doc.WriteDocument(path));
+    EXPECT_EQ(doc.FileName, path);
+    EXPECT_EQ(doc.Name, "saved");
+    EXPECT_FALSE(doc.Modified);
+    EXPECT_TRUE(IsOwnGPXDocument(testing_support::ReadBytes(path)));
+    TRoute back;
+    ASSERT_TRUE(back.ReadDocument(path));
+    EXPECT_EQ(back.Points.size(), doc.Points.size());
+    EXPECT_EQ(back.Releves.size(), doc.Releves.size());
+    ASSERT_EQ(back.BaliseSets.size(), 1u); // the format holds the inline sets' balises in one
+    EXPECT_EQ(back.BaliseSets[0].Points.size(), 2u);
+    EXPECT_EQ(back.Notes, doc.Notes);
+
+    const std::string none = folder + "none.gpx";
+    testing_support::ScopedRecordingUi ui;
+    platform::TScopedHook<TGpsServices> noServices{GpsServices(), nullptr};
+    doc.Modified = true;
+    EXPECT_FALSE(doc.WriteDocument(none));
+    struct stat st {};
+    EXPECT_NE(stat(none.c_str(), &st), 0);
+    EXPECT_EQ(doc.FileName, path);
+    EXPECT_TRUE(doc.Modified);
+    ASSERT_FALSE(ui->messages.empty());
+    EXPECT_NE(ui->LastText().find(none), std::string::npos) << ui->LastText();
+}
+
 class StopAtFirstReport : public platform::TProgress {
 public:
     void Report(std::int64_t, std::int64_t) override { stopped_ = true; }

@@ -22,6 +22,14 @@ public:
     virtual platform::TOutcome ReadGPXDocument(TRoute& document, const std::string& fileName,
                                                bool calibrationOnly, platform::TProgress& progress) = 0;
 
+    // Writes the document as a ".gpx" file with the program's extension elements;
+    // a failure carries its message. Services without a GPX writer write nothing.
+    virtual platform::TOutcome WriteGPXDocument(TRoute& document, const std::string& fileName) {
+        (void)document;
+        (void)fileName;
+        return platform::TOutcome::Failure("");
+    }
+
     // Whether the APRS symbol index encodes the area-object symbol.
     virtual bool IsAPRSAreaSymbol(int symbol) const = 0;
 

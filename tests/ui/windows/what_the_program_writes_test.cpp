@@ -9,9 +9,11 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "gps/gps_simulator.h"
+#include "gps/gpx_document.h"
 #include "gps/windows/gps_transfer_dialog.h"
 #include "output/windows/export_dialog.h"
 #include "output/windows/print_dialog.h"
+#include "ui/windows/point_panel.h"
 #include "ui/windows/view_3d_window.h"
 
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QTest>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -38,6 +41,16 @@ struct WhatTheProgramWrites : ::testing::Test, MapEditingHarness {
     }
     std::string Text(int id, const std::string& name) {
         return qorUtil::FormatC(LoadStr(id).c_str(), name.c_str());
+    }
+    // Save As into a folder that does not exist: one message that names it.
+    void ExpectSaveAsIntoAMissingFolderSaid(const std::string& name) {
+        const std::string missing = folder + "gone/" + name;
+        ui->messages.clear();
+        ui->fileAnswers.push_back({missing});
+        Item("mnuSaveAs")->trigger();
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::SaveFolderMissing).c_str(),
+                                                         missing.c_str(), (folder + "gone").c_str()));
     }
     bool Shown(const std::string& text) {
         for (const auto& m : ui->messages)
@@ -101,14 +114,53 @@ TEST_F(WhatTheProgramWrites, AProtectedDocumentAndAMissingFolderAreSaid) {
     EXPECT_EQ(ui->messages[0].text.rfind(Text(strid::CanNotSave, document), 0), 0u) << ui->messages[0].text;
     EXPECT_TRUE(window->Document().Modified);
 
-    const std::string missing = folder + "gone/trip.vmr";
-    ui->messages.clear();
-    ui->fileAnswers.push_back({missing});
-    Item("mnuSaveAs")->trigger();
-    ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::SaveFolderMissing).c_str(),
-                                                     missing.c_str(), (folder + "gone").c_str()));
+    ExpectSaveAsIntoAMissingFolderSaid("trip.vmr");
     EXPECT_EQ(window->Document().FileName, document);
+}
+
+// A document opened from a ".gpx" is saved back into it as a GPX document, which
+// opens again with what was typed; it was written in the other format, which
+// the program then could not open.
+TEST_F(WhatTheProgramWrites, ADocumentOpenedFromAGpxIsSavedAsAGpxThatOpensAgain) {
+    window->SetDocumentFiles({[](TRoute& doc, const std::string& path, platform::TProgress& progress) {
+                                  return doc.ReadDocument(path, progress);
+                              },
+                              [](TRoute& doc, const std::string& path, platform::TProgress& progress) {
+                                  return doc.WriteDocument(path, progress);
+                              }});
+    const std::string gpx = folder + "walk.gpx";
+    ASSERT_TRUE(WriteGPXDocument(window->Document(), gpx));
+    window->Document().Modified = false;
+    window->OpenDocument(gpx);
+    ASSERT_EQ(window->Document().FileName, gpx);
+    ASSERT_EQ(window->Document().Points.size(), 3u);
+    ui->messages.clear();
+
+    QLineEdit* name = window->PointPanel().txNom;
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Refuge"));
+    Item("mnuSave")->trigger();
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_FALSE(window->Document().Modified);
+    EXPECT_EQ(window->Document().FileName, gpx);
+    EXPECT_TRUE(IsOwnGPXDocument(ReadBytes(gpx))) << ReadBytes(gpx).substr(0, 200);
+
+    Item("mnuNouveau")->trigger();
+    ASSERT_TRUE(window->Document().Points.empty());
+    window->OpenDocument(gpx);
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    ASSERT_EQ(window->Document().Points.size(), 3u);
+    EXPECT_EQ(window->Document().Points.front().Name, "Refuge");
+    EXPECT_EQ(window->PointPanel().txNom->text(), QStringLiteral("Refuge"));
+
+    // Save As under a ".GPX" name writes a GPX document too; a missing folder is said.
+    const std::string upper = folder + "copy.GPX";
+    ui->fileAnswers.push_back({upper});
+    Item("mnuSaveAs")->trigger();
+    EXPECT_TRUE(IsOwnGPXDocument(ReadBytes(upper)));
+    EXPECT_EQ(window->Document().FileName, upper);
+    ExpectSaveAsIntoAMissingFolderSaid("walk.gpx");
+    EXPECT_EQ(window->Document().FileName, upper);
 }
 
 // Every file the user names in a folder that does not exist: the message says the folder
