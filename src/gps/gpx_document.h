@@ -21,8 +21,10 @@ std::string GPXDocumentText(TRoute& document, const std::string& writtenFile, bo
 // the document writer's) own description and calibration; the GPS data writer
 // takes it with full false.
 TGpxMetadata DocumentGPXMetadata(TRoute& document, bool full);
-// The file; map positions are carried when the calibration is not usable.
-platform::TOutcome WriteGPXDocument(TRoute& document, const std::string& fileName);
+// The file; map positions are carried when the calibration is not usable. A
+// Stop writes nothing (Cancelled).
+platform::TOutcome WriteGPXDocument(TRoute& document, const std::string& fileName,
+                                    platform::TProgress& progress = platform::NoProgress());
 
 // ---- Reading ----
 // Whether the text is XML holding a gpx element (the clipboard's test).

@@ -10,8 +10,9 @@ platform::TOutcome TGpxDocumentServices::ReadGPXDocument(TRoute& document, const
     return ::ReadGPXDocument(document, fileName, calibrationOnly, progress);
 }
 
-platform::TOutcome TGpxDocumentServices::WriteGPXDocument(TRoute& document, const std::string& fileName) {
-    return ::WriteGPXDocument(document, fileName);
+platform::TOutcome TGpxDocumentServices::WriteGPXDocument(TRoute& document, const std::string& fileName,
+                                                          platform::TProgress& progress) {
+    return ::WriteGPXDocument(document, fileName, progress);
 }
 
 bool TGpxDocumentServices::IsAPRSAreaSymbol(int symbol) const {

@@ -7,7 +7,8 @@ class TGpxDocumentServices : public TGpsServices {
 public:
     platform::TOutcome ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly,
                                        platform::TProgress& progress) override;
-    platform::TOutcome WriteGPXDocument(TRoute& document, const std::string& fileName) override;
+    platform::TOutcome WriteGPXDocument(TRoute& document, const std::string& fileName,
+                                        platform::TProgress& progress) override;
     bool IsAPRSAreaSymbol(int symbol) const override;
     std::string GetAPRSSymbolCode(int symbol) const override;
 };

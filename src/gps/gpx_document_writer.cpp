@@ -35,6 +35,22 @@ void EmptyElement(TxmlWriter& xml, const std::string& name) {
     xml.EndElement();
 }
 
+// Progress by points written, and Stop heard between them.
+class TWriteSteps {
+public:
+    TWriteSteps(platform::TProgress& progress, std::int64_t total) : progress_(progress), total_(total) {}
+    bool Step() {
+        if ((++done_ & 4095) != 0) return true;
+        progress_.Report(done_, total_);
+        return !progress_.Cancelled();
+    }
+
+private:
+    platform::TProgress& progress_;
+    std::int64_t total_;
+    std::int64_t done_ = 0;
+};
+
 double MetresOf(const TDistance& distance) {
     return UnitToMeters(distance.Value, distance.GetUnit());
 }
@@ -148,20 +164,25 @@ void WriteRouteExtensions(TxmlWriter& xml, TRoute& document, int section) {
     xml.EndElement();
 }
 
-void WriteBalises(TxmlWriter& xml, TRoute& document, const std::string& writtenFile, bool nativeXY) {
-    if (!document.HasBalises()) return;
+bool WriteBalises(TxmlWriter& xml, TRoute& document, const std::string& writtenFile, bool nativeXY,
+                  TWriteSteps& steps) {
+    if (!document.HasBalises()) return true;
     xml.Comment("BALISES");
     for (std::size_t n = 0; n < document.BaliseSets.size(); ++n) {
         const TBaliseSet& set = document.BaliseSets[n];
         if (!set.FileName.empty()) continue; // linked from the metadata
         const std::string type = n > 0 ? qorUtil::FormatC("set#%d", static_cast<int>(n)) : std::string();
-        for (const TWayPoint& point : set.Points)
+        for (const TWayPoint& point : set.Points) {
             WriteGPXDocPoint(xml, point, document, writtenFile, "wpt", "", type, nativeXY);
+            if (!steps.Step()) return false;
+        }
     }
+    return true;
 }
 
-void WriteReleves(TxmlWriter& xml, TRoute& document, const std::string& writtenFile, bool nativeXY) {
-    if (document.Releves.empty()) return;
+bool WriteReleves(TxmlWriter& xml, TRoute& document, const std::string& writtenFile, bool nativeXY,
+                  TWriteSteps& steps) {
+    if (document.Releves.empty()) return true;
     xml.Comment("RELEVES");
     for (const TReleve& releve : document.Releves) {
         xml.StartElement("rte");
@@ -179,11 +200,14 @@ void WriteReleves(TxmlWriter& xml, TRoute& document, const std::string& writtenF
         for (const TWayPoint& point : releve.Points)
             WriteGPXDocPoint(xml, point, document, writtenFile, "rtept", "", "", nativeXY);
         xml.EndElement();
+        if (!steps.Step()) return false;
     }
+    return true;
 }
 
-void WriteRoute(TxmlWriter& xml, TRoute& document, const std::string& writtenFile, bool nativeXY) {
-    if (document.Points.empty()) return;
+bool WriteRoute(TxmlWriter& xml, TRoute& document, const std::string& writtenFile, bool nativeXY,
+                TWriteSteps& steps) {
+    if (document.Points.empty()) return true;
     xml.Comment("POINTS");
     xml.StartElement("trk");
     if (!document.Name.empty()) TextElement(xml, "name", document.Name);
@@ -210,8 +234,10 @@ void WriteRoute(TxmlWriter& xml, TRoute& document, const std::string& writtenFil
             ++section;
             xml.EndElement();
         }
+        if (!steps.Step()) return false;
     }
     xml.EndElement();
+    return true;
 }
 
 } // namespace
@@ -243,23 +269,44 @@ TGpxMetadata WithBoundsOfPoints(TRoute& document, TGpxMetadata m) {
 
 } // namespace
 
-std::string GPXDocumentText(TRoute& document, const std::string& writtenFile, bool nativeXY) {
-    std::string text;
+namespace {
+
+// False, the text unfinished, when the user stopped it.
+bool BuildGPXDocumentText(TRoute& document, const std::string& writtenFile, bool nativeXY,
+                          platform::TProgress& progress, std::string& text) {
+    std::int64_t total = static_cast<std::int64_t>(document.Points.size() + document.Releves.size());
+    for (const TBaliseSet& set : document.BaliseSets)
+        if (set.FileName.empty()) total += static_cast<std::int64_t>(set.Points.size());
+    TWriteSteps steps(progress, total);
+    bool whole = false;
     {
         TxmlWriter xml;
         xml.OpenString(text, false);
         WriteGPXRoot(xml);
         WriteGPXMetadata(xml, writtenFile, WithBoundsOfPoints(document, DocumentGPXMetadata(document, true)));
-        WriteBalises(xml, document, writtenFile, nativeXY);
-        WriteReleves(xml, document, writtenFile, nativeXY);
-        WriteRoute(xml, document, writtenFile, nativeXY);
+        whole = WriteBalises(xml, document, writtenFile, nativeXY, steps) &&
+                WriteReleves(xml, document, writtenFile, nativeXY, steps) &&
+                WriteRoute(xml, document, writtenFile, nativeXY, steps);
         xml.CloseAll();
         xml.Close();
     }
+    if (!whole) return false;
     text += "\n";
+    return true;
+}
+
+} // namespace
+
+std::string GPXDocumentText(TRoute& document, const std::string& writtenFile, bool nativeXY) {
+    std::string text;
+    BuildGPXDocumentText(document, writtenFile, nativeXY, platform::NoProgress(), text);
     return text;
 }
 
-platform::TOutcome WriteGPXDocument(TRoute& document, const std::string& fileName) {
-    return SaveGpsXml(fileName, GPXDocumentText(document, fileName, !document.Scaler.IsCalibrated()));
+platform::TOutcome WriteGPXDocument(TRoute& document, const std::string& fileName,
+                                    platform::TProgress& progress) {
+    std::string text;
+    if (!BuildGPXDocumentText(document, fileName, !document.Scaler.IsCalibrated(), progress, text))
+        return platform::TOutcome::Cancelled(); // nothing was written
+    return SaveGpsXml(fileName, text);
 }

@@ -151,10 +151,11 @@ void WriteTripSection(const TRoute& route, TtxtFile& file, const std::string& fi
 }
 
 // The GPX writer of the GPS area, through its hook; a failure is said here.
-bool WriteAsGPXDocument(TRoute& route, const std::string& fileName) {
+bool WriteAsGPXDocument(TRoute& route, const std::string& fileName, platform::TProgress& progress) {
     TGpsServices* gps = GpsServices();
     platform::TOutcome written =
-        gps ? gps->WriteGPXDocument(route, fileName) : platform::TOutcome::Failure("");
+        gps ? gps->WriteGPXDocument(route, fileName, progress) : platform::TOutcome::Failure("");
+    if (written.WasCancelled()) return false; // stopped: the previous file stays
     if (!written) {
         if (written.Message().empty())
             written = platform::TOutcome::Failure(
@@ -207,7 +208,7 @@ bool TRoute::WriteDocument(const std::string& fileName, platform::TProgress& pro
     // A ".gpx" is read back as a GPX document (a document opened from one is
     // saved into it): it is written as one, never as this format's text.
     if (document_format::SameText(qorUtil::GetExtension(fileName), "gpx"))
-        return WriteAsGPXDocument(*this, fileName);
+        return WriteAsGPXDocument(*this, fileName, progress);
     TtxtFile file;
     if (!file.OpenWrite(fileName)) return false;
     std::int64_t records = static_cast<std::int64_t>(Points.size());

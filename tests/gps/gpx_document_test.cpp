@@ -364,6 +364,39 @@ private:
     bool stopped_ = false;
 };
 
+// Saving a long document under a ".gpx" name reports as it goes; a Stop
+// leaves the file that was there, the document still modified.
+TEST_F(GpxDocumentTest, ALongDocumentSavedAsGpxReportsAndAStopLeavesThePreviousFile) {
+    Fill();
+    for (int i = 0; i < 9000; ++i)
+        Add(500800 + i, 4999500 - (i % 7));
+    doc.ComputeDistances();
+    const std::string path = folder + "long.gpx";
+    testing_support::WriteBytes(path, "what was there");
+    testing_support::ScopedRecordingUi ui;
+    doc.Modified = true;
+    StopAtFirstReport stopper;
+    EXPECT_FALSE(doc.WriteDocument(path, stopper));
+    EXPECT_EQ(testing_support::ReadBytes(path), "what was there");
+    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+
+    std::vector<std::int64_t> done;
+    std::int64_t total = 0;
+    platform::TCallbackProgress watched([&](std::int64_t d, std::int64_t t) {
+        done.push_back(d);
+        total = t;
+    });
+    ASSERT_TRUE(doc.WriteDocument(path, watched));
+    EXPECT_GE(done.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_LE(done.back(), total);
+    EXPECT_FALSE(doc.Modified);
+    TRoute back;
+    ASSERT_TRUE(back.ReadDocument(path));
+    EXPECT_EQ(back.Points.size(), doc.Points.size());
+}
+
 // The Import dialog and File > Open read a ".gpx" through the document reader:
 // a long one shows how far it is, and a Stop leaves the open document as it was.
 TEST_F(GpxDocumentTest, ALongDocumentReportsItsProgressAndAStopLeavesTheDocument) {

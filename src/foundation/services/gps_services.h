@@ -23,10 +23,13 @@ public:
                                                bool calibrationOnly, platform::TProgress& progress) = 0;
 
     // Writes the document as a ".gpx" file with the program's extension elements;
-    // a failure carries its message. Services without a GPX writer write nothing.
-    virtual platform::TOutcome WriteGPXDocument(TRoute& document, const std::string& fileName) {
+    // a failure carries its message, Cancelled after a Stop, which writes nothing.
+    // Services without a GPX writer write nothing.
+    virtual platform::TOutcome WriteGPXDocument(TRoute& document, const std::string& fileName,
+                                                platform::TProgress& progress) {
         (void)document;
         (void)fileName;
+        (void)progress;
         return platform::TOutcome::Failure("");
     }
 
