@@ -7,6 +7,7 @@
 #include "calibration/scaler.h"
 #include "output/windows/transfer_window.h"
 #include "output/wren_options.h"
+#include "output/wren_transfer.h"
 #include "peers.h"
 #include "platform/system_info.h"
 #include "recording_ui.h"
@@ -63,6 +64,19 @@ protected:
     void Open() {
         const TRect viewport{0, 0, 600, 500};
         Window().SetWrenGPS(&route, &viewport);
+    }
+    // A track of `points` points across the map, in a file of the handheld's Trace
+    // folder named after `second`.
+    void WriteTrack(int points, int second = 0) {
+        const std::string trace = sync + "wrenGPS/Trace/";
+        QDir().mkpath(QString::fromStdString(trace));
+        TRoute track;
+        track.Scaler.Assign(route.Scaler);
+        for (int i = 0; i < points; ++i)
+            track.Points.push_back(PointAt(400100 + i % 700, 5000900 - i / 700, 100.0f + 0.01f * i));
+        TGPSFile gps;
+        const QDateTime when(QDate(2024, 5, 1), QTime(10, 0, second));
+        ASSERT_TRUE(wren::ExportRoute(gps, track, trace, when));
     }
 
     testing_support::ScopedRecordingUi ui;
@@ -280,4 +294,60 @@ TEST_F(TransferWindowTest, TilesOfAPluginMapAreFramedByTheViewport) {
     window.reset();
     GetOptions().UseMapPlugin = false;
     mapPlugin::Unload();
+}
+
+// Import and close converts a long track with the gauge and Stop: a Stop leaves the
+// window open on the track and the document as it was; an import let through gives
+// every point of the track.
+TEST_F(TransferWindowTest, ImportOfALongTrackShowsProgressAndStopKeepsTheWindowOnIt) {
+    constexpr int kPoints = 6000; // progress is told every 256 points
+    UseFolder(sync);
+    WriteTrack(kPoints);
+    Open();
+    ASSERT_EQ(Window().StatusText(), "1 track(s) read from 1 file(s)");
+    route.Modified = false;
+    Window().show();
+    QProgressBar* gauge = Child<QProgressBar>("cgProgress");
+    QPushButton* stop = Child<QPushButton>("btStop");
+    // Stop pressed at the 2nd or the 10th report of the gauge, or never.
+    for (const int stopAt : {2, 10, 0}) {
+        int reports = 0;
+        bool stopShown = false;
+        const auto hook = QObject::connect(gauge, &QProgressBar::valueChanged, [&] {
+            if (!gauge->isVisible()) return;
+            ++reports;
+            stopShown = stopShown || stop->isVisible();
+            if (reports == stopAt && stop->isVisible()) stop->click();
+        });
+        ui->messages.clear();
+        Window().btImportCloseClick();
+        QObject::disconnect(hook);
+        EXPECT_GE(reports, stopAt == 0 ? 20 : stopAt) << stopAt;
+        EXPECT_TRUE(stopShown) << stopAt;
+        EXPECT_FALSE(gauge->isVisible());
+        EXPECT_EQ(route.Name, "Col de la Croix");
+        EXPECT_EQ(route.Points.size(), 3u);
+        EXPECT_FALSE(route.Modified);
+        if (stopAt != 0) {
+            EXPECT_TRUE(Window().isVisible()) << stopAt;
+            EXPECT_EQ(Window().ImportedRoute(), nullptr) << stopAt;
+            EXPECT_EQ(ui->LastText(), "Stopped: the document is as it was.") << stopAt;
+            EXPECT_EQ(Child<QComboBox>("cbTracks")->count(), 1);
+            EXPECT_TRUE(Child<QComboBox>("cbTracks")->isEnabled());
+            EXPECT_TRUE(Child<QPushButton>("btImportClose")->isEnabled());
+            EXPECT_TRUE(Child<QPushButton>("btCancel")->isEnabled());
+            continue;
+        }
+        EXPECT_TRUE(ui->messages.empty());
+        EXPECT_FALSE(Window().isVisible());
+        EXPECT_EQ(Window().result(), QDialog::Accepted);
+        ASSERT_NE(Window().ImportedRoute(), nullptr);
+        const TRoute& imported = *Window().ImportedRoute();
+        ASSERT_EQ(imported.Points.size(), static_cast<std::size_t>(kPoints));
+        EXPECT_NEAR(imported.Points.front().Pos.x, 400100, 0.5);
+        EXPECT_NEAR(imported.Points.front().Pos.y, 5000900, 0.5);
+        EXPECT_NEAR(imported.Points.back().Pos.x, 400100 + (kPoints - 1) % 700, 0.5);
+        EXPECT_NEAR(imported.Points.back().Pos.y, 5000900 - (kPoints - 1) / 700, 0.5);
+        EXPECT_NEAR(imported.Points.back().Altitude.Value, 100.0f + 0.01f * (kPoints - 1), 0.05);
+    }
 }
