@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QString>
 
+#include <algorithm>
+
 namespace wren {
 
 std::string RouteFileName(const TRoute& document, const QDateTime& now) {
@@ -46,14 +48,45 @@ std::vector<std::string> ListTrackFiles(const std::string& folder) {
     return files;
 }
 
-void ReadTrackFiles(TGPSFile& gps, const std::vector<std::string>& files, const TScaler* scaler,
-                    const std::function<void(const std::string&)>& reading) {
+namespace {
+
+// One file's progress as its share of the whole list.
+class TFileShare : public platform::TProgress {
+public:
+    TFileShare(platform::TProgress& whole, std::int64_t index, std::int64_t count)
+        : whole_(whole), index_(index), count_(count) {}
+    void Report(std::int64_t done, std::int64_t total) override {
+        const std::int64_t part = total > 0 ? std::clamp<std::int64_t>(done * kShare / total, 0, kShare) : 0;
+        whole_.Report(index_ * kShare + part, count_ * kShare);
+    }
+    bool Cancelled() const override { return whole_.Cancelled(); }
+
+private:
+    static constexpr std::int64_t kShare = 1000;
+    platform::TProgress& whole_;
+    std::int64_t index_, count_;
+};
+
+} // namespace
+
+bool ReadTrackFiles(TGPSFile& gps, const std::vector<std::string>& files, const TScaler* scaler,
+                    const std::function<void(const std::string&)>& reading, platform::TProgress& progress) {
     gps.Clear();
-    for (const std::string& file : files) {
+    const auto count = static_cast<std::int64_t>(files.size());
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::string& file = files[static_cast<std::size_t>(i)];
         if (GetWrenOptions().Debug) qorUtil::Trace("Reading %s\n", file.c_str());
         if (reading) reading(file);
-        (void)gps.Load(file, true, scaler, false); // a file that no reader takes is passed over
+        TFileShare share(progress, i, count);
+        share.Report(0, 0);
+        // A file that no reader takes is passed over; a Stop keeps none of the files read.
+        if (!progress.Cancelled()) (void)gps.Load(file, true, scaler, false, share);
+        if (progress.Cancelled()) {
+            gps.Clear();
+            return false;
+        }
     }
+    return true;
 }
 
 std::vector<std::string> TrackEntries(const TGPSFile& gps) {

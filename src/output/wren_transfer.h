@@ -3,6 +3,7 @@
 // "Trace/" folder of its synchronisation folder.
 #include "gps/files/gps_data.h"
 #include "platform/outcome.h"
+#include "platform/progress.h"
 
 #include <QDateTime>
 
@@ -28,8 +29,10 @@ std::vector<std::string> ListTrackFiles(const std::string& folder);
 
 // Empties the GPS data and adds every file's tracks (untitled pieces joined);
 // files that no reader takes are passed over. reading: told each file first.
-void ReadTrackFiles(TGPSFile& gps, const std::vector<std::string>& files, const TScaler* scaler,
-                    const std::function<void(const std::string&)>& reading = {});
+// False when Stop was pressed, the GPS data then empty.
+bool ReadTrackFiles(TGPSFile& gps, const std::vector<std::string>& files, const TScaler* scaler,
+                    const std::function<void(const std::string&)>& reading = {},
+                    platform::TProgress& progress = platform::NoProgress());
 
 // The list entries of the tracks: their names, "<untitled>" for an unnamed one.
 std::vector<std::string> TrackEntries(const TGPSFile& gps);

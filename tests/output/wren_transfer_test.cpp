@@ -49,6 +49,47 @@ TEST_F(OutputTest, ExportedRoutesAreReadBackAsTracksAndSubFoldersAreNoFiles) {
     EXPECT_EQ(TrackEntries(back).size(), 1u);
 }
 
+// The files are read as shares of one progress, which Stop ends with nothing kept:
+// before the first file, inside a long one, or between two.
+TEST_F(OutputTest, StopWhileTheTrackFilesAreReadKeepsNoneOfThem) {
+    const std::string folder = TempFolder();
+    TGPSFile gps;
+    for (int i = 0; i < 17000; ++i) // the reader tells its progress every 16384 lines
+        route.Points.push_back(PointAt(400100 + i % 700, 5000900 - i / 700));
+    ASSERT_TRUE(ExportRoute(gps, route, folder, kApril15));
+    route.Points.resize(5);
+    ASSERT_TRUE(ExportRoute(gps, route, folder, kApril15.addSecs(1)));
+    const std::vector<std::string> files = ListTrackFiles(folder);
+    ASSERT_EQ(files.size(), 2u);
+    for (const int stopAt : {1, 2, 3, 0}) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+        platform::TCallbackProgress* self = nullptr;
+        platform::TCallbackProgress progress([&](std::int64_t done, std::int64_t total) {
+            reports.emplace_back(done, total);
+            if (static_cast<int>(reports.size()) == stopAt) self->Stop();
+        });
+        self = &progress;
+        TGPSFile back;
+        back.tracks.emplace_back(); // what an earlier listing left
+        const bool whole = ReadTrackFiles(back, files, &route.Scaler, {}, progress);
+        // Before each file, then once inside the long one.
+        ASSERT_GE(reports.size(), static_cast<std::size_t>(stopAt == 0 ? 3 : stopAt)) << stopAt;
+        for (std::size_t i = 1; i < reports.size(); ++i)
+            EXPECT_GT(reports[i].first, reports[i - 1].first) << stopAt;
+        for (const auto& [done, total] : reports)
+            EXPECT_LE(done, total) << stopAt;
+        if (stopAt != 0) {
+            EXPECT_FALSE(whole) << stopAt;
+            EXPECT_TRUE(back.tracks.empty()) << stopAt;
+            EXPECT_EQ(reports.size(), static_cast<std::size_t>(stopAt)) << stopAt;
+            continue;
+        }
+        EXPECT_TRUE(whole);
+        ASSERT_EQ(back.tracks.size(), 2u);
+        EXPECT_EQ(back.tracks[0].points.size() + back.tracks[1].points.size(), 17005u);
+    }
+}
+
 TEST_F(OutputTest, AWriterFailureIsAFailure) {
     AddPoint(100, 100);
     TGPSFile gps;

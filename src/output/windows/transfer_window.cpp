@@ -35,8 +35,8 @@ void TfrmTransfert::SetWrenGPS(TRoute* document, const TRect* viewport) {
 }
 
 void TfrmTransfert::done(int result) {
-    // Escape or the close box while tiles are made: Close is off then, so the
-    // tiles stop first and the window closes once they have.
+    // Escape or the close box while busy: Close is off then, so the work stops
+    // first and the window closes once it has.
     if (busy_) {
         closeWhenIdle_ = true;
         stopped_ = true;
@@ -47,4 +47,10 @@ void TfrmTransfert::done(int result) {
     previewRoute_ = std::make_unique<TRoute>();
     gps_.Clear();
     TDialogBase::done(result);
+}
+
+void TfrmTransfert::CloseIfAsked() {
+    if (!closeWhenIdle_) return;
+    closeWhenIdle_ = false;
+    reject();
 }

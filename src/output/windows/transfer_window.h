@@ -85,7 +85,10 @@ private:
     void ShowTrackPreview(int index);
     void PaintTrackPreview(QWidget& box);
     void SetBusy(bool busy);
+    // Closed while busy: closed now that the work has stopped.
+    void CloseIfAsked();
     friend class TTrackPreviewBox;
+    friend class TTransferProgress;
 
     QGroupBox* grpWorkDir = nullptr;
     QRadioButton* opSyncDirDevice = nullptr;
@@ -113,8 +116,8 @@ private:
     TRoute* document_ = nullptr;
     TRect viewport_;
     bool stopped_ = true;
-    bool busy_ = false;          // tiles are being made: only Stop can be used
-    bool closeWhenIdle_ = false; // closed while busy: closed once the tiles have stopped
+    bool busy_ = false;          // tiles made, tracks read or converted: only Stop can be used
+    bool closeWhenIdle_ = false; // closed while busy: closed once the work has stopped
     bool statusError_ = false;
     int tileThreads_ = 0;
     double ax_ = 0, ay_ = 0, bx_ = 0, by_ = 0; // (lon, lat) to preview pixels

@@ -1,6 +1,7 @@
 #pragma once
-// The handheld window's Stop button as progress: the gauge follows, the window's
-// events run, Stop is heard. For the tiles made and the track imported.
+// The handheld window busy while it lives: the other controls off, the gauge
+// following, the window's events run, Stop heard. For the tiles made, the tracks
+// read and previewed, and the track imported.
 #include "output/windows/transfer_window.h"
 #include "platform/progress.h"
 
@@ -8,14 +9,23 @@
 
 class TTransferProgress : public platform::TProgress {
 public:
-    TTransferProgress(TfrmTransfert& window, const bool& stopped) : window_(window), stopped_(stopped) {}
+    explicit TTransferProgress(TfrmTransfert& window) : window_(window) {
+        window_.stopped_ = false;
+        window_.SetBusy(true);
+    }
+    ~TTransferProgress() override {
+        window_.SetProgress(-1);
+        window_.stopped_ = true;
+        window_.SetBusy(false);
+    }
+    TTransferProgress(const TTransferProgress&) = delete;
+    TTransferProgress& operator=(const TTransferProgress&) = delete;
     void Report(std::int64_t done, std::int64_t total) override {
         window_.SetProgress(total > 0 ? static_cast<int>(done * 100 / total) : 0);
         QApplication::processEvents();
     }
-    bool Cancelled() const override { return stopped_; }
+    bool Cancelled() const override { return window_.stopped_; }
 
 private:
     TfrmTransfert& window_;
-    const bool& stopped_;
 };

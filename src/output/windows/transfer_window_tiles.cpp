@@ -35,10 +35,7 @@ void TfrmTransfert::btMapClick() {
         throw;
     }
     s.zoom = zoom;
-    if (closeWhenIdle_) {
-        closeWhenIdle_ = false;
-        reject();
-    }
+    CloseIfAsked();
 }
 
 void TfrmTransfert::ExportTiles() {
@@ -51,16 +48,7 @@ void TfrmTransfert::ExportTiles() {
     const std::string folder = HandheldFolder(wren::kMapsFolder, true);
     if (folder.empty()) return;
     qorUtil::TWaitCursor wait;
-    stopped_ = false;
-    SetBusy(true);
-    struct TEnd {
-        TfrmTransfert& w;
-        ~TEnd() {
-            w.SetProgress(-1);
-            w.stopped_ = true;
-            w.SetBusy(false);
-        }
-    } end{*this};
+    TTransferProgress progress(*this);
 
     TPos tl;
     TPos br;
@@ -90,7 +78,6 @@ void TfrmTransfert::ExportTiles() {
     ShowStatus(qorUtil::FormatC(TranslateKey("_processing_map_cluster_%d_%d").c_str(), 1,
                                 static_cast<int>(plan.tiles.size())));
     int shownCount = 0;
-    TTransferProgress progress(*this, stopped_);
     const auto shown = [&](const wren::TTile& t, const QImage& picture) {
         DrawTilePreview(t.west, t.east, t.south, t.north, &picture);
         panStatus->setText(

@@ -24,8 +24,13 @@
 #include <QPushButton>
 
 void TfrmTransfert::btImportRouteClick(QObject* sender) {
+    if (busy_) return;
     if (GetWrenOptions().Debug) qorUtil::Trace("btImportRouteClick\n");
     listedFolder_ = GetSyncDir();
+    // A listing that fails or is stopped leaves no track of the one before to preview or import.
+    gps_.Clear();
+    previewRoute_ = std::make_unique<TRoute>();
+    tpbRoute->update();
     cbTracks->clear();
     cbTracks->setEnabled(false);
     btImportClose->setEnabled(false);
@@ -37,9 +42,19 @@ void TfrmTransfert::btImportRouteClick(QObject* sender) {
         ShowError(TranslateKey("no_file_to_import") + folder);
         return;
     }
-    wren::ReadTrackFiles(
-        gps_, files, document_ ? &document_->Scaler : nullptr,
-        [this](const std::string& file) { ShowStatus(TranslateKey("_reading_file") + file); });
+    bool read = false;
+    {
+        qorUtil::TWaitCursor wait;
+        TTransferProgress progress(*this);
+        read = wren::ReadTrackFiles(
+            gps_, files, document_ ? &document_->Scaler : nullptr,
+            [this](const std::string& file) { ShowStatus(TranslateKey("_reading_file") + file); }, progress);
+    }
+    if (!read) {
+        ShowStatus(LoadStr(strid::ImportReadStopped));
+        CloseIfAsked();
+        return;
+    }
     for (const std::string& entry : wren::TrackEntries(gps_))
         cbTracks->addItem(QString::fromStdString(entry));
     const int count = static_cast<int>(files.size());
@@ -63,16 +78,31 @@ void TfrmTransfert::ShowSelectedTrack() {
     ShowTrackPreview(cbTracks->currentIndex());
 }
 
+// The track is converted apart and shown once whole: Stop leaves the preview empty.
 void TfrmTransfert::ShowTrackPreview(int index) {
-    if (index < 0 || index >= static_cast<int>(gps_.tracks.size()) || !document_) return;
+    if (busy_) return;
     previewRoute_ = std::make_unique<TRoute>();
-    previewRoute_->Scaler.Assign(document_->Scaler);
-    previewRoute_->Scaler.AssignBitmap(&document_->Scaler);
-    ImportIntoDocument(gps_, *previewRoute_, index, true, false, false, 0.0, nullptr);
-    for (TWayPoint& p : previewRoute_->Points)
+    tpbRoute->update();
+    if (index < 0 || index >= static_cast<int>(gps_.tracks.size()) || !document_) return;
+    auto preview = std::make_unique<TRoute>();
+    preview->Scaler.Assign(document_->Scaler);
+    preview->Scaler.AssignBitmap(&document_->Scaler);
+    bool whole = false;
+    {
+        qorUtil::TWaitCursor wait;
+        TTransferProgress progress(*this);
+        whole = ImportIntoDocument(gps_, *preview, index, true, false, false, 0.0, nullptr, progress);
+    }
+    if (!whole) {
+        ShowStatus(TranslateKey("_track_preview_stopped"));
+        CloseIfAsked();
+        return;
+    }
+    for (TWayPoint& p : preview->Points)
         p.Selected = false;
-    previewRoute_->RecalcScreen();
-    previewRoute_->ComputeDistances();
+    preview->RecalcScreen();
+    preview->ComputeDistances();
+    previewRoute_ = std::move(preview);
     tpbPreview->hide();
     tpbRoute->show();
     tpbRoute->update();
@@ -97,14 +127,9 @@ void TfrmTransfert::btImportCloseClick() {
     bool whole = false;
     {
         qorUtil::TWaitCursor wait;
-        stopped_ = false;
-        SetBusy(true);
-        TTransferProgress progress(*this, stopped_);
+        TTransferProgress progress(*this);
         whole = ImportIntoDocument(gps_, *imported, cbTracks->currentIndex(), true, false, false, 0.0,
                                    nullptr, progress);
-        SetProgress(-1);
-        stopped_ = true;
-        SetBusy(false);
     }
     if (whole) {
         imported_ = std::move(imported);
@@ -113,8 +138,5 @@ void TfrmTransfert::btImportCloseClick() {
     }
     platform::Ui().ShowMessage(platform::ApplicationTitle(), LoadStr(strid::GpsConversionStopped),
                                platform::MessageIcon::Information);
-    if (closeWhenIdle_) {
-        closeWhenIdle_ = false;
-        reject();
-    }
+    CloseIfAsked();
 }

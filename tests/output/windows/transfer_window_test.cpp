@@ -7,6 +7,7 @@
 #include "calibration/scaler.h"
 #include "output/windows/transfer_window.h"
 #include "output/wren_options.h"
+#include "output/wren_transfer.h"
 #include "peers.h"
 #include "platform/system_info.h"
 #include "recording_ui.h"
@@ -21,6 +22,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+
+#include <functional>
 
 using testing_support::TempFolder;
 using testing_support::WriteBytes;
@@ -63,6 +67,19 @@ protected:
     void Open() {
         const TRect viewport{0, 0, 600, 500};
         Window().SetWrenGPS(&route, &viewport);
+    }
+    // A track of `points` points across the map, in a file of the handheld's Trace
+    // folder named after `second`.
+    void WriteTrack(int points, int second = 0) {
+        const std::string trace = sync + "wrenGPS/Trace/";
+        QDir().mkpath(QString::fromStdString(trace));
+        TRoute track;
+        track.Scaler.Assign(route.Scaler);
+        for (int i = 0; i < points; ++i)
+            track.Points.push_back(PointAt(400100 + i % 700, 5000900 - i / 700, 100.0f + 0.01f * i));
+        TGPSFile gps;
+        const QDateTime when(QDate(2024, 5, 1), QTime(10, 0, second));
+        ASSERT_TRUE(wren::ExportRoute(gps, track, trace, when));
     }
 
     testing_support::ScopedRecordingUi ui;
@@ -280,4 +297,200 @@ TEST_F(TransferWindowTest, TilesOfAPluginMapAreFramedByTheViewport) {
     window.reset();
     GetOptions().UseMapPlugin = false;
     mapPlugin::Unload();
+}
+
+// Import and close converts a long track with the gauge and Stop: a Stop leaves the
+// window open on the track and the document as it was; an import let through gives
+// every point of the track.
+TEST_F(TransferWindowTest, ImportOfALongTrackShowsProgressAndStopKeepsTheWindowOnIt) {
+    constexpr int kPoints = 6000; // progress is told every 256 points
+    UseFolder(sync);
+    WriteTrack(kPoints);
+    Open();
+    ASSERT_EQ(Window().StatusText(), "1 track(s) read from 1 file(s)");
+    route.Modified = false;
+    Window().show();
+    QProgressBar* gauge = Child<QProgressBar>("cgProgress");
+    QPushButton* stop = Child<QPushButton>("btStop");
+    // Stop pressed at the 2nd or the 10th report of the gauge, or never.
+    for (const int stopAt : {2, 10, 0}) {
+        int reports = 0;
+        bool stopShown = false;
+        const auto hook = QObject::connect(gauge, &QProgressBar::valueChanged, [&] {
+            if (!gauge->isVisible()) return;
+            ++reports;
+            stopShown = stopShown || stop->isVisible();
+            if (reports == stopAt && stop->isVisible()) stop->click();
+        });
+        ui->messages.clear();
+        Window().btImportCloseClick();
+        QObject::disconnect(hook);
+        EXPECT_GE(reports, stopAt == 0 ? 20 : stopAt) << stopAt;
+        EXPECT_TRUE(stopShown) << stopAt;
+        EXPECT_FALSE(gauge->isVisible());
+        EXPECT_EQ(route.Name, "Col de la Croix");
+        EXPECT_EQ(route.Points.size(), 3u);
+        EXPECT_FALSE(route.Modified);
+        if (stopAt != 0) {
+            EXPECT_TRUE(Window().isVisible()) << stopAt;
+            EXPECT_EQ(Window().ImportedRoute(), nullptr) << stopAt;
+            EXPECT_EQ(ui->LastText(), "Stopped: the document is as it was.") << stopAt;
+            EXPECT_EQ(Child<QComboBox>("cbTracks")->count(), 1);
+            EXPECT_TRUE(Child<QComboBox>("cbTracks")->isEnabled());
+            EXPECT_TRUE(Child<QPushButton>("btImportClose")->isEnabled());
+            EXPECT_TRUE(Child<QPushButton>("btCancel")->isEnabled());
+            continue;
+        }
+        EXPECT_TRUE(ui->messages.empty());
+        EXPECT_FALSE(Window().isVisible());
+        EXPECT_EQ(Window().result(), QDialog::Accepted);
+        ASSERT_NE(Window().ImportedRoute(), nullptr);
+        const TRoute& imported = *Window().ImportedRoute();
+        ASSERT_EQ(imported.Points.size(), static_cast<std::size_t>(kPoints));
+        EXPECT_NEAR(imported.Points.front().Pos.x, 400100, 0.5);
+        EXPECT_NEAR(imported.Points.front().Pos.y, 5000900, 0.5);
+        EXPECT_NEAR(imported.Points.back().Pos.x, 400100 + (kPoints - 1) % 700, 0.5);
+        EXPECT_NEAR(imported.Points.back().Pos.y, 5000900 - (kPoints - 1) / 700, 0.5);
+        EXPECT_NEAR(imported.Points.back().Altitude.Value, 100.0f + 0.01f * (kPoints - 1), 0.05);
+    }
+}
+
+namespace {
+
+// Pixels of the track preview that are not the white of an empty one.
+int DrawnPixels(QWidget& box) {
+    const QImage shot = box.grab().toImage();
+    int drawn = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            drawn += shot.pixel(x, y) != qRgb(255, 255, 255);
+    return drawn;
+}
+
+} // namespace
+
+// Refresh list reads the track files with the gauge and Stop: Stop, heard inside a
+// long file too, lists nothing and leaves nothing to import; closing the window
+// while it reads stops the read and then closes.
+TEST_F(TransferWindowTest, ReadingTheTrackFilesShowsProgressAndStopListsNothing) {
+    WriteTrack(17000, 0); // the reader tells its progress every 16384 lines
+    WriteTrack(50, 1);
+    enum class Then { Stop, Close, Nothing };
+    UseFolder(sync);
+    for (const Then then : {Then::Stop, Then::Close, Then::Nothing}) {
+        Open();
+        ASSERT_EQ(Window().StatusText(), "2 track(s) read from 2 file(s)");
+        Window().resize(531, 559);
+        Window().show();
+        QPushButton* stop = Child<QPushButton>("btStop");
+        int ticks = 0;
+        bool readingShown = false;
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (!stop->isVisible()) return;
+            // The 2nd tick falls inside the long file, the 3rd as the next one is read.
+            if (++ticks == 2) readingShown = Window().StatusText().rfind("Reading: ", 0) == 0;
+            if (ticks != 2) return;
+            if (then == Then::Stop) stop->click();
+            if (then == Then::Close) Window().reject(); // the close box or Escape
+        });
+        stopper.start(0);
+        Child<QPushButton>("btImportRoute")->click();
+        stopper.stop();
+        const int index = static_cast<int>(then);
+        EXPECT_GE(ticks, 2) << index;
+        EXPECT_TRUE(readingShown) << index;
+        EXPECT_FALSE(stop->isVisible()) << index;
+        EXPECT_TRUE(Child<QPushButton>("btCancel")->isEnabled()) << index;
+        QComboBox* tracks = Child<QComboBox>("cbTracks");
+        if (then == Then::Nothing) {
+            EXPECT_EQ(Window().StatusText(), "2 track(s) read from 2 file(s)");
+            EXPECT_EQ(tracks->count(), 2);
+            EXPECT_TRUE(Child<QPushButton>("btImportClose")->isEnabled());
+            continue;
+        }
+        EXPECT_EQ(tracks->count(), 0) << index;
+        EXPECT_FALSE(tracks->isEnabled()) << index;
+        EXPECT_FALSE(Child<QPushButton>("btImportClose")->isEnabled()) << index;
+        if (then == Then::Close) {
+            EXPECT_FALSE(Window().isVisible());
+            EXPECT_EQ(Window().result(), QDialog::Rejected);
+            continue;
+        }
+        EXPECT_EQ(Window().StatusText(), "Stopped: no file was read.");
+        EXPECT_FALSE(Window().StatusIsError());
+        EXPECT_TRUE(Window().isVisible());
+        Window().btImportCloseClick(); // nothing read is there to import
+        EXPECT_TRUE(Window().isVisible());
+        EXPECT_EQ(Window().ImportedRoute(), nullptr);
+    }
+}
+
+// A listing that fails shows and imports nothing of the listing before it.
+TEST_F(TransferWindowTest, AListingThatFailsLeavesNoTrackOfTheOneBefore) {
+    const std::string other = sync + "other/";
+    QDir().mkpath(QString::fromStdString(other + "wrenGPS/Trace"));
+    const std::function<void()> failures[] = {
+        [&] { // its file gone
+            QDir trace(QString::fromStdString(sync + "wrenGPS/Trace"));
+            for (const QString& file : trace.entryList(QDir::Files))
+                trace.remove(file);
+            Child<QPushButton>("btImportRoute")->click();
+        },
+        [&] { UseFolder(sync + "missing/"); }, // another folder, with no Trace folder
+        [&] { UseFolder(other); },             // another folder, with no track file
+    };
+    Window().resize(531, 559);
+    Window().show();
+    for (std::size_t i = 0; i < std::size(failures); ++i) {
+        QDir(QString::fromStdString(sync + "wrenGPS/Trace")).removeRecursively();
+        WriteTrack(300);
+        UseFolder(sync);
+        Open();
+        ASSERT_EQ(Window().StatusText(), "1 track(s) read from 1 file(s)");
+        QWidget* preview = Child<QWidget>("tpbRoute");
+        ASSERT_GT(DrawnPixels(*preview), 0);
+        failures[i]();
+        EXPECT_TRUE(Window().StatusIsError()) << i << ": " << Window().StatusText();
+        EXPECT_EQ(Child<QComboBox>("cbTracks")->count(), 0) << i;
+        EXPECT_EQ(DrawnPixels(*preview), 0) << i;
+        Window().btImportCloseClick();
+        EXPECT_TRUE(Window().isVisible()) << i;
+        EXPECT_EQ(Window().ImportedRoute(), nullptr) << i;
+    }
+    Window().reject();
+}
+
+// Choosing a long track previews it with the gauge and Stop: a Stop leaves the
+// preview empty and says so, with the track still there to import or choose again.
+TEST_F(TransferWindowTest, PreviewOfALongTrackShowsProgressAndStopLeavesItEmpty) {
+    UseFolder(sync);
+    WriteTrack(6000);
+    Open();
+    Window().resize(531, 559);
+    Window().show();
+    QWidget* preview = Child<QWidget>("tpbRoute");
+    ASSERT_GT(DrawnPixels(*preview), 0);
+    QProgressBar* gauge = Child<QProgressBar>("cgProgress");
+    QPushButton* stop = Child<QPushButton>("btStop");
+    for (const int stopAt : {2, 0}) {
+        int reports = 0;
+        const auto hook = QObject::connect(gauge, &QProgressBar::valueChanged, [&] {
+            if (!gauge->isVisible()) return;
+            ++reports;
+            if (reports == stopAt && stop->isVisible()) stop->click();
+        });
+        Window().cbTracksClick(); // the track chosen again in the list
+        QObject::disconnect(hook);
+        EXPECT_GE(reports, stopAt == 0 ? 20 : stopAt) << stopAt;
+        EXPECT_FALSE(gauge->isVisible());
+        EXPECT_TRUE(Child<QPushButton>("btImportClose")->isEnabled());
+        if (stopAt != 0) {
+            EXPECT_EQ(Window().StatusText(),
+                      "Stopped: the preview is empty. Choose the track again to make it.");
+            EXPECT_EQ(DrawnPixels(*preview), 0);
+            continue;
+        }
+        EXPECT_GT(DrawnPixels(*preview), 0);
+    }
 }
