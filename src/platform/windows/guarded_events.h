@@ -12,12 +12,20 @@
 
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
 template <class Base> class TGuardedEvents : public Base {
 public:
     using Base::Base;
+    // The handlers end with the window's own part: Qt hides a window (and a field
+    // holding the focus then says it was left) only later, in the base's
+    // destructor, when the members a handler reaches are gone.
+    ~TGuardedEvents() override {
+        for (const QMetaObject::Connection& connection : connections_)
+            QObject::disconnect(connection);
+    }
 
     // Runs work through the barrier, then AfterHandler; false when something escaped.
     template <class Work> bool Guarded(Work&& work) {
@@ -32,15 +40,15 @@ public:
     // then call nothing.
     template <class Sender, class Signal, class Handler>
     QMetaObject::Connection Connect(Sender* sender, Signal signal, Handler handler) {
-        return QObject::connect(sender, signal, this,
-                                [this, handler = std::move(handler)](auto... args) -> void {
-                                    this->Guarded([&] {
-                                        if constexpr (std::is_invocable_v<Handler&, decltype(args)...>)
-                                            handler(args...);
-                                        else if constexpr (std::is_invocable_v<Handler&>)
-                                            handler();
-                                    });
-                                });
+        return connections_.emplace_back(QObject::connect(
+            sender, signal, this, [this, handler = std::move(handler)](auto... args) -> void {
+                this->Guarded([&] {
+                    if constexpr (std::is_invocable_v<Handler&, decltype(args)...>)
+                        handler(args...);
+                    else if constexpr (std::is_invocable_v<Handler&>)
+                        handler();
+                });
+            }));
     }
 
 protected:
@@ -52,6 +60,9 @@ protected:
 
     // Called after every guarded handler; nothing by default.
     virtual void AfterHandler() {}
+
+private:
+    std::vector<QMetaObject::Connection> connections_;
 };
 
 } // namespace platform
