@@ -5,11 +5,12 @@
 #include "route/balise_set.h"
 #include "route/waypoint.h"
 
-platform::TOutcome LoadGpsBeaconFile(const std::string& fileName, const TScaler& scaler, TBaliseSet& set) {
+platform::TOutcome LoadGpsBeaconFile(const std::string& fileName, const TScaler& scaler, TBaliseSet& set,
+                                     platform::TProgress& progress) {
     TGPSFile gps;
     // A damaged file gives the beacons read before its fault, with the message.
-    platform::TOutcome read = gps.Load(fileName, false, &scaler, true);
-    if (!read && gps.waypoints.empty()) return read;
+    platform::TOutcome read = gps.Load(fileName, false, &scaler, true, progress);
+    if (read.WasCancelled() || (!read && gps.waypoints.empty())) return read;
     for (const TGPSWayPoint& w : gps.waypoints) {
         TWayPoint beacon;
         beacon.Pos.SetSemicircle(w.position, scaler);
