@@ -60,11 +60,12 @@ platform::TOutcome TBaliseSet::Load(const std::string& fileName, TScaler& scaler
 
     if (QString::fromStdString(qorUtil::GetExtension(fileName)).compare("vmr", Qt::CaseInsensitive) != 0) {
         const platform::TOutcome read = LoadGpsBeaconFile(fileName, scaler, *this, progress);
-        if (read || read.WasCancelled()) return read;
-        if (!Points.empty()) return read; // a damaged file: its beacons before the fault stay
+        if (read) return {};
+        // A damaged file: its beacons before the fault stay.
+        if (!read.WasCancelled() && !Points.empty()) return read;
         Points.clear();
         InvalidateIndex();
-        return Failure(strid::CanNotOpen, fileName);
+        return read.WasCancelled() ? read : Failure(strid::CanNotOpen, fileName);
     }
     if (!DocumentReader()) return Failure(strid::CanNotOpen, fileName);
     // Read as a trip is, without its own trips and beacon files: their beacons
