@@ -250,6 +250,8 @@ platform::TOutcome TfrmMain::ReadDocumentFile(const std::string& fileName, std::
 
 void TfrmMain::ReadFileUnderProgress(const std::string& fileName,
                                      const std::function<void(platform::TProgress&)>& read) {
+    // What the reader says waits for the reading to end.
+    const platform::TMessagesHeld readerSays;
     const std::string loading = LoadingText(fileName);
     SetStatusText(loading);
     const TStatusClearer clearStatus(*this);

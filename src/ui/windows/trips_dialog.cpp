@@ -8,6 +8,7 @@
 #include "foundation/util_guards.h"
 #include "foundation/util_paths.h"
 #include "foundation/windows/dialog_progress.h"
+#include "platform/held_messages.h"
 #include "platform/ui_provider.h"
 #include "ui/windows/colour_list.h"
 
@@ -194,6 +195,8 @@ void TfrmTrips::btReloadClick() {
 }
 
 bool TfrmTrips::RunStoppable(const std::function<void(platform::TProgress&)>& work) {
+    // What the readers say waits for the gauge and Stop to go.
+    const platform::TMessagesHeld readersSay;
     TDialogProgress progress(*this, *cgProgress, *btStop, controls_);
     running_ = &progress;
     const auto idle = qScopeGuard([this] { running_ = nullptr; });

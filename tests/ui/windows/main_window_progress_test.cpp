@@ -245,3 +245,20 @@ TEST_F(BeaconFiles, AStoppedReloadKeepsTheOldBeacons) {
         EXPECT_EQ(tree->topLevelItem(1)->childCount(), static_cast<int>(set.Points.size())) << stop;
     }
 }
+
+// A beacon file that cannot be read says so once the read has ended: no Stop
+// button, status or disabled window stands behind the message.
+TEST_F(BeaconFiles, AFileThatCannotBeReadSaysSoOnceTheReadHasEnded) {
+    const std::string path = folder + "broken.gpx";
+    WriteBytes(path, "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><wpt lat=\"x\"");
+    std::vector<Seen> behind;
+    ui->whileShown = [&] { behind.push_back(Look(*window)); };
+    ui->fileAnswers.push_back({path});
+    Click("tbtIncludeBaliseFile");
+    ui->whileShown = nullptr;
+    ASSERT_EQ(behind.size(), 1u);
+    EXPECT_FALSE(behind[0].stopShown);
+    EXPECT_TRUE(behind[0].menuEnabled);
+    EXPECT_TRUE(behind[0].contentEnabled);
+    EXPECT_EQ(StatusText(), " ");
+}

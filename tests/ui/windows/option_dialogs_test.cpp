@@ -511,6 +511,22 @@ TEST_F(TripsDialog, AStoppedAddAddsNoneOfTheFiles) {
     }
 }
 
+// A trip file that cannot be read says so once the reading has ended, the
+// gauge and Stop gone and the dialog's buttons back.
+TEST_F(TripsDialog, AFileThatCannotBeReadSaysSoOnceTheReadingHasEnded) {
+    TfrmTrips dialog(window.get());
+    dialog.SetDocument(&window->Document());
+    std::vector<bool> stopBehind, okBehind;
+    ui->whileShown = [&] {
+        stopBehind.push_back(dialog.btStop->isVisible() || !dialog.btStop->isHidden());
+        okBehind.push_back(dialog.findChild<QPushButton*>(QStringLiteral("btOk"))->isEnabled());
+    };
+    dialog.AddFiles({folder + "missing.vmr"});
+    ui->whileShown = nullptr;
+    EXPECT_EQ(stopBehind, std::vector<bool>{false});
+    EXPECT_EQ(okBehind, std::vector<bool>{true});
+}
+
 TEST_F(SlopeSpeedsDialog, OkWritesTheChangedProfilesAndReportsNewDurations) {
     TSpeedComputer& computer = *GetSpeedComputer();
     dialog.AddProfile(TfrmSlopeSpeeds::TNewProfile::Empty);
