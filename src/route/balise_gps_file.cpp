@@ -5,12 +5,19 @@
 #include "route/balise_set.h"
 #include "route/waypoint.h"
 
-platform::TOutcome LoadGpsBeaconFile(const std::string& fileName, const TScaler& scaler, TBaliseSet& set) {
+platform::TOutcome LoadGpsBeaconFile(const std::string& fileName, const TScaler& scaler, TBaliseSet& set,
+                                     platform::TProgress& progress) {
     TGPSFile gps;
     // A damaged file gives the beacons read before its fault, with the message.
-    platform::TOutcome read = gps.Load(fileName, false, &scaler, true);
-    if (!read && gps.waypoints.empty()) return read;
+    platform::TOutcome read = gps.Load(fileName, false, &scaler, true, progress);
+    if (read.WasCancelled() || (!read && gps.waypoints.empty())) return read;
+    std::size_t placed = 0;
     for (const TGPSWayPoint& w : gps.waypoints) {
+        // Placing many beacons takes its time too: the gauge stays full and Stop is heard.
+        if (++placed % 4096 == 0) {
+            progress.Report(1, 1);
+            if (progress.Cancelled()) return platform::TOutcome::Cancelled();
+        }
         TWayPoint beacon;
         beacon.Pos.SetSemicircle(w.position, scaler);
         if (IsAltitudeKnown(w.position.alt)) {

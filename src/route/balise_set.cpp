@@ -32,8 +32,12 @@ constexpr double kCell = 10 * kTolerance;
 
 } // namespace
 
-platform::THook<platform::TOutcome(TRoute& document, const std::string& fileName)>& DocumentReader() {
-    static platform::THook<platform::TOutcome(TRoute & document, const std::string& fileName)> hook;
+platform::THook<platform::TOutcome(TRoute& document, const std::string& fileName,
+                                   platform::TProgress& progress)>&
+DocumentReader() {
+    static platform::THook<platform::TOutcome(TRoute & document, const std::string& fileName,
+                                              platform::TProgress& progress)>
+        hook;
     return hook;
 }
 
@@ -44,7 +48,8 @@ void TBaliseSet::Accept(TVisitor& visitor) {
         visitor.Visit(point);
 }
 
-platform::TOutcome TBaliseSet::Load(const std::string& fileName, TScaler& scaler) {
+platform::TOutcome TBaliseSet::Load(const std::string& fileName, TScaler& scaler,
+                                    platform::TProgress& progress) {
     Points.clear();
     InvalidateIndex();
     FileName = fileName;
@@ -54,19 +59,20 @@ platform::TOutcome TBaliseSet::Load(const std::string& fileName, TScaler& scaler
     if (!platform::IsRegularOrMissing(fileName)) return Failure(strid::NotARegularFile, fileName);
 
     if (QString::fromStdString(qorUtil::GetExtension(fileName)).compare("vmr", Qt::CaseInsensitive) != 0) {
-        const platform::TOutcome read = LoadGpsBeaconFile(fileName, scaler, *this);
+        const platform::TOutcome read = LoadGpsBeaconFile(fileName, scaler, *this, progress);
         if (read) return {};
-        if (!Points.empty()) return read; // a damaged file: its beacons before the fault stay
+        // A damaged file: its beacons before the fault stay.
+        if (!read.WasCancelled() && !Points.empty()) return read;
         Points.clear();
         InvalidateIndex();
-        return Failure(strid::CanNotOpen, fileName);
+        return read.WasCancelled() ? read : Failure(strid::CanNotOpen, fileName);
     }
     if (!DocumentReader()) return Failure(strid::CanNotOpen, fileName);
     // Read as a trip is, without its own trips and beacon files: their beacons
     // are not taken, and documents naming each other are read once each.
     TRoute document;
     document.IsTrip = true;
-    const platform::TOutcome read = DocumentReader().Call(document, fileName);
+    const platform::TOutcome read = DocumentReader().Call(document, fileName, progress);
     if (!read && !read.KeptWhatWasRead()) return read;
     TVisitorChangeScaler change(document.Scaler, scaler);
     document.AcceptAllLayers(change);

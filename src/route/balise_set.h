@@ -3,6 +3,7 @@
 // beacon file: another document or a GPS data file of any format the GPS code reads.
 #include "platform/hook.h"
 #include "platform/outcome.h"
+#include "platform/progress.h"
 #include "route/waypoint.h"
 
 #include <cstdint>
@@ -20,8 +21,10 @@ public:
     void Accept(TVisitor& visitor);
     // Reads a beacon file into the set (emptied first, file name kept). A failure
     // carries the message to show: the file cannot be read, or it is already being
-    // read further up (documents naming each other as beacon files).
-    platform::TOutcome Load(const std::string& fileName, TScaler& scaler);
+    // read further up (documents naming each other as beacon files). A Stop is a
+    // cancelled failure, and the set is then empty.
+    platform::TOutcome Load(const std::string& fileName, TScaler& scaler,
+                            platform::TProgress& progress = platform::NoProgress());
     // The beacon standing for the point: an existing one at the same map x and y
     // (taking the point's altitude when that is measured, and its date when the
     // beacon has none), else a copy appended.
@@ -61,5 +64,8 @@ private:
 
 // Reads a document file into a route; installed by the document reader, which the
 // beacon sets loaded from documents go through.
-using TDocumentReader = platform::TOutcome (*)(TRoute& document, const std::string& fileName);
-platform::THook<platform::TOutcome(TRoute& document, const std::string& fileName)>& DocumentReader();
+using TDocumentReader = platform::TOutcome (*)(TRoute& document, const std::string& fileName,
+                                               platform::TProgress& progress);
+platform::THook<platform::TOutcome(TRoute& document, const std::string& fileName,
+                                   platform::TProgress& progress)>&
+DocumentReader();

@@ -15,8 +15,9 @@
 
 namespace {
 
-platform::TOutcome ReadDocumentFile(TRoute& document, const std::string& fileName) {
-    return document.ReadDocument(fileName);
+platform::TOutcome ReadDocumentFile(TRoute& document, const std::string& fileName,
+                                    platform::TProgress& progress) {
+    return document.ReadDocument(fileName, progress);
 }
 
 // Beacon sets loaded from documents read them through the document reader.

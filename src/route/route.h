@@ -226,13 +226,24 @@ public:
     void DeleteCurrentReleve();
     // The set of that file (compared without regard to case) loaded again, or a
     // new one appended; kept whether or not the file could be read, which is said.
-    TBaliseSet* AddBaliseSet(const std::string& fileName);
+    // A Stop changes nothing and gives null.
+    TBaliseSet* AddBaliseSet(const std::string& fileName,
+                             platform::TProgress& progress = platform::NoProgress());
+    // AddBaliseSet in two steps, for a caller that records the document between
+    // them: the file read into a set of its own, which takes the display flags of
+    // the document's set of that file (false: stopped, nothing said), then put in
+    // place of that set or appended.
+    bool ReadBaliseSet(const std::string& fileName, TBaliseSet& set,
+                       platform::TProgress& progress = platform::NoProgress());
+    TBaliseSet* PlaceBaliseSet(TBaliseSet&& set);
     bool HasSelectedBalise() const;
     // The file read into trip as an overlay of this route: its points only, on this calibration.
-    platform::TOutcome LoadTrip(TRoute& trip, const std::string& fileName);
+    platform::TOutcome LoadTrip(TRoute& trip, const std::string& fileName,
+                                platform::TProgress& progress = platform::NoProgress());
     // The trip is appended even when it cannot be read (an empty trip of that
-    // file name, and the reader's message shown); the result tells whether it was read.
-    bool AddTrip(const std::string& fileName);
+    // file name, and the reader's message shown); the result tells whether it was
+    // read. A Stop appends nothing.
+    bool AddTrip(const std::string& fileName, platform::TProgress& progress = platform::NoProgress());
     TRoute* TripOf(const TWayPoint* point);
     void SelectMobile(int index);
     int SelectedMobile() const;
@@ -269,6 +280,8 @@ private:
     // The number of releves that the section's count line declares; -1 without one.
     long long ReadReleveSection(TtxtFile& file, int version);
     void ReadTripSection(TtxtFile& file);
+    // The set loaded from that file (compared without regard to case); null when none.
+    TBaliseSet* FileBaliseSet(const std::string& fileName);
     // The values and flags that copies and moves carry besides the containers.
     void CopyScalars(const TRoute& source);
 };

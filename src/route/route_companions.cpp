@@ -47,16 +47,37 @@ void TRoute::DeleteCurrentReleve() {
 
 // ---- Beacon sets ----
 
-TBaliseSet* TRoute::AddBaliseSet(const std::string& fileName) {
-    TBaliseSet* set = nullptr;
+TBaliseSet* TRoute::FileBaliseSet(const std::string& fileName) {
     for (TBaliseSet& existing : BaliseSets)
-        if (!existing.FileName.empty() && document_format::SameText(existing.FileName, fileName)) {
-            set = &existing;
-            break;
-        }
-    if (!set) set = &BaliseSets.emplace_back();
-    ShowFailure(set->Load(fileName, Scaler));
-    return set;
+        if (!existing.FileName.empty() && document_format::SameText(existing.FileName, fileName))
+            return &existing;
+    return nullptr;
+}
+
+TBaliseSet* TRoute::AddBaliseSet(const std::string& fileName, platform::TProgress& progress) {
+    TBaliseSet set;
+    if (!ReadBaliseSet(fileName, set, progress)) return nullptr;
+    return PlaceBaliseSet(std::move(set));
+}
+
+// The set the file is read into stands beside the one it replaces until it is
+// read: a Stop leaves the old beacons.
+bool TRoute::ReadBaliseSet(const std::string& fileName, TBaliseSet& set, platform::TProgress& progress) {
+    if (const TBaliseSet* existing = FileBaliseSet(fileName)) {
+        set.Visible = existing->Visible;
+        set.NamesVisible = existing->NamesVisible;
+    }
+    const platform::TOutcome read = set.Load(fileName, Scaler, progress);
+    if (read.WasCancelled()) return false;
+    ShowFailure(read);
+    return true;
+}
+
+TBaliseSet* TRoute::PlaceBaliseSet(TBaliseSet&& set) {
+    TBaliseSet* existing = FileBaliseSet(set.FileName);
+    if (!existing) return &BaliseSets.emplace_back(std::move(set));
+    *existing = std::move(set);
+    return existing;
 }
 
 bool TRoute::HasSelectedBalise() const {
@@ -70,10 +91,11 @@ bool TRoute::HasSelectedBalise() const {
 
 // ---- Trips ----
 
-platform::TOutcome TRoute::LoadTrip(TRoute& trip, const std::string& fileName) {
+platform::TOutcome TRoute::LoadTrip(TRoute& trip, const std::string& fileName,
+                                    platform::TProgress& progress) {
     trip.IsTrip = true;
     if (!platform::IsRegularOrMissing(fileName)) return FailureNaming(strid::NotARegularFile, fileName);
-    const platform::TOutcome read = trip.ReadDocument(fileName);
+    const platform::TOutcome read = trip.ReadDocument(fileName, progress);
     if (!read && !read.KeptWhatWasRead()) {
         // The GPX reader has no word for a file it cannot take: the link is named here.
         if (read.Message().empty() && !read.WasCancelled()) return FailureNaming(strid::CanNotOpen, fileName);
@@ -92,10 +114,11 @@ platform::TOutcome TRoute::LoadTrip(TRoute& trip, const std::string& fileName) {
     return read; // a damaged trip keeps what was read, and says so
 }
 
-bool TRoute::AddTrip(const std::string& fileName) {
+bool TRoute::AddTrip(const std::string& fileName, platform::TProgress& progress) {
     TRoute trip;
     // Kept even when it cannot be read: the colour and names lines after its path apply to it.
-    const platform::TOutcome read = LoadTrip(trip, fileName);
+    const platform::TOutcome read = LoadTrip(trip, fileName, progress);
+    if (read.WasCancelled()) return false;
     if (!read) {
         ShowFailure(read);
         trip.FileName = fileName;

@@ -42,7 +42,9 @@ void SetUp() {
         GetOptions().ShowRef = false;
         GetOptions().ScalerPageActive = false;
         DocumentReader().Install(
-            [](TRoute& document, const std::string& fileName) { return document.ReadDocument(fileName); });
+            [](TRoute& document, const std::string& fileName, platform::TProgress& progress) {
+                return document.ReadDocument(fileName, progress);
+            });
         return true;
     }();
     (void)done;

@@ -576,7 +576,7 @@ std::map<std::string, int>& BeaconDocumentReads() {
     return reads;
 }
 
-platform::TOutcome RefusingBeaconDocument(TRoute&, const std::string& fileName) {
+platform::TOutcome RefusingBeaconDocument(TRoute&, const std::string& fileName, platform::TProgress&) {
     ++BeaconDocumentReads()[fileName];
     return platform::TOutcome::Failure("'" + fileName + "' holds no beacon.");
 }
@@ -589,7 +589,7 @@ TEST_F(GpxDocumentTest, EachLinkedFileIsReadOnceAndSaidOnce) {
     CountingServices counting;
     platform::TScopedHook<TGpsServices> countingHook{GpsServices(), &counting};
     BeaconDocumentReads().clear();
-    platform::TScopedHook<platform::TOutcome(TRoute&, const std::string&)> beaconHook{
+    platform::TScopedHook<platform::TOutcome(TRoute&, const std::string&, platform::TProgress&)> beaconHook{
         DocumentReader(), &RefusingBeaconDocument};
     Fill();
     const std::string good = folder + "good.gpx";

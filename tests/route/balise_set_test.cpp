@@ -121,7 +121,7 @@ TEST_F(BaliseSetTest, CaptionAndDeletion) {
 struct TableReader {
     static inline std::map<std::string, std::vector<std::string>> beaconFiles;
     static inline int reads = 0;
-    static platform::TOutcome Read(TRoute& document, const std::string& fileName) {
+    static platform::TOutcome Read(TRoute& document, const std::string& fileName, platform::TProgress&) {
         ++reads;
         const std::string name = qorUtil_FileName(fileName);
         auto it = beaconFiles.find(name);

@@ -16,7 +16,9 @@ protected:
     void SetUp() override {
         RouteTest::SetUp();
         DocumentReader().Install(
-            [](TRoute& document, const std::string& fileName) { return document.ReadDocument(fileName); });
+            [](TRoute& document, const std::string& fileName, platform::TProgress& progress) {
+                return document.ReadDocument(fileName, progress);
+            });
     }
     // The file under the test folder, its lines given with "\n".
     std::string WriteDocument(const std::string& name, const std::string& utf8) {

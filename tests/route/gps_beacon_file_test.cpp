@@ -3,6 +3,7 @@
 #include "document_test_support.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -73,3 +74,50 @@ TEST_F(GpsBeaconFileTest, SetLoadsGpsFilesAndRefusesOthers) {
 }
 
 } // namespace
+
+// A Stop while the file is read, or while its waypoints become beacons, leaves
+// the set empty and is no failure to say; the set's document keeps its old set.
+TEST_F(GpsBeaconFileTest, AStopLeavesNothingToSayAndTheOldSetInPlace) {
+    TScaler scaler;
+    MakeUtmFrame(scaler, 448000, 5411000, 10000);
+    std::string gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+                      "xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
+    for (int i = 0; i < 20000; ++i)
+        gpx += "<wpt lat=\"48." + std::to_string(100000 + i) + "\" lon=\"2.3\"><name>B" + std::to_string(i) +
+               "</name></wpt>\n";
+    const std::string path = Folder().root + "many.gpx";
+    testing_support::WriteBytes(path, gpx + "</gpx>\n");
+    // Placing reports the gauge full: 1 of 1.
+    const struct {
+        const char* when;
+        std::function<bool(std::int64_t, std::int64_t)> stopAt;
+    } cases[] = {
+        {"reading", [](std::int64_t done, std::int64_t total) { return done < total; }},
+        {"placing", [](std::int64_t done, std::int64_t total) { return done == 1 && total == 1; }},
+    };
+    for (const auto& c : cases) {
+        platform::TCallbackProgress* self = nullptr;
+        platform::TCallbackProgress progress([&](std::int64_t done, std::int64_t total) {
+            if (c.stopAt(done, total)) self->Stop();
+        });
+        self = &progress;
+        TBaliseSet set;
+        const platform::TOutcome read = set.Load(path, scaler, progress);
+        EXPECT_TRUE(read.WasCancelled()) << c.when;
+        EXPECT_TRUE(read.Message().empty()) << c.when;
+        EXPECT_TRUE(set.Points.empty()) << c.when;
+
+        route.Scaler.Assign(scaler);
+        route.BaliseSets.resize(2);
+        route.BaliseSets[1].FileName = path;
+        route.BaliseSets[1].Points.resize(3);
+        platform::TCallbackProgress again([&](std::int64_t done, std::int64_t total) {
+            if (c.stopAt(done, total)) self->Stop();
+        });
+        self = &again;
+        EXPECT_EQ(route.AddBaliseSet(path, again), nullptr) << c.when;
+        ASSERT_EQ(route.BaliseSets.size(), 2u);
+        EXPECT_EQ(route.BaliseSets[1].Points.size(), 3u) << c.when;
+    }
+    EXPECT_TRUE(ui->messages.empty());
+}

@@ -58,11 +58,18 @@ void TBalisePage::IncludeCommand() {
     if (!files.empty()) IncludeFile(files.front());
 }
 
+// The file is read before the undo step is pushed: a Stop leaves no step behind.
 void TBalisePage::IncludeFile(const std::string& fileName) {
+    TBaliseSet set;
+    bool read = false;
     platform::Ui().SetBusyCursor(true);
-    Push(strid::UndoBaliseFileIncluded);
-    Doc().AddBaliseSet(fileName);
+    ReadUnderProgress(host, fileName, [&](platform::TProgress& progress) {
+        read = Doc().ReadBaliseSet(fileName, set, progress);
+    });
     platform::Ui().SetBusyCursor(false);
+    if (!read) return;
+    Push(strid::UndoBaliseFileIncluded);
+    Doc().PlaceBaliseSet(std::move(set));
     if (host.invalidateDocument) host.invalidateDocument();
     RefreshBaliseTree();
 }
@@ -72,7 +79,13 @@ void TBalisePage::ReloadSelectedSet() {
     if (s < 0) return;
     if (!Doc().BaliseSets[s].FileName.empty()) {
         const std::string fileName = Doc().BaliseSets[s].FileName;
-        Doc().AddBaliseSet(fileName);
+        TBaliseSet* reloaded = nullptr;
+        platform::Ui().SetBusyCursor(true);
+        ReadUnderProgress(host, fileName, [&](platform::TProgress& progress) {
+            reloaded = Doc().AddBaliseSet(fileName, progress);
+        });
+        platform::Ui().SetBusyCursor(false);
+        if (!reloaded) return;
         if (host.invalidateDocument) host.invalidateDocument();
     }
     RefreshBaliseTree();

@@ -352,6 +352,9 @@ private:
     // the reader's outcome, the open document unchanged when it failed. What the
     // map picture's load found to say is left in pictureMessage.
     platform::TOutcome ReadDocumentFile(const std::string& fileName, std::string& pictureMessage);
+    // A file that a page reads (a beacon file), read under the window's progress as a document is.
+    void ReadFileUnderProgress(const std::string& fileName,
+                               const std::function<void(platform::TProgress&)>& read);
     void OfferImport(const std::string& fileName);
     // The handheld transfer window; a track read from the handheld replaces the document.
     void mnuWrenGPSClick();

@@ -90,6 +90,11 @@ std::string PercentText(std::int64_t done, std::int64_t total) {
 }
 STRING_FALSE_ALARMS_ON
 
+// "Loading <file>", the status of a file being read.
+std::string LoadingText(const std::string& fileName) {
+    return qorUtil::FormatC(LoadStr(strid::LoadingFile).c_str(), qorUtil::FileNamePart(fileName).c_str());
+}
+
 std::string DocumentFilter() {
     const std::string& title = platform::ApplicationTitle();
     return qorUtil::FormatC(LoadStr(strid::FileTypeFilter).c_str(), title.c_str(), kDocumentExtension,
@@ -218,8 +223,7 @@ void TfrmMain::OpenDocument(const std::string& fileName) {
 }
 
 platform::TOutcome TfrmMain::ReadDocumentFile(const std::string& fileName, std::string& pictureMessage) {
-    const std::string loading =
-        qorUtil::FormatC(LoadStr(strid::LoadingFile).c_str(), qorUtil::FileNamePart(fileName).c_str());
+    const std::string loading = LoadingText(fileName);
     SetStatusText(loading);
     const TStatusClearer clearStatus(*this);
     const qorUtil::TBoolSaver busyGuard(busy, true);
@@ -242,6 +246,20 @@ platform::TOutcome TfrmMain::ReadDocumentFile(const std::string& fileName, std::
     RefreshAfterDocumentChange();
     UpdateRecentFiles(fileName);
     return outcome;
+}
+
+void TfrmMain::ReadFileUnderProgress(const std::string& fileName,
+                                     const std::function<void(platform::TProgress&)>& read) {
+    // What the reader says waits for the reading to end.
+    const platform::TMessagesHeld readerSays;
+    const std::string loading = LoadingText(fileName);
+    SetStatusText(loading);
+    const TStatusClearer clearStatus(*this);
+    const qorUtil::TBoolSaver busyGuard(busy, true);
+    TWindowProgress progress(*this, [this, loading](std::int64_t done, std::int64_t total) {
+        SetStatusText(loading + PercentText(done, total));
+    });
+    read(progress);
 }
 
 // A recent file or a dropped one that has gone is ignored, as it always was; a

@@ -44,6 +44,10 @@ void TfrmMain::BuildEditingPages() {
     host.change = [this](unsigned what, const std::function<void()>& apply) {
         return currentChanges.Change(what, apply);
     };
+    host.readFile = [this](const std::string& fileName,
+                           const std::function<void(platform::TProgress&)>& read) {
+        ReadFileUnderProgress(fileName, read);
+    };
 
     QWidget* tabBalises = pageOf("tabBalises");
     host.activate = [this, tabBalises] { tabMain->setCurrentWidget(tabBalises); };

@@ -2,6 +2,7 @@
 // What the pages of the main window's tab control need from the window: the
 // document, its undo stack, and the map view's repainting and scrolling.
 #include "foundation/rect.h"
+#include "platform/progress.h"
 
 #include <functional>
 #include <string>
@@ -28,9 +29,22 @@ struct TPageHost {
     // every page commits, the change runs, every page follows; false when refused.
     // Unset: the change runs alone.
     std::function<bool(unsigned what, const std::function<void()>& apply)> change;
+    // Reads a file under the window's progress: the gauge on the status line, the
+    // window disabled but for its Stop button. Unset: the read runs without.
+    std::function<void(const std::string& fileName, const std::function<void(platform::TProgress&)>& read)>
+        readFile;
 };
 
 // Tells the host whether the value typed into a page's field read.
 inline void ReportInputRead(const TPageHost& host, bool read) {
     if (host.inputRead) host.inputRead(read);
+}
+
+// Reads the file under the host's progress, where the host offers one.
+inline void ReadUnderProgress(const TPageHost& host, const std::string& fileName,
+                              const std::function<void(platform::TProgress&)>& read) {
+    if (host.readFile)
+        host.readFile(fileName, read);
+    else
+        read(platform::NoProgress());
 }

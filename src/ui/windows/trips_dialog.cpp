@@ -7,6 +7,8 @@
 #include "foundation/util_dialogs.h"
 #include "foundation/util_guards.h"
 #include "foundation/util_paths.h"
+#include "foundation/windows/dialog_progress.h"
+#include "platform/held_messages.h"
 #include "platform/ui_provider.h"
 #include "ui/windows/colour_list.h"
 
@@ -14,12 +16,15 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 TfrmTrips::TfrmTrips(QWidget* parent) : TDialogBase(parent, "frmTrips", -1) {
     resize(560, 300);
     auto* layout = new QHBoxLayout(this);
+    auto* listSide = new QVBoxLayout;
     lvPalette = Named(new TColourList(this,
                                       {QString::fromStdString(LoadStr(strid::ColumnFile)),
                                        QString::fromStdString(LoadStr(strid::ColumnColour))},
@@ -33,7 +38,16 @@ TfrmTrips::TfrmTrips(QWidget* parent) : TDialogBase(parent, "frmTrips", -1) {
         const bool own = row >= 0 && row < int(trips_.size()) && trips_[row].Color != clDefaultColor;
         return own ? std::string() : LoadStr(strid::DefaultColour);
     };
-    layout->addWidget(lvPalette, 1);
+    listSide->addWidget(lvPalette, 1);
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(cgProgress = Named(new QProgressBar(this), "cgProgress"), 1);
+    progressRow->addWidget(btStop = Named(new QPushButton(QStringLiteral("&Stop"), this), "btStop"));
+    for (QWidget* w : std::initializer_list<QWidget*>{cgProgress, btStop}) {
+        RetainSizeWhenHidden(*w);
+        w->hide();
+    }
+    listSide->addLayout(progressRow);
+    layout->addLayout(listSide, 1);
     auto* side = new QVBoxLayout;
     auto* btAdd = Named(new QPushButton(this), "btAdd", strid::ButtonAdd);
     btDelete = Named(new QPushButton(this), "btDelete", strid::ButtonDelete);
@@ -50,6 +64,7 @@ TfrmTrips::TfrmTrips(QWidget* parent) : TDialogBase(parent, "frmTrips", -1) {
     side->addWidget(btOk);
     side->addWidget(btCancel);
     layout->addLayout(side);
+    controls_ = {lvPalette, btAdd, btDelete, btColor, btDefaultColor, btReload, chkPoints, btOk, btCancel};
 
     Connect(lvPalette, &QTreeWidget::itemSelectionChanged, [this] {
         if (!filling_) UpdateButtons();
@@ -126,12 +141,17 @@ void TfrmTrips::AddFiles(const std::vector<std::string>& files) {
     temporary.Scaler.Assign(document_->Scaler);
     temporary.Scaler.zoom = document_->Scaler.zoom;
     bool added = false;
-    for (const std::string& file : files)
-        if (temporary.AddTrip(file))
-            added = true;
-        else
-            temporary.Trips.pop_back(); // a file that cannot be read adds nothing
-    if (!added) return;
+    const bool read = RunStoppable([&](platform::TProgress& progress) {
+        for (const std::string& file : files) {
+            if (temporary.AddTrip(file, progress))
+                added = true;
+            else if (progress.Cancelled())
+                return;
+            else
+                temporary.Trips.pop_back(); // a file that cannot be read adds nothing
+        }
+    });
+    if (!read || !added) return;
     for (TRoute& trip : temporary.Trips)
         trips_.push_back(std::move(trip));
     FillList();
@@ -161,11 +181,33 @@ void TfrmTrips::btDefaultColorClick() {
     FillList();
 }
 
+// A Stop leaves the trip being read, and those after it, as they were.
 void TfrmTrips::btReloadClick() {
     if (!document_) return;
     qorUtil::TWaitCursor wait;
-    for (TRoute& trip : trips_) {
-        const std::string file = trip.FileName;
-        document_->LoadTrip(trip, file);
+    RunStoppable([this](platform::TProgress& progress) {
+        for (TRoute& trip : trips_) {
+            const std::string file = trip.FileName;
+            document_->LoadTrip(trip, file, progress);
+            if (progress.Cancelled()) return;
+        }
+    });
+}
+
+bool TfrmTrips::RunStoppable(const std::function<void(platform::TProgress&)>& work) {
+    // What the readers say waits for the gauge and Stop to go.
+    const platform::TMessagesHeld readersSay;
+    TDialogProgress progress(*this, *cgProgress, *btStop, controls_);
+    running_ = &progress;
+    const auto idle = qScopeGuard([this] { running_ = nullptr; });
+    work(progress);
+    return !progress.Cancelled();
+}
+
+void TfrmTrips::done(int result) {
+    if (running_) {
+        running_->Stop();
+        return;
     }
+    TDialogBase::done(result);
 }

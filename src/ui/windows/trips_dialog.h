@@ -5,11 +5,14 @@
 #include "foundation/windows/dialog_base.h"
 #include "route/route.h"
 
+#include <functional>
 #include <vector>
 
 class QCheckBox;
+class QProgressBar;
 class QPushButton;
 class TColourList;
+class TDialogProgress;
 
 class TfrmTrips : public TDialogBase {
     Q_OBJECT
@@ -27,7 +30,8 @@ public:
     void btColorClick();
     void btDefaultColorClick();
     void btReloadClick();
-    // Adds the files as trips onto the document's calibration; unreadable files add nothing.
+    // Adds the files as trips onto the document's calibration; unreadable files add
+    // nothing, and a Stop adds none of them.
     void AddFiles(const std::vector<std::string>& files);
 
     TColourList* lvPalette = nullptr;
@@ -36,11 +40,21 @@ public:
     QPushButton* btDefaultColor = nullptr;
     QPushButton* btReload = nullptr;
     QCheckBox* chkPoints = nullptr;
+    QProgressBar* cgProgress = nullptr;
+    QPushButton* btStop = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A close while trip files are read stops the reading instead.
+    void done(int result) override;
 
 private:
+    // Runs the work with the gauge and Stop shown and the other controls
+    // disabled; false when the user stopped it.
+    bool RunStoppable(const std::function<void(platform::TProgress&)>& work);
+
+    std::vector<QWidget*> controls_;
+    TDialogProgress* running_ = nullptr;
     TRoute* document_ = nullptr;
     std::vector<TRoute> trips_;
     bool filling_ = false;

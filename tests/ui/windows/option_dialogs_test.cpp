@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTimer>
@@ -445,6 +446,85 @@ TEST_F(TripsDialog, UnreadableFilesAddNothing) {
     dialog.AddFiles({folder + "missing.vmr"});
     EXPECT_EQ(dialog.Trips().size(), 1u);
     EXPECT_FALSE(ui->messages.empty()) << "the reader said why";
+}
+
+// Add of trip files: read under the dialog's gauge and Stop; a Stop adds none of
+// the files chosen, read whole they are all added.
+TEST_F(TripsDialog, AStoppedAddAddsNoneOfTheFiles) {
+    const std::string small = WriteMap(folder, "small", 100, 500000, 4800000, 5, {{500010, 4800010}});
+    // A trip of many points, enough for the read to report how far it is.
+    const std::string large = WriteMap(folder, "large", 100, 500000, 4800000, 5);
+    constexpr std::size_t kPoints = 60000;
+    {
+        TRoute doc;
+        ASSERT_TRUE(doc.ReadDocument(large));
+        TWayPoint point;
+        for (std::size_t i = 0; i < kPoints; ++i) {
+            point.Pos.x = 500000.0 + static_cast<double>(i % 300);
+            point.Pos.y = 4800000.0 + static_cast<double>(i / 300);
+            doc.Points.push_back(point);
+        }
+        ASSERT_TRUE(doc.WriteDocument(large));
+    }
+    for (const bool stop : {true, false}) {
+        struct {
+            bool reported = false, stopShown = false, addEnabled = true, okEnabled = true;
+            std::size_t trips = 0;
+        } seen;
+        ui->fileAnswers.push_back({small, large});
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TfrmTrips*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* add = dialog->findChild<QPushButton*>(QStringLiteral("btAdd"));
+            // The first move of the gauge: what the dialog shows, and Stop pressed when asked.
+            const QMetaObject::Connection moved =
+                QObject::connect(dialog->cgProgress, &QProgressBar::valueChanged, [&] {
+                    if (seen.reported) return;
+                    seen.reported = dialog->cgProgress->isVisible();
+                    seen.stopShown = dialog->btStop->isVisible() && dialog->btStop->isEnabled();
+                    seen.addEnabled = add->isEnabled();
+                    seen.okEnabled = dialog->findChild<QPushButton*>(QStringLiteral("btOk"))->isEnabled();
+                    if (stop) dialog->btStop->click();
+                });
+            add->click();
+            QObject::disconnect(moved);
+            seen.trips = dialog->Trips().size();
+            EXPECT_FALSE(dialog->btStop->isVisible());
+            EXPECT_TRUE(add->isEnabled());
+            dialog->accept();
+        });
+        ShowTrips(*window);
+        EXPECT_TRUE(seen.reported) << stop;
+        EXPECT_TRUE(seen.stopShown) << stop;
+        EXPECT_FALSE(seen.addEnabled) << stop;
+        EXPECT_FALSE(seen.okEnabled) << stop;
+        EXPECT_TRUE(ui->messages.empty()) << stop;
+        if (stop) {
+            EXPECT_EQ(seen.trips, 1u);
+            continue;
+        }
+        ASSERT_EQ(seen.trips, 3u);
+        ASSERT_EQ(window->Document().Trips.size(), 3u);
+        EXPECT_EQ(window->Document().Trips[1].FileName, small);
+        EXPECT_EQ(window->Document().Trips[2].FileName, large);
+        EXPECT_EQ(window->Document().Trips[2].Points.size(), kPoints);
+    }
+}
+
+// A trip file that cannot be read says so once the reading has ended, the
+// gauge and Stop gone and the dialog's buttons back.
+TEST_F(TripsDialog, AFileThatCannotBeReadSaysSoOnceTheReadingHasEnded) {
+    TfrmTrips dialog(window.get());
+    dialog.SetDocument(&window->Document());
+    std::vector<bool> stopBehind, okBehind;
+    ui->whileShown = [&] {
+        stopBehind.push_back(dialog.btStop->isVisible() || !dialog.btStop->isHidden());
+        okBehind.push_back(dialog.findChild<QPushButton*>(QStringLiteral("btOk"))->isEnabled());
+    };
+    dialog.AddFiles({folder + "missing.vmr"});
+    ui->whileShown = nullptr;
+    EXPECT_EQ(stopBehind, std::vector<bool>{false});
+    EXPECT_EQ(okBehind, std::vector<bool>{true});
 }
 
 TEST_F(SlopeSpeedsDialog, OkWritesTheChangedProfilesAndReportsNewDurations) {
