@@ -432,6 +432,10 @@ protected:
         GpsTransferDialog::SetUp();
         InstallGarminReceiver();
         fake.protocols = rec::EtrexProtocols();
+        // The host runs on the wall clock: held back by a busy machine, it may take
+        // longer than a unit would to acknowledge, and a packet sent again would then
+        // be met half-way by the host's next exchange.
+        fake.ackWaitMs = 2000;
     }
     void TearDown() override {
         dialog.reset();
