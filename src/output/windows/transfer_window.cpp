@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTimer>
 
 TfrmTransfert::TfrmTransfert(QWidget* parent)
     : TDialogBase(parent, "frmTransfert", -1), previewRoute_(std::make_unique<TRoute>()) {
@@ -22,7 +23,7 @@ TfrmTransfert::TfrmTransfert(QWidget* parent)
 
 TfrmTransfert::~TfrmTransfert() = default;
 
-void TfrmTransfert::SetWrenGPS(TRoute* document, const TRect* viewport) {
+void TfrmTransfert::SetWrenGPS(TRoute* document, const TRect* viewport, TListing listing) {
     document_ = document;
     viewport_ = viewport ? *viewport : TRect{};
     btRoute->setEnabled(document_ && !document_->Points.empty());
@@ -31,7 +32,19 @@ void TfrmTransfert::SetWrenGPS(TRoute* document, const TRect* viewport) {
         cbZoom->setCurrentIndex(
             wren::ChooseBestZoom(document_->Scaler, o.DallesHeightDegrees, o.DallesHeightPixels));
     }
-    btImportRouteClick(this);
+    listWhenShown_ = listing == TListing::WhenShown && !isVisible();
+    if (!listWhenShown_) btImportRouteClick(this);
+}
+
+void TfrmTransfert::showEvent(QShowEvent* event) {
+    TDialogBase::showEvent(event);
+    if (!listWhenShown_) return;
+    // Queued, so that the window is on screen before the read starts.
+    QTimer::singleShot(0, this, [this] {
+        if (!listWhenShown_) return;
+        listWhenShown_ = false;
+        if (isVisible()) btImportRouteClick(this);
+    });
 }
 
 void TfrmTransfert::done(int result) {
@@ -42,6 +55,7 @@ void TfrmTransfert::done(int result) {
         stopped_ = true;
         return;
     }
+    listWhenShown_ = false;
     TWrenOptions& o = GetWrenOptions();
     if (o.Modified) o.Save();
     previewRoute_ = std::make_unique<TRoute>();

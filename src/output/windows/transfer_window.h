@@ -31,8 +31,11 @@ public:
     explicit TfrmTransfert(QWidget* parent = nullptr);
     ~TfrmTransfert() override;
 
-    // Before each showing: the document and the visible part of the map view.
-    void SetWrenGPS(TRoute* document, const TRect* viewport);
+    // Before each showing: the document and the visible part of the map view. The
+    // handheld's tracks are listed now, or once the window shows, so that a long
+    // read has the window's gauge and Stop.
+    enum class TListing { Now, WhenShown };
+    void SetWrenGPS(TRoute* document, const TRect* viewport, TListing listing = TListing::Now);
     // The route made by "Import and close"; owned by the window.
     TRoute* ImportedRoute() const { return imported_.get(); }
     // Asked before "Import and close" replaces the document; false keeps the window
@@ -69,6 +72,11 @@ public:
     void SetTileThreads(int threads) { tileThreads_ = threads; }
 
     void done(int result) override;
+    // Working, or about to list the tracks as it opens: only Stop and closing act.
+    bool Busy() const { return busy_ || listWhenShown_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildLayout();
@@ -118,6 +126,7 @@ private:
     bool stopped_ = true;
     bool busy_ = false;          // tiles made, tracks read or converted: only Stop can be used
     bool closeWhenIdle_ = false; // closed while busy: closed once the work has stopped
+    bool listWhenShown_ = false; // the tracks are listed once the window shows
     bool statusError_ = false;
     int tileThreads_ = 0;
     double ax_ = 0, ay_ = 0, bx_ = 0, by_ = 0; // (lon, lat) to preview pixels

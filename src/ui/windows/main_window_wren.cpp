@@ -17,7 +17,7 @@ void TfrmMain::mnuWrenGPSClick() {
     if (!route) return;
     if (!frmTransfert) frmTransfert = new TfrmTransfert(this);
     const TRect viewport = GetVisibleRect();
-    frmTransfert->SetWrenGPS(route.get(), &viewport);
+    frmTransfert->SetWrenGPS(route.get(), &viewport, TfrmTransfert::TListing::WhenShown);
     // The track read replaces the document: its unsaved changes are asked about as Import
     // does, while the window still holds the track, which a refusal leaves there.
     frmTransfert->mayReplaceDocument = [this] { return !AskSaveChanges(); };

@@ -123,10 +123,14 @@ struct ReplacingTheDocument : ::testing::Test, MapEditingHarness {
         Page().btCancel->click();
     }
 
-    // Acts on the modal window once it shows (its opening may run events before it does).
+    // Acts on the modal window once it shows (its opening may run events before it
+    // does) and, where it works as it opens, once it is idle.
     template <class T> static void WhenShown(std::function<void(T*)> act) {
         QTimer::singleShot(0, [act] {
-            if (auto* shown = qobject_cast<T*>(QApplication::activeModalWidget()))
+            auto* shown = qobject_cast<T*>(QApplication::activeModalWidget());
+            bool busy = false;
+            if constexpr (requires { shown->Busy(); }) busy = shown && shown->Busy();
+            if (shown && !busy)
                 act(shown);
             else
                 WhenShown<T>(act);

@@ -163,7 +163,8 @@ struct ViewFollowsChanges : ::testing::Test, MapEditingHarness {
         return path;
     }
     // Runs `answer` on the modal dialog of the command that `open` starts. A dialog
-    // that handles events while it is made is looked for until it shows.
+    // that handles events while it is made is looked for until it shows, and one
+    // that works as it opens until it is idle.
     template <class Dialog>
     void WithDialog(const std::function<void(Dialog&)>& answer, std::function<void()> open) {
         bool seen = false;
@@ -172,8 +173,10 @@ struct ViewFollowsChanges : ::testing::Test, MapEditingHarness {
         QObject::connect(&look, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal) return;
-            look.stop();
             auto* dialog = qobject_cast<Dialog*>(modal);
+            if constexpr (requires { dialog->Busy(); })
+                if (dialog && dialog->Busy()) return;
+            look.stop();
             if (!dialog) {
                 ADD_FAILURE() << "another window is open: " << modal->objectName().toStdString();
                 modal->close();
