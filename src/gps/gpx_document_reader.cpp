@@ -83,12 +83,13 @@ bool IsOwnDocument(TXmlScan& scan) {
 }
 
 struct TReading {
-    TReading(TRoute& document, TXmlScan& scanner, std::string base)
-        : doc(document), scan(scanner), baseFile(std::move(base)) {}
+    TReading(TRoute& document, TXmlScan& scanner, std::string base, platform::TProgress& progress)
+        : doc(document), scan(scanner), baseFile(std::move(base)), progress(progress) {}
 
     TRoute& doc;
     TXmlScan& scan;
-    std::string baseFile; // link hrefs are relative to its folder
+    std::string baseFile;          // link hrefs are relative to its folder
+    platform::TProgress& progress; // the linked files report their own reading
     TWayPoint* current = nullptr;
     TWayPoint pendingPoint;
     TReleve pendingReleve;
@@ -131,18 +132,19 @@ struct TReading {
 
     // The trips and balise sets the metadata links, each read once, in their
     // order, onto the calibration that follows the links in the metadata.
+    // A Stop ends them.
     void ReadLinkedFiles() {
         for (TLinkedFile& link : linked) {
             if (link.trip) {
-                if (doc.AddTrip(link.path)) {
+                if (doc.AddTrip(link.path, progress)) {
                     doc.Trips.back().SetColor(ParseGPXColor(link.pairs["color"]));
                     doc.Trips.back().NamesVisible = ParseGPXBool(link.pairs["names_visible"]);
                 }
-            } else {
-                doc.AddBaliseSet(link.path);
-                doc.BaliseSets.back().Visible = ParseGPXBool(link.pairs["visible"]);
-                doc.BaliseSets.back().NamesVisible = ParseGPXBool(link.pairs["names_visible"]);
+            } else if (TBaliseSet* set = doc.AddBaliseSet(link.path, progress)) {
+                set->Visible = ParseGPXBool(link.pairs["visible"]);
+                set->NamesVisible = ParseGPXBool(link.pairs["names_visible"]);
             }
+            if (progress.Cancelled()) return;
         }
     }
 
@@ -273,7 +275,7 @@ TParsed Parse(TRoute& document, TXmlScan& scan, const std::string& baseFile, con
     TRoute read;
     read.IsTrip = document.IsTrip;
     read.Scaler.zoom = document.Scaler.zoom;
-    TReading r(read, scan, baseFile);
+    TReading r(read, scan, baseFile, progress);
     bool stopped = false;
     Walk(
         scan,
@@ -289,6 +291,7 @@ TParsed Parse(TRoute& document, TXmlScan& scan, const std::string& baseFile, con
     if (scan.Cancelled()) return TParsed::Stopped;
     if (scan.Failed()) qorUtil::ShowMessageFmt("%s", scan.DamageMessage(source).c_str());
     if (!stopped) Finish(r, baseFile);
+    if (progress.Cancelled()) return TParsed::Stopped;
     // The list keeps its elements where they are when it changes hands.
     const auto current = read.Current;
     const bool hasCurrent = current != read.Points.end();

@@ -162,6 +162,8 @@ public:
         return !progress_.Cancelled();
     }
     void Done() { progress_.Report(total_, total_); }
+    // For the files the document names: they report their own reading.
+    platform::TProgress& Progress() { return progress_; }
 
 private:
     platform::TProgress& progress_;
@@ -399,8 +401,8 @@ bool TRoute::ReadBaliseSection(TtxtFile& file, int version, bool feet, TDocument
                     // A trip keeps only its points: its beacon files are not read.
                     BaliseSets.emplace_back();
                     BaliseSets.back().FileName = path;
-                } else {
-                    AddBaliseSet(path);
+                } else if (!AddBaliseSet(path, progress.Progress())) {
+                    return false; // stopped inside the beacon file
                 }
             } else if (!firstSetLine) {
                 BaliseSets.emplace_back();
@@ -482,7 +484,7 @@ long long TRoute::ReadReleveSection(TtxtFile& file, int version) {
     }
 }
 
-void TRoute::ReadTripSection(TtxtFile& file) {
+void TRoute::ReadTripSection(TtxtFile& file, platform::TProgress& progress) {
     if (IsTrip || !file.FindSection(kTrips, true)) return;
     while (file.ReadDataLine()) {
         const std::string line = file.Line;
@@ -497,7 +499,8 @@ void TRoute::ReadTripSection(TtxtFile& file) {
                     IntAfter(std::string_view(line).substr(std::strlen(kNamesVisible)), 0) != 0;
         } else {
             // A trip that cannot be read stays as an empty trip: the lines after its path apply to it.
-            AddTrip(file.AbsolutePath(qorUtil::Trimmed(line)));
+            AddTrip(file.AbsolutePath(qorUtil::Trimmed(line)), progress);
+            if (progress.Cancelled()) return;
         }
     }
 }
@@ -560,7 +563,7 @@ platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::T
     if (!read.ReadBaliseSection(file, version, feet, steps)) return platform::TOutcome::Cancelled();
     const long long declaredReleves = read.ReadReleveSection(file, version);
     const bool relevesCut = file.AtEnd();
-    read.ReadTripSection(file);
+    read.ReadTripSection(file, progress);
     if (progress.Cancelled() || file.Cancelled()) return platform::TOutcome::Cancelled();
     // What was read is kept, and the message says where the file was cut.
     platform::TOutcome outcome = file.Damage();

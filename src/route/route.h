@@ -279,7 +279,7 @@ private:
     bool ReadBaliseSection(TtxtFile& file, int version, bool feet, TDocumentReadProgress& progress);
     // The number of releves that the section's count line declares; -1 without one.
     long long ReadReleveSection(TtxtFile& file, int version);
-    void ReadTripSection(TtxtFile& file);
+    void ReadTripSection(TtxtFile& file, platform::TProgress& progress);
     // The set loaded from that file (compared without regard to case); null when none.
     TBaliseSet* FileBaliseSet(const std::string& fileName);
     // The values and flags that copies and moves carry besides the containers.

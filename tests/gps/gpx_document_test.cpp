@@ -397,6 +397,60 @@ TEST_F(GpxDocumentTest, ALongDocumentSavedAsGpxReportsAndAStopLeavesThePreviousF
     EXPECT_EQ(back.Points.size(), doc.Points.size());
 }
 
+// The files a document names are read under the document's progress: a Stop
+// inside a long beacon file or trip ends the read of the document that names
+// it, in either format, and leaves the open document as it was.
+TEST_F(GpxDocumentTest, AStopInsideALinkedFileEndsTheReadOfTheDocument) {
+    Fill();
+    TGPSFile data;
+    for (int i = 0; i < 20000; ++i)
+        data.waypoints.push_back(Waypoint("B" + std::to_string(i), 500100 + i % 500, 4999000 + i / 500));
+    const std::string beacons = folder + "beacons.gpx";
+    testing_support::WriteBytes(beacons, GPXText(data, "", TGpxMetadata{}, true, true));
+    TRoute trip;
+    trip.Scaler.Assign(doc.Scaler);
+    for (int i = 0; i < 20000; ++i) {
+        TWayPoint p = PointAt(500000 + i % 700, 4999000 + i / 700);
+        trip.Points.push_back(p);
+    }
+    const std::string tripFile = folder + "trip.vmr";
+    ASSERT_TRUE(trip.WriteDocument(tripFile));
+
+    for (const bool linkTrip : {false, true}) {
+        TRoute naming(doc);
+        if (linkTrip)
+            ASSERT_TRUE(naming.AddTrip(tripFile));
+        else
+            ASSERT_NE(naming.AddBaliseSet(beacons), nullptr);
+        for (const char* extension : {".vmr", ".gpx"}) {
+            const std::string path = folder + "naming" + extension;
+            ASSERT_TRUE(naming.WriteDocument(path)) << path;
+            TRoute open;
+            open.Name = "Open document";
+            open.Points.push_back(PointAt(1000, 2000));
+            open.Modified = true;
+            StopAtFirstReport stopper;
+            EXPECT_TRUE(open.ReadDocument(path, stopper).WasCancelled()) << path << " " << linkTrip;
+            EXPECT_EQ(open.Name, "Open document");
+            EXPECT_EQ(open.Points.size(), 1u);
+            EXPECT_TRUE(open.Trips.empty());
+            EXPECT_TRUE(open.Modified);
+
+            TRoute whole;
+            ASSERT_TRUE(whole.ReadDocument(path)) << path;
+            if (linkTrip) {
+                ASSERT_EQ(whole.Trips.size(), 1u) << path;
+                EXPECT_EQ(whole.Trips[0].Points.size(), 20000u) << path;
+            } else {
+                std::size_t linked = 0;
+                for (const TBaliseSet& set : whole.BaliseSets)
+                    if (set.FileName == beacons) linked = set.Points.size();
+                EXPECT_EQ(linked, 20000u) << path;
+            }
+        }
+    }
+}
+
 // The Import dialog and File > Open read a ".gpx" through the document reader:
 // a long one shows how far it is, and a Stop leaves the open document as it was.
 TEST_F(GpxDocumentTest, ALongDocumentReportsItsProgressAndAStopLeavesTheDocument) {
