@@ -188,7 +188,8 @@ TEST_F(CurrentObjects, AFieldThatCannotReadItsTextKeepsTheUserThereAndNothingMov
         EXPECT_EQ(window->Undo().Count(), 1u);
     }
     // Each refusal named the field and went back to it (the default answer).
-    for (const auto& m : ui->messages) EXPECT_NE(m.text.find("'Alt.'"), std::string::npos) << m.text;
+    for (const auto& m : ui->messages)
+        EXPECT_NE(m.text.find("'Alt.'"), std::string::npos) << m.text;
     Type(Panel().txZ, "1500");
     window->FormKeyDown(Qt::Key_PageDown, Qt::NoModifier);
     EXPECT_EQ(CurrentIndex(), 1);
@@ -615,13 +616,7 @@ TEST_F(CurrentObjects, AddRecordEndsThePickModeAndShowsTheNewReleve) {
     EXPECT_EQ(window->CaptureTarget(), nullptr) << "the add mode does not wait behind the dialog";
     auto* dialog = window->findChild<TfrmReleve*>();
     ASSERT_NE(dialog, nullptr);
-    dialog->opClic->setChecked(true);
-    dialog->cbPointFormat->setCurrentIndex(-1); // the document's own grid
-    dialog->txX->setText(QString::number(MapAt(QPoint(300, 300)).x, 'f', 0));
-    dialog->txY->setText(QString::number(MapAt(QPoint(300, 300)).y, 'f', 0));
-    dialog->txReleve->setText(QStringLiteral("70"));
-    dialog->txAzimut->setText(QStringLiteral("45"));
-    dialog->chkAutoSave->setChecked(false);
+    TypeReleve(*dialog, QPoint(300, 300), QStringLiteral("70"), QStringLiteral("45"));
     dialog->findChild<QPushButton*>(QStringLiteral("btOk"))->click();
     ASSERT_EQ(Doc().Releves.size(), 3u);
     EXPECT_EQ(Doc().CurrentReleve, 2);

@@ -10,6 +10,7 @@
 #include "ui/windows/calibration_page.h"
 #include "ui/windows/colour_panel.h"
 #include "ui/windows/point_panel.h"
+#include "ui/windows/releve_dialog.h"
 
 #include <QBackingStore>
 #include <QMouseEvent>
@@ -91,6 +92,19 @@ struct MapEditingHarness : Harness {
         image.fill(Qt::black);
         Box()->render(&image, QPoint(), QRegion(visible));
         return image;
+    }
+
+    // A releve typed into the Add Record box, from the map's pixel in the
+    // document's own grid, not saved on its own.
+    static void TypeReleve(TfrmReleve& dialog, QPoint from, const QString& distance, const QString& azimuth) {
+        dialog.opClic->setChecked(true);
+        dialog.cbPointFormat->setCurrentIndex(-1); // the document's own grid
+        const TPos start = MapAt(from);
+        dialog.txX->setText(QString::number(start.x, 'f', 0));
+        dialog.txY->setText(QString::number(start.y, 'f', 0));
+        dialog.txReleve->setText(distance);
+        dialog.txAzimut->setText(azimuth);
+        dialog.chkAutoSave->setChecked(false);
     }
 
     static TPos MapAt(QPoint pixel) {

@@ -294,14 +294,7 @@ TEST_F(TypedBeforeCommands, AReplacedDocumentClosesTheReleveDialogAndNothingType
             TfrmReleve* dialog = ReleveDialog();
             ASSERT_NE(dialog, nullptr);
             ASSERT_TRUE(dialog->isVisible());
-            dialog->opClic->setChecked(true);
-            dialog->cbPointFormat->setCurrentIndex(-1); // the document's own grid
-            const TPos start = MapAt(QPoint(300, 300));
-            dialog->txX->setText(QString::number(start.x, 'f', 0));
-            dialog->txY->setText(QString::number(start.y, 'f', 0));
-            dialog->txReleve->setText(QStringLiteral("70"));
-            dialog->txAzimut->setText(QStringLiteral("45"));
-            dialog->chkAutoSave->setChecked(false);
+            TypeReleve(*dialog, QPoint(300, 300), QStringLiteral("70"), QStringLiteral("45"));
             if (picking) {
                 dialog->btPointClic->click();
                 ASSERT_EQ(window->CaptureTarget(), dialog->btPointClic);

@@ -231,13 +231,7 @@ TEST_F(TypedDialogDomains, AReleveIsNoFartherThanHalfTheEarth) {
         Item("mnuReleveManuel")->trigger();
         auto* dialog = window->findChild<TfrmReleve*>();
         ASSERT_NE(dialog, nullptr);
-        dialog->opClic->setChecked(true);
-        dialog->cbPointFormat->setCurrentIndex(-1); // the document's own grid
-        dialog->txX->setText(QString::number(MapAt(QPoint(300, 300)).x, 'f', 0));
-        dialog->txY->setText(QString::number(MapAt(QPoint(300, 300)).y, 'f', 0));
-        dialog->txAzimut->setText(QStringLiteral("45"));
-        dialog->chkAutoSave->setChecked(false);
-        dialog->txReleve->setText(QString::fromLatin1(typed));
+        TypeReleve(*dialog, QPoint(300, 300), QString::fromLatin1(typed), QStringLiteral("45"));
         const std::size_t before = ui->messages.size();
         dialog->Accept();
         said.push_back(ui->messages.size() > before ? ui->LastText() : std::string());
