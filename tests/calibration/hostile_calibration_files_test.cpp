@@ -103,7 +103,7 @@ TEST_F(HostileCalibrationFiles, ACutCalibrationFileIsSaid) {
         {"carte.car", car + "\n", true},
         {"carte.car", UpTo(car, "Ym"), false},
         {"carte.car", UpTo(car, "Ymin="), false},
-        {"carte.car", UpTo(car, "Ymin=2200\n"), true}, // a line end: the Part's own short file
+        {"carte.car", UpTo(car, "Ymin=2200\n"), true}, // cut after a line end: a shorter file that still reads whole
         {"carte.tab", tab, true},
         {"carte.tab", UpTo(tab, "(600000,2196000) (0,8"), false},
         {"carte.tab", UpTo(tab, "File \"C:\\Cartes\\IG"), false},

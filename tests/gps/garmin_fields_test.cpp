@@ -163,7 +163,7 @@ TEST(GarminFields, ZeroTerminatedTexts) {
 
 TEST(GarminTime, ConvertsAtTheOffsetOfTheInstant) {
     const Zone paris("Europe/Paris");
-    // The Part's case: the epoch's midnight in a UTC+1 zone is one hour before the epoch.
+    // The epoch's midnight in a UTC+1 zone is one hour before the epoch.
     EXPECT_EQ(garmin::DateTimeToGarminTime(EncodeDateTime(1989, 12, 31)), 4294967296u - 3600u);
     // Winter and summer times convert with the offset of their own date, whenever the program runs.
     const struct {

@@ -1,5 +1,5 @@
 // Garmin waypoint records in the sixteen layouts: the size of each layout, round
-// trips, the bytes the Part gives, and the layout, name length and symbol set
+// trips, the bytes of a known record, and the layout, name length and symbol set
 // chosen from the capability list.
 #include "gps/garmin_records.h"
 #include "gps/garmin_waypoints.h"

@@ -98,7 +98,7 @@ TEST(WriteTarget, ASaveKeepsOwnerAndGroup) {
     WriteBytes(file, "theirs");
     ASSERT_EQ(chown(file.c_str(), 4321, 4322), 0);
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
-    // Through a link, as the root did.
+    // Through a link, as root saving a user's file through it.
     ASSERT_EQ(symlink(file.c_str(), (folder + "link.vmr").c_str()), 0);
     ASSERT_TRUE(WriteFileAtomically(folder + "link.vmr", "saved by root"));
     struct stat st {};

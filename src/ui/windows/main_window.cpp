@@ -211,7 +211,7 @@ void TfrmMain::BuildLayout() {
         NameComponent(page, name, tag);
         tabMain->addTab(page, QString::fromLatin1(name == std::string("tabOptions") ? "Options" : name));
     }
-    // The route page's tool panel: the map button for now; the route tools come with their Parts.
+    // The route page's tool panel, which holds the map button.
     auto* panToolBar = new QWidget(tabMain->widget(0));
     NameComponent(panToolBar, "panToolBar", -1);
     auto* toolLayout = new QHBoxLayout(panToolBar);
