@@ -1,0 +1,96 @@
+// Awkward content of a GPX document: control characters, a damaged file, label
+// offsets out of range, and the values of its keys.
+#include "gpx_document_fixture.h"
+
+using namespace gpxDocumentTest;
+
+namespace {
+
+// Notes and names holding a form feed, a byte 1 and a Windows path come back
+// unchanged, from a file that xmllint accepts.
+TEST_F(GpxDocumentTest, ControlCharactersAndBackslashesComeBack) {
+    REQUIRE_PEER("xmllint");
+    Fill();
+    doc.Notes = "first page\fsecond page";
+    auto it = doc.Points.begin();
+    it->Notes = "D:\\nature\\photo.jpg";
+    (++it)->Name = std::string("\x01") + "odd";
+    doc.BaliseSets[0].Points[0].Notes = "a\\\r\nb";
+    const std::string path = WriteFile();
+    const auto lint = testing_support::RunPeer("xmllint", {"--noout", path});
+    EXPECT_EQ(lint.exitCode, 0) << lint.err;
+    TRoute back;
+    ASSERT_TRUE(ReadGPXDocument(back, path, false));
+    ASSERT_EQ(back.Points.size(), doc.Points.size());
+    EXPECT_EQ(back.Notes, doc.Notes);
+    EXPECT_EQ(back.Points.front().Notes, "D:\\nature\\photo.jpg");
+    EXPECT_EQ(std::next(back.Points.begin())->Name, "\x01odd");
+    EXPECT_EQ(back.BaliseSets[0].Points[0].Notes, "a\\\r\nb");
+}
+
+// A document cut in its track is said with its line; the points before stay,
+// from a file as from a pasted text.
+TEST_F(GpxDocumentTest, DamagedDocumentKeepsWhatCameBeforeAndSaysSo) {
+    testing_support::ScopedRecordingUi ui;
+    Fill();
+    const std::string whole = GPXDocumentText(doc, "", true);
+    const std::size_t lastPoint = whole.rfind("<trkpt");
+    ASSERT_NE(lastPoint, std::string::npos);
+    const std::string cut = whole.substr(0, lastPoint + 10);
+    const long line = std::count(cut.begin(), cut.end(), '\n') + 1;
+    const std::string path = folder + "cut.gpx";
+    testing_support::WriteBytes(path, cut);
+    TRoute fromFile;
+    ASSERT_TRUE(ReadGPXDocument(fromFile, path, false));
+    EXPECT_EQ(fromFile.Points.size(), doc.Points.size() - 1);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->LastText().find("'" + path + "' is damaged at line " + std::to_string(line) + ": "),
+              std::string::npos)
+        << ui->LastText();
+    EXPECT_NE(ui->LastText().find("What was read before that line is kept."), std::string::npos);
+    TRoute pasted;
+    ASSERT_TRUE(ParseGPXDocument(pasted, cut, folder, false));
+    EXPECT_EQ(pasted.Points.size(), doc.Points.size() - 1);
+    ASSERT_EQ(ui->messages.size(), 2u);
+    EXPECT_NE(ui->LastText().find("is damaged at line " + std::to_string(line)), std::string::npos);
+    // A whole document says nothing.
+    TRoute whole2;
+    ASSERT_TRUE(ParseGPXDocument(whole2, whole, folder, false));
+    EXPECT_EQ(ui->messages.size(), 2u);
+}
+
+// A label offset beyond what a point keeps is held at the edge.
+TEST_F(GpxDocumentTest, LabelOffsetsOutOfRangeAreHeld) {
+    Fill();
+    std::string text = GPXDocumentText(doc, "", true);
+    const std::string offset = "<vmr:textoffset x=\"-12\" y=\"7\"/>";
+    const std::size_t at = text.find(offset);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, offset.size(), "<vmr:textoffset x=\"1e10\" y=\"-1e300\"/>");
+    TRoute back;
+    ASSERT_TRUE(ParseGPXDocument(back, text, folder, false));
+    const auto col = std::find_if(back.Points.begin(), back.Points.end(),
+                                  [](const TWayPoint& p) { return p.Name == "Col"; });
+    ASSERT_NE(col, back.Points.end());
+    EXPECT_EQ(col->LabelDx, 32767);
+    EXPECT_EQ(col->LabelDy, -32768);
+}
+
+TEST(GpxDocumentValues, KeyValuesColoursAndFlags) {
+    std::map<std::string, std::string> pairs;
+    EXPECT_EQ(ParseKeyValueText("trip color=#FF0000 names_visible=1", pairs), "trip");
+    EXPECT_EQ(pairs["color"], "#FF0000");
+    EXPECT_EQ(pairs["names_visible"], "1");
+    EXPECT_EQ(ParseKeyValueText("", pairs), "");
+    EXPECT_TRUE(pairs.empty());
+    const std::pair<const char*, std::uint32_t> colours[] = {
+        {"#FF0000", 0x0000FF}, {"#00FF80", 0x80FF00}, {"default", 0}, {"", 0}, {"#12", 0x12}};
+    for (const auto& [text, colour] : colours)
+        EXPECT_EQ(ParseGPXColor(text), colour) << text;
+    const std::pair<const char*, bool> flags[] = {{"", false},  {"true", true}, {"YES", true}, {"on", true},
+                                                  {"0", false}, {"2", true},    {"no", false}};
+    for (const auto& [text, flag] : flags)
+        EXPECT_EQ(ParseGPXBool(text), flag) << text;
+}
+
+} // namespace
