@@ -5,6 +5,7 @@
 #include "gps/files/gps_data.h"
 #include "platform/text_codec.h"
 
+#include <QList>
 #include <QString>
 
 #include <array>

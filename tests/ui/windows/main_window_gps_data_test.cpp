@@ -15,6 +15,7 @@
 #include "ui/windows/route_info_panel.h"
 #include "utm_map_window.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>

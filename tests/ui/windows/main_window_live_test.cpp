@@ -15,6 +15,7 @@
 #include "ui/windows/releve_dialog.h"
 #include "utm_map_window.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

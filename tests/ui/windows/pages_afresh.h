@@ -21,6 +21,7 @@
 #include "ui/windows/route_info_panel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QShowEvent>
 #include <QTabWidget>
