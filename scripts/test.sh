@@ -130,7 +130,7 @@ else
     each=$((FUZZ_SECONDS * slots / ${#fuzzers[@]}))
     [ "$each" -ge 10 ] || each=10
     step "fuzzing, ${#fuzzers[@]} targets, ${each} s each, ${slots} at a time"
-    fuzz_one() { # target; prints its last line, or its log's end on failure
+    fuzz_one() { # target; prints its run count, or its log's end on failure
         local f=$1 name work corpus seeds=() dict=()
         name=$(basename "$f")
         work=$(mktemp -d)
@@ -140,7 +140,12 @@ else
         [ -f "$TOP/tests/fuzz/$name.dict" ] && dict=("-dict=$TOP/tests/fuzz/$name.dict")
         if (cd "$work" && "$f" "${dict[@]}" -max_total_time="$each" -rss_limit_mb=2048 -timeout=10 "$work" "${seeds[@]}" \
             >"$work.log" 2>&1); then
-            echo "-- $name: $(tail -n 1 "$work.log")"
+            # libFuzzer's closing "Done N runs in S second(s)"; the leak checker's
+            # suppression report comes after it, so it is looked for, not taken last.
+            local runs
+            runs=$(grep -E '^Done [0-9]+ runs' "$work.log" | tail -n 1 || true)
+            [ -n "$runs" ] || runs=$(grep -E '^#[0-9]+' "$work.log" | tail -n 1 || true)
+            echo "-- $name: ${runs:-no run count in its log}"
             rm -rf "$work" "$work.log"
         else
             echo "-- $name FAILED:"
