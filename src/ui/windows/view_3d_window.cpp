@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -55,9 +56,13 @@ QSpinBox* AddUpDown(QWidget* parent, const char* name, int min, int max, int ste
     return box;
 }
 
-// A context of the surface's format can be made and made current. Without one a
-// QOpenGLWidget is not made at all: Qt cannot compose a window holding one.
+// A context of the surface's format can be made and made current, on a platform
+// that composes OpenGL into its windows. Without that a QOpenGLWidget is not made
+// at all: Qt cannot compose a window holding one. The offscreen platform makes
+// contexts through the X display it finds (DISPLAY) but composes none: a window
+// holding one there crashes when Qt flushes it.
 bool OpenGLAvailable() {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return false;
     QOpenGLContext context;
     context.setFormat(TView3DSurface::Format());
     if (!context.create()) return false;

@@ -6,14 +6,13 @@
 #include "peers.h"
 #include "platform/string_false_alarms.h"
 #include "route/route.h"
+#include "x_server.h"
 
 #include <gtest/gtest.h>
 
 #include <QClipboard>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -48,35 +47,7 @@ TEST_F(GpxClipboardTest, DocumentCopiedAndPastedWithinTheProgram) {
     EXPECT_EQ(back.Name, "Copied");
 }
 
-// An X server of its own for the two programs, on the first free display from :91.
-class XServer {
-public:
-    STRING_FALSE_ALARMS_OFF
-    XServer() {
-        for (int n = 91; n < 140 && display_.empty(); ++n) {
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-            if (QFileInfo::exists(socket) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            server_.start(QStringLiteral("Xvfb"),
-                          {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                           QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24")});
-            if (!server_.waitForStarted(5000)) return;
-            for (int waited = 0; waited < 10000 && !QFileInfo::exists(socket); waited += 50)
-                QThread::msleep(50);
-            if (QFileInfo::exists(socket)) display_ = ":" + std::to_string(n);
-        }
-    }
-    STRING_FALSE_ALARMS_ON
-    ~XServer() {
-        server_.terminate();
-        server_.waitForFinished(5000);
-    }
-    const std::string& Display() const { return display_; }
-
-private:
-    QProcess server_;
-    std::string display_;
-};
+using testing_support::XServer;
 
 void PeerEnvironment(QProcess& process, const std::string& display, const std::string& config) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -7,10 +7,13 @@
 #include "route/range_palette.h"
 #include "ui/windows/view_3d_surface.h"
 #include "ui/windows/view_3d_window.h"
+#include "x_server.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -81,6 +84,8 @@ struct View3DWindow : ::testing::Test {
     // True with a rendering context. Without one: only where no OpenGL can be
     // had (never in a real X server), and the window said so once.
     bool RenderAvailable() {
+        if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+            EXPECT_EQ(window.Surface(), nullptr) << "the offscreen platform composes no OpenGL into a window";
         if (window.HasContext()) {
             EXPECT_EQ(CountMessages(*ui, kOpenGLError), 0);
             return true;
@@ -302,6 +307,30 @@ TEST(View3DOpener, MenuCommandShowsTheWindowOnTheDocument) {
     });
     item->trigger();
     EXPECT_EQ(harness.window->findChildren<Tfrm3D*>().size(), 1);
+}
+
+// The offscreen platform makes OpenGL contexts through the X display it finds,
+// but cannot compose a window holding an OpenGL surface: Qt crashed flushing one.
+// The window's tests run again in a process of their own, offscreen, with a live
+// X display in DISPLAY (as a developer's shell has it): the window holds no
+// surface there, says so, and nothing crashes.
+TEST(View3DWindowOffscreen, HoldsNoOpenGLSurfaceWithAnXDisplayAtHand) {
+    REQUIRE_PEER("Xvfb");
+    const testing_support::XServer x;
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.Display()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    run.setProcessEnvironment(env);
+    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=View3DWindow.*")});
+    ASSERT_TRUE(run.waitForFinished(300000));
+    const std::string out = run.readAllStandardOutput().toStdString();
+    const std::string err = run.readAllStandardError().toStdString();
+    ASSERT_EQ(run.exitStatus(), QProcess::NormalExit) << "crashed:\n" << out << err;
+    EXPECT_EQ(run.exitCode(), 0) << out << err;
+    EXPECT_NE(out.find("[  PASSED  ]"), std::string::npos) << out;
+    EXPECT_EQ(err.find("QOpenGLWidget is not supported"), std::string::npos) << err;
 }
 
 } // namespace
