@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cstdio>
+
 namespace platform {
 namespace {
 
@@ -75,6 +77,20 @@ QString Pattern(QString p) {
     return upper == p ? p : p + QLatin1Char(' ') + upper;
 }
 
+// With TERVOLEN_ECHO_MESSAGES set, each message box's text is also written to
+// standard error, one line each ("\n" for a line break), as the box opens: a test
+// that starts the program as a user would reads there what the boxes say. Unset,
+// as a user runs the program, nothing is written.
+void Echo(const char* kind, const std::string& text) {
+    static const bool echo = !qEnvironmentVariableIsEmpty("TERVOLEN_ECHO_MESSAGES");
+    if (!echo) return;
+    std::string line;
+    for (const char c : text)
+        line += c == '\n' ? std::string("\\n") : std::string(1, c);
+    std::fprintf(stderr, "%s: %s\n", kind, line.c_str());
+    std::fflush(stderr);
+}
+
 } // namespace
 
 QString QtFileFilter(const std::string& filter) {
@@ -99,6 +115,7 @@ QString QtFileFilter(const std::string& filter) {
 void WidgetsUi::ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon) {
     QMessageBox box(ToQt(icon), Q(caption.empty() ? ApplicationTitle() : caption), Q(text), QMessageBox::Ok,
                     QApplication::activeWindow());
+    Echo("message", text);
     box.exec();
 }
 
@@ -106,6 +123,7 @@ Answer WidgetsUi::Ask(const std::string& caption, const std::string& text, Messa
                       Buttons buttons) {
     QMessageBox box(ToQt(icon), Q(caption.empty() ? ApplicationTitle() : caption), Q(text), ToQt(buttons),
                     QApplication::activeWindow());
+    Echo("question", text);
     return FromQt(box.exec(), buttons);
 }
 

@@ -1,7 +1,8 @@
 // A map plug-in of the tests: an affine map between map metres and view
 // pixels (north up), drawing the visible map as one filled rectangle. Built
-// complete, and without one function (ScreenToMap, ZoomMap or MoveMap) to
-// exercise a missing one at each moment it is first called.
+// complete, without one function (ScreenToMap, ZoomMap or MoveMap) to
+// exercise a missing one at each moment it is first called, and with a ZoomMap
+// that throws.
 #include "calibration/map_plugin_api.h"
 #include "plugin/affine_map_plugin_test_api.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -138,6 +140,11 @@ __attribute__((visibility("default"))) void MoveMap(int dx, int dy) {
 
 #ifndef AFFINE_PLUGIN_WITHOUT_ZOOM_MAP
 __attribute__((visibility("default"))) void ZoomMap(double zoom) {
+#ifdef AFFINE_PLUGIN_THROWING_ZOOM_MAP
+    // A faulty plug-in: what it throws out of its first call at the window's
+    // start-up reaches the program's outermost exception barrier.
+    if (zoom > 0) throw std::runtime_error("The map plug-in failed to zoom");
+#endif
     state.zoom = zoom;
 }
 #endif

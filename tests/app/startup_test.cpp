@@ -1,0 +1,286 @@
+// The built program started as a user starts it from a shell, with settings of
+// its own, on an X server of the test's own under a window manager (openbox):
+// the window shows, the document named on the command line opens, the map
+// catalogue is read unless the map plug-in is on, a plug-in or a document that
+// fails is said once and the program goes on, and what escapes the start-up is
+// shown before the program ends normally. The message boxes are real: the test
+// answers them with the keyboard (xdotool) and reads their text from the
+// program's standard error (TERVOLEN_ECHO_MESSAGES).
+#include "peers.h"
+#include "x_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::ReadBytes;
+using testing_support::RunPeer;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+
+constexpr int kWaitMs = 120000; // a busy machine starts the program slowly
+
+std::string Plugin(const char* name) {
+    return std::string(TERVOLEN_TEST_PLUGIN_DIR) + name;
+}
+
+class ProgramStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_PEER("Xvfb");
+        REQUIRE_PEER("openbox");
+        REQUIRE_PEER("xdotool");
+        REQUIRE_PEER("xprop");
+        ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+        // The peers called below (xdotool, xprop) find the server through DISPLAY;
+        // this process itself draws offscreen.
+        savedDisplay = qgetenv("DISPLAY");
+        qputenv("DISPLAY", QByteArray::fromStdString(x.Display()));
+        wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(wm.waitForStarted(10000));
+        // The manager owns the screen once it has set its supporting-window property.
+        bool owned = false;
+        for (int i = 0; i < 200 && !owned; ++i) {
+            owned = RunPeer("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
+                    std::string::npos;
+            if (!owned) QThread::msleep(50);
+        }
+        ASSERT_TRUE(owned) << "openbox did not take the screen";
+        QDir().mkpath(QString::fromStdString(config));
+    }
+    void TearDown() override {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
+        wm.terminate();
+        wm.waitForFinished(10000);
+        qputenv("DISPLAY", savedDisplay);
+    }
+
+    // The settings the program reads: keys of section "Options", one "key=value" a line.
+    void Settings(const std::vector<std::string>& options) {
+        std::string ini = "[Options]\r\n";
+        for (const std::string& line : options)
+            ini += line + "\r\n";
+        WriteBytes(config + "Tervolen.ini", ini);
+    }
+
+    void Start(const QStringList& arguments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.Display()));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("HOME"), QString::fromStdString(home));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home + "config"));
+        env.insert(QStringLiteral("TERVOLEN_ECHO_MESSAGES"), QStringLiteral("1"));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(QString::fromStdString(home));
+        program.setReadChannel(QProcess::StandardError);
+        program.setStandardOutputFile(QProcess::nullDevice());
+        program.start(QStringLiteral(TERVOLEN_PROGRAM), arguments);
+        ASSERT_TRUE(program.waitForStarted(kWaitMs)) << program.errorString().toStdString();
+    }
+
+    // The main window's caption ("Tervolen - <document>"), empty while none shows.
+    std::string MainCaption() {
+        const std::string ids = RunPeer("xdotool", {"search", "--onlyvisible", "--name", "^Tervolen - "}).out;
+        if (ids.empty()) return {};
+        const std::string id = ids.substr(0, ids.find('\n'));
+        std::string name = RunPeer("xdotool", {"getwindowname", id}).out;
+        while (!name.empty() && name.back() == '\n')
+            name.pop_back();
+        return name;
+    }
+
+    // Reads what the program said on standard error; each message box it opened
+    // is answered with Return once it shows.
+    void Drain(std::vector<std::string>& said) {
+        while (program.canReadLine()) {
+            std::string line = program.readLine().toStdString();
+            while (!line.empty() && line.back() == '\n')
+                line.pop_back();
+            output += line + "\n";
+            for (const char* kind : {"message: ", "question: "}) {
+                if (line.rfind(kind, 0) != 0) continue;
+                said.push_back(line.substr(std::string(kind).size()));
+                Answer();
+            }
+        }
+    }
+
+    // Return pressed in the box (caption "Tervolen") once it shows and has the focus.
+    void Answer() {
+        std::string box;
+        for (int i = 0; i < 400 && box.empty(); ++i) {
+            box = RunPeer("xdotool", {"search", "--onlyvisible", "--name", "^Tervolen$"}).out;
+            if (box.empty()) QThread::msleep(50);
+        }
+        ASSERT_FALSE(box.empty()) << "no message box showed";
+        box = box.substr(0, box.find('\n'));
+        RunPeer("xdotool", {"windowactivate", "--sync", box});
+        RunPeer("xdotool", {"key", "--clearmodifiers", "Return"});
+        // Gone before the next one is looked for.
+        for (int i = 0; i < 400; ++i) {
+            const std::string left =
+                RunPeer("xdotool", {"search", "--onlyvisible", "--name", "^Tervolen$"}).out;
+            if (left.find(box) == std::string::npos) return;
+            QThread::msleep(50);
+        }
+        ADD_FAILURE() << "the message box stayed open";
+    }
+
+    // Runs the program's start-up until `done` holds (messages answered as they come),
+    // or until the program ends. False when it took too long.
+    bool StartUpUntil(const std::function<bool()>& done) {
+        for (int waited = 0; waited < kWaitMs; waited += 100) {
+            program.waitForReadyRead(100);
+            Drain(saidAtStart);
+            if (done()) return true;
+            if (program.state() == QProcess::NotRunning) {
+                program.waitForFinished();
+                Drain(saidAtStart);
+                return done();
+            }
+        }
+        return false;
+    }
+
+    // Closes the main window as a user does (Alt+F4 to the window manager) and waits
+    // for the program to end; boxes that the close opens are answered too.
+    void CloseAsAUser() {
+        const std::string ids = RunPeer("xdotool", {"search", "--onlyvisible", "--name", "^Tervolen - "}).out;
+        ASSERT_FALSE(ids.empty()) << "no main window to close";
+        const std::string id = ids.substr(0, ids.find('\n'));
+        RunPeer("xdotool", {"windowactivate", "--sync", id});
+        RunPeer("xdotool", {"key", "--clearmodifiers", "alt+F4"});
+        for (int waited = 0; waited < kWaitMs && program.state() != QProcess::NotRunning; waited += 100) {
+            program.waitForReadyRead(100);
+            Drain(saidAtClose);
+        }
+        program.waitForFinished(1000);
+        Drain(saidAtClose);
+    }
+
+    // Ended by itself, with exit code 0.
+    void ExpectANormalEnd() {
+        ASSERT_EQ(program.state(), QProcess::NotRunning) << "still running:\n" << output;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(program.exitCode(), 0) << output;
+    }
+
+    std::string Ini() { return ReadBytes(config + "Tervolen.ini"); }
+
+    const testing_support::XServer x;
+    QByteArray savedDisplay;
+    QProcess wm;
+    QProcess program;
+    std::string home = TempFolder();
+    std::string config = home + "config/Tervolen/";
+    std::string output; // all the program wrote on standard error
+    std::vector<std::string> saidAtStart, saidAtClose;
+};
+
+// The window shows, then the document named on the command line opens in it; the
+// program ends when the window is closed, and its recent files name the document.
+TEST_F(ProgramStart, ShowsTheWindowThenOpensTheDocumentOfTheCommandLine) {
+    Settings({"UseMapPlugin=0"});
+    const std::string document = home + "walk.vmr";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TERVOLEN_TEST_DOCUMENT), QString::fromStdString(document)));
+    ASSERT_NO_FATAL_FAILURE(Start({QString::fromStdString(document)}));
+    ASSERT_TRUE(StartUpUntil([&] { return MainCaption().find(" - walk") != std::string::npos; }))
+        << "caption: " << MainCaption() << "\n"
+        << output;
+    EXPECT_TRUE(saidAtStart.empty()) << saidAtStart.front();
+    ASSERT_NO_FATAL_FAILURE(CloseAsAUser());
+    ExpectANormalEnd();
+    EXPECT_TRUE(saidAtClose.empty()) << saidAtClose.front();
+    EXPECT_NE(Ini().find("=" + document + "\r\n"), std::string::npos) << "the recent files:\n" << Ini();
+}
+
+// A document on the command line that cannot be opened (missing, or a folder) is
+// said once; the program goes on with its window and ends normally.
+TEST_F(ProgramStart, ADocumentThatCannotBeOpenedIsSaidAndTheProgramGoesOn) {
+    Settings({"UseMapPlugin=0"});
+    const std::string folder = home + "folder.vmr";
+    QDir().mkpath(QString::fromStdString(folder));
+    for (const std::string& named : {home + "missing.vmr", folder}) {
+        SCOPED_TRACE(named);
+        saidAtStart.clear();
+        saidAtClose.clear();
+        ASSERT_NO_FATAL_FAILURE(Start({QString::fromStdString(named)}));
+        ASSERT_TRUE(StartUpUntil([&] { return !saidAtStart.empty() && !MainCaption().empty(); })) << output;
+        ASSERT_EQ(saidAtStart.size(), 1u) << output;
+        EXPECT_NE(saidAtStart[0].find(named), std::string::npos) << saidAtStart[0];
+        ASSERT_NO_FATAL_FAILURE(CloseAsAUser());
+        ExpectANormalEnd();
+        EXPECT_TRUE(saidAtClose.empty()) << saidAtClose.front();
+    }
+}
+
+// A plug-in named in the settings that is not there: said once with the path that
+// was tried (a bare name is looked up in the program's folder), then the program
+// goes on with picture maps and stores the plug-in switched off.
+TEST_F(ProgramStart, APluginNamedInTheSettingsThatIsMissingIsSaidOnceAndSwitchedOff) {
+    Settings({"UseMapPlugin=1", "MapPlugin=no_such_plugin.so"});
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    ASSERT_TRUE(StartUpUntil([&] { return !MainCaption().empty(); })) << output;
+    const std::string tried =
+        QFileInfo(QStringLiteral(TERVOLEN_PROGRAM)).absolutePath().toStdString() + "/no_such_plugin.so";
+    ASSERT_EQ(saidAtStart.size(), 1u) << output;
+    EXPECT_EQ(saidAtStart[0], "Failed to load plugin:\\n" + tried);
+    ASSERT_NO_FATAL_FAILURE(CloseAsAUser());
+    ExpectANormalEnd();
+    EXPECT_TRUE(saidAtClose.empty()) << saidAtClose.front();
+    EXPECT_NE(Ini().find("UseMapPlugin=0\r\n"), std::string::npos) << Ini();
+}
+
+// The map catalogue is read at start-up when the plug-in is off, and not touched
+// when it is on: a catalogue that cannot be read (a folder of its name) is said at
+// start-up in the first case only.
+TEST_F(ProgramStart, TheCatalogueIsReadAtStartUpOnlyWithoutThePlugin) {
+    QDir().mkpath(QString::fromStdString(config + "maps.dat"));
+    const struct {
+        bool plugin;
+        std::size_t said;
+    } cases[] = {{false, 1}, {true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plugin ? "plug-in on" : "plug-in off");
+        saidAtStart.clear();
+        saidAtClose.clear();
+        Settings(
+            {c.plugin ? "UseMapPlugin=1" : "UseMapPlugin=0", "MapPlugin=" + Plugin("affine_map_plugin.so")});
+        ASSERT_NO_FATAL_FAILURE(Start({}));
+        ASSERT_TRUE(StartUpUntil([&] { return saidAtStart.size() >= c.said && !MainCaption().empty(); }))
+            << output;
+        ASSERT_EQ(saidAtStart.size(), c.said) << output;
+        if (c.said) EXPECT_NE(saidAtStart[0].find("maps.dat"), std::string::npos) << saidAtStart[0];
+        ASSERT_NO_FATAL_FAILURE(CloseAsAUser());
+        ExpectANormalEnd();
+    }
+}
+
+// What escapes the start-up (here a plug-in that throws out of its first call) is
+// shown through the exception barrier, once, and the program then ends normally.
+TEST_F(ProgramStart, WhatEscapesTheStartUpIsShownAndTheProgramEndsNormally) {
+    Settings({"UseMapPlugin=1", "MapPlugin=" + Plugin("throwing_map_plugin.so")});
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    ASSERT_TRUE(StartUpUntil([&] { return program.state() == QProcess::NotRunning; })) << output;
+    ASSERT_EQ(saidAtStart.size(), 1u) << output;
+    EXPECT_EQ(saidAtStart[0], "The map plug-in failed to zoom");
+    ExpectANormalEnd();
+}
+
+} // namespace
