@@ -4,6 +4,8 @@
 // main() setting it to "C", so its number formatting and parsing must not depend on it.
 #include <QGuiApplication>
 
+#include "shuffle_seed.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -13,5 +15,6 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::setlocale(LC_ALL, ""); // what Qt already does on Unix; said here, not relied upon
     ::testing::InitGoogleTest(&argc, argv);
+    testing_support::PrintShuffleSeed();
     return RUN_ALL_TESTS();
 }

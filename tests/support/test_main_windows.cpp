@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "shuffle_seed.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -16,5 +18,6 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
+    testing_support::PrintShuffleSeed();
     return RUN_ALL_TESTS();
 }

@@ -77,6 +77,10 @@ struct Harness {
         // No recent files: the window loads them from the settings file.
         GetRecentFiles().Names.clear();
         QFile::remove(QString::fromStdString(GetRecentFiles().GetIniPath()));
+        // Every test starts from the options of a first start, not from what the test
+        // before it left; in metres, as the tests' numbers are.
+        GetOptions().SetDefault();
+        GetOptions().Feet = false;
         GetOptions().windowPos = TRect{10, 10, 1094, 734};
         GetOptions().LastZoom = 1.0;
         GetOptions().UseMapPlugin = !plugin.empty();
