@@ -1,12 +1,9 @@
 // Decoding the strips of a TIFF file into the picture.
 #include "foundation/tiff/bitmap.h"
 
-#include "foundation/c_format.h"
-#include "foundation/picture_file.h"
-#include "foundation/string_ids.h"
-#include "foundation/string_table.h"
+#include "foundation/picture_claim.h"
 #include "foundation/tiff/directory.h"
-#include "foundation/tiff/lzw.h"
+#include "foundation/tiff/lzw_decoder.h"
 #include "foundation/tiff/outcomes.h"
 #include "foundation/tiff/row_transfer.h"
 #include "foundation/tiff/strip_bytes.h"
@@ -26,29 +23,43 @@ namespace {
 // Uncompressed rows are read in pieces of about this many bytes.
 constexpr std::uint64_t ReadPieceBytes = 1 << 20;
 
-// The most picture bytes the LZW decoder makes of a strip of n coded bytes. Between
-// two Clear codes it adds at most 3838 entries (258 to 4095), the k-th code giving
-// at most k bytes: 7,374,720 bytes from 43,279 bits of 9- to 12-bit codes, 1363.2
-// bytes per coded byte. A code cut by the end of the strip adds one string at most.
-std::uint64_t LzwMostDecoded(std::uint64_t n) {
-    return n * 1364 + 4096;
-}
+// Coded bytes of an LZW strip are read in pieces of this many bytes.
+constexpr std::uint64_t CodedPieceBytes = 1 << 16;
 
-// Whether the LZW strips, as far as they lie inside the file, can give every row
-// the directory claims: a small file claiming a huge picture would otherwise have
-// it allocated before its first strip shows it cannot be filled.
-bool StripsCanHold(const TIFD& dir, std::uint32_t rowsPerStrip, std::uint64_t rowBytes, std::uint64_t size) {
-    const std::uint64_t claimed = rowBytes * dir.height;
-    std::uint64_t most = 0;
-    for (std::size_t s = 0; s < dir.stripOffsets.size() && most < claimed; ++s) {
+// The fewest bytes of LZW strips that can give `claimed` picture bytes. Between
+// two Clear codes the decoder adds at most 3838 entries (258 to 4095), the k-th
+// code giving at most k bytes: 7,374,720 bytes from 43,279 bits of 9- to 12-bit
+// codes, 1363.2 bytes per coded byte. A code cut by the end of a strip adds one
+// string at most. Strips that share or overlap bytes count those bytes once: a
+// small file of many strips pointing at the same bytes cannot claim a huge
+// picture. `distinct` gets the bytes the strips cover inside the file.
+std::uint64_t LeastLzwBytes(const TIFD& dir, std::uint32_t rowsPerStrip, std::uint64_t size,
+                            std::uint64_t claimed, std::uint64_t& distinct) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+    for (std::size_t s = 0; s < dir.stripOffsets.size(); ++s) {
         if (std::uint64_t{rowsPerStrip} * s >= dir.height) break;
         const std::uint64_t offset = dir.stripOffsets[s];
         if (offset >= size) continue;
         const std::uint64_t given = dir.stripByteCounts[s];
         const std::uint64_t inside = given == 0 ? size - offset : std::min(given, size - offset);
-        most += LzwMostDecoded(inside);
+        if (inside > 0) spans.emplace_back(offset, offset + inside);
     }
-    return most >= claimed;
+    std::sort(spans.begin(), spans.end());
+    distinct = 0;
+    std::uint64_t runs = 0;
+    std::uint64_t end = 0;
+    for (const auto& [from, to] : spans) {
+        if (runs == 0 || from > end) {
+            ++runs;
+            distinct += to - from;
+            end = to;
+        } else if (to > end) {
+            distinct += to - end;
+            end = to;
+        }
+    }
+    const std::uint64_t loose = runs * 4096;
+    return claimed <= loose ? 0 : (claimed - loose + 1363) / 1364;
 }
 
 } // namespace
@@ -65,23 +76,19 @@ platform::TOutcome TTIFFBitMap::Transfer(const TIFD& dir, TStripBytes& stripByte
     // larger than itself.
     if (dir.compression == 1 && rowBytes * dir.height > size) return Fail(ReadFailed);
     const std::uint32_t rowsPerStrip = std::min(dir.rowsPerStrip, dir.height);
-    // The picture and the strip being decoded must fit what any picture may take,
-    // as Qt's readers refuse theirs: a small file may claim a huge picture.
-    const int depth = QImage::toPixelFormat(FormatFor(dir)).bitsPerPixel();
-    const std::uint64_t pictureBytes = (std::uint64_t{dir.width} * depth + 31) / 32 * 4 * dir.height;
-    const std::uint64_t stripBufferBytes = dir.compression == 5 ? rowBytes * rowsPerStrip : 0;
-    const std::uint64_t needed = pictureBytes + stripBufferBytes;
-    const std::int64_t limit = PictureMemoryLimit();
-    if (limit > 0 && needed > static_cast<std::uint64_t>(limit)) {
-        constexpr std::uint64_t kMB = 1 << 20;
-        return Fail(qorUtil::FormatC(LoadStr(strid::PictureTooLarge).c_str(),
-                                     static_cast<long long>(dir.width), static_cast<long long>(dir.height),
-                                     static_cast<long long>((needed + kMB - 1) / kMB),
-                                     static_cast<long long>(limit / static_cast<std::int64_t>(kMB))));
+    // The picture and the decoder's buffers must fit what any picture may take,
+    // and LZW strips must hold enough bytes for the rows claimed.
+    TPictureClaim claim;
+    claim.width = dir.width;
+    claim.height = dir.height;
+    claim.bitsPerPixel = QImage::toPixelFormat(FormatFor(dir)).bitsPerPixel();
+    if (dir.compression == 5) {
+        claim.workingBytes = TLzwDecoder::HistoryBytes + CodedPieceBytes + rowBytes;
+        claim.leastFileBytes = LeastLzwBytes(dir, rowsPerStrip, size, rowBytes * dir.height, claim.fileBytes);
     }
-    if (dir.compression == 5 && !StripsCanHold(dir, rowsPerStrip, rowBytes, size)) return Fail(ReadFailed);
+    if (platform::TOutcome fits = MayAllocatePicture(claim, ReadFailed); !fits) return fits;
     try {
-        return Decode(dir, stripBytes, rowsPerStrip, stripBufferBytes, size, progress);
+        return Decode(dir, stripBytes, rowsPerStrip, size, progress);
     } catch (const std::bad_alloc&) {
         picture_ = QImage();
         return Fail(ReadFailed); // within the limit, but more than the machine has free
@@ -89,8 +96,7 @@ platform::TOutcome TTIFFBitMap::Transfer(const TIFD& dir, TStripBytes& stripByte
 }
 
 platform::TOutcome TTIFFBitMap::Decode(const TIFD& dir, TStripBytes& stripBytes, std::uint32_t rowsPerStrip,
-                                       std::uint64_t stripBufferBytes, std::uint64_t size,
-                                       platform::TProgress& progress) {
+                                       std::uint64_t size, platform::TProgress& progress) {
     const std::uint64_t rowBytes = (std::uint64_t{dir.width} * dir.bitsPerPixel + 7) / 8;
     picture_ = QImage(static_cast<int>(dir.width), static_cast<int>(dir.height), FormatFor(dir));
     if (picture_.isNull()) return Fail(ReadFailed); // more than the picture allocator allows
@@ -107,7 +113,7 @@ platform::TOutcome TTIFFBitMap::Decode(const TIFD& dir, TStripBytes& stripBytes,
     };
 
     const auto strips = static_cast<int>(dir.stripOffsets.size());
-    std::vector<std::uint8_t> strip(stripBufferBytes);
+    std::vector<std::uint8_t> row(dir.compression == 5 ? rowBytes : 0);
     // The progress counts rows; Stop drops the picture.
     auto stopped = [&](std::uint64_t rowsDone) {
         progress.Report(static_cast<std::int64_t>(rowsDone), dir.height);
@@ -116,13 +122,12 @@ platform::TOutcome TTIFFBitMap::Decode(const TIFD& dir, TStripBytes& stripBytes,
         return true;
     };
     std::uint64_t rowsRead = 0;
-    TLZW lzw;
+    TLzwDecoder lzw;
     for (int s = 0; s < strips && (dir.compression == 1 || dir.compression == 5); ++s) {
         const std::uint64_t first = static_cast<std::uint64_t>(s) * rowsPerStrip;
         if (first >= dir.height) break;
         const auto rows =
             static_cast<std::uint32_t>(std::min<std::uint64_t>(rowsPerStrip, dir.height - first));
-        const std::uint64_t need = rows * rowBytes;
         const std::uint64_t offset = dir.stripOffsets[s];
         const std::uint64_t given = dir.stripByteCounts[s];
         // A strip without a byte count runs to the end of the data.
@@ -147,24 +152,43 @@ platform::TOutcome TTIFFBitMap::Decode(const TIFD& dir, TStripBytes& stripBytes,
                 if (got < want) break;
                 if (r < whole && stopped(first + r)) return platform::TOutcome::Cancelled();
             }
-        } else if (const std::span<const std::uint8_t> bytes = stripBytes.Get(offset, stored);
-                   !bytes.empty()) {
-            const std::size_t got = lzw.DecodeLZW(bytes.data(), bytes.size(), strip.data(), need);
-            std::fill(strip.begin() + got, strip.begin() + need, 0); // what the strip lacks
+        } else {
+            // Decoded a row at a time as the coded bytes are read: neither the coded
+            // strip nor its rows are held, and Stop is heard inside a long strip.
+            std::uint64_t at = offset;
+            const std::uint64_t end = offset + stored;
+            bool anyBytes = false;
+            lzw.Begin([&]() -> std::span<const std::uint8_t> {
+                if (at >= end) return {};
+                const std::span<const std::uint8_t> piece =
+                    stripBytes.Get(at, std::min<std::uint64_t>(CodedPieceBytes, end - at));
+                at = piece.empty() ? end : at + piece.size();
+                anyBytes = anyBytes || !piece.empty();
+                return piece;
+            });
+            std::uint64_t sinceReport = 0;
             for (std::uint32_t r = 0; r < rows; ++r) {
-                std::uint8_t* row = strip.data() + r * rowBytes;
+                const std::size_t got = lzw.Read(row.data(), rowBytes);
+                if (!anyBytes) break; // a strip that gives no bytes leaves its rows blank
+                std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(),
+                          0); // what the strip lacks
                 if (dir.horizontalDifferencing && dir.width > 1) {
                     if (dir.bitsPerPixel == 24)
-                        Depredict3(row, dir.width - 1);
+                        Depredict3(row.data(), dir.width - 1);
                     else if (dir.bitsPerPixel == 32)
-                        Depredict4(row, dir.width - 1);
+                        Depredict4(row.data(), dir.width - 1);
                     else if (dir.bitsPerPixel == 8)
-                        Depredict1(row, dir.width - 1);
+                        Depredict1(row.data(), dir.width - 1);
                 }
-                transfer(row, static_cast<std::uint32_t>(first + r));
+                transfer(row.data(), static_cast<std::uint32_t>(first + r));
                 transferred[first + r] = true;
+                if (got == rowBytes) ++rowsRead;
+                sinceReport += rowBytes;
+                if (sinceReport >= ReadPieceBytes && r + 1 < rows) {
+                    sinceReport = 0;
+                    if (stopped(first + r + 1)) return platform::TOutcome::Cancelled();
+                }
             }
-            rowsRead += got / rowBytes;
         }
         if (stopped(first + rows)) return platform::TOutcome::Cancelled();
     }
