@@ -2,7 +2,11 @@
 
 #include "foundation/c_format.h"
 #include "foundation/file_status.h"
+#include "foundation/gif_reader.h"
 #include "foundation/gif_writer.h"
+#include "foundation/jpeg_reader.h"
+#include "foundation/picture_claim.h"
+#include "foundation/picture_headers.h"
 #include "foundation/picture_whole.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
@@ -20,6 +24,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
@@ -73,8 +78,8 @@ platform::TOutcome WriteWhole(const std::string& name, const QByteArray& bytes) 
 class TProgressFile : public QFile {
 public:
     explicit TProgressFile(platform::TProgress& progress) : progress_(progress) {}
-    // Later reads (a check after decoding) report nothing.
-    void Quiet() { quiet_ = true; }
+    // Reads while quiet (a look at the header, a check after decoding) report nothing.
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
@@ -104,13 +109,44 @@ platform::TOutcome ReadFailure(const std::string& name, const QString& reason) {
     return platform::TOutcome::Failure(name + ": " + reason.toStdString());
 }
 
-// Qt's decoders give a cut JPEG, GIF or BMP as a picture with blank rows: the
-// file is walked again to tell.
-bool StoredWhole(const std::string& name, QIODevice& file) {
-    if (IsJpegFile(name)) return JpegFileIsWhole(file);
-    if (IsGifFile(name)) return GifFileIsWhole(file);
-    if (IsBmpFile(name)) return BmpFileIsWhole(file);
-    return true;
+// What Qt's PNG and BMP readers would allocate, asked before they read: the
+// picture must fit what a picture may take, and the file must be large enough
+// for it. PNG's deflate gives at most 1032 bytes for one (two 1-bit codes for a
+// match of 258 bytes), here halved; a BMP stores its rows as they are, unless
+// RLE-coded, whose escapes may leave any part of the picture uncoded.
+platform::TOutcome ClaimOfHeader(const std::string& name, QIODevice& file) {
+    const QByteArray head = file.peek(std::max(BmpHeadBytes, PngHeadBytes));
+    TPictureClaim claim;
+    claim.fileBytes = static_cast<std::uint64_t>(std::max<qint64>(file.size(), 0));
+    std::string tooSmall;
+    if (TPngHeader png; IsPngFile(name) && ReadPngHeader(head, png)) {
+        static constexpr int channels[7] = {1, 0, 3, 1, 2, 0, 4};
+        const int sampleBits =
+            png.colourType >= 0 && png.colourType <= 6 ? channels[png.colourType] * png.bitDepth : 0;
+        claim.width = static_cast<std::uint64_t>(png.width);
+        claim.height = static_cast<std::uint64_t>(png.height);
+        claim.bitsPerPixel = png.bitDepth == 16 ? 64 : png.colourType == 0 || png.colourType == 3 ? 8 : 32;
+        const std::uint64_t rowBytes = (claim.width * static_cast<std::uint64_t>(sampleBits) + 7) / 8;
+        claim.leastFileBytes = rowBytes <= UINT64_MAX / std::max<std::uint64_t>(claim.height, 1)
+                                   ? rowBytes * claim.height / (2 * 1032)
+                                   : UINT64_MAX;
+        tooSmall = qorUtil::FormatC(LoadStr(strid::PictureFileTooSmall).c_str(), name.c_str(),
+                                    static_cast<long long>(png.width), static_cast<long long>(png.height));
+    } else if (TBmpHeader bmp; IsBmpFile(name) && ReadBmpHeader(head, bmp) && bmp.width > 0 && bmp.bits > 0 &&
+                               bmp.bits <= 64) {
+        claim.width = static_cast<std::uint64_t>(bmp.width);
+        claim.height = static_cast<std::uint64_t>(bmp.height < 0 ? -bmp.height : bmp.height);
+        claim.bitsPerPixel = bmp.bits <= 8 ? 8 : 32;
+        const std::uint64_t rowBytes = (claim.width * static_cast<std::uint64_t>(bmp.bits) + 31) / 32 * 4;
+        if (bmp.compression == 0 || bmp.compression == 3 || bmp.compression == 6)
+            claim.leastFileBytes = rowBytes <= UINT64_MAX / 2 / std::max<std::uint64_t>(claim.height, 1)
+                                       ? static_cast<std::uint64_t>(bmp.dataAt) + rowBytes * claim.height
+                                       : UINT64_MAX;
+        tooSmall = qorUtil::FormatC(LoadStr(strid::PictureCut).c_str(), name.c_str());
+    } else {
+        return {}; // left to the decoder, which says what it finds
+    }
+    return MayAllocatePicture(claim, tooSmall);
 }
 
 } // namespace
@@ -156,13 +192,20 @@ platform::TResult<QImage> LoadPictureFile(const std::string& name, platform::TPr
     if (status == platform::TFileStatus::NotRegular) return FileStatusOutcome(status, name);
     if (status != platform::TFileStatus::Ok)
         return ReadFailure(name, QString::fromLocal8Bit(std::strerror(error)));
+    if (IsJpegFile(name)) return ReadJpegPicture(file, name, progress);
+    if (IsGifFile(name)) return ReadGifPicture(file, name, progress);
+    file.SetQuiet(true);
+    const platform::TOutcome fits = ClaimOfHeader(name, file);
+    file.SetQuiet(false);
+    if (!fits) return fits;
     QImageReader reader(&file, QtFormat(name));
     QImage loaded = reader.read();
     // A stopped decoder may still give the rows it had.
     if (progress.Cancelled()) return platform::TOutcome::Cancelled();
     if (loaded.isNull()) return ReadFailure(name, reader.errorString());
-    file.Quiet();
-    if (!StoredWhole(name, file))
+    file.SetQuiet(true);
+    // Qt's BMP decoder gives a cut file as a picture with blank rows: the file is walked again to tell.
+    if (IsBmpFile(name) && !BmpFileIsWhole(file))
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::PictureCut).c_str(), name.c_str()));
     return loaded;

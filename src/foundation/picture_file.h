@@ -3,7 +3,8 @@
 // to points, exported pictures and tiles. The extension chooses the format
 // (compared without regard to case): JPEG "jpg"/"jpeg", GIF "gif", TIFF
 // "tif"/"tiff", PNG "png", BMP "bmp". TIFF goes through the program's own codec,
-// the others through Qt's image readers and writers (GIF written with giflib).
+// JPEG and GIF are read with libjpeg and giflib, the others through Qt's image
+// readers; Qt's writers write them all but GIF, written with giflib.
 #include "platform/outcome.h"
 #include "platform/progress.h"
 
@@ -38,13 +39,18 @@ void GetPictureSize(const std::string& name, int& width, int& height);
 
 // Loads the picture. A failure carries the message for the caller to show
 // (which then says "Can not load '%s' picture file"): "Picture reading failed!"
-// for a TIFF that cannot be read whole, the file name and the decoder's reason
-// for the other formats and for an unsupported extension, and "... is damaged:
-// the file ends before the whole picture is stored" for a JPEG, GIF or BMP cut
-// short, which Qt's decoders would give with blank rows. The progress counts
-// the rows of a TIFF and the bytes the decoder has taken of the other files;
-// Stop ends the load with a cancelled outcome. No picture is given unless it
-// was read whole, so the caller keeps its previous one.
+// for a TIFF that cannot be read whole; "... is damaged: the file ends before
+// the whole picture is stored" for a JPEG, GIF or BMP cut short; "... is
+// damaged (...)" with the decoder's words for a JPEG or GIF whose data libjpeg or
+// giflib find corrupt; "... is damaged: it is too small to hold the picture ..."
+// for a JPEG, GIF or PNG whose file cannot hold the size it declares; the
+// program's message for a picture larger than PictureMemoryLimit; else the file
+// name and the decoder's reason, also for an unsupported extension. JPEG and GIF
+// are decoded with libjpeg and giflib, PNG and BMP with Qt's readers. Nothing is
+// allocated for a picture its file cannot hold or that is too large. The
+// progress counts the rows of a TIFF and the bytes the decoder has taken of the
+// other files; Stop ends the load with a cancelled outcome. No picture is given
+// unless it was read whole, so the caller keeps its previous one.
 platform::TResult<QImage> LoadPictureFile(const std::string& name,
                                           platform::TProgress& progress = platform::NoProgress());
 

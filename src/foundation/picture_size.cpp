@@ -2,6 +2,7 @@
 #include "foundation/picture_file.h"
 
 #include "foundation/file_status.h"
+#include "foundation/picture_headers.h"
 #include "foundation/tiff/bitmap.h"
 
 #include <QFile>
@@ -13,15 +14,6 @@ bool ReadByte(QIODevice& file, std::uint8_t& b) {
     if (!file.getChar(&c)) return false;
     b = static_cast<std::uint8_t>(c);
     return true;
-}
-
-std::int32_t LittleEndian32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
-                                     (static_cast<std::uint32_t>(p[3]) << 24));
-}
-
-std::uint32_t BigEndian32(const std::uint8_t* p) {
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
 }
 
 // Walks the markers up to the start of scan; the first frame header (C0 to C3) gives the size.
@@ -58,20 +50,17 @@ void GifSize(QIODevice& file, int& width, int& height) {
 }
 
 void PngSize(QIODevice& file, int& width, int& height) {
-    static const char signature[] = "\x89PNG\r\n\x1a\n";
-    const QByteArray head = file.read(24);
-    if (head.size() < 24 || !head.startsWith(QByteArray(signature, 8))) return;
-    const auto* p = reinterpret_cast<const std::uint8_t*>(head.constData());
-    width = static_cast<int>(BigEndian32(p + 16));
-    height = static_cast<int>(BigEndian32(p + 20));
+    TPngHeader header;
+    if (!ReadPngHeader(file.read(PngHeadBytes), header)) return;
+    width = static_cast<int>(header.width);
+    height = static_cast<int>(header.height);
 }
 
 void BmpSize(QIODevice& file, int& width, int& height) {
-    const QByteArray head = file.read(14 + 40);
-    if (head.size() < 14 + 40 || !head.startsWith("BM")) return;
-    const auto* info = reinterpret_cast<const std::uint8_t*>(head.constData()) + 14;
-    width = LittleEndian32(info + 4);
-    height = LittleEndian32(info + 8);
+    TBmpHeader header;
+    if (!ReadBmpHeader(file.read(BmpHeadBytes), header)) return;
+    width = static_cast<int>(header.width);
+    height = static_cast<int>(header.height);
 }
 
 } // namespace

@@ -1,13 +1,10 @@
 #pragma once
-// Whether a JPEG, GIF or BMP file holds all that its own structure declares. Qt's
-// decoders fill what a cut file lacks (grey or blank rows) and call the picture
-// read; these walks tell a cut file from a whole one without decoding it.
+// Whether a BMP file holds all that its own header declares. Qt's decoder
+// fills what a cut file lacks with blank rows and calls the picture read; this
+// tells a cut file from a whole one without decoding it.
 #include <QIODevice>
 
-// From the device's position 0: a JPEG up to its End of Image marker, a GIF up
-// to its trailer, a BMP's rows as far as its header places them (or its coded
-// size for RLE). True for what the walk cannot judge (an unknown layout), so
-// that nothing the decoder reads whole is refused here.
-bool JpegFileIsWhole(QIODevice& file);
-bool GifFileIsWhole(QIODevice& file);
+// From the device's position 0: the rows as far as the header places them (or
+// the coded size for RLE). True for what cannot be judged (not a BMP, an
+// unknown layout), so that nothing the decoder reads whole is refused here.
 bool BmpFileIsWhole(QIODevice& file);

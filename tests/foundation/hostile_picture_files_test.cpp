@@ -5,13 +5,13 @@
 #include "foundation/tiff/bitmap.h"
 
 #include "peers.h"
+#include "picture_memory.h"
 #include "recording_ui.h"
 #include "tiff_builder.h"
 #include "tiff_picture_support.h"
 
 #include <QColor>
 #include <QFile>
-#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -19,28 +19,13 @@
 #include <unistd.h>
 
 using namespace tiff_test;
+using picture_test::ScopedPictureLimit;
 using testing_support::RunPeer;
 using testing_support::ScopedRecordingUi;
 using testing_support::TempFolder;
 using testing_support::WriteBytes;
 
 namespace {
-
-// The allocation limit of Qt's readers set for a test, restored after it.
-class ScopedPictureLimit {
-public:
-    explicit ScopedPictureLimit(int megabytes) {
-        PictureMemoryLimit(); // the program raises the limit once: done before it is set here
-        saved_ = QImageReader::allocationLimit();
-        QImageReader::setAllocationLimit(megabytes);
-    }
-    ~ScopedPictureLimit() { QImageReader::setAllocationLimit(saved_); }
-    ScopedPictureLimit(const ScopedPictureLimit&) = delete;
-    ScopedPictureLimit& operator=(const ScopedPictureLimit&) = delete;
-
-private:
-    int saved_ = 0;
-};
 
 std::string WriteTiff(const std::string& path, const Bytes& bytes) {
     WriteBytes(path, std::string(bytes.begin(), bytes.end()));
@@ -99,8 +84,8 @@ TEST(HostilePictureFiles, ATiffCutWhileItLoadsNeverEndsTheProgram) {
     }
 }
 
-// 16000 x 16000 RGB pixels claimed in 190 KB would take 1709 MB with the strip
-// being decoded: refused before anything is allocated, with the limit Qt's readers
+// 16000 x 16000 RGB pixels claimed in 190 KB would take 984 MB with the
+// decoder's buffers: refused before anything is allocated, with the limit Qt's readers
 // keep, and said so.
 TEST(HostilePictureFiles, AHugePictureClaimedInASmallTiffIsRefusedBeforeAllocating) {
     const ScopedPictureLimit limit(256);
@@ -108,7 +93,7 @@ TEST(HostilePictureFiles, AHugePictureClaimedInASmallTiffIsRefusedBeforeAllocati
     const std::string path = WriteTiff(TempFolder() + "claim.tif", LzwClaim(16000, 16000, Bytes(190000, 0)));
     const platform::TResult<QImage> loaded = LoadPictureFile(path);
     ASSERT_FALSE(loaded);
-    EXPECT_EQ(loaded.Message(), "The picture of 16000 x 16000 pixels would take 1709 MB, more than the 256 "
+    EXPECT_EQ(loaded.Message(), "The picture of 16000 x 16000 pixels would take 984 MB, more than the 256 "
                                 "MB that a picture may take.");
     TTIFFBitMap tiff;
     const platform::TOutcome read = tiff.LoadFromTifFileEx(path);

@@ -5,16 +5,17 @@
 #include "foundation/tiff/bitmap.h"
 
 #include "peers.h"
+#include "picture_memory.h"
 #include "tiff_builder.h"
 #include "tiff_picture_support.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 using namespace tiff_test;
+using picture_test::PeakMemory;
+using picture_test::ProcValue;
 using testing_support::TempFolder;
 using testing_support::WriteBytes;
 
@@ -37,15 +38,6 @@ std::string WriteOneStripMap(const std::string& path) {
     const Bytes file = b.Build();
     WriteBytes(path, std::string(file.begin(), file.end()));
     return path;
-}
-
-// A line of /proc/self/io or /proc/self/status, as a number (kB for the status).
-std::int64_t ProcValue(const char* file, const std::string& key) {
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size()));
-    return -1;
 }
 
 std::int64_t BytesReadSoFar() {
@@ -98,19 +90,12 @@ TEST(TiffReadAsItGoes, TheFileIsNeverHeldWholeInMemory) {
     const std::string path = WriteOneStripMap(TempFolder() + "big.tif");
     for (const bool stream : {false, true}) {
         SCOPED_TRACE(stream);
-        {
-            std::ofstream reset("/proc/self/clear_refs");
-            reset << "5";
-            reset.flush();
-            if (!reset) GTEST_SKIP() << "the peak memory cannot be reset here";
-        }
-        const std::int64_t rssKb = ProcValue("/proc/self/status", "VmRSS:");
+        const PeakMemory peak;
+        if (!peak.Valid()) GTEST_SKIP() << "the peak memory cannot be reset here";
         TTIFFBitMap tiff;
         ASSERT_TRUE(stream ? tiff.LoadFromTifFileEx(path) : tiff.LoadFromTifFile(path));
-        const std::int64_t peakKb = ProcValue("/proc/self/status", "VmHWM:");
         const std::int64_t pictureKb = std::int64_t{Width} * Height * 4 / 1024;
-        EXPECT_LT(peakKb - rssKb, pictureKb + 16 * 1024)
-            << "peak " << peakKb << " kB from " << rssKb << " kB";
-        EXPECT_GE(peakKb - rssKb, pictureKb * 9 / 10);
+        EXPECT_LT(peak.RiseKb(), pictureKb + 16 * 1024);
+        EXPECT_GE(peak.RiseKb(), pictureKb * 9 / 10);
     }
 }

@@ -30,8 +30,10 @@ public:
     // or its rows cannot all be read; the picture then keeps the rows that were
     // read. A file that is not a regular one (a FIFO, a device) is not read, and a
     // picture that would take more memory than PictureMemoryLimit, or more than its
-    // strips can hold, is refused before anything is allocated. The progress counts
-    // rows, from the first strip on; Stop ends the load with an empty picture.
+    // strips can hold (bytes that several strips share counted once), is refused
+    // before anything is allocated. LZW strips are decoded a row at a time as their
+    // coded bytes are read. The progress counts rows, after each strip and every MB
+    // or so inside a long one; Stop ends the load with an empty picture.
     platform::TOutcome LoadFromTifFile(const std::string& path,
                                        platform::TProgress& progress = platform::NoProgress());
     // The same from the bytes of a TIFF file.
@@ -79,8 +81,7 @@ private:
     platform::TOutcome Transfer(const TIFD& dir, TStripBytes& stripBytes, std::uint64_t size,
                                 platform::TProgress& progress);
     platform::TOutcome Decode(const TIFD& dir, TStripBytes& stripBytes, std::uint32_t rowsPerStrip,
-                              std::uint64_t stripBufferBytes, std::uint64_t size,
-                              platform::TProgress& progress);
+                              std::uint64_t size, platform::TProgress& progress);
     platform::TOutcome Write(const TByteSink& sink, bool lzw, TSmoothRange smooth,
                              platform::TProgress& progress) const;
     platform::TOutcome SaveToFile(const std::string& path, bool lzw, TSmoothRange smooth,

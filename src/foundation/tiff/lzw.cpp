@@ -1,80 +1,10 @@
 #include "foundation/tiff/lzw.h"
 
+#include "foundation/tiff/lzw_decoder.h"
+
 #include <algorithm>
-#include <cstring>
 
 namespace {
-
-// Codes of 9 to 12 bits, most significant bit first, from a 64-bit reservoir
-// refilled several bytes at a time; bits past the end of the input read as 0, and
-// a code lying wholly past the end reports exhaustion.
-class CodeReader {
-public:
-    CodeReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size), bits_(size * 8) {}
-
-    bool Next(int width, std::uint16_t& code) {
-        if (next_ * 8 - held_ >= bits_) return false;
-        if (held_ < width) Refill();
-        held_ -= width;
-        code = static_cast<std::uint16_t>((acc_ >> held_) & ((1u << width) - 1));
-        return true;
-    }
-
-private:
-    void Refill() {
-        if (next_ + 8 <= size_) {
-            // Whole bytes that fit beside the bits still held (6 or 7 of them).
-            std::uint64_t word;
-            std::memcpy(&word, data_ + next_, 8);
-            word = __builtin_bswap64(word);
-            const int bytes = (63 - held_) >> 3;
-            acc_ = (acc_ << (bytes * 8)) | (word >> (64 - bytes * 8));
-            next_ += bytes;
-            held_ += bytes * 8;
-            return;
-        }
-        while (held_ <= 56) {
-            acc_ = (acc_ << 8) | (next_ < size_ ? data_[next_] : 0u);
-            ++next_;
-            held_ += 8;
-        }
-    }
-
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t bits_;
-    std::size_t next_ = 0;
-    std::uint64_t acc_ = 0;
-    int held_ = 0;
-};
-
-// Copies a string of len bytes from an earlier place of the output. The
-// destination starts at or after the source's last byte (KwKwK: the new string
-// ends with its own first byte, which the copy writes first). room: bytes of
-// output free from `to` on; with 16 to spare, whole 16-byte blocks are moved,
-// each read before it is written.
-inline void CopyString(std::uint8_t* to, const std::uint8_t* from, std::size_t len, std::size_t room) {
-    const auto distance = static_cast<std::size_t>(to - from);
-    if (len + 16 <= room) {
-        if (len <= 16 && distance >= len) {
-            std::uint8_t block[16];
-            std::memcpy(block, from, 16);
-            std::memcpy(to, block, 16);
-            return;
-        }
-        if (distance >= 16) {
-            for (std::size_t k = 0; k < len; k += 16) {
-                std::uint8_t block[16];
-                std::memcpy(block, from + k, 16);
-                std::memcpy(to + k, block, 16);
-            }
-            return;
-        }
-    }
-    const std::size_t n = std::min(len, room);
-    for (std::size_t k = 0; k < n; ++k)
-        to[k] = from[k];
-}
 
 // ORs codes into a zero-filled buffer, most significant bit first.
 class CodeWriter {
@@ -127,70 +57,9 @@ TTableEntry TLZW::Concatention(std::uint16_t prefix, std::uint8_t byte, std::uin
     return {newCode, p.index, byte, p.first, static_cast<std::uint16_t>(p.length + 1)};
 }
 
-TLZW::TLZW() {
-    for (int i = 0; i < 256; ++i)
-        decoded_[i] = {0, 1, static_cast<std::uint8_t>(i)};
-}
-
 std::size_t TLZW::DecodeLZW(const std::uint8_t* input, std::size_t inputSize, std::uint8_t* output,
                             std::size_t outputSize) {
-    // Offsets into the output are 32-bit: no strip is decoded past 4 GiB.
-    outputSize = std::min<std::size_t>(outputSize, 0xFFFFFFFFu);
-    std::size_t pos = 0;
-    std::size_t previous = 0; // where the string of the old code was written
-    std::uint16_t last = 257; // the last code in use
-    int width = 9;
-    // A new entry is the old string plus the first byte of the next one, so it
-    // already stands in the output where the old string was written.
-    auto addEntry = [&](std::uint16_t old, std::size_t at) {
-        if (last + 1 >= TableSize) return false;
-        ++last;
-        decoded_[last] = {static_cast<std::uint32_t>(at),
-                          static_cast<std::uint16_t>(decoded_[old].length + 1), decoded_[old].first};
-        // The reader widens one entry early. Past 2046 it stays at 12 bits: a writer
-        // clears the table once entry 4093 is in use, and a stream that fills it
-        // further is still read at 12 bits until the table has no room.
-        if (last == (1u << width) - 2 && width < 12) ++width;
-        return true;
-    };
-    auto writeString = [&](std::uint16_t code) {
-        previous = pos;
-        if (code < 256) {
-            output[pos++] = static_cast<std::uint8_t>(code);
-            return;
-        }
-        const TDecoded& d = decoded_[code];
-        CopyString(output + pos, output + d.at, d.length, outputSize - pos);
-        pos += d.length;
-    };
-
-    CodeReader reader(input, inputSize);
-    constexpr std::uint16_t NoOld = 0xFFFF;
-    std::uint16_t oldCode = NoOld;
-    std::uint16_t code = 0;
-    if (!reader.Next(width, code)) return 0;
-    while (code != EndCode && pos < outputSize) {
-        if (code == ClearCode) {
-            last = 257;
-            width = 9;
-            oldCode = NoOld;
-        } else if (code <= last) {
-            const std::size_t oldAt = previous;
-            writeString(code);
-            // The first code after Clear (or of data that does not begin with
-            // Clear) adds no entry.
-            if (oldCode != NoOld && !addEntry(oldCode, oldAt)) break;
-            oldCode = code;
-        } else if (code == last + 1 && oldCode != NoOld) {
-            if (!addEntry(oldCode, previous)) break;
-            writeString(last);
-            oldCode = code;
-        } else {
-            break;
-        }
-        if (!reader.Next(width, code)) break;
-    }
-    return std::min(pos, outputSize);
+    return TLzwDecoder().DecodeWhole(input, inputSize, output, outputSize);
 }
 
 void TLZW::ReleaseClusters() {

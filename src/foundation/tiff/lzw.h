@@ -20,15 +20,12 @@ using TSmoothRange = int;
 
 class TLZW {
 public:
-    TLZW();
+    TLZW() = default;
 
     static constexpr std::uint16_t ClearCode = 256;
     static constexpr std::uint16_t EndCode = 257;
 
-    // Decodes one strip of inputSize bytes into output. Writes at most outputSize
-    // bytes and reads nothing past the input (missing bits read as 0). Stops at
-    // End of Information, at a code that is not yet defined, or when the output is
-    // full. Returns the number of bytes written.
+    // Decodes one strip into output, as TLzwDecoder::DecodeWhole does.
     std::size_t DecodeLZW(const std::uint8_t* input, std::size_t inputSize, std::uint8_t* output,
                           std::size_t outputSize);
 
@@ -53,19 +50,9 @@ private:
     std::uint16_t CodeFromString(std::uint16_t prefix, std::uint8_t byte) const;
     void ReleaseClusters();
 
-    // A string of the decoder's table: it stands in the output already, where an
-    // earlier code wrote it, and is copied from there.
-    struct TDecoded {
-        std::uint32_t at;     // where in the output it starts
-        std::uint16_t length; // bytes
-        std::uint8_t first;   // its first byte
-    };
-
     std::uint8_t codeWidth_ = 9;
     std::uint16_t lastCode_ = 257;
     TTableEntry table_[TableSize];
-    // Decoder: the strings of the codes; the 256 single bytes are set once.
-    TDecoded decoded_[TableSize];
     // Coder: for each code, the codes that extend it, in the order they were added.
     std::uint16_t firstChild_[TableSize];
     std::uint16_t lastChild_[TableSize];

@@ -1,0 +1,28 @@
+#include "foundation/picture_claim.h"
+
+#include "foundation/c_format.h"
+#include "foundation/picture_file.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+
+#include <cstdint>
+
+platform::TOutcome MayAllocatePicture(const TPictureClaim& claim, const std::string& tooSmall) {
+    // Sides of up to 2^32 pixels and 64 bits: no product below wraps.
+    const std::uint64_t rowBytes =
+        (claim.width * static_cast<std::uint64_t>(claim.bitsPerPixel) + 31) / 32 * 4;
+    const std::uint64_t pictureBytes =
+        claim.height == 0 || rowBytes <= UINT64_MAX / claim.height ? rowBytes * claim.height : UINT64_MAX;
+    const std::uint64_t needed =
+        pictureBytes <= UINT64_MAX - claim.workingBytes ? pictureBytes + claim.workingBytes : UINT64_MAX;
+    const std::int64_t limit = PictureMemoryLimit();
+    if (limit > 0 && needed > static_cast<std::uint64_t>(limit)) {
+        constexpr std::uint64_t kMB = 1 << 20;
+        return platform::TOutcome::Failure(qorUtil::FormatC(
+            LoadStr(strid::PictureTooLarge).c_str(), static_cast<long long>(claim.width),
+            static_cast<long long>(claim.height), static_cast<long long>(needed / kMB + (needed % kMB != 0)),
+            static_cast<long long>(limit / static_cast<std::int64_t>(kMB))));
+    }
+    if (claim.fileBytes < claim.leastFileBytes) return platform::TOutcome::Failure(tooSmall);
+    return {};
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The one place that decides whether a picture that a file declares may be
+// allocated: it must fit what one picture may take in memory, and the file must
+// be large enough to store a picture of that size in its own format. Every
+// picture reader asks it before it allocates the picture or its buffers, since a
+// small file may claim a huge picture.
+#include "platform/outcome.h"
+
+#include <cstdint>
+#include <string>
+
+struct TPictureClaim {
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    // Of the picture in memory; its rows are padded to 32 bits.
+    int bitsPerPixel = 32;
+    // What the decoder holds besides the picture while it reads.
+    std::uint64_t workingBytes = 0;
+    // The bytes of the file that hold the picture's data, and the fewest bytes
+    // in which its format can store a picture of that size (0: no floor).
+    std::uint64_t fileBytes = 0;
+    std::uint64_t leastFileBytes = 0;
+};
+
+// Success; or the program's message when the picture and the decoder's
+// buffers would take more than PictureMemoryLimit; or `tooSmall` when the file
+// holds fewer bytes than its format needs for the picture.
+platform::TOutcome MayAllocatePicture(const TPictureClaim& claim, const std::string& tooSmall);

@@ -1,0 +1,60 @@
+#pragma once
+// What a picture load takes in memory, for the tests that bound it: the
+// allocation limit of Qt's readers set for a test, and the process's peak
+// memory measured from the kernel's high-water mark.
+#include "foundation/picture_file.h"
+
+#include <QImageReader>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace picture_test {
+
+// The allocation limit of Qt's readers set for a test, restored after it.
+class ScopedPictureLimit {
+public:
+    explicit ScopedPictureLimit(int megabytes) {
+        PictureMemoryLimit(); // the program raises the limit once: done before it is set here
+        saved_ = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(megabytes);
+    }
+    ~ScopedPictureLimit() { QImageReader::setAllocationLimit(saved_); }
+    ScopedPictureLimit(const ScopedPictureLimit&) = delete;
+    ScopedPictureLimit& operator=(const ScopedPictureLimit&) = delete;
+
+private:
+    int saved_ = 0;
+};
+
+// A line of /proc/self/io or /proc/self/status, as a number (kB for the status).
+inline std::int64_t ProcValue(const char* file, const std::string& key) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size()));
+    return -1;
+}
+
+// The peak of the process's resident memory from its construction on, in kB
+// above what was resident then. Valid() is false where the kernel does not let
+// the peak be reset.
+class PeakMemory {
+public:
+    PeakMemory() {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+        reset.flush();
+        valid_ = static_cast<bool>(reset);
+        startKb_ = ProcValue("/proc/self/status", "VmRSS:");
+    }
+    bool Valid() const { return valid_; }
+    std::int64_t RiseKb() const { return ProcValue("/proc/self/status", "VmHWM:") - startKb_; }
+
+private:
+    bool valid_ = false;
+    std::int64_t startKb_ = 0;
+};
+
+} // namespace picture_test
