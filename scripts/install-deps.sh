@@ -23,6 +23,8 @@ packages=(
     # xvfb-run, which runs the window tests in Xvfb, needs xauth (only recommended by xvfb);
     # the window tests run there under a window manager (openbox), which xprop sees take the screen
     xauth openbox x11-utils
+    # the start-up test answers the real program's message boxes and closes its window with xdotool
+    xdotool
     shared-mime-info python3 fonts-dejavu-core gpsbabel
     # tidy checks the HTML road book; headless chromium takes its screenshot
     tidy chromium
