@@ -180,7 +180,7 @@ TEST_F(GpxDocumentTest, BoundsHoldEveryPointWritten) {
     TGPSTrack track;
     track.points = {At(690000, 5086000), At(700000, 5086400)};
     data.tracks.push_back(track);
-    ASSERT_TRUE(SaveGPX(data, gpsData, DocumentGPXMetadata(doc, false)).Ok());
+    ASSERT_TRUE(SaveGPX(data, gpsData, DocumentGPXMetadata(doc, false), platform::TNameOrigin::User).Ok());
     for (const std::string& file : {path, gpsData}) {
         const WrittenPositions w = ReadPositions(testing_support::ReadBytes(file));
         ASSERT_EQ(w.points.size(), 3u) << file;
@@ -329,7 +329,7 @@ TEST_F(GpxDocumentTest, TheDocumentWriterWritesAGpxNameAsAGpxDocument) {
     Fill();
     const std::string path = folder + "saved.gpx";
     doc.Modified = true;
-    ASSERT_TRUE(doc.WriteDocument(path));
+    ASSERT_TRUE(doc.WriteDocument(path, platform::TNameOrigin::User));
     EXPECT_EQ(doc.FileName, path);
     EXPECT_EQ(doc.Name, "saved");
     EXPECT_FALSE(doc.Modified);
@@ -346,7 +346,7 @@ TEST_F(GpxDocumentTest, TheDocumentWriterWritesAGpxNameAsAGpxDocument) {
     testing_support::ScopedRecordingUi ui;
     platform::TScopedHook<TGpsServices> noServices{GpsServices(), nullptr};
     doc.Modified = true;
-    EXPECT_FALSE(doc.WriteDocument(none));
+    EXPECT_FALSE(doc.WriteDocument(none, platform::TNameOrigin::User));
     struct stat st {};
     EXPECT_NE(stat(none.c_str(), &st), 0);
     EXPECT_EQ(doc.FileName, path);
@@ -376,7 +376,7 @@ TEST_F(GpxDocumentTest, ALongDocumentSavedAsGpxReportsAndAStopLeavesThePreviousF
     testing_support::ScopedRecordingUi ui;
     doc.Modified = true;
     StopAtFirstReport stopper;
-    EXPECT_FALSE(doc.WriteDocument(path, stopper));
+    EXPECT_FALSE(doc.WriteDocument(path, platform::TNameOrigin::User, stopper));
     EXPECT_EQ(testing_support::ReadBytes(path), "what was there");
     EXPECT_TRUE(doc.Modified);
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
@@ -387,7 +387,7 @@ TEST_F(GpxDocumentTest, ALongDocumentSavedAsGpxReportsAndAStopLeavesThePreviousF
         done.push_back(d);
         total = t;
     });
-    ASSERT_TRUE(doc.WriteDocument(path, watched));
+    ASSERT_TRUE(doc.WriteDocument(path, platform::TNameOrigin::User, watched));
     EXPECT_GE(done.size(), 2u);
     EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
     EXPECT_LE(done.back(), total);
@@ -414,7 +414,7 @@ TEST_F(GpxDocumentTest, AStopInsideALinkedFileEndsTheReadOfTheDocument) {
         trip.Points.push_back(p);
     }
     const std::string tripFile = folder + "trip.vmr";
-    ASSERT_TRUE(trip.WriteDocument(tripFile));
+    ASSERT_TRUE(trip.WriteDocument(tripFile, platform::TNameOrigin::User));
 
     for (const bool linkTrip : {false, true}) {
         TRoute naming(doc);
@@ -424,7 +424,7 @@ TEST_F(GpxDocumentTest, AStopInsideALinkedFileEndsTheReadOfTheDocument) {
             ASSERT_NE(naming.AddBaliseSet(beacons), nullptr);
         for (const char* extension : {".vmr", ".gpx"}) {
             const std::string path = folder + "naming" + extension;
-            ASSERT_TRUE(naming.WriteDocument(path)) << path;
+            ASSERT_TRUE(naming.WriteDocument(path, platform::TNameOrigin::User)) << path;
             TRoute open;
             open.Name = "Open document";
             open.Points.push_back(PointAt(1000, 2000));

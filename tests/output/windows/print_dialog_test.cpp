@@ -67,7 +67,7 @@ protected:
     // The document saved as "route.vmr" and the window opened on it: its list of maps.
     QComboBox* MapsOfSavedDocument() {
         const std::string document = folder + "route.vmr";
-        if (!route.WriteDocument(document)) return nullptr;
+        if (!route.WriteDocument(document, platform::TNameOrigin::User)) return nullptr;
         route.FileName = document;
         dialog.Setup(&route, &params);
         QComboBox* maps = Child<QComboBox>("cbMaps");

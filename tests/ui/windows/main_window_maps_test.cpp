@@ -38,7 +38,7 @@ struct MainWindowMaps : ::testing::Test, Harness {
         window->SetDocumentFiles(
             {[](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.ReadDocument(f, pr); },
              [](TRoute& d, const std::string& f, platform::TProgress& pr) {
-                 return d.WriteDocument(f, pr);
+                 return d.WriteDocument(f, platform::TNameOrigin::User, pr);
              }});
     }
     // Real document files and an 800 x 600 window, as a user's desktop shows it.
@@ -332,7 +332,9 @@ struct BehindMessage {
 std::vector<BehindMessage> RunLookingBehindMessages(Harness& h, const PathCase& c) {
     h.window->SetDocumentFiles(
         {[](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.ReadDocument(f, pr); },
-         [](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.WriteDocument(f, pr); }});
+         [](TRoute& d, const std::string& f, platform::TProgress& pr) {
+             return d.WriteDocument(f, platform::TNameOrigin::User, pr);
+         }});
     h.window->show();
     if (c.prepare) c.prepare(h);
     std::vector<BehindMessage> seen;
@@ -836,7 +838,7 @@ TEST_F(PluginWindow, DocumentOpensUnderThePluginsCalibration) {
         pos.y = 5000500;
         ASSERT_TRUE(pos.GetSemicircle(written, s));
         doc.AddPoint(pos, TAltitude(500.0f), false, false, "", "");
-        ASSERT_TRUE(doc.WriteDocument(path));
+        ASSERT_TRUE(doc.WriteDocument(path, platform::TNameOrigin::User));
         GetOptions().UseMapPlugin = true;
     }
     f.window->SetDocumentFiles(

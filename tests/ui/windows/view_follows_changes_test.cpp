@@ -81,7 +81,7 @@ struct ViewFollowsChanges : ::testing::Test, MapEditingHarness {
                                       return doc.ReadDocument(file, progress);
                                   },
                                   [](TRoute& doc, const std::string& file, platform::TProgress& progress) {
-                                      return doc.WriteDocument(file, progress);
+                                      return doc.WriteDocument(file, platform::TNameOrigin::User, progress);
                                   }});
         Item("mnuShowAlt")->setChecked(true);
         ShowCalibratedRoute({kPoints[0], kPoints[1], kPoints[2], kPoints[3]});
@@ -367,7 +367,7 @@ TEST_F(ViewFollowsChanges, EveryChangeShowsAsADrawingMadeAnew) {
              other.Scaler.Assign(t.Doc().Scaler);
              other.AddPoint(MapAt(QPoint(60, 300)), TAltitude(800.0f), false, false, "", "");
              other.AddPoint(MapAt(QPoint(300, 380)), TAltitude(800.0f), false, false, "", "");
-             ASSERT_TRUE(other.WriteDocument(trip));
+             ASSERT_TRUE(other.WriteDocument(trip, platform::TNameOrigin::User));
          },
          [trip](T& t) {
              t.WithDialog<TfrmTrips>(
@@ -676,7 +676,7 @@ TEST_F(ViewFollowsChanges, EveryChangeShowsAsADrawingMadeAnew) {
          }},
         {"Open",
          [saved](T& t) {
-             ASSERT_TRUE(t.Doc().WriteDocument(saved));
+             ASSERT_TRUE(t.Doc().WriteDocument(saved, platform::TNameOrigin::User));
              t.Item("mnuNewKeepMap")->trigger();
          },
          [saved](T& t) {
