@@ -292,7 +292,8 @@ TEST_F(PrintDialogTest, PrintingIntoAFileMeetsEachTargetAsEveryWriteDoes) {
     using namespace testing_support;
     using A = platform::Answer;
     const TTargetCase rows[] = {
-        {TTarget::Held, {}, {}, 0, true}, // named by the user, as Save As names it
+        // Named by the user, but held open: asked, saying so, and replaced on Yes.
+        {TTarget::Held, {platform::Answer::Yes}, {strid::AskReplaceHeld}, 0, true},
         {TTarget::Theirs, {}, {}, 0, true},
         {TTarget::Protected, {A::No}, {strid::CanNotSave}, 0, false},
         {TTarget::Protected, {A::Yes}, {strid::CanNotSave}, 0, true},
