@@ -104,7 +104,7 @@ BENCHMARK(BM_FloorFormatAndWrite)->Unit(benchmark::kMillisecond);
 const std::string& WrittenDocument() {
     static const std::string path = [] {
         const std::string p = BenchFolder() + "bench.vmr";
-        if (!BenchDocument().WriteDocument(p)) std::abort();
+        if (!BenchDocument().WriteDocument(p, platform::TNameOrigin::User)) std::abort();
         return p;
     }();
     return path;
@@ -147,7 +147,8 @@ void BM_WriteDocument(benchmark::State& state) {
     TRoute& document = BenchDocument();
     const std::string path = BenchFolder() + "bench.vmr";
     for (auto _ : state)
-        if (!document.WriteDocument(path)) state.SkipWithError("the document could not be written");
+        if (!document.WriteDocument(path, platform::TNameOrigin::User))
+            state.SkipWithError("the document could not be written");
     state.SetItemsProcessed(state.iterations() * (kPoints + kBeacons));
 }
 BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond);

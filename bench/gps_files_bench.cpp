@@ -48,7 +48,7 @@ const std::string& BigGpx() {
     static const std::string path = [] {
         const TGPSFile data = LargeTrack(kPoints);
         const std::string file = BenchFolder() + "big.gpx";
-        if (!SaveGPX(data, file, TGpxMetadata{}).Ok()) std::abort();
+        if (!SaveGPX(data, file, TGpxMetadata{}, platform::TNameOrigin::User).Ok()) std::abort();
         return file;
     }();
     return path;
@@ -59,9 +59,10 @@ void BM_Ours_GpxToGpxAndPcx5(benchmark::State& state) {
     for (auto _ : state) {
         TGPSFile data;
         if (!data.Load(in, false, nullptr, true).Ok()) state.SkipWithError("load failed");
-        if (!SaveGPX(data, BenchFolder() + "ours.gpx", TGpxMetadata{}).Ok())
+        if (!SaveGPX(data, BenchFolder() + "ours.gpx", TGpxMetadata{}, platform::TNameOrigin::User).Ok())
             state.SkipWithError("gpx failed");
-        if (!SavePCX5(data, BenchFolder() + "ours.grm").Ok()) state.SkipWithError("pcx5 failed");
+        if (!SavePCX5(data, BenchFolder() + "ours.grm", platform::TNameOrigin::User).Ok())
+            state.SkipWithError("pcx5 failed");
         benchmark::DoNotOptimize(data.tracks.size());
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
@@ -121,7 +122,8 @@ void BM_CollidingWaypointsAsPcx5(benchmark::State& state) {
         state.PauseTiming();
         TGPSFile data = CollidingWaypoints();
         state.ResumeTiming();
-        if (!SavePCX5(data, BenchFolder() + "waypoints.grm").Ok()) state.SkipWithError("pcx5 failed");
+        if (!SavePCX5(data, BenchFolder() + "waypoints.grm", platform::TNameOrigin::User).Ok())
+            state.SkipWithError("pcx5 failed");
     }
     state.SetItemsProcessed(state.iterations() * kWaypoints);
 }

@@ -34,7 +34,7 @@ const std::string& BigGpx() {
         const TGPSFile data = LargeTrack(kPoints);
         if (!made) std::abort();
         const std::string file = std::string(made) + "/big.gpx";
-        if (!SaveGPX(data, file, TGpxMetadata{}).Ok()) std::abort();
+        if (!SaveGPX(data, file, TGpxMetadata{}, platform::TNameOrigin::User).Ok()) std::abort();
         // The file is large: it goes with the run.
         std::atexit([] { std::filesystem::remove_all(gFolder); });
         return file;

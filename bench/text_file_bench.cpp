@@ -55,7 +55,8 @@ void BM_WriteTextFile(benchmark::State& state) {
     const std::string path = BenchFolder() + "text.txt";
     for (auto _ : state) {
         TtxtFile file;
-        if (!file.OpenWrite(path)) state.SkipWithError("the file could not be opened");
+        if (!file.OpenWrite(path, platform::TNameOrigin::User))
+            state.SkipWithError("the file could not be opened");
         for (int i = 0; i < kLines; ++i)
             file.Printf("%.0lf %.0lf %.1f %d NAME:%s\n", 400000.0 + i, 5400000.0 + i % 977, 1000.0 + i % 301,
                         i % 2, NameOf(i, foreign));

@@ -49,7 +49,7 @@ struct Fixture {
         path = dir.filePath("map.tif").toStdString();
         TTIFFBitMap tiff;
         tiff.SetPicture(MapLikePicture());
-        if (!tiff.SaveToTifFile(path, true)) std::abort();
+        if (!tiff.SaveToTifFile(path, true, platform::TNameOrigin::User)) std::abort();
         QFile f(QString::fromStdString(path));
         if (!f.open(QIODevice::ReadOnly)) std::abort();
         bytes = f.readAll();

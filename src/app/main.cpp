@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
                  return document.ReadDocument(file, progress);
              },
              [](TRoute& document, const std::string& file, platform::TProgress& progress) {
-                 return document.WriteDocument(file, progress);
+                 return document.WriteDocument(file, platform::TNameOrigin::User, progress);
              }});
         window.show();
         window.repaint();

@@ -164,12 +164,13 @@ platform::TOutcome ReadEtaCalibration(TScaler& scaler, const std::string& fileNa
     return calFile::Calibrate(scaler, points);
 }
 
-platform::TOutcome WriteEtaCalibration(const TScaler& scaler, const std::string& fileName) {
+platform::TOutcome WriteEtaCalibration(const TScaler& scaler, const std::string& fileName,
+                                       platform::TNameOrigin origin) {
     std::array<TEtaPoint, kPointCount> points;
     if (!ChooseEtaPoints(scaler, points)) return calFile::NotUnderstood();
 
     TtxtFile file;
-    if (platform::TOutcome opened = file.OpenToWrite(fileName); !opened) return opened;
+    if (platform::TOutcome opened = file.OpenToWrite(fileName, origin); !opened) return opened;
     const std::string datumKey = GetDatumName(DatumWGS84, true);
     // The header's zone, that of the first point, is the zone of every point: the
     // reader puts them all in it, so a map across a zone boundary stays in one.

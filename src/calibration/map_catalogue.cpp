@@ -14,12 +14,15 @@
 #include "platform/system_info.h"
 #include "platform/write_target.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPolygon>
 #include <QString>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -129,7 +132,8 @@ TMapArchive::TMapArchive() {
     const std::string name = GetOptions().MapArchiveFile;
     if (qorUtil::FolderPart(name).empty()) {
         saveFile = platform::ConfigFolder() + name;
-        file = PathExists(saveFile) ? saveFile : platform::ApplicationFolder() + name;
+        fallback = platform::ApplicationFolder() + name;
+        file = PathExists(saveFile) ? saveFile : fallback;
     } else {
         file = saveFile = qorUtil::AbsoluteFolder(qorUtil::FolderPart(name)) + qorUtil::FileNamePart(name);
     }
@@ -178,14 +182,32 @@ platform::TOutcome TMapArchive::Load() {
 bool TMapArchive::Save() {
     if (!dirty) return true;
     if (maps.empty() && unreadLines.empty()) {
-        if (platform::IsMarkedUnreadable(saveFile) && !MayWrite(saveFile)) return false;
-        QFile::remove(QString::fromStdString(saveFile));
-        dirty = false;
-        return true;
+        const QFileInfo saved(QString::fromStdString(saveFile));
+        const bool readAgain =
+            !fallback.empty() && PathExists(fallback) && !platform::IsSameFile(fallback, saveFile);
+        if (!saved.isSymLink() && !readAgain) {
+            if (!saved.exists()) {
+                dirty = false;
+                return true;
+            }
+            // Removing the file is a write of it: asked as one.
+            if (platform::TOutcome permitted = MayWrite(saveFile, platform::TNameOrigin::User); !permitted) {
+                if (!permitted.WasCancelled()) qorUtil::ShowMessageFmt("%s", permitted.Message().c_str());
+                return false;
+            }
+            if (::unlink(saveFile.c_str()) != 0) {
+                qorUtil::ShowMessageFmt("%s", SaveFailure(saveFile, errno).Message().c_str());
+                return false;
+            }
+            dirty = false;
+            return true;
+        }
+        // An empty catalogue is written instead, through the link or over the
+        // one the next start would read.
     }
     QDir().mkpath(QString::fromStdString(qorUtil::FolderPart(saveFile)));
     TtxtFile out;
-    if (!out.OpenWrite(saveFile)) return false;
+    if (!out.OpenWrite(saveFile, platform::TNameOrigin::User)) return false;
     for (const TMapInfo& info : maps)
         info.Write(out);
     for (const std::string& line : unreadLines)

@@ -48,6 +48,7 @@ public:
     std::vector<TMapInfo> maps;
     std::string file;     // the file read
     std::string saveFile; // the file written
+    std::string fallback; // read at the next start when saveFile is not there; empty: none
     bool dirty = false;
     // The lines from the first entry that could not be read to the end of the
     // file; saving writes them back unchanged after the entries, so nothing is lost.
@@ -60,7 +61,11 @@ public:
     // '<file>'" when it exists but cannot be read, which is returned, not shown.
     platform::TOutcome Load();
     // Only when dirty; false when the file could not be written (after its message).
-    // A catalogue with nothing to keep deletes its file.
+    // A catalogue with nothing to keep deletes its file, asked as any write is
+    // (a protected file, one that could not be read); it writes an empty one
+    // instead where a deletion would not say "empty" to the next start (a
+    // catalogue in the program's folder would be read again) or would take away
+    // a link standing in the file's place.
     bool Save();
     // Index of the first entry for the file (case ignored), or -1.
     int IndexOf(const std::string& mapFile) const;

@@ -135,9 +135,10 @@ platform::TOutcome ReadOziMap(TScaler& scaler, const std::string& fileName) {
     return calFile::Calibrate(scaler, points);
 }
 
-platform::TOutcome WriteOziMap(const TScaler& scaler, const std::string& fileName) {
+platform::TOutcome WriteOziMap(const TScaler& scaler, const std::string& fileName,
+                               platform::TNameOrigin origin) {
     TtxtFile file;
-    if (platform::TOutcome opened = file.OpenToWrite(fileName); !opened) return opened;
+    if (platform::TOutcome opened = file.OpenToWrite(fileName, origin); !opened) return opened;
     file.Printf("%s %s\n", kHeader, "Version 2.1");
     file.Printf("%s MAP\n", qorUtil::RemoveExtension(qorUtil::FileNamePart(scaler.picturePath)).c_str());
     file.Printf("%s\n", qorUtil::MakeRelativePath(fileName, scaler.picturePath).c_str());

@@ -2,6 +2,7 @@
 // OziExplorer ".map" calibration files. The writer always writes UTM on WGS 84;
 // the reader knows the grids whose projection names the two programs share.
 #include "platform/outcome.h"
+#include "platform/write_target.h"
 
 #include <string>
 
@@ -12,4 +13,5 @@ class TScaler;
 // A missing picture fails with "Can not open" and the picture's name.
 platform::TOutcome ReadOziMap(TScaler& scaler, const std::string& fileName);
 // Fails only when the file cannot be written (after the text file's message).
-platform::TOutcome WriteOziMap(const TScaler& scaler, const std::string& fileName);
+platform::TOutcome WriteOziMap(const TScaler& scaler, const std::string& fileName,
+                               platform::TNameOrigin origin);

@@ -4,6 +4,7 @@
 // dialogs' filters, the fuzz targets and the round-trip tests, so that a new
 // format is one more line of its table.
 #include "platform/outcome.h"
+#include "platform/write_target.h"
 
 #include <span>
 #include <string>
@@ -17,8 +18,9 @@ template <class Data> struct TFileFormat {
     int descriptionId;
     const char* descriptionText;
     platform::TOutcome (*read)(Data& data, const std::string& fileName);
-    platform::TOutcome (*write)(const Data& data, const std::string& fileName); // nullptr: read only
-    unsigned capabilities;                                                      // flags the family defines
+    // nullptr: read only; origin: who chose the name.
+    platform::TOutcome (*write)(const Data& data, const std::string& fileName, platform::TNameOrigin origin);
+    unsigned capabilities; // flags the family defines
 };
 
 namespace fileFormats {

@@ -9,6 +9,9 @@
 #include "platform/ini_file.h"
 #include "platform/regular_file.h"
 #include "platform/system_info.h"
+#include "platform/write_target.h"
+
+#include <QDir>
 
 #include <QFileInfo>
 #include <QString>
@@ -100,6 +103,9 @@ void ReportRefusedFile(const std::string& path, platform::TFileStatus status) {
         std::lock_guard lock(mutex);
         if (!reported.insert(path).second) return;
     }
+    // The file is there with keys the program does not have: a save asks before it goes over it.
+    if (status == platform::TFileStatus::Unreadable || status == platform::TFileStatus::TooLarge)
+        platform::MarkUnreadable(path);
     std::string text;
     if (status == platform::TFileStatus::NotRegular || status == platform::TFileStatus::Folder)
         text = qorUtil::FormatC(LoadStr(strid::SettingsNotRegular).c_str(), path.c_str());
@@ -155,19 +161,24 @@ void TGenericOptions::Load() {
 
 bool TGenericOptions::Save() {
     WriteFailed = false;
+    Declined_ = false;
     // Every key gathered, then written in one replacement of the file.
     const auto keys = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
     {
         const TWhileTransferring writing(Writing, keys);
         Transfer(false, false);
     }
-    // The permit says what a protected settings file or another user's may not
-    // lose (a file that could not be read is never written over, asked or not).
+    // The permit decides, as for every write: a protected settings file or
+    // another user's, or one that could not be read, is replaced on the user's word.
     if (!keys->empty()) {
-        const platform::TOutcome permitted =
-            platform::IsRegularFile(IniPath) ? MayWrite(IniPath) : platform::TOutcome();
-        if (!permitted || !platform::WriteProfileStrings(IniPath, Section, *keys)) WriteFailed = true;
+        QDir().mkpath(QFileInfo(QString::fromStdString(IniPath)).absolutePath());
+        const platform::TOutcome permitted = MayWrite(IniPath, platform::TNameOrigin::User);
+        if (permitted.WasCancelled())
+            Declined_ = true; // the user keeps the file as it is
+        else if (!permitted || !platform::WriteProfileStrings(IniPath, Section, *keys))
+            WriteFailed = true;
     }
+    if (Declined_) return false;
     if (WriteFailed) return false;
     Modified = false;
     return true;

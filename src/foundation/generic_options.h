@@ -34,8 +34,10 @@ public:
     // Writes every key in one replacement of the file, so that a program killed
     // meanwhile leaves the old file or the new one. False when the values could
     // not be written (also into a file that Load did not read); the modified flag
-    // then stays set.
+    // then stays set. A file Load could not read is replaced only when the user
+    // agrees, asked once in a run; after a No the save does nothing (Declined).
     bool Save();
+    bool Declined() const { return Declined_; }
 
     const std::string& GetIniPath() const { return IniPath; }
     const char* GetSection() const { return Section; }
@@ -82,6 +84,7 @@ private:
     std::string IniPath;
     const char* Section;
     bool WriteFailed = false;
+    bool Declined_ = false;
     // While Load or Save runs: the section as read, the keys to write.
     std::shared_ptr<const platform::TProfileSection> Reading;
     std::shared_ptr<std::vector<std::pair<std::string, std::string>>> Writing;

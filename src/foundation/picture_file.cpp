@@ -59,15 +59,14 @@ const char* QtFormat(std::string_view name) {
 }
 
 // Writes the encoded file in one piece; the target is replaced only when all of it reached the disk.
-platform::TOutcome WriteWhole(const std::string& name, const QByteArray& bytes) {
-    if (platform::TOutcome permitted = MayWrite(name); !permitted) return permitted;
-    platform::AtomicFile file(name);
+platform::TOutcome WriteWhole(const std::string& name, const QByteArray& bytes,
+                              platform::TNameOrigin origin) {
+    if (platform::TOutcome permitted = MayWrite(name, origin); !permitted) return permitted;
+    platform::AtomicFile file(name, origin);
     const bool ok =
         file.Open() && file.Write(std::string_view(bytes.constData(), bytes.size())) && file.Commit();
-    if (!ok) {
-        const int error = errno;
-        return platform::TOutcome::Failure(name + ": " + std::strerror(error));
-    }
+    if (!ok)
+        return platform::TOutcome::Failure(name + ": " + std::strerror(file.Error() ? file.Error() : EIO));
     return {};
 }
 
@@ -212,11 +211,11 @@ platform::TResult<QImage> LoadPictureFile(const std::string& name, platform::TPr
 }
 
 platform::TOutcome SavePictureFile(const QImage& picture, const std::string& name,
-                                   platform::TProgress& progress) {
+                                   platform::TNameOrigin origin, platform::TProgress& progress) {
     if (IsTiffFile(name)) {
         TTIFFBitMap tiff;
         tiff.SetPicture(picture);
-        return tiff.SaveToTifFile(name, true, progress);
+        return tiff.SaveToTifFile(name, true, origin, progress);
     }
     if (IsGifFile(name)) {
         QByteArray gif;
@@ -225,7 +224,7 @@ platform::TOutcome SavePictureFile(const QImage& picture, const std::string& nam
         } catch (const TPictureError& e) {
             return platform::TOutcome::Failure(name + ": " + e.what());
         }
-        return WriteWhole(name, gif);
+        return WriteWhole(name, gif, origin);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -233,5 +232,5 @@ platform::TOutcome SavePictureFile(const QImage& picture, const std::string& nam
     QImageWriter writer(&buffer, QtFormat(name));
     if (!writer.write(picture))
         return platform::TOutcome::Failure(name + ": " + writer.errorString().toStdString());
-    return WriteWhole(name, bytes);
+    return WriteWhole(name, bytes, origin);
 }

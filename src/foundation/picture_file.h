@@ -7,6 +7,7 @@
 // readers; Qt's writers write them all but GIF, written with giflib.
 #include "platform/outcome.h"
 #include "platform/progress.h"
+#include "platform/write_target.h"
 
 #include <QImage>
 
@@ -65,7 +66,9 @@ std::int64_t PictureMemoryLimit();
 // The file is replaced atomically. A failure carries the file name and the
 // encoder's or the file system's reason, or for TIFF the codec's message
 // ("Picture Write Failed"); Stop (TIFF strips) leaves the previous file.
+// origin: who chose the name (the write permit asks by it).
 platform::TOutcome SavePictureFile(const QImage& picture, const std::string& name,
+                                   platform::TNameOrigin origin,
                                    platform::TProgress& progress = platform::NoProgress());
 
 // Two bytes, the first one high; false at the end of the file.

@@ -17,6 +17,7 @@ bool& FailureReported() {
 
 bool SaveSettings(TGenericOptions& settings) {
     if (settings.Save()) return true;
+    if (settings.Declined()) return false; // the user's No: nothing to say
     if (!FailureReported()) {
         FailureReported() = true;
         qorUtil::ShowMessageFmt(

@@ -103,40 +103,32 @@ bool TtxtFile::IsOpen() const {
     return in_ || out_ || Target;
 }
 
-platform::TOutcome TtxtFile::OpenFile(const std::string& name, const char* mode, int messageId) {
+platform::TOutcome TtxtFile::OpenFile(const std::string& name, bool write, platform::TNameOrigin origin) {
     Close();
     FileName = name;
     IsUnicode = IsBigEndian = false;
     BomLength = 0;
-    const std::string m = mode ? mode : "";
-    bool opened = false;
-    if (m.starts_with('r')) {
+    if (!write) {
         platform::TRegularFile file;
         const platform::TFileStatus status = file.Open(name);
-        if (status != platform::TFileStatus::Ok) return FileStatusOutcome(status, name, messageId);
+        if (status != platform::TFileStatus::Ok) return FileStatusOutcome(status, name, strid::CanNotOpen);
         in_ = ::fdopen(file.Descriptor(), "rb");
         if (in_) file.Release();
-        opened = in_ != nullptr;
-    } else if (m.starts_with('w')) {
-        if (platform::TOutcome permitted = MayWrite(name); !permitted) return permitted;
-        auto file = std::make_unique<platform::AtomicFile>(name);
-        if (file->Open()) {
-            out_ = std::move(file);
-            utf8_ = false;
-            translateLineEnds_ = m.find('b') == std::string::npos;
-            opened = true;
-        }
+        if (!in_) return FailureNaming(strid::CanNotOpen, name);
+        return {};
     }
-    if (!opened) return FailureNaming(messageId, name);
+    if (platform::TOutcome permitted = MayWrite(name, origin); !permitted) return permitted;
+    auto file = std::make_unique<platform::AtomicFile>(name, origin);
+    if (!file->Open()) return SaveFailure(name, file->Error());
+    out_ = std::move(file);
+    utf8_ = false;
+    translateLineEnds_ = true;
     return {};
 }
 
-bool TtxtFile::Open(const std::string& name, const char* mode, int messageId) {
-    return ShownWhenFailed(OpenFile(name, mode, messageId));
-}
-
 platform::TOutcome TtxtFile::OpenToRead(const std::string& name) {
-    if (platform::TOutcome opened = OpenFile(name, "rb", strid::CanNotOpen); !opened) return opened;
+    if (platform::TOutcome opened = OpenFile(name, false, platform::TNameOrigin::User); !opened)
+        return opened;
     while (buffer_.size() < 3 && FillBuffer()) {
     }
     const std::size_t n = buffer_.size();
@@ -158,12 +150,20 @@ bool TtxtFile::OpenRead(const std::string& name) {
     return ShownWhenFailed(OpenToRead(name));
 }
 
-platform::TOutcome TtxtFile::OpenToWrite(const std::string& name) {
-    return OpenFile(name, "wt", strid::CanNotSave);
+bool TtxtFile::Open(const std::string& name, const char* mode, platform::TNameOrigin origin) {
+    const std::string_view m = mode ? mode : "";
+    if (!m.starts_with('w')) return OpenRead(name);
+    if (!ShownWhenFailed(OpenFile(name, true, origin))) return false;
+    translateLineEnds_ = m.find('b') == std::string_view::npos;
+    return true;
 }
 
-bool TtxtFile::OpenWrite(const std::string& name) {
-    return ShownWhenFailed(OpenToWrite(name));
+platform::TOutcome TtxtFile::OpenToWrite(const std::string& name, platform::TNameOrigin origin) {
+    return OpenFile(name, true, origin);
+}
+
+bool TtxtFile::OpenWrite(const std::string& name, platform::TNameOrigin origin) {
+    return ShownWhenFailed(OpenToWrite(name, origin));
 }
 
 void TtxtFile::OpenString(std::string& target) {
@@ -185,7 +185,7 @@ platform::TOutcome TtxtFile::Save() {
                                                                    FileName.c_str(),
                                                                    static_cast<long long>(kMaxWrittenLine)));
         } else if (!out_->Commit()) {
-            outcome = FailureNaming(strid::CanNotSave, FileName);
+            outcome = SaveFailure(FileName, out_->Error());
         }
         out_.reset();
     }

@@ -20,6 +20,7 @@
 // second character is "¤"; a line starting with "#" starts a section.
 #include "platform/outcome.h"
 #include "platform/progress.h"
+#include "platform/write_target.h"
 
 #include <cstdio>
 #include <memory>
@@ -70,21 +71,23 @@ public:
     // cannot be read, and with "'<name>' is not a regular file" for a FIFO or a
     // device (whose open or reads could wait or run on for ever); nothing is shown.
     platform::TOutcome OpenToRead(const std::string& name);
-    // Closes what is open, then opens name for writing in text mode. Fails with
-    // "Can not save '<name>'. Check that the file is not read-only."; nothing is shown.
-    platform::TOutcome OpenToWrite(const std::string& name);
+    // Closes what is open, then opens name for writing in text mode; origin: who
+    // chose the name (the write permit's question depends on it). Fails with
+    // "Can not save '<name>'. Check that the file is not read-only." (or the
+    // system's reason where it says more); nothing is shown.
+    platform::TOutcome OpenToWrite(const std::string& name, platform::TNameOrigin origin);
     // Closes; a file being written is saved over the target. Fails, when it could
     // not be written, with the text of OpenToWrite; nothing is shown.
     platform::TOutcome Save();
 
     // The same, showing the failure's text and answering false.
     bool OpenRead(const std::string& name);
-    bool OpenWrite(const std::string& name);
+    bool OpenWrite(const std::string& name, platform::TNameOrigin origin);
     bool Close();
     // Closes what is open, then opens name: mode "r..." reads, "w..." writes ("b"
-    // keeps "\n" as LF). On failure shows string messageId with the name (for reading,
-    // what is not a regular file is said so) and returns false.
-    bool Open(const std::string& name, const char* mode, int messageId);
+    // keeps "\n" as LF; origin: who chose the name). On failure shows the text of
+    // OpenToRead or OpenToWrite and returns false.
+    bool Open(const std::string& name, const char* mode, platform::TNameOrigin origin);
     // From now on writes are appended to target as they are ("\n" stays LF).
     void OpenString(std::string& target);
     // Closes, dropping a file being written: its target stays as it was (a stopped save).
@@ -150,7 +153,7 @@ protected:
 
 private:
     // Open without showing: the failure carries string messageId with the name.
-    platform::TOutcome OpenFile(const std::string& name, const char* mode, int messageId);
+    platform::TOutcome OpenFile(const std::string& name, bool write, platform::TNameOrigin origin);
 
     // A section line met while reading on from the start of the file.
     struct SectionLine {

@@ -4,20 +4,47 @@
 // and pictures, GPS exports, settings lists), and where the user is asked:
 // - only a regular file or a new name in an existing folder is written (a
 //   folder, FIFO or device, or a link to one, is refused with the reason);
-// - a name the program derived (platform::TDerivedWrites) never replaces a file
-//   the program holds open, and is asked about when it replaces a file that the
-//   same export did not create;
+// - a name the program derived (TNameOrigin::Derived) never replaces a file the
+//   program holds open, and is asked about when it replaces any file (once for
+//   each state of that file: the writer that asks again after the user agreed
+//   is not asked again);
 // - a file that exists but could not be read, a write-protected file, and a file
 //   whose owner or group the new one could not keep are replaced only when the
 //   user agrees (once for each file in a run of the program).
 // A refusal carries the message for the writer's command to show; a question
 // answered No is a cancelled outcome, with nothing more to show.
 #include "platform/outcome.h"
+#include "platform/write_target.h"
 
 #include <string>
+#include <vector>
 
-platform::TOutcome MayWrite(const std::string& path);
+platform::TOutcome MayWrite(const std::string& path, platform::TNameOrigin origin);
 // Only the first of those checks, asking nothing: a refusal naming the folder when
 // the one the path would go into does not exist, for writers that refuse a path for
 // reasons of their own and would otherwise say nothing of the folder.
 platform::TOutcome RefuseMissingFolder(const std::string& path);
+// The message of a write that failed: the folder named when it refused the new
+// file and the file was no cause, else "Can not save ... read-only"; error: errno, or 0.
+platform::TOutcome SaveFailure(const std::string& path, int error);
+
+// The targets of one write that makes several files (a picture and its side file,
+// a track and its calibration), decided together before any of them is written:
+// an answer No or a refusal for one writes none. A target that the program holds
+// open is replaced only by the user's own name and word (it is asked, saying so),
+// and its holder hears of it once the write is done.
+class TWritePlan {
+public:
+    void Add(const std::string& path, platform::TNameOrigin origin);
+    platform::TOutcome Decide();
+    // After the files were written: the holder of each held file replaced hears of it.
+    void Written();
+
+private:
+    struct TTarget {
+        std::string path;
+        platform::TNameOrigin origin;
+    };
+    std::vector<TTarget> targets_;
+    std::vector<std::string> heldReplaced_;
+};

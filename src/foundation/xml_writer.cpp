@@ -68,13 +68,13 @@ TxmlWriter::~TxmlWriter() {
     Close();
 }
 
-bool TxmlWriter::Open(const std::string& name, bool html) {
+bool TxmlWriter::Open(const std::string& name, bool html, platform::TNameOrigin origin) {
     elements_.clear();
     attributes_.clear();
     HasText = false;
     OpenTag.clear();
     html_ = html;
-    if (!OpenWrite(name)) return false;
+    if (!OpenWrite(name, origin)) return false;
     Write(html ? "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"
                : "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\" ?>");
     return true;

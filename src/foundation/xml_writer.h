@@ -18,7 +18,7 @@ public:
     ~TxmlWriter() override; // closes every open element, then the file
 
     // A file (false after the message of OpenWrite) or a text, then the header.
-    bool Open(const std::string& name, bool html);
+    bool Open(const std::string& name, bool html, platform::TNameOrigin origin);
     bool OpenString(std::string& target, bool html);
 
     // An attribute of the next start tag; a second one of the same name (without

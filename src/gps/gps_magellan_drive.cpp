@@ -193,7 +193,8 @@ platform::TOutcome TGPSMagellan::WriteTrackLogFiles(const std::vector<TGPSTrack>
                                platform::Buttons::YesNo) != platform::Answer::Yes)
             continue;
         TtxtFile file;
-        platform::TOutcome written = file.OpenToWrite(path);
+        // Asked just above: the user's word for this name.
+        platform::TOutcome written = file.OpenToWrite(path, platform::TNameOrigin::User);
         if (written) {
             const int count = static_cast<int>(t.points.size());
             Item(qorUtil::FormatC("%s : %d point%s :", path.c_str(), count, Plural(t.points.size())));
@@ -238,7 +239,8 @@ platform::TOutcome TGPSMagellan::DriveSendWaypoints(const std::vector<TGPSWayPoi
     const std::string path = folder + SafeFileName(documentName) + ".upt";
     Item(path);
     TtxtFile file;
-    platform::TOutcome written = file.OpenToWrite(path);
+    // The unit's own file for this document, replaced at each send.
+    platform::TOutcome written = file.OpenToWrite(path, platform::TNameOrigin::User);
     if (written) {
         WriteWaypointLines(waypoints, file);
         written = file.Save();
@@ -258,7 +260,8 @@ platform::TOutcome TGPSMagellan::DriveSendRoutes(const std::vector<TGpsRoute>& r
     const std::string path = folder + SafeFileName(documentName) + ".rte";
     Item(path);
     TtxtFile file;
-    platform::TOutcome written = file.OpenToWrite(path);
+    // The unit's own file for this document, replaced at each send.
+    platform::TOutcome written = file.OpenToWrite(path, platform::TNameOrigin::User);
     if (written) {
         const std::vector<TGPSWayPoint> distinct = DistinctRouteWaypoints(routes);
         WriteWaypointLines(distinct, file);

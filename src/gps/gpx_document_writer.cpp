@@ -308,5 +308,6 @@ platform::TOutcome WriteGPXDocument(TRoute& document, const std::string& fileNam
     std::string text;
     if (!BuildGPXDocumentText(document, fileName, !document.Scaler.IsCalibrated(), progress, text))
         return platform::TOutcome::Cancelled(); // nothing was written
-    return SaveGpsXml(fileName, text);
+    // A document saved, or exported under the user's name.
+    return SaveGpsXml(fileName, text, platform::TNameOrigin::User);
 }

@@ -55,23 +55,25 @@ void CalibrateOnCorners(TScaler& scaler, TCalPointList corners) {
     scaler.usePlugin = false;
 }
 
-platform::TOutcome WriteCalibrationFile(TRoute& calibrated, int kind, const std::string& file) {
+platform::TOutcome WriteCalibrationFile(TRoute& calibrated, int kind, const std::string& file,
+                                        platform::TNameOrigin origin) {
     switch (kind) {
     case calDocument:
         // The permit's refusal is the command's to show, once.
-        if (platform::TOutcome permitted = MayWrite(file); !permitted) return permitted;
-        return calibrated.WriteDocument(file) ? platform::TOutcome()
-                                              : platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
+        if (platform::TOutcome permitted = MayWrite(file, origin); !permitted) return permitted;
+        return calibrated.WriteDocument(file, origin)
+                   ? platform::TOutcome()
+                   : platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
     case calEta:
-        return calibrated.WriteEtaCalibration(file);
+        return calibrated.WriteEtaCalibration(file, origin);
     case calOziMap:
-        return calibrated.WriteOziMap(file);
+        return calibrated.WriteOziMap(file, origin);
     default:
         return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
     }
 }
 
-platform::TOutcome TCalExporter::Export(const std::string& file) {
+platform::TOutcome TCalExporter::Write(const std::string& file) {
     if (!CalibrationKindExtension(CalFormat))
         return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
     TRoute calibrated;
@@ -84,7 +86,8 @@ platform::TOutcome TCalExporter::Export(const std::string& file) {
         calibrated.Scaler.GetMapSize(w, h, false);
         CalibrateOnCorners(calibrated.Scaler, CornerPoints(calibrated.Scaler, w, h));
     }
-    platform::TOutcome outcome = WriteCalibrationFile(calibrated, CalFormat, file);
+    platform::TOutcome outcome =
+        WriteCalibrationFile(calibrated, CalFormat, file, platform::TNameOrigin::User);
     if (outcome) ReportDone();
     return outcome;
 }

@@ -4,6 +4,7 @@
 // re-expressed by four calibration points at the picture's corners.
 #include "calibration/cal_point.h"
 #include "output/exporter.h"
+#include "platform/write_target.h"
 
 #include <string>
 
@@ -28,12 +29,16 @@ void CalibrateOnCorners(TScaler& scaler, TCalPointList corners);
 
 // Writes the calibration of calibrated (a document holding no points) in the
 // kind's format.
-platform::TOutcome WriteCalibrationFile(TRoute& calibrated, int kind, const std::string& file);
+// origin: who chose the name (the user's export, or a side file beside a picture).
+platform::TOutcome WriteCalibrationFile(TRoute& calibrated, int kind, const std::string& file,
+                                        platform::TNameOrigin origin);
 
 class TCalExporter : public TExporter {
 public:
     using TExporter::TExporter;
     int CalFormat = calDocument;
+
+protected:
     // Writes the document's calibration; the document is not changed.
-    platform::TOutcome Export(const std::string& file) override;
+    platform::TOutcome Write(const std::string& file) override;
 };

@@ -1,24 +1,31 @@
 #include "output/data_exporters.h"
 
+#include "foundation/write_permit.h"
 #include "output/text_export.h"
 
-platform::TOutcome THTMLExporter::Export(const std::string& file) {
+platform::TOutcome THTMLExporter::Write(const std::string& file) {
     return ExportRoadBook(*route, options, file, progressEvent);
 }
 
-platform::TOutcome TTextExporter::Export(const std::string& file) {
+platform::TOutcome TTextExporter::Write(const std::string& file) {
     ReportProgress(file);
     return ExportText(*route, file);
 }
 
-platform::TOutcome TGPSTrackExporter::Export(const std::string& file) {
+platform::TOutcome TGPSTrackExporter::PlanTargets(TWritePlan& plan, const std::string& file) const {
+    if (platform::TOutcome planned = TExporter::PlanTargets(plan, file); !planned) return planned;
+    if (!EtaFile.empty()) plan.Add(EtaFile, platform::TNameOrigin::Derived);
+    return {};
+}
+
+platform::TOutcome TGPSTrackExporter::Write(const std::string& file) {
     return ExportGPSTrack(*route, file, EtaFile, AllAltitudes);
 }
 
-platform::TOutcome TPCX5Exporter::Export(const std::string& file) {
+platform::TOutcome TPCX5Exporter::Write(const std::string& file) {
     return ExportPCX5(*route, file, AllAltitudes);
 }
 
-platform::TOutcome TGPXExporter::Export(const std::string& file) {
+platform::TOutcome TGPXExporter::Write(const std::string& file) {
     return ExportGPX(*route, file, Variant, AllAltitudes);
 }

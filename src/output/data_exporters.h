@@ -1,7 +1,7 @@
 #pragma once
 // The members of the exporter family that write the document as data: the HTML
 // road book, tab-separated text, GPSTrack text, PCX5, GPX of the GPS data and
-// GPX of the whole document. Each replaces TExporter::Export and returns the
+// GPX of the whole document. Each replaces TExporter::Write and returns the
 // result of its writer.
 #include "output/exporter.h"
 #include "output/gps_data_export.h"
@@ -13,15 +13,20 @@ class THTMLExporter : public TExporter {
 public:
     explicit THTMLExporter(TRoute* route) : TExporter(route, 0, 0) {}
     TRoadBookOptions options;
-    // The page and its side files; its progress texts go to the progress event.
-    platform::TOutcome Export(const std::string& file) override;
+
+protected:
+    // The page and its side files (decided by the road book itself, as it names
+    // them); its progress texts go to the progress event.
+    platform::TOutcome Write(const std::string& file) override;
 };
 
 class TTextExporter : public TExporter {
 public:
     explicit TTextExporter(TRoute* route) : TExporter(route, 0, 0) {}
+
+protected:
     // Reports the start text, then writes the text file.
-    platform::TOutcome Export(const std::string& file) override;
+    platform::TOutcome Write(const std::string& file) override;
 };
 
 class TGPSTrackExporter : public TExporter {
@@ -29,14 +34,20 @@ public:
     explicit TGPSTrackExporter(TRoute* route) : TExporter(route, 0, 0) {}
     std::string EtaFile; // the calibration beside the track; empty: none
     bool AllAltitudes = false;
-    platform::TOutcome Export(const std::string& file) override;
+
+protected:
+    // The track and, when asked, its calibration (a name the program derived).
+    platform::TOutcome PlanTargets(TWritePlan& plan, const std::string& file) const override;
+    platform::TOutcome Write(const std::string& file) override;
 };
 
 class TPCX5Exporter : public TExporter {
 public:
     explicit TPCX5Exporter(TRoute* route) : TExporter(route, 0, 0) {}
     bool AllAltitudes = false;
-    platform::TOutcome Export(const std::string& file) override;
+
+protected:
+    platform::TOutcome Write(const std::string& file) override;
 };
 
 // Both GPX variants: the GPS data (tracks, routes or waypoints only) or the whole document.
@@ -46,5 +57,7 @@ public:
         : TExporter(route, 0, 0), Variant(variant) {}
     TGpxVariant Variant;
     bool AllAltitudes = false;
-    platform::TOutcome Export(const std::string& file) override;
+
+protected:
+    platform::TOutcome Write(const std::string& file) override;
 };

@@ -5,6 +5,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_names.h"
+#include "foundation/write_permit.h"
 #include "output/export_formats.h"
 #include "output/metafile_writer.h"
 #include "output/picture_size_limits.h"
@@ -39,6 +40,20 @@ std::string ExtensionList() {
 } // namespace
 
 platform::TOutcome TExporter::Export(const std::string& file) {
+    TWritePlan plan;
+    if (platform::TOutcome planned = PlanTargets(plan, file); !planned) return planned;
+    if (platform::TOutcome decided = plan.Decide(); !decided) return decided;
+    platform::TOutcome outcome = Write(file);
+    if (outcome) plan.Written();
+    return outcome;
+}
+
+platform::TOutcome TExporter::PlanTargets(TWritePlan& plan, const std::string& file) const {
+    plan.Add(file, platform::TNameOrigin::User);
+    return {};
+}
+
+platform::TOutcome TExporter::Write(const std::string& file) {
     ReportProgress(file);
     const TExportFormat* format = exportFormats::Find(file);
     if (!format)
@@ -70,7 +85,7 @@ platform::TOutcome TExporter::ExportBitmap(const std::string& file) {
         return platform::TOutcome::Failure(refusal);
     const QImage image = RenderPicture();
     if (image.isNull()) return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
-    return SavePictureFile(image, file);
+    return SavePictureFile(image, file, platform::TNameOrigin::User);
 }
 
 platform::TOutcome TExporter::ExportMetafile(const std::string& file) {
@@ -79,7 +94,8 @@ platform::TOutcome TExporter::ExportMetafile(const std::string& file) {
     const bool enhanced = QFileInfo(QString::fromStdString(file)).suffix().toLower() == QLatin1String("emf");
     TMetafileHeader header{std::max(width, 1), std::max(height, 1), enhanced, MetafileCreator(),
                            MetafileDescription()};
-    return WriteMetafile(file, header, [&](QPainter& painter) { Draw(painter, nullptr); });
+    return WriteMetafile(file, header, platform::TNameOrigin::User,
+                         [&](QPainter& painter) { Draw(painter, nullptr); });
 }
 
 void TExporter::Draw(QPainter&, TCalPointList*) {}

@@ -7,7 +7,6 @@
 #include "gps/files/gps_readers.h"
 #include "gps/files/gpx_file.h"
 #include "gps/gpx_document.h"
-#include "platform/write_target.h"
 #include "route/route.h"
 
 #include <cmath>
@@ -72,19 +71,18 @@ platform::TOutcome ExportGPSTrack(TRoute& route, const std::string& fileName, co
     platform::TOutcome track = PositionsOnTheEarth(route);
     if (track) {
         TGPSFile data = BuildGPSData(route, allAltitudes, true);
-        track = SaveGPSTrack(data, fileName, route.Scaler.datum);
+        track = SaveGPSTrack(data, fileName, route.Scaler.datum, platform::TNameOrigin::User);
     }
     if (etaFile.empty()) return track;
     // Named after the map's picture, not by the user.
-    const platform::TDerivedWrites derived;
-    platform::TOutcome calibration = route.WriteEtaCalibration(etaFile);
+    platform::TOutcome calibration = route.WriteEtaCalibration(etaFile, platform::TNameOrigin::Derived);
     return track ? calibration : track;
 }
 
 platform::TOutcome ExportPCX5(TRoute& route, const std::string& fileName, bool allAltitudes) {
     if (platform::TOutcome placed = PositionsOnTheEarth(route); !placed) return placed;
     TGPSFile data = BuildGPSData(route, allAltitudes, true);
-    return SavePCX5(data, fileName);
+    return SavePCX5(data, fileName, platform::TNameOrigin::User);
 }
 
 platform::TOutcome ExportGPX(TRoute& route, const std::string& fileName, TGpxVariant variant,
@@ -94,5 +92,6 @@ platform::TOutcome ExportGPX(TRoute& route, const std::string& fileName, TGpxVar
     TGPSFile data = BuildGPSData(route, allAltitudes, false);
     const bool tracks = variant != TGpxVariant::WaypointsOnly;
     const bool routes = variant == TGpxVariant::TracksAndRoutes;
-    return SaveGPX(data, fileName, DocumentGPXMetadata(route, false), tracks, routes);
+    return SaveGPX(data, fileName, DocumentGPXMetadata(route, false), platform::TNameOrigin::User, tracks,
+                   routes);
 }

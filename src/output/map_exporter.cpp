@@ -4,11 +4,12 @@
 #include "foundation/picture_file.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/write_permit.h"
 #include "output/calibration_export.h"
+#include "output/export_formats.h"
 #include "output/picture_size_limits.h"
 #include "output/print_sizes.h"
 #include "output/route_map.h"
-#include "platform/write_target.h"
 #include "route/canvas.h"
 #include "route/deniv_curve.h"
 #include "route/range_palette.h"
@@ -27,7 +28,7 @@ platform::TOutcome TMapExporter::ExportBitmap(const std::string& file) {
         return platform::TOutcome::Failure(refusal);
     picture_ = RenderPicture();
     if (picture_.isNull()) return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
-    return SavePictureFile(picture_, file);
+    return SavePictureFile(picture_, file, platform::TNameOrigin::User);
 }
 
 void TMapExporter::Draw(QPainter& painter, TCalPointList* corners) {
@@ -54,10 +55,18 @@ platform::TOutcome TMapExporter::ExportSideFile(const std::string& pictureFile) 
     CalibrateOnCorners(calibrated.Scaler, corners_);
     picture_ = QImage();
     // A name derived from the picture's: it may be the document's own, or a file
-    // that this export did not make.
-    const platform::TDerivedWrites derived;
+    // that this export did not make (decided with the picture, PlanTargets).
     return WriteCalibrationFile(calibrated, calibrationKind,
-                                CalibrationFileName(pictureFile, calibrationKind));
+                                CalibrationFileName(pictureFile, calibrationKind),
+                                platform::TNameOrigin::Derived);
+}
+
+platform::TOutcome TMapExporter::PlanTargets(TWritePlan& plan, const std::string& file) const {
+    if (platform::TOutcome planned = TExporter::PlanTargets(plan, file); !planned) return planned;
+    const TExportFormat* format = exportFormats::Find(file);
+    if (calibrationKind != calNone && format && format->sideFile)
+        plan.Add(CalibrationFileName(file, calibrationKind), platform::TNameOrigin::Derived);
+    return {};
 }
 
 void TCurveExporter::Draw(QPainter& painter, TCalPointList*) {

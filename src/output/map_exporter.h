@@ -20,6 +20,10 @@ public:
     // picture, calibrated by the picture's four corners.
     platform::TOutcome ExportSideFile(const std::string& pictureFile) override;
 
+protected:
+    // The picture and, with a calibration kind, its side file.
+    platform::TOutcome PlanTargets(TWritePlan& plan, const std::string& file) const override;
+
 private:
     QImage picture_; // the last picture written, for the side file
 };

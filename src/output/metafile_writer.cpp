@@ -9,7 +9,7 @@
 #include <QPainter>
 
 platform::TOutcome WriteMetafile(const std::string& file, const TMetafileHeader& header,
-                                 const std::function<void(QPainter&)>& draw) {
+                                 platform::TNameOrigin origin, const std::function<void(QPainter&)>& draw) {
     std::unique_ptr<TMetafileSink> sink = header.enhanced ? MakeEmfSink(header) : MakeWmfSink(header);
     {
         TMetafilePaintDevice device(header.width, header.height, *sink);
@@ -21,8 +21,9 @@ platform::TOutcome WriteMetafile(const std::string& file, const TMetafileHeader&
         draw(painter);
     }
     const std::string bytes = sink->Finish();
-    if (platform::TOutcome permitted = MayWrite(file); !permitted) return permitted;
-    if (bytes.empty() || !platform::WriteFileAtomically(file, bytes))
-        return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
+    if (platform::TOutcome permitted = MayWrite(file, origin); !permitted) return permitted;
+    if (bytes.empty()) return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
+    int error = 0;
+    if (!platform::WriteFileAtomically(file, bytes, origin, &error)) return SaveFailure(file, error);
     return {};
 }

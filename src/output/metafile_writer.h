@@ -4,6 +4,7 @@
 // drawing code serves the screen, the printer and the metafile.
 #include "output/metafile_sink.h"
 #include "platform/outcome.h"
+#include "platform/write_target.h"
 
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 class QPainter;
 
 // Records draw into a metafile of header.width x header.height pixels with the
-// creator and description comment, and writes it atomically to file.
+// creator and description comment, and writes it atomically to file; origin:
+// who chose the name.
 platform::TOutcome WriteMetafile(const std::string& file, const TMetafileHeader& header,
-                                 const std::function<void(QPainter&)>& draw);
+                                 platform::TNameOrigin origin, const std::function<void(QPainter&)>& draw);

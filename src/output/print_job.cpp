@@ -5,6 +5,7 @@
 #include "foundation/print_params.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/write_permit.h"
 #include "output/print_sizes.h"
 #include "output/route_map.h"
 #include "platform/atomic_file.h"
@@ -79,9 +80,10 @@ platform::TOutcome PrintIntoPdfFile(const std::string& file, const QPageLayout& 
     } // the writer ends the file when it goes
     if (!printed) return printed;
     const QByteArray& bytes = pdf.data();
+    int error = 0;
     if (!platform::WriteFileAtomically(
-            file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
-        return platform::TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), file.c_str()));
+            file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+            platform::TNameOrigin::User, &error))
+        return SaveFailure(file, error);
     return {};
 }

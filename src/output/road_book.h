@@ -61,6 +61,9 @@ bool IsWebPicture(std::string_view picture);
 class TCopyNames {
 public:
     std::string NameFor(const std::string& sourcePath);
+    // The name NameFor gave sourcePath may not be used (the user keeps the file
+    // there): the next NameFor gives another, and no picture is given this one.
+    void Refuse(const std::string& sourcePath);
 
 private:
     std::map<std::string, std::string> bySource_;

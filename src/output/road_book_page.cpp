@@ -371,11 +371,14 @@ platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options
     const std::string text = writer.Write(baseName);
     std::string bytes;
     TxmlWriter::AppendLatin1Xml(text, bytes);
-    if (platform::TOutcome permitted = MayWrite(page.absoluteFilePath().toStdString()); !permitted)
+    // Every side file was decided as it was named; the page is the user's.
+    if (!sideFiles.Refusal().Ok()) return sideFiles.Refusal();
+    const std::string pagePath = page.absoluteFilePath().toStdString();
+    if (platform::TOutcome permitted = MayWrite(pagePath, platform::TNameOrigin::User); !permitted)
         return permitted;
-    if (platform::TOutcome permitted = sideFiles.MayPutInPlace(); !permitted) return permitted;
-    platform::AtomicFile file(page.absoluteFilePath().toStdString());
-    if (!file.Open() || !file.Write(bytes) || !file.Commit() || !sideFiles.PutInPlace())
+    platform::AtomicFile file(pagePath, platform::TNameOrigin::User);
+    if (!file.Open() || !file.Write(bytes) || !file.Commit()) return SaveFailure(fileName, file.Error());
+    if (!sideFiles.PutInPlace())
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), fileName.c_str()));
     return {};

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,14 +44,17 @@ bool FileExists(const std::string& file) {
 // The copy keeps the picture's time, so that the next export sees it
 // unchanged (given once in place: the temporary file stays young, so that no
 // other export takes it for a leftover). Failures are not reported: the cell
-// still refers to the copy.
-void CopyPicture(const std::string& source, const std::string& target, TSideFiles& sideFiles) {
+// still refers to the copy. False when the user keeps the file of that name.
+bool CopyPicture(const std::string& source, const std::string& target, TSideFiles& sideFiles) {
     std::string bytes;
     if (platform::ReadRegularFile(source, platform::MemoryForOneFile(), bytes) != platform::TFileStatus::Ok)
-        return;
+        return true;
     const std::string temp = sideFiles.TempFor(target);
-    if (temp.empty() || !platform::WriteFileAtomically(temp, bytes)) return;
+    if (temp.empty()) return !sideFiles.Declined(target);
+    // The export's own temporary file, meant by its name.
+    if (!platform::WriteFileAtomically(temp, bytes, platform::TNameOrigin::User)) return true;
     sideFiles.KeepTime(target, FileTime(source));
+    return true;
 }
 
 // The thumbnail's loading progress as "Thumbnail <name> creation N%...".
@@ -69,15 +73,19 @@ private:
     std::string name_;
 };
 
-void MakeThumbnail(const std::string& picture, const std::string& thumbnail, int width, int height,
+// False when the user keeps the file of the thumbnail's name.
+bool MakeThumbnail(const std::string& picture, const std::string& thumbnail, int width, int height,
                    TSideFiles& sideFiles, const TRoadBookStatus& status) {
+    const std::string temp = sideFiles.TempFor(thumbnail);
+    if (temp.empty()) return !sideFiles.Declined(thumbnail);
     TThumbnailProgress progress(status, qorUtil::FileNamePart(thumbnail));
     platform::TResult<QImage> loaded = LoadPictureFile(picture, progress);
-    if (!loaded) return;
+    if (!loaded) return true;
     const QImage small =
         loaded.Value().scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const std::string temp = sideFiles.TempFor(thumbnail);
-    if (!temp.empty()) (void)SavePictureFile(small, temp);
+    // The export's own temporary file, meant by its name.
+    (void)SavePictureFile(small, temp, platform::TNameOrigin::User);
+    return true;
 }
 
 // The suffix of a side file's temporary name: its extension, with its dot.
@@ -156,6 +164,13 @@ bool IsWebPicture(std::string_view picture) {
     return qorUtil::IsWebAddress(picture);
 }
 
+void TCopyNames::Refuse(const std::string& sourcePath) {
+    const auto known = bySource_.find(sourcePath);
+    if (known == bySource_.end()) return;
+    byName_[known->second] = std::string(); // taken by the user's own file
+    bySource_.erase(known);
+}
+
 std::string TCopyNames::NameFor(const std::string& sourcePath) {
     if (auto known = bySource_.find(sourcePath); known != bySource_.end()) return known->second;
     const std::string name = qorUtil::FileNamePart(sourcePath);
@@ -177,6 +192,16 @@ TSideFiles::~TSideFiles() {
 }
 
 std::string TSideFiles::TempFor(const std::string& target) {
+    if (!refusal_.Ok()) return {};
+    // Decided before anything is written: a name the program derived is asked
+    // about when a file is there, and never replaces one the program holds open.
+    if (platform::TOutcome permitted = MayWrite(target, platform::TNameOrigin::Derived); !permitted) {
+        if (permitted.WasCancelled())
+            declined_.push_back(target);
+        else
+            refusal_ = permitted;
+        return {};
+    }
     // A link among the side files is written where it leads, and stays.
     const std::string destination = platform::SaveTargetOf(target);
     if (destination.empty()) return {};
@@ -200,15 +225,8 @@ void TSideFiles::KeepTime(const std::string& target, fs::file_time_type time) {
         if (file.target == target) file.time = time;
 }
 
-platform::TOutcome TSideFiles::MayPutInPlace() const {
-    for (const TPending& file : files_) {
-        // A derived name never replaces what the program holds open.
-        if (platform::IsHeldFile(file.destination))
-            return platform::TOutcome::Failure(
-                qorUtil::FormatC(LoadStr(strid::SaveHeldFile).c_str(), file.target.c_str()));
-        if (platform::TOutcome permitted = MayWrite(file.target); !permitted) return permitted;
-    }
-    return {};
+bool TSideFiles::Declined(const std::string& target) const {
+    return std::find(declined_.begin(), declined_.end(), target) != declined_.end();
 }
 
 bool TSideFiles::PutInPlace() {
@@ -244,16 +262,25 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
     int pictureHeight = 0;
     GetPictureSize(picture, pictureWidth, pictureHeight);
     if (pictureWidth <= 0 || pictureHeight == 0) return false;
-    const std::string name = copies.NameFor(picture);
-    const std::string target = folder + name;
-    const bool changed = FileTime(picture) != FileTime(target);
-    if (changed && sideFiles.PendingFor(target).empty()) CopyPicture(picture, target, sideFiles);
+    // A file of the copy's name that the user keeps gives the copy another name:
+    // the page links only pictures this export wrote or would reuse.
+    std::string name = copies.NameFor(picture);
+    std::string target = folder + name;
+    bool changed = FileTime(picture) != FileTime(target);
+    while (changed && sideFiles.PendingFor(target).empty() && !CopyPicture(picture, target, sideFiles)) {
+        copies.Refuse(picture);
+        name = copies.NameFor(picture);
+        target = folder + name;
+        changed = FileTime(picture) != FileTime(target);
+    }
     link.href = link.thumbnail = name;
     if (roadBook::FitPictureSize(pictureWidth, pictureHeight, kThumbnailBox, link.width, link.height)) {
         const std::string thumbnail = qorUtil::RemoveExtension(target) + "_small.jpg";
-        if ((changed || !FileExists(thumbnail)) && sideFiles.PendingFor(thumbnail).empty())
-            MakeThumbnail(picture, thumbnail, link.width, link.height, sideFiles, status);
-        link.thumbnail = qorUtil::FileNamePart(thumbnail);
+        bool made = !sideFiles.Declined(thumbnail);
+        if (made && (changed || !FileExists(thumbnail)) && sideFiles.PendingFor(thumbnail).empty())
+            made = MakeThumbnail(picture, thumbnail, link.width, link.height, sideFiles, status);
+        // The user's own file of that name stays: the copy stands for its thumbnail.
+        if (made) link.thumbnail = qorUtil::FileNamePart(thumbnail);
     }
     return true;
 }
@@ -263,7 +290,8 @@ std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder)
     const std::string file = folder + name;
     if (!FileExists(file)) {
         QImage symbol;
-        if (point.GetSymbolBitmap(symbol)) (void)SavePictureFile(symbol, file);
+        if (point.GetSymbolBitmap(symbol))
+            (void)SavePictureFile(symbol, file, platform::TNameOrigin::Derived);
     }
     return name;
 }

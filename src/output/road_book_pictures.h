@@ -23,15 +23,17 @@ public:
     TSideFiles(const TSideFiles&) = delete;
     TSideFiles& operator=(const TSideFiles&) = delete;
 
-    // A new empty temporary file for target; empty when none can be made.
+    // A new empty temporary file for target, once the write permit let target
+    // be replaced (a derived name: asked about when a file is there); empty when
+    // none can be made, when the user keeps the file (Declined), or after a
+    // refusal (Refusal), which ends the export before anything is written.
     std::string TempFor(const std::string& target);
+    bool Declined(const std::string& target) const;
+    const platform::TOutcome& Refusal() const { return refusal_; }
     // The temporary file that stands for target in this export; empty when none.
     std::string PendingFor(const std::string& target) const;
     // The time target takes once in place (a copy keeps its source's).
     void KeepTime(const std::string& target, std::filesystem::file_time_type time);
-    // Whether every target may be replaced (the write permit, asked of each; a
-    // file the program holds open is never replaced).
-    platform::TOutcome MayPutInPlace() const;
     // Renames every temporary file over its target; false when one failed.
     bool PutInPlace();
 
@@ -43,6 +45,8 @@ private:
         std::filesystem::file_time_type time = std::filesystem::file_time_type::min();
     };
     std::vector<TPending> files_;
+    std::vector<std::string> declined_;
+    platform::TOutcome refusal_;
 };
 
 struct TPictureLink {

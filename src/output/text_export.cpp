@@ -39,7 +39,8 @@ std::string NotesAsField(std::string_view notes) {
 
 platform::TOutcome ExportText(TRoute& route, const std::string& fileName) {
     TtxtFile file;
-    if (platform::TOutcome opened = file.OpenToWrite(fileName); !opened) return opened;
+    if (platform::TOutcome opened = file.OpenToWrite(fileName, platform::TNameOrigin::User); !opened)
+        return opened;
     const std::string distanceUnit = TDistance().UnitName();
     const std::string altitudeUnit = TAltitude::UnitName();
     const std::string xName = TPos::GetXName();

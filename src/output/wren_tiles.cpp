@@ -321,7 +321,7 @@ TTileExportResult ExportTiles(const TScaler& scaler, const TTilePlan& plan, cons
                 }
                 break;
             }
-            platform::TOutcome saved = SavePictureFile(out, job.path);
+            platform::TOutcome saved = SavePictureFile(out, job.path, platform::TNameOrigin::Derived);
             if (saved && !job.previous.empty()) QFile::remove(QString::fromStdString(job.previous));
             std::lock_guard lock(mutex);
             if (saved) {

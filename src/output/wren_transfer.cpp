@@ -6,7 +6,6 @@
 #include "gps/document_bridge.h"
 #include "gps/files/gps_readers.h"
 #include "output/wren_options.h"
-#include "platform/write_target.h"
 #include "route/route.h"
 
 #include <QDir>
@@ -33,9 +32,8 @@ platform::TResult<std::string> ExportRoute(TGPSFile& gps, TRoute& document, cons
     gps.OnlyInMap = false;
     BuildFromDocument(gps, document);
     const std::string path = folder + RouteFileName(document, now);
-    // Named by the program, not by the user: a file it did not make is asked about.
-    const platform::TDerivedWrites derived;
-    platform::TOutcome written = SavePPC(gps, path);
+    // Named by the program, not by the user: a file already there is asked about.
+    platform::TOutcome written = SavePPC(gps, path, platform::TNameOrigin::Derived);
     if (!written) return written;
     return path;
 }

@@ -22,11 +22,6 @@ namespace {
 
 constexpr std::size_t kRandomDigits = 16;
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string NameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -74,7 +69,7 @@ bool IsTempDigits(std::string_view digits) {
 // whatever name fits, its temporary file fits too, and each target keeps a
 // start of its own for the leftover rule.
 std::string TempStem(const std::string& target, std::size_t suffixSize) {
-    const std::string folder = FolderOf(target);
+    const std::string folder = FolderPartOf(target);
     const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
     const std::size_t maxName = limit > 0 ? static_cast<std::size_t>(limit) : 255;
     std::string name = NameOf(target);
@@ -103,6 +98,23 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// Reads fd from its start, up to limit bytes (all of it when limit is negative),
+// handing each piece to take; false when a read failed (errno says why) or take did.
+bool ReadPieces(int fd, off_t limit, const std::function<bool(std::string_view)>& take) {
+    std::vector<char> chunk(1 << 20);
+    for (off_t at = 0; limit < 0 || at < limit;) {
+        const std::size_t want =
+            limit < 0 ? chunk.size() : std::min(chunk.size(), static_cast<std::size_t>(limit - at));
+        const ssize_t n = ::pread(fd, chunk.data(), want, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        if (!take(std::string_view(chunk.data(), static_cast<std::size_t>(n)))) return false;
+        at += n;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string SaveTargetOf(const std::string& path) {
@@ -119,7 +131,7 @@ std::string SaveTargetOf(const std::string& path) {
             buffer.resize(buffer.size() * 2);
         }
         const std::string link(buffer.data(), static_cast<std::size_t>(n));
-        target = !link.empty() && link.front() == '/' ? link : FolderOf(target) + link;
+        target = !link.empty() && link.front() == '/' ? link : FolderPartOf(target) + link;
     }
     return {};
 }
@@ -135,6 +147,7 @@ TSaveTemp CreateSaveTemp(const std::string& target, std::string_view suffix) {
         const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
+            temp.error = errno;
             return temp;
         }
         // Held until the file is renamed over its target or dropped; a file
@@ -152,91 +165,174 @@ TSaveTemp CreateSaveTemp(const std::string& target, std::string_view suffix) {
         temp.name = std::move(name);
         return temp;
     }
+    temp.error = EEXIST;
     return temp;
 }
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
+AtomicFile::AtomicFile(std::string path, TNameOrigin origin) : path_(std::move(path)), origin_(origin) {}
 
 AtomicFile::~AtomicFile() {
     Cancel();
 }
 
+void AtomicFile::Fail(int error) {
+    if (!failed_ && error_ == 0) error_ = error;
+    failed_ = true;
+}
+
 bool AtomicFile::Open() {
     Cancel();
     failed_ = false;
+    error_ = 0;
     // Only a regular file or a new name is written: never a FIFO, a device or a
     // folder, nor through links that go round.
     const TWriteTarget inspected = InspectWriteTarget(path_);
-    if (inspected.kind != TWriteTargetKind::New && inspected.kind != TWriteTargetKind::Regular) return false;
+    if (inspected.kind != TWriteTargetKind::New && inspected.kind != TWriteTargetKind::Regular) {
+        error_ = inspected.error;
+        return false;
+    }
+    if (origin_ == TNameOrigin::Derived && inspected.kind == TWriteTargetKind::Regular &&
+        IsHeldFile(inspected.target)) {
+        error_ = EBUSY;
+        return false;
+    }
     target_ = inspected.target;
-    created_ = inspected.kind == TWriteTargetKind::New;
     TSaveTemp temp = CreateSaveTemp(target_);
-    fd_ = temp.fd;
-    temp_ = std::move(temp.name);
-    return fd_ >= 0;
+    if (temp.fd >= 0) {
+        fd_ = temp.fd;
+        temp_ = std::move(temp.name);
+        return true;
+    }
+    // The folder refuses a new file; the target itself may still be written.
+    const bool refused = temp.error == EACCES || temp.error == EPERM;
+    if (refused && inspected.kind == TWriteTargetKind::Regular && OpenInPlace()) return true;
+    error_ = temp.error;
+    return false;
+}
+
+bool AtomicFile::OpenInPlace() {
+    const int fd = ::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    std::string older;
+    const bool ok =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadPieces(fd, -1, [&](std::string_view piece) {
+            older.append(piece);
+            return true;
+        });
+    if (!ok) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    inPlace_ = true;
+    older_ = std::move(older);
+    length_ = 0;
+    return true;
 }
 
 bool AtomicFile::Write(std::string_view bytes) {
     if (fd_ < 0) return false;
     while (!failed_ && !bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        const ssize_t n = inPlace_ ? ::pwrite(fd_, bytes.data(), bytes.size(), length_)
+                                   : ::write(fd_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            failed_ = true;
+            Fail(n < 0 ? errno : ENOSPC);
             break;
         }
         bytes.remove_prefix(static_cast<size_t>(n));
+        length_ += n;
     }
     return !failed_;
 }
 
 bool AtomicFile::Rewrite(std::string_view head, const std::function<std::string(std::string_view)>& convert) {
     if (fd_ < 0 || failed_) return false;
+    if (inPlace_) {
+        // What was written is read back whole before the new bytes go over it.
+        std::string written;
+        if (!ReadPieces(fd_, static_cast<off_t>(length_), [&](std::string_view piece) {
+                written.append(piece);
+                return true;
+            })) {
+            Fail(errno);
+            return false;
+        }
+        length_ = 0;
+        bool ok = Write(head);
+        constexpr std::size_t kPiece = std::size_t{1} << 20;
+        for (std::size_t at = 0; ok && at < written.size(); at += kPiece)
+            ok = Write(convert(std::string_view(written).substr(at, kPiece)));
+        return ok;
+    }
     const int oldFd = fd_;
     const std::string oldTemp = temp_;
     TSaveTemp fresh = CreateSaveTemp(target_);
     if (fresh.fd < 0) {
-        failed_ = true;
+        Fail(fresh.error);
         return false;
     }
     fd_ = fresh.fd;
     temp_ = std::move(fresh.name);
-    bool ok = Write(head);
-    std::vector<char> chunk(1 << 20);
-    for (off_t at = 0; ok;) {
-        const ssize_t n = ::pread(oldFd, chunk.data(), chunk.size(), at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        ok = Write(convert(std::string_view(chunk.data(), static_cast<size_t>(n))));
-        at += n;
-    }
+    length_ = 0;
+    bool ok =
+        Write(head) && ReadPieces(oldFd, -1, [&](std::string_view piece) { return Write(convert(piece)); });
+    if (!ok && !failed_) Fail(errno);
     ::unlink(oldTemp.c_str());
     ::close(oldFd);
-    if (!ok) failed_ = true;
     return ok;
+}
+
+void AtomicFile::PutBackOlder() {
+    std::string_view older = older_;
+    off_t at = 0;
+    while (!older.empty()) {
+        const ssize_t n = ::pwrite(fd_, older.data(), older.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        older.remove_prefix(static_cast<std::size_t>(n));
+        at += n;
+    }
+    if (::ftruncate(fd_, static_cast<off_t>(older_.size())) != 0 || ::fsync(fd_) != 0) {
+        // nothing more can be done for it; the save is reported as failed
+    }
 }
 
 bool AtomicFile::Commit() {
     if (fd_ < 0) return false;
-    bool ok = !failed_ && ::fsync(fd_) == 0;
+    if (inPlace_) {
+        if (!failed_ && ::ftruncate(fd_, static_cast<off_t>(length_)) != 0) Fail(errno);
+        if (!failed_ && ::fsync(fd_) != 0) Fail(errno);
+        const bool ok = !failed_;
+        if (!ok) PutBackOlder();
+        if (ok) MarkRead(target_);
+        ::close(fd_);
+        fd_ = -1;
+        inPlace_ = false;
+        older_.clear();
+        return ok;
+    }
+    if (!failed_ && ::fsync(fd_) != 0) Fail(errno);
     // Renamed while still held, so that no other save takes it for a leftover.
-    ok = ok && std::rename(temp_.c_str(), target_.c_str()) == 0;
+    if (!failed_ && std::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
+    const bool ok = !failed_;
     if (!ok) ::unlink(temp_.c_str());
     // A close that fails after the data reached the disk changes nothing of the file.
     ::close(fd_);
     fd_ = -1;
     temp_.clear();
     if (ok) {
-        if (TDerivedWrites* scope = TDerivedWrites::Current(); scope && created_) scope->NoteCreated(target_);
+        MarkRead(target_); // written whole: it reads now
         RemoveSaveLeftovers(target_);
     }
     return ok;
 }
 
 void AtomicFile::Cancel() {
+    if (inPlace_ && fd_ >= 0) PutBackOlder();
+    inPlace_ = false;
+    older_.clear();
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
         temp_.clear();
@@ -247,15 +343,17 @@ void AtomicFile::Cancel() {
     }
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    AtomicFile file(path);
-    return file.Open() && file.Write(bytes) && file.Commit();
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, TNameOrigin origin, int* error) {
+    AtomicFile file(path, origin);
+    const bool ok = file.Open() && file.Write(bytes) && file.Commit();
+    if (error) *error = ok ? 0 : file.Error();
+    return ok;
 }
 
 void RemoveSaveLeftovers(const std::string& path, std::string_view suffix) {
     const std::string target = SaveTargetOf(path);
     if (target.empty()) return;
-    const std::string folder = FolderOf(target);
+    const std::string folder = FolderPartOf(target);
     const std::string stem = NameOf(TempStem(target, suffix.size()));
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
                                                   ::closedir);

@@ -9,6 +9,13 @@
 // file, and the link stays. A target with other hard links is replaced by a file
 // of its own, the other names keeping the old content: writing in place would
 // lose the promise that no save leaves half a file.
+//
+// A folder that takes no new file from this user (another's, read-only to them)
+// may still hold a target this user may write: that target is written in place,
+// its older content kept to be put back when the write fails or is cancelled.
+#include "platform/write_target.h"
+
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,15 +24,18 @@ namespace platform {
 
 class AtomicFile {
 public:
-    explicit AtomicFile(std::string path);
+    // origin: who chose the name. A derived name never replaces a file the
+    // program holds open (the write permit said so before; this holds it).
+    AtomicFile(std::string path, TNameOrigin origin);
     ~AtomicFile(); // discards the file when Commit was not called
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Creates the temporary file beside the target (the target's folder must exist).
-    // False, and nothing created, for a target that is neither a regular file nor
-    // a new name (a folder, FIFO, device, or links that go round): whether to
-    // write at all is decided before, by the write permit.
+    // Creates the temporary file beside the target (the target's folder must exist),
+    // or opens the target itself where only it may be written. False, and nothing
+    // created, for a target that is neither a regular file nor a new name (a folder,
+    // FIFO, device, or links that go round): whether to write at all is decided
+    // before, by the write permit.
     bool Open();
     // Appends bytes; a failure is kept and reported by Commit.
     bool Write(std::string_view bytes);
@@ -41,18 +51,31 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }
+    // The system's error number of the first failure (0: none known), for the
+    // message that says why a save failed.
+    int Error() const { return error_; }
 
 private:
+    bool OpenInPlace();
+    void Fail(int error);
+    // In place: the older content back, as it was before Open.
+    void PutBackOlder();
+
     std::string path_;
+    TNameOrigin origin_;
     std::string target_; // path_, or where its links lead
     std::string temp_;
     int fd_ = -1;
     bool failed_ = false;
-    bool created_ = false; // no file of the target's name before
+    int error_ = 0;
+    bool inPlace_ = false;
+    std::string older_;       // in place: the target's content before the save
+    std::int64_t length_ = 0; // in place: the bytes written so far
 };
 
-// The whole file in one call.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// The whole file in one call; error, when given, receives AtomicFile::Error.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, TNameOrigin origin,
+                         int* error = nullptr);
 
 // The file that a save of path replaces: path itself, or the file its symbolic
 // links lead to (which need not exist yet). Empty when the links go round.
@@ -67,6 +90,7 @@ std::string SaveTargetOf(const std::string& path);
 struct TSaveTemp {
     int fd = -1; // -1 when none could be made
     std::string name;
+    int error = 0; // the system's reason when none could be made
 };
 // target: a path whose links are already followed (SaveTargetOf).
 TSaveTemp CreateSaveTemp(const std::string& target, std::string_view suffix = {});

@@ -307,13 +307,17 @@ template <class Change> bool Edit(const std::string& path, Change change) {
     std::lock_guard lock(cache.mutex);
     TFileStatus status;
     const IniDocument* parsed = Parsed(cache, file, status);
-    if (status != TFileStatus::Ok && status != TFileStatus::Missing) return false;
+    // A file that could not be read is written over only once the user agreed
+    // (its keys are lost either way: the program never had them).
+    const bool replaced =
+        (status == TFileStatus::Unreadable || status == TFileStatus::TooLarge) && AgreedToReplaceUnread(file);
+    if (status != TFileStatus::Ok && status != TFileStatus::Missing && !replaced) return false;
     IniDocument doc = parsed ? *parsed : IniDocument{};
     change(doc);
     std::string bytes = Serialise(doc);
     // A file its reader would refuse is not written: the previous one stays.
     if (static_cast<std::int64_t>(bytes.size()) > kMaxProfileBytes) return false;
-    if (!WriteFileAtomically(file, bytes)) {
+    if (!WriteFileAtomically(file, bytes, TNameOrigin::User)) {
         cache.files.erase(file);
         return false;
     }

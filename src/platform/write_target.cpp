@@ -14,10 +14,11 @@
 namespace platform {
 namespace {
 
+// The folder as a message names it: without its trailing "/" (but the root), "." for none.
 std::string ContainingFolder(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = FolderPartOf(path);
+    if (folder.empty()) return ".";
+    return folder.size() == 1 ? folder : folder.substr(0, folder.size() - 1);
 }
 
 // Whether this user may give a file of its own that owner and group.
@@ -43,6 +44,7 @@ std::string MarkKey(const std::string& path) {
 struct TMarks {
     std::mutex mutex;
     std::vector<std::string> unreadable;
+    std::vector<std::string> agreed; // of those, the ones the user agreed to replace
 };
 
 TMarks& Marks() {
@@ -50,9 +52,12 @@ TMarks& Marks() {
     return marks;
 }
 
-thread_local TDerivedWrites* currentScope = nullptr;
-
 } // namespace
+
+std::string FolderPartOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 TWriteTarget InspectWriteTarget(const std::string& path) {
     TWriteTarget result;
@@ -63,13 +68,30 @@ TWriteTarget InspectWriteTarget(const std::string& path) {
     }
     result.folder = ContainingFolder(result.target);
     struct stat folder {};
-    if (::stat(result.folder.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+    if (::stat(result.folder.c_str(), &folder) != 0) {
+        // Only a folder that is not there is missing; one that may not be searched
+        // (or a path too long) is said for what it is.
+        const int error = errno;
+        result.kind = error == ENOENT || error == ENOTDIR ? TWriteTargetKind::FolderMissing
+                                                          : TWriteTargetKind::Unreachable;
+        result.error = error;
+        return result;
+    }
+    if (!S_ISDIR(folder.st_mode)) {
         result.kind = TWriteTargetKind::FolderMissing;
         return result;
     }
     struct stat st {};
     if (::stat(result.target.c_str(), &st) != 0) {
-        result.kind = errno == ENOENT ? TWriteTargetKind::New : TWriteTargetKind::NotRegular;
+        const int error = errno;
+        if (error == ENOENT) {
+            result.kind = TWriteTargetKind::New;
+        } else if (error == ELOOP) {
+            result.kind = TWriteTargetKind::LinkLoop;
+        } else {
+            result.kind = TWriteTargetKind::Unreachable;
+            result.error = error;
+        }
         return result;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -96,18 +118,36 @@ THook<THeldFiles>& HeldFiles() {
 }
 
 bool IsHeldFile(const std::string& path) {
-    if (!HeldFiles()) return false;
-    const std::vector<std::string> held = HeldFiles().Call();
+    const THeldFiles* holder = HeldFiles();
+    if (!holder) return false;
+    const std::vector<std::string> held = holder->Files();
     return std::any_of(held.begin(), held.end(),
                        [&](const std::string& file) { return !file.empty() && IsSameFile(file, path); });
 }
 
-void MarkUnreadable(const std::string& path) {
+namespace {
+
+// Adds path's key to one list of marks.
+void Mark(std::vector<std::string> TMarks::*list, const std::string& path) {
     TMarks& marks = Marks();
     std::string key = MarkKey(path);
     std::lock_guard lock(marks.mutex);
-    if (std::find(marks.unreadable.begin(), marks.unreadable.end(), key) == marks.unreadable.end())
-        marks.unreadable.push_back(std::move(key));
+    std::vector<std::string>& keys = marks.*list;
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(std::move(key));
+}
+
+bool IsMarked(std::vector<std::string> TMarks::*list, const std::string& path) {
+    TMarks& marks = Marks();
+    const std::string key = MarkKey(path);
+    std::lock_guard lock(marks.mutex);
+    const std::vector<std::string>& keys = marks.*list;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+} // namespace
+
+void MarkUnreadable(const std::string& path) {
+    Mark(&TMarks::unreadable, path);
 }
 
 void MarkRead(const std::string& path) {
@@ -115,33 +155,19 @@ void MarkRead(const std::string& path) {
     const std::string key = MarkKey(path);
     std::lock_guard lock(marks.mutex);
     std::erase(marks.unreadable, key);
+    std::erase(marks.agreed, key);
 }
 
 bool IsMarkedUnreadable(const std::string& path) {
-    TMarks& marks = Marks();
-    const std::string key = MarkKey(path);
-    std::lock_guard lock(marks.mutex);
-    return std::find(marks.unreadable.begin(), marks.unreadable.end(), key) != marks.unreadable.end();
+    return IsMarked(&TMarks::unreadable, path);
 }
 
-TDerivedWrites::TDerivedWrites() : outer_(currentScope) {
-    currentScope = this;
+void AgreeToReplaceUnread(const std::string& path) {
+    Mark(&TMarks::agreed, path);
 }
 
-TDerivedWrites::~TDerivedWrites() {
-    currentScope = outer_;
-}
-
-TDerivedWrites* TDerivedWrites::Current() {
-    return currentScope;
-}
-
-void TDerivedWrites::NoteCreated(const std::string& target) {
-    created_.push_back(MarkKey(target));
-}
-
-bool TDerivedWrites::Created(const std::string& target) const {
-    return std::find(created_.begin(), created_.end(), MarkKey(target)) != created_.end();
+bool AgreedToReplaceUnread(const std::string& path) {
+    return IsMarked(&TMarks::agreed, path);
 }
 
 } // namespace platform

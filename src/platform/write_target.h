@@ -9,12 +9,26 @@
 
 namespace platform {
 
+// Who chose the name a file is written under: every write says it.
+enum class TNameOrigin {
+    // The user named the file (a save, an export's target), or it is the program's
+    // own settings or data file: the file under that name is the one meant.
+    User,
+    // The program made the name from another one (a side file beside an exported
+    // picture, road-book pictures, tiles, handheld files): a file already there is
+    // someone else's until the user says otherwise, and one the program holds open
+    // is never replaced.
+    Derived,
+};
+
 enum class TWriteTargetKind {
     New,           // no file of that name yet: it is created
     Regular,       // a regular file, replaced
     NotRegular,    // a folder, FIFO, device or socket, or a link to one
     FolderMissing, // the folder it goes into does not exist
     LinkLoop,      // its links go round
+    Unreachable,   // the system refuses to look at it (a folder on the way that may not
+                   // be searched, a name too long): error says why
 };
 
 struct TWriteTarget {
@@ -23,45 +37,42 @@ struct TWriteTarget {
     bool writeProtected = false; // no write permission bit, or no access for this user
     bool otherOwner = false;     // a save could not give the new file the old one's owner and group
     std::string folder;          // of target; for FolderMissing, the folder that does not exist
+    int error = 0;               // for Unreachable, the system's error number
 };
 
 TWriteTarget InspectWriteTarget(const std::string& path);
+
+// The folder part of path with its trailing "/", empty for a bare name.
+std::string FolderPartOf(const std::string& path);
 
 // Whether a and b name one existing file (links followed).
 bool IsSameFile(const std::string& a, const std::string& b);
 
 // The files the program holds open (the document, its trips and beacon sets,
-// its map): installed by the window that holds the document. A name that the
-// program derives never replaces one of them.
-using THeldFiles = std::vector<std::string>();
+// its map), as the window that holds the document knows them. A name that the
+// program derives never replaces one of them; the user's own word may, and the
+// holder then hears of it.
+class THeldFiles {
+public:
+    virtual std::vector<std::string> Files() const = 0;
+    // A write replaced file (the user agreed to it): what the program holds is no
+    // longer what the file says.
+    virtual void Replaced(const std::string& file) = 0;
+
+protected:
+    ~THeldFiles() = default;
+};
 THook<THeldFiles>& HeldFiles();
 bool IsHeldFile(const std::string& path);
 
 // A file that exists but could not be read: its reader marks it, and a write
-// over it is asked about; a read that succeeds clears the mark.
+// over it is asked about; a read that succeeds, or a save that wrote it whole,
+// clears the mark. Once the user agreed to replace it, a writer that keeps
+// its own guard against such files (the settings) may write over it.
 void MarkUnreadable(const std::string& path);
 void MarkRead(const std::string& path);
 bool IsMarkedUnreadable(const std::string& path);
-
-// While one lives, the writes of this thread are of names the program derived
-// (side files of an export, road-book pictures, tiles): a file that the scope
-// did not create itself is asked about before it is replaced, and a held file
-// is never replaced.
-class TDerivedWrites {
-public:
-    TDerivedWrites();
-    ~TDerivedWrites();
-    TDerivedWrites(const TDerivedWrites&) = delete;
-    TDerivedWrites& operator=(const TDerivedWrites&) = delete;
-
-    static TDerivedWrites* Current();
-    // A file that a write of this scope created (it did not exist before).
-    void NoteCreated(const std::string& target);
-    bool Created(const std::string& target) const;
-
-private:
-    TDerivedWrites* outer_;
-    std::vector<std::string> created_;
-};
+void AgreeToReplaceUnread(const std::string& path);
+bool AgreedToReplaceUnread(const std::string& path);
 
 } // namespace platform

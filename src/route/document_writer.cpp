@@ -204,13 +204,14 @@ void WritePointLine(const TWayPoint& point, TtxtFile& file, const TScaler& scale
     }
 }
 
-bool TRoute::WriteDocument(const std::string& fileName, platform::TProgress& progress) {
+bool TRoute::WriteDocument(const std::string& fileName, platform::TNameOrigin origin,
+                           platform::TProgress& progress) {
     // A ".gpx" is read back as a GPX document (a document opened from one is
     // saved into it): it is written as one, never as this format's text.
     if (document_format::SameText(qorUtil::GetExtension(fileName), "gpx"))
         return WriteAsGPXDocument(*this, fileName, progress);
     TtxtFile file;
-    if (!file.OpenWrite(fileName)) return false;
+    if (!file.OpenWrite(fileName, origin)) return false;
     std::int64_t records = static_cast<std::int64_t>(Points.size());
     for (const TBaliseSet& set : BaliseSets)
         if (set.FileName.empty()) records += static_cast<std::int64_t>(set.Points.size());
@@ -255,10 +256,10 @@ void TRoute::ComputeGpsOrigin() {
     Scaler.origin.y = qorUtil::RoundToStep(y, step, true);
 }
 
-platform::TOutcome TRoute::WriteOziMap(const std::string& fileName) {
-    return ::WriteOziMap(Scaler, fileName);
+platform::TOutcome TRoute::WriteOziMap(const std::string& fileName, platform::TNameOrigin origin) {
+    return ::WriteOziMap(Scaler, fileName, origin);
 }
 
-platform::TOutcome TRoute::WriteEtaCalibration(const std::string& fileName) {
-    return ::WriteEtaCalibration(Scaler, fileName);
+platform::TOutcome TRoute::WriteEtaCalibration(const std::string& fileName, platform::TNameOrigin origin) {
+    return ::WriteEtaCalibration(Scaler, fileName, origin);
 }

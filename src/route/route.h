@@ -11,6 +11,7 @@
 #include "foundation/rect.h"
 #include "platform/outcome.h"
 #include "platform/progress.h"
+#include "platform/write_target.h"
 #include "route/balise_set.h"
 #include "route/deniv_curve.h"
 #include "route/releve.h"
@@ -132,14 +133,16 @@ public:
     // ---- Document file (document_writer.cpp, document_reader.cpp) ----
     // The whole document into the file; false, the file as it was and the
     // document unchanged, when it cannot be written or the user stopped it.
-    bool WriteDocument(const std::string& fileName, platform::TProgress& progress = platform::NoProgress());
+    // origin: who chose the name (a document saved, or a calibration side file).
+    bool WriteDocument(const std::string& fileName, platform::TNameOrigin origin,
+                       platform::TProgress& progress = platform::NoProgress());
     // A plug-in map has no picture: the calibration's origin goes to the
     // north-west corner of the route, outward to the grid of the axis length.
     void ComputeGpsOrigin();
     // The calibration as an OziExplorer ".map" or a ".eta" file; a failure carries
     // the text for the command to show.
-    platform::TOutcome WriteOziMap(const std::string& fileName);
-    platform::TOutcome WriteEtaCalibration(const std::string& fileName);
+    platform::TOutcome WriteOziMap(const std::string& fileName, platform::TNameOrigin origin);
+    platform::TOutcome WriteEtaCalibration(const std::string& fileName, platform::TNameOrigin origin);
     // Every version of the document format, or a ".gpx" document. A failure
     // carries the message to show (empty when the GPX reader or the text file
     // showed it); the document is then unchanged, as it is when the user stops

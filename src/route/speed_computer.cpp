@@ -161,7 +161,7 @@ void TSpeedComputer::Transfer(bool read, bool setDefault) {
     const std::string path = WritePath();
     QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
     TtxtFile file;
-    const platform::TOutcome opened = file.OpenToWrite(path);
+    const platform::TOutcome opened = file.OpenToWrite(path, platform::TNameOrigin::User);
     if (opened.WasCancelled()) return; // the user keeps the file as it is
     if (!opened) qorUtil::ShowMessageFmt("%s", opened.Message().c_str());
     bool written = opened.Ok();

@@ -41,7 +41,10 @@ bool RunTool(const QString& tool, const QStringList& args, std::string& failed) 
 
 bool WriteFile(const QString& folder, const char* name, const std::string& content, std::string& failed) {
     const std::string path = (folder + QLatin1Char('/') + QLatin1String(name)).toStdString();
-    if (QDir().mkpath(folder) && MayWrite(path) && platform::WriteFileAtomically(path, content)) return true;
+    // The program's own files, meant by their names.
+    if (QDir().mkpath(folder) && MayWrite(path, platform::TNameOrigin::User) &&
+        platform::WriteFileAtomically(path, content, platform::TNameOrigin::User))
+        return true;
     failed = path;
     return false;
 }

@@ -43,7 +43,7 @@ TEST_F(CalibrationForeignTextTest, OziMapPictureLineSurvives) {
     TScaler scaler;
     Calibrate(scaler, picture);
     const std::string name = folder + "carte.map";
-    ASSERT_TRUE(WriteOziMap(scaler, name));
+    ASSERT_TRUE(WriteOziMap(scaler, name, platform::TNameOrigin::User));
     const std::string bytes = ReadBytes(name);
     EXPECT_TRUE(bytes.starts_with("\xEF\xBB\xBFOziExplorer Map Data File"));
     EXPECT_NE(bytes.find("\r\n" + kPolish + "/" + kGreek + ".png\r\n"), std::string::npos) << bytes;
@@ -61,7 +61,7 @@ TEST_F(CalibrationForeignTextTest, EtaInAPolishFolderFindsItsPicture) {
     TScaler scaler;
     Calibrate(scaler, picture);
     const std::string name = folder + kPolish + "/mapa.eta";
-    ASSERT_TRUE(WriteEtaCalibration(scaler, name));
+    ASSERT_TRUE(WriteEtaCalibration(scaler, name, platform::TNameOrigin::User));
     EXPECT_TRUE(ReadBytes(name).starts_with("VERSION"));
     TScaler back;
     ASSERT_TRUE(ReadEtaCalibration(back, name));

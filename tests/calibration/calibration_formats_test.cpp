@@ -127,7 +127,7 @@ TEST_F(CalibrationFormatsTest, EveryWritableFormatReadsBackItsPoints) {
             MakeUtmCalibration(scaler, picture, corners, 3);
             const std::string name = folder + "carte." + format.extension;
             const std::string what = name + " at " + std::to_string(corners[1][3]);
-            ASSERT_TRUE(format.write(scaler, name)) << what;
+            ASSERT_TRUE(format.write(scaler, name, platform::TNameOrigin::User)) << what;
             TScaler back;
             ASSERT_TRUE(format.read(back, name)) << what;
             EXPECT_EQ(back.picturePath, picture) << what;
@@ -156,7 +156,7 @@ TEST_F(CalibrationFormatsTest, AWriteThatFailsReturnsItsTextAndShowsNothing) {
         TScaler scaler;
         MakeUtmCalibration(scaler, picture, corners, 3);
         const std::string name = folder + "no such folder/carte." + format.extension;
-        const platform::TOutcome outcome = format.write(scaler, name);
+        const platform::TOutcome outcome = format.write(scaler, name, platform::TNameOrigin::User);
         EXPECT_FALSE(outcome) << name;
         // The folder that does not exist is said (it blamed a read-only file).
         EXPECT_EQ(outcome.Message(), qorUtil::FormatC(LoadStr(strid::SaveFolderMissing).c_str(), name.c_str(),

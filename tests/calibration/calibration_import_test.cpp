@@ -79,7 +79,7 @@ TEST_F(CalibrationImportTest, DocumentsGiveTheirCalibrationBlock) {
     ASSERT_TRUE(
         scaler.SetCalibrationPoints({CalPoint(0, 0, 400000, 5000000), CalPoint(1000, 800, 410000, 4992000)}));
     TtxtFile out;
-    ASSERT_TRUE(out.OpenWrite(folder + "trip.VMR"));
+    ASSERT_TRUE(out.OpenWrite(folder + "trip.VMR", platform::TNameOrigin::User));
     WriteScalerSection(scaler, out, false);
     ASSERT_TRUE(out.Close());
 

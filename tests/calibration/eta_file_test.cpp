@@ -70,7 +70,7 @@ TEST_F(EtaFileTest, WrittenFileReadsBackAsUtmOnWgs84) {
     MakeUtm(scaler, {CalPoint(120, 80, 448251, 5411932), CalPoint(900, 100, 456051, 5411732),
                      CalPoint(150, 700, 448551, 5405732)});
     const std::string name = folder + "carte.eta";
-    ASSERT_TRUE(WriteEtaCalibration(scaler, name));
+    ASSERT_TRUE(WriteEtaCalibration(scaler, name, platform::TNameOrigin::User));
     const std::vector<std::string> lines = Lines(name);
     ASSERT_EQ(lines.size(), 30u);
     EXPECT_EQ(lines[0], "VERSION 2002.1.31");
@@ -102,7 +102,7 @@ TEST_F(EtaFileTest, SouthernCalibrationWritesSouthAndReadsBackSouthern) {
              CalPoint(0, 800, 350000, 6292000)},
             19, true);
     const std::string name = folder + "carte.eta";
-    ASSERT_TRUE(WriteEtaCalibration(scaler, name));
+    ASSERT_TRUE(WriteEtaCalibration(scaler, name, platform::TNameOrigin::User));
     const std::vector<std::string> lines = Lines(name);
     const char band = lines[2].back();
     EXPECT_TRUE(band >= 'C' && band <= 'M') << lines[2];
@@ -121,7 +121,7 @@ TEST_F(EtaFileTest, PointsWrittenFollowTheCalibrationMethod) {
                    CalPoint(0, 800, 400000, 4992000), CalPoint(1000, 800, 410000, 4992000)});
     *four.picture = QImage(1000, 800, QImage::Format_RGB32);
     four.zoom = 2.0;
-    ASSERT_TRUE(WriteEtaCalibration(four, folder + "four.eta"));
+    ASSERT_TRUE(WriteEtaCalibration(four, folder + "four.eta", platform::TNameOrigin::User));
     std::vector<std::string> lines = Lines(folder + "four.eta");
     EXPECT_EQ(lines[18], " 400000");
     EXPECT_EQ(lines[20], " 0.000");
@@ -133,7 +133,7 @@ TEST_F(EtaFileTest, PointsWrittenFollowTheCalibrationMethod) {
     // An axis frame 1 km long: points 1000 m apart.
     TScaler frame;
     MakeUtmFrame(frame, 400000, 5000000, 1000);
-    ASSERT_TRUE(WriteEtaCalibration(frame, folder + "frame.eta"));
+    ASSERT_TRUE(WriteEtaCalibration(frame, folder + "frame.eta", platform::TNameOrigin::User));
     lines = Lines(folder + "frame.eta");
     EXPECT_EQ(lines[18], " 400000");
     EXPECT_EQ(lines[19], " 5000000");
@@ -148,7 +148,7 @@ TEST_F(EtaFileTest, FailedWriteLeavesNoFile) {
     MakeUtm(four, {CalPoint(0, 0, 400000, 5000000), CalPoint(1000, 0, 410000, 5000000),
                    CalPoint(0, 800, 400000, 4992000), CalPoint(1000, 800, 410000, 4992000)});
     const std::string name = folder + "none.eta";
-    EXPECT_FALSE(WriteEtaCalibration(four, name)); // no picture loaded
+    EXPECT_FALSE(WriteEtaCalibration(four, name, platform::TNameOrigin::User)); // no picture loaded
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(name)));
 }
 

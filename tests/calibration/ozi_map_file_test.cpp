@@ -73,7 +73,7 @@ TEST_F(OziMapFileTest, WrittenFileReadsBackToTheMetre) {
     TScaler scaler;
     MakeUtmCalibration(scaler);
     const std::string name = folder + "carte.map";
-    ASSERT_TRUE(WriteOziMap(scaler, name));
+    ASSERT_TRUE(WriteOziMap(scaler, name, platform::TNameOrigin::User));
 
     TScaler back;
     back.origin.gridType = GridLatLon;
@@ -96,7 +96,7 @@ TEST_F(OziMapFileTest, WrittenLinesNumberPointsFromZeroAndMovingMapFromOne) {
     TScaler scaler;
     MakeUtmCalibration(scaler);
     const std::string name = folder + "carte.map";
-    ASSERT_TRUE(WriteOziMap(scaler, name));
+    ASSERT_TRUE(WriteOziMap(scaler, name, platform::TNameOrigin::User));
     const std::vector<std::string> lines = Lines(ReadBytes(name));
     ASSERT_GE(lines.size(), 20u);
     EXPECT_EQ(lines[0], "OziExplorer Map Data File Version 2.1");
@@ -115,9 +115,9 @@ TEST_F(OziMapFileTest, WrittenLinesNumberPointsFromZeroAndMovingMapFromOne) {
 TEST_F(OziMapFileTest, MetresPerPixelDoNotDependOnTheViewZoom) {
     TScaler scaler;
     MakeUtmCalibration(scaler);
-    ASSERT_TRUE(WriteOziMap(scaler, folder + "zoom1.map"));
+    ASSERT_TRUE(WriteOziMap(scaler, folder + "zoom1.map", platform::TNameOrigin::User));
     scaler.zoom = 2.5;
-    ASSERT_TRUE(WriteOziMap(scaler, folder + "zoom25.map"));
+    ASSERT_TRUE(WriteOziMap(scaler, folder + "zoom25.map", platform::TNameOrigin::User));
     const std::string atOne = Lines(ReadBytes(folder + "zoom1.map")).back();
     EXPECT_EQ(atOne, Lines(ReadBytes(folder + "zoom25.map")).back());
     // 10 m per pixel along each axis: the diagonal over the square root of two.
@@ -129,7 +129,7 @@ TEST_F(OziMapFileTest, GdalReadsOurControlPointsAndGrid) {
     TScaler scaler;
     MakeUtmCalibration(scaler);
     const std::string name = folder + "carte.map";
-    ASSERT_TRUE(WriteOziMap(scaler, name));
+    ASSERT_TRUE(WriteOziMap(scaler, name, platform::TNameOrigin::User));
     const auto result = RunPeer("gdalinfo", {"-json", name});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     // GDAL turns control points that an affine map fits into a geotransform.
@@ -152,7 +152,7 @@ TEST_F(OziMapFileTest, MovingMapDegreesAgreeWithCs2cs) {
     TScaler scaler;
     MakeUtmCalibration(scaler);
     const std::string name = folder + "carte.map";
-    ASSERT_TRUE(WriteOziMap(scaler, name));
+    ASSERT_TRUE(WriteOziMap(scaler, name, platform::TNameOrigin::User));
     std::string input;
     for (const TCalPoint& p : scaler.fit.points)
         input += qorUtil::FormatC("%.3f %.3f\n", p.second.x, p.second.y);

@@ -47,7 +47,7 @@ ReadResult ReadFile(TScaler& scaler, const std::string& path, bool feet = false)
 
 void WriteDocument(const TScaler& scaler, const std::string& path, bool feet) {
     TtxtFile file;
-    ASSERT_TRUE(file.OpenWrite(path));
+    ASSERT_TRUE(file.OpenWrite(path, platform::TNameOrigin::User));
     file.Printf("#VERSION\n%d\n\n", DocumentVersion);
     WriteScalerSection(scaler, file, feet);
     ASSERT_TRUE(file.Close());
@@ -101,7 +101,7 @@ TEST_F(ScalerSectionTest, ReferenceBlockIsReadAndWrittenByteForByte) {
     const std::string copy = folder + "copy.vmr";
     {
         TtxtFile file;
-        ASSERT_TRUE(file.OpenWrite(copy));
+        ASSERT_TRUE(file.OpenWrite(copy, platform::TNameOrigin::User));
         WriteScalerSection(scaler, file, false);
         ASSERT_TRUE(file.Close());
     }

@@ -57,7 +57,7 @@ TEST(HostilePictureFiles, ATiffCutWhileItLoadsNeverEndsTheProgram) {
         SCOPED_TRACE(lzw);
         for (const bool stream : {false, true}) {
             SCOPED_TRACE(stream);
-            ASSERT_TRUE(written.SaveToTifFile(path, lzw));
+            ASSERT_TRUE(written.SaveToTifFile(path, lzw, platform::TNameOrigin::User));
             int reports = 0;
             platform::TCallbackProgress cutter([&](std::int64_t, std::int64_t) {
                 if (++reports == 1) {
@@ -73,7 +73,7 @@ TEST(HostilePictureFiles, ATiffCutWhileItLoadsNeverEndsTheProgram) {
             EXPECT_TRUE(
                 SamePixels(ColourPicture(2000, 12).copy(0, 0, 2000, 4), tiff.Picture().copy(0, 0, 2000, 4)));
         }
-        ASSERT_TRUE(written.SaveToTifFile(path, lzw));
+        ASSERT_TRUE(written.SaveToTifFile(path, lzw, platform::TNameOrigin::User));
         int reports = 0;
         platform::TCallbackProgress cutter([&](std::int64_t, std::int64_t) {
             if (++reports == 1) {
@@ -199,6 +199,6 @@ TEST(HostilePictureFiles, TheMostCompressedValidPicturesStillLoad) {
     flat.fill(0);
     TTIFFBitMap ours;
     ours.SetPicture(flat);
-    ASSERT_TRUE(ours.SaveToTifFile(dir + "ours.tif", true));
+    ASSERT_TRUE(ours.SaveToTifFile(dir + "ours.tif", true, platform::TNameOrigin::User));
     ASSERT_TRUE(LoadPictureFile(dir + "ours.tif"));
 }

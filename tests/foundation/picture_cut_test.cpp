@@ -60,7 +60,7 @@ TEST(PictureCut, NoCutPictureFileLoadsAsAWholePicture) {
     const QImage picture = NoisePicture(32, 20);
     for (const char* name : {"map.jpg", "map.gif", "map.bmp", "map.png", "map.tif"}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(SavePictureFile(picture, dir + name));
+        ASSERT_TRUE(SavePictureFile(picture, dir + name, platform::TNameOrigin::User));
         const std::string ext = std::string(name).substr(4);
         const bool qtFills = ext == ".jpg" || ext == ".gif" || ext == ".bmp";
         ExpectEveryCutRefused(dir + name, dir + "cut" + ext, qtFills);
@@ -74,7 +74,7 @@ TEST(PictureCut, CutFilesOfImageMagickLayoutsAreRefused) {
     REQUIRE_PEER("convert");
     const std::string dir = TempFolder();
     const std::string source = dir + "source.png";
-    ASSERT_TRUE(SavePictureFile(NoisePicture(32, 20), source));
+    ASSERT_TRUE(SavePictureFile(NoisePicture(32, 20), source, platform::TNameOrigin::User));
     struct Case {
         const char* name;
         std::vector<std::string> options;
@@ -110,7 +110,7 @@ TEST(PictureCut, BytesAfterAWholePictureAreNoCut) {
     const QImage picture = NoisePicture(60, 40);
     for (const char* name : {"tail.jpg", "tail.gif", "tail.bmp"}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(SavePictureFile(picture, dir + name));
+        ASSERT_TRUE(SavePictureFile(picture, dir + name, platform::TNameOrigin::User));
         WriteBytes(dir + name, ReadBytes(dir + name) + std::string(300, '\x5A'));
         const platform::TResult<QImage> loaded = LoadPictureFile(dir + name);
         ASSERT_TRUE(loaded) << loaded.Message();

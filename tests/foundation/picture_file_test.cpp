@@ -135,7 +135,7 @@ TEST(PictureFile, SizesOfWrittenFiles) {
     ScopedRecordingUi ui;
     for (const char* name : {"a.jpg", "a.gif", "a.tif", "a.png", "a.bmp"}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(SavePictureFile(picture, dir + name));
+        ASSERT_TRUE(SavePictureFile(picture, dir + name, platform::TNameOrigin::User));
         EXPECT_EQ(SizeOf(dir + name), std::make_pair(123, 45));
     }
 }
@@ -155,7 +155,7 @@ TEST(PictureFile, PicturesReadBackFromEveryFormat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(SavePictureFile(c.picture, dir + c.name));
+        ASSERT_TRUE(SavePictureFile(c.picture, dir + c.name, platform::TNameOrigin::User));
         const QImage back = Loaded(dir + c.name);
         ASSERT_FALSE(back.isNull());
         if (c.tolerance == 0) {
@@ -179,7 +179,7 @@ TEST(PictureFile, PicturesReadBackFromEveryFormat) {
 TEST(PictureFile, GifHoldsAtMost256ColoursForImageMagick) {
     REQUIRE_PEER("identify");
     const std::string path = TempFolder() + "noise.gif";
-    ASSERT_TRUE(SavePictureFile(NoisePicture(), path));
+    ASSERT_TRUE(SavePictureFile(NoisePicture(), path, platform::TNameOrigin::User));
     const auto r = RunPeer("identify", {"-format", "%m %w %h %k", path});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, 12), "GIF 300 200 ");
@@ -195,7 +195,7 @@ TEST(PictureFile, GifHoldsAtMost256ColoursForImageMagick) {
 
 TEST(PictureFile, UnknownExtensionSavesABmp) {
     const std::string path = TempFolder() + "picture.xyz";
-    ASSERT_TRUE(SavePictureFile(FewColoursPicture(), path));
+    ASSERT_TRUE(SavePictureFile(FewColoursPicture(), path, platform::TNameOrigin::User));
     EXPECT_EQ(ReadBytes(path).substr(0, 2), "BM");
     QImage back(QString::fromStdString(path), "BMP");
     EXPECT_TRUE(SamePixels(FewColoursPicture(), back));
@@ -237,7 +237,7 @@ TEST(PictureFile, FailuresReachTheCallerAsTheirMessages) {
     };
     for (const auto& [picture, c] : saves) {
         SCOPED_TRACE(c.name);
-        const platform::TOutcome saved = SavePictureFile(picture, dir + c.name);
+        const platform::TOutcome saved = SavePictureFile(picture, dir + c.name, platform::TNameOrigin::User);
         EXPECT_FALSE(saved);
         EXPECT_EQ(saved.Message(), c.message);
     }
@@ -250,7 +250,7 @@ TEST(PictureFile, EveryFormatLoadsWithProgressAndCanBeStopped) {
     const QImage picture = NoisePicture(600, 400);
     for (const char* name : {"p.jpg", "p.png", "p.gif", "p.bmp", "p.tif"}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(SavePictureFile(picture, dir + name));
+        ASSERT_TRUE(SavePictureFile(picture, dir + name, platform::TNameOrigin::User));
         std::vector<std::pair<std::int64_t, std::int64_t>> steps;
         platform::TCallbackProgress progress(
             [&](std::int64_t done, std::int64_t total) { steps.emplace_back(done, total); });
@@ -298,7 +298,7 @@ TEST(PictureFile, PngLayoutsOfImageMagickLoad) {
     REQUIRE_PEER("convert");
     const std::string dir = TempFolder();
     const std::string source = dir + "few.bmp";
-    ASSERT_TRUE(SavePictureFile(FewColoursPicture(), source));
+    ASSERT_TRUE(SavePictureFile(FewColoursPicture(), source, platform::TNameOrigin::User));
     struct Case {
         const char* name;
         std::vector<std::string> options;

@@ -8,9 +8,10 @@
 namespace foundationTest {
 
 // True when the text was saved.
-inline bool SaveText(const std::string& path, const std::string& text) {
+inline bool SaveText(const std::string& path, const std::string& text,
+                     platform::TNameOrigin origin = platform::TNameOrigin::User) {
     TtxtFile file;
-    if (!file.OpenWrite(path)) return false;
+    if (!file.OpenWrite(path, origin)) return false;
     file.Write(text);
     return file.Close();
 }

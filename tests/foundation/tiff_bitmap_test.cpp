@@ -34,7 +34,7 @@ platform::TOutcome Load(const Bytes& file, QImage& picture) {
 platform::TOutcome Save(const QImage& picture, const std::string& path, bool lzw) {
     TTIFFBitMap tiff;
     tiff.SetPicture(picture);
-    return tiff.SaveToTifFile(path, lzw);
+    return tiff.SaveToTifFile(path, lzw, platform::TNameOrigin::User);
 }
 
 QImage LoadFile(const std::string& path) {
@@ -289,7 +289,7 @@ TEST(TiffBitmap, ProgressCountsStrips) {
         [&](std::int64_t done, std::int64_t total) { steps.emplace_back(done, total); });
     TTIFFBitMap tiff;
     tiff.SetPicture(ColourPicture(2000, 12));
-    ASSERT_TRUE(tiff.SaveToTifFile(path, true, progress));
+    ASSERT_TRUE(tiff.SaveToTifFile(path, true, platform::TNameOrigin::User, progress));
     EXPECT_EQ(steps, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 3}, {2, 3}, {3, 3}}));
     steps.clear();
     ASSERT_TRUE(tiff.LoadFromTifFile(path, progress));
@@ -302,7 +302,7 @@ TEST(TiffBitmap, StopEndsReadingAndWritingAndKeepsThePreviousFile) {
     tiff.SetPicture(ColourPicture(50, 40));
     for (const bool lzw : {true, false}) {
         SCOPED_TRACE(lzw);
-        ASSERT_TRUE(tiff.SaveToTifFile(path, lzw));
+        ASSERT_TRUE(tiff.SaveToTifFile(path, lzw, platform::TNameOrigin::User));
         const std::string before = ReadBytes(path);
         // Stop pressed while the first of three strips is written.
         int reports = 0;
@@ -313,7 +313,8 @@ TEST(TiffBitmap, StopEndsReadingAndWritingAndKeepsThePreviousFile) {
         self = &progress;
         TTIFFBitMap other;
         other.SetPicture(ColourPicture(2000, 12));
-        const platform::TOutcome written = other.SaveToTifFile(path, lzw, progress);
+        const platform::TOutcome written =
+            other.SaveToTifFile(path, lzw, platform::TNameOrigin::User, progress);
         EXPECT_TRUE(written.WasCancelled());
         EXPECT_EQ(reports, 1);
         EXPECT_EQ(ReadBytes(path), before);

@@ -72,7 +72,7 @@ TEST(TiffPeers, FilesWeWriteAreReadByLibtiffAndImageMagick) {
                 ScopedRecordingUi ui;
                 TTIFFBitMap tiff;
                 tiff.SetPicture(c.picture);
-                ASSERT_TRUE(tiff.SaveToTifFile(ours, lzw));
+                ASSERT_TRUE(tiff.SaveToTifFile(ours, lzw, platform::TNameOrigin::User));
             }
             const auto info = RunPeer("tiffinfo", {ours});
             EXPECT_TRUE(Ran(info));

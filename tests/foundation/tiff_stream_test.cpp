@@ -23,7 +23,7 @@ namespace {
 std::string Write(const QImage& picture, const std::string& path, bool lzw) {
     TTIFFBitMap tiff;
     tiff.SetPicture(picture);
-    EXPECT_TRUE(tiff.SaveToTifFile(path, lzw));
+    EXPECT_TRUE(tiff.SaveToTifFile(path, lzw, platform::TNameOrigin::User));
     return path;
 }
 
@@ -164,12 +164,12 @@ TEST(TiffFamily, SmoothedLzwDropsLowBitsAndLibtiffReadsIt) {
     TTIFFBitMap tiff;
     tiff.SetPicture(picture);
     // No smoothing is plain LZW.
-    ASSERT_TRUE(tiff.SaveToTifFileSLZW(dir + "s0.tif", 0));
+    ASSERT_TRUE(tiff.SaveToTifFileSLZW(dir + "s0.tif", 0, platform::TNameOrigin::User));
     EXPECT_EQ(ReadBytes(dir + "s0.tif"), ReadBytes(Write(picture, dir + "plain.tif", true)));
     for (const int bits : {1, 3, 4}) {
         SCOPED_TRACE(bits);
         const std::string file = dir + "s" + std::to_string(bits) + ".tif";
-        ASSERT_TRUE(tiff.SaveToTifFileSLZW(file, bits));
+        ASSERT_TRUE(tiff.SaveToTifFileSLZW(file, bits, platform::TNameOrigin::User));
         EXPECT_LT(ReadBytes(file).size(), ReadBytes(dir + "plain.tif").size());
         EXPECT_TRUE(SamePixels(Masked(picture, bits), FromFile(file).picture));
         if (testing_support::HavePeer("tiffcp")) {
@@ -187,7 +187,7 @@ TEST(TiffFamily, SmoothedWriterReportsAFailedFile) {
     tiff.SetPicture(ColourPicture());
     const std::string folder = TempFolder() + "no/such/folder";
     const std::string target = folder + "/x.tif";
-    const platform::TOutcome written = tiff.SaveToTifFileSLZW(target, 2);
+    const platform::TOutcome written = tiff.SaveToTifFileSLZW(target, 2, platform::TNameOrigin::User);
     EXPECT_FALSE(written);
     EXPECT_EQ(written.Message(),
               "Can not save '" + target + "': the folder '" + folder + "' does not exist.");

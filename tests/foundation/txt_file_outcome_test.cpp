@@ -103,7 +103,7 @@ TEST(TxtFileOutcome, AWriteThatCannotBeSavedGivesCanNotSave) {
         TtxtFile file;
         if (!c.spoil) {
             // The folder that does not exist is said (it blamed a read-only file).
-            const platform::TOutcome opened = file.OpenToWrite(c.name);
+            const platform::TOutcome opened = file.OpenToWrite(c.name, platform::TNameOrigin::User);
             EXPECT_EQ(opened.Message(),
                       "Can not save '" + c.name + "': the folder '" + root + "none' does not exist.")
                 << c.what;
@@ -111,7 +111,7 @@ TEST(TxtFileOutcome, AWriteThatCannotBeSavedGivesCanNotSave) {
             continue;
         }
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
-        ASSERT_TRUE(file.OpenToWrite(c.name).Ok()) << c.what;
+        ASSERT_TRUE(file.OpenToWrite(c.name, platform::TNameOrigin::User).Ok()) << c.what;
         file.Printf("new\n");
         c.spoil(folder);
         const platform::TOutcome saved = file.Save();

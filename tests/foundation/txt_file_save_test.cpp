@@ -5,8 +5,8 @@
 
 #include "file_size_limit.h"
 #include "peers.h"
-#include "save_text.h"
 #include "recording_ui.h"
+#include "save_text.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(TxtFileSave, AFullDiskKeepsThePreviousFileAndSaysSo) {
     {
         ScopedFileSizeLimit full(16);
         TtxtFile file;
-        ASSERT_TRUE(file.OpenWrite(path));
+        ASSERT_TRUE(file.OpenWrite(path, platform::TNameOrigin::User));
         for (int i = 0; i < 100; ++i)
             file.Write("a line that will not fit\n");
         closed = file.Close();

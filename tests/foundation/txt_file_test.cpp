@@ -145,7 +145,9 @@ TEST(TxtFile, ALineBeyondTheBoundIsADamagedFile) {
         EXPECT_TRUE(head.Damage().Ok());
         ASSERT_GE(lines.size(), 2u) << c.name;
         EXPECT_EQ(lines[1], std::string(16, 'x')) << c.name;
-        if (lines.size() > 2) { EXPECT_EQ(lines[2], "after") << c.name; }
+        if (lines.size() > 2) {
+            EXPECT_EQ(lines[2], "after") << c.name;
+        }
     }
 }
 
@@ -153,7 +155,7 @@ TEST(TxtFile, WritingEndsEveryLineWithCrLfInWindows1252) {
     const std::string path = TempFolder() + "out.txt";
     {
         TtxtFile f;
-        ASSERT_TRUE(f.OpenWrite(path));
+        ASSERT_TRUE(f.OpenWrite(path, platform::TNameOrigin::User));
         f.Printf("%s %d\n", "Côté", 42);
         f.WriteComment("made by %s", "us");
         f.Write("\n");
@@ -193,7 +195,7 @@ TEST(TxtFile, ACharacterOutsideTheCodePageWritesTheWholeFileInUtf8) {
         const std::string path = TempFolder() + "foreign.txt";
         {
             TtxtFile f;
-            ASSERT_TRUE(f.Open(path, c.mode, strid::CanNotSave));
+            ASSERT_TRUE(f.Open(path, c.mode, platform::TNameOrigin::User));
             for (const std::string& line : c.lines)
                 f.Printf("%s\n", line.c_str());
             ASSERT_TRUE(f.Close());
@@ -232,7 +234,7 @@ TEST(TxtFile, TheDestructorSavesAFileLeftOpen) {
     const std::string path = TempFolder() + "left.txt";
     {
         TtxtFile f;
-        ASSERT_TRUE(f.OpenWrite(path));
+        ASSERT_TRUE(f.OpenWrite(path, platform::TNameOrigin::User));
         f.Printf("x\n");
         EXPECT_FALSE(QFile::exists(QString::fromStdString(path))); // only the temporary file so far
     }
@@ -247,7 +249,7 @@ TEST(TxtFile, OpenFailuresShowTheProgramsMessage) {
     EXPECT_EQ(ui->LastText(), "Can not open '" + folder + "missing.txt'");
     EXPECT_EQ(f.FileName, folder + "missing.txt"); // a failed open keeps the name
     EXPECT_FALSE(f.OpenRead(folder));              // a folder is no text file
-    EXPECT_FALSE(f.OpenWrite(folder + "no/such/folder.txt"));
+    EXPECT_FALSE(f.OpenWrite(folder + "no/such/folder.txt", platform::TNameOrigin::User));
     // The folder that does not exist is said (it blamed a read-only file).
     EXPECT_EQ(ui->LastText(), "Can not save '" + folder + "no/such/folder.txt': the folder '" + folder +
                                   "no/such' does not exist.");
@@ -262,7 +264,7 @@ TEST(TxtFile, AWriteThatCannotBeSavedIsReported) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
     WriteBytes(folder + "doc.txt", "old\r\n");
     TtxtFile f;
-    ASSERT_TRUE(f.OpenWrite(folder + "doc.txt"));
+    ASSERT_TRUE(f.OpenWrite(folder + "doc.txt", platform::TNameOrigin::User));
     f.Printf("new\n");
     ASSERT_TRUE(QDir(QString::fromStdString(folder)).removeRecursively()); // the rename can no longer happen
     EXPECT_FALSE(f.Close());

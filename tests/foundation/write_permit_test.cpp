@@ -107,8 +107,9 @@ TEST(WritePermit, AFileThatCouldNotBeReadIsReplacedOnlyWithTheUsersWord) {
     }
 }
 
-// A name the program derived never replaces a held file, asks before replacing
-// a file its own export did not make, and writes again what it made.
+// A name the program derived never replaces a held file, and asks before
+// replacing any file already there (a second write of the same name is another
+// export: what it replaces may be the user's by then).
 TEST(WritePermit, DerivedNamesAskAndNeverReplaceHeldFiles) {
     const std::string folder = TempFolder();
     const std::string document = folder + "trip.vmr";
@@ -117,22 +118,21 @@ TEST(WritePermit, DerivedNamesAskAndNeverReplaceHeldFiles) {
     WriteBytes(other, "someone's\r\n");
     const ScopedHeldFiles held({document});
     ScopedRecordingUi ui;
-    ui->answers = {platform::Answer::No};
-    {
-        const platform::TDerivedWrites derived;
-        EXPECT_FALSE(SaveText(document, "#REFERENCE\n"));
-        EXPECT_FALSE(SaveText(other, "#REFERENCE\n"));
-        EXPECT_TRUE(SaveText(folder + "new.map", "made\n"));
-        EXPECT_TRUE(SaveText(folder + "new.map", "made again\n"));
-    }
+    ui->answers = {platform::Answer::No, platform::Answer::Yes};
+    constexpr auto derived = platform::TNameOrigin::Derived;
+    EXPECT_FALSE(SaveText(document, "#REFERENCE\n", derived));
+    EXPECT_FALSE(SaveText(other, "#REFERENCE\n", derived));
+    EXPECT_TRUE(SaveText(folder + "new.map", "made\n", derived));
+    EXPECT_TRUE(SaveText(folder + "new.map", "made again\n", derived));
     EXPECT_EQ(ReadBytes(document), "the document\r\n");
     EXPECT_EQ(ReadBytes(other), "someone's\r\n");
     EXPECT_EQ(ReadBytes(folder + "new.map"), "made again\r\n");
-    ASSERT_EQ(ui->messages.size(), 2u);
+    ASSERT_EQ(ui->messages.size(), 3u);
     EXPECT_EQ(ui->messages[0].text, Text(strid::SaveHeldFile, document));
     EXPECT_FALSE(ui->messages[0].question);
     EXPECT_EQ(ui->messages[1].text, Text(strid::AskReplaceFile, other));
     EXPECT_TRUE(ui->messages[1].question);
+    EXPECT_EQ(ui->messages[2].text, Text(strid::AskReplaceFile, folder + "new.map"));
     // Named by the user, the document is saved as ever.
     EXPECT_TRUE(SaveText(document, "saved\n"));
     EXPECT_EQ(ReadBytes(document), "saved\r\n");

@@ -132,7 +132,7 @@ TEST(XmlWriter, FilesAreWellFormedAndKeepEveryCharacter) {
     const std::string name = "Café € 東京 \"<&>\" -- 😀";
     {
         TxmlWriter w;
-        ASSERT_TRUE(w.Open(path, false));
+        ASSERT_TRUE(w.Open(path, false, platform::TNameOrigin::User));
         w.AddAttribute("creator", name);
         w.StartElement("gpx");
         w.Comment("made -- here");
@@ -163,7 +163,7 @@ TEST(XmlWriter, FilesAreWellFormedAndKeepEveryCharacter) {
 TEST(XmlWriter, OpenFailureReturnsFalse) {
     testing_support::ScopedRecordingUi ui;
     TxmlWriter w;
-    EXPECT_FALSE(w.Open(TempFolder() + "no/such/x.gpx", false));
+    EXPECT_FALSE(w.Open(TempFolder() + "no/such/x.gpx", false, platform::TNameOrigin::User));
     EXPECT_EQ(ui->messages.size(), 1u);
 }
 
@@ -174,7 +174,7 @@ TEST(XmlWriter, ForeignCharactersAreReferencesInBothModes) {
         const std::string path = TempFolder() + (html ? "page.html" : "out.gpx");
         {
             TxmlWriter w;
-            ASSERT_TRUE(w.Open(path, html));
+            ASSERT_TRUE(w.Open(path, html, platform::TNameOrigin::User));
             w.AddAttribute("href", "/d/\u0141\u00F3d\u017A/m.jpg");
             w.StartElement("a");
             w.Text("\u03B1\u03B2 caf\u00E9");
@@ -202,7 +202,7 @@ TEST(XmlWriter, OwnEscapesKeepEveryTextAndPassXmllint) {
     const std::string path = TempFolder() + "escapes.gpx";
     {
         TxmlWriter w;
-        ASSERT_TRUE(w.Open(path, false));
+        ASSERT_TRUE(w.Open(path, false, platform::TNameOrigin::User));
         w.StartElement("gpx");
         for (const std::string& text : texts) {
             w.AddAttribute("href", text);

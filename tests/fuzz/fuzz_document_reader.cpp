@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     document.RecalcScreen();
     LayOutAndDraw(document);
     const std::string again = fuzz::Folder() + "again.vmr";
-    if (!document.WriteDocument(again)) return 0;
+    if (!document.WriteDocument(again, platform::TNameOrigin::User)) return 0;
     TRoute reread;
     reread.ReadDocument(again);
     return 0;

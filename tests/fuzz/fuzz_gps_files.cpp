@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
         for (const TGpsFormat& format : GpsFormats())
             if (format.write) {
                 TGPSFile copy = read;
-                format.write(copy, fuzz::Folder() + "out." + format.key);
+                format.write(copy, fuzz::Folder() + "out." + format.key, platform::TNameOrigin::User);
             }
     return 0;
 }

@@ -12,7 +12,7 @@ TEST_F(GpxDocumentTest, TheDocumentWriterWritesAGpxNameAsAGpxDocument) {
     Fill();
     const std::string path = folder + "saved.gpx";
     doc.Modified = true;
-    ASSERT_TRUE(doc.WriteDocument(path));
+    ASSERT_TRUE(doc.WriteDocument(path, platform::TNameOrigin::User));
     EXPECT_EQ(doc.FileName, path);
     EXPECT_EQ(doc.Name, "saved");
     EXPECT_FALSE(doc.Modified);
@@ -29,7 +29,7 @@ TEST_F(GpxDocumentTest, TheDocumentWriterWritesAGpxNameAsAGpxDocument) {
     testing_support::ScopedRecordingUi ui;
     platform::TScopedHook<TGpsServices> noServices{GpsServices(), nullptr};
     doc.Modified = true;
-    EXPECT_FALSE(doc.WriteDocument(none));
+    EXPECT_FALSE(doc.WriteDocument(none, platform::TNameOrigin::User));
     struct stat st {};
     EXPECT_NE(stat(none.c_str(), &st), 0);
     EXPECT_EQ(doc.FileName, path);
@@ -59,7 +59,7 @@ TEST_F(GpxDocumentTest, ALongDocumentSavedAsGpxReportsAndAStopLeavesThePreviousF
     testing_support::ScopedRecordingUi ui;
     doc.Modified = true;
     StopAtFirstReport stopper;
-    EXPECT_FALSE(doc.WriteDocument(path, stopper));
+    EXPECT_FALSE(doc.WriteDocument(path, platform::TNameOrigin::User, stopper));
     EXPECT_EQ(testing_support::ReadBytes(path), "what was there");
     EXPECT_TRUE(doc.Modified);
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
@@ -70,7 +70,7 @@ TEST_F(GpxDocumentTest, ALongDocumentSavedAsGpxReportsAndAStopLeavesThePreviousF
         done.push_back(d);
         total = t;
     });
-    ASSERT_TRUE(doc.WriteDocument(path, watched));
+    ASSERT_TRUE(doc.WriteDocument(path, platform::TNameOrigin::User, watched));
     EXPECT_GE(done.size(), 2u);
     EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
     EXPECT_LE(done.back(), total);
@@ -97,7 +97,7 @@ TEST_F(GpxDocumentTest, AStopInsideALinkedFileEndsTheReadOfTheDocument) {
         trip.Points.push_back(p);
     }
     const std::string tripFile = folder + "trip.vmr";
-    ASSERT_TRUE(trip.WriteDocument(tripFile));
+    ASSERT_TRUE(trip.WriteDocument(tripFile, platform::TNameOrigin::User));
 
     for (const bool linkTrip : {false, true}) {
         TRoute naming(doc);
@@ -107,7 +107,7 @@ TEST_F(GpxDocumentTest, AStopInsideALinkedFileEndsTheReadOfTheDocument) {
             ASSERT_NE(naming.AddBaliseSet(beacons), nullptr);
         for (const char* extension : {".vmr", ".gpx"}) {
             const std::string path = folder + "naming" + extension;
-            ASSERT_TRUE(naming.WriteDocument(path)) << path;
+            ASSERT_TRUE(naming.WriteDocument(path, platform::TNameOrigin::User)) << path;
             TRoute open;
             open.Name = "Open document";
             open.Points.push_back(PointAt(1000, 2000));

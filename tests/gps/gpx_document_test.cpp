@@ -108,7 +108,7 @@ TEST_F(GpxDocumentTest, BoundsHoldEveryPointWritten) {
     TGPSTrack track;
     track.points = {At(690000, 5086000), At(700000, 5086400)};
     data.tracks.push_back(track);
-    ASSERT_TRUE(SaveGPX(data, gpsData, DocumentGPXMetadata(doc, false)).Ok());
+    ASSERT_TRUE(SaveGPX(data, gpsData, DocumentGPXMetadata(doc, false), platform::TNameOrigin::User).Ok());
     for (const std::string& file : {path, gpsData}) {
         const WrittenPositions w = ReadPositions(testing_support::ReadBytes(file));
         ASSERT_EQ(w.points.size(), 3u) << file;

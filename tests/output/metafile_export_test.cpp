@@ -110,9 +110,10 @@ TEST_P(MetafileExportTest, ShapesLinesAndTextMatchTheRasterDrawing) {
         p.drawText(20, 120, "Col 1");
     };
     const std::string file = folder + "shapes." + GetParam();
-    ASSERT_TRUE(
-        WriteMetafile(file, TMetafileHeader{w, h, std::string(GetParam()) == "emf", "me/host", "T : r"}, draw)
-            .Ok());
+    ASSERT_TRUE(WriteMetafile(file,
+                              TMetafileHeader{w, h, std::string(GetParam()) == "emf", "me/host", "T : r"},
+                              platform::TNameOrigin::User, draw)
+                    .Ok());
     QImage raster(w, h, QImage::Format_RGB32);
     raster.fill(Qt::white);
     {

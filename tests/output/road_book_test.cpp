@@ -7,6 +7,7 @@
 
 #include "../support/file_size_limit.h"
 #include "../support/peers.h"
+#include "../support/recording_ui.h"
 #include "output/road_book.h"
 #include "output/road_book_pictures.h"
 #include "route/releve.h"
@@ -336,6 +337,9 @@ TEST_F(RoadBookTest, APageThatCannotBeWrittenIsAFailureAndMakesNoSideFile) {
 
 TEST_F(RoadBookTest, APageThatFailsLeavesThePreviousPicturesAndNoTemporaryFile) {
     FourPoints();
+    // Each export after the first replaces the pictures of the one before: the user agrees.
+    testing_support::ScopedRecordingUi ui;
+    ui->answers.assign(20, platform::Answer::Yes);
     const std::string source = testing_support::TempFolder();
     MapPattern(320, 240).save(QString::fromStdString(source + "photo.jpg"));
     route.Points.begin()->Picture = source + "photo.jpg";

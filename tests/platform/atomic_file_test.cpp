@@ -36,7 +36,7 @@ TEST(AtomicFile, ReplacesTheTargetWhole) {
     const std::string folder = TempFolder();
     WriteBytes(folder + "a.txt", "old");
     chmod((folder + "a.txt").c_str(), 0640);
-    ASSERT_TRUE(WriteFileAtomically(folder + "a.txt", "new content"));
+    ASSERT_TRUE(WriteFileAtomically(folder + "a.txt", "new content", platform::TNameOrigin::User));
     EXPECT_EQ(ReadBytes(folder + "a.txt"), "new content");
     struct stat st {};
     ASSERT_EQ(stat((folder + "a.txt").c_str(), &st), 0);
@@ -49,7 +49,8 @@ TEST(AtomicFile, AFullDiskKeepsThePreviousFile) {
     WriteBytes(folder + "a.txt", "previous");
     {
         testing_support::ScopedFileSizeLimit full(4);
-        EXPECT_FALSE(WriteFileAtomically(folder + "a.txt", "far more than four bytes"));
+        EXPECT_FALSE(
+            WriteFileAtomically(folder + "a.txt", "far more than four bytes", platform::TNameOrigin::User));
     }
     EXPECT_EQ(ReadBytes(folder + "a.txt"), "previous");
     EXPECT_EQ(FilesIn(folder), 1);
@@ -77,7 +78,7 @@ TEST(AtomicFile, ASaveRemovesTheOldLeftoversOfItsOwnKilledSaves) {
     const std::string folder = TempFolder();
     const std::string leftover = OldLeftover(folder, "doc.vmr");
     const std::string picture = OldLeftover(folder, "map.jpg", ".jpg");
-    ASSERT_TRUE(WriteFileAtomically(folder + "doc.vmr", "saved"));
+    ASSERT_TRUE(WriteFileAtomically(folder + "doc.vmr", "saved", platform::TNameOrigin::User));
     EXPECT_FALSE(Exists(leftover));
     EXPECT_TRUE(Exists(picture)); // not a temporary file of doc.vmr
     RemoveSaveLeftovers(folder + "map.jpg", ".jpg");
@@ -115,7 +116,7 @@ TEST(AtomicFile, TheLeftoverRemovalLeavesEveryFileItDidNotMake) {
     const std::string young = marked + "00000000000000cc";
     WriteBytes(folder + young, "starting");
 
-    ASSERT_TRUE(WriteFileAtomically(folder + "doc.vmr", "saved"));
+    ASSERT_TRUE(WriteFileAtomically(folder + "doc.vmr", "saved", platform::TNameOrigin::User));
     for (const std::string& name : kept)
         EXPECT_EQ(ReadBytes(folder + name), "mine") << name;
     EXPECT_TRUE(QFileInfo(QString::fromStdString(folder + folderNamed)).isDir());
@@ -127,7 +128,7 @@ TEST(AtomicFile, TheLeftoverRemovalLeavesEveryFileItDidNotMake) {
 // save succeeds after this one.
 TEST(AtomicFile, ASaveInProgressIsLeftToFinish) {
     const std::string folder = TempFolder();
-    AtomicFile slow(folder + "doc.vmr");
+    AtomicFile slow(folder + "doc.vmr", platform::TNameOrigin::User);
     ASSERT_TRUE(slow.Open());
     ASSERT_TRUE(slow.Write("the slow one"));
     // However old its file looks, the save holds it.
@@ -139,7 +140,7 @@ TEST(AtomicFile, ASaveInProgressIsLeftToFinish) {
         EXPECT_EQ(utimensat(AT_FDCWD, (folder + entry->d_name).c_str(), times, 0), 0);
     }
     closedir(dir);
-    ASSERT_TRUE(WriteFileAtomically(folder + "doc.vmr", "the quick one"));
+    ASSERT_TRUE(WriteFileAtomically(folder + "doc.vmr", "the quick one", platform::TNameOrigin::User));
     EXPECT_EQ(ReadBytes(folder + "doc.vmr"), "the quick one");
     ASSERT_TRUE(slow.Commit());
     EXPECT_EQ(ReadBytes(folder + "doc.vmr"), "the slow one");
@@ -166,7 +167,7 @@ TEST(AtomicFile, ASaveThroughASymbolicLinkWritesTheLinkedFile) {
                           {folder + "dangling.vmr", folder + "real/new.vmr"}};
     for (const Case& c : cases) {
         const std::string content = "saved through " + c.link;
-        ASSERT_TRUE(WriteFileAtomically(c.link, content)) << c.link;
+        ASSERT_TRUE(WriteFileAtomically(c.link, content, platform::TNameOrigin::User)) << c.link;
         EXPECT_TRUE(QFileInfo(QString::fromStdString(c.link)).isSymLink()) << c.link;
         EXPECT_EQ(ReadBytes(c.linked), content) << c.link;
         EXPECT_EQ(SaveTargetOf(c.link), c.linked);
@@ -183,7 +184,7 @@ TEST(AtomicFile, LinksInALoopAreNoFileToWrite) {
     const std::string folder = TempFolder();
     ASSERT_EQ(symlink("b.vmr", (folder + "a.vmr").c_str()), 0);
     ASSERT_EQ(symlink("a.vmr", (folder + "b.vmr").c_str()), 0);
-    EXPECT_FALSE(WriteFileAtomically(folder + "a.vmr", "x"));
+    EXPECT_FALSE(WriteFileAtomically(folder + "a.vmr", "x", platform::TNameOrigin::User));
     EXPECT_TRUE(QFileInfo(QString::fromStdString(folder + "a.vmr")).isSymLink());
     EXPECT_TRUE(SaveTargetOf(folder + "a.vmr").empty());
 }
@@ -194,16 +195,16 @@ TEST(AtomicFile, AHardLinkedFileIsReplacedByAFileOfItsOwn) {
     const std::string folder = TempFolder();
     WriteBytes(folder + "doc.vmr", "old");
     ASSERT_EQ(link((folder + "doc.vmr").c_str(), (folder + "copy.vmr").c_str()), 0);
-    ASSERT_TRUE(WriteFileAtomically(folder + "doc.vmr", "new"));
+    ASSERT_TRUE(WriteFileAtomically(folder + "doc.vmr", "new", platform::TNameOrigin::User));
     EXPECT_EQ(ReadBytes(folder + "doc.vmr"), "new");
     EXPECT_EQ(ReadBytes(folder + "copy.vmr"), "old");
 }
 
 TEST(AtomicFile, MissingFolderAndCancelAreFailuresWithoutTraces) {
     const std::string folder = TempFolder();
-    EXPECT_FALSE(WriteFileAtomically(folder + "no/such/a.txt", "x"));
+    EXPECT_FALSE(WriteFileAtomically(folder + "no/such/a.txt", "x", platform::TNameOrigin::User));
     {
-        AtomicFile f(folder + "b.txt");
+        AtomicFile f(folder + "b.txt", platform::TNameOrigin::User);
         ASSERT_TRUE(f.Open());
         ASSERT_TRUE(f.Write("part"));
     } // destroyed without Commit
@@ -214,7 +215,7 @@ TEST(AtomicFile, MissingFolderAndCancelAreFailuresWithoutTraces) {
 // into a fresh file, which is the one committed; no temporary file is left.
 TEST(AtomicFile, RewriteConvertsWhatWasWritten) {
     const std::string folder = TempFolder();
-    AtomicFile f(folder + "c.txt");
+    AtomicFile f(folder + "c.txt", platform::TNameOrigin::User);
     ASSERT_TRUE(f.Open());
     const std::string big(3000000, 'z'); // more than one piece
     ASSERT_TRUE(f.Write("first "));

@@ -69,7 +69,7 @@ TEST(WriteTarget, OnlyARegularFileOrANewNameIsWritten) {
         EXPECT_EQ(target.kind, c.kind);
         const bool writable = c.kind == TWriteTargetKind::New || c.kind == TWriteTargetKind::Regular;
         if (c.path == "/dev/null") continue; // never written, even to show it is refused
-        EXPECT_EQ(WriteFileAtomically(c.path, "new"), writable);
+        EXPECT_EQ(WriteFileAtomically(c.path, "new", platform::TNameOrigin::User), writable);
     }
     EXPECT_EQ(InspectWriteTarget(folder + "missing/new.vmr").folder, folder + "missing");
     EXPECT_TRUE(IsFifo(folder + "fifo")) << "the FIFO was replaced";
@@ -100,7 +100,7 @@ TEST(WriteTarget, ASaveKeepsOwnerAndGroup) {
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
     // Through a link, as root saving a user's file through it.
     ASSERT_EQ(symlink(file.c_str(), (folder + "link.vmr").c_str()), 0);
-    ASSERT_TRUE(WriteFileAtomically(folder + "link.vmr", "saved by root"));
+    ASSERT_TRUE(WriteFileAtomically(folder + "link.vmr", "saved by root", platform::TNameOrigin::User));
     struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 4321u);
@@ -116,8 +116,9 @@ TEST(WriteTarget, LongNamesGetTemporaryNamesThatFit) {
     for (std::size_t length : {200u, 225u, 241u, 255u}) {
         SCOPED_TRACE(length);
         const std::string name = std::string(length - 4, 'n') + ".vmr";
-        ASSERT_TRUE(WriteFileAtomically(folder + name, "first")) << "a new file";
-        ASSERT_TRUE(WriteFileAtomically(folder + name, "second")) << "a file replaced";
+        ASSERT_TRUE(WriteFileAtomically(folder + name, "first", platform::TNameOrigin::User)) << "a new file";
+        ASSERT_TRUE(WriteFileAtomically(folder + name, "second", platform::TNameOrigin::User))
+            << "a file replaced";
         EXPECT_EQ(ReadBytes(folder + name), "second");
         // With a suffix too, as the road book's side files have.
         const std::string picture = std::string(length - 4, 'p') + ".jpg";
@@ -144,7 +145,7 @@ TEST(WriteTarget, LongNamesGetTemporaryNamesThatFit) {
     ASSERT_GE(otherLeftover.fd, 0);
     close(otherLeftover.fd);
     ASSERT_EQ(utimensat(AT_FDCWD, otherLeftover.name.c_str(), times, 0), 0);
-    ASSERT_TRUE(WriteFileAtomically(folder + name, "saved"));
+    ASSERT_TRUE(WriteFileAtomically(folder + name, "saved", platform::TNameOrigin::User));
     EXPECT_NE(access(leftover.name.c_str(), F_OK), 0) << "the leftover stayed";
     EXPECT_EQ(access(otherLeftover.name.c_str(), F_OK), 0) << "another target's leftover went";
 }
@@ -158,23 +159,4 @@ TEST(WriteTarget, UnreadMarksNameTheFileTheLinksLeadTo) {
     EXPECT_TRUE(IsMarkedUnreadable(folder + "profiles.txt"));
     MarkRead(folder + "profiles.txt");
     EXPECT_FALSE(IsMarkedUnreadable(folder + "link.txt"));
-}
-
-// Files that a derived write's scope created are its own; the scopes nest.
-TEST(WriteTarget, DerivedWritesKnowWhatTheyCreated) {
-    const std::string folder = TempFolder();
-    EXPECT_EQ(TDerivedWrites::Current(), nullptr);
-    {
-        TDerivedWrites outer;
-        ASSERT_TRUE(WriteFileAtomically(folder + "made.map", "made"));
-        EXPECT_TRUE(outer.Created(folder + "made.map"));
-        {
-            TDerivedWrites inner;
-            EXPECT_EQ(TDerivedWrites::Current(), &inner);
-            ASSERT_TRUE(WriteFileAtomically(folder + "made.map", "again"));
-            EXPECT_FALSE(inner.Created(folder + "made.map")) << "it existed when the inner scope wrote it";
-        }
-        EXPECT_EQ(TDerivedWrites::Current(), &outer);
-    }
-    EXPECT_EQ(TDerivedWrites::Current(), nullptr);
 }

@@ -29,7 +29,7 @@ protected:
             written.Releves.push_back(releve);
         }
         path = Folder().root + "walk.vmr";
-        ASSERT_TRUE(written.WriteDocument(path));
+        ASSERT_TRUE(written.WriteDocument(path, platform::TNameOrigin::User));
         text = testing_support::ReadBytes(path); // offsets in the file's own bytes
     }
     // The file cut at offset.

@@ -42,12 +42,12 @@ TEST_F(DocumentForeignTextTest, PolishFoldersAndGreekNamesSurviveSaveAndRead) {
     hut.Name = "Schronisko " + kPolish;
     other.Points.push_back(hut);
     const std::string otherPath = InFolder("maps/" + kPolish, "szlak.vmr");
-    ASSERT_TRUE(other.WriteDocument(otherPath));
+    ASSERT_TRUE(other.WriteDocument(otherPath, platform::TNameOrigin::User));
     route.AddBaliseSet(otherPath);
     ASSERT_TRUE(route.AddTrip(otherPath));
 
     const std::string path = InFolder("docs", "trip.vmr");
-    ASSERT_TRUE(route.WriteDocument(path));
+    ASSERT_TRUE(route.WriteDocument(path, platform::TNameOrigin::User));
     EXPECT_TRUE(testing_support::ReadBytes(path).starts_with("\xEF\xBB\xBF#TERVOLEN DATA FILE\r\n"));
 
     TRoute read;
@@ -67,7 +67,7 @@ TEST_F(DocumentForeignTextTest, PolishFoldersAndGreekNamesSurviveSaveAndRead) {
 
     // Written again, the same text.
     const std::string again = InFolder("docs", "again.vmr");
-    ASSERT_TRUE(read.WriteDocument(again));
+    ASSERT_TRUE(read.WriteDocument(again, platform::TNameOrigin::User));
     EXPECT_EQ(WithoutSavedLine(testing_support::ReadBytes(again)),
               WithoutSavedLine(testing_support::ReadBytes(path)));
 }
@@ -79,7 +79,7 @@ TEST_F(DocumentForeignTextTest, ADocumentThatFitsTheCodePageHasNoMark) {
     summit.Name = "Sommet \u00E9t\u00E9";
     route.Points.push_back(summit);
     const std::string path = InFolder("docs", "plain.vmr");
-    ASSERT_TRUE(route.WriteDocument(path));
+    ASSERT_TRUE(route.WriteDocument(path, platform::TNameOrigin::User));
     const std::string bytes = testing_support::ReadBytes(path);
     EXPECT_TRUE(bytes.starts_with("#TERVOLEN DATA FILE\r\n"));
     EXPECT_NE(bytes.find("Sommet \xE9t\xE9"), std::string::npos) << bytes;

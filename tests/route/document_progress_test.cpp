@@ -31,7 +31,7 @@ TEST_F(DocumentProgressTest, ReportsUpToTheWholeFile) {
     std::vector<std::pair<std::int64_t, std::int64_t>> writes, reads;
     platform::TCallbackProgress writing(
         [&](std::int64_t done, std::int64_t total) { writes.emplace_back(done, total); });
-    ASSERT_TRUE(big.WriteDocument(path, writing));
+    ASSERT_TRUE(big.WriteDocument(path, platform::TNameOrigin::User, writing));
     ASSERT_GE(writes.size(), 3u);
     EXPECT_EQ(writes.back(), std::make_pair(std::int64_t{15000}, std::int64_t{15000}));
     platform::TCallbackProgress reading(
@@ -48,7 +48,7 @@ TEST_F(DocumentProgressTest, ReportsUpToTheWholeFile) {
 
 TEST_F(DocumentProgressTest, StoppedOpenLeavesTheDocumentAsItWas) {
     const std::string path = Folder().root + "big.vmr";
-    ASSERT_TRUE(big.WriteDocument(path));
+    ASSERT_TRUE(big.WriteDocument(path, platform::TNameOrigin::User));
     TRoute open;
     MakeUtmFrame(open.Scaler, 500000, 5000000, 2000);
     open.Points.push_back(PointAt(500100, 5000100, 7));
@@ -80,7 +80,7 @@ TEST_F(DocumentProgressTest, StoppedSaveLeavesThePreviousFile) {
     TRoute small;
     MakeUtmFrame(small.Scaler, 448000, 5411000, 1000);
     small.Points.push_back(PointAt(448100, 5411100, 1));
-    ASSERT_TRUE(small.WriteDocument(path));
+    ASSERT_TRUE(small.WriteDocument(path, platform::TNameOrigin::User));
     const std::string before = testing_support::ReadBytes(path);
     const std::vector<std::string> filesBefore = FilesIn(Folder().root);
 
@@ -89,7 +89,7 @@ TEST_F(DocumentProgressTest, StoppedSaveLeavesThePreviousFile) {
     big.Modified = true;
     platform::TCallbackProgress progress;
     progress.Stop();
-    EXPECT_FALSE(big.WriteDocument(path, progress));
+    EXPECT_FALSE(big.WriteDocument(path, platform::TNameOrigin::User, progress));
     EXPECT_EQ(testing_support::ReadBytes(path), before);
     EXPECT_EQ(FilesIn(Folder().root), filesBefore); // no temporary file left
     EXPECT_EQ(big.FileName, Folder().root + "elsewhere.vmr");

@@ -42,7 +42,7 @@ TEST_F(DocumentRoundTripTest, TextThatLooksLikeSections) {
              {"R001", "#summit"}, {"", "no label"}, {";R2", ";comment"}, {"#R3", ""}})
         route.Releves.push_back(Releve(label, comment));
     const std::string path = Folder().root + "doc.vmr";
-    ASSERT_TRUE(route.WriteDocument(path));
+    ASSERT_TRUE(route.WriteDocument(path, platform::TNameOrigin::User));
 
     TRoute read;
     ASSERT_TRUE(read.ReadDocument(path));
@@ -112,7 +112,7 @@ TEST_F(DocumentRoundTripTest, AwkwardTextsReadBackUnchanged) {
     for (const std::string& label : awkward)
         route.Releves.push_back(Releve(label, label));
     const std::string path = Folder().root + "awkward.vmr";
-    ASSERT_TRUE(route.WriteDocument(path));
+    ASSERT_TRUE(route.WriteDocument(path, platform::TNameOrigin::User));
 
     TRoute read;
     ASSERT_TRUE(read.ReadDocument(path));
@@ -188,7 +188,7 @@ TEST_F(DocumentRoundTripTest, EveryKindOfContentSurvives) {
     TWayPoint hut = PointAt(448700, 5411700, 1100);
     hut.Name = "Hut";
     other.Points.push_back(hut);
-    ASSERT_TRUE(other.WriteDocument(Folder().root + "other.vmr"));
+    ASSERT_TRUE(other.WriteDocument(Folder().root + "other.vmr", platform::TNameOrigin::User));
     route.AddBaliseSet(Folder().root + "other.vmr");
     ASSERT_TRUE(route.AddTrip(Folder().root + "other.vmr"));
     route.Trips.back().SetColor(0x00FF00);
@@ -196,10 +196,10 @@ TEST_F(DocumentRoundTripTest, EveryKindOfContentSurvives) {
 
     const std::string first = Folder().root + "first.vmr";
     const std::string second = Folder().root + "second.vmr";
-    ASSERT_TRUE(route.WriteDocument(first));
+    ASSERT_TRUE(route.WriteDocument(first, platform::TNameOrigin::User));
     TRoute read;
     ASSERT_TRUE(read.ReadDocument(first));
-    ASSERT_TRUE(read.WriteDocument(second));
+    ASSERT_TRUE(read.WriteDocument(second, platform::TNameOrigin::User));
     EXPECT_EQ(WithoutSavedLine(ReadText(second)), WithoutSavedLine(ReadText(first)));
     for (const char* section : {"#NOTES", "#REFERENCE", "#ROUTE", "#BALISES", "#RELEVES", "#TRIPS"})
         EXPECT_NE(ReadText(first).find(section), std::string::npos) << section;

@@ -24,7 +24,7 @@ protected:
     }
     std::string Saved() {
         const std::string path = Folder().root + "doc.vmr";
-        EXPECT_TRUE(route.WriteDocument(path));
+        EXPECT_TRUE(route.WriteDocument(path, platform::TNameOrigin::User));
         return ReadText(path);
     }
     TRoute route;
@@ -45,7 +45,7 @@ TEST_F(DocumentWriterTest, ExamplePointRecordsByteForByte) {
     second.Color = 0x0000FF;
     route.Points.push_back(second);
     const std::string path = Folder().root + "doc.vmr";
-    ASSERT_TRUE(route.WriteDocument(path));
+    ASSERT_TRUE(route.WriteDocument(path, platform::TNameOrigin::User));
     const std::string expected =
         "#ROUTE\r\n"
         "; x y z interp [start] [NAME:name] [ ^ date] [ \xA4 symb] [ \xA2 color] "
@@ -75,7 +75,7 @@ TEST_F(DocumentWriterTest, ExampleCalibrationBlockByteForByte) {
     testing_support::WriteBytes(Folder().root + "maps/sheet.jpg", "picture");
     ASSERT_TRUE(route.ReadDocument(copy));
     const std::string written = Folder().root + "again.vmr";
-    ASSERT_TRUE(route.WriteDocument(written));
+    ASSERT_TRUE(route.WriteDocument(written, platform::TNameOrigin::User));
     const std::string original = testing_support::ReadBytes(fixture);
     const std::string block = original.substr(original.find("#REFERENCE"));
     const std::string blockUpToPicture = block.substr(0, block.find("#BITMAP"));
@@ -167,7 +167,7 @@ TEST_F(DocumentWriterTest, SectionsWrittenOnlyWithContent) {
 TEST_F(DocumentWriterTest, SavingRenamesTheDocument) {
     route.Modified = true;
     const std::string path = Folder().root + "Tour du lac.vmr";
-    ASSERT_TRUE(route.WriteDocument(path));
+    ASSERT_TRUE(route.WriteDocument(path, platform::TNameOrigin::User));
     EXPECT_EQ(route.Name, "Tour du lac");
     EXPECT_EQ(route.FileName, path);
     EXPECT_FALSE(route.Modified);
@@ -190,7 +190,7 @@ TEST_F(DocumentWriterTest, UnwritableFolderReportsFailure) {
     testing_support::WriteBytes(Folder().root + "plain", "a file, not a folder");
     route.Modified = true;
     const std::string name = route.Name;
-    EXPECT_FALSE(route.WriteDocument(Folder().root + "plain/doc.vmr"));
+    EXPECT_FALSE(route.WriteDocument(Folder().root + "plain/doc.vmr", platform::TNameOrigin::User));
     EXPECT_NE(ui->LastText().find("Can not save"), std::string::npos);
     EXPECT_TRUE(route.Modified);
     EXPECT_EQ(route.Name, name);
@@ -201,14 +201,14 @@ TEST_F(DocumentWriterTest, UnwritableFolderReportsFailure) {
 TEST_F(DocumentWriterTest, FullDiskKeepsThePreviousFile) {
     const std::string path = Folder().root + "doc.vmr";
     route.Points.push_back(PointAt(448120, 5411230));
-    ASSERT_TRUE(route.WriteDocument(path));
+    ASSERT_TRUE(route.WriteDocument(path, platform::TNameOrigin::User));
     const std::string before = testing_support::ReadBytes(path);
     for (int i = 0; i < 5000; ++i)
         route.Points.push_back(PointAt(448120 + i, 5411230));
     route.Modified = true;
     {
         testing_support::ScopedFileSizeLimit limit(4096);
-        EXPECT_FALSE(route.WriteDocument(path));
+        EXPECT_FALSE(route.WriteDocument(path, platform::TNameOrigin::User));
     }
     EXPECT_EQ(testing_support::ReadBytes(path), before);
     EXPECT_TRUE(route.Modified);
@@ -222,10 +222,10 @@ TEST_F(DocumentWriterTest, SavingThroughASymbolicLinkWritesTheLinkedFile) {
     const std::string linked = Folder().root + "kept.vmr";
     const std::string link = Folder().root + "doc.vmr";
     route.Points.push_back(PointAt(448120, 5411230));
-    ASSERT_TRUE(route.WriteDocument(linked));
+    ASSERT_TRUE(route.WriteDocument(linked, platform::TNameOrigin::User));
     ASSERT_EQ(::symlink("kept.vmr", link.c_str()), 0);
     route.Points.push_back(PointAt(448130, 5411240));
-    ASSERT_TRUE(route.WriteDocument(link));
+    ASSERT_TRUE(route.WriteDocument(link, platform::TNameOrigin::User));
     EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
     TRoute read;
     ASSERT_TRUE(read.ReadDocument(linked));
@@ -239,19 +239,19 @@ TEST_F(DocumentWriterTest, ANoteTheReaderWouldRefuseFailsTheSave) {
     const std::string path = Folder().root + "doc.vmr";
     route.Points.push_back(PointAt(448120, 5411230));
     route.Points.push_back(PointAt(448130, 5411240));
-    ASSERT_TRUE(route.WriteDocument(path));
+    ASSERT_TRUE(route.WriteDocument(path, platform::TNameOrigin::User));
     const std::string before = testing_support::ReadBytes(path);
     route.Points.back().Notes = std::string(3 << 20, 'n');
     route.Modified = true;
     ui->messages.clear();
-    EXPECT_FALSE(route.WriteDocument(path));
+    EXPECT_FALSE(route.WriteDocument(path, platform::TNameOrigin::User));
     EXPECT_EQ(testing_support::ReadBytes(path), before);
     EXPECT_TRUE(route.Modified);
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_NE(ui->messages[0].text.find(path), std::string::npos);
     // A long note that the reader takes is written, and reads back whole.
     route.Points.back().Notes = std::string(1 << 20, 'n');
-    ASSERT_TRUE(route.WriteDocument(path));
+    ASSERT_TRUE(route.WriteDocument(path, platform::TNameOrigin::User));
     TRoute read;
     ASSERT_TRUE(read.ReadDocument(path).Ok());
     ASSERT_EQ(read.Points.size(), 2u);
@@ -270,11 +270,11 @@ TEST_F(DocumentWriterTest, ThroughALinkInAnotherFolderNamesAreRelativeToTheRealF
     TRoute trip;
     MakeUtmFrame(trip.Scaler, 448000, 5411000, 1000);
     trip.Points.push_back(PointAt(448200, 5411300));
-    ASSERT_TRUE(trip.WriteDocument(root + "real/walk.vmr"));
+    ASSERT_TRUE(trip.WriteDocument(root + "real/walk.vmr", platform::TNameOrigin::User));
     TRoute huts;
     MakeUtmFrame(huts.Scaler, 448000, 5411000, 1000);
     huts.BaliseSets[0].Points.push_back(PointAt(448300, 5411400));
-    ASSERT_TRUE(huts.WriteDocument(root + "real/huts.vmr"));
+    ASSERT_TRUE(huts.WriteDocument(root + "real/huts.vmr", platform::TNameOrigin::User));
     testing_support::WriteBytes(root + "real/photo.jpg", "picture");
     route.Points.push_back(PointAt(448120, 5411230));
     route.Points.back().Picture = root + "real/photo.jpg";
@@ -283,7 +283,7 @@ TEST_F(DocumentWriterTest, ThroughALinkInAnotherFolderNamesAreRelativeToTheRealF
     testing_support::WriteBytes(root + "real/trip.vmr", "");
     const std::string link = root + "links/deep/trip.vmr";
     ASSERT_EQ(::symlink((root + "real/trip.vmr").c_str(), link.c_str()), 0);
-    ASSERT_TRUE(route.WriteDocument(link));
+    ASSERT_TRUE(route.WriteDocument(link, platform::TNameOrigin::User));
     const std::string text = ReadText(root + "real/trip.vmr");
     EXPECT_EQ(text.find(".."), std::string::npos) << text;
     for (const std::string& opened : {root + "real/trip.vmr", link}) {

@@ -37,8 +37,9 @@ TEST_F(RouteCompanionsTest, ReleveNumbersAndDeletion) {
 }
 
 TEST_F(RouteCompanionsTest, BeaconSets) {
-    const std::string file = WriteDocument("Huts.vmr", std::string(kDocumentHead) +
-                                                           "#BALISES\nSET\n448500 5411500 900 0 NAME:Hut\n");
+    const std::string file =
+        WriteDocument("Huts.vmr", platform::TNameOrigin::User,
+                      std::string(kDocumentHead) + "#BALISES\nSET\n448500 5411500 900 0 NAME:Hut\n");
     TBaliseSet* set = route.AddBaliseSet(file);
     ASSERT_EQ(route.BaliseSets.size(), 2u);
     EXPECT_EQ(set->Points.size(), 1u);
@@ -73,7 +74,7 @@ TEST_F(RouteCompanionsTest, TripsKeepTheirPointsOnThisMap) {
     other.Releves.emplace_back();
     other.Releves.back().AddPoint(PointAt(1, 1), other.Scaler);
     other.BaliseSets[0].Points.push_back(PointAt(2, 2));
-    ASSERT_TRUE(other.WriteDocument(Folder().root + "other.vmr"));
+    ASSERT_TRUE(other.WriteDocument(Folder().root + "other.vmr", platform::TNameOrigin::User));
 
     ASSERT_TRUE(route.AddTrip(Folder().root + "other.vmr"));
     ASSERT_EQ(route.Trips.size(), 1u);
@@ -141,7 +142,7 @@ TEST_F(RouteCompanionsTest, DocumentsNamingEachOtherAreReadOnce) {
         for (int j = 0; j < kRing; ++j)
             if (j != i) body += name(j) + "\n";
         body += "gone.vmr\n";
-        WriteDocument(name(i), body);
+        WriteDocument(name(i), platform::TNameOrigin::User, body);
     }
     ASSERT_TRUE(route.ReadDocument(Folder().root + name(0)));
     ASSERT_EQ(route.BaliseSets.size(), static_cast<std::size_t>(kRing + 1));
@@ -167,9 +168,10 @@ TEST_F(RouteCompanionsTest, AChainOfDocumentsIsReadOneLinkDeep) {
     constexpr int kChain = 3000;
     auto name = [](int i) { return "chain" + std::to_string(i) + ".vmr"; };
     for (int i = 0; i < kChain; ++i)
-        WriteDocument(name(i), std::string(kDocumentHead) + "#ROUTE\n1 Points\n448100 5411100 0 0 NAME:Link" +
-                                   std::to_string(i) + "\n#BALISES\nSET " + name(i + 1) + "\n#TRIPS\n" +
-                                   name(i + 1) + "\n");
+        WriteDocument(name(i), platform::TNameOrigin::User,
+                      std::string(kDocumentHead) + "#ROUTE\n1 Points\n448100 5411100 0 0 NAME:Link" +
+                          std::to_string(i) + "\n#BALISES\nSET " + name(i + 1) + "\n#TRIPS\n" + name(i + 1) +
+                          "\n");
     ASSERT_TRUE(route.ReadDocument(Folder().root + name(0)));
     ASSERT_EQ(route.BaliseSets.size(), 2u);
     ASSERT_EQ(route.BaliseSets[1].Points.size(), 1u);

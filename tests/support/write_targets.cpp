@@ -6,21 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <array>
 
 namespace testing_support {
 namespace {
-
-std::vector<std::string>& HeldNow() {
-    static std::vector<std::string> held;
-    return held;
-}
-
-std::vector<std::string> Held() {
-    return HeldNow();
-}
 
 std::string LinkText(const std::string& path) {
     std::array<char, 4096> buffer{};
@@ -71,9 +63,15 @@ void PlaceTarget(TTarget target, const std::string& path) {
     case TTarget::Fifo:
         ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
         break;
-    case TTarget::LinkToDevice:
-        ASSERT_EQ(symlink("/dev/null", path.c_str()), 0);
+    case TTarget::LinkToDevice: {
+        // A node of the test's own: a write that went through the link by mistake
+        // harms nothing of the machine's.
+        const std::string device = path + ".dev";
+        if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            ASSERT_EQ(mkfifo(device.c_str(), 0644), 0);
+        ASSERT_EQ(symlink(device.c_str(), path.c_str()), 0);
         break;
+    }
     case TTarget::Unread:
         WriteBytes(path, kTargetBefore);
         platform::MarkUnreadable(path);
@@ -92,8 +90,9 @@ bool TargetReplaced(TTarget target, const std::string& path) {
         EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
         return !S_ISFIFO(st.st_mode);
     case TTarget::LinkToDevice: {
-        const bool kept = S_ISLNK(st.st_mode) && LinkText(path) == "/dev/null" &&
-                          stat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode);
+        const std::string device = path + ".dev";
+        const bool kept = S_ISLNK(st.st_mode) && LinkText(path) == device && stat(device.c_str(), &st) == 0 &&
+                          (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
         EXPECT_TRUE(kept) << "the link or the device was replaced";
         return !kept;
     }
@@ -143,12 +142,10 @@ std::string NameOfLength(std::size_t bytes, const std::string& extension) {
     return std::string(bytes - extension.size(), 'n') + extension;
 }
 
-ScopedHeldFiles::ScopedHeldFiles(std::vector<std::string> files) : hook_(platform::HeldFiles(), Held) {
-    HeldNow() = std::move(files);
+ScopedHeldFiles::ScopedHeldFiles(std::vector<std::string> files) : hook_(platform::HeldFiles(), &held_) {
+    held_.files = std::move(files);
 }
 
-ScopedHeldFiles::~ScopedHeldFiles() {
-    HeldNow().clear();
-}
+ScopedHeldFiles::~ScopedHeldFiles() = default;
 
 } // namespace testing_support

@@ -21,7 +21,8 @@ enum class TTarget {
     LinkToFile,   // a link to a regular file beside it (path + ".real")
     LinkToNone,   // a link to a name that does not exist yet (path + ".real")
     Fifo,         // a FIFO
-    LinkToDevice, // a link to /dev/null
+    LinkToDevice, // a link to a device node made beside it (path + ".dev"; a FIFO where
+                  // this user may not make a device), never to one of the machine's
     Unread,       // a regular file its reader could not read (marked so)
 };
 
@@ -71,7 +72,19 @@ public:
     ScopedHeldFiles& operator=(const ScopedHeldFiles&) = delete;
 
 private:
+    class THeld final : public platform::THeldFiles {
+    public:
+        std::vector<std::string> files;
+        std::vector<std::string> replaced;
+        std::vector<std::string> Files() const override { return files; }
+        void Replaced(const std::string& file) override { replaced.push_back(file); }
+    };
+    THeld held_;
     platform::TScopedHook<platform::THeldFiles> hook_;
+
+public:
+    // The held files that a write the user agreed to replaced.
+    const std::vector<std::string>& Replaced() const { return held_.replaced; }
 };
 
 } // namespace testing_support

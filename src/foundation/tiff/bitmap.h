@@ -5,6 +5,7 @@
 #include "foundation/tiff/lzw.h"
 #include "platform/outcome.h"
 #include "platform/progress.h"
+#include "platform/write_target.h"
 
 #include <QImage>
 
@@ -53,11 +54,12 @@ public:
     // any other as 8-bit red, green and blue. The file is replaced atomically.
     // A failure carries the program's message ("Picture Write Failed"); Stop
     // leaves the previous file.
-    platform::TOutcome SaveToTifFile(const std::string& path, bool lzw,
+    platform::TOutcome SaveToTifFile(const std::string& path, bool lzw, platform::TNameOrigin origin,
                                      platform::TProgress& progress = platform::NoProgress()) const;
     // As SaveToTifFile with LZW, after clearing the `smooth` (0 to 4) low bits of
     // every byte: lossy, and smaller for scanned pictures.
     platform::TOutcome SaveToTifFileSLZW(const std::string& path, TSmoothRange smooth,
+                                         platform::TNameOrigin origin,
                                          platform::TProgress& progress = platform::NoProgress()) const;
     // The bytes SaveToTifFile writes, to a writable device from its position 0
     // (a sequential device takes them in order).
@@ -85,7 +87,7 @@ private:
     platform::TOutcome Write(const TByteSink& sink, bool lzw, TSmoothRange smooth,
                              platform::TProgress& progress) const;
     platform::TOutcome SaveToFile(const std::string& path, bool lzw, TSmoothRange smooth,
-                                  platform::TProgress& progress) const;
+                                  platform::TNameOrigin origin, platform::TProgress& progress) const;
 
     QImage picture_;
 };

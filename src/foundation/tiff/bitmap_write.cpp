@@ -129,21 +129,23 @@ std::vector<std::uint8_t> StripArrays(const TIFD& dir) {
 
 } // namespace
 
-platform::TOutcome TTIFFBitMap::SaveToTifFile(const std::string& path, bool lzw,
+platform::TOutcome TTIFFBitMap::SaveToTifFile(const std::string& path, bool lzw, platform::TNameOrigin origin,
                                               platform::TProgress& progress) const {
-    return SaveToFile(path, lzw, 0, progress);
+    return SaveToFile(path, lzw, 0, origin, progress);
 }
 
 platform::TOutcome TTIFFBitMap::SaveToTifFileSLZW(const std::string& path, TSmoothRange smooth,
+                                                  platform::TNameOrigin origin,
                                                   platform::TProgress& progress) const {
-    return SaveToFile(path, true, smooth, progress);
+    return SaveToFile(path, true, smooth, origin, progress);
 }
 
 platform::TOutcome TTIFFBitMap::SaveToFile(const std::string& path, bool lzw, TSmoothRange smooth,
+                                           platform::TNameOrigin origin,
                                            platform::TProgress& progress) const {
     if (picture_.isNull()) return Fail(WriteFailed);
-    if (platform::TOutcome permitted = MayWrite(path); !permitted) return permitted;
-    platform::AtomicFile file(path);
+    if (platform::TOutcome permitted = MayWrite(path, origin); !permitted) return permitted;
+    platform::AtomicFile file(path, origin);
     if (!file.Open()) return Fail(WriteFailed);
     platform::TOutcome written = Write(
         [&](const std::uint8_t* bytes, std::size_t n) {

@@ -18,14 +18,14 @@
 
 namespace {
 
-platform::TOutcome WriteGpx(TGPSFile& data, const std::string& fileName) {
+platform::TOutcome WriteGpx(TGPSFile& data, const std::string& fileName, platform::TNameOrigin origin) {
     TGpxMetadata metadata;
     metadata.documentFile = fileName;
-    return SaveGPX(data, fileName, metadata);
+    return SaveGPX(data, fileName, metadata, origin);
 }
 
-platform::TOutcome WriteGpsTrack(TGPSFile& data, const std::string& fileName) {
-    return SaveGPSTrack(data, fileName, DatumWGS84);
+platform::TOutcome WriteGpsTrack(TGPSFile& data, const std::string& fileName, platform::TNameOrigin origin) {
+    return SaveGPSTrack(data, fileName, DatumWGS84, origin);
 }
 
 bool LoadGpx(TGPSFile& data, const TGpsReadContext& context) {

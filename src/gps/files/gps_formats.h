@@ -5,6 +5,7 @@
 #include "gps/files/gps_data.h"
 #include "gps/files/gps_read_context.h"
 #include "platform/outcome.h"
+#include "platform/write_target.h"
 
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ struct TGpsFormat {
     bool (*detect)(const std::vector<std::string>& lines);
     bool (*read)(TGPSFile& data, const TGpsReadContext& context);
     // Null when the program does not write the format.
-    platform::TOutcome (*write)(TGPSFile& data, const std::string& fileName);
+    platform::TOutcome (*write)(TGPSFile& data, const std::string& fileName, platform::TNameOrigin origin);
     unsigned reads;  // what the format brings in (TGpsCapability bits)
     unsigned writes; // what the writer keeps
     // A last resort: tried in turn after every recognisable format, the next one

@@ -5,6 +5,7 @@
 #include "gps/files/gps_data.h"
 #include "gps/files/gps_read_context.h"
 #include "platform/outcome.h"
+#include "platform/write_target.h"
 
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ bool IsPCX5File(const TLines& lines);
 bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context);
 int HeaderColumnWidth(const std::string& header, const std::string& column);
 std::string PCX5Text(TGPSFile& data); // names cut to 6 characters and made unique
-platform::TOutcome SavePCX5(TGPSFile& data, const std::string& fileName);
+platform::TOutcome SavePCX5(TGPSFile& data, const std::string& fileName, platform::TNameOrigin origin);
 
 // Grid and Datum text.
 bool IsGridDatumFile(const TLines& lines);
@@ -40,7 +41,7 @@ bool IsPPCFile(const TLines& lines);
 bool IsSemicolonFile(const TLines& lines);
 bool LoadSemicolon(TGPSFile& data, const TGpsReadContext& context);
 std::string PPCText(const TGPSFile& data);
-platform::TOutcome SavePPC(TGPSFile& data, const std::string& fileName);
+platform::TOutcome SavePPC(TGPSFile& data, const std::string& fileName, platform::TNameOrigin origin);
 
 // XML activity files.
 bool IsRandonneeFile(const TLines& lines);
@@ -50,7 +51,8 @@ bool LoadRandonnee(TGPSFile& data, const TGpsReadContext& context);
 
 // GPSTrack files.
 std::string GPSTrackText(TGPSFile& data, short datum); // names cut to 6 characters and made unique
-platform::TOutcome SaveGPSTrack(TGPSFile& data, const std::string& fileName, short datum);
+platform::TOutcome SaveGPSTrack(TGPSFile& data, const std::string& fileName, short datum,
+                                platform::TNameOrigin origin);
 bool LoadGtr(TGPSFile& data, const TGpsReadContext& context);
 bool LoadGpsTrackText(TGPSFile& data, const TGpsReadContext& context);
 

@@ -77,9 +77,9 @@ void AppendLatin1XmlCrLf(std::string_view utf8, std::string& out) {
 
 } // namespace
 
-TGpsFileOut::TGpsFileOut(const std::string& fileName, TKind kind)
-    : fileName_(fileName), kind_(kind), permit_(MayWrite(fileName)),
-      file_(std::make_unique<platform::AtomicFile>(fileName)), opened_(permit_ && file_->Open()) {}
+TGpsFileOut::TGpsFileOut(const std::string& fileName, TKind kind, platform::TNameOrigin origin)
+    : fileName_(fileName), kind_(kind), permit_(MayWrite(fileName, origin)),
+      file_(std::make_unique<platform::AtomicFile>(fileName, origin)), opened_(permit_ && file_->Open()) {}
 
 TGpsFileOut::~TGpsFileOut() = default;
 
@@ -148,10 +148,12 @@ platform::TOutcome TGpsFileOut::Finish(std::string_view rest) {
     return {};
 }
 
-platform::TOutcome SaveGpsText(const std::string& fileName, std::string_view utf8) {
-    return TGpsFileOut(fileName, TGpsFileOut::Text).Finish(utf8);
+platform::TOutcome SaveGpsText(const std::string& fileName, std::string_view utf8,
+                               platform::TNameOrigin origin) {
+    return TGpsFileOut(fileName, TGpsFileOut::Text, origin).Finish(utf8);
 }
 
-platform::TOutcome SaveGpsXml(const std::string& fileName, std::string_view utf8) {
-    return TGpsFileOut(fileName, TGpsFileOut::Xml).Finish(utf8);
+platform::TOutcome SaveGpsXml(const std::string& fileName, std::string_view utf8,
+                              platform::TNameOrigin origin) {
+    return TGpsFileOut(fileName, TGpsFileOut::Xml, origin).Finish(utf8);
 }

@@ -5,6 +5,7 @@
 // fits, else in UTF-8 with a byte-order mark.
 // XML text keeps its declared ISO-8859-1 with character references.
 #include "platform/outcome.h"
+#include "platform/write_target.h"
 
 #include <memory>
 #include <string>
@@ -14,8 +15,11 @@ namespace platform {
 class AtomicFile;
 }
 
-platform::TOutcome SaveGpsText(const std::string& fileName, std::string_view utf8);
-platform::TOutcome SaveGpsXml(const std::string& fileName, std::string_view utf8);
+// origin: who chose the name (the write permit asks by it).
+platform::TOutcome SaveGpsText(const std::string& fileName, std::string_view utf8,
+                               platform::TNameOrigin origin);
+platform::TOutcome SaveGpsXml(const std::string& fileName, std::string_view utf8,
+                              platform::TNameOrigin origin);
 
 // SaveGpsText's or SaveGpsXml's bytes written while the text is built, a
 // piece at a time, so that a file of a million points is never whole in memory.
@@ -26,7 +30,7 @@ public:
     // are converted and written a piece at a time, so that no second copy of
     // the whole text is made.
     static constexpr std::size_t kPiece = std::size_t{1} << 20;
-    TGpsFileOut(const std::string& fileName, TKind kind);
+    TGpsFileOut(const std::string& fileName, TKind kind, platform::TNameOrigin origin);
     ~TGpsFileOut();
     // Writes the text and empties it when it is sure to read the same whatever
     // follows (XML: whole characters of UTF-8; text: ASCII); otherwise the text

@@ -95,8 +95,9 @@ std::string GPSTrackText(TGPSFile& data, short datum) {
 }
 STRING_FALSE_ALARMS_ON
 
-platform::TOutcome SaveGPSTrack(TGPSFile& data, const std::string& fileName, short datum) {
-    return SaveGpsText(fileName, GPSTrackText(data, datum));
+platform::TOutcome SaveGPSTrack(TGPSFile& data, const std::string& fileName, short datum,
+                                platform::TNameOrigin origin) {
+    return SaveGpsText(fileName, GPSTrackText(data, datum), origin);
 }
 
 bool LoadGtr(TGPSFile& data, const TGpsReadContext& context) {

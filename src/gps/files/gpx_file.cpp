@@ -428,8 +428,8 @@ std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const 
 }
 
 platform::TOutcome SaveGPX(const TGPSFile& data, const std::string& fileName, const TGpxMetadata& metadata,
-                           bool tracks, bool routes) {
-    TGpsFileOut out(fileName, TGpsFileOut::Xml);
+                           platform::TNameOrigin origin, bool tracks, bool routes) {
+    TGpsFileOut out(fileName, TGpsFileOut::Xml, origin);
     std::string text;
     text.reserve(std::min(GpxSizeEstimate(data), TGpsFileOut::kPiece + 4096));
     BuildGPX(text, data, fileName, metadata, tracks, routes,

@@ -4,6 +4,7 @@
 #include "gps/files/gps_data.h"
 #include "gps/files/gps_read_context.h"
 #include "platform/outcome.h"
+#include "platform/write_target.h"
 
 #include <functional>
 #include <string>
@@ -41,7 +42,7 @@ void LoadGPXText(TGPSFile& data, const std::string& utf8);
 
 // Writes the data as GPX; the waypoints first, then routes, then tracks.
 platform::TOutcome SaveGPX(const TGPSFile& data, const std::string& fileName, const TGpxMetadata& metadata,
-                           bool tracks = true, bool routes = true);
+                           platform::TNameOrigin origin, bool tracks = true, bool routes = true);
 // The text SaveGPX writes (UTF-8, "\n" line ends); writtenFile names the file for links.
 std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const TGpxMetadata& metadata,
                     bool tracks, bool routes);

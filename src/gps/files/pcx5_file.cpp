@@ -265,8 +265,8 @@ std::string PCX5Text(TGPSFile& data) {
     return out;
 }
 
-platform::TOutcome SavePCX5(TGPSFile& data, const std::string& fileName) {
-    TGpsFileOut file(fileName, TGpsFileOut::Text);
+platform::TOutcome SavePCX5(TGPSFile& data, const std::string& fileName, platform::TNameOrigin origin) {
+    TGpsFileOut file(fileName, TGpsFileOut::Text, origin);
     std::string out;
     out.reserve(std::min(Pcx5SizeEstimate(data), TGpsFileOut::kPiece + 4096));
     BuildPCX5(out, data, [&file](std::string& ready) { file.Flush(ready); });

@@ -126,6 +126,6 @@ std::string PPCText(const TGPSFile& data) {
     return out;
 }
 
-platform::TOutcome SavePPC(TGPSFile& data, const std::string& fileName) {
-    return SaveGpsText(fileName, PPCText(data));
+platform::TOutcome SavePPC(TGPSFile& data, const std::string& fileName, platform::TNameOrigin origin) {
+    return SaveGpsText(fileName, PPCText(data), origin);
 }

@@ -109,6 +109,10 @@ public:
     QPushButton* btCancel = nullptr;
 
 private:
+    // The kind of each page, kept on the page.
+    static constexpr const char* kKindProperty = "exportKind";
+    static bool FileExists(const std::string& file);
+
     void BuildLayout();
     QWidget* AddPage(const char* name, const char* caption, int tag);
     void BuildMapPage();

@@ -30,7 +30,12 @@ platform::TOutcome TfrmPrint::ChoosePdfFile() {
         "pdf", "PDF (*.pdf)|*.pdf|", last.empty() ? printedRoute_->Name : qorUtil::FileNamePart(last), true,
         qorUtil::PlainCaption(btOk->text().toStdString()), qorUtil::FolderPart(last));
     if (file.empty()) return platform::TOutcome::Cancelled();
-    if (platform::TOutcome permitted = MayWrite(file); !permitted) return permitted;
+    // A file the program holds open is asked about as such; once the user agreed,
+    // what the program holds counts as modified.
+    TWritePlan plan;
+    plan.Add(file, platform::TNameOrigin::User);
+    if (platform::TOutcome permitted = plan.Decide(); !permitted) return permitted;
+    plan.Written();
     printer_.setOutputFileName(QString::fromStdString(file));
     return {};
 }

@@ -56,16 +56,22 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+// The files of this window's document: a derived name never replaces them, and
+// a write that the user let replace one leaves the document modified, as what
+// it holds is no longer what the file says.
+class TfrmMain::THeldDocumentFiles final : public platform::THeldFiles {
+public:
+    explicit THeldDocumentFiles(TfrmMain& window) : window_(window) {}
+    std::vector<std::string> Files() const override { return window_.HeldFiles(); }
+    void Replaced(const std::string&) override {
+        if (!window_.route) return;
+        window_.route->Modified = true;
+        window_.UpdateCaption();
+    }
 
-// The window whose document's files are held (the last one made: the program has one).
-const TfrmMain* heldWindow = nullptr;
-
-std::vector<std::string> WindowHeldFiles() {
-    return heldWindow ? heldWindow->HeldFiles() : std::vector<std::string>{};
-}
-
-} // namespace
+private:
+    TfrmMain& window_;
+};
 
 TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_unique<TRoute>()) {
     setObjectName(QStringLiteral("frmMain"));
@@ -114,8 +120,8 @@ TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_un
     qApp->installEventFilter(this);
     link = std::make_unique<TMainWindowLink>(*this);
     ImportPreviewDrawing().Install(DrawImportPreview); // the import preview as the printed map
-    heldWindow = this;
-    platform::HeldFiles().Install(WindowHeldFiles);
+    heldFiles_ = std::make_unique<THeldDocumentFiles>(*this);
+    platform::HeldFiles().Install(heldFiles_.get());
     RefreshEditingPages();
     constructed = true;
 }
@@ -141,10 +147,7 @@ TfrmMain::~TfrmMain() {
     GarminSymbolImages().Install(nullptr);
     AprsSymbolImages().Install(nullptr);
     if (ImportPreviewDrawing().Get() == DrawImportPreview) ImportPreviewDrawing().Install(nullptr);
-    if (heldWindow == this) {
-        heldWindow = nullptr;
-        platform::HeldFiles().Install(nullptr);
-    }
+    if (platform::HeldFiles().Get() == heldFiles_.get()) platform::HeldFiles().Install(nullptr);
     // The pages go while the window's members still stand.
     delete takeCentralWidget();
 }

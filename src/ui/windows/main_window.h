@@ -287,6 +287,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The document's files as the write permit asks for them (installed by the window).
+    class THeldDocumentFiles;
+    std::unique_ptr<THeldDocumentFiles> heldFiles_;
+
     void BuildLayout();
     void BuildMenu();
     QMenu* AddMenu(QWidget* parent, const char* name, int tag, const char* caption);

@@ -12,6 +12,7 @@
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
 #include "foundation/windows/localize_form.h"
+#include "foundation/write_permit.h"
 #include "platform/ui_provider.h"
 #include "route/range_palette.h"
 #include "route/route.h"
@@ -341,7 +342,14 @@ void Tfrm3D::btExportClick() {
         ShowOpenGLError();
         return;
     }
-    const platform::TOutcome outcome = SavePictureFile(picture.convertToFormat(QImage::Format_RGB32), path);
+    // A file the program holds open is asked about as such.
+    TWritePlan plan;
+    plan.Add(path, platform::TNameOrigin::User);
+    platform::TOutcome outcome = plan.Decide();
+    if (outcome)
+        outcome =
+            SavePictureFile(picture.convertToFormat(QImage::Format_RGB32), path, platform::TNameOrigin::User);
+    if (outcome) plan.Written();
     // A No to the write permit's question needs no message after it; a failure says
     // why (a missing folder is no read-only file).
     if (outcome.Ok() || outcome.WasCancelled()) return;

@@ -79,7 +79,7 @@ TEST(DamagedGpsFiles, ControlCharactersAndBackslashesSurviveSaveAndReload) {
         before.waypoints.push_back(w);
     }
     const std::string path = gps_test::WriteFile("escapes.gpx", "");
-    ASSERT_TRUE(SaveGPX(before, path, TGpxMetadata{}).Ok());
+    ASSERT_TRUE(SaveGPX(before, path, TGpxMetadata{}, platform::TNameOrigin::User).Ok());
     const auto lint = testing_support::RunPeer("xmllint", {"--noout", path});
     EXPECT_EQ(lint.exitCode, 0) << lint.err;
     TGPSFile after;

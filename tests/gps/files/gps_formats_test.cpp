@@ -207,7 +207,7 @@ TEST_P(WritableFormat, ReadsBackWhatItWrites) {
         std::string(format.extensions).substr(0, std::string(format.extensions).find(';'));
     const std::string path =
         WriteFile(std::string("round.") + (ext == "txt" ? std::string(format.key) + ".txt" : ext), "");
-    ASSERT_TRUE(format.write(before, path).Ok());
+    ASSERT_TRUE(format.write(before, path, platform::TNameOrigin::User).Ok());
     TGPSFile after;
     ASSERT_TRUE(after.Load(path, false, nullptr, true).Ok()) << format.key;
     // Every point of every written track comes back, in order, whatever tracks they land in.

@@ -66,10 +66,10 @@ TEST(GpsTextOut, BytesAreThoseOfTheWholeTextConverted) {
     const std::vector<std::string> texts = Texts();
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string xml = gps_test::WriteFile("out.gpx", "");
-        ASSERT_TRUE(SaveGpsXml(xml, texts[i]).Ok());
+        ASSERT_TRUE(SaveGpsXml(xml, texts[i], platform::TNameOrigin::User).Ok());
         EXPECT_EQ(testing_support::ReadBytes(xml), WholeXml(texts[i])) << "text " << i;
         const std::string text = gps_test::WriteFile("out.txt", "");
-        ASSERT_TRUE(SaveGpsText(text, texts[i]).Ok());
+        ASSERT_TRUE(SaveGpsText(text, texts[i], platform::TNameOrigin::User).Ok());
         EXPECT_EQ(testing_support::ReadBytes(text), WholeText(texts[i])) << "text " << i;
     }
 }
@@ -100,10 +100,11 @@ TEST(GpsTextOut, TextHandedOverInPiecesIsConvertedAsAWhole) {
 }
 
 TEST(GpsTextOut, AFailureNamesTheFile) {
-    const platform::TOutcome outcome = SaveGpsXml("/nonexistent-folder/out.gpx", "x");
+    const platform::TOutcome outcome =
+        SaveGpsXml("/nonexistent-folder/out.gpx", "x", platform::TNameOrigin::User);
     ASSERT_FALSE(outcome.Ok());
     EXPECT_NE(outcome.Message().find("/nonexistent-folder/out.gpx"), std::string::npos);
-    EXPECT_FALSE(SaveGpsText("/nonexistent-folder/out.txt", "x").Ok());
+    EXPECT_FALSE(SaveGpsText("/nonexistent-folder/out.txt", "x", platform::TNameOrigin::User).Ok());
 }
 
 } // namespace

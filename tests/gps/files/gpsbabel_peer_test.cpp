@@ -131,7 +131,7 @@ TEST(Gpsbabel, ReadsTheGpxWeWrite) {
     ASSERT_TRUE(data.Load(Fixture("reference.gpx"), false, nullptr, true).Ok());
     data.waypoints[0].name = "Col de l'Iséran"; // a character outside ASCII, written as a reference
     const std::string path = gps_test::WriteFile("ours.gpx", "");
-    ASSERT_TRUE(SaveGPX(data, path, TGpxMetadata{}).Ok());
+    ASSERT_TRUE(SaveGPX(data, path, TGpxMetadata{}, platform::TNameOrigin::User).Ok());
     const TGPSFile back = BabelReads("gpx", path);
     for (Kind kind : {Kind::Tracks, Kind::Waypoints, Kind::Route}) {
         const std::vector<TSemicircle> a = Points(data, kind), b = Points(back, kind);
@@ -159,7 +159,7 @@ TEST(Xmllint, OurGpxIsValidGpx11) {
     data.waypoints[2].position.date = 0.0;
     const TGpxMetadata m = gps_test::SampleMetadata();
     const std::string path = gps_test::WriteFile("valid.gpx", "");
-    ASSERT_TRUE(SaveGPX(data, path, m).Ok());
+    ASSERT_TRUE(SaveGPX(data, path, m, platform::TNameOrigin::User).Ok());
     const testing_support::ProcessResult r =
         testing_support::RunPeer("xmllint", {"--noout", "--schema", Fixture("gpx11.xsd"), path});
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -138,7 +138,7 @@ TEST(Gpx, WriterOrderAndElements) {
 TEST(Gpx, WrittenDataReadsBack) {
     const TGPSFile before = Sample();
     const std::string path = gps_test::WriteFile("sample.gpx", "");
-    ASSERT_TRUE(SaveGPX(before, path, TGpxMetadata{}).Ok());
+    ASSERT_TRUE(SaveGPX(before, path, TGpxMetadata{}, platform::TNameOrigin::User).Ok());
     TGPSFile after;
     TGpsReadContext context;
     context.fileName = path;
@@ -297,9 +297,11 @@ TEST(Gpx, AFileWrittenInPiecesIsTheWholeTextConverted) {
             }
         }
         const std::string pieces = gps_test::WriteFile("pieces.gpx", "");
-        ASSERT_TRUE(SaveGPX(data, pieces, TGpxMetadata{}).Ok());
+        ASSERT_TRUE(SaveGPX(data, pieces, TGpxMetadata{}, platform::TNameOrigin::User).Ok());
         const std::string whole = gps_test::WriteFile("whole.gpx", "");
-        ASSERT_TRUE(SaveGpsXml(whole, GPXText(data, whole, TGpxMetadata{}, true, true)).Ok());
+        ASSERT_TRUE(
+            SaveGpsXml(whole, GPXText(data, whole, TGpxMetadata{}, true, true), platform::TNameOrigin::User)
+                .Ok());
         const std::string written = testing_support::ReadBytes(pieces);
         EXPECT_GT(written.size(), std::size_t{3} << 20);
         EXPECT_EQ(withoutCreationTime(written), withoutCreationTime(testing_support::ReadBytes(whole)))
@@ -308,7 +310,8 @@ TEST(Gpx, AFileWrittenInPiecesIsTheWholeTextConverted) {
 }
 
 TEST(Gpx, WriteFailureIsAValueWithTheProgramsText) {
-    const platform::TOutcome outcome = SaveGPX(Sample(), "/nonexistent-folder/x.gpx", TGpxMetadata{});
+    const platform::TOutcome outcome =
+        SaveGPX(Sample(), "/nonexistent-folder/x.gpx", TGpxMetadata{}, platform::TNameOrigin::User);
     EXPECT_FALSE(outcome.Ok());
     EXPECT_NE(outcome.Message().find("Can not save '/nonexistent-folder/x.gpx'"), std::string::npos);
 }

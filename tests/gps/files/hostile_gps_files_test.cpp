@@ -75,7 +75,7 @@ TEST(HostileGpsFiles, AnExportThroughASymbolicLinkWritesTheLinkedFile) {
     TGPSWayPoint w;
     w.name = "HUT";
     data.waypoints.push_back(w);
-    ASSERT_TRUE(SaveGPX(data, link, TGpxMetadata{}));
+    ASSERT_TRUE(SaveGPX(data, link, TGpxMetadata{}, platform::TNameOrigin::User));
     struct stat st {};
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));

@@ -262,7 +262,7 @@ TEST(Pcx5, UndatedPointsKeepNoDateAndTracksAreAppended) {
     EXPECT_EQ(text.find("DEC-99"), std::string::npos); // no day-0 date
     EXPECT_EQ(text.find("IDNT"), std::string::npos);   // no waypoints, no waypoint header
     const std::string path = WriteFile("trip.grm", "");
-    ASSERT_TRUE(SavePCX5(data, path).Ok());
+    ASSERT_TRUE(SavePCX5(data, path, platform::TNameOrigin::User).Ok());
     TGPSFile back;
     back.AddTrack().points.resize(4);
     ASSERT_TRUE(back.Load(path, false, nullptr, false).Ok());

@@ -67,7 +67,7 @@ protected:
     // The document saved as "route.vmr" and the window opened on it: its list of maps.
     QComboBox* MapsOfSavedDocument() {
         const std::string document = folder + "route.vmr";
-        if (!route.WriteDocument(document)) return nullptr;
+        if (!route.WriteDocument(document, platform::TNameOrigin::User)) return nullptr;
         route.FileName = document;
         dialog.Setup(&route, &params);
         QComboBox* maps = Child<QComboBox>("cbMaps");
@@ -292,7 +292,8 @@ TEST_F(PrintDialogTest, PrintingIntoAFileMeetsEachTargetAsEveryWriteDoes) {
     using namespace testing_support;
     using A = platform::Answer;
     const TTargetCase rows[] = {
-        {TTarget::Held, {}, {}, 0, true}, // named by the user, as Save As names it
+        // Named by the user, but held open: asked, saying so, and replaced on Yes.
+        {TTarget::Held, {platform::Answer::Yes}, {strid::AskReplaceHeld}, 0, true},
         {TTarget::Theirs, {}, {}, 0, true},
         {TTarget::Protected, {A::No}, {strid::CanNotSave}, 0, false},
         {TTarget::Protected, {A::Yes}, {strid::CanNotSave}, 0, true},

@@ -11,12 +11,12 @@ TEST_F(CurrentObjects, NewWithTheSameMapAfterOpeningADocumentLeavesNothingBehind
                                   return doc.ReadDocument(file, progress);
                               },
                               [](TRoute& doc, const std::string& file, platform::TProgress& progress) {
-                                  return doc.WriteDocument(file, progress);
+                                  return doc.WriteDocument(file, platform::TNameOrigin::User, progress);
                               }});
     PointAt(0).Name = "first";
     PointAt(0).Altitude = 900.0f;
     const std::string file = folder + "walk.vmr";
-    ASSERT_TRUE(Doc().WriteDocument(file));
+    ASSERT_TRUE(Doc().WriteDocument(file, platform::TNameOrigin::User));
     window->NewDocument();
     ASSERT_TRUE(ui->messages.empty()) << ui->LastText();
     window->OpenDocument(file);

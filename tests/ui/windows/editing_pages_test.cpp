@@ -165,7 +165,9 @@ TEST_F(EditingPages, TheChosenBaliseFormatStaysWhileTheCalibrationDoes) {
     const std::string map = WriteMap(folder, "valley", 400, 500000, 4800000, 5);
     window->SetDocumentFiles(
         {[](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.ReadDocument(f, pr); },
-         [](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.WriteDocument(f, pr); }});
+         [](TRoute& d, const std::string& f, platform::TProgress& pr) {
+             return d.WriteDocument(f, platform::TNameOrigin::User, pr);
+         }});
     window->OpenDocument(map);
     if (Doc().BaliseSets.empty()) Doc().BaliseSets.resize(1);
     window->RefreshEditingPages();

@@ -168,7 +168,7 @@ inline std::string WriteMap(const std::string& folder, const std::string& name, 
         doc.AddPoint(pos, TAltitude(500.0f), false, false, "", "");
     }
     const std::string path = folder + name + ".vmr";
-    EXPECT_TRUE(doc.WriteDocument(path));
+    EXPECT_TRUE(doc.WriteDocument(path, platform::TNameOrigin::User));
     return path;
 }
 

@@ -24,7 +24,7 @@ void WriteWalk(const std::string& path, const std::string& picture, int count) {
         pos.y = 4800100 + 2 * i;
         doc.AddPoint(pos, TAltitude(float(300 + i)), false, false, "", "");
     }
-    ASSERT_TRUE(doc.WriteDocument(path));
+    ASSERT_TRUE(doc.WriteDocument(path, platform::TNameOrigin::User));
 }
 
 struct HostileFiles : MainWindow {
@@ -32,7 +32,7 @@ struct HostileFiles : MainWindow {
         window->SetDocumentFiles(
             {[](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.ReadDocument(f, pr); },
              [](TRoute& d, const std::string& f, platform::TProgress& pr) {
-                 return d.WriteDocument(f, pr);
+                 return d.WriteDocument(f, platform::TNameOrigin::User, pr);
              }});
     }
 };

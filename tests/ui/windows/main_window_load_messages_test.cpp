@@ -114,7 +114,9 @@ struct BehindMessage {
 std::vector<BehindMessage> RunLookingBehindMessages(Harness& h, const PathCase& c) {
     h.window->SetDocumentFiles(
         {[](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.ReadDocument(f, pr); },
-         [](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.WriteDocument(f, pr); }});
+         [](TRoute& d, const std::string& f, platform::TProgress& pr) {
+             return d.WriteDocument(f, platform::TNameOrigin::User, pr);
+         }});
     h.window->show();
     if (c.prepare) c.prepare(h);
     std::vector<BehindMessage> seen;

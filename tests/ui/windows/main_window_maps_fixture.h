@@ -35,7 +35,7 @@ struct MainWindowMaps : ::testing::Test, Harness {
         window->SetDocumentFiles(
             {[](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.ReadDocument(f, pr); },
              [](TRoute& d, const std::string& f, platform::TProgress& pr) {
-                 return d.WriteDocument(f, pr);
+                 return d.WriteDocument(f, platform::TNameOrigin::User, pr);
              }});
     }
     // Real document files and an 800 x 600 window, as a user's desktop shows it.

@@ -150,7 +150,7 @@ TEST_F(PluginWindow, DocumentOpensUnderThePluginsCalibration) {
         pos.y = 5000500;
         ASSERT_TRUE(pos.GetSemicircle(written, s));
         doc.AddPoint(pos, TAltitude(500.0f), false, false, "", "");
-        ASSERT_TRUE(doc.WriteDocument(path));
+        ASSERT_TRUE(doc.WriteDocument(path, platform::TNameOrigin::User));
         GetOptions().UseMapPlugin = true;
     }
     f.window->SetDocumentFiles(

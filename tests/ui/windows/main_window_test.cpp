@@ -54,8 +54,8 @@ TEST_F(MainWindow, ComponentsCarryTheirNamesNumbersAndEnglishTexts) {
     EXPECT_EQ(window->findChild<QPushButton*>(QStringLiteral("btBitmap"))->text().toStdString(), "&Map...");
     // Every command is built and enabled.
     EXPECT_TRUE(Item("mnuOpen")->isEnabled());
-    for (const char* ready : {"mnuImport", "mnuExport", "mnuPrint", "mnuDeniv", "mnuMapList", "mnuSpecialGrid",
-                              "mnuMapPlugin", "mnuShowGPS"})
+    for (const char* ready : {"mnuImport", "mnuExport", "mnuPrint", "mnuDeniv", "mnuMapList",
+                              "mnuSpecialGrid", "mnuMapPlugin", "mnuShowGPS"})
         EXPECT_TRUE(Item(ready)->isEnabled()) << ready;
     EXPECT_EQ(window->findChild<QComboBox*>(QStringLiteral("cbZoom"))->count(), 23);
     EXPECT_EQ(GarminSymbolImages()->Count(), 148) << "the window installs its symbol pictures";
@@ -516,11 +516,13 @@ TEST_F(MainWindow, DocumentWithCalibratedMapAndRouteOpensAndShows) {
             doc.AddPoint(pos, TAltitude(float(300 + i * 10)), false, false,
                          i % 10 == 0 ? "P" + std::to_string(i) : "", "");
         }
-        ASSERT_TRUE(doc.WriteDocument(path));
+        ASSERT_TRUE(doc.WriteDocument(path, platform::TNameOrigin::User));
     }
     window->SetDocumentFiles(
         {[](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.ReadDocument(f, pr); },
-         [](TRoute& d, const std::string& f, platform::TProgress& pr) { return d.WriteDocument(f, pr); }});
+         [](TRoute& d, const std::string& f, platform::TProgress& pr) {
+             return d.WriteDocument(f, platform::TNameOrigin::User, pr);
+         }});
     window->setWindowState(Qt::WindowNoState);
     window->resize(1084, 724);
     window->show();

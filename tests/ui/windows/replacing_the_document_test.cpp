@@ -282,7 +282,7 @@ TEST_F(ReplacingTheDocument, AnotherMapUnderTheDocumentEndsTheCalibrationEdit) {
     calibrated.Scaler.Assign(Doc().Scaler);
     calibrated.Scaler.picturePath = picture;
     const std::string map = folder + "other.vmr";
-    ASSERT_TRUE(calibrated.WriteDocument(map));
+    ASSERT_TRUE(calibrated.WriteDocument(map, platform::TNameOrigin::User));
     const std::pair<const char*, std::function<void(ReplacingTheDocument&)>> changes[] = {
         {"Open map",
          [picture](ReplacingTheDocument& t) {

@@ -77,7 +77,7 @@ struct ViewFollowsChanges : ::testing::Test, MapEditingHarness {
                                       return doc.ReadDocument(file, progress);
                                   },
                                   [](TRoute& doc, const std::string& file, platform::TProgress& progress) {
-                                      return doc.WriteDocument(file, progress);
+                                      return doc.WriteDocument(file, platform::TNameOrigin::User, progress);
                                   }});
         Item("mnuShowAlt")->setChecked(true);
         ShowCalibratedRoute({kPoints[0], kPoints[1], kPoints[2], kPoints[3]});

@@ -124,7 +124,7 @@ std::vector<TStep> ViewFollowsChanges::DocumentSteps(const std::string& saved, c
          }},
         {"Open",
          [saved](T& t) {
-             ASSERT_TRUE(t.Doc().WriteDocument(saved));
+             ASSERT_TRUE(t.Doc().WriteDocument(saved, platform::TNameOrigin::User));
              t.Item("mnuNewKeepMap")->trigger();
          },
          [saved](T& t) {

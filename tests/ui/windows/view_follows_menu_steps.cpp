@@ -40,7 +40,7 @@ std::vector<TStep> ViewFollowsChanges::MenuSteps(const std::string& trip) {
              other.Scaler.Assign(t.Doc().Scaler);
              other.AddPoint(MapAt(QPoint(60, 300)), TAltitude(800.0f), false, false, "", "");
              other.AddPoint(MapAt(QPoint(300, 380)), TAltitude(800.0f), false, false, "", "");
-             ASSERT_TRUE(other.WriteDocument(trip));
+             ASSERT_TRUE(other.WriteDocument(trip, platform::TNameOrigin::User));
          },
          [trip](T& t) {
              t.WithDialog<TfrmTrips>(

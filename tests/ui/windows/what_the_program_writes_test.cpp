@@ -36,7 +36,7 @@ struct WhatTheProgramWrites : ::testing::Test, MapEditingHarness {
         // The real document writer, so that the document goes through the permit.
         window->SetDocumentFiles(
             {ReadTestDocument, [](TRoute& doc, const std::string& path, platform::TProgress& progress) {
-                 return doc.WriteDocument(path, progress);
+                 return doc.WriteDocument(path, platform::TNameOrigin::User, progress);
              }});
     }
     std::string Text(int id, const std::string& name) {
@@ -67,7 +67,7 @@ struct WhatTheProgramWrites : ::testing::Test, MapEditingHarness {
 // same through the print window's picture export.
 TEST_F(WhatTheProgramWrites, AnExportsSideFileNeverReplacesTheOpenDocument) {
     const std::string document = folder + "trip.vmr";
-    ASSERT_TRUE(window->Document().WriteDocument(document));
+    ASSERT_TRUE(window->Document().WriteDocument(document, platform::TNameOrigin::User));
     const std::string saved = ReadBytes(document);
     ui->messages.clear();
     QTimer::singleShot(0, [&] {
@@ -101,7 +101,7 @@ TEST_F(WhatTheProgramWrites, AnExportsSideFileNeverReplacesTheOpenDocument) {
 // and a No leaves it as it was; Save As into a folder that does not exist says so.
 TEST_F(WhatTheProgramWrites, AProtectedDocumentAndAMissingFolderAreSaid) {
     const std::string document = folder + "ro.vmr";
-    ASSERT_TRUE(window->Document().WriteDocument(document));
+    ASSERT_TRUE(window->Document().WriteDocument(document, platform::TNameOrigin::User));
     const std::string saved = ReadBytes(document);
     ASSERT_EQ(chmod(document.c_str(), 0444), 0);
     window->Document().Modified = true;
@@ -126,7 +126,7 @@ TEST_F(WhatTheProgramWrites, ADocumentOpenedFromAGpxIsSavedAsAGpxThatOpensAgain)
                                   return doc.ReadDocument(path, progress);
                               },
                               [](TRoute& doc, const std::string& path, platform::TProgress& progress) {
-                                  return doc.WriteDocument(path, progress);
+                                  return doc.WriteDocument(path, platform::TNameOrigin::User, progress);
                               }});
     const std::string gpx = folder + "walk.gpx";
     ASSERT_TRUE(WriteGPXDocument(window->Document(), gpx));
@@ -268,7 +268,7 @@ TEST_F(WhatTheProgramWrites, AfterTransferAcceptSaveAsksForAName) {
     GetOptions().DefaultGPSModel = 2; // the simulator
     TGPSSimulator::Store() = {};
     const std::string document = folder + "mine.vmr";
-    ASSERT_TRUE(window->Document().WriteDocument(document));
+    ASSERT_TRUE(window->Document().WriteDocument(document, platform::TNameOrigin::User));
     const std::string saved = ReadBytes(document);
     TGPSTrack track;
     track.name = "Read";

@@ -1,0 +1,180 @@
+// The export itself: the kind's exporter, run on the proposed or chosen file.
+#include "output/windows/export_dialog.h"
+
+#include "foundation/c_format.h"
+#include "foundation/options.h"
+#include "foundation/print_params.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/typed_number.h"
+#include "foundation/util_dialogs.h"
+#include "foundation/util_guards.h"
+#include "foundation/util_messages.h"
+#include "foundation/util_paths.h"
+#include "foundation/windows/field_caption.h"
+#include "output/calibration_export.h"
+#include "output/data_exporters.h"
+#include "output/map_exporter.h"
+#include "output/picture_size_limits.h"
+#include "platform/ui_provider.h"
+#include "platform/write_target.h"
+#include "route/route.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <QTabWidget>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+// The typed picture size, refused with the field's name and why: 0 or "12x" is no
+// size, and one too large to draw is said before anything is written. Sizes of
+// disabled fields (the map's own size) are the exporter's to check.
+bool PictureSizeTaken(QLineEdit* width, QLineEdit* height,
+                      const std::function<void(const std::string&)>& status) {
+    if (!width->isEnabled()) return true;
+    constexpr TNumberDomain kSide{1.0, kLargestPictureSide, true};
+    std::string refusal;
+    QLineEdit* wrong = nullptr;
+    std::optional<double> sides[2];
+    QLineEdit* const edits[2] = {width, height};
+    for (int i = 0; i < 2 && !wrong; ++i) {
+        sides[i] = ReadTypedNumber(edits[i]->text().toStdString(), FieldCaption(width), kSide, refusal);
+        if (!sides[i]) wrong = edits[i];
+    }
+    if (!wrong) {
+        refusal = PictureSizeRefusal(static_cast<int>(*sides[0]), static_cast<int>(*sides[1]));
+        if (!refusal.empty()) wrong = width;
+    }
+    if (!wrong) return true;
+    status(refusal);
+    platform::Ui().ShowMessage(platform::ApplicationTitle(), refusal, platform::MessageIcon::Warning);
+    wrong->setFocus();
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<TExporter> TfrmExport::CreateExporter(TExportKind kind) {
+    switch (kind) {
+    case ekMap: {
+        auto map = std::make_unique<TMapExporter>(route, widths[0], heights[0]);
+        map->progressTextId = strid::ExportingMap;
+        map->calibrationKind = MapCalibrationKind();
+        map->params = TPrintParams();
+        map->params.FitMode = chkMapSize->isChecked() && !route->Scaler.PluginInUse() ? TPrintParams::fmMap
+                                                                                      : TPrintParams::fmRoute;
+        map->params.ShowTitle = chkTitle->isChecked();
+        map->params.MapOnly = chkMapOnly->isChecked();
+        return map;
+    }
+    case ekCurve: {
+        auto curve = std::make_unique<TCurveExporter>(route, widths[1], heights[1]);
+        curve->progressTextId = strid::ExportingCurve;
+        return curve;
+    }
+    case ekHtml: {
+        auto html = std::make_unique<THTMLExporter>(route);
+        const int format = cbBaliseFormat->currentIndex();
+        html->options.BaliseFormat =
+            format > 0 && format - 1 < static_cast<int>(formats.size()) ? formats[format - 1] : nullptr;
+        html->options.PointPictures = chkPointPictures->isChecked();
+        html->options.PointNotes = chkPointNotes->isChecked();
+        html->options.Azimut = chkAzimut->isChecked();
+        html->options.Symbols = chkSymbols->isChecked();
+        html->options.Balises = chkBalises->isChecked();
+        html->options.Slopes = chkSlopes->isChecked();
+        html->options.NamedOnly = chkNamedOnly->isChecked();
+        html->options.Duration = chkDuration->isChecked();
+        return html;
+    }
+    case ekData: {
+        auto text = std::make_unique<TTextExporter>(route);
+        text->progressTextId = strid::ExportingData;
+        return text;
+    }
+    case ekGPSTrack: {
+        auto track = std::make_unique<TGPSTrackExporter>(route);
+        track->progressTextId = strid::ExportingData;
+        track->EtaFile = chkETA->isChecked() ? panETA->text().toStdString() : std::string();
+        track->AllAltitudes = chkAllAlt->isChecked();
+        return track;
+    }
+    case ekPCX5: {
+        auto pcx5 = std::make_unique<TPCX5Exporter>(route);
+        pcx5->progressTextId = strid::ExportingData;
+        pcx5->AllAltitudes = chkAllAlt->isChecked();
+        return pcx5;
+    }
+    case ekGPX: {
+        static constexpr TGpxVariant variants[] = {TGpxVariant::Tracks, TGpxVariant::TracksAndRoutes,
+                                                   TGpxVariant::WaypointsOnly, TGpxVariant::Document};
+        const int index = cbGPXFormat->currentIndex();
+        if (index < 0 || index > 3) return nullptr;
+        auto gpx = std::make_unique<TGPXExporter>(route, variants[index]);
+        gpx->progressTextId = strid::ExportingData;
+        gpx->AllAltitudes = chkAllAlt->isChecked();
+        return gpx;
+    }
+    case ekCalibration: {
+        auto cal = std::make_unique<TCalExporter>(route, 0, 0);
+        cal->progressTextId = strid::ExportingCalibration;
+        cal->CalFormat = rdgFormat->currentIndex() + 1;
+        return cal;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void TfrmExport::btExportClick() {
+    const TExportKind kind = ExportKind();
+    if (kind == ekNone || !route) return;
+    if (IsPictureKind(kind) &&
+        !PictureSizeTaken(txWidth, txHeight, [this](const std::string& refusal) { SetStatus(refusal); }))
+        return;
+    qorUtil::TWaitCursor busy;
+    StoreControls();
+    std::unique_ptr<TExporter> exporter = CreateExporter(kind);
+    if (!exporter) return;
+    exporter->progressEvent = [this](const std::string& text) { SetStatus(text); };
+    const std::string file = fileNames[kind];
+    // A name typed or proposed, not chosen in the save dialog (which asked already);
+    // a file the program holds open is asked about by the export, saying so.
+    if (file != confirmedFile_ && FileExists(file) && !platform::IsHeldFile(file) &&
+        platform::Ui().Ask(platform::ApplicationTitle(),
+                           qorUtil::FormatC(LoadStr(strid::AskReplaceFile).c_str(), file.c_str()),
+                           platform::MessageIcon::Warning, platform::Buttons::YesNo) != platform::Answer::Yes)
+        return;
+    const platform::TOutcome result = exporter->Export(file);
+    if (!result) {
+        SetStatus(LoadStr(strid::ExportFailed));
+        if (!result.WasCancelled() && !result.Message().empty())
+            qorUtil::ShowMessageFmt("%s", result.Message().c_str());
+        return;
+    }
+    if (kind == ekHtml && chkLaunch->isChecked()) {
+        SetStatus(LoadStr(strid::LaunchingBrowser));
+        qorUtil::ShellOpen(file);
+    }
+    SetStatus(LoadStr(strid::ExportDone));
+    // The file now exists because it was just written: that is no warning.
+    written.insert(file);
+    CheckFileFolder(file);
+    if (kind != ekCalibration) {
+        TOptions& o = GetOptions();
+        const std::string folder = qorUtil::FolderPart(qorUtil::NormalizeSeparators(file));
+        if (QString::fromStdString(folder).compare(QString::fromStdString(o.ExportDirHTML),
+                                                   Qt::CaseInsensitive) != 0) {
+            o.ExportDirHTML = folder;
+            o.Modified = true;
+            BuildDefaultFileNames();
+            UpdateControls();
+        }
+    }
+}

@@ -1,0 +1,122 @@
+// Where the settings file stands in the way of a save: a file that could not be
+// read at the start, and a file of the user's own in a folder they may not write.
+#include "foundation/generic_options.h"
+#include "foundation/settings_save.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+
+#include "other_user.h"
+#include "peers.h"
+#include "recording_ui.h"
+#include "settings_test_folder.h"
+
+#include "foundation/c_format.h"
+#include "platform/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+using testing_support::ReadBytes;
+using testing_support::ScopedRecordingUi;
+using testing_support::WriteBytes;
+
+namespace {
+
+class TSection : public TGenericOptions {
+public:
+    TSection(const char* section, int value) : TGenericOptions("Tervolen.ini", section), Value(value) {}
+    void Transfer(bool read, bool setDefault) override {
+        TransferInt(this, &Value, "Value", "0", read, setDefault);
+    }
+    std::int32_t Value;
+};
+
+std::string Text(int id, const std::string& path) {
+    return qorUtil::FormatC(LoadStr(id).c_str(), path.c_str());
+}
+
+// A settings file the reader refuses (too large to be settings): its keys are not the program's.
+std::string TooLargeSettings() {
+    return "[Options]\r\n" + std::string(static_cast<std::size_t>(platform::kMaxProfileBytes), ';') + "\r\n";
+}
+
+} // namespace
+
+// The start said the file is not saved over; at the first save the user is asked
+// once for the whole file, and the answer holds for every settings object in it.
+TEST(SettingsSaving, AFileThatCouldNotBeReadIsAskedAboutOnce) {
+    for (const platform::Answer answer : {platform::Answer::No, platform::Answer::Yes}) {
+        SCOPED_TRACE(answer == platform::Answer::Yes ? "Yes" : "No");
+        SettingsTestFolder folder;
+        ResetSettingsFailureReport();
+        const std::string ini = folder.ConfigIni();
+        QDir().mkpath(QFileInfo(QString::fromStdString(ini)).absolutePath());
+        const std::string before = TooLargeSettings();
+        WriteBytes(ini, before);
+        ScopedRecordingUi ui;
+        TSection options("Options", 0);
+        TSection recent("Recent", 0);
+        options.Load();
+        recent.Load();
+        ASSERT_EQ(ui->messages.size(), 1u) << "the start says it once";
+        EXPECT_FALSE(ui->messages[0].question);
+        ui->messages.clear();
+
+        ui->answers = {answer};
+        options.Value = 12;
+        recent.Value = 34;
+        const bool savedOptions = SaveSettings(options);
+        const bool savedRecent = SaveSettings(recent);
+        ASSERT_EQ(ui->messages.size(), 1u) << ui->messages.back().text;
+        EXPECT_TRUE(ui->messages[0].question);
+        EXPECT_EQ(ui->messages[0].text, Text(strid::AskReplaceUnread, ini));
+        if (answer == platform::Answer::No) {
+            EXPECT_FALSE(savedOptions);
+            EXPECT_FALSE(savedRecent);
+            EXPECT_EQ(ReadBytes(ini), before) << "the user keeps the file";
+            EXPECT_FALSE(SaveSettings(options));
+            EXPECT_EQ(ui->messages.size(), 1u) << "a No is not asked again, nor followed by a failure";
+        } else {
+            EXPECT_TRUE(savedOptions);
+            EXPECT_TRUE(savedRecent);
+            TSection options2("Options", 0);
+            TSection recent2("Recent", 0);
+            options2.Load();
+            recent2.Load();
+            EXPECT_EQ(options2.Value, 12);
+            EXPECT_EQ(recent2.Value, 34);
+            EXPECT_EQ(ui->messages.size(), 1u);
+        }
+    }
+}
+
+// A portable installation: the user's own Tervolen.ini beside the program, in a
+// folder that the user may not write (the program's, installed by another user).
+TEST(SettingsSaving, ThePortableFileInAFolderOfAnotherUserIsSaved) {
+    SettingsTestFolder folder;
+    ResetSettingsFailureReport();
+    // The test folder's tree is the other user's to search.
+    for (const std::string& path : {folder.root, folder.appFolder})
+        chmod(path.c_str(), 0755);
+    WriteBytes(folder.PortableIni(), "; the user's own\r\n[Options]\r\nValue=1\r\n");
+    ASSERT_EQ(
+        chown(folder.PortableIni().c_str(), testing_support::OtherUserId(), testing_support::OtherGroupId()),
+        0);
+    if (geteuid() != 0) ASSERT_EQ(chmod(folder.appFolder.c_str(), 0555), 0);
+    const std::string said = testing_support::RunAsOtherUser([] {
+        ScopedRecordingUi ui;
+        TSection options("Options", 0);
+        options.Load();
+        options.Value = 7;
+        const bool saved = SaveSettings(options);
+        return std::string(saved ? "saved" : "not saved") +
+               (ui->messages.empty() ? "" : ": " + ui->messages[0].text);
+    });
+    chmod(folder.appFolder.c_str(), 0755);
+    EXPECT_EQ(said, "saved");
+    EXPECT_EQ(ReadBytes(folder.PortableIni()), "; the user's own\r\n[Options]\r\nValue=7\r\n");
+}
