@@ -11,7 +11,12 @@
 // into empty data;
 // 80,000 empty tracks written "<trk/>" and 20,000 nested tracks, read as GPX,
 // against as many "<trk></trk>" pairs, and against a file of the same size
-// with one track holding the same points. Each should stay within a small factor of its floor.
+// with one track holding the same points;
+// a log of 40,000 waypoints read after a GPX file of 40,000 waypoints at the same
+// place, against after 40,000 waypoints each at its own place;
+// a GPX description of 2 MB of control bytes, and one of 200 MB (read up to the
+// longest part a file may hold), against 2 MB of letters.
+// Each should stay within a small factor of its floor.
 #include "gps/files/gps_dates.h"
 #include "gps/files/gps_formats.h"
 #include "gps/files/gps_readers.h"
@@ -279,6 +284,100 @@ void BM_ReadGpxTrackShape(benchmark::State& state) {
 }
 // 0: 80,000 "<trk/>" and a track of one point; 1: its floor; 2: 20,000 nested tracks; 3: its floor.
 BENCHMARK(BM_ReadGpxTrackShape)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void WriteBenchFile(const std::string& path, const std::string& text) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+}
+
+// A GPX file of 40,000 waypoints at one place, then a log of 40,000 more there
+// read into the same data, as the handheld's folder is read; against the same
+// log read into data holding 40,000 waypoints each at its own place.
+void BM_LogAfterWaypointsAtOnePlace(benchmark::State& state) {
+    static const std::string gpx = [] {
+        std::string text = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">\n";
+        char line[160];
+        for (int i = 0; i < kWaypoints; ++i) {
+            const int n = std::snprintf(
+                line, sizeof line, "<wpt lat=\"45.000000\" lon=\"6.000000\"><name>G%d</name></wpt>\n", i);
+            text.append(line, static_cast<std::size_t>(n));
+        }
+        const std::string path = BenchFolder() + "one_place.gpx";
+        WriteBenchFile(path, text + "</gpx>\n");
+        return path;
+    }();
+    static const std::string log = [] {
+        std::string text;
+        char line[200];
+        for (int i = 0; i < kWaypoints; ++i) {
+            const int n = std::snprintf(line, sizeof line,
+                                        "$PMGNWPL,4500.000,N,00600.000,E,0001000,M,W%05d,,a*00\r\n", i);
+            text.append(line, static_cast<std::size_t>(n));
+        }
+        const std::string path = BenchFolder() + "one_place.log";
+        WriteBenchFile(path, text);
+        return path;
+    }();
+    const bool onePlace = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TGPSFile data;
+        if (onePlace) {
+            if (!data.Load(gpx, false, nullptr, true).Ok()) state.SkipWithError("gpx failed");
+        } else {
+            for (int i = 0; i < kWaypoints; ++i) {
+                TGPSWayPoint w;
+                LatLonToSemicircle(w.position, 46.0 + 1e-3 * (i % 200), 7.0 + 1e-3 * (i / 200), DatumWGS84);
+                data.waypoints.push_back(w);
+            }
+        }
+        state.ResumeTiming();
+        // Nothing new to keep when every waypoint merges: the handheld reads on all the same.
+        (void)data.Load(log, false, nullptr, false);
+        benchmark::DoNotOptimize(data.waypoints.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kWaypoints);
+}
+// 0: the floor, waypoints each at its own place; 1: all at the log's place.
+BENCHMARK(BM_LogAfterWaypointsAtOnePlace)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// A GPX file of one waypoint whose description holds 2 MB of raw control bytes
+// (read whole, each given back), and one of 200 MB of them (a text past the
+// longest part: read up to it and said damaged), against its floor: the same
+// 2 MB of control characters written as the program writes them ("\u0001").
+const std::string& ControlText(int shape) {
+    static std::string paths[3];
+    std::string& path = paths[shape];
+    if (!path.empty()) return path;
+    const std::size_t count = shape == 2 ? std::size_t{200} << 20 : std::size_t{2} << 20;
+    std::string text =
+        "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">\n<wpt lat=\"45\" lon=\"6\"><name>W</name><desc>";
+    for (std::size_t i = 0; i < count; ++i) {
+        const char control = static_cast<char>(1 + i % 8);
+        if (shape == 0)
+            text += std::string("\\u000") + static_cast<char>('0' + control);
+        else
+            text += control;
+    }
+    text += "</desc></wpt>\n</gpx>\n";
+    path = BenchFolder() + "control" + std::to_string(shape) + ".gpx";
+    WriteBenchFile(path, text);
+    return path;
+}
+
+void BM_ReadGpxControlText(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(0));
+    const std::string& path = ControlText(shape);
+    for (auto _ : state) {
+        TGPSFile data;
+        const bool read = data.Load(path, false, nullptr, true).Ok();
+        if (read == (shape == 2)) state.SkipWithError("unexpected outcome");
+        benchmark::DoNotOptimize(data.waypoints.size());
+    }
+}
+// 0: the floor, 2 MB of controls escaped; 1: 2 MB of raw control bytes; 2: 200 MB of them.
+BENCHMARK(BM_ReadGpxControlText)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

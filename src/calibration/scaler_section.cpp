@@ -4,6 +4,7 @@
 #include "calibration/document_version.h"
 #include "calibration/map_plugin.h"
 #include "calibration/scaler.h"
+#include "calibration/stored_degree.h"
 #include "foundation/c_format.h"
 #include "foundation/number_scan.h"
 #include "foundation/string_ids.h"
@@ -202,7 +203,12 @@ bool ReadBlock(TScaler& scaler, TtxtFile& in, bool& feet, int version) {
             scaler.origin.Parse(originX, originY, scaler.datum);
         }
     }
-    if (version >= 40) ReadFit(scaler, lines);
+    if (version >= 40) {
+        ReadFit(scaler, lines);
+        // Said as the block's other warnings are, while the reading holds its messages.
+        if (const std::string note = LimitStoredDegree(scaler, in.FileName); !note.empty())
+            qorUtil::ShowMessageFmt("%s", note.c_str());
+    }
     // Older blocks are refreshed too, so that the ground size of a pixel is
     // that of the calibration read and not of the default.
     if (!mapPlugin::CallGuarded([&] { scaler.Recalculate(); })) scaler.Recalculate();

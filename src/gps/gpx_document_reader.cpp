@@ -2,6 +2,7 @@
 // route with its sections, the balises, the releves, the trips and external
 // balise sets linked from the metadata, and the calibration.
 #include "calibration/scaler.h"
+#include "calibration/stored_degree.h"
 #include "foundation/number_scan.h"
 #include "foundation/options.h"
 #include "foundation/pixel.h"
@@ -290,6 +291,8 @@ TParsed Parse(TRoute& document, TXmlScan& scan, const std::string& baseFile, con
         progress);
     if (scan.Cancelled()) return TParsed::Stopped;
     if (scan.Failed()) qorUtil::ShowMessageFmt("%s", scan.DamageMessage(source).c_str());
+    if (const std::string note = LimitStoredDegree(read.Scaler, source); !note.empty())
+        qorUtil::ShowMessageFmt("%s", note.c_str());
     if (!stopped) Finish(r, baseFile);
     if (progress.Cancelled()) return TParsed::Stopped;
     // The list keeps its elements where they are when it changes hands.

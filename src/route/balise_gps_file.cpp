@@ -8,7 +8,7 @@
 platform::TOutcome LoadGpsBeaconFile(const std::string& fileName, const TScaler& scaler, TBaliseSet& set,
                                      platform::TProgress& progress) {
     TGPSFile gps;
-    // A damaged file gives the beacons read before its fault, with the message.
+    // A damaged file gives the beacons read before its fault (maybe none), with its message.
     platform::TOutcome read = gps.Load(fileName, false, &scaler, true, progress);
     if (read.WasCancelled() || (!read && gps.waypoints.empty())) return read;
     std::size_t placed = 0;

@@ -61,8 +61,9 @@ platform::TOutcome TBaliseSet::Load(const std::string& fileName, TScaler& scaler
     if (QString::fromStdString(qorUtil::GetExtension(fileName)).compare("vmr", Qt::CaseInsensitive) != 0) {
         const platform::TOutcome read = LoadGpsBeaconFile(fileName, scaler, *this, progress);
         if (read) return {};
-        // A damaged file: its beacons before the fault stay.
-        if (!read.WasCancelled() && !Points.empty()) return read;
+        // A damaged file: its beacons before the fault stay, and its message says
+        // it is damaged, also when no beacon came before the fault.
+        if (!read.WasCancelled() && (read.KeptWhatWasRead() || !Points.empty())) return read;
         Points.clear();
         InvalidateIndex();
         return read.WasCancelled() ? read : Failure(strid::CanNotOpen, fileName);

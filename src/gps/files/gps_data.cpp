@@ -67,15 +67,20 @@ bool TWaypointIndex::CellOf(const TSemicircle& p, TCell& cell) {
     return key(p.lat, cell.first) && key(p.lon, cell.second);
 }
 
+// A waypoint at the very place of one indexed before it is never the first
+// within 1e-6 of anything: only the first at each place is indexed, so that a
+// list of many waypoints at one place costs one entry.
 void TWaypointIndex::Sync(const std::vector<TGPSWayPoint>& list) {
     if (list_ != &list || indexed_ > list.size()) {
         list_ = &list;
         indexed_ = 0;
         cells_.clear();
+        places_.clear();
     }
     for (; indexed_ < list.size(); ++indexed_) {
         TCell cell;
-        if (CellOf(list[indexed_].position, cell)) cells_.emplace(cell, indexed_);
+        const TSemicircle& p = list[indexed_].position;
+        if (CellOf(p, cell) && places_.emplace(p.lat, p.lon).second) cells_.emplace(cell, indexed_);
     }
 }
 
@@ -83,17 +88,23 @@ TGPSWayPoint* TWaypointIndex::AddUnique(const TGPSWayPoint& w, std::vector<TGPSW
     Sync(list);
     TCell cell;
     if (CellOf(w.position, cell)) {
-        // The first in list order wins.
+        // The first in list order wins. A cell's entries are in list order: a
+        // cell is left at its first match, or at an entry after the best so far.
         std::size_t best = list.size();
         for (std::int64_t dx = -1; dx <= 1; ++dx) {
             // The three cells of a column are neighbours in the order.
             const std::int64_t column = cell.first + dx;
             const auto to = cells_.upper_bound({column, cell.second + 1});
-            for (auto it = cells_.lower_bound({column, cell.second - 1}); it != to; ++it) {
+            for (auto it = cells_.lower_bound({column, cell.second - 1}); it != to;) {
+                ++examined_;
                 const TSemicircle& p = list[it->second].position;
                 if (it->second < best && std::fabs(p.lat - w.position.lat) < 1e-6 &&
                     std::fabs(p.lon - w.position.lon) < 1e-6)
                     best = it->second;
+                if (it->second >= best)
+                    it = cells_.upper_bound(it->first);
+                else
+                    ++it;
             }
         }
         if (best < list.size()) {

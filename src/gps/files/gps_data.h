@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +112,8 @@ extern const char* const AddedWaypointMarker;
 class TWaypointIndex {
 public:
     TGPSWayPoint* AddUnique(const TGPSWayPoint& w, std::vector<TGPSWayPoint>& list);
+    // Indexed waypoints compared so far.
+    std::size_t Examined() const { return examined_; }
 
 private:
     using TCell = std::pair<std::int64_t, std::int64_t>;
@@ -120,4 +123,6 @@ private:
     const std::vector<TGPSWayPoint>* list_ = nullptr;
     std::size_t indexed_ = 0;
     std::multimap<TCell, std::size_t> cells_;
+    std::set<std::pair<double, double>> places_; // of the indexed waypoints, exactly
+    std::size_t examined_ = 0;
 };

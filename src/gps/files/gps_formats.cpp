@@ -299,7 +299,7 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
         // or route begun for it).
         if (!context.damage.empty()) {
             if (DataCount(*this) == countBefore) before.Restore(*this);
-            return platform::TOutcome::Failure(context.damage);
+            return platform::TOutcome::Damaged(context.damage);
         }
         if (read && DataCount(*this) > countBefore) return {};
         before.Restore(*this);

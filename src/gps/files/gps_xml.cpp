@@ -1,70 +1,19 @@
 #include "gps/files/gps_xml.h"
 
 #include "foundation/c_format.h"
-#include "foundation/file_status.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
 #include "foundation/xml_text_escape.h"
-#include "gps/files/gps_file_head.h"
-#include "platform/big_buffer.h"
-#include "platform/regular_file.h"
 #include "platform/text_codec.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace {
 
-// The encoding named in the XML declaration, lower-cased; empty when none.
-std::string DeclaredEncoding(const QByteArray& bytes) {
-    const QByteArray head = bytes.left(200);
-    if (!head.startsWith("<?xml")) return {};
-    const int end = head.indexOf("?>");
-    const QByteArray decl = end > 0 ? head.left(end) : head;
-    const int at = decl.indexOf("encoding");
-    if (at < 0) return {};
-    int i = at + 8;
-    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '='))
-        ++i;
-    if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\'')) return {};
-    const char quote = decl[i];
-    const int close = decl.indexOf(quote, i + 1);
-    if (close < 0) return {};
-    return decl.mid(i + 1, close - i - 1).toLower().toStdString();
-}
-
-bool IsRawControl(unsigned char c) {
-    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
-}
-
-// Control characters that XML cannot hold stand raw in files written before
-// the program escaped them: they become that escape ("\u000C"), so the file
-// reads whole and its texts get them back. The bytes are ASCII-compatible
-// (UTF-8 or Windows-1252), in which a control is its own byte.
-void EscapeRawControls(QByteArray& bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const auto controls = std::count_if(p, p + bytes.size(), IsRawControl);
-    if (controls == 0) return;
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    QByteArray out(bytes.size() + 5 * controls, Qt::Uninitialized);
-    char* o = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const unsigned char c = p[i];
-        if (IsRawControl(c)) {
-            *o++ = '\\';
-            *o++ = 'u';
-            *o++ = '0';
-            *o++ = '0';
-            *o++ = kHex[c >> 4];
-            *o++ = kHex[c & 0xF];
-        } else {
-            *o++ = static_cast<char>(c);
-        }
-    }
-    bytes = std::move(out);
-}
+// The bytes given to QXmlStreamReader at a time, and between two reports of progress.
+constexpr std::int64_t kPiece = std::int64_t{1} << 20;
 
 // The element and attribute names the readers look for are ASCII: compared
 // here without Qt's case folding unless the file's name is not ASCII.
@@ -102,165 +51,165 @@ bool AsciiToString(QStringView text, std::string& out) {
 TXmlScan::TXmlScan() = default;
 TXmlScan::~TXmlScan() = default;
 
+void TXmlScan::Reset() {
+    prepared_ = false;
+    plainAsked_ = false;
+    reader_.clear();
+    fed_ = 0;
+    partStart_ = 0;
+    window_.clear();
+    window_.shrink_to_fit();
+    windowStart_ = 0;
+    windowFinal_ = false;
+    plain_.reset();
+    plainPart_ = TPlainXml::TPart::Other;
+    pushedBack_ = false;
+    cancelled_ = false;
+    tooLong_ = false;
+    sinceReport_ = 0;
+}
+
 platform::TOutcome TXmlScan::Open(const std::string& fileName, bool plain) {
-    // Only a regular file of a size memory can hold; a FIFO or a device would
-    // hold the window for ever.
-    platform::TRegularFile file;
-    const std::int64_t limit = platform::MemoryForOneFile();
-    if (const platform::TFileStatus status = file.Open(fileName, limit); status != platform::TFileStatus::Ok)
-        return FileStatusOutcome(status, fileName, strid::CanNotOpen, limit);
-    // What cannot be XML text is refused before it is read whole.
-    unsigned char head[4096];
-    const std::int64_t headRead = file.ReadAt(0, head, sizeof head);
-    if (headRead > 0 && HeadHoldsZeroBytes(head, headRead))
-        return platform::TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(strid::NotAFileOfType).c_str(), fileName.c_str(), "GPS"));
-    // A big file goes whole into memory that is quick to fill; the bytes then
-    // stay there, also for QXmlStreamReader, which takes them a piece at a time.
-    constexpr qint64 kBigFile = qint64{8} << 20;
-    const qint64 size = file.Size();
-    if (size >= kBigFile &&
-        (buffer_ = std::make_unique<platform::TBigBuffer>(static_cast<std::size_t>(size)))->Data()) {
-        const std::int64_t read = file.ReadAt(0, buffer_->Data(), size);
-        bytes_ = QByteArray::fromRawData(buffer_->Data(), read > 0 ? read : 0);
-    } else {
-        bytes_.resize(size);
-        const std::int64_t read = file.ReadAt(0, bytes_.data(), size);
-        bytes_.resize(read > 0 ? read : 0);
-    }
-    Decode(plain);
+    Reset();
+    if (platform::TOutcome opened = source_.OpenFile(fileName); !opened) return opened;
+    plainAsked_ = plain;
     return {};
 }
 
 void TXmlScan::OpenBytes(const QByteArray& bytes, bool plain) {
-    bytes_ = bytes;
-    Decode(plain);
+    Reset();
+    source_.OpenMemory(bytes, TXmlCoding::Bytes);
+    plainAsked_ = plain;
 }
 
-void TXmlScan::Decode(bool plain) {
-    total_ = bytes_.size();
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes_.constData());
-    const bool utf16le = bytes_.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE;
-    const bool utf16be = bytes_.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF;
-    const bool utf8Bom = bytes_.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
-    if (utf16le || utf16be) {
-        // Decoded here: the declaration of a UTF-16 file names an encoding the text no longer has.
-        std::u16string units;
-        units.reserve(static_cast<std::size_t>(bytes_.size() / 2));
-        for (qsizetype i = 2; i + 1 < bytes_.size(); i += 2)
-            units.push_back(utf16le ? static_cast<char16_t>(b[i] | (b[i + 1] << 8))
-                                    : static_cast<char16_t>((b[i] << 8) | b[i + 1]));
-        QByteArray utf8 = QByteArray::fromStdString(platform::Utf16ToUtf8(units));
-        EscapeRawControls(utf8);
-        text_ = QString::fromUtf8(utf8);
-        bytes_.clear();
-        reader_.addData(text_);
-        return;
-    }
-    EscapeRawControls(bytes_);
-    b = reinterpret_cast<const unsigned char*>(bytes_.constData());
-    if (utf8Bom) {
-        Feed();
-        return;
-    }
-    const std::string encoding = DeclaredEncoding(bytes_);
-    const bool declaredUtf8 = encoding.empty() || encoding == "utf-8" || encoding == "utf8";
-    const std::string_view view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()));
-    // ASCII reads the same in every one of these encodings: the scanner takes
-    // the bytes as they are (the program writes its GPX files so).
-    const bool ascii = platform::AsciiPrefix(view) == view.size();
-    if (((declaredUtf8 || encoding == "iso-8859-1") && ascii) ||
-        (declaredUtf8 && platform::IsValidUtf8(view))) {
-        if (plain)
-            plain_ = std::make_unique<TPlainXml>(view);
-        else
-            Feed();
-        return;
-    }
-    // Windows-1252 (also for a declared ISO-8859-1, whose printable range it
-    // holds, and for bytes that are no UTF-8 whatever the declaration says),
-    // decoded in one pass: every character of the code page is one unit.
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
-        for (int c = 0; c < 256; ++c)
-            t[static_cast<std::size_t>(c)] =
-                static_cast<char16_t>(platform::Cp1252ToCodePoint(static_cast<unsigned char>(c)));
-        return t;
-    }();
-    text_ = QString(bytes_.size(), Qt::Uninitialized);
-    QChar* out = text_.data();
-    for (qsizetype i = 0; i < bytes_.size(); ++i)
-        out[i] = QChar(table[b[i]]);
-    bytes_.clear();
-    reader_.addData(text_);
+void TXmlScan::OpenText(const std::string& utf8) {
+    Reset();
+    source_.OpenMemory(QByteArray::fromStdString(utf8), TXmlCoding::Utf8);
 }
 
-// The bytes go to the scanner a piece at a time: given a whole file of a
+void TXmlScan::Restart() {
+    const bool prepared = prepared_;
+    Reset();
+    // The encoding stays decided; the document is read again with QXmlStreamReader.
+    prepared_ = prepared;
+    fed_ = source_.Start();
+}
+
+bool TXmlScan::Prepare() {
+    if (!source_.Decide(*progress_)) {
+        cancelled_ = true;
+        return false;
+    }
+    prepared_ = true;
+    fed_ = source_.Start();
+    if (!plainAsked_ || !source_.PlainReadable()) return true;
+    plain_ = std::make_unique<TPlainXml>(std::string_view(), false);
+    plain_->SetLongestPart(static_cast<std::size_t>(longestPart_));
+    return Refill();
+}
+
+bool TXmlScan::Heard() {
+    progress_->Report(plain_ ? static_cast<std::int64_t>(plain_->Offset()) : fed_, source_.Size());
+    if (!progress_->Cancelled()) return true;
+    cancelled_ = true;
+    return false;
+}
+
+// The window holds LongestPart bytes ahead of the plain scanner, or the rest of
+// the document: a part that runs past its end is longer than that, and the
+// scanner gives up on it.
+bool TXmlScan::Refill() {
+    const std::int64_t size = source_.Size();
+    std::size_t dropped = 0;
+    const std::int64_t end = windowStart_ + static_cast<std::int64_t>(window_.size());
+    if (end < size && static_cast<std::int64_t>(window_.size() - plain_->Position()) < longestPart_) {
+        if (!Heard()) return false;
+        dropped = plain_->Position();
+        window_.erase(0, dropped);
+        windowStart_ += static_cast<std::int64_t>(dropped);
+        const std::size_t kept = window_.size();
+        const std::int64_t want = std::min(size - end, 2 * longestPart_ - static_cast<std::int64_t>(kept));
+        window_.resize(kept + static_cast<std::size_t>(want));
+        const std::int64_t read = source_.Read(end, window_.data() + kept, want);
+        window_.resize(kept + static_cast<std::size_t>(read));
+        mostHeld_ = std::max(mostHeld_, static_cast<std::int64_t>(window_.size()));
+        // A file cut while it is read ends where it was cut.
+        windowFinal_ = read < want || windowStart_ + static_cast<std::int64_t>(window_.size()) >= size;
+    } else if (end >= size) {
+        windowFinal_ = true;
+    }
+    plain_->Move(window_, dropped, windowFinal_);
+    return true;
+}
+
+TPlainXml::TPart TXmlScan::PlainNext() {
+    if (plain_->NeedsBytes() && !Refill()) return TPlainXml::TPart::EndOfDocument;
+    return plain_->Next();
+}
+
+// The pieces go to the scanner as it needs them: given a whole file of a
 // million points it would first decode all of it into a second, wider copy.
 bool TXmlScan::Feed() {
-    constexpr qsizetype kPiece = qsizetype{1} << 20;
-    if (fed_ >= bytes_.size()) return false;
-    const qsizetype n = std::min(kPiece, bytes_.size() - fed_);
-    reader_.addData(bytes_.mid(fed_, n));
-    fed_ += n;
+    if (fed_ >= source_.Size()) return false;
+    QByteArray bytes;
+    QString text;
+    std::int64_t next = fed_;
+    source_.Piece(fed_, kPiece, next, bytes, text);
+    if (next <= fed_) return false;
+    fed_ = next;
+    if (!text.isEmpty())
+        reader_.addData(text);
+    else
+        reader_.addData(bytes);
     return true;
+}
+
+void TXmlScan::RaiseTooLong() {
+    tooLong_ = true;
+    reader_.raiseError(QString::fromStdString(
+        qorUtil::FormatC(LoadStr(strid::XmlPartTooLong).c_str(), static_cast<long long>(longestPart_))));
 }
 
 QXmlStreamReader::TokenType TXmlScan::ReadToken() {
     for (;;) {
         const QXmlStreamReader::TokenType token = reader_.readNext();
-        if (token != QXmlStreamReader::Invalid ||
-            reader_.error() != QXmlStreamReader::PrematureEndOfDocumentError || !Feed())
+        if (token != QXmlStreamReader::Invalid) {
+            partStart_ = reader_.characterOffset();
             return token;
+        }
+        if (reader_.error() != QXmlStreamReader::PrematureEndOfDocumentError) return token;
+        // The reader holds a part whole until it ends: the characters since the last part.
+        const std::int64_t held = reader_.characterOffset() - partStart_;
+        mostHeld_ = std::max(mostHeld_, held);
+        if (held > longestPart_) {
+            RaiseTooLong();
+            return QXmlStreamReader::Invalid;
+        }
+        if (!Heard() || !Feed()) return token;
     }
 }
 
-void TXmlScan::Restart() {
-    plain_.reset();
-    pushedBack_ = false;
-    sinceReport_ = 0;
-    cancelled_ = false;
-    fed_ = 0;
-    reader_.clear();
-    // A text decoded whole (UTF-16, Windows-1252, the clipboard's) is given again whole.
-    if (!text_.isEmpty())
-        reader_.addData(text_);
-    else
-        Feed();
-}
-
-void TXmlScan::OpenText(const std::string& utf8) {
-    QByteArray bytes = QByteArray::fromStdString(utf8);
-    EscapeRawControls(bytes);
-    text_ = QString::fromUtf8(bytes);
-    total_ = text_.size();
-    reader_.addData(text_);
-}
-
 bool TXmlScan::Next(platform::TProgress& progress) {
+    progress_ = &progress;
+    if (cancelled_ || tooLong_) return false;
+    if (!prepared_ && !Prepare()) return false;
     if (pushedBack_) {
         pushedBack_ = false;
         return true;
     }
     if (++sinceReport_ >= 4096) {
         sinceReport_ = 0;
-        progress.Report(plain_ ? static_cast<qint64>(plain_->Offset()) : reader_.characterOffset(),
-                        text_.isEmpty() ? total_ : text_.size());
-        if (progress.Cancelled()) {
-            cancelled_ = true;
-            return false;
-        }
+        if (!Heard()) return false;
     }
     if (plain_) {
-        plainPart_ = plain_->Next();
-        return plainPart_ != TPlainXml::TPart::EndOfDocument && plainPart_ != TPlainXml::TPart::GaveUp;
+        plainPart_ = PlainNext();
+        return !cancelled_ && plainPart_ != TPlainXml::TPart::EndOfDocument &&
+               plainPart_ != TPlainXml::TPart::GaveUp;
     }
-    for (;;) {
-        const QXmlStreamReader::TokenType token = ReadToken();
-        if (token == QXmlStreamReader::EndDocument || token == QXmlStreamReader::Invalid) return false;
-        if (token == QXmlStreamReader::StartElement) attributes_ = reader_.attributes();
-        return true;
-    }
+    const QXmlStreamReader::TokenType token = ReadToken();
+    if (token == QXmlStreamReader::EndDocument || token == QXmlStreamReader::Invalid) return false;
+    if (token == QXmlStreamReader::StartElement) attributes_ = reader_.attributes();
+    return true;
 }
 
 std::string TXmlScan::DamageMessage(const std::string& source) const {
@@ -274,9 +223,11 @@ bool TXmlScan::NameIs(const char* name) const {
 }
 
 std::string_view TXmlScan::Ahead() const {
-    return plain_ ? std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()))
-                        .substr(plain_->Offset())
-                  : std::string_view();
+    return plain_ ? std::string_view(window_).substr(plain_->Position()) : std::string_view();
+}
+
+std::int64_t TXmlScan::AheadOffset() const {
+    return plain_ ? windowStart_ + static_cast<std::int64_t>(plain_->Position()) : fed_;
 }
 
 std::string TXmlScan::Name() const {
@@ -312,14 +263,14 @@ std::string TXmlScan::Attribute(const char* name) const {
 
 // Adjacent character data is one part of TPlainXml.
 std::string TXmlScan::ReadPlainText() {
-    plainPart_ = plain_->Next();
+    plainPart_ = PlainNext();
     if (plainPart_ == TPlainXml::TPart::GaveUp || plainPart_ == TPlainXml::TPart::EndOfDocument) return {};
     if (plainPart_ != TPlainXml::TPart::Text) {
         pushedBack_ = true;
         return {};
     }
     std::string text = XmlUnescape(plain_->Text());
-    plainPart_ = plain_->Next();
+    plainPart_ = PlainNext();
     if (plainPart_ != TPlainXml::TPart::GaveUp) pushedBack_ = true;
     return text;
 }
@@ -344,6 +295,11 @@ std::string TXmlScan::ReadText() {
         if (!parts && isAscii) text = QString::fromLatin1(ascii.data(), static_cast<qsizetype>(ascii.size()));
         parts = true;
         text += reader_.text();
+        // Many parts may make one text as long as any part may be.
+        if (text.size() > longestPart_) {
+            RaiseTooLong();
+            return {};
+        }
     }
     if (reader_.tokenType() != QXmlStreamReader::Invalid) {
         if (reader_.tokenType() == QXmlStreamReader::StartElement) attributes_ = reader_.attributes();

@@ -3,19 +3,21 @@
 // the file's text, with the file's encoding decided as for every text file (a
 // byte-order mark, else the declaration, else UTF-8 when valid, else
 // Windows-1252), one part of look-ahead for element texts, and progress.
+// The file is read as it goes, a piece at a time, never whole: one part (a
+// text, a tag, a comment) may take up to kLongestPart characters, and a longer
+// one ends the reading as damage, so that memory stays bounded whatever the
+// file holds; Stop is heard inside a long part too.
 #include "gps/files/plain_xml.h"
+#include "gps/files/xml_source.h"
 #include "platform/outcome.h"
 #include "platform/progress.h"
 
 #include <QXmlStreamReader>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-
-namespace platform {
-class TBigBuffer;
-}
 
 class TXmlScan {
 public:
@@ -33,6 +35,15 @@ public:
     void Restart();
     // Reads from a text in memory (UTF-8).
     void OpenText(const std::string& utf8);
+
+    // The characters that one part may take, a raw control character counting
+    // as the six of its escape.
+    static constexpr std::int64_t kLongestPart = std::int64_t{16} << 20;
+    // For tests: a shorter bound, set before the first part.
+    void SetLongestPart(std::int64_t characters) { longestPart_ = characters; }
+    // The most held at once: bytes of the plain scanner's window, or characters
+    // given to QXmlStreamReader for one part; for tests.
+    std::int64_t MostHeld() const { return mostHeld_; }
 
     // The next part; false at the end of the document or at a syntax error
     // (the parts read until then stay read, as the readers want).
@@ -58,29 +69,43 @@ public:
     // program's own escapes read; empty when absent.
     std::string Attribute(const char* name) const;
     const QXmlStreamAttributes& Attributes() const;
-    // The document's bytes not read yet, when they are at hand (empty otherwise).
+    // The document's bytes not read yet that are at hand (empty when none), and
+    // where they start in the document.
     std::string_view Ahead() const;
+    std::int64_t AheadOffset() const;
     // Right after a start tag: the element's text, surrounding blanks removed and
     // "\n" pairs turned into line breaks; empty when the next part is no text
     // (that part is then handed out by the next call of Next).
     std::string ReadText();
 
 private:
-    void Decode(bool plain);                 // bytes_ to the reader, its encoding decided
-    bool Feed();                             // the next piece of bytes_; false when all are given
+    bool Prepare();                          // the encoding decided, the first bytes at hand
+    bool Feed();                             // the next piece to the reader; false when all are given
+    bool Refill();                           // the plain scanner's window kept LongestPart ahead
     QXmlStreamReader::TokenType ReadToken(); // readNext, fed until it has a whole part
+    bool Heard();                            // progress reported; false once Stop was pressed
+    void RaiseTooLong();                     // a part longer than LongestPart ends the reading
     std::string ReadPlainText();
+    TPlainXml::TPart PlainNext();
+    void Reset();
+    TXmlSource source_;
+    bool prepared_ = false;
+    bool plainAsked_ = false;
     QXmlStreamReader reader_;
-    std::unique_ptr<platform::TBigBuffer> buffer_; // the bytes of a big file
-    QByteArray bytes_;
-    qsizetype fed_ = 0;
-    QString text_;
+    std::int64_t fed_ = 0;         // the source's bytes given to the reader
+    std::int64_t partStart_ = 0;   // the reader's character offset at the end of its last part
+    std::string window_;           // the plain scanner's bytes
+    std::int64_t windowStart_ = 0; // where they start in the source
+    bool windowFinal_ = false;     // they end the source
+    std::int64_t longestPart_ = kLongestPart;
+    std::int64_t mostHeld_ = 0;
+    platform::TProgress* progress_ = &platform::NoProgress();
     mutable QXmlStreamAttributes attributes_;
     std::unique_ptr<TPlainXml> plain_;
     TPlainXml::TPart plainPart_ = TPlainXml::TPart::Other;
     bool pushedBack_ = false;
     bool cancelled_ = false;
-    qint64 total_ = 0;
+    bool tooLong_ = false;
     int sinceReport_ = 0;
 };
 

@@ -118,7 +118,7 @@ void StartElement(TXmlScan& scan, TGpxState& s) {
         if (code >= 0 && code <= 32767) s.waypoint->symbol = static_cast<std::uint16_t>(code);
     } else if (scan.NameIs("trk")) {
         data.tracks.emplace_back();
-        data.tracks.back().points.reserve(s.pointCount.Next(scan.Ahead()));
+        data.tracks.back().points.reserve(s.pointCount.Next(scan.Ahead(), scan.AheadOffset()));
         s.track = static_cast<long>(data.tracks.size()) - 1;
         s.waypoint = nullptr;
         s.point = -1;

@@ -3,7 +3,6 @@
 #include "platform/text_codec.h"
 
 #include <cstring>
-#include <functional>
 
 namespace {
 
@@ -19,11 +18,11 @@ bool TagIs(const char* p, const char* end, std::string_view name) {
 
 } // namespace
 
-std::size_t TGpxPointCount::Next(std::string_view ahead) {
+std::size_t TGpxPointCount::Next(std::string_view ahead, std::int64_t offset) {
     const char* end = ahead.data() + ahead.size();
     const char* p = ahead.data();
     // The bytes up to where the last count stopped belong to another track.
-    if (done_ && std::less<>()(p, done_) && !std::less<>()(end, done_)) p = done_;
+    if (done_ > offset && done_ <= offset + static_cast<std::int64_t>(ahead.size())) p += done_ - offset;
     std::size_t count = 0;
     while (p < end) {
         const void* tag = std::memchr(p, '<', static_cast<std::size_t>(end - p));
@@ -42,6 +41,6 @@ std::size_t TGpxPointCount::Next(std::string_view ahead) {
             break;
         }
     }
-    done_ = p;
+    done_ = offset + (p - ahead.data());
     return count;
 }

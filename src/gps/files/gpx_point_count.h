@@ -6,17 +6,18 @@
 // so the counts of one document add up to at most its number of point tags.
 // One look per document: the counts of all its tracks read each byte once.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 class TGpxPointCount {
 public:
-    // ahead: the document's bytes after a track's start tag, a view into the
-    // same bytes at every call, each call further on.
-    std::size_t Next(std::string_view ahead);
+    // ahead: the document's bytes after a track's start tag that are at hand,
+    // offset: where they start in the document, each call further on.
+    std::size_t Next(std::string_view ahead, std::int64_t offset);
     // Bytes looked at so far.
     std::size_t Examined() const { return examined_; }
 
 private:
-    const char* done_ = nullptr; // where the last count stopped
+    std::int64_t done_ = -1; // where in the document the last count stopped
     std::size_t examined_ = 0;
 };

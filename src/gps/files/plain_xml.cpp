@@ -1,5 +1,6 @@
 #include "gps/files/plain_xml.h"
 
+#include "gps/files/xml_controls.h"
 #include "platform/text_codec.h"
 
 #include <algorithm>
@@ -137,7 +138,7 @@ bool TPlainXml::SkipCharacters(std::size_t end) {
 }
 
 bool TPlainXml::IsDeclarationAt(std::size_t at) const {
-    return at == 0 && bytes_.starts_with("<?xml") && bytes_.size() > 5 && IsBlank(bytes_[5]);
+    return base_ + at == 0 && bytes_.starts_with("<?xml") && bytes_.size() > 5 && IsBlank(bytes_[5]);
 }
 
 bool TPlainXml::PrefixDeclared(std::string_view prefix) const {
@@ -163,7 +164,7 @@ TPlainXml::TPart TPlainXml::Next() {
         // Outside the root: blanks only, which are no part.
         SkipBlanks();
         if (at_ >= bytes_.size()) {
-            if (!rootSeen_) return GiveUp();
+            if (!rootSeen_ || !final_) return GiveUp();
             done_ = true;
             return TPart::EndOfDocument;
         }
@@ -171,8 +172,10 @@ TPlainXml::TPart TPlainXml::Next() {
         return Markup();
     }
     if (at_ >= bytes_.size()) return GiveUp();
-    if (bytes_[at_] == '<' && !bytes_.substr(at_).starts_with("<![CDATA[")) return Markup();
-    return CharacterData();
+    const std::size_t start = at_;
+    const TPart part =
+        bytes_[at_] == '<' && !bytes_.substr(at_).starts_with("<![CDATA[") ? Markup() : CharacterData();
+    return part != TPart::GaveUp && at_ - start > longest_ ? GiveUp() : part;
 }
 
 TPlainXml::TPart TPlainXml::Markup() {
@@ -272,7 +275,8 @@ TPlainXml::TPart TPlainXml::StartTag() {
             const std::size_t from = at_;
             while (at_ < bytes_.size()) {
                 const char c = bytes_[at_];
-                if (c == quote || c == '&' || c == '<' || IsBlank(c) || static_cast<unsigned char>(c) >= 0x80)
+                if (c == quote || c == '&' || c == '<' || IsBlank(c) ||
+                    static_cast<unsigned char>(c) >= 0x80 || IsRawControl(static_cast<unsigned char>(c)))
                     break;
                 ++at_;
             }
@@ -286,6 +290,9 @@ TPlainXml::TPart TPlainXml::StartTag() {
             if (c == '<') return GiveUp();
             if (c == '&') {
                 if (!ReadReference(value)) return GiveUp();
+            } else if (IsRawControl(static_cast<unsigned char>(c))) {
+                AppendControlEscape(value, static_cast<unsigned char>(c));
+                ++at_;
             } else if (IsBlank(c)) {
                 // Blanks written as such read as spaces, a line end as one.
                 value += ' ';
@@ -305,7 +312,7 @@ TPlainXml::TPart TPlainXml::StartTag() {
                 std::find(prefixes_.begin() + static_cast<std::ptrdiff_t>(prefixMarks_.back()),
                           prefixes_.end(), declared) != prefixes_.end())
                 return GiveUp();
-            prefixes_.push_back(declared);
+            prefixes_.emplace_back(declared);
         } else {
             attributes_.push_back(std::move(attribute));
         }
@@ -327,7 +334,7 @@ TPlainXml::TPart TPlainXml::StartTag() {
         }
     }
     name_ = name;
-    open_.push_back(name);
+    open_.emplace_back(name);
     rootSeen_ = true;
     if (bytes_[at_] == '/') {
         pendingEnd_ = true;
@@ -356,11 +363,15 @@ TPlainXml::TPart TPlainXml::EndTag() {
 // line ends read as "\n".
 TPlainXml::TPart TPlainXml::CharacterData() {
     text_.clear();
+    const std::size_t start = at_;
     for (;;) {
+        if (at_ - start > longest_ || text_.size() > longest_) return GiveUp();
         const std::size_t from = at_;
         while (at_ < bytes_.size()) {
             const char c = bytes_[at_];
-            if (c == '<' || c == '&' || c == '\r' || c == ']' || static_cast<unsigned char>(c) >= 0x80) break;
+            if (c == '<' || c == '&' || c == '\r' || c == ']' || static_cast<unsigned char>(c) >= 0x80 ||
+                IsRawControl(static_cast<unsigned char>(c)))
+                break;
             ++at_;
         }
         text_.append(bytes_.substr(from, at_ - from));
@@ -376,6 +387,9 @@ TPlainXml::TPart TPlainXml::CharacterData() {
                 if (d == '\r') {
                     text_ += '\n';
                     at_ += at_ + 1 < end && bytes_[at_ + 1] == '\n' ? 2 : 1;
+                } else if (IsRawControl(static_cast<unsigned char>(d))) {
+                    AppendControlEscape(text_, static_cast<unsigned char>(d));
+                    ++at_;
                 } else if (static_cast<unsigned char>(d) < 0x80) {
                     text_ += d;
                     ++at_;
@@ -392,6 +406,9 @@ TPlainXml::TPart TPlainXml::CharacterData() {
         } else if (c == ']') {
             if (bytes_.substr(at_).starts_with("]]>")) return GiveUp();
             text_ += c;
+            ++at_;
+        } else if (IsRawControl(static_cast<unsigned char>(c))) {
+            AppendControlEscape(text_, static_cast<unsigned char>(c));
             ++at_;
         } else if (!ReadUtf8(text_)) {
             return GiveUp();

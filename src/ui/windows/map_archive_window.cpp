@@ -10,10 +10,10 @@
 #include "foundation/services/main_window_services.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/list_columns.h"
 #include "foundation/util_guards.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
+#include "foundation/windows/list_columns.h"
 #include "geodesy/semicircle.h"
 #include "platform/ui_provider.h"
 #include "route/route.h"
@@ -155,6 +155,7 @@ void TfrmMapArchive::hideEvent(QHideEvent* event) {
     m_busy = true;
     m_copy.reset();
     lvMaps->clear();
+    m_itemOfEntry.clear();
     TDialogBase::hideEvent(event);
 }
 
@@ -178,6 +179,8 @@ void TfrmMapArchive::FillList() {
     m_busy = true;
     m_layoutDirty = true;
     lvMaps->clear();
+    m_itemOfEntry.clear();
+    m_itemOfEntry.reserve(m_copy->maps.size());
     for (std::size_t i = 0; i < m_copy->maps.size(); ++i) {
         const TMapInfo& entry = m_copy->maps[i];
         auto* item = new TMapItem(lvMaps, m_sortColumn);
@@ -188,6 +191,7 @@ void TfrmMapArchive::FillList() {
         item->setText(1, QString::fromStdString(precision.Text()));
         item->setText(2, QString::number(i + 1));
         item->setData(0, kPathRole, QString::fromStdString(entry.file));
+        m_itemOfEntry.push_back(item);
     }
     m_lastSelected = -1;
     UpdateButtons();
@@ -206,18 +210,15 @@ void TfrmMapArchive::UpdateButtons() {
 
 int TfrmMapArchive::EntryIndexOfItem(const QTreeWidgetItem* item) const {
     if (!item || !m_copy) return -1;
-    const std::string path = item->data(0, kPathRole).toString().toStdString();
-    for (std::size_t i = 0; i < m_copy->maps.size(); ++i)
-        if (m_copy->maps[i].file == path) return static_cast<int>(i);
-    return -1;
+    const auto at = std::find(m_itemOfEntry.begin(), m_itemOfEntry.end(), item);
+    return at == m_itemOfEntry.end() ? -1 : static_cast<int>(at - m_itemOfEntry.begin());
 }
 
+// Every outline drawn asks for its item: kept by entry, not found by a scan of the list.
 QTreeWidgetItem* TfrmMapArchive::ItemOfEntry(int index) const {
-    if (!m_copy || index < 0 || index >= static_cast<int>(m_copy->maps.size())) return nullptr;
-    const QString path = QString::fromStdString(m_copy->maps[index].file);
-    for (int i = 0; i < lvMaps->topLevelItemCount(); ++i)
-        if (lvMaps->topLevelItem(i)->data(0, kPathRole).toString() == path) return lvMaps->topLevelItem(i);
-    return nullptr;
+    if (!m_copy || index < 0 || index >= static_cast<int>(m_itemOfEntry.size())) return nullptr;
+    ++m_itemsLookedAt;
+    return m_itemOfEntry[static_cast<std::size_t>(index)];
 }
 
 // The current item while it is selected: the list selects one row at most.
@@ -310,7 +311,8 @@ QRect TfrmMapArchive::OutlineRect(const TMapInfo& entry) const {
     return polygon.boundingRect();
 }
 
-void TfrmMapArchive::DrawEntry(QPainter& painter, int index, bool selected, const QRect& clip) {
+void TfrmMapArchive::DrawEntry(QPainter& painter, int index, bool selected, const QRect& clip,
+                               const std::vector<TLabelFont>& fonts) {
     const TMapInfo& entry = m_copy->maps[index];
     if (!entry.enabled) return;
     const QPalette& pal = palette();
@@ -324,15 +326,14 @@ void TfrmMapArchive::DrawEntry(QPainter& painter, int index, bool selected, cons
     const QRect bounds = polygon.boundingRect();
     if (!bounds.intersects(clip)) return;
     painter.drawPolygon(polygon);
+    // No label fits an outline lower than the smallest font's line.
+    if (fonts.empty() || bounds.height() <= fonts.back().metrics.height()) return;
     const QTreeWidgetItem* item = ItemOfEntry(index);
     const QString label = item ? item->text(2) : QStringLiteral("?");
-    QFont font = painter.font();
-    for (int size = 7; size >= 2; --size) {
-        font.setPointSize(size);
-        const QRect need =
-            QFontMetrics(font).boundingRect(bounds, Qt::AlignCenter | Qt::TextSingleLine, label);
+    for (const TLabelFont& font : fonts) {
+        const QRect need = font.metrics.boundingRect(bounds, Qt::AlignCenter | Qt::TextSingleLine, label);
         if (need.width() < bounds.width() && need.height() < bounds.height()) {
-            painter.setFont(font);
+            painter.setFont(font.font);
             painter.setPen(text);
             painter.drawText(bounds, Qt::AlignCenter | Qt::TextSingleLine, label);
             return;
@@ -419,9 +420,16 @@ void TfrmMapArchive::ptbMapsPaint(QPainter& painter, const QRect& clip) {
     // The overview also changes size with the splitter, not only with the window.
     if (m_layoutDirty || ptbMaps->rect() != m_layoutRect) ComputeLayout();
     const int selected = SelectedEntry();
+    // The label's sizes, largest first, measured once for every outline.
+    std::vector<TLabelFont> fonts;
+    QFont font = painter.font();
+    for (int size = 7; size >= 2; --size) {
+        font.setPointSize(size);
+        fonts.push_back({font, QFontMetrics(font)});
+    }
     for (auto it = m_drawOrder.rbegin(); it != m_drawOrder.rend(); ++it)
-        if (it->index != selected) DrawEntry(painter, it->index, false, clip);
-    if (selected >= 0) DrawEntry(painter, selected, true, clip);
+        if (it->index != selected) DrawEntry(painter, it->index, false, clip, fonts);
+    if (selected >= 0) DrawEntry(painter, selected, true, clip, fonts);
     DrawGraticule(painter, ptbMaps->rect());
     DrawDocument(painter);
 }
@@ -501,6 +509,7 @@ void TfrmMapArchive::btDeleteClick() {
     if (index < 0) return;
     m_busy = true;
     m_copy->Delete(index);
+    m_itemOfEntry.erase(m_itemOfEntry.begin() + index);
     delete item;
     m_lastSelected = -1;
     m_busy = false;

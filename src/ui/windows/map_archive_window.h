@@ -7,6 +7,8 @@
 #include "calibration/map_catalogue.h"
 #include "foundation/windows/dialog_base.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QRect>
 
 #include <memory>
@@ -34,6 +36,8 @@ public:
     // The index of the item's entry in the copy; -1 when none.
     int EntryIndexOfItem(const QTreeWidgetItem* item) const;
     QTreeWidgetItem* ItemOfEntry(int index) const;
+    // List items looked at to find entries' items.
+    std::size_t ItemsLookedAt() const { return m_itemsLookedAt; }
     void ComputeLayout();
     QPoint ToScreen(double longitude, double latitude) const;
     // The enabled entry under the point, smallest outline first; -1 when none.
@@ -70,11 +74,16 @@ private:
         double perimeter;
         int index;
     };
+    struct TLabelFont {
+        QFont font;
+        QFontMetrics metrics;
+    };
     // The catalogue takes the copy and is saved when modified.
     void SaveCopy();
     void lvMapsChange(QTreeWidgetItem* item);
     void SelectionChanged();
-    void DrawEntry(QPainter& painter, int index, bool selected, const QRect& clip);
+    void DrawEntry(QPainter& painter, int index, bool selected, const QRect& clip,
+                   const std::vector<TLabelFont>& fonts);
     void DrawGraticule(QPainter& painter, const QRect& rect);
     void DrawDocument(QPainter& painter);
     QTreeWidgetItem* SelectedItem() const;
@@ -82,6 +91,8 @@ private:
 
     std::unique_ptr<TMapArchive> m_copy;
     std::vector<TDrawOrder> m_drawOrder;
+    std::vector<QTreeWidgetItem*> m_itemOfEntry; // the list's item of each entry of the copy
+    mutable std::size_t m_itemsLookedAt = 0;
     int m_sortColumn = 0;
     bool m_busy = true;
     bool m_columnsMade = false;

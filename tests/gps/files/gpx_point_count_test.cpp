@@ -15,7 +15,7 @@ std::vector<std::size_t> CountsAtEachTrack(const std::string& text, TGpxPointCou
         const char after = text[at + 4];
         if (after != '>' && after != ' ' && after != '/') continue;
         const std::size_t end = text.find('>', at) + 1;
-        counts.push_back(count.Next(std::string_view(text).substr(end)));
+        counts.push_back(count.Next(std::string_view(text).substr(end), static_cast<std::int64_t>(end)));
     }
     return counts;
 }

@@ -145,15 +145,7 @@ TEST(PlainXml, DamagedDocumentsReadAsTheFullReaderReadsThem) {
     const std::string file = gps_test::WriteFile("damaged.xml", "");
     int plainReads = 0;
     for (int n = 0; n < 1500; ++n) {
-        std::string doc = seed;
-        for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
-            const std::size_t at = random() % (doc.size() + 1);
-            const std::string& bit = bits[random() % bits.size()];
-            if (random() % 2 == 0)
-                doc.insert(at, bit);
-            else if (at < doc.size())
-                doc.erase(at, 1 + random() % 3);
-        }
+        const std::string doc = gps_test::Mutated(seed, bits, random, 1 + static_cast<int>(random() % 3));
         testing_support::WriteBytes(file, doc);
         TXmlScan full;
         ASSERT_TRUE(full.Open(file).Ok());

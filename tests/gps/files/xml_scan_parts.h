@@ -7,6 +7,7 @@
 #include "gps/files/gps_xml.h"
 #include "platform/string_false_alarms.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,19 @@ inline std::vector<std::string> ScanParts(TXmlScan& scan, bool texts = true) {
     return parts;
 }
 STRING_FALSE_ALARMS_ON
+
+// The document damaged in edits small ways: bits inserted, bytes erased.
+inline std::string Mutated(std::string doc, const std::vector<std::string>& bits, std::mt19937& random,
+                           int edits) {
+    for (; edits > 0; --edits) {
+        const std::size_t at = random() % (doc.size() + 1);
+        const std::string& bit = bits[random() % bits.size()];
+        if (random() % 2 == 0)
+            doc.insert(at, bit);
+        else if (at < doc.size())
+            doc.erase(at, 1 + random() % 3);
+    }
+    return doc;
+}
 
 } // namespace gps_test

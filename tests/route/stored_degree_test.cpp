@@ -1,0 +1,67 @@
+// The degree of fit a document's calibration block asks for, held to what the
+// calibration page offers for the block's points, and said once when lowered.
+#include "document_test_support.h"
+
+#include "calibration/scaler_section.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class StoredDegree : public DocumentTest {};
+
+// A version 42 block of the N-point method with count points along a diagonal.
+std::string DocumentWithPoints(int count, long long degree) {
+    std::string text = "#TERVOLEN DATA FILE\n\n#VERSION\n42\n\n#REFERENCE\nGRID 0 (UTM/UPS)\n"
+                       "LEN 1000.0 3 (Meters)\nORIGIN 10.000 246.220 448000 5411000\n"
+                       "X-AXIS 246.220 246.220\nY-AXIS 10.000 10.000\nFEET 0\nZONE 31 0\n"
+                       "DATUM 100 (WGS 84)\nMETHOD 1\nEQU DEGREE: " +
+                       std::to_string(degree) + "\n";
+    for (int i = 0; i < count; ++i) {
+        const int x = 10 + 37 * i, y = 20 + 23 * ((i * 7) % 11);
+        text += "CAL: " + std::to_string(x) + " " + std::to_string(y) + " " +
+                std::to_string(448000 + 10 * x) + " " + std::to_string(5411000 - 10 * y) + "\n";
+    }
+    return text + "\n";
+}
+
+TEST_F(StoredDegree, ADegreeAboveWhatThePointsAllowIsLoweredAndSaid) {
+    struct TCase {
+        int points;
+        long long stored;
+        int read;
+        bool said;
+    };
+    const TCase cases[] = {
+        {7, 100000, 3, true}, {7, 3, 3, false}, {7, 2, 2, false}, {7, 4, 3, true},
+        {4, 2, 1, true},      {5, 2, 2, false}, {2, 5, 1, true},  {0, 1, 1, false},
+    };
+    for (const TCase& c : cases) {
+        const std::string path = WriteDocument("degree.vmr", DocumentWithPoints(c.points, c.stored));
+        ui->messages.clear();
+        TRoute document;
+        ASSERT_TRUE(document.ReadDocument(path).Ok()) << c.points << " " << c.stored;
+        EXPECT_EQ(document.Scaler.degree, c.read) << c.points << " " << c.stored;
+        ASSERT_EQ(ui->messages.size(), c.said ? 1u : 0u) << c.points << " " << c.stored;
+        if (c.said)
+            EXPECT_EQ(ui->messages[0].text,
+                      "'" + path + "' asks for a calibration of degree " + std::to_string(c.stored) +
+                          ", but its " + std::to_string(c.points) +
+                          " calibration points allow at most degree " + std::to_string(c.read) +
+                          ": the calibration uses degree " + std::to_string(c.read) + ".");
+    }
+}
+
+// The calibration of another document is read by the same block reader.
+TEST_F(StoredDegree, TheCalibrationOfAnotherDocumentIsHeldToo) {
+    const std::string path = WriteDocument("other.vmr", DocumentWithPoints(9, 2000000000));
+    TScaler scaler;
+    ASSERT_TRUE(ReadDocumentCalibration(scaler, path).Ok());
+    EXPECT_EQ(scaler.degree, 4);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].text.find("degree 2000000000"), std::string::npos) << ui->messages[0].text;
+}
+
+} // namespace
