@@ -20,15 +20,16 @@ class QWidget;
 class TDialogProgress : public platform::TProgress {
 public:
     using TReport = std::function<void(std::int64_t done, std::int64_t total)>;
-    // report: called at each report, after the gauge moved.
+    // report: called at each report, after the gauge moved. stopAsked: a Stop the
+    // dialog heard otherwise (its close box), which counts as the button's.
     TDialogProgress(QDialog& dialog, QProgressBar& gauge, QPushButton& stop, std::vector<QWidget*> controls,
-                    TReport report = {});
+                    TReport report = {}, std::function<bool()> stopAsked = {});
     ~TDialogProgress() override;
     TDialogProgress(const TDialogProgress&) = delete;
     TDialogProgress& operator=(const TDialogProgress&) = delete;
 
     void Report(std::int64_t done, std::int64_t total) override;
-    bool Cancelled() const override { return stopped_; }
+    bool Cancelled() const override { return stopped_ || (stopAsked_ && stopAsked_()); }
     void Stop() { stopped_ = true; }
 
 private:
@@ -36,6 +37,7 @@ private:
     QProgressBar& gauge_;
     QPushButton& stop_;
     TReport report_;
+    std::function<bool()> stopAsked_;
     std::vector<QWidget*> disabled_;
     QMetaObject::Connection stopConnection_;
     bool stopped_ = false;

@@ -4,6 +4,7 @@
 // waypoints and accepts them into the document, or sends the document's track,
 // route and waypoints to it. While a receiver works, only Stop can be used.
 #include "foundation/windows/dialog_base.h"
+#include "platform/progress.h"
 
 #include <functional>
 #include <memory>
@@ -113,8 +114,7 @@ protected:
 
 private:
     class TBusy;
-    class TConversion;
-    class TConversion;
+    bool Converted(const std::function<bool(platform::TProgress&)>& work);
     int DeviceType() const;
     std::string LinkText() const;
     void FormShow();
