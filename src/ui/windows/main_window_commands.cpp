@@ -311,8 +311,10 @@ void TfrmMain::WriteDocumentTo(const std::string& fileName) {
     UpdateRecentFiles(route->FileName);
 }
 
+// What was typed is committed first, as on closing: a field that cannot be read
+// is asked about before anything is written.
 void TfrmMain::SaveCommand() {
-    if (!documentFiles.write) return;
+    if (!documentFiles.write || !CommitEdits()) return;
     if (route->FileName.empty()) {
         SaveAsCommand();
         return;
@@ -321,7 +323,7 @@ void TfrmMain::SaveCommand() {
 }
 
 void TfrmMain::SaveAsCommand() {
-    if (!documentFiles.write) return;
+    if (!documentFiles.write || !CommitEdits()) return;
     const TSaveAsProposal proposal = ProposeSaveAsName(route->FileName, route->Name, LoadStr(strid::Untitled),
                                                        route->Scaler.picturePath, FallbackFolders());
     const std::string chosen = qorUtil::ExecuteFileDialog(kDocumentExtension, DocumentFilter(),
