@@ -4,7 +4,10 @@
 #include "../support/peers.h"
 #include "../support/time_zone.h"
 #include "calibration/map_position.h"
+#include "foundation/c_format.h"
 #include "foundation/options.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "gps/gpx_document.h"
 #include "gps/gpx_document_services.h"
 #include "gps_document_support.h"
@@ -315,6 +318,26 @@ TEST_F(GpxDocumentRoundTrip, DatesComeBackInOtherZones) {
         }
         SaveAndCompare(zone);
     }
+}
+
+// What the format cannot hold is said before the save: the balise sets that the
+// reader merges, and the flags of a set that it shows.
+TEST_F(GpxDocumentRoundTrip, WhatAGpxDocumentCannotKeepIsNamed) {
+    EXPECT_TRUE(WhatGPXDocumentLoses(doc).empty());
+    doc.BaliseSets[0].AddPoint(PointAt(500300, 4999700, 1000.0f), doc.Scaler);
+    EXPECT_TRUE(WhatGPXDocumentLoses(doc).empty()) << "one shown set holds nothing the reader drops";
+    TBaliseSet second;
+    second.AddPoint(PointAt(500600, 4999600, 1500.0f), doc.Scaler);
+    doc.BaliseSets.push_back(second);
+    doc.BaliseSets.emplace_back(); // an empty set is written by neither format
+    const std::vector<std::string> two = WhatGPXDocumentLoses(doc);
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(two[0], qorUtil::FormatC(LoadStr(strid::GpxLosesBaliseSets).c_str(), 2));
+    doc.BaliseSets.resize(1);
+    doc.BaliseSets[0].NamesVisible = false;
+    const std::vector<std::string> hidden = WhatGPXDocumentLoses(doc);
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(hidden[0], LoadStr(strid::GpxLosesSetFlags));
 }
 
 // gpsbabel reads the document's points, altitudes and names from the file.
