@@ -14,17 +14,20 @@ using gps_test::WriteFile;
 
 namespace {
 
-// What each writable format keeps of a text: at most so many characters (0: all).
+// What each writable format keeps of a text: at most so many characters (0: all),
+// and whether it names its tracks.
 struct TWidths {
     const char* key;
     int name;
     int comment;
+    bool trackNames;
 };
 
 constexpr TWidths kWidths[] = {
-    {"gpx", 0, 0},
-    {"pcx5", 6, 40},
-    {"gpstrack", 6, 20},
+    {"gpx", 0, 0, true},
+    {"pcx5", 6, 40, false},
+    {"gpstrack", 6, 20, true},
+    {"ppc", 0, 0, true},
 };
 
 // The text a format of that width gives back: cut, and blanks trimmed as its reader trims them.
@@ -63,6 +66,16 @@ TEST(GpsFormatTexts, NamesAndCommentsComeBackAsTheirColumnsKeepThem) {
             w.symbol = NoSymbol;
             before.waypoints.push_back(w);
         }
+        TGPSTrack& track = before.AddTrack();
+        track.name = "Matin d'été à Łódź";
+        for (int i = 0; i < 2; ++i) {
+            TSemicircle p;
+            LatLonToSemicircle(p, 45.1 + 0.01 * i, 6.2, DatumWGS84);
+            p.alt = 900.0f;
+            p.date = 0.0;
+            p.newSegment = i == 0;
+            track.points.push_back(p);
+        }
         TGpsRoute& route = before.AddRoute();
         route.name = "Tour d'été à Łódź";
         route.waypoints = {before.waypoints[0], before.waypoints[1]};
@@ -73,12 +86,18 @@ TEST(GpsFormatTexts, NamesAndCommentsComeBackAsTheirColumnsKeepThem) {
         ASSERT_TRUE(format->write(before, path).Ok()) << widths.key;
         TGPSFile after;
         ASSERT_TRUE(after.Load(path, false, nullptr, true).Ok()) << widths.key;
+        if (widths.trackNames) {
+            ASSERT_FALSE(after.tracks.empty()) << widths.key;
+            EXPECT_EQ(after.tracks[0].name, track.name) << widths.key;
+        }
+        if (!(format->writes & GpsWaypoints)) continue;
         ASSERT_EQ(after.waypoints.size(), texts.size()) << widths.key;
         for (std::size_t i = 0; i < texts.size(); ++i) {
             EXPECT_EQ(after.waypoints[i].name, Kept(texts[i].first, widths.name)) << widths.key << " " << i;
             EXPECT_EQ(after.waypoints[i].comment, Kept(texts[i].second, widths.comment))
                 << widths.key << " " << i;
         }
+        if (!(format->writes & GpsRoutes)) continue;
         ASSERT_EQ(after.routes.size(), 1u) << widths.key;
         EXPECT_EQ(after.routes[0].name, route.name) << widths.key;
     }
