@@ -284,20 +284,24 @@ TGpxMetadata DocumentGPXMetadata(TRoute& document, bool full) {
                                                            trip.NamesVisible ? 1 : 0)});
     const bool pluginDraws = document.Scaler.PluginInUse();
     if (!pluginDraws) m.mapPicture = document.Scaler.picturePath;
-    try {
-        TPos northWest;
-        TPos southEast;
-        document.MapExtent(northWest, southEast);
-        TSemicircle nw;
-        TSemicircle se;
-        if (northWest.GetSemicircle(nw, document.Scaler) && southEast.GetSemicircle(se, document.Scaler)) {
-            m.haveBounds = true;
-            m.minLat = SemicirclesToDegrees(se.lat);
-            m.maxLon = SemicirclesToDegrees(se.lon);
-            m.minLon = SemicirclesToDegrees(nw.lon);
-            m.maxLat = SemicirclesToDegrees(nw.lat);
+    // A calibration that is not usable gives the map no place on the earth: no extent.
+    if (document.Scaler.IsCalibrated()) {
+        try {
+            TPos northWest;
+            TPos southEast;
+            document.MapExtent(northWest, southEast);
+            TSemicircle nw;
+            TSemicircle se;
+            if (northWest.GetSemicircle(nw, document.Scaler) &&
+                southEast.GetSemicircle(se, document.Scaler)) {
+                m.haveBounds = true;
+                m.minLat = SemicirclesToDegrees(se.lat);
+                m.maxLon = SemicirclesToDegrees(se.lon);
+                m.minLon = SemicirclesToDegrees(nw.lon);
+                m.maxLat = SemicirclesToDegrees(nw.lat);
+            }
+        } catch (const std::exception&) {
         }
-    } catch (const std::exception&) {
     }
     const TScaler* scaler = &document.Scaler;
     m.extensions = [scaler, pluginDraws](TxmlWriter& xml) { WriteGPXCalibration(xml, *scaler, pluginDraws); };
