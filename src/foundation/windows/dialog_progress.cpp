@@ -16,10 +16,8 @@ constexpr qint64 kPumpMilliseconds = 100;
 } // namespace
 
 TDialogProgress::TDialogProgress(QDialog& dialog, QProgressBar& gauge, QPushButton& stop,
-                                 std::vector<QWidget*> controls, TReport report,
-                                 std::function<bool()> stopAsked)
-    : dialog_(dialog), gauge_(gauge), stop_(stop), report_(std::move(report)),
-      stopAsked_(std::move(stopAsked)) {
+                                 std::vector<QWidget*> controls, TReport report)
+    : dialog_(dialog), gauge_(gauge), stop_(stop), report_(std::move(report)) {
     for (QWidget* w : controls) {
         if (w->isEnabled()) {
             w->setEnabled(false);

@@ -20,16 +20,15 @@ class QWidget;
 class TDialogProgress : public platform::TProgress {
 public:
     using TReport = std::function<void(std::int64_t done, std::int64_t total)>;
-    // report: called at each report, after the gauge moved. stopAsked: a Stop the
-    // dialog heard otherwise (its close box), which counts as the button's.
+    // report: called at each report, after the gauge moved.
     TDialogProgress(QDialog& dialog, QProgressBar& gauge, QPushButton& stop, std::vector<QWidget*> controls,
-                    TReport report = {}, std::function<bool()> stopAsked = {});
+                    TReport report = {});
     ~TDialogProgress() override;
     TDialogProgress(const TDialogProgress&) = delete;
     TDialogProgress& operator=(const TDialogProgress&) = delete;
 
     void Report(std::int64_t done, std::int64_t total) override;
-    bool Cancelled() const override { return stopped_ || (stopAsked_ && stopAsked_()); }
+    bool Cancelled() const override { return stopped_; }
     void Stop() { stopped_ = true; }
 
 private:
@@ -37,7 +36,6 @@ private:
     QProgressBar& gauge_;
     QPushButton& stop_;
     TReport report_;
-    std::function<bool()> stopAsked_;
     std::vector<QWidget*> disabled_;
     QMetaObject::Connection stopConnection_;
     bool stopped_ = false;

@@ -4,7 +4,6 @@
 // waypoints and accepts them into the document, or sends the document's track,
 // route and waypoints to it. While a receiver works, only Stop can be used.
 #include "foundation/windows/dialog_base.h"
-#include "platform/progress.h"
 
 #include <functional>
 #include <memory>
@@ -114,7 +113,8 @@ protected:
 
 private:
     class TBusy;
-    bool Converted(const std::function<bool(platform::TProgress&)>& work);
+    class TConversion;
+    class TConversion;
     int DeviceType() const;
     std::string LinkText() const;
     void FormShow();

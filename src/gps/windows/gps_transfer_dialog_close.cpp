@@ -4,7 +4,6 @@
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/dialog_progress.h"
 #include "gps/document_bridge.h"
 #include "gps/files/gps_data.h"
 #include "gps/gps_receiver.h"
@@ -31,14 +30,25 @@ double DocumentDate(const QDate& day) {
 } // namespace
 
 // Converting the data on Accept: the gauge shows how far it is, and Stop, the only
-// control left enabled, ends it with the document as it was. A Stop pressed as the
-// controls are disabled already counts. False when stopped.
-bool TfrmGPS::Converted(const std::function<bool(platform::TProgress&)>& work) {
-    stopRequested = false;
-    const TBusy busy(*this);
-    TDialogProgress progress(*this, *cgProgress, *btStop, {}, {}, [this] { return stopRequested; });
-    return work(progress) && !progress.Cancelled();
-}
+// control left enabled, ends it with the document as it was.
+class TfrmGPS::TConversion : public platform::TProgress {
+public:
+    // A Stop pressed as the controls are disabled already counts.
+    explicit TConversion(TfrmGPS& dialog) : dialog_(Fresh(dialog)), busy_(dialog) {}
+    void Report(std::int64_t done, std::int64_t total) override {
+        dialog_.ShowProgress(total > 0 ? static_cast<int>(done * 100 / total) : 0);
+        QCoreApplication::processEvents();
+    }
+    bool Cancelled() const override { return dialog_.stopRequested; }
+
+private:
+    static TfrmGPS& Fresh(TfrmGPS& dialog) {
+        dialog.stopRequested = false;
+        return dialog;
+    }
+    TfrmGPS& dialog_;
+    TBusy busy_;
+};
 
 void TfrmGPS::btOkClick() {
     if (!document || !undo || !gpsData || busy_) return;
@@ -49,15 +59,17 @@ void TfrmGPS::btOkClick() {
     const double epsilon = GetOptions().LOGEpsilon;
     long left = 0;
     bool onMap = false;
-    const bool whole = Converted([&](platform::TProgress& progress) {
+    bool stopped = false;
+    {
+        TConversion progress(*this);
         left = TrackPointsLeft(*gpsData, *document, track, chkNoOut->isChecked(), epsilon,
                                filtered ? &from : nullptr, progress);
         if (left == 0 && !progress.Cancelled())
             onMap = TrackPointsLeft(*gpsData, *document, track, false, epsilon, filtered ? &from : nullptr,
                                     progress) > 0;
-        return true;
-    });
-    if (!whole) {
+        stopped = progress.Cancelled();
+    }
+    if (stopped) {
         ConversionStopped();
         return;
     }
@@ -85,12 +97,13 @@ void TfrmGPS::btOkClick() {
     work.Modified = true;
     work.Releves.clear();
     work.CurrentReleve = 0;
-    const bool converted = Converted([&](platform::TProgress& progress) {
-        return ImportIntoDocument(*gpsData, work, track, chkEmbed->isChecked(), chkNoOut->isChecked(),
-                                  chkCumul->isChecked(), epsilon, filtered ? &from : nullptr, progress);
-    });
-    platform::Ui().SetBusyCursor(false);
-    if (!converted) {
+    {
+        TConversion progress(*this);
+        stopped = !ImportIntoDocument(*gpsData, work, track, chkEmbed->isChecked(), chkNoOut->isChecked(),
+                                      chkCumul->isChecked(), epsilon, filtered ? &from : nullptr, progress);
+        platform::Ui().SetBusyCursor(false);
+    }
+    if (stopped) {
         ConversionStopped();
         return;
     }
