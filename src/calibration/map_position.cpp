@@ -218,6 +218,10 @@ bool TPos::IsOffGrid() const {
     return x < 0 || y < 0 || y > MaxNorthing || x > MaxEasting;
 }
 
+bool TPos::StoredByGpsPoint(TSemicircle& point, const TScaler& scaler) const {
+    return (IsOffGrid() || IsGeographic()) && GetSemicircle(point, scaler);
+}
+
 double TPos::Distance(const TPos& other) const {
     if (IsMetric() && other.IsMetric()) return qorUtil::Distance2D(x, y, other.x, other.y);
     CurrentPositionScaler().keepsGeographic = IsGeographic();

@@ -62,6 +62,10 @@ public:
     bool IsSameXY(const TPos& other) const;
     // Cached and outside the metric box (or geographic).
     bool IsOffGrid() const;
+    // A position that x and y cannot stand for in a file (off the grid's box, or
+    // geographic) is stored by its GPS point: true, with that point. False for one
+    // stored by x and y.
+    bool StoredByGpsPoint(TSemicircle& point, const TScaler& scaler) const;
     bool IsMetric() const { return !IsGeographic() && !IsOffGrid(); }
 
     // Metres: plane distance between metric positions, otherwise the great

@@ -63,6 +63,20 @@ std::string EscapeMarkup(std::string_view text) {
     return out;
 }
 
+std::string EscapeHtmlText(std::string_view text) {
+    static constexpr std::string_view kBreak = "<br>";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0;;) {
+        const std::size_t next = text.find(kBreak, at);
+        out += EscapeMarkup(
+            text.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+        if (next == std::string_view::npos) return out;
+        out += kBreak;
+        at = next + kBreak.size();
+    }
+}
+
 TxmlWriter::~TxmlWriter() {
     CloseAll();
     Close();
@@ -180,12 +194,12 @@ void TxmlWriter::EndElement() {
     OpenTag.clear();
 }
 
-// Text is always text, in HTML too (a user's "<br>" shows as typed). In HTML CR LF
-// becomes a visible "\n"; in XML what it cannot hold takes our own escapes.
+// In HTML "<br>" stays a line break and CR LF becomes a visible "\n"; in XML
+// "<br>" is text like any other and what XML cannot hold takes our own escapes.
 std::string TxmlWriter::Escape(const std::string& text) const {
     if (!NeedsEscape(text)) return text;
     if (!html_) return EscapeMarkup(EscapeXmlText(text, true));
-    std::string s = EscapeMarkup(text);
+    std::string s = EscapeHtmlText(text);
     ReplaceAll(s, "\r\n", "\\n");
     return s;
 }

@@ -11,6 +11,8 @@
 
 // The text with "&", "<", ">" and the double quote as entities.
 std::string EscapeMarkup(std::string_view text);
+// The same, but every "<br>" stays a line break of HTML.
+std::string EscapeHtmlText(std::string_view text);
 
 class TxmlWriter : public TtxtFile {
 public:

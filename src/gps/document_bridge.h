@@ -22,7 +22,8 @@ bool HasGeneratedName(const TGPSWayPoint& w);
 
 // ---- Point conversions ----
 // Position, date, section start and altitude in metres (missing for an
-// interpolated point). False when the position names no place of the grid.
+// interpolated point). False, the position left as it was (the other fields
+// set), when the position names no place of the grid.
 bool WayPointToSemicircle(const TWayPoint& point, TSemicircle& out, const TScaler& scaler);
 // Position, date, section start and altitude (interpolated at 0 when missing);
 // name, notes and symbol are left as they were.

@@ -17,15 +17,15 @@ bool HasGeneratedName(const TGPSWayPoint& w) {
 }
 
 bool WayPointToSemicircle(const TWayPoint& point, TSemicircle& out, const TScaler& scaler) {
-    TSemicircle position;
-    if (!point.Pos.GetSemicircle(position, scaler)) return false;
-    out.lat = position.lat;
-    out.lon = position.lon;
     out.alt = point.Interp
                   ? UnknownAltitude
                   : static_cast<float>(UnitToMeters(point.Altitude, TAltitude::IsFeet() ? duFeet : duMeters));
     out.date = point.Date;
     out.newSegment = point.SectionStart;
+    TSemicircle position;
+    if (!point.Pos.GetSemicircle(position, scaler)) return false;
+    out.lat = position.lat;
+    out.lon = position.lon;
     return true;
 }
 

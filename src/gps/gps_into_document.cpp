@@ -63,27 +63,8 @@ std::vector<TSemicircle> PositionsOf(const std::vector<TGPSWayPoint>& waypoints)
     return points;
 }
 
-// The points and waypoints converted, told to the progress now and then; Step is
-// false once Stop was pressed.
-class TConversionSteps {
-public:
-    TConversionSteps(platform::TProgress& progress, std::int64_t total)
-        : progress_(progress), total_(total) {}
-    bool Step() {
-        if (++done_ % kEvery != 0) return true;
-        progress_.Report(done_, total_);
-        return !progress_.Cancelled();
-    }
-
-private:
-    static constexpr std::int64_t kEvery = 1 << 8;
-    platform::TProgress& progress_;
-    std::int64_t total_;
-    std::int64_t done_ = 0;
-};
-
 bool TrackIntoDocument(const TGPSFile& gps, const TGPSTrack& track, TRoute& doc, bool dropOutsideMap,
-                       double minDistance, const double* from, TConversionSteps& steps) {
+                       double minDistance, const double* from, platform::TProgressSteps& steps) {
     if (track.points.empty()) return true;
     SetOriginFromPoints(gps, doc.Scaler, track.points);
     TPos previous;
@@ -128,7 +109,7 @@ struct TMetricFrame {
 
 // Each waypoint looks through the whole route: the waypoints hear Stop one by one.
 bool EmbedWaypointsInRoute(TRoute& doc, std::vector<TGPSWayPoint>& waypoints, int symbolSet,
-                           TConversionSteps& steps) {
+                           platform::TProgressSteps& steps) {
     for (TGPSWayPoint& w : waypoints) {
         if (!steps.Step()) return false;
         try {
@@ -208,7 +189,8 @@ bool ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool e
         std::int64_t total = embed ? static_cast<std::int64_t>(waypoints.size()) : 0;
         for (std::size_t i = 0; i < count; ++i)
             if (index >= count || i == index) total += static_cast<std::int64_t>(gps.tracks[i].points.size());
-        TConversionSteps steps(progress, total);
+        // Told to the progress every 256 points; Step is false once Stop was pressed.
+        platform::TProgressSteps steps(progress, total, 256);
         if (index < count) {
             if (!gps.tracks[index].name.empty()) document.Name = gps.tracks[index].name;
             if (!TrackIntoDocument(gps, gps.tracks[index], document, dropOutsideMap, minDistance, from,

@@ -26,6 +26,10 @@ TGpxMetadata DocumentGPXMetadata(TRoute& document, bool full);
 platform::TOutcome WriteGPXDocument(TRoute& document, const std::string& fileName,
                                     platform::TProgress& progress = platform::NoProgress());
 
+// What the file would not give back of the document (its reader keeps every
+// balise in one shown set), one string-table text a line; empty when nothing.
+std::vector<std::string> WhatGPXDocumentLoses(const TRoute& document);
+
 // ---- Reading ----
 // Whether the text is XML holding a gpx element (the clipboard's test).
 bool LooksLikeGPX(const std::string& text);

@@ -99,6 +99,7 @@ struct TReading {
     bool insideMetadata = false;
     std::string lastLink;
     bool needsGpsOrigin = false;
+    bool named = false; // the route's name was read
     struct TLinkedFile {
         bool trip = false;
         std::string path;
@@ -159,6 +160,16 @@ struct TReading {
             double v = 0.0;
             if (ScanDouble(scan.Attribute("x"), v)) current->LabelDx = LabelOffset(v);
             if (ScanDouble(scan.Attribute("y"), v)) current->LabelDy = LabelOffset(v);
+        } else if (e == "vmr:altitude") {
+            // The altitude that ele cannot give back (an interpolated point's, feet).
+            double v = 0.0;
+            if (current && ScanDouble(scan.Attribute("value"), v) && std::isfinite(v))
+                current->Altitude.Set(static_cast<float>(v), scan.Attribute("unit") == "ft");
+        } else if (e == "vmr:symbol") {
+            std::int64_t v = 0;
+            if (current && ScanInteger(scan.Attribute("value"), v) && v >= std::numeric_limits<int>::min() &&
+                v <= std::numeric_limits<int>::max())
+                current->Symbol = static_cast<int>(v);
         } else if (e == "vmr:color") {
             if (current) current->Color = ParseGPXColor(scan.Attribute("value"));
         } else if (e == "vmr:native_xy") {
@@ -169,9 +180,10 @@ struct TReading {
             current->Pos.ClearCache();
         } else if (e == "name") {
             const std::string text = scan.ReadText();
-            if (parent == "trk")
+            if (parent == "trk") {
                 doc.Name = text;
-            else if (current)
+                named = true;
+            } else if (current)
                 current->Name = text;
             else if (parent == "rte")
                 pendingReleve.SetLabel(text);
@@ -270,7 +282,7 @@ void Finish(TReading& r, const std::string& baseFile) {
 // of its own, which the given one takes only once it is read: a Stop leaves the
 // document as it was.
 TParsed Parse(TRoute& document, TXmlScan& scan, const std::string& baseFile, const std::string& source,
-              bool calibrationOnly, platform::TProgress& progress) {
+              bool calibrationOnly, bool nameFromFile, platform::TProgress& progress) {
     if (!IsOwnDocument(scan)) return TParsed::NotOwn;
     scan.Restart();
     TRoute read;
@@ -295,6 +307,9 @@ TParsed Parse(TRoute& document, TXmlScan& scan, const std::string& baseFile, con
         qorUtil::ShowMessageFmt("%s", note.c_str());
     if (!stopped) Finish(r, baseFile);
     if (progress.Cancelled()) return TParsed::Stopped;
+    // A document without route points has no route name: it takes the file's, as
+    // the document file gives it (a text from the clipboard has no file).
+    if (!r.named && nameFromFile) read.Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(baseFile));
     // The list keeps its elements where they are when it changes hands.
     const auto current = read.Current;
     const bool hasCurrent = current != read.Points.end();
@@ -326,14 +341,14 @@ bool ParseGPXDocument(TRoute& document, const std::string& text, const std::stri
     TXmlScan scan;
     scan.OpenText(text);
     return Parse(document, scan, folder + "clipboard.gpx", LoadStr(strid::ClipboardText), calibrationOnly,
-                 platform::NoProgress()) == TParsed::Read;
+                 false, platform::NoProgress()) == TParsed::Read;
 }
 
 platform::TOutcome ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly,
                                    platform::TProgress& progress) {
     TXmlScan scan;
     if (!scan.Open(fileName).Ok()) return platform::TOutcome::Failure("");
-    switch (Parse(document, scan, fileName, fileName, calibrationOnly, progress)) {
+    switch (Parse(document, scan, fileName, fileName, calibrationOnly, true, progress)) {
     case TParsed::Read:
         document.FileName = fileName;
         return {};

@@ -4,6 +4,8 @@
 #include "foundation/c_format.h"
 #include "foundation/distance.h"
 #include "foundation/distance_units.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "foundation/util_paths.h"
 #include "foundation/xml_writer.h"
 #include "gps/document_bridge.h"
@@ -35,74 +37,38 @@ void EmptyElement(TxmlWriter& xml, const std::string& name) {
     xml.EndElement();
 }
 
-// Progress by points written, and Stop heard between them.
-class TWriteSteps {
-public:
-    TWriteSteps(platform::TProgress& progress, std::int64_t total) : progress_(progress), total_(total) {}
-    bool Step() {
-        if ((++done_ & 4095) != 0) return true;
-        progress_.Report(done_, total_);
-        return !progress_.Cancelled();
-    }
-
-private:
-    platform::TProgress& progress_;
-    std::int64_t total_;
-    std::int64_t done_ = 0;
-};
-
 double MetresOf(const TDistance& distance) {
     return UnitToMeters(distance.Value, distance.GetUnit());
 }
 
-} // namespace
-
-// The part of the metadata that comes from the document: links, extent, calibration.
-TGpxMetadata DocumentGPXMetadata(TRoute& document, bool full) {
-    TGpxMetadata m;
-    m.documentFile = document.FileName;
-    m.full = full;
-    for (const TBaliseSet& set : document.BaliseSets)
-        if (!set.FileName.empty())
-            m.baliseSets.push_back(
-                {set.FileName, qorUtil::FormatC("baliseset visible=%d names_visible=%d", set.Visible ? 1 : 0,
-                                                set.NamesVisible ? 1 : 0)});
-    for (const TRoute& trip : document.Trips)
-        m.trips.push_back({trip.FileName, qorUtil::FormatC("trip color=%s names_visible=%d",
-                                                           FormatGPXColor(trip.GetColor()).c_str(),
-                                                           trip.NamesVisible ? 1 : 0)});
-    const bool pluginDraws = document.Scaler.PluginInUse();
-    if (!pluginDraws) m.mapPicture = document.Scaler.picturePath;
+// The point's place for the file: its GPS point, and whether it stands anywhere
+// (a position of an unusable calibration does not). Date and altitude are the point's either way.
+bool PlaceOf(const TWayPoint& point, const TRoute& document, TSemicircle& gps) {
     try {
-        TPos northWest;
-        TPos southEast;
-        document.MapExtent(northWest, southEast);
-        TSemicircle nw;
-        TSemicircle se;
-        if (northWest.GetSemicircle(nw, document.Scaler) && southEast.GetSemicircle(se, document.Scaler)) {
-            m.haveBounds = true;
-            m.minLat = SemicirclesToDegrees(se.lat);
-            m.maxLon = SemicirclesToDegrees(se.lon);
-            m.minLon = SemicirclesToDegrees(nw.lon);
-            m.maxLat = SemicirclesToDegrees(nw.lat);
-        }
+        return WayPointToSemicircle(point, gps, document.Scaler);
     } catch (const std::exception&) {
+        return false;
     }
-    const TScaler* scaler = &document.Scaler;
-    m.extensions = [scaler, pluginDraws](TxmlWriter& xml) { WriteGPXCalibration(xml, *scaler, pluginDraws); };
-    return m;
 }
 
-namespace {
+// What ele cannot bring back: the altitude an interpolated point holds, and an
+// altitude in feet to its tenth.
+bool NeedsOwnAltitude(const TWayPoint& point) {
+    return (point.Interp && point.Altitude.Value != 0.0f) || TAltitude::IsFeet();
+}
+
+// A symbol that the name table does not give back as it is.
+bool NeedsOwnSymbol(const TWayPoint& point) {
+    if (!point.HasSymbol()) return false;
+    const std::string name = SymbolCodeToName(static_cast<unsigned short>(point.Symbol & 0xFFFF));
+    return name.empty() || SymbolNameToCode(name) != point.Symbol;
+}
 
 void WriteGPXDocPoint(TxmlWriter& xml, const TWayPoint& point, TRoute& document,
                       const std::string& writtenFile, const std::string& element, const std::string& desc,
                       const std::string& type, bool nativeXY) {
     TSemicircle gps;
-    try {
-        WayPointToSemicircle(point, gps, document.Scaler);
-    } catch (const std::exception&) {
-    }
+    PlaceOf(point, document, gps);
     WriteGPXPointStart(xml, gps, element);
     if (!point.Name.empty()) TextElement(xml, "name", point.Name);
     if (!point.Notes.empty()) TextElement(xml, "cmt", point.Notes);
@@ -120,7 +86,15 @@ void WriteGPXDocPoint(TxmlWriter& xml, const TWayPoint& point, TRoute& document,
     if (!type.empty()) TextElement(xml, "type", type);
     const bool colour = point.Color != clDefaultColor;
     const bool offset = point.LabelDx != 0 || point.LabelDy != 0;
-    if (colour || offset || nativeXY) {
+    // Without a usable calibration, a position that the document file keeps by its
+    // GPS point (typed in degrees) is kept by lat and lon only: its x and y, worked
+    // out through no usable grid, would not lead back to it.
+    TSemicircle kept;
+    const bool native =
+        nativeXY && (document.Scaler.IsCalibrated() || !point.Pos.StoredByGpsPoint(kept, document.Scaler));
+    const bool altitude = NeedsOwnAltitude(point);
+    const bool symbol = NeedsOwnSymbol(point);
+    if (colour || offset || native || altitude || symbol) {
         xml.StartElement("extensions");
         if (colour) {
             xml.AddAttribute("value", FormatGPXColor(point.Color));
@@ -131,11 +105,20 @@ void WriteGPXDocPoint(TxmlWriter& xml, const TWayPoint& point, TRoute& document,
             xml.AddAttributeInt("y", point.LabelDy);
             EmptyElement(xml, "vmr:textoffset");
         }
-        if (nativeXY) {
+        if (native) {
             // Six decimals, not whole units: a geographic calibration keeps degrees.
             xml.AddAttribute("x", qorUtil::FormatC("%.6f", point.Pos.x));
             xml.AddAttribute("y", qorUtil::FormatC("%.6f", point.Pos.y));
             EmptyElement(xml, "vmr:native_xy");
+        }
+        if (altitude) {
+            xml.AddAttribute("value", point.Altitude.Text());
+            xml.AddAttribute("unit", TAltitude::IsFeet() ? "ft" : "m");
+            EmptyElement(xml, "vmr:altitude");
+        }
+        if (symbol) {
+            xml.AddAttributeInt("value", point.Symbol);
+            EmptyElement(xml, "vmr:symbol");
         }
         xml.EndElement();
     }
@@ -165,7 +148,7 @@ void WriteRouteExtensions(TxmlWriter& xml, TRoute& document, int section) {
 }
 
 bool WriteBalises(TxmlWriter& xml, TRoute& document, const std::string& writtenFile, bool nativeXY,
-                  TWriteSteps& steps) {
+                  platform::TProgressSteps& steps) {
     if (!document.HasBalises()) return true;
     xml.Comment("BALISES");
     for (std::size_t n = 0; n < document.BaliseSets.size(); ++n) {
@@ -181,7 +164,7 @@ bool WriteBalises(TxmlWriter& xml, TRoute& document, const std::string& writtenF
 }
 
 bool WriteReleves(TxmlWriter& xml, TRoute& document, const std::string& writtenFile, bool nativeXY,
-                  TWriteSteps& steps) {
+                  platform::TProgressSteps& steps) {
     if (document.Releves.empty()) return true;
     xml.Comment("RELEVES");
     for (const TReleve& releve : document.Releves) {
@@ -206,7 +189,7 @@ bool WriteReleves(TxmlWriter& xml, TRoute& document, const std::string& writtenF
 }
 
 bool WriteRoute(TxmlWriter& xml, TRoute& document, const std::string& writtenFile, bool nativeXY,
-                TWriteSteps& steps) {
+                platform::TProgressSteps& steps) {
     if (document.Points.empty()) return true;
     xml.Comment("POINTS");
     xml.StartElement("trk");
@@ -240,20 +223,12 @@ bool WriteRoute(TxmlWriter& xml, TRoute& document, const std::string& writtenFil
     return true;
 }
 
-} // namespace
-
-namespace {
-
 // The extent of the map widened to every point the file holds: balises of the
 // document's own sets, releves, the route.
 TGpxMetadata WithBoundsOfPoints(TRoute& document, TGpxMetadata m) {
     const auto widen = [&](const TWayPoint& point) {
         TSemicircle gps;
-        try {
-            WayPointToSemicircle(point, gps, document.Scaler);
-        } catch (const std::exception&) {
-        }
-        WidenGPXBounds(m, gps);
+        if (PlaceOf(point, document, gps)) WidenGPXBounds(m, gps);
     };
     for (const TBaliseSet& set : document.BaliseSets)
         if (set.FileName.empty())
@@ -267,17 +242,13 @@ TGpxMetadata WithBoundsOfPoints(TRoute& document, TGpxMetadata m) {
     return m;
 }
 
-} // namespace
-
-namespace {
-
 // False, the text unfinished, when the user stopped it.
 bool BuildGPXDocumentText(TRoute& document, const std::string& writtenFile, bool nativeXY,
                           platform::TProgress& progress, std::string& text) {
     std::int64_t total = static_cast<std::int64_t>(document.Points.size() + document.Releves.size());
     for (const TBaliseSet& set : document.BaliseSets)
         if (set.FileName.empty()) total += static_cast<std::int64_t>(set.Points.size());
-    TWriteSteps steps(progress, total);
+    platform::TProgressSteps steps(progress, total);
     bool whole = false;
     {
         TxmlWriter xml;
@@ -297,6 +268,46 @@ bool BuildGPXDocumentText(TRoute& document, const std::string& writtenFile, bool
 
 } // namespace
 
+// The part of the metadata that comes from the document: links, extent, calibration.
+TGpxMetadata DocumentGPXMetadata(TRoute& document, bool full) {
+    TGpxMetadata m;
+    m.documentFile = document.FileName;
+    m.full = full;
+    for (const TBaliseSet& set : document.BaliseSets)
+        if (!set.FileName.empty())
+            m.baliseSets.push_back(
+                {set.FileName, qorUtil::FormatC("baliseset visible=%d names_visible=%d", set.Visible ? 1 : 0,
+                                                set.NamesVisible ? 1 : 0)});
+    for (const TRoute& trip : document.Trips)
+        m.trips.push_back({trip.FileName, qorUtil::FormatC("trip color=%s names_visible=%d",
+                                                           FormatGPXColor(trip.GetColor()).c_str(),
+                                                           trip.NamesVisible ? 1 : 0)});
+    const bool pluginDraws = document.Scaler.PluginInUse();
+    if (!pluginDraws) m.mapPicture = document.Scaler.picturePath;
+    // A calibration that is not usable gives the map no place on the earth: no extent.
+    if (document.Scaler.IsCalibrated()) {
+        try {
+            TPos northWest;
+            TPos southEast;
+            document.MapExtent(northWest, southEast);
+            TSemicircle nw;
+            TSemicircle se;
+            if (northWest.GetSemicircle(nw, document.Scaler) &&
+                southEast.GetSemicircle(se, document.Scaler)) {
+                m.haveBounds = true;
+                m.minLat = SemicirclesToDegrees(se.lat);
+                m.maxLon = SemicirclesToDegrees(se.lon);
+                m.minLon = SemicirclesToDegrees(nw.lon);
+                m.maxLat = SemicirclesToDegrees(nw.lat);
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    const TScaler* scaler = &document.Scaler;
+    m.extensions = [scaler, pluginDraws](TxmlWriter& xml) { WriteGPXCalibration(xml, *scaler, pluginDraws); };
+    return m;
+}
+
 std::string GPXDocumentText(TRoute& document, const std::string& writtenFile, bool nativeXY) {
     std::string text;
     BuildGPXDocumentText(document, writtenFile, nativeXY, platform::NoProgress(), text);
@@ -310,4 +321,18 @@ platform::TOutcome WriteGPXDocument(TRoute& document, const std::string& fileNam
         return platform::TOutcome::Cancelled(); // nothing was written
     // A document saved, or exported under the user's name.
     return SaveGpsXml(fileName, text, platform::TNameOrigin::User);
+}
+
+std::vector<std::string> WhatGPXDocumentLoses(const TRoute& document) {
+    std::vector<std::string> lost;
+    int sets = 0;
+    bool hidden = false;
+    for (const TBaliseSet& set : document.BaliseSets)
+        if (set.FileName.empty() && !set.Points.empty()) {
+            ++sets;
+            hidden = hidden || !set.Visible || !set.NamesVisible;
+        }
+    if (sets > 1) lost.push_back(qorUtil::FormatC(LoadStr(strid::GpxLosesBaliseSets).c_str(), sets));
+    if (hidden) lost.push_back(LoadStr(strid::GpxLosesSetFlags));
+    return lost;
 }

@@ -99,17 +99,18 @@ std::string TempSuffix(const std::string& target) {
 namespace roadBook {
 
 std::string LineBreaksToHtml(std::string_view text) {
-    std::string html;
-    html.reserve(text.size());
+    std::string broken;
+    broken.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' || text[i] == '\n') {
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            html += "<br>\n";
+            broken += "<br>\n";
         } else {
-            html += EscapeMarkup(text.substr(i, 1));
+            broken += text[i];
         }
     }
-    return html;
+    // A "<br>" the user typed is a line break too.
+    return EscapeHtmlText(broken);
 }
 
 std::string NonBreakingSpaces(std::string_view text) {

@@ -38,4 +38,26 @@ private:
     std::atomic<bool> stop_{false};
 };
 
+// Work counted in steps (points converted, records written): reported every
+// `every` steps, and Stop heard only then, so that a step costs little.
+class TProgressSteps {
+public:
+    TProgressSteps(TProgress& progress, std::int64_t total, std::int64_t every = 4096)
+        : progress_(progress), total_(total), every_(every) {}
+    // One step done; false once the user asked to stop.
+    bool Step() {
+        if (++done_ % every_ != 0) return true;
+        progress_.Report(done_, total_);
+        return !progress_.Cancelled();
+    }
+    // The whole work done.
+    void Done() { progress_.Report(total_, total_); }
+
+private:
+    TProgress& progress_;
+    std::int64_t total_;
+    std::int64_t every_;
+    std::int64_t done_ = 0;
+};
+
 } // namespace platform

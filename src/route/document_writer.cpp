@@ -15,6 +15,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_names.h"
 #include "foundation/util_paths.h"
+#include "platform/progress.h"
 #include "platform/ui_provider.h"
 #include "route/document_format.h"
 #include "route/route.h"
@@ -57,25 +58,7 @@ void WriteHeader(const TRoute& route, TtxtFile& file) {
     }
 }
 
-// Progress of a save in records written, reported and asked about Stop every few thousand.
-class TWriteProgress {
-public:
-    TWriteProgress(platform::TProgress& progress, std::int64_t total) : progress_(progress), total_(total) {}
-    // One record written; false when the user asked to stop.
-    bool Step() {
-        if (++done_ % 4096 != 0) return true;
-        progress_.Report(done_, total_);
-        return !progress_.Cancelled();
-    }
-    void Done() { progress_.Report(total_, total_); }
-
-private:
-    platform::TProgress& progress_;
-    std::int64_t total_;
-    std::int64_t done_ = 0;
-};
-
-bool WriteRouteSection(const TRoute& route, TtxtFile& file, TWriteProgress& progress) {
+bool WriteRouteSection(const TRoute& route, TtxtFile& file, platform::TProgressSteps& progress) {
     file.Printf("%s\n", kRoute);
     file.WriteComment("x y z interp [start] [%sname] [%sdate] [%ssymb] [%scolor] [%stext-offset]\n",
                       kNameField, kDateMarker, kSymbolMarker, kColorMarker, kLabelMarker);
@@ -88,7 +71,7 @@ bool WriteRouteSection(const TRoute& route, TtxtFile& file, TWriteProgress& prog
 }
 
 bool WriteBaliseSection(const TRoute& route, TtxtFile& file, const std::string& fileName,
-                        TWriteProgress& progress) {
+                        platform::TProgressSteps& progress) {
     file.Printf("\n%s\n", kBalises);
     for (const TBaliseSet& set : route.BaliseSets) {
         if (set.Points.empty() && set.FileName.empty()) continue;
@@ -153,8 +136,12 @@ void WriteTripSection(const TRoute& route, TtxtFile& file, const std::string& fi
 // The GPX writer of the GPS area, through its hook; a failure is said here.
 bool WriteAsGPXDocument(TRoute& route, const std::string& fileName, platform::TProgress& progress) {
     TGpsServices* gps = GpsServices();
+    // The file carries the name the document takes from it, which its reader gives back.
+    const std::string before = route.Name;
+    route.Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(fileName));
     platform::TOutcome written =
         gps ? gps->WriteGPXDocument(route, fileName, progress) : platform::TOutcome::Failure("");
+    if (!written) route.Name = before;
     if (written.WasCancelled()) return false; // stopped: the previous file stays
     if (!written) {
         if (written.Message().empty())
@@ -163,7 +150,6 @@ bool WriteAsGPXDocument(TRoute& route, const std::string& fileName, platform::TP
         qorUtil::ShowMessageFmt("%s", written.Message().c_str());
         return false;
     }
-    route.Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(fileName));
     route.FileName = fileName;
     route.Modified = false;
     return true;
@@ -173,7 +159,7 @@ bool WriteAsGPXDocument(TRoute& route, const std::string& fileName, platform::TP
 
 void WritePosition(const TPos& pos, TtxtFile& file, const TScaler& scaler) {
     TSemicircle gps;
-    if ((pos.IsOffGrid() || pos.IsGeographic()) && pos.GetSemicircle(gps, scaler)) {
+    if (pos.StoredByGpsPoint(gps, scaler)) {
         file.Printf("!%.2lf %.2lf", gps.lon, gps.lat);
         return;
     }
@@ -215,7 +201,7 @@ bool TRoute::WriteDocument(const std::string& fileName, platform::TNameOrigin or
     std::int64_t records = static_cast<std::int64_t>(Points.size());
     for (const TBaliseSet& set : BaliseSets)
         if (set.FileName.empty()) records += static_cast<std::int64_t>(set.Points.size());
-    TWriteProgress steps(progress, records);
+    platform::TProgressSteps steps(progress, records);
     WriteHeader(*this, file);
     if (Scaler.usePlugin) {
         ComputeGpsOrigin();

@@ -74,8 +74,9 @@ TEST(XmlWriter, EscapingByMode) {
         const char* attribute;
         const char* expected;
     } cases[] = {
-        // A user's "<br>" is text in HTML too: only Markup writes tags.
-        {true, "1<br>2\r\n3", "a\"b<c>&", "\n<p title=\"a&quot;b&lt;c&gt;&amp;\">1&lt;br&gt;2\\n3</p>"},
+        // "<br>" is a line break in HTML, and only there; "<b>" is text in both.
+        {true, "1<br>2\r\n3<b>", "a\"b<c>&", "\n<p title=\"a&quot;b&lt;c&gt;&amp;\">1<br>2\\n3&lt;b&gt;</p>"},
+        {true, "<br><br<br>>", "", "\n<p title=\"\"><br>&lt;br<br>&gt;</p>"},
         {false, "1<br>2\r\n3", "a\"b<c>&", "\n<p title=\"a&quot;b&lt;c&gt;&amp;\">1&lt;br&gt;2\\n3</p>"},
     };
     for (const auto& c : cases) {
@@ -99,7 +100,7 @@ TEST(XmlWriter, MarkupIsWrittenAsItIsBesideText) {
     w.Markup("<br>");
     w.Text("b&");
     w.EndElement();
-    EXPECT_EQ(out.substr(out.find('>') + 1), "\n<p>a&lt;br&gt;\n  <br>\n  b&amp;</p>");
+    EXPECT_EQ(out.substr(out.find('>') + 1), "\n<p>a<br>\n  <br>\n  b&amp;</p>");
 }
 
 TEST(XmlWriter, CloseAllWritesEveryClosingTagInnermostFirst) {

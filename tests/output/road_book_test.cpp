@@ -404,8 +404,9 @@ TEST_F(RoadBookTest, UserTextsAndPictureLinksCarryNoMarkupScriptOrForeignFiles) 
     EXPECT_NE(page.find("javascript:alert(document.domain)//http://x.org/a.jpg does not exist"),
               std::string::npos);
     EXPECT_EQ(page.find("<script"), std::string::npos);
-    EXPECT_NE(page.find("line one&lt;br&gt;still line one&lt;script&gt;"), std::string::npos);
-    EXPECT_NE(page.find("a&lt;br&gt;b"), std::string::npos);
+    // A typed "<br>" is the one markup kept: a line break.
+    EXPECT_NE(page.find("line one<br>still line one&lt;script&gt;"), std::string::npos) << page;
+    EXPECT_NE(page.find("a<br>b"), std::string::npos);
     EXPECT_NE(page.find("passwd is not a picture"), std::string::npos);
     EXPECT_NE(page.find("fake.jpg is not a picture"), std::string::npos);
     EXPECT_NE(page.find("<a href=\"HTTPS://example.org/view.jpg\">"), std::string::npos);

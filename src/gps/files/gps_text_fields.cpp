@@ -4,6 +4,7 @@
 #include "foundation/number_scan.h"
 #include "foundation/util_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -50,6 +51,19 @@ std::string Columns(std::string_view line, std::size_t column, long width) {
     if (width < 0) return std::string(line.substr(start));
     const std::size_t end = advance(start, static_cast<std::size_t>(width));
     return std::string(line.substr(start, end - start));
+}
+
+std::string FixedColumns(std::string_view text, int width) {
+    // Characters counted as Columns counts them: UTF-8 continuation bytes are not counted.
+    std::string out;
+    int count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+        if (!continuation && ++count > width) break;
+        out += text[i];
+    }
+    out.append(static_cast<std::size_t>(std::max(0, width - std::min(count, width))), ' ');
+    return out;
 }
 
 bool ReadDouble(std::string_view text, double& value) {

@@ -16,6 +16,9 @@ bool LineBegins(std::string_view line, std::string_view prefix);
 // The first characters (UTF-8 aware) from column (counted from 0) on, at most width
 // of them (all with width < 0); "" past the end.
 std::string Columns(std::string_view line, std::size_t column, long width = -1);
+// The text cut to width characters and padded with blanks to width: a column that
+// Columns reads back as it was (a "%-40s" of UTF-8 text would count bytes).
+std::string FixedColumns(std::string_view text, int width);
 // "%lf" and "%f" and "%d" of the start of text: false (value unchanged) when no number is there.
 bool ReadDouble(std::string_view text, double& value);
 bool ReadFloat(std::string_view text, float& value);

@@ -45,18 +45,12 @@ TUtm ToUtm(const TSemicircle& point, short datum) {
     return u;
 }
 
-// The text padded with blanks to width characters: the columns of the file count
-// characters, which a "%-15s" of UTF-8 text would count in bytes.
-std::string PadRight(const std::string& text, int width) {
-    return QString::fromStdString(text).leftJustified(width, QLatin1Char(' ')).toStdString();
-}
-
 void WriteWaypoints(std::string& out, const std::vector<TGPSWayPoint>& list, short datum) {
     for (const TGPSWayPoint& w : list) {
         const TUtm u = ToUtm(w.position, datum);
-        const std::string comment = PadRight(QString::fromStdString(w.comment).left(20).toStdString(), 20);
+        const std::string comment = FixedColumns(w.comment, 20);
         out += qorUtil::FormatC("W  %s %d%c %09.1f %010.1f %s %s^%5d^Default Color^S+N^0\n",
-                                PadRight(w.name, 15).c_str(), u.zone, u.band, u.easting, u.northing,
+                                FixedColumns(w.name, 15).c_str(), u.zone, u.band, u.easting, u.northing,
                                 GpsTrackDate(w.position.date).c_str(), comment.c_str(),
                                 static_cast<int>(static_cast<std::int16_t>(w.symbol)));
         if (IsAltitudeKnown(w.position.alt)) out += qorUtil::FormatC("c5   %03.1f\n", w.position.alt);

@@ -66,10 +66,9 @@ void WriteWaypoints(std::string& out, const std::vector<TGPSWayPoint>& list) {
            "    "
            "PROXIMITY     SYMBOL ;waypts\n";
     for (const TGPSWayPoint& w : list) {
-        out += qorUtil::FormatC("W  %-6s ", w.name.c_str());
+        out += "W  " + FixedColumns(w.name, 6) + " ";
         WritePosition(out, w.position);
-        const std::string comment = QString::fromStdString(w.comment).left(40).toStdString();
-        out += qorUtil::FormatC(" %-40s 0.00000e+00 %8d\n", comment.c_str(),
+        out += qorUtil::FormatC(" %s 0.00000e+00 %8d\n", FixedColumns(w.comment, 40).c_str(),
                                 static_cast<int>(static_cast<std::int16_t>(w.symbol)));
     }
 }

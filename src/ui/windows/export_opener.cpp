@@ -15,8 +15,9 @@ namespace {
 QPointer<TfrmExport> frmExport; // made on first use, kept while the main window lives
 } // namespace
 
+// What was typed is committed first: the dialog works on it.
 void mnuExportClick(TfrmMain& main) {
-    if (!main.HasDocument()) return;
+    if (!main.HasDocument() || !main.CommitEdits()) return;
     std::vector<const TScaler*> formats;
     std::vector<std::string> names;
     int current = 0;

@@ -11,8 +11,9 @@ namespace {
 QPointer<TfrmGPS> frmGPS; // made on first use, kept while the main window lives
 } // namespace
 
+// What was typed is committed first: the dialog works on it.
 void mnuShowGPSClick(TfrmMain& main) {
-    if (!main.HasDocument()) return;
+    if (!main.HasDocument() || !main.CommitEdits()) return;
     if (!frmGPS) frmGPS = new TfrmGPS(&main);
     frmGPS->Setup(&main.Document(), &main.Undo());
     // Accepting replaces the document's releves and route: its unsaved changes are asked about first.

@@ -21,8 +21,9 @@ std::string TfrmMain::ActivePageName() const {
     return page ? page->objectName().toStdString() : std::string();
 }
 
+// What was typed is committed first: the copy holds it.
 void TfrmMain::CopyCommand() {
-    if (!route) return;
+    if (!route || !CommitEdits()) return;
     const std::string page = ActivePageName();
     // Only the route and balises pages have something to copy: elsewhere the clipboard stays as it is.
     if (page != "tabRoute" && page != "tabBalises") return;

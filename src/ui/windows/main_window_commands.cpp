@@ -6,6 +6,7 @@
 #include "calibration/calibration_formats.h"
 #include "calibration/map_catalogue.h"
 #include "foundation/c_format.h"
+#include "foundation/file_format_table.h"
 #include "foundation/number_format.h"
 #include "foundation/options.h"
 #include "foundation/recent_files.h"
@@ -18,6 +19,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/windows/localize_form.h"
+#include "gps/gpx_document.h"
 #include "gps/windows/live_position_window.h"
 #include "platform/held_messages.h"
 #include "platform/regular_file.h"
@@ -99,6 +101,33 @@ std::string DocumentFilter() {
     const std::string& title = platform::ApplicationTitle();
     return qorUtil::FormatC(LoadStr(strid::FileTypeFilter).c_str(), title.c_str(), kDocumentExtension,
                             kDocumentExtension);
+}
+
+// A ".gpx" name for a document that a GPX document cannot hold whole: what would be
+// lost is said, and a document file offered instead. False when nothing is to be written.
+bool ChooseFormatKeeping(const TRoute& document, std::string& fileName) {
+    if (!fileFormats::HasExtension(fileName, "gpx")) return true;
+    const std::vector<std::string> lost = WhatGPXDocumentLoses(document);
+    if (lost.empty()) return true;
+    std::string list;
+    for (const std::string& line : lost)
+        list += (list.empty() ? "" : "\n") + line;
+    const std::string question =
+        qorUtil::FormatC(LoadStr(strid::GpxDocumentLoses).c_str(), list.c_str(), kDocumentExtension);
+    switch (platform::Ui().Ask(platform::ApplicationTitle(), question, platform::MessageIcon::Warning,
+                               platform::Buttons::YesNoCancel)) {
+    case platform::Answer::No:
+        return true;
+    case platform::Answer::Yes: {
+        const std::string proposal =
+            qorUtil::RemoveExtension(qorUtil::FileNamePart(fileName)) + "." + kDocumentExtension;
+        fileName = qorUtil::ExecuteFileDialog(kDocumentExtension, DocumentFilter(), proposal, true, "",
+                                              qorUtil::FolderPart(fileName));
+        return !fileName.empty();
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -292,7 +321,9 @@ void TfrmMain::UndoCommand() {
 }
 
 // The recent files and the catalogue learn of the file only once it is written.
-void TfrmMain::WriteDocumentTo(const std::string& fileName) {
+void TfrmMain::WriteDocumentTo(const std::string& name) {
+    std::string fileName = name;
+    if (!ChooseFormatKeeping(*route, fileName)) return;
     {
         const qorUtil::TWaitCursor wait;
         const TStatusClearer clearStatus(*this);
@@ -311,8 +342,10 @@ void TfrmMain::WriteDocumentTo(const std::string& fileName) {
     UpdateRecentFiles(route->FileName);
 }
 
+// What was typed is committed first, as on closing: a field that cannot be read
+// is asked about before anything is written.
 void TfrmMain::SaveCommand() {
-    if (!documentFiles.write) return;
+    if (!documentFiles.write || !CommitEdits()) return;
     if (route->FileName.empty()) {
         SaveAsCommand();
         return;
@@ -321,7 +354,7 @@ void TfrmMain::SaveCommand() {
 }
 
 void TfrmMain::SaveAsCommand() {
-    if (!documentFiles.write) return;
+    if (!documentFiles.write || !CommitEdits()) return;
     const TSaveAsProposal proposal = ProposeSaveAsName(route->FileName, route->Name, LoadStr(strid::Untitled),
                                                        route->Scaler.picturePath, FallbackFolders());
     const std::string chosen = qorUtil::ExecuteFileDialog(kDocumentExtension, DocumentFilter(),

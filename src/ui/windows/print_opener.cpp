@@ -23,8 +23,9 @@ TPrintParams& PrintParams() {
 }
 } // namespace
 
+// What was typed is committed first: the dialog works on it.
 void mnuPrintClick(TfrmMain& main) {
-    if (!main.HasDocument()) return;
+    if (!main.HasDocument() || !main.CommitEdits()) return;
     const TOptions& o = GetOptions();
     TPrintParams& params = PrintParams();
     params.PaperScale = o.DefaultPaperScale;

@@ -7,8 +7,12 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 
+#include <QClipboard>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QTimer>
 
 #include <functional>
 
@@ -34,6 +38,25 @@ struct RefusedField : MapEditingHarness {
         ASSERT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat));
         ui->messages.clear();
     }
+    // A command that opens a modal dialog: whether it opened (it is closed at once).
+    void RunModal(const char* item) {
+        opened = false;
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened = true;
+                dialog->reject();
+            }
+        });
+        look.start();
+        Item(item)->trigger();
+        look.stop();
+    }
+    static bool ClipboardHoldsGpx() {
+        return QGuiApplication::clipboard()->text().contains(QStringLiteral("<gpx"));
+    }
+    bool opened = false;
     // The question asked, naming the field.
     void ExpectQuestion() {
         ASSERT_FALSE(ui->messages.empty());
@@ -78,6 +101,39 @@ const TCommand kCommands[] = {
          h.window->UndoCommand(); // Edit > Undo, enabled by what the stack holds
      },
      [](RefusedField& h) { return h.Doc().Name != "renamed"; },
+     {}},
+    {"File > Save (Ctrl+S)",
+     [](RefusedField& h) {
+         h.Doc().FileName = h.folder + "rando.vmr";
+         h.Item("mnuSave")->trigger();
+     },
+     [](RefusedField& h) { return !h.written.empty(); },
+     {}},
+    {"File > Save As",
+     [](RefusedField& h) {
+         h.ui->fileAnswers = {{h.folder + "other.vmr"}};
+         h.Item("mnuSaveAs")->trigger();
+     },
+     [](RefusedField& h) { return !h.written.empty(); },
+     {}},
+    {"Edit > Copy",
+     [](RefusedField& h) {
+         QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+         h.Item("mnuCopy")->trigger();
+     },
+     [](RefusedField&) { return RefusedField::ClipboardHoldsGpx(); },
+     {}},
+    {"File > Export",
+     [](RefusedField& h) { h.RunModal("mnuExport"); },
+     [](RefusedField& h) { return h.opened; },
+     {}},
+    {"File > Print",
+     [](RefusedField& h) { h.RunModal("mnuPrint"); },
+     [](RefusedField& h) { return h.opened; },
+     {}},
+    {"GPS > Transfer",
+     [](RefusedField& h) { h.RunModal("mnuShowGPS"); },
+     [](RefusedField& h) { return h.opened; },
      {}},
     {"a click on another point",
      [](RefusedField& h) { h.Click(QPoint(200, 300)); },

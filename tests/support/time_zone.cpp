@@ -1,20 +1,20 @@
-#include "gps_test_support.h"
+#include "time_zone.h"
 
 #include <cstdlib>
 #include <ctime>
 
-namespace gps_test {
+namespace testing_support {
 
-TimeZone::TimeZone(const char* zone) {
+ScopedTimeZone::ScopedTimeZone(const char* zone) {
     const char* old = std::getenv("TZ");
     previous_ = old ? old : "UTC";
     setenv("TZ", zone, 1);
     tzset();
 }
 
-TimeZone::~TimeZone() {
+ScopedTimeZone::~ScopedTimeZone() {
     setenv("TZ", previous_.c_str(), 1);
     tzset();
 }
 
-} // namespace gps_test
+} // namespace testing_support
