@@ -65,7 +65,7 @@ TEST(PictureDamage, CorruptJpegAndGifDataIsSaidNotShown) {
     REQUIRE_PEER("convert");
     const std::string dir = TempFolder();
     const std::string source = dir + "source.png";
-    ASSERT_TRUE(SavePictureFile(NoisePicture(400, 300), source));
+    ASSERT_TRUE(SavePictureFile(NoisePicture(400, 300), source, platform::TNameOrigin::User));
     struct Case {
         const char* name;
         std::vector<std::string> options;
@@ -111,10 +111,10 @@ TEST(PictureDamage, CorruptJpegAndGifDataIsSaidNotShown) {
 TEST(PictureDamage, AFileTooSmallForItsPictureIsRefusedBeforeAllocating) {
     const ScopedPictureLimit limit(1 << 20);
     const std::string dir = TempFolder();
-    ASSERT_TRUE(SavePictureFile(GreyPicture(64, 48), dir + "small.jpg"));
-    ASSERT_TRUE(SavePictureFile(FewColoursPicture(64, 48), dir + "small.gif"));
-    ASSERT_TRUE(SavePictureFile(NoisePicture(64, 48), dir + "small.png"));
-    ASSERT_TRUE(SavePictureFile(NoisePicture(64, 48), dir + "small.bmp"));
+    ASSERT_TRUE(SavePictureFile(GreyPicture(64, 48), dir + "small.jpg", platform::TNameOrigin::User));
+    ASSERT_TRUE(SavePictureFile(FewColoursPicture(64, 48), dir + "small.gif", platform::TNameOrigin::User));
+    ASSERT_TRUE(SavePictureFile(NoisePicture(64, 48), dir + "small.png", platform::TNameOrigin::User));
+    ASSERT_TRUE(SavePictureFile(NoisePicture(64, 48), dir + "small.bmp", platform::TNameOrigin::User));
 
     // The JPEG's frame header: its height and width after the marker, length and precision.
     std::string jpeg = ReadBytes(dir + "small.jpg");
@@ -216,7 +216,7 @@ TEST(PictureDamage, WholePicturesGiveTheirPixels) {
     REQUIRE_PEER("convert");
     const std::string dir = TempFolder();
     const std::string source = dir + "source.png";
-    ASSERT_TRUE(SavePictureFile(ColourPicture(97, 61), source));
+    ASSERT_TRUE(SavePictureFile(ColourPicture(97, 61), source, platform::TNameOrigin::User));
     struct Case {
         const char* name;
         std::vector<std::string> options;

@@ -114,10 +114,10 @@ protected:
         doc.ComputeDistances();
         const std::string vmr = folder + "rando.vmr";
         const std::string gpx = folder + "rando.gpx";
-        ASSERT_TRUE(doc.WriteDocument(vmr)) << what;
+        ASSERT_TRUE(doc.WriteDocument(vmr, platform::TNameOrigin::User)) << what;
         TRoute fromVmr;
         ASSERT_TRUE(fromVmr.ReadDocument(vmr)) << what;
-        ASSERT_TRUE(doc.WriteDocument(gpx)) << what;
+        ASSERT_TRUE(doc.WriteDocument(gpx, platform::TNameOrigin::User)) << what;
         TRoute fromGpx;
         ASSERT_TRUE(fromGpx.ReadDocument(gpx)) << what;
         EXPECT_EQ(fromGpx.FileName, gpx);
@@ -243,7 +243,7 @@ TEST_F(GpxDocumentRoundTrip, EveryFieldComesBackAsTheDocumentFileGivesIt) {
              b.Name = "linked";
              beacons.BaliseSets[0].AddPoint(b, beacons.Scaler);
              const std::string setFile = folder + "balises été.vmr";
-             ASSERT_TRUE(beacons.WriteDocument(setFile));
+             ASSERT_TRUE(beacons.WriteDocument(setFile, platform::TNameOrigin::User));
              TBaliseSet* set = d.AddBaliseSet(setFile);
              ASSERT_NE(set, nullptr);
              set->Visible = false;
@@ -252,7 +252,7 @@ TEST_F(GpxDocumentRoundTrip, EveryFieldComesBackAsTheDocumentFileGivesIt) {
              trip.Scaler.Assign(d.Scaler);
              trip.Points.push_back(PointAt(500000, 4999000, 900.0f));
              const std::string tripFile = folder + "trip.vmr";
-             ASSERT_TRUE(trip.WriteDocument(tripFile));
+             ASSERT_TRUE(trip.WriteDocument(tripFile, platform::TNameOrigin::User));
              ASSERT_TRUE(d.AddTrip(tripFile));
              d.Trips.back().SetColor(0x00FF00);
              d.Trips.back().NamesVisible = true;
@@ -286,10 +286,10 @@ TEST_F(GpxDocumentRoundTrip, TheNameOfTheFileSavedIsTheNameReadBack) {
     Add(500100, 4999900, "a");
     Add(500200, 4999900, "b");
     doc.ComputeDistances();
-    ASSERT_TRUE(doc.WriteDocument(folder + "rando.vmr"));
+    ASSERT_TRUE(doc.WriteDocument(folder + "rando.vmr", platform::TNameOrigin::User));
     ASSERT_EQ(doc.Name, "rando");
     const std::string renamed = folder + "rando_doc.gpx";
-    ASSERT_TRUE(doc.WriteDocument(renamed));
+    ASSERT_TRUE(doc.WriteDocument(renamed, platform::TNameOrigin::User));
     EXPECT_EQ(doc.Name, "rando_doc");
     TRoute back;
     ASSERT_TRUE(back.ReadDocument(renamed));
@@ -300,7 +300,7 @@ TEST_F(GpxDocumentRoundTrip, TheNameOfTheFileSavedIsTheNameReadBack) {
     balisesOnly.Scaler.Assign(doc.Scaler);
     balisesOnly.BaliseSets[0].AddPoint(PointAt(500300, 4999700, 1000.0f), balisesOnly.Scaler);
     const std::string only = folder + "balises seules.gpx";
-    ASSERT_TRUE(balisesOnly.WriteDocument(only));
+    ASSERT_TRUE(balisesOnly.WriteDocument(only, platform::TNameOrigin::User));
     TRoute backOnly;
     ASSERT_TRUE(backOnly.ReadDocument(only));
     EXPECT_EQ(backOnly.Name, "balises seules");
@@ -346,7 +346,7 @@ TEST_F(GpxDocumentRoundTrip, GpsbabelReadsTheFileWithItsExtensions) {
     EveryPointField(*this, doc, folder);
     doc.ComputeDistances();
     const std::string path = folder + "babel.gpx";
-    ASSERT_TRUE(doc.WriteDocument(path));
+    ASSERT_TRUE(doc.WriteDocument(path, platform::TNameOrigin::User));
     const auto out =
         testing_support::RunPeer("gpsbabel", {"-t", "-i", "gpx", "-f", path, "-o", "gpx", "-F", "-"});
     ASSERT_EQ(out.exitCode, 0) << out.err;

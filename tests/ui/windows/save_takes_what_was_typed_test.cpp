@@ -27,9 +27,9 @@ struct SaveTakesWhatWasTyped : ::testing::Test, MapEditingHarness {
         // The real document writer: the file says what was saved.
         window->SetDocumentFiles(
             {ReadTestDocument, [](TRoute& doc, const std::string& path, platform::TProgress& progress) {
-                 return doc.WriteDocument(path, progress);
+                 return doc.WriteDocument(path, platform::TNameOrigin::User, progress);
              }});
-        ASSERT_TRUE(window->Document().WriteDocument(path));
+        ASSERT_TRUE(window->Document().WriteDocument(path, platform::TNameOrigin::User));
         window->Document().SetCurrent(window->Document().Points.begin());
         window->RefreshEditingPages();
         window->show();
