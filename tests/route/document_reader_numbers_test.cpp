@@ -32,8 +32,7 @@ TEST_F(DocumentReaderNumbersTest, PositionsReadInEveryForm) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(route.ReadDocument(
-            WriteDocument("numbers.vmr", platform::TNameOrigin::User,
-                          std::string(kDocumentHead) + "#ROUTE\n1 Points\n" + c.record + "\n")));
+            WriteDocument("numbers.vmr", std::string(kDocumentHead) + "#ROUTE\n1 Points\n" + c.record + "\n")));
         ASSERT_EQ(route.Points.size(), 1u) << c.record;
         const TWayPoint& p = route.Points.front();
         EXPECT_DOUBLE_EQ(p.Pos.x, c.x) << c.record;
@@ -43,8 +42,7 @@ TEST_F(DocumentReaderNumbersTest, PositionsReadInEveryForm) {
     }
     // A negative zero keeps its sign, as from_chars gives it.
     ASSERT_TRUE(
-        route.ReadDocument(WriteDocument("zero.vmr", platform::TNameOrigin::User,
-                                         std::string(kDocumentHead) + "#ROUTE\n1 Points\n-0 -0 0 0\n")));
+        route.ReadDocument(WriteDocument("zero.vmr", std::string(kDocumentHead) + "#ROUTE\n1 Points\n-0 -0 0 0\n")));
     ASSERT_EQ(route.Points.size(), 1u);
     EXPECT_TRUE(std::signbit(route.Points.front().Pos.x));
 }

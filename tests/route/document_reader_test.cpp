@@ -16,7 +16,7 @@ class DocumentReaderTest : public DocumentTest {
 protected:
     // A document of the current version with the given sections after the calibration block.
     std::string Document(const std::string& body, const std::string& name = "doc.vmr") {
-        return WriteDocument(name, platform::TNameOrigin::User, std::string(kDocumentHead) + body);
+        return WriteDocument(name, std::string(kDocumentHead) + body);
     }
     const TWayPoint& PointNo(int index) { return *std::next(route.Points.begin(), index); }
     TRoute route;
@@ -27,14 +27,14 @@ TEST_F(DocumentReaderTest, HeaderKeywordsAndFailures) {
     EXPECT_EQ(route.Name, "current");
     std::string lower = kDocumentHead;
     lower.replace(0, 19, "#tervolen data file");
-    EXPECT_TRUE(route.ReadDocument(WriteDocument("lower.vmr", platform::TNameOrigin::User, lower)));
+    EXPECT_TRUE(route.ReadDocument(WriteDocument("lower.vmr", lower)));
     EXPECT_TRUE(route.ReadDocument(Fixture("document_former_header.vmr")));
     EXPECT_EQ(route.Points.size(), 1u);
 
     // Failures come back as the text to show; the reader shows nothing itself.
     route.Points.push_back(PointAt(1, 1));
     route.Modified = true;
-    const std::string other = WriteDocument("other.txt", platform::TNameOrigin::User, "just text\n");
+    const std::string other = WriteDocument("other.txt", "just text\n");
     const platform::TOutcome notADocument = route.ReadDocument(other);
     EXPECT_FALSE(notADocument);
     EXPECT_EQ(notADocument.Message(),
@@ -156,8 +156,7 @@ TEST_F(DocumentReaderTest, Version39ReleveAndOldNotes) {
     std::string v39 = kDocumentHead;
     v39.replace(v39.find("42"), 2, "39");
     ASSERT_TRUE(
-        route.ReadDocument(WriteDocument("v39.vmr", platform::TNameOrigin::User,
-                                         v39 + "#ROUTE\n1 Points\n1 1 0 0\n;\u00A4note\nx\n;\u00A4end\n")));
+        route.ReadDocument(WriteDocument("v39.vmr", v39 + "#ROUTE\n1 Points\n1 1 0 0\n;\u00A4note\nx\n;\u00A4end\n")));
     EXPECT_TRUE(route.Points.front().Notes.empty());
 }
 STRING_FALSE_ALARMS_ON
@@ -188,8 +187,7 @@ TEST_F(DocumentReaderTest, Version41GeographicRecords) {
 }
 
 TEST_F(DocumentReaderTest, BeaconSetLines) {
-    WriteDocument("beacons.vmr", platform::TNameOrigin::User,
-                  std::string(kDocumentHead) + "#BALISES\nSET\n448500 5411500 900 0 NAME:Hut\n");
+    WriteDocument("beacons.vmr", std::string(kDocumentHead) + "#BALISES\nSET\n448500 5411500 900 0 NAME:Hut\n");
     ASSERT_TRUE(route.ReadDocument(Document("#BALISES\nSET\n1 1 0 0 NAME:A\nSET\n2 2 0 0 NAME:B\n"
                                             "SET beacons.vmr\nVISIBLE 0\nNAMES VISIBLE 0\n")));
     ASSERT_EQ(route.BaliseSets.size(), 3u);
@@ -250,8 +248,8 @@ TEST_F(DocumentReaderTest, DocumentNamingItselfAsATrip) {
 // file with no waypoint line, a file that is not there) is said, and its set and
 // link are kept.
 TEST_F(DocumentReaderTest, BeaconFileThatCannotBeRead) {
-    WriteDocument("waypoints.txt", platform::TNameOrigin::User, "nothing a GPS reader knows\n");
-    WriteDocument("points.wpt", platform::TNameOrigin::User, "OziExplorer Waypoint File Version 1.1\n");
+    WriteDocument("waypoints.txt", "nothing a GPS reader knows\n");
+    WriteDocument("points.wpt", "OziExplorer Waypoint File Version 1.1\n");
     const std::string path =
         Document("#BALISES\nSET waypoints.txt\nVISIBLE 0\nSET points.wpt\nSET gone.vmr\n");
     ASSERT_TRUE(route.ReadDocument(path));
@@ -316,7 +314,7 @@ TEST_F(DocumentReaderTest, ALineWithoutEndIsADamagedDocument) {
 
 TEST_F(DocumentReaderTest, ChangeMapWithAFileThatIsNoCalibration) {
     ASSERT_TRUE(route.ReadDocument(Document("#ROUTE\n1 Points\n448120 5411230 0 0\n")));
-    EXPECT_FALSE(route.ChangeMap(WriteDocument("notes.txt", platform::TNameOrigin::User, "nothing here\n")));
+    EXPECT_FALSE(route.ChangeMap(WriteDocument("notes.txt", "nothing here\n")));
     EXPECT_DOUBLE_EQ(route.Points.front().Pos.x, 448120);
 }
 
@@ -343,8 +341,7 @@ TEST_F(DocumentReaderTest, AbsurdNumbers) {
     head.replace(head.find("GRID 0"), 6, "GRID 200");
     head.replace(head.find("DATUM 100"), 9, "DATUM 9999");
     ASSERT_TRUE(route.ReadDocument(
-        WriteDocument("absurd.vmr", platform::TNameOrigin::User,
-                      head + "#ROUTE\n-5 Points\n1e308 -1e308 1e40 99999999999 -3 \u00AA 99999 -99999\n"
+        WriteDocument("absurd.vmr", head + "#ROUTE\n-5 Points\n1e308 -1e308 1e40 99999999999 -3 \u00AA 99999 -99999\n"
                              "#POINTNOTE -4\nx\n#POINTBITMAPS\n-1 a.jpg\n#RELEVES\n-2 Releves\n\n")));
     EXPECT_EQ(route.Points.size(), 1u);
     EXPECT_LE(route.Scaler.datum, 115);

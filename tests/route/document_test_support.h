@@ -21,7 +21,7 @@ protected:
             });
     }
     // The file under the test folder, its lines given with "\n".
-    std::string WriteDocument(const std::string& name, platform::TNameOrigin::User, const std::string& utf8) {
+    std::string WriteDocument(const std::string& name, const std::string& utf8) {
         std::string crlf;
         for (const char c : utf8) {
             if (c == '\n') crlf += '\r';

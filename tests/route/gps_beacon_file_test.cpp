@@ -19,7 +19,7 @@ constexpr const char* kBeaconGpx =
 class GpsBeaconFileTest : public DocumentTest {
 protected:
     std::string Document(const std::string& body) {
-        return WriteDocument("doc.vmr", platform::TNameOrigin::User, std::string(kDocumentHead) + body);
+        return WriteDocument("doc.vmr", std::string(kDocumentHead) + body);
     }
     TRoute route;
     void ExpectBeacons(const TBaliseSet& set, const TScaler& scaler) {

@@ -38,8 +38,7 @@ TEST_F(RouteCompanionsTest, ReleveNumbersAndDeletion) {
 
 TEST_F(RouteCompanionsTest, BeaconSets) {
     const std::string file =
-        WriteDocument("Huts.vmr", platform::TNameOrigin::User,
-                      std::string(kDocumentHead) + "#BALISES\nSET\n448500 5411500 900 0 NAME:Hut\n");
+        WriteDocument("Huts.vmr", std::string(kDocumentHead) + "#BALISES\nSET\n448500 5411500 900 0 NAME:Hut\n");
     TBaliseSet* set = route.AddBaliseSet(file);
     ASSERT_EQ(route.BaliseSets.size(), 2u);
     EXPECT_EQ(set->Points.size(), 1u);
@@ -142,7 +141,7 @@ TEST_F(RouteCompanionsTest, DocumentsNamingEachOtherAreReadOnce) {
         for (int j = 0; j < kRing; ++j)
             if (j != i) body += name(j) + "\n";
         body += "gone.vmr\n";
-        WriteDocument(name(i), platform::TNameOrigin::User, body);
+        WriteDocument(name(i), body);
     }
     ASSERT_TRUE(route.ReadDocument(Folder().root + name(0)));
     ASSERT_EQ(route.BaliseSets.size(), static_cast<std::size_t>(kRing + 1));
@@ -168,8 +167,7 @@ TEST_F(RouteCompanionsTest, AChainOfDocumentsIsReadOneLinkDeep) {
     constexpr int kChain = 3000;
     auto name = [](int i) { return "chain" + std::to_string(i) + ".vmr"; };
     for (int i = 0; i < kChain; ++i)
-        WriteDocument(name(i), platform::TNameOrigin::User,
-                      std::string(kDocumentHead) + "#ROUTE\n1 Points\n448100 5411100 0 0 NAME:Link" +
+        WriteDocument(name(i), std::string(kDocumentHead) + "#ROUTE\n1 Points\n448100 5411100 0 0 NAME:Link" +
                           std::to_string(i) + "\n#BALISES\nSET " + name(i + 1) + "\n#TRIPS\n" + name(i + 1) +
                           "\n");
     ASSERT_TRUE(route.ReadDocument(Folder().root + name(0)));

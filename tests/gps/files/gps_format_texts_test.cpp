@@ -83,7 +83,7 @@ TEST(GpsFormatTexts, NamesAndCommentsComeBackAsTheirColumnsKeepThem) {
             std::string(format->extensions).substr(0, std::string(format->extensions).find(';'));
         const std::string path =
             WriteFile(std::string("texts.") + (ext == "txt" ? widths.key + std::string(".txt") : ext), "");
-        ASSERT_TRUE(format->write(before, path).Ok()) << widths.key;
+        ASSERT_TRUE(format->write(before, path, platform::TNameOrigin::User).Ok()) << widths.key;
         TGPSFile after;
         ASSERT_TRUE(after.Load(path, false, nullptr, true).Ok()) << widths.key;
         if (widths.trackNames) {

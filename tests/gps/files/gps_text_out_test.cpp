@@ -84,7 +84,7 @@ TEST(GpsTextOut, TextHandedOverInPiecesIsConvertedAsAWhole) {
             const std::string whole = "ASCII first\nthen caf\xC3\xA9\n" + texts[i];
             const std::string path =
                 gps_test::WriteFile(kind == TGpsFileOut::Xml ? "out.gpx" : "out.txt", "");
-            TGpsFileOut out(path, kind);
+            TGpsFileOut out(path, kind, platform::TNameOrigin::User);
             std::string ready;
             for (std::size_t at = 0; at < whole.size();) {
                 const std::size_t end = std::min(whole.find('\n', at), whole.size() - 1) + 1;
