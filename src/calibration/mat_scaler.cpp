@@ -101,6 +101,15 @@ void TMatScaler::Fit(TScaler& scaler) {
 }
 
 bool TMatScaler::FitDirection(Direction direction, TScaler& scaler) {
+    // Under three points nothing is fitted and the degree stays as asked.
+    if (points.size() >= 3) {
+        // A degree below 1 (from a damaged file) would give an empty polynomial.
+        scaler.degree = std::clamp(scaler.degree, 1, GetMaxDegree());
+    }
+    return FitDirectionAtDegree(direction, scaler, scaler.degree);
+}
+
+bool TMatScaler::FitDirectionAtDegree(Direction direction, TScaler& scaler, int degree) {
     Eigen::VectorXd& coefficients = direction == Direction::PixelToGrid ? pixelToGrid : gridToPixel;
     coefficients.resize(0);
     const int n = static_cast<int>(points.size());
@@ -131,12 +140,7 @@ bool TMatScaler::FitDirection(Direction direction, TScaler& scaler) {
         }
     }
     if (n < 3) return false;
-
-    const int dmax = (n - 1) / 2;
-    if (scaler.degree > dmax) scaler.degree = dmax;
-    // A degree below 1 (from a damaged file) would give an empty polynomial.
-    if (scaler.degree < 1) scaler.degree = 1;
-    const int d = scaler.degree;
+    const int d = std::max(1, degree);
     const int h = 2 * d + 1;
 
     auto gridOf = [&](const TCalPoint& p, double& x, double& y) {
@@ -225,7 +229,7 @@ void TMatScaler::Clear() {
 
 int TMatScaler::GetMaxDegree() const {
     const int n = static_cast<int>(points.size());
-    return n < 3 ? 1 : (n - 1) / 2;
+    return n < 3 ? 1 : std::min((n - 1) / 2, MaxUsableDegree);
 }
 
 bool TMatScaler::IsValid(TGridType gridType) const {

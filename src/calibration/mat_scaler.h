@@ -32,13 +32,26 @@ public:
     // May lower the calibration's degree and change its zone, hemisphere and
     // keeps-geographic flag (latitude/longitude calibrations).
     bool FitDirection(Direction direction, TScaler& scaler);
+    // The same fit at the given degree, above the ceiling too (to measure where
+    // the fit stops being accurate); the calibration's degree is left alone.
+    bool FitDirectionAtDegree(Direction direction, TScaler& scaler, int degree);
     void SetPoints(const TCalPointList& list, TScaler& scaler);
     // Moves every point's pixel and refits; nothing without points.
     void MovePoints(double dx, double dy, TScaler& scaler);
     // No points, no coefficients, not valid; the selection stays.
     void Clear();
 
-    // The highest degree the point count allows.
+    // The highest degree of any fit. Measured on Lambert-drawn pictures fitted
+    // to UTM points (a 20000 x 20000 picture with 4096 points, a 2500 x 2700 one
+    // with 400, a 1000 x 1000 town plan with 100, the same south of the equator):
+    // the residual stops falling after degree 2, degree 3 is as accurate, and at
+    // degree 4 the grid -> picture conversion of the southern town plan is already
+    // 1.6 pixels off (0.05 at degrees 1 to 3); at 5 it fails there and on the
+    // 2500-pixel pictures (50 to 200 pixels), at 8 on the largest. The
+    // coefficients over raw kilometres lose what double precision holds.
+    static constexpr int MaxUsableDegree = 3;
+
+    // The highest degree the point count allows ((n - 1) / 2), within MaxUsableDegree.
     int GetMaxDegree() const;
     // Valid, and the first point is a plausible position of the grid type.
     bool IsValid(TGridType gridType) const;

@@ -1,5 +1,6 @@
 #include "calibration/stored_degree.h"
 
+#include "calibration/mat_scaler.h"
 #include "calibration/scaler.h"
 #include "foundation/c_format.h"
 #include "foundation/string_ids.h"
@@ -11,5 +12,6 @@ std::string LimitStoredDegree(TScaler& scaler, const std::string& source) {
     const int asked = scaler.degree;
     scaler.degree = most;
     return qorUtil::FormatC(LoadStr(strid::CalibrationDegreeLowered).c_str(), source.c_str(), asked,
-                            static_cast<int>(scaler.fit.points.size()), most, most);
+                            static_cast<int>(scaler.fit.points.size()), most, TMatScaler::MaxUsableDegree,
+                            most);
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The degree of fit a stored calibration asks for, held to what the calibration
 // page offers for its points: a file may ask for any number, and a fit's cost
-// grows with the cube of its degree.
+// grows with its points times the square of its degree.
 #include <string>
 
 class TScaler;
 
 // Lowers the degree of the calibration read from source to the largest its
-// calibration points allow ((n - 1) / 2, 1 under five points); the note that says
+// calibration points allow (TMatScaler::GetMaxDegree); the note that says
 // so, for the reader to show once, or empty when the degree was within it.
 std::string LimitStoredDegree(TScaler& scaler, const std::string& source);

@@ -55,7 +55,8 @@ TEST_F(MatScalerTest, DegreeIsLimitedByThePointCount) {
         int requested;
         int expected;
     };
-    for (const Case c : {Case{3, 2, 1}, Case{4, 2, 1}, Case{5, 2, 2}, Case{6, 3, 2}, Case{7, 3, 3}}) {
+    for (const Case c :
+         {Case{3, 2, 1}, Case{4, 2, 1}, Case{5, 2, 2}, Case{6, 3, 2}, Case{7, 3, 3}, Case{11, 5, 3}}) {
         SCOPED_TRACE(c.points);
         TCalPointList points;
         for (int i = 0; i < c.points; ++i) {
@@ -138,11 +139,12 @@ TEST_F(MatScalerTest, MeanResidualOfAHundredPixelsIsRefused) {
 }
 
 TEST_F(MatScalerTest, MaxDegreeByPointCount) {
-    const int expected[] = {1, 1, 1, 1, 1, 2, 2, 3};
+    const int expected[][2] = {{0, 1}, {1, 1}, {2, 1}, {3, 1},  {4, 1},   {5, 2},    {6, 2},
+                               {7, 3}, {8, 3}, {9, 3}, {10, 3}, {201, 3}, {3201, 3}, {100001, 3}};
     TMatScaler fit;
-    for (int n = 0; n < 8; ++n) {
-        fit.points.assign(n, CalPoint(0, 0, 0, 0));
-        EXPECT_EQ(fit.GetMaxDegree(), expected[n]) << n << " points";
+    for (const auto& [n, degree] : expected) {
+        fit.points.assign(static_cast<size_t>(n), CalPoint(0, 0, 0, 0));
+        EXPECT_EQ(fit.GetMaxDegree(), degree) << n << " points";
     }
 }
 

@@ -1,5 +1,6 @@
 // The degree of fit a document's calibration block asks for, held to what the
-// calibration page offers for the block's points, and said once when lowered.
+// calibration page offers for the block's points, and said once when lowered;
+// 3201 points asking for degree 100000 are fitted at the highest degree of any fit.
 #include "document_test_support.h"
 
 #include "calibration/scaler_section.h"
@@ -35,8 +36,8 @@ TEST_F(StoredDegree, ADegreeAboveWhatThePointsAllowIsLoweredAndSaid) {
         bool said;
     };
     const TCase cases[] = {
-        {7, 100000, 3, true}, {7, 3, 3, false}, {7, 2, 2, false}, {7, 4, 3, true},
-        {4, 2, 1, true},      {5, 2, 2, false}, {2, 5, 1, true},  {0, 1, 1, false},
+        {7, 100000, 3, true}, {7, 3, 3, false}, {7, 2, 2, false}, {7, 4, 3, true}, {4, 2, 1, true},
+        {5, 2, 2, false},     {2, 5, 1, true},  {0, 1, 1, false}, {9, 4, 3, true}, {3201, 100000, 3, true},
     };
     for (const TCase& c : cases) {
         const std::string path = WriteDocument("degree.vmr", DocumentWithPoints(c.points, c.stored));
@@ -50,7 +51,15 @@ TEST_F(StoredDegree, ADegreeAboveWhatThePointsAllowIsLoweredAndSaid) {
                       "'" + path + "' asks for a calibration of degree " + std::to_string(c.stored) +
                           ", but its " + std::to_string(c.points) +
                           " calibration points allow at most degree " + std::to_string(c.read) +
-                          ": the calibration uses degree " + std::to_string(c.read) + ".");
+                          " (no fit goes above degree 3, beyond which it is no longer accurate): "
+                          "the calibration uses degree " +
+                          std::to_string(c.read) + ".");
+        // The fit solved holds 2d + 1 unknowns per output, whatever the file asked.
+        if (c.points >= 3) {
+            EXPECT_EQ(document.Scaler.fit.pixelToGrid.size(), 2 * (2 * c.read + 1));
+            EXPECT_EQ(document.Scaler.fit.gridToPixel.size(), 2 * (2 * c.read + 1));
+            EXPECT_TRUE(document.Scaler.IsCalibrated());
+        }
     }
 }
 
@@ -59,7 +68,7 @@ TEST_F(StoredDegree, TheCalibrationOfAnotherDocumentIsHeldToo) {
     const std::string path = WriteDocument("other.vmr", DocumentWithPoints(9, 2000000000));
     TScaler scaler;
     ASSERT_TRUE(ReadDocumentCalibration(scaler, path).Ok());
-    EXPECT_EQ(scaler.degree, 4);
+    EXPECT_EQ(scaler.degree, 3);
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_NE(ui->messages[0].text.find("degree 2000000000"), std::string::npos) << ui->messages[0].text;
 }

@@ -4,6 +4,7 @@
 #include "map_editing_harness.h"
 #include "window_shown.h"
 
+#include "calibration/mat_scaler.h"
 #include "calibration/windows/axis_frame_window.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
@@ -352,6 +353,31 @@ TEST_F(CalibrationPage, TheDegreeUpDownStopsAtTheHighestDegreeThePointsAllow) {
     EXPECT_EQ(Page().udDegree->Maximum(), 1);
     Page().udDegree->Click(1);
     EXPECT_EQ(Page().txDegree->text().toInt(), 1);
+}
+
+// However many points, the up-down and the field stop at the highest degree of any fit.
+TEST_F(CalibrationPage, TheDegreeStopsAtTheHighestOfAnyFitWhateverThePoints) {
+    UtmFrame();
+    Page().cbMethod->setCurrentIndex(1);
+    for (int i = 0; i < 1601; ++i) {
+        const double x = 10.0 + 2380.0 * ((i * 37) % 1601) / 1601.0, y = 10.0 + 1780.0 * i / 1601.0;
+        TGridPos grid;
+        grid.gridType = GridUTM;
+        grid.x = 447000.0 + x * 2.0;
+        grid.y = 4831000.0 - y * 2.0;
+        Edit().fit.points.push_back({TPixelPos{x, y}, grid});
+    }
+    Page().Refresh(&Edit());
+    const int most = TMatScaler::MaxUsableDegree;
+    ASSERT_EQ(Page().udDegree->Maximum(), most);
+    for (int i = 0; i < most + 2; ++i)
+        Page().udDegree->Click(1);
+    EXPECT_EQ(Page().txDegree->text().toInt(), most);
+    EXPECT_EQ(Edit().degree, most);
+    Type(Page().txDegree, "800");
+    EXPECT_EQ(Page().txDegree->text().toInt(), most);
+    EXPECT_EQ(Edit().degree, most);
+    EXPECT_EQ(Edit().fit.pixelToGrid.size(), 2 * (2 * most + 1));
 }
 
 TEST_F(CalibrationPage, ASelectedCalibrationPointIsBroughtIntoView) {
