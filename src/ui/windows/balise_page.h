@@ -54,6 +54,8 @@ public:
     // balises; false when a text cannot be read (it stays in RefusedField, still to be applied).
     bool CommitEdits();
     QLineEdit* RefusedField() const { return refused_; }
+    // A position or altitude typed and not yet applied (or refused).
+    bool HoldsTyped() const { return refused_ || xyTouched || zTouched; }
     // The symbol list of the edit panel, after a change of symbol set.
     void FillSymbols(std::int8_t symbolSet);
     // Creates a balise at a map position in the set that takes new balises.

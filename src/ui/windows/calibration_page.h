@@ -40,6 +40,8 @@ public:
     // be read (it stays in RefusedField, still to be applied).
     bool CommitEdits();
     QLineEdit* RefusedField() const { return refused_; }
+    // A field typed and not yet read (or refused).
+    bool HoldsTyped() const;
     // The buttons whose clicks on the map place frame points or calibration points.
     bool IsCalibrationButton(const QObject* object) const;
     // A click captured for one of those buttons, in picture pixels.

@@ -37,6 +37,13 @@ bool TCalibrationPage::CommitEdits() {
     return true;
 }
 
+bool TCalibrationPage::HoldsTyped() const {
+    if (refused_) return true;
+    for (const QLineEdit* e : {txUTM, txScaleLen, txMapX, txMapY, txCalX, txCalY, txDegree})
+        if (e->isModified() && e->isEnabled()) return true;
+    return false;
+}
+
 bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
     const auto bad = [this](QLineEdit* field, const std::string& refusal = {}) {
         refused_ = field;
@@ -139,10 +146,13 @@ void TCalibrationPage::OnScalerInputChange(QObject* sender) {
     main_.CancelCaptureMode();
     TScaler& doc = main_.Document().Scaler;
     doc.picking = false;
+    const bool wasEditing = doc.editing;
     TScaler& s = *doc.GetEditScaler();
     if (sender != btDelCalPoint && sender != btAddCalPoint && !ReadScalerInputs(s)) {
-        // The field stays typed: the next commit refuses it again.
+        // The field stays typed: the next commit refuses it again. A refused text is no
+        // change to apply: dropped, it leaves the calibration as it was, with nothing to offer.
         if (edit) edit->setModified(true);
+        if (!wasEditing) doc.editing = false;
         return;
     }
     if (sender == cbMethod) {

@@ -23,7 +23,11 @@ public:
 
     TRoute& Document() override { return window_.Document(); }
     void PushUndo(const std::string& label) override { window_.Undo().Push(window_.Document(), label); }
-    bool OpenMap(const std::string& fileName) override { return window_.OpenMap(fileName); }
+    // A map found for a fix replaces nothing the user is still typing or has to apply.
+    bool OpenMap(const std::string& fileName) override {
+        if (!window_.MayChangeInBackground() || window_.CalibrationChangesPending()) return false;
+        return window_.OpenMap(fileName);
+    }
     void CenterOn(int x, int y) override { window_.CenterOn(x, y); }
     void EnsureVisible(int x, int y) override { window_.EnsureVisible(x, y); }
     void InvalidateMap() override { window_.InvalidateMap(); }
@@ -44,7 +48,7 @@ public:
         if (window_.BalisePage()) window_.BalisePage()->RefreshBaliseTree();
     }
     bool AboutToRecord(bool manual) override {
-        return manual ? window_.CommitEdits() : window_.CommitEditsInBackground();
+        return manual ? window_.CommitEdits() : window_.MayChangeInBackground();
     }
     void PointsChanged(bool currentMoved) override {
         window_.FollowChange(currentMoved ? ccPoint | ccFigures : ccFigures);

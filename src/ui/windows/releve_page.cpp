@@ -217,6 +217,10 @@ void TRelevePage::FollowCurrentReleve() {
     ShowCurrentReleve();
 }
 
+bool TRelevePage::HoldsTyped() const {
+    return txReleveComment->isModified() || txReleveAzimut->isModified() || txReleveDistance->isModified();
+}
+
 void TRelevePage::CommitEdits() {
     if (updating) return;
     if (txReleveComment->isModified()) {
