@@ -149,7 +149,15 @@ void TBalisePage::ApplyPanel() {
     if (interpTouched && chkBaliseInter->checkState() != Qt::PartiallyChecked)
         edit.interp = chkBaliseInter->checkState() == Qt::Checked;
     if (altitudeTyped) edit.altitude = altitude;
+    const bool halfTyped = xyTouched && x.empty() != y.empty();
     ApplyEdit(edit);
+    // One coordinate typed over balises at different places (which show none) waits for
+    // the other: the panel refilled from the balises must not take it away.
+    if (halfTyped && txBaliseX->text().isEmpty() && txBaliseY->text().isEmpty()) {
+        txBaliseX->setText(Q(x));
+        txBaliseY->setText(Q(y));
+        xyTouched = true;
+    }
 }
 
 void TBalisePage::FillSymbols(std::int8_t symbolSet) {
