@@ -17,6 +17,7 @@
 #include "ui/windows/releve_page.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QTabWidget>
 
 // The pages join in the order they commit: the route page's fields first.
@@ -73,7 +74,8 @@ void TfrmMain::ListenToCurrentChanges() {
                                             },
                                             [this] { return calibrationPage->HoldsTyped(); }});
     // The map view, the route information, the elevation window, the point notes and the live formats.
-    currentChanges.Listen(this, {nullptr, [this](unsigned what) {
+    currentChanges.Listen(this, {nullptr,
+                                 [this](unsigned what) {
                                      // Whatever changed shows on the map at once, drawn anew
                                      // over the kept map; a new document draws the map too.
                                      if (what == ccDocument)
@@ -91,7 +93,8 @@ void TfrmMain::ListenToCurrentChanges() {
                                          DenivWindowUpdateMarker();
                                      if (what & (ccPoint | ccBalise | ccPage)) RefreshPointNotesWindow(*this);
                                      if (what == ccDocument) RefreshLiveFormats();
-                                 }});
+                                 },
+                                 nullptr});
 }
 
 bool TfrmMain::CommitEdits() {

@@ -13,7 +13,10 @@
 #include "ui/windows/releve_dialog.h"
 
 #include <QBackingStore>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QWheelEvent>
 
 namespace mainWindowTest {
