@@ -153,7 +153,7 @@ void ShowPointNotesWindow(TfrmMain& main) {
                                                  notes->CommitNotes();
                                                  return true;
                                              },
-                                             nullptr});
+                                             nullptr, [notes] { return notes->HoldsTyped(); }});
     }
     if (notes->isVisible()) {
         // Shown already: the focus goes between it and the main window.
