@@ -32,6 +32,9 @@ public:
 
     // Rebuilds the coordinate formats, the tree and the edit panel from the document.
     void RefreshBaliseTree();
+    // The same after the calibration changed in the background (a fix placing an empty
+    // document): a position or altitude typed and not yet applied stays in the panel.
+    void RefreshBaliseTreeKeepingTyped();
     // Sorts every set's balises with the chosen mode; reference: modes 7 to 9.
     void SortTree();
     // A balise renamed, moved or changed: a sorted tree sorts again, its current item kept.

@@ -84,6 +84,21 @@ void TBalisePage::RefreshBalisePanel() {
 }
 STRING_FALSE_ALARMS_ON
 
+void TBalisePage::RefreshBaliseTreeKeepingTyped() {
+    const QString x = txBaliseX->text(), y = txBaliseY->text(), z = txBaliseZ->text();
+    const bool xy = xyTouched, typedZ = zTouched;
+    QLineEdit* const refused = refused_;
+    RefreshBaliseTree();
+    if (xy) {
+        txBaliseX->setText(x);
+        txBaliseY->setText(y);
+    }
+    if (typedZ) txBaliseZ->setText(z);
+    xyTouched = xy;
+    zTouched = typedZ;
+    refused_ = refused;
+}
+
 bool TBalisePage::CommitEdits() {
     if (!updating && (xyTouched || zTouched)) ApplyPanel();
     return !refused_;

@@ -6,6 +6,7 @@
 #include "ui/date_text.h"
 #include "ui/speed_units.h"
 #include "ui/windows/balise_page.h"
+#include "ui/windows/calibration_page.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/measure_canvas.h"
@@ -43,9 +44,10 @@ public:
         TMeasureCanvas canvas(window_.MapView()->PaintBox()->font(), &document.Scaler);
         document.TracePoint(canvas.get(), document.Current, 1, &rects);
     }
+    // Changed by a fix: what the user is typing on the pages stays, to be taken when left.
     void CalibrationChanged() override {
-        window_.RefreshScalerPage();
-        if (window_.BalisePage()) window_.BalisePage()->RefreshBaliseTree();
+        window_.CalibrationPage().FollowKeepingTyped();
+        if (window_.BalisePage()) window_.BalisePage()->RefreshBaliseTreeKeepingTyped();
     }
     bool AboutToRecord(bool manual) override {
         return manual ? window_.CommitEdits() : window_.MayChangeInBackground();

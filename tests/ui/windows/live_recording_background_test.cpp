@@ -74,6 +74,7 @@ TEST_F(MainWindowLive, FixesAreRecordedWhileTheUserTypesAndWhileTheUserIsAsked) 
         {"the field emptied to retype", "", true},
         {"a number not yet left", "130", false},
     };
+    ticks(2); // 120 m from the last point recorded: the latest fix is recorded
     for (const auto& t : typings) {
         SCOPED_TRACE(t.way);
         const auto typedFor = doc.Current;
@@ -92,10 +93,11 @@ TEST_F(MainWindowLive, FixesAreRecordedWhileTheUserTypesAndWhileTheUserIsAsked) 
 
         std::size_t whileAsked = 0;
         boxes.answer = [&](QMessageBox& box) {
-            ticks(3); // the receiver goes on meanwhile
+            ticks(3); // the receiver goes on meanwhile: 120 m on, then 40 m more
             whileAsked = doc.Points.size();
             box.button(QMessageBox::No)->click(); // drop what was typed
         };
+        ticks(1); // 40 m on: the manual point is no duplicate of the fix just recorded
         live->btAdd->click();
         if (t.refused) {
             ASSERT_EQ(boxes.shown.size(), 1u);

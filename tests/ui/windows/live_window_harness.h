@@ -17,24 +17,26 @@ struct MainWindowLive : ::testing::Test, Harness {
     }
     TOptions saved = GetOptions();
 
-    // A 2000-pixel map of UTM zone 31 at 5 m a pixel, its bottom-left corner at (500000,
-    // 4800000), and the live-position window opened from the menu on the simulator, which
-    // replays a track eastward in 40 m steps from the middle of the map, up to 505280;
-    // the fixes after it are left for later timer ticks.
-    TfrmRTPosition* StartLivePosition(int later = 0) {
-        ShowOnUtmMap(*window);
-        TScaler& s = window->Document().Scaler;
-
+    // Fixes every `step` metres eastward from (x, y) of UTM zone 31, 120 m up.
+    static TGPSTrack TrackEastward(double x, double y, double step, int count) {
+        TScaler zone31;
+        MakeUtmFrame(zone31, 500000, 4800000, 10000);
         TGPSTrack track;
-        for (int i = 0; i < 8 + later; ++i) {
+        for (int i = 0; i < count; ++i) {
             TPos pos;
-            pos.x = 505000 + 40.0 * i;
-            pos.y = 4805000;
+            pos.x = x + step * i;
+            pos.y = y;
             TSemicircle p{};
-            EXPECT_TRUE(pos.GetSemicircle(p, s));
+            EXPECT_TRUE(pos.GetSemicircle(p, zone31));
             p.alt = 120.0f;
             track.points.push_back(p);
         }
+        return track;
+    }
+
+    // The live-position window opened from the menu on the simulator replaying the
+    // track, recording fixes 100 m apart; its timer is stopped: the test ticks it.
+    TfrmRTPosition* OpenLiveOn(const TGPSTrack& track) {
         TGPSSimulator::Store() = {};
         TGPSSimulator::Store().tracks.push_back(track);
         GetOptions().DefaultGPSModel = 2; // the simulator
@@ -52,6 +54,17 @@ struct MainWindowLive : ::testing::Test, Harness {
         if (!live) return nullptr;
         EXPECT_TRUE(live->isVisible());
         live->timerRT->stop();
+        return live;
+    }
+
+    // A 2000-pixel map of UTM zone 31 at 5 m a pixel, its bottom-left corner at (500000,
+    // 4800000), and the live-position window opened from the menu on the simulator, which
+    // replays a track eastward in 40 m steps from the middle of the map, up to 505280;
+    // the fixes after it are left for later timer ticks.
+    TfrmRTPosition* StartLivePosition(int later = 0) {
+        ShowOnUtmMap(*window);
+        TfrmRTPosition* live = OpenLiveOn(TrackEastward(505000, 4805000, 40.0, 8 + later));
+        if (!live) return nullptr;
         for (int i = 1; i < 8; ++i)
             live->timerRTTimer();
         return live;

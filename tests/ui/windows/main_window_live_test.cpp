@@ -313,7 +313,7 @@ TEST_F(MainWindowLive, WhatWasTypedLandsOnItsPointAndTheRecordingGoesOnBehindIt)
     EXPECT_EQ(doc.Current, typedFor);
     EXPECT_NEAR(float(typedFor->Altitude), 120.0f, 0.5f) << "nothing typed is taken by a fix";
     EXPECT_EQ(panel.txZ->text(), QStringLiteral("777"));
-    EXPECT_TRUE(panel.txZ->hasFocus());
+    EXPECT_EQ(window->focusWidget(), panel.txZ) << "the field keeps the main window's focus";
 
     emit panel.txZ->editingFinished(); // left
     EXPECT_NEAR(float(typedFor->Altitude), 777.0f, 0.01f);

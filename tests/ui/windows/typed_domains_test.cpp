@@ -111,13 +111,25 @@ TEST_F(TypedDomains, AZoneIsOneOfTheSixtyOrUps) {
             EXPECT_EQ(edit->zone, zoneBefore);
         }
     }
-    for (const int taken : {32, 0}) {
+    // Zone 0 is the polar grid: its origin is a place near a pole (85 N, 30 E).
+    const struct {
+        int zone;
+        const char* x;
+        const char* y;
+    } takenZones[] = {{32, nullptr, nullptr}, {0, "2277729", "1518960"}};
+    for (const auto& taken : takenZones) {
+        SCOPED_TRACE(taken.zone);
         ScalePage().Refresh(&window->Document().Scaler);
-        ScalePage().txUTM->setText(QString::number(taken));
+        if (taken.x) {
+            ScalePage().txMapX->setText(QString::fromLatin1(taken.x));
+            ScalePage().txMapY->setText(QString::fromLatin1(taken.y));
+        }
+        ScalePage().txUTM->setText(QString::number(taken.zone));
         ScalePage().txUTM->setModified(true);
         ScalePage().OnScalerInputChange(ScalePage().txUTM);
-        EXPECT_EQ(ScalePage().RefusedField(), nullptr) << taken;
-        EXPECT_EQ(window->Document().Scaler.editCopy->zone, taken);
+        EXPECT_EQ(ScalePage().RefusedField(), nullptr) << StatusText();
+        ASSERT_NE(window->Document().Scaler.editCopy, nullptr);
+        EXPECT_EQ(window->Document().Scaler.editCopy->zone, taken.zone);
         ScalePage().Cancel();
     }
 
