@@ -10,6 +10,6 @@
 // British squares) need only give back the same place.
 bool GridPosNamesAPlace(const TGridPos& pos, const TGridSystem& system);
 
-// The zones of the UTM grid, as a typed zone must be one: zone 99 would put the map at
-// longitudes of 408 degrees.
-inline constexpr TNumberDomain kUtmZones{1.0, 60.0, true};
+// The zones of the UTM/UPS grid, as a typed zone must be one: 1 to 60, and 0 for the
+// polar UPS grid. Zone 99 would put the map at longitudes of 408 degrees.
+inline constexpr TNumberDomain kUtmZones{0.0, 60.0, true};

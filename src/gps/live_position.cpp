@@ -22,6 +22,9 @@
 
 namespace {
 
+// The caption's receiver names: NMEA, the simulator, Garmin.
+constexpr const char* kReceiverCaptions[] = {"NMEA", "Simulator", "Garmin"};
+
 // Numbers the manually recorded points of the program's run.
 int& ManualCounter() {
     static int counter = 0;
@@ -190,10 +193,9 @@ TLivePosition::TUpdate TLivePosition::Update(const TLiveSwitches& switches, int 
     ConvertPosToGrid(grid, pos, document.Scaler, *format);
     display_.position = grid.GetText(format->datum);
     // The caption names the receiver the positions come from.
-    if (receiver_->IsNMEA())
-        display_.caption = "NMEA";
-    else
-        display_.caption = dynamic_cast<const TGPSSimulator*>(receiver_.get()) ? "Simulator" : "Garmin";
+    display_.caption = kReceiverCaptions[receiver_->IsNMEA()                                   ? 0
+                                         : dynamic_cast<const TGPSSimulator*>(receiver_.get()) ? 1
+                                                                                               : 2];
     if (gps.date != 0.0) display_.caption += " " + host_.DateTimeText(gps.date);
     display_.altitude = altitude.TextWithUnit();
     display_.altitudeRed = !b3D;
@@ -279,6 +281,13 @@ bool TLivePosition::Forward(const TSemicircle& gps, bool b3D, double course, dou
     return sent;
 }
 
+std::vector<std::string> TLivePosition::CaptionsAt(double date) const {
+    std::vector<std::string> captions;
+    for (const char* receiver : kReceiverCaptions)
+        captions.push_back(std::string(receiver) + " " + host_.DateTimeText(date));
+    return captions;
+}
+
 void TLivePosition::FollowInView(const TWayPoint& point, const TLiveSwitches& switches) {
     const TScaler& scaler = host_.Document().Scaler;
     const double x = std::round(point.Screen.x);
@@ -290,9 +299,9 @@ void TLivePosition::FollowInView(const TWayPoint& point, const TLiveSwitches& sw
         host_.EnsureVisible(static_cast<int>(x), static_cast<int>(y));
 }
 
+// Started when the window opens as well as by its button: what the user is typing
+// stays in its field, to be taken when the field is left.
 void TLivePosition::StartRecording() {
-    // The undo entry keeps what was typed.
-    host_.AboutToRecord(true);
     host_.PushUndo(LoadStr(strid::LiveGpsRecording));
     last_.Pos = TPos{}; // (0, 0): the next point is far from it
     recording_ = true;
@@ -325,8 +334,8 @@ void TLivePosition::RecordPoint(TWayPoint point) {
     if (mapSwitching_) return;
     if (point.Pos.IsSameXY(TPos{})) return; // no position received yet
     if (liveRecording::IsNearDuplicate(last_, point)) return;
-    // Refused, the fix is recorded all the same, and the point whose field keeps the
-    // typed text stays current: a typo must not leave a gap in the track.
+    // While a field holds typed text the fix is recorded all the same, and the point the
+    // text was typed for stays current: typing never leaves a gap in the track.
     const bool committed = host_.AboutToRecord(false);
     TRoute& document = host_.Document();
     PlaceEmptyDocument(point);

@@ -40,9 +40,10 @@ public:
     virtual void CollectPointRects(std::vector<TRect>& rects) = 0;
     // The document's calibration changed: calibration page and balise tree.
     virtual void CalibrationChanged() = 0;
-    // Before a recorded point becomes current: what the user typed for the current
-    // point is committed first. False keeps the typed text: a fix is recorded all the
-    // same, the current point staying; a manual point (the user's click) is not.
+    // Whether a recorded point may become current. For a manual point (the user's click)
+    // what the user typed is committed first, and false holds the point back. For a fix
+    // nothing is committed or asked: false while a field holds typed text, and the fix
+    // is recorded all the same behind the current point, whose field keeps the text.
     virtual bool AboutToRecord(bool manual) = 0;
     // A point was recorded: point panel, route information, elevation window;
     // currentMoved when the recorded point became current.
@@ -111,6 +112,8 @@ public:
     // and ends forwarding until the next Open.
     TUpdate Update(const TLiveSwitches& switches, int formatIndex, std::string& forwardFailure);
     const TLiveDisplay& Display() const { return display_; }
+    // Every caption a fix of that date can give, one per kind of receiver.
+    std::vector<std::string> CaptionsAt(double date) const;
 
     // Automatic recording: one undo entry per run.
     void StartRecording();

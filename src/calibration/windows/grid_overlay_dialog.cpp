@@ -149,7 +149,7 @@ void TfrmSpecialGrid::cbGridClick() {
     ShowSettings();
 }
 
-// The zone of a UTM grid is one of the 60: "abc", 0 or 99 drew the grid of no zone.
+// The zone of a UTM/UPS grid is one of the 60, or 0 for UPS: "abc" or 99 drew the grid of no zone.
 std::string TfrmSpecialGrid::ZoneRefusal() const {
     std::string refusal;
     if (!panUTM->isHidden() && cbGrid->currentIndex() == GridUTM)

@@ -45,6 +45,15 @@ void TakeInNewCaptions(QWidget& window) {
     if (QLayout* own = window.layout()) own->activate();
 }
 
+// A window of a fixed size keeps it only while its texts fit: it grows to what its
+// layout needs, in height as in width.
+void GrowFixedSize(QWidget& window) {
+    const QLayout* own = window.layout();
+    if (!own || window.minimumSize() != window.maximumSize()) return;
+    const QSize needed = window.minimumSize().expandedTo(own->totalMinimumSize());
+    if (needed != window.minimumSize()) window.setFixedSize(needed);
+}
+
 } // namespace
 
 // The components exist once the derived constructor has run: the first show
@@ -55,6 +64,7 @@ void TakeInNewCaptions(QWidget& window) {
 void TDialogBase::showEvent(QShowEvent* event) {
     Localize();
     TakeInNewCaptions(*this);
+    GrowFixedSize(*this);
     FitTitle(*this);
     // A window shown the first time opens over its owner, not where the window manager drops it.
     if (!testAttribute(Qt::WA_Moved) && parentWidget()) CentreOverOwner(*this, *parentWidget()->window());

@@ -12,6 +12,7 @@
 #include "foundation/windows/text_colour.h"
 #include "foundation/windows/typed_field.h"
 #include "platform/ui_provider.h"
+#include "route/date_now.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -156,13 +157,18 @@ void TfrmRTPosition::BuildLayout() {
     Connect(btAdd, &QPushButton::clicked, [this] { btAddClick(); });
     // A threshold no fix can meet, or no number, is refused as the user leaves the field:
     // the rule read at every fix would otherwise take it as 0 without a word.
-    Connect(txDistance, &QLineEdit::editingFinished, [this] {
-        CheckThreshold(txDistance, EarthLengthDomain(TAltitude::IsFeet() ? duFeet : duMeters, 0.0),
-                       distanceTaken);
-    });
-    Connect(txAngle, &QLineEdit::editingFinished, [this] {
-        CheckThreshold(txAngle, TNumberDomain{0.0, 180.0}, angleTaken);
-    });
+    Connect(txDistance, &QLineEdit::editingFinished, [this] { CheckDistance(); });
+    Connect(txAngle, &QLineEdit::editingFinished, [this] { CheckAngle(); });
+}
+
+void TfrmRTPosition::FitWidestCaption() {
+    const QString title = windowTitle();
+    for (const std::string& caption : live.CaptionsAt(NowDateTime())) {
+        setWindowTitle(QString::fromStdString(caption));
+        FitTitle(*this);
+    }
+    setWindowTitle(title);
+    FitTitle(*this);
 }
 
 void TfrmRTPosition::UpdateFormatList() {
@@ -178,8 +184,13 @@ void TfrmRTPosition::showEvent(QShowEvent* event) {
     if (!running && !isMinimized()) Guarded([this] { FormShow(); });
 }
 
+// Closed by the user, a threshold still being typed is taken or refused as leaving
+// its field would; only what was taken is kept.
 void TfrmRTPosition::closeEvent(QCloseEvent* event) {
-    Guarded([this] { FormClose(); });
+    Guarded([this] {
+        if (running) CheckThresholds();
+        FormClose();
+    });
     TDialogBase::closeEvent(event);
 }
 
@@ -213,7 +224,7 @@ void TfrmRTPosition::FormShow() {
     running = true;
     const qorUtil::TWaitCursor wait;
     if (onOpenChanged) onOpenChanged(true);
-    FitTitle(*this);
+    FitWidestCaption();
     if (QWidget* main = parentWidget()) {
         const int zoomPanel = zoomPanelHeight ? zoomPanelHeight() : 0;
         PlaceAtScreenRight(*this, *main, main->height() - height() - 2 * zoomPanel);
@@ -280,13 +291,13 @@ void TfrmRTPosition::FormClose() {
             options.Modified = true;
         }
     };
-    const double angle = liveRecording::RuleNumber(txAngle->text().toStdString());
+    const double angle = liveRecording::RuleNumber(angleTaken.toStdString());
     if (Differs(options.DefaultAngleThreshold, angle)) {
         options.DefaultAngleThreshold = angle;
         options.Modified = true;
     }
     TAltitude distance(float(options.DefaultDistanceThreshold));
-    distance.SetText(txDistance->text().toStdString());
+    distance.SetText(distanceTaken.toStdString());
     if (Differs(options.DefaultDistanceThreshold, double(distance.Value))) {
         options.DefaultDistanceThreshold = double(distance.Value);
         options.Modified = true;
@@ -296,6 +307,20 @@ void TfrmRTPosition::FormClose() {
     store(options.DefaultRTCenter, chkCenter->isChecked());
     store(options.DefaultRTDist, chkMinDist->isChecked());
     store(options.DefaultRTAngle, chkAngle->isChecked());
+}
+
+void TfrmRTPosition::CheckDistance() {
+    CheckThreshold(txDistance, EarthLengthDomain(TAltitude::IsFeet() ? duFeet : duMeters, 0.0),
+                   distanceTaken);
+}
+
+void TfrmRTPosition::CheckAngle() {
+    CheckThreshold(txAngle, TNumberDomain{0.0, 180.0}, angleTaken);
+}
+
+void TfrmRTPosition::CheckThresholds() {
+    CheckDistance();
+    CheckAngle();
 }
 
 void TfrmRTPosition::CheckThreshold(QLineEdit* field, const TNumberDomain& domain, QString& taken) {
@@ -313,8 +338,9 @@ TLiveSwitches TfrmRTPosition::Switches() const {
     s.autoScroll = chkAutoScroll->isChecked();
     s.autoMap = chkAutoMap->isChecked();
     s.center = chkCenter->isChecked();
-    s.rules = liveRecording::RulesFromTexts(chkMinDist->isChecked(), txDistance->text().toStdString(),
-                                            chkAngle->isChecked(), txAngle->text().toStdString());
+    // The thresholds last taken, not a text still being typed.
+    s.rules = liveRecording::RulesFromTexts(chkMinDist->isChecked(), distanceTaken.toStdString(),
+                                            chkAngle->isChecked(), angleTaken.toStdString());
     return s;
 }
 

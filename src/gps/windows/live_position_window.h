@@ -83,12 +83,19 @@ private:
     void btStopClick();
     void btAddClick();
     TLiveSwitches Switches() const;
+    // A threshold typed is taken, or refused saying why and the one last taken put back.
     void CheckThreshold(QLineEdit* field, const TNumberDomain& domain, QString& taken);
+    void CheckDistance();
+    void CheckAngle();
+    void CheckThresholds();
+    // The caption grows with the first fix's date: the window takes that room before it is placed.
+    void FitWidestCaption();
 
     TLiveHost& host;
     TLivePosition live;
     bool running = false; // between FormShow and FormClose
-    // The recording thresholds as last taken: a text left refused goes back to them.
+    // The recording thresholds as last taken: the fixes are recorded by them and they
+    // are saved; a text left refused goes back to them.
     QString distanceTaken;
     QString angleTaken;
     bool checkingThreshold = false;

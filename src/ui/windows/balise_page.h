@@ -32,6 +32,9 @@ public:
 
     // Rebuilds the coordinate formats, the tree and the edit panel from the document.
     void RefreshBaliseTree();
+    // The same after the calibration changed in the background (a fix placing an empty
+    // document): a position or altitude typed and not yet applied stays in the panel.
+    void RefreshBaliseTreeKeepingTyped();
     // Sorts every set's balises with the chosen mode; reference: modes 7 to 9.
     void SortTree();
     // A balise renamed, moved or changed: a sorted tree sorts again, its current item kept.
@@ -54,6 +57,8 @@ public:
     // balises; false when a text cannot be read (it stays in RefusedField, still to be applied).
     bool CommitEdits();
     QLineEdit* RefusedField() const { return refused_; }
+    // A position or altitude typed and not yet applied (or refused).
+    bool HoldsTyped() const { return refused_ || xyTouched || zTouched; }
     // The symbol list of the edit panel, after a change of symbol set.
     void FillSymbols(std::int8_t symbolSet);
     // Creates a balise at a map position in the set that takes new balises.

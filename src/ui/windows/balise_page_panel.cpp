@@ -84,6 +84,21 @@ void TBalisePage::RefreshBalisePanel() {
 }
 STRING_FALSE_ALARMS_ON
 
+void TBalisePage::RefreshBaliseTreeKeepingTyped() {
+    const QString x = txBaliseX->text(), y = txBaliseY->text(), z = txBaliseZ->text();
+    const bool xy = xyTouched, typedZ = zTouched;
+    QLineEdit* const refused = refused_;
+    RefreshBaliseTree();
+    if (xy) {
+        txBaliseX->setText(x);
+        txBaliseY->setText(y);
+    }
+    if (typedZ) txBaliseZ->setText(z);
+    xyTouched = xy;
+    zTouched = typedZ;
+    refused_ = refused;
+}
+
 bool TBalisePage::CommitEdits() {
     if (!updating && (xyTouched || zTouched)) ApplyPanel();
     return !refused_;
@@ -149,7 +164,15 @@ void TBalisePage::ApplyPanel() {
     if (interpTouched && chkBaliseInter->checkState() != Qt::PartiallyChecked)
         edit.interp = chkBaliseInter->checkState() == Qt::Checked;
     if (altitudeTyped) edit.altitude = altitude;
+    const bool halfTyped = xyTouched && x.empty() != y.empty();
     ApplyEdit(edit);
+    // One coordinate typed over balises at different places (which show none) waits for
+    // the other: the panel refilled from the balises must not take it away.
+    if (halfTyped && txBaliseX->text().isEmpty() && txBaliseY->text().isEmpty()) {
+        txBaliseX->setText(Q(x));
+        txBaliseY->setText(Q(y));
+        xyTouched = true;
+    }
 }
 
 void TBalisePage::FillSymbols(std::int8_t symbolSet) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -34,12 +35,17 @@ public:
     void FollowMapPlugin(bool plugin);
     // Fills the page from what is edited: the edit copy, with Apply and Cancel enabled, while editing.
     void Follow();
+    // The same after the calibration changed in the background (a fix placing an empty
+    // document): a field typed and not yet left keeps what was typed, still to be read.
+    void FollowKeepingTyped();
     // After the axis-frame window changed the edit copy.
     void EnableApply();
     // The fields typed and not yet left go into the edit copy; false when a text cannot
     // be read (it stays in RefusedField, still to be applied).
     bool CommitEdits();
     QLineEdit* RefusedField() const { return refused_; }
+    // A field typed and not yet read (or refused).
+    bool HoldsTyped() const;
     // The buttons whose clicks on the map place frame points or calibration points.
     bool IsCalibrationButton(const QObject* object) const;
     // A click captured for one of those buttons, in picture pixels.
@@ -123,6 +129,8 @@ private:
     void CloseAxisFrameTool();
     // Controls into the edit copy; false after "Bad input format !".
     bool ReadScalerInputs(TScaler& s);
+    // The fields read into the calibration as they are left.
+    std::vector<QLineEdit*> TypedFields() const;
     std::string FormatCalPoint(const TScaler& s, int index) const;
     void InvalidateCalMarks();
     void StartCapture(QPushButton* button);

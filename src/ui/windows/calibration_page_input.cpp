@@ -20,21 +20,49 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QString>
+
+#include <utility>
+#include <vector>
 
 void TCalibrationPage::EnableApply() {
     btApply->setEnabled(true);
     btCancel->setEnabled(true);
 }
 
+std::vector<QLineEdit*> TCalibrationPage::TypedFields() const {
+    return {txUTM, txScaleLen, txMapX, txMapY, txCalX, txCalY, txDegree};
+}
+
 // The fields apply when they are left; a change of document or page must not lose them.
 bool TCalibrationPage::CommitEdits() {
     if (updating_) return true;
-    for (QLineEdit* e : {txUTM, txScaleLen, txMapX, txMapY, txCalX, txCalY, txDegree})
+    for (QLineEdit* e : TypedFields())
         if (e->isModified() && e->isEnabled()) {
             OnScalerInputChange(e);
             if (refused_) return false;
         }
     return true;
+}
+
+bool TCalibrationPage::HoldsTyped() const {
+    if (refused_) return true;
+    for (const QLineEdit* e : TypedFields())
+        if (e->isModified() && e->isEnabled()) return true;
+    return false;
+}
+
+void TCalibrationPage::FollowKeepingTyped() {
+    std::vector<std::pair<QLineEdit*, QString>> typed;
+    for (QLineEdit* e : TypedFields())
+        if (e->isModified() && e->isEnabled()) typed.emplace_back(e, e->text());
+    QLineEdit* const refused = refused_;
+    Follow();
+    for (const auto& [field, text] : typed) {
+        field->setText(text);
+        field->setModified(true);
+    }
+    refused_ = refused;
 }
 
 bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
@@ -139,10 +167,13 @@ void TCalibrationPage::OnScalerInputChange(QObject* sender) {
     main_.CancelCaptureMode();
     TScaler& doc = main_.Document().Scaler;
     doc.picking = false;
+    const bool wasEditing = doc.editing;
     TScaler& s = *doc.GetEditScaler();
     if (sender != btDelCalPoint && sender != btAddCalPoint && !ReadScalerInputs(s)) {
-        // The field stays typed: the next commit refuses it again.
+        // The field stays typed: the next commit refuses it again. A refused text is no
+        // change to apply: dropped, it leaves the calibration as it was, with nothing to offer.
         if (edit) edit->setModified(true);
+        if (!wasEditing) doc.editing = false;
         return;
     }
     if (sender == cbMethod) {

@@ -33,6 +33,12 @@ void TCurrentChanges::Changed(unsigned what) {
         if (e.owner && e.listener.changed) e.listener.changed(what);
 }
 
+bool TCurrentChanges::HoldsTyped() {
+    for (const TEntry& e : Live())
+        if (e.owner && e.listener.holdsTyped && e.listener.holdsTyped()) return true;
+    return false;
+}
+
 bool TCurrentChanges::Change(unsigned what, const std::function<void()>& apply) {
     if (!AboutToChange()) return false;
     apply();

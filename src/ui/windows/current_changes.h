@@ -29,12 +29,17 @@ public:
         std::function<bool()> aboutToChange;
         // Shows the new current objects; given the TCurrentChange bits.
         std::function<void(unsigned)> changed;
+        // Whether a field holds text typed and not yet taken (or refused).
+        std::function<bool()> holdsTyped;
     };
 
     void Listen(QObject* owner, TListener listener);
     // Every listener commits, in the order they joined; false as soon as one refuses.
     bool AboutToChange();
     void Changed(unsigned what);
+    // Whether any listener holds typed text: work that goes on in the background then
+    // leaves the current objects where they are, and commits and asks nothing.
+    bool HoldsTyped();
     // The change itself between both steps; false when refused (nothing changed then).
     bool Change(unsigned what, const std::function<void()>& apply);
 

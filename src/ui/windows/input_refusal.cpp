@@ -4,15 +4,11 @@
 
 #include <QLineEdit>
 #include <QString>
-#include <QVariant>
 
 bool ReportInputRefused(QWidget& within, const std::string& refusal) {
     auto* window = qobject_cast<TfrmMain*>(within.window());
     if (!window) return false;
-    window->ReportInputRead(false);
-    if (refusal.empty()) return true;
-    window->setProperty(kInputRefusalProperty, QString::fromStdString(refusal));
-    window->SetStatusText(refusal);
+    window->ReportInputRefused(refusal);
     return true;
 }
 

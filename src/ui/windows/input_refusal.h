@@ -9,9 +9,6 @@
 class QLineEdit;
 class QWidget;
 
-// The main window's property that holds the reason shown.
-inline constexpr char kInputRefusalProperty[] = "inputRefusal";
-
 // within: the main window or any widget in it; an empty reason says "Bad input format !".
 // False, nothing said, when within is in no main window.
 bool ReportInputRefused(QWidget& within, const std::string& refusal);

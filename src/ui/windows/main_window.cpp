@@ -25,7 +25,6 @@
 #include "ui/windows/export_opener.h"
 #include "ui/windows/gps_transfer_opener.h"
 #include "ui/windows/import_preview.h"
-#include "ui/windows/input_refusal.h"
 #include "ui/windows/main_window_link.h"
 #include "ui/windows/map_dialog_openers.h"
 #include "ui/windows/map_view.h"
@@ -549,15 +548,18 @@ void TfrmMain::SetStatusText(const std::string& text) {
 }
 
 void TfrmMain::ReportInputRead(bool read) {
-    const std::string bad = LoadStr(strid::BadInputFormat);
-    // A refusal that named its field (ReportInputRefused) goes the same way.
-    const QString named = property(kInputRefusalProperty).toString();
-    setProperty(kInputRefusalProperty, QVariant());
-    if (!read)
-        SetStatusText(bad);
-    else if (lbStatus->text() == StatusLine(bad) ||
-             (!named.isEmpty() && lbStatus->text() == StatusLine(named.toStdString())))
-        SetStatusText("");
+    if (!read) {
+        ReportInputRefused("");
+        return;
+    }
+    // The refusal goes once a value is taken; a status text that came after it stays.
+    if (!shownRefusal.empty() && lbStatus->text() == StatusLine(shownRefusal)) SetStatusText("");
+    shownRefusal.clear();
+}
+
+void TfrmMain::ReportInputRefused(const std::string& refusal) {
+    shownRefusal = refusal.empty() ? LoadStr(strid::BadInputFormat) : refusal;
+    SetStatusText(shownRefusal);
 }
 
 void TfrmMain::UpdateCaption() {

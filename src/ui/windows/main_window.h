@@ -77,6 +77,8 @@ public:
     // A typed value read (true) or not: "Bad input format !" stays on the status
     // line while the value does not read, and goes once one does.
     void ReportInputRead(bool read);
+    // The reason a typed value was refused, naming the field; empty says "Bad input format !".
+    void ReportInputRefused(const std::string& refusal);
     void UpdateCaption();
     // Adds a file to the recent files (saved at once) and rebuilds the menu; an empty name only rebuilds.
     void UpdateRecentFiles(const std::string& fileName);
@@ -262,9 +264,10 @@ public:
     // Every page and window commits what the user typed; false when one refused and
     // the user went back to the field.
     bool CommitEdits();
-    // The same for work that goes on without the user (the live recording): a text the
-    // user chose to keep is not asked about again, and nothing is asked while a question is open.
-    bool CommitEditsInBackground();
+    // Whether work that goes on without the user (the live recording, a map found for a
+    // fix) may move the current objects or the map: not while a field holds typed text
+    // or its question is open. Nothing is committed or asked.
+    bool MayChangeInBackground();
     // Every page and window follows the change (TCurrentChange bits).
     void FollowChange(unsigned what);
     // The releve becomes current and the releves page shows it.
@@ -327,6 +330,8 @@ private:
     // rectangle, the releve being entered and, for the whole content, the calibration
     // edit with its axis-frame tool. What was typed goes as the pages show the new content.
     void EndEdits(bool whole);
+    // Whether the calibration page holds changes not applied yet.
+    bool CalibrationChangesPending() const;
     // Unapplied calibration changes: Yes applies them, No leaves them to what comes next;
     // false on Cancel.
     bool OfferCalibrationChanges();
@@ -432,6 +437,7 @@ private:
     // The status line that the last hover wrote, and the same without the pick
     // mode's words: a pick mode that ends takes them off.
     QString hoverStatus, hoverStatusWithoutCapture;
+    std::string shownRefusal; // the refusal of a typed value on the status line, until one reads
     bool dragStarted = false;
     bool dragging = false;
     TWayPoint* dragLabelPoint = nullptr; // not owned
@@ -472,9 +478,5 @@ private:
     bool ReturnToField(QWidget* field);
     bool returningToField = false;
     bool askingRefusal = false; // the question of OfferRefusedField is open
-    // Background work (recording) commits without asking again of a text the user kept.
-    bool committingInBackground = false;
-    QPointer<QWidget> keptField;
-    QString keptText;
     friend class TMainWindowLiveHost;
 };

@@ -28,12 +28,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -237,15 +239,27 @@ namespace {
 
 bool probing = false; // the probe below passes the window's own filter untouched
 
+// Whether the text field has something of its own to undo.
+bool FieldCanUndo(QWidget* field) {
+    if (auto* line = qobject_cast<QLineEdit*>(field)) return line->isUndoAvailable();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field)) return plain->document()->isUndoAvailable();
+    if (auto* rich = qobject_cast<QTextEdit*>(field)) return rich->document()->isUndoAvailable();
+    return false;
+}
+
 // Whether the focused text field uses the key itself (characters, Ctrl+A, Ctrl+C,
 // Ctrl+V, Ctrl+Z, Delete, Home, End, Ctrl+arrows...): asked as Qt asks it before a
-// shortcut runs, with a shortcut-override event.
+// shortcut runs, with a shortcut-override event. Ctrl+Z with nothing of the field's
+// own to undo goes to the document.
+bool IsTextField(QWidget* focus) {
+    return (qobject_cast<QLineEdit*>(focus) && !static_cast<QLineEdit*>(focus)->isReadOnly()) ||
+           (qobject_cast<QPlainTextEdit*>(focus) && !static_cast<QPlainTextEdit*>(focus)->isReadOnly()) ||
+           (qobject_cast<QTextEdit*>(focus) && !static_cast<QTextEdit*>(focus)->isReadOnly());
+}
+
 bool TextFieldTakes(QWidget* focus, const QKeyEvent& key) {
-    const bool text =
-        (qobject_cast<QLineEdit*>(focus) && !static_cast<QLineEdit*>(focus)->isReadOnly()) ||
-        (qobject_cast<QPlainTextEdit*>(focus) && !static_cast<QPlainTextEdit*>(focus)->isReadOnly()) ||
-        (qobject_cast<QTextEdit*>(focus) && !static_cast<QTextEdit*>(focus)->isReadOnly());
-    if (!text) return false;
+    if (!IsTextField(focus)) return false;
+    if (key.matches(QKeySequence::Undo) && !FieldCanUndo(focus)) return false;
     QKeyEvent probe(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.nativeScanCode(),
                     key.nativeVirtualKey(), key.nativeModifiers(), key.text(), key.isAutoRepeat(),
                     key.count());
@@ -272,7 +286,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::ShortcutOverride) key->accept();
         return false;
     }
-    if (event->type() == QEvent::ShortcutOverride) return false;
+    // A key the field has no use for now never reaches its own shortcut handling,
+    // which would keep it from the window's shortcut.
+    if (event->type() == QEvent::ShortcutOverride) return widget != this && IsTextField(widget);
     bool consumed = false;
     Guarded([&] { consumed = FormKeyDown(key->key(), key->modifiers()); });
     return consumed;

@@ -152,8 +152,12 @@ bool TfrmMain::AskSaveChanges() {
     }
 }
 
+bool TfrmMain::CalibrationChangesPending() const {
+    return calibrationPage && calibrationPage->btApply->isEnabled();
+}
+
 bool TfrmMain::OfferCalibrationChanges() {
-    if (!calibrationPage || !calibrationPage->btApply->isEnabled()) return true;
+    if (!CalibrationChangesPending()) return true;
     switch (platform::Ui().Ask(platform::ApplicationTitle(), LoadStr(strid::AskApplyScaleChanges),
                                platform::MessageIcon::Question, platform::Buttons::YesNoCancel)) {
     case platform::Answer::Yes:

@@ -29,11 +29,12 @@ void TfrmMain::ListenToCurrentChanges() {
                                                         [this] { pointPanel->Refresh(true); });
                            },
                            [this](unsigned what) {
-                               // A refused text stays in its field until it is read or dropped: figures that
+                               // A typed text stays in its field until it is taken or dropped: figures that
                                // change behind it (a fix recorded meanwhile) leave the point's fields alone.
-                               if (what & ccPoint || (what & ccFigures && !pointPanel->RefusedField()))
+                               if (what & ccPoint || (what & ccFigures && !pointPanel->HoldsTyped()))
                                    pointPanel->Refresh(what & ccPoint);
-                           }});
+                           },
+                           [this] { return pointPanel->HoldsTyped(); }});
     currentChanges.Listen(relevePage, {[this] {
                                            relevePage->CommitEdits();
                                            return true;
@@ -43,12 +44,13 @@ void TfrmMain::ListenToCurrentChanges() {
                                                relevePage->RefreshReleveList();
                                            else if (what & ccReleve)
                                                relevePage->FollowCurrentReleve();
-                                           else if (what & ccFigures)
+                                           else if (what & ccFigures && !relevePage->HoldsTyped())
                                                relevePage->RefreshReleveDetail();
                                            else if (what & ccPage && tabMain->currentWidget()->objectName() ==
                                                                          QLatin1String("tabReleve"))
                                                relevePage->ShowCurrentReleve();
-                                       }});
+                                       },
+                                       [this] { return relevePage->HoldsTyped(); }});
     currentChanges.Listen(balisePage, {[this] {
                                            return balisePage->CommitEdits() ||
                                                   OfferRefusedField(balisePage->RefusedField(), [this] {
@@ -60,7 +62,8 @@ void TfrmMain::ListenToCurrentChanges() {
                                                balisePage->RefreshBaliseTree();
                                            else if (what & ccPoint)
                                                balisePage->CurrentPointChanged();
-                                       }});
+                                       },
+                                       [this] { return balisePage->HoldsTyped(); }});
     currentChanges.Listen(calibrationPage, {[this] {
                                                 return calibrationPage->CommitEdits() ||
                                                        OfferRefusedField(calibrationPage->RefusedField(),
@@ -68,9 +71,11 @@ void TfrmMain::ListenToCurrentChanges() {
                                             },
                                             [this](unsigned what) {
                                                 if (what == ccDocument) RefreshScalerPage();
-                                            }});
+                                            },
+                                            [this] { return calibrationPage->HoldsTyped(); }});
     // The map view, the route information, the elevation window, the point notes and the live formats.
-    currentChanges.Listen(this, {nullptr, [this](unsigned what) {
+    currentChanges.Listen(this, {nullptr,
+                                 [this](unsigned what) {
                                      // Whatever changed shows on the map at once, drawn anew
                                      // over the kept map; a new document draws the map too.
                                      if (what == ccDocument)
@@ -88,17 +93,19 @@ void TfrmMain::ListenToCurrentChanges() {
                                          DenivWindowUpdateMarker();
                                      if (what & (ccPoint | ccBalise | ccPage)) RefreshPointNotesWindow(*this);
                                      if (what == ccDocument) RefreshLiveFormats();
-                                 }});
+                                 },
+                                 nullptr});
 }
 
 bool TfrmMain::CommitEdits() {
     return currentChanges.AboutToChange();
 }
 
-bool TfrmMain::CommitEditsInBackground() {
-    if (askingRefusal) return false;
-    const qorUtil::TBoolSaver background(committingInBackground, true);
-    return currentChanges.AboutToChange();
+// Background work (a fix recorded, a map found for it) takes nothing from the fields
+// and asks nothing: while a field holds typed text, or the user's question about one
+// is open, the current objects and the map stay as they are.
+bool TfrmMain::MayChangeInBackground() {
+    return !askingRefusal && !currentChanges.HoldsTyped();
 }
 
 void TfrmMain::FollowChange(unsigned what) {
@@ -142,13 +149,9 @@ bool TfrmMain::ShowPage(const char* name) {
 }
 
 // One typo must not hold every command back: the user chooses between the field and
-// what was typed. Work that goes on meanwhile (a fix recorded during the question)
-// is refused at once instead of asking again.
+// what was typed.
 bool TfrmMain::OfferRefusedField(QWidget* field, const std::function<void()>& dropTyped) {
     if (!field || askingRefusal) return false;
-    const auto* edit = qobject_cast<QLineEdit*>(field);
-    const QString typed = edit ? edit->text() : QString();
-    if (committingInBackground && field == keptField && typed == keptText) return false;
     const std::string caption = FieldCaption(field);
     const std::string question =
         caption.empty() ? LoadStr(strid::RefusedFieldUnnamed)
@@ -160,12 +163,7 @@ bool TfrmMain::OfferRefusedField(QWidget* field, const std::function<void()>& dr
                                     platform::Buttons::YesNo);
     }
     // Only No drops: a question closed without an answer keeps what was typed.
-    if (answer != platform::Answer::No) {
-        keptField = field;
-        keptText = typed;
-        return ReturnToField(field);
-    }
-    keptField = nullptr;
+    if (answer != platform::Answer::No) return ReturnToField(field);
     dropTyped();
     ReportInputRead(true);
     return true;

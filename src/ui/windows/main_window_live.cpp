@@ -6,6 +6,7 @@
 #include "ui/date_text.h"
 #include "ui/speed_units.h"
 #include "ui/windows/balise_page.h"
+#include "ui/windows/calibration_page.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/measure_canvas.h"
@@ -23,7 +24,11 @@ public:
 
     TRoute& Document() override { return window_.Document(); }
     void PushUndo(const std::string& label) override { window_.Undo().Push(window_.Document(), label); }
-    bool OpenMap(const std::string& fileName) override { return window_.OpenMap(fileName); }
+    // A map found for a fix replaces nothing the user is still typing or has to apply.
+    bool OpenMap(const std::string& fileName) override {
+        if (!window_.MayChangeInBackground() || window_.CalibrationChangesPending()) return false;
+        return window_.OpenMap(fileName);
+    }
     void CenterOn(int x, int y) override { window_.CenterOn(x, y); }
     void EnsureVisible(int x, int y) override { window_.EnsureVisible(x, y); }
     void InvalidateMap() override { window_.InvalidateMap(); }
@@ -39,12 +44,13 @@ public:
         TMeasureCanvas canvas(window_.MapView()->PaintBox()->font(), &document.Scaler);
         document.TracePoint(canvas.get(), document.Current, 1, &rects);
     }
+    // Changed by a fix: what the user is typing on the pages stays, to be taken when left.
     void CalibrationChanged() override {
-        window_.RefreshScalerPage();
-        if (window_.BalisePage()) window_.BalisePage()->RefreshBaliseTree();
+        window_.CalibrationPage().FollowKeepingTyped();
+        if (window_.BalisePage()) window_.BalisePage()->RefreshBaliseTreeKeepingTyped();
     }
     bool AboutToRecord(bool manual) override {
-        return manual ? window_.CommitEdits() : window_.CommitEditsInBackground();
+        return manual ? window_.CommitEdits() : window_.MayChangeInBackground();
     }
     void PointsChanged(bool currentMoved) override {
         window_.FollowChange(currentMoved ? ccPoint | ccFigures : ccFigures);

@@ -14,7 +14,6 @@
 #include "ui/windows/magnifier.h"
 #include "ui/windows/main_window.h"
 
-#include "foundation/windows/keyboard_helpers.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/measure_canvas.h"
 #include "ui/windows/mobiles_opener.h"

@@ -6,6 +6,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
+#include "platform/ui_provider.h"
 #include "route/range_palette.h"
 #include "route/releve_palette.h"
 #include "route/undo.h"
@@ -152,7 +153,7 @@ void ShowPointNotesWindow(TfrmMain& main) {
                                                  notes->CommitNotes();
                                                  return true;
                                              },
-                                             nullptr});
+                                             nullptr, [notes] { return notes->HoldsTyped(); }});
     }
     if (notes->isVisible()) {
         // Shown already: the focus goes between it and the main window.
@@ -177,7 +178,9 @@ void RefreshPointNotesTitle(TfrmMain& main) {
 
 void ShowAboutBox(TfrmMain& main) {
     TfrmAbout* about = Made<TfrmAbout>(main);
-    about->setWindowTitle(PlainCaptionOf(main, "mnuAbout"));
+    // "About Tervolen": the command's caption and the program's name.
+    about->setWindowTitle(PlainCaptionOf(main, "mnuAbout") + QLatin1Char(' ') +
+                          QString::fromStdString(platform::ApplicationTitle()));
     about->exec();
 }
 

@@ -12,7 +12,6 @@
 #include "foundation/typed_number.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_guards.h"
-#include "foundation/util_messages.h"
 #include "foundation/util_text.h"
 #include "foundation/windows/dialog_base.h"
 #include "foundation/windows/field_caption.h"
@@ -39,6 +38,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 template <class W> W* Tagged(W* widget, const char* name, int tag = -1) {
@@ -51,13 +53,12 @@ void FillCombo(QComboBox* combo, const std::vector<std::string>& items) {
         combo->addItem(QString::fromStdString(item));
 }
 
-// The whole text, blanks around aside, must be the number.
-bool ReadZone(const QString& text, std::int16_t& zone) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < INT16_MIN || value > INT16_MAX) return false;
-    zone = std::int16_t(value);
-    return true;
+// The zone as the field shows it; empty with the reason when it is none.
+std::optional<std::int16_t> ReadZone(const QLineEdit& field, std::string& refusal) {
+    const std::optional<double> zone =
+        ReadTypedNumber(field.text().toStdString(), FieldCaption(&field), kUtmZones, refusal);
+    if (!zone) return std::nullopt;
+    return static_cast<std::int16_t>(*zone);
 }
 
 std::string WithSlash(std::string folder) {
@@ -325,7 +326,8 @@ void TOptionsPage::TransferOptions(bool toControls) {
     } else {
         if (cbFont->currentIndex() >= 0) o.FontName = cbFont->currentText().toStdString();
         // The zone was checked when its field was left, so a text here always reads.
-        ReadZone(txDefaultZone->text(), o.DefaultZone);
+        std::string refusal;
+        o.DefaultZone = ReadZone(*txDefaultZone, refusal).value_or(o.DefaultZone);
         o.DefaultSouth = chkDefaultSouth->isChecked();
         o.DefaultDatum = std::int16_t(cbDefaultDatum->currentIndex());
         o.Feet = cbFeet->currentIndex() == 1;
@@ -336,25 +338,12 @@ void TOptionsPage::TransferOptions(bool toControls) {
     }
 }
 
-// A zone that is not a whole number is said when the field is left and the
-// stored zone comes back, so that later changes on the page still go through.
+// A text that is no zone is said when the field is left and the stored zone comes
+// back, so that later changes on the page still go through.
 void TOptionsPage::ZoneLeft() {
     if (!txDefaultZone->isModified()) return;
-    std::int16_t zone = 0;
-    if (!ReadZone(txDefaultZone->text(), zone)) {
-        qorUtil::ShowMessageFmt("'%s' is not a valid integer value",
-                                txDefaultZone->text().toStdString().c_str());
-        txDefaultZone->setText(QString::number(GetOptions().DefaultZone));
-        txDefaultZone->setModified(false);
-        return;
-    }
-    // A whole number that is no UTM zone is said the same way.
-    if (zone < kUtmZones.low || zone > kUtmZones.high) {
-        platform::Ui().ShowMessage(platform::ApplicationTitle(),
-                                   OutOfRangeRefusal(FieldCaption(txDefaultZone),
-                                                     txDefaultZone->text().trimmed().toStdString(),
-                                                     kUtmZones.low, kUtmZones.high),
-                                   platform::MessageIcon::Warning);
+    if (std::string refusal; !ReadZone(*txDefaultZone, refusal)) {
+        platform::Ui().ShowMessage(platform::ApplicationTitle(), refusal, platform::MessageIcon::Warning);
         txDefaultZone->setText(QString::number(GetOptions().DefaultZone));
         txDefaultZone->setModified(false);
         return;

@@ -175,6 +175,10 @@ void TfrmPointNotes::FitPicture() {
                           fit.bottom - fit.top);
 }
 
+bool TfrmPointNotes::HoldsTyped() const {
+    return HasPoints() && memNotes->document()->isModified();
+}
+
 void TfrmPointNotes::CommitNotes() {
     if (!HasPoints() || !memNotes->document()->isModified()) return;
     TWayPoint* point = NotesPoint();

@@ -37,6 +37,8 @@ public:
     // being typed stay.
     void RefreshTitle();
     void CommitNotes();
+    // Notes typed and not yet given to their point.
+    bool HoldsTyped() const;
     void btBitmapClick();
     void btCancelClick();
     void FitPicture();

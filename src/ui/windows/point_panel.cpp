@@ -227,6 +227,10 @@ void TPointPanel::Refresh(bool afresh) {
     updating_ = saved;
 }
 
+bool TPointPanel::HoldsTyped() const {
+    return refused_ || txX->isModified() || txY->isModified() || txZ->isModified();
+}
+
 // Run before the current point, the selection, the page or the document changes.
 bool TPointPanel::CommitEdits() {
     if (updating_) return true;

@@ -33,6 +33,8 @@ public:
     // text cannot be read: it stays in its field (RefusedField), still to be applied.
     bool CommitEdits();
     QLineEdit* RefusedField() const { return refused_; }
+    // A position or altitude typed and not yet applied (or refused).
+    bool HoldsTyped() const;
     // A position captured on the map for the current point.
     void SetPosition(const TPos& pos);
     // The symbol list: no symbol, then the codes of the receiver's symbol set.

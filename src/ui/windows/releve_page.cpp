@@ -217,6 +217,10 @@ void TRelevePage::FollowCurrentReleve() {
     ShowCurrentReleve();
 }
 
+bool TRelevePage::HoldsTyped() const {
+    return txReleveComment->isModified() || txReleveAzimut->isModified() || txReleveDistance->isModified();
+}
+
 void TRelevePage::CommitEdits() {
     if (updating) return;
     if (txReleveComment->isModified()) {
@@ -301,9 +305,15 @@ void TRelevePage::AzimuthOrDistanceExit(bool distance) {
     host.undo().Push(doc, "Modification donn\xC3\xA9"
                           "es relev\xC3\xA9");
     TReleve& releve = doc.Releves[doc.CurrentReleve];
-    if (distance)
+    if (distance) {
+        // An end point made anew lies on the bearing shown, due north after a distance of 0.
+        const bool endPointMade = releve.GetPointCount() == 1;
         releve.SetDistance(UnitToMeters(*value, TDistance().GetUnit()), doc.Scaler);
-    else
+        const std::string bearing = txReleveAzimut->text().toStdString();
+        if (endPointMade)
+            releve.SetAzimuth(ReadsWholly(bearing) ? ReadReleveNumber(bearing).value_or(0.0) : 0.0,
+                              doc.Scaler);
+    } else
         releve.SetAzimuth(*value, doc.Scaler);
     RefreshReleveDetail();
     if (host.invalidateDocument) host.invalidateDocument();

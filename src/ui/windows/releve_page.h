@@ -31,6 +31,7 @@ public:
     void ShowCurrentReleve();
     // Comment, azimuth or distance typed and not yet applied go to the current releve.
     void CommitEdits();
+    bool HoldsTyped() const;
     void DeleteCurrentReleve();
     // The edits left: applied when they were changed.
     void CommentExit();

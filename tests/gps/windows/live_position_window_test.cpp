@@ -170,17 +170,27 @@ TEST_F(LiveWindowEndToEnd, NmeaDrivesTheWindowTheMapTheRouteAndTheForwarding) {
     EXPECT_TRUE(ui->messages.empty());
 }
 
-// The angle threshold kept as the next default is a finite number: "nan" or "inf"
-// typed there reads as 0, as text that is no number does.
-TEST_F(LiveWindowEndToEnd, AnAngleThresholdThatIsNoFiniteNumberIsKeptAsZero) {
+// The angle threshold kept as the next default is one that was taken: "nan", "inf" or
+// text that is no number, still typed as the window closes, is refused naming its check
+// box, and the angle last taken stays.
+TEST_F(LiveWindowEndToEnd, AnAngleThresholdThatIsNoNumberIsRefusedAtClosing) {
     for (const char* text : {"nan", "inf", "abc", "12.5"}) {
+        SCOPED_TRACE(text);
+        ui->messages.clear();
         GetOptions().DefaultAngleThreshold = 10.0;
         TfrmRTPosition window(nullptr, host);
         window.show();
         window.txAngle->setText(QString::fromLatin1(text));
         window.close();
-        const double expected = std::string(text) == "12.5" ? 12.5 : 0.0;
-        EXPECT_EQ(GetOptions().DefaultAngleThreshold, expected) << text;
+        const bool taken = std::string(text) == "12.5";
+        EXPECT_EQ(GetOptions().DefaultAngleThreshold, taken ? 12.5 : 10.0);
+        if (taken) {
+            EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+        } else {
+            ASSERT_EQ(ui->messages.size(), 1u);
+            EXPECT_EQ(ui->messages[0].text.rfind(std::string("Angle: '") + text + "'", 0), 0u)
+                << ui->messages[0].text;
+        }
     }
 }
 

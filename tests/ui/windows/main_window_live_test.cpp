@@ -8,6 +8,7 @@
 #include "gps/gps_simulator.h"
 #include "gps/windows/live_position_window.h"
 #include "gps_link_support.h"
+#include "live_window_harness.h"
 #include "main_window_harness.h"
 #include "route/undo.h"
 #include "ui/windows/balise_page.h"
@@ -32,54 +33,6 @@
 using namespace mainWindowTest;
 
 namespace {
-
-struct MainWindowLive : ::testing::Test, Harness {
-    void TearDown() override {
-        TGPSSimulator::Store() = {};
-        GetOptions() = saved;
-    }
-    TOptions saved = GetOptions();
-
-    // A 2000-pixel map of UTM zone 31 at 5 m a pixel, its bottom-left corner at (500000,
-    // 4800000), and the live-position window opened from the menu on the simulator, which
-    // replays a track eastward in 40 m steps from the middle of the map, up to 505280;
-    // the fixes after it are left for later timer ticks.
-    TfrmRTPosition* StartLivePosition(int later = 0) {
-        ShowOnUtmMap(*window);
-        TScaler& s = window->Document().Scaler;
-
-        TGPSTrack track;
-        for (int i = 0; i < 8 + later; ++i) {
-            TPos pos;
-            pos.x = 505000 + 40.0 * i;
-            pos.y = 4805000;
-            TSemicircle p{};
-            EXPECT_TRUE(pos.GetSemicircle(p, s));
-            p.alt = 120.0f;
-            track.points.push_back(p);
-        }
-        TGPSSimulator::Store() = {};
-        TGPSSimulator::Store().tracks.push_back(track);
-        GetOptions().DefaultGPSModel = 2; // the simulator
-        GetOptions().SendAPRSPosition = false;
-        GetOptions().DefaultRTScroll = true;
-        GetOptions().DefaultRTCenter = true;
-        GetOptions().DefaultRTDist = true;
-        GetOptions().DefaultDistanceThreshold = 100.0;
-        GetOptions().DefaultRTAngle = false;
-        GetOptions().Feet = false; // the distance threshold in metres
-
-        Item("mnuRTPosition")->trigger();
-        TfrmRTPosition* live = window->LivePositionWindow();
-        EXPECT_NE(live, nullptr);
-        if (!live) return nullptr;
-        EXPECT_TRUE(live->isVisible());
-        live->timerRT->stop();
-        for (int i = 1; i < 8; ++i)
-            live->timerRTTimer();
-        return live;
-    }
-};
 
 // The live window on an NMEA receiver at a pseudo-terminal, which the tests write into.
 struct MainWindowNmea : MainWindowLive {
@@ -248,6 +201,19 @@ TEST_F(MainWindowNmea, ARecordingRunAfterAnotherStartsASectionAtItsFirstFix) {
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }
 
+// The first fix's date enters the caption without widening or moving the window:
+// a click aimed at Record still lands on it.
+TEST_F(MainWindowNmea, TheFirstFixNeitherWidensNorMovesTheWindow) {
+    TfrmRTPosition* live = Open();
+    ASSERT_NE(live, nullptr);
+    const QRect placed = live->geometry();
+    const QPoint record = live->btReccord->mapToGlobal(QPoint(0, 0));
+    Feed(*live, Fix(0, 505000, 4805000, 300.0, 10.0));
+    ASSERT_TRUE(live->windowTitle().startsWith(QLatin1String("NMEA "))) << live->windowTitle().toStdString();
+    EXPECT_EQ(live->geometry(), placed);
+    EXPECT_EQ(live->btReccord->mapToGlobal(QPoint(0, 0)), record);
+}
+
 TEST_F(MainWindowLive, SimulatorTrackFollowedAndRecordedFromTheMenu) {
     TRoute& doc = window->Document();
     TfrmRTPosition* live = StartLivePosition();
@@ -329,108 +295,112 @@ TEST_F(MainWindowLive, RecordAndStopShowWhetherTheyCanBeClicked) {
     EXPECT_GT(stopOff.darkest, stopOn.darkest + 60) << "a grey square while nothing records";
     EXPECT_GT(recordOff.darkest, 60) << "a grey circle";
 }
-
-TEST_F(MainWindowLive, WhatWasTypedLandsOnItsPointBeforeARecordedPointBecomesCurrent) {
+// A text typed for the current point and not yet left stays with its point: the fixes
+// are recorded behind it, and it lands on its point when the field is left; the next fix
+// then becomes current. A manual point, the user's act, takes the typed text first.
+TEST_F(MainWindowLive, WhatWasTypedLandsOnItsPointAndTheRecordingGoesOnBehindIt) {
     TRoute& doc = window->Document();
-    TfrmRTPosition* live = StartLivePosition(3);
+    TfrmRTPosition* live = StartLivePosition(6);
     ASSERT_NE(live, nullptr);
     ASSERT_EQ(doc.Points.size(), 3u);
     TPointPanel& panel = window->PointPanel();
-    const struct {
-        const char* way;
-        const char* typed;
-        std::function<void()> record;
-    } recordings[] = {
-        {"a fix 120 m on", "777",
-         [&] {
-             live->timerRTTimer(); // 80 m on: not recorded
-             live->timerRTTimer();
-         }},
-        {"a manual point", "888",
-         [&] {
-             live->timerRTTimer(); // 40 m on: not recorded
-             live->btAdd->click();
-         }},
-    };
-    for (const auto& r : recordings) {
-        const std::size_t typedFor = doc.Points.size() - 1;
-        ASSERT_EQ(doc.Current, std::prev(doc.Points.end())) << r.way;
-        panel.txZ->setFocus();
-        panel.txZ->selectAll();
-        QTest::keyClicks(panel.txZ, QString::fromLatin1(r.typed));
-        ASSERT_NEAR(float(doc.Current->Altitude), 120.0f, 0.5f) << r.way << ": not applied yet";
+    const auto typedFor = doc.Current;
+    panel.txZ->setFocus();
+    panel.txZ->selectAll();
+    QTest::keyClicks(panel.txZ, QStringLiteral("777"));
+    live->timerRTTimer(); // 80 m on: not recorded
+    live->timerRTTimer(); // 120 m on
+    ASSERT_EQ(doc.Points.size(), 4u) << "the fix is recorded";
+    EXPECT_EQ(doc.Current, typedFor);
+    EXPECT_NEAR(float(typedFor->Altitude), 120.0f, 0.5f) << "nothing typed is taken by a fix";
+    EXPECT_EQ(panel.txZ->text(), QStringLiteral("777"));
+    EXPECT_EQ(window->focusWidget(), panel.txZ) << "the field keeps the main window's focus";
 
-        r.record();
-        ASSERT_EQ(doc.Points.size(), typedFor + 2) << r.way;
-        EXPECT_NEAR(float(std::next(doc.Points.begin(), std::ptrdiff_t(typedFor))->Altitude),
-                    std::stof(r.typed), 0.01f)
-            << r.way << ": the typed altitude went to the point it was typed for";
-        EXPECT_EQ(doc.Current, std::prev(doc.Points.end())) << r.way;
-        EXPECT_NEAR(float(doc.Current->Altitude), 120.0f, 0.5f) << r.way << ": the new point keeps its own";
-        EXPECT_EQ(panel.txZ->text().toStdString(), doc.Current->Altitude.Text()) << r.way;
-    }
+    emit panel.txZ->editingFinished(); // left
+    EXPECT_NEAR(float(typedFor->Altitude), 777.0f, 0.01f);
+    for (int i = 0; i < 3; ++i)
+        live->timerRTTimer(); // 120 m on
+    ASSERT_EQ(doc.Points.size(), 5u);
+    EXPECT_EQ(doc.Current, std::prev(doc.Points.end()));
+    EXPECT_EQ(panel.txZ->text().toStdString(), doc.Current->Altitude.Text());
+
+    const auto manualFor = doc.Current;
+    panel.txZ->setFocus();
+    panel.txZ->selectAll();
+    QTest::keyClicks(panel.txZ, QStringLiteral("888"));
+    live->timerRTTimer(); // 40 m on: not recorded
+    live->btAdd->click();
+    ASSERT_EQ(doc.Points.size(), 6u);
+    EXPECT_NEAR(float(manualFor->Altitude), 888.0f, 0.01f) << "the typed altitude went to its point first";
+    EXPECT_EQ(doc.Current, std::prev(doc.Points.end()));
+    EXPECT_NEAR(float(doc.Current->Altitude), 120.0f, 0.5f) << "the new point keeps its own";
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }
 
-// A text typed for the current point that cannot be read never stops the recording:
-// the question names the field once; kept, the fixes are recorded behind the current
-// point, which keeps the typed text, and a manual point asks again; mended, the value
-// goes to its point and the next fix becomes current. Dropped, the next fix goes on as usual.
+// A text typed for the current point that cannot be read never stops the recording and
+// is never asked about by a fix: the fixes are recorded behind the current point, which
+// keeps the typed text. The user's own acts ask: a manual point is held back when the
+// user goes back to the field; mended and left, the value goes to its point and the next
+// fix becomes current; dropped when the page changes, the next fix goes on as usual.
 TEST_F(MainWindowLive, AnUnreadableTypedTextNeverStopsTheRecording) {
     TRoute& doc = window->Document();
-    TfrmRTPosition* live = StartLivePosition(12);
+    TfrmRTPosition* live = StartLivePosition(14);
     ASSERT_NE(live, nullptr);
     ASSERT_EQ(doc.Points.size(), 3u);
     TPointPanel& panel = window->PointPanel();
     const auto typedFor = doc.Current;
     const std::size_t undos = window->Undo().Count();
+    const auto ticks = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            live->timerRTTimer();
+    };
     panel.txZ->setText(QStringLiteral("12O"));
     panel.txZ->setModified(true);
-    ui->answers = {platform::Answer::Yes, platform::Answer::Yes}; // back to the field, each time
-    live->timerRTTimer();                                         // 80 m on: not due
-    live->timerRTTimer();                                         // 120 m on: due
+    ticks(2); // 120 m on
+    ticks(3); // 120 m on again
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_EQ(doc.Points.size(), 5u) << "every fix is recorded";
+    EXPECT_EQ(doc.Current, typedFor);
+    EXPECT_EQ(panel.txZ->text(), QStringLiteral("12O"));
+
+    ui->answers = {platform::Answer::Yes}; // back to the field
+    live->btAdd->click();                  // the user's own point: asked, and held back
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_TRUE(ui->messages[0].question);
     EXPECT_NE(ui->messages[0].text.find("'Alt.'"), std::string::npos) << ui->messages[0].text;
-    EXPECT_EQ(doc.Points.size(), 4u) << "the fix is recorded";
-    EXPECT_EQ(doc.Current, typedFor);
-    EXPECT_EQ(panel.txZ->text(), QStringLiteral("12O"));
-    live->timerRTTimer();
-    live->timerRTTimer();
-    live->timerRTTimer(); // 120 m on again: recorded without a second question
-    EXPECT_EQ(doc.Points.size(), 5u);
-    EXPECT_EQ(ui->messages.size(), 1u) << ui->LastText();
-    live->btAdd->click(); // the user's own point: asked again, and kept back
-    EXPECT_EQ(ui->messages.size(), 2u);
     EXPECT_EQ(doc.Points.size(), 5u);
     EXPECT_EQ(window->Undo().Count(), undos) << "no undo entry for a manual point held back";
     EXPECT_EQ(doc.Current, typedFor);
     EXPECT_EQ(panel.txZ->text(), QStringLiteral("12O"));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lbStatus"))->text().toStdString(),
               " " + LoadStr(strid::BadInputFormat));
-    // Mended: the value goes to its point, and the next fix becomes current.
+
+    // Mended: behind the point while it is typed, on its point once left.
     panel.txZ->setText(QStringLiteral("130"));
     panel.txZ->setModified(true);
-    live->timerRTTimer();
-    live->timerRTTimer();
-    live->timerRTTimer();
+    ticks(3);
     ASSERT_EQ(doc.Points.size(), 6u);
+    EXPECT_EQ(doc.Current, typedFor);
+    emit panel.txZ->editingFinished();
     EXPECT_NEAR(float(typedFor->Altitude), 130.0f, 0.01f);
+    ticks(3);
+    ASSERT_EQ(doc.Points.size(), 7u);
     EXPECT_EQ(doc.Current, std::prev(doc.Points.end()));
-    // Dropped: the typed text goes, the fix becomes current.
+
+    // Dropped when the user opens another page: the next fix becomes current.
     const auto before = doc.Current;
     const float altitude = float(before->Altitude);
     panel.txZ->setText(QStringLiteral("1x"));
     panel.txZ->setModified(true);
     ui->answers = {platform::Answer::No};
-    live->timerRTTimer();
-    live->timerRTTimer();
-    live->timerRTTimer();
-    ASSERT_EQ(doc.Points.size(), 7u);
-    EXPECT_EQ(ui->messages.size(), 3u);
+    EXPECT_TRUE(window->ShowPage("tabReleve"));
+    EXPECT_EQ(ui->messages.size(), 2u);
     EXPECT_EQ(float(before->Altitude), altitude);
+    ticks(3);
+    ASSERT_EQ(doc.Points.size(), 8u);
     EXPECT_EQ(doc.Current, std::prev(doc.Points.end()));
     EXPECT_EQ(panel.txZ->text().toStdString(), doc.Current->Altitude.Text());
+    EXPECT_EQ(ui->messages.size(), 2u) << ui->LastText();
     // No gap: every recorded point is 120 m from the one before.
     for (auto p = std::next(doc.Points.begin()); p != doc.Points.end(); ++p)
         EXPECT_NEAR(p->Pos.x - std::prev(p)->Pos.x, 120.0, 0.5);

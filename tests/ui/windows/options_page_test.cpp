@@ -201,7 +201,7 @@ TEST_F(OptionsPage, ZoneIsCheckedWhenLeft) {
     page->txDefaultZone->setText(QStringLiteral("3l"));
     page->txDefaultZone->setModified(true);
     emit page->txDefaultZone->editingFinished();
-    EXPECT_EQ(ui->LastText(), "'3l' is not a valid integer value");
+    EXPECT_EQ(ui->LastText(), "UTM Zone: '3l' is not a number.");
     EXPECT_EQ(page->txDefaultZone->text(), QString::number(zone));
     EXPECT_EQ(o.DefaultZone, zone);
     page->chkDefaultSouth->setChecked(!o.DefaultSouth);

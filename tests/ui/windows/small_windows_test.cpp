@@ -3,6 +3,7 @@
 // options page, in the build folder.
 #include "main_window_harness.h"
 #include "window_shots.h"
+#include "window_texts.h"
 
 #include "route/undo.h"
 #include "ui/windows/about_window.h"
@@ -134,6 +135,40 @@ TEST_F(SmallWindows, PasteOptionsStartAfterAndKeepTheLastChoice) {
         paste->reject();
     });
     EXPECT_FALSE(AskPasteOptions(*window));
+}
+
+// The paste window takes the room its captions need: neither radio button is cut,
+// from the side or from above.
+TEST_F(SmallWindows, PasteOptionsShowTheirTextsWhole) {
+    QStringList cut;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* paste = qobject_cast<TfrmPaste*>(QApplication::activeModalWidget());
+        ASSERT_NE(paste, nullptr);
+        shown = true;
+        cut = windowTexts::CutTexts(paste);
+        EXPECT_GE(paste->width(), 366);
+        EXPECT_GE(paste->height(), 141);
+        for (QRadioButton* b : {paste->rdgAfter, paste->rdgBefore})
+            EXPECT_GE(b->height(), b->minimumSizeHint().height()) << b->text().toStdString();
+        paste->reject();
+    });
+    EXPECT_FALSE(AskPasteOptions(*window));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+// The about box opened from its command is captioned by it and the program's name.
+TEST_F(SmallWindows, AboutBoxIsCaptionedWithTheProgramsName) {
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* about = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        caption = about->windowTitle();
+        about->reject();
+    });
+    Item("mnuAbout")->trigger();
+    EXPECT_EQ(caption, QStringLiteral("About Tervolen"));
 }
 
 TEST_F(SmallWindows, ShortcutChartPassesKeysToTheMainWindow) {

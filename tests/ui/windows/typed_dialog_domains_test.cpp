@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdlib>
+
 using namespace mainWindowTest;
 
 namespace {
@@ -101,9 +103,10 @@ TEST_F(TypedDialogDomains, TheDurationComputerTakesOnlySpeedsAndSlopesAPointCanH
     GetSpeedComputer()->Current = current;
 }
 
-// The grid drawn over the map takes a zone of the 60: "abc" and "" were zone 0 and 99
-// drew the grid of no zone, saved into the options without a word.
-TEST_F(TypedDialogDomains, TheGridOverTheMapTakesAZoneOfTheSixty) {
+// The grid drawn over the map takes a zone of the 60, or 0 for the polar UPS grid:
+// "abc" and "" were zone 0 and 99 drew the grid of no zone, saved into the options
+// without a word.
+TEST_F(TypedDialogDomains, TheGridOverTheMapTakesAZoneOfTheSixtyOrUps) {
     ShowCalibratedRoute({{100, 100}, {200, 100}});
     ShowUtmGrid(); // zone 31
     struct Zone {
@@ -111,12 +114,12 @@ TEST_F(TypedDialogDomains, TheGridOverTheMapTakesAZoneOfTheSixty) {
         const char* said; // "" when taken
     };
     const Zone zones[] = {
-        {"99", "UTM Zone: '99' is not between 1 and 60."},
-        {"0", "UTM Zone: '0' is not between 1 and 60."},
-        {"-5", "UTM Zone: '-5' is not between 1 and 60."},
+        {"99", "UTM Zone: '99' is not between 0 and 60."},
+        {"-5", "UTM Zone: '-5' is not between 0 and 60."},
         {"abc", "UTM Zone: 'abc' is not a number."},
         {"", "UTM Zone: '' is not a number."},
         {"31.5", "UTM Zone: '31.5' is not a whole number."},
+        {"0", ""},
         {"32", ""},
     };
     std::vector<std::string> said;
@@ -143,7 +146,7 @@ TEST_F(TypedDialogDomains, TheGridOverTheMapTakesAZoneOfTheSixty) {
         SCOPED_TRACE(zones[i].typed);
         EXPECT_EQ(said[i], zones[i].said);
         EXPECT_EQ(open[i], *zones[i].said != 0) << "a refused zone keeps the dialog open";
-        EXPECT_EQ(stored[i], *zones[i].said ? 31 : 32);
+        EXPECT_EQ(stored[i], *zones[i].said ? 31 : std::atoi(zones[i].typed));
     }
 }
 

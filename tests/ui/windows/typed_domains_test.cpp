@@ -5,6 +5,8 @@
 #include "calibration/windows/auto_scale_dialog.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/typed_number.h"
+#include "geodesy/grid_domain.h"
 #include "output/windows/export_dialog.h"
 #include "output/windows/print_dialog.h"
 #include "ui/windows/calibration_page.h"
@@ -87,13 +89,14 @@ TEST_F(TypedDomains, TheCalibrationAssistantNamesAWrongFieldAndFindsARoundLength
     EXPECT_NEAR(edit.frame[1].x - edit.frame[0].x, 200.0, 1e-6);
 }
 
-// A UTM zone is one of the 60: zone 99 would give longitudes of 408 degrees. The Scale
-// page refuses it, naming its field, and so do the options for their default zone.
-TEST_F(TypedDomains, AZoneIsOneOfTheSixty) {
+// A UTM zone is one of the 60, or 0 for the polar UPS grid: zone 99 would give
+// longitudes of 408 degrees. The Scale page refuses it, naming its field, and so do
+// the options for their default zone, in the same words.
+TEST_F(TypedDomains, AZoneIsOneOfTheSixtyOrUps) {
     ShowCalibratedRoute({{100, 100}, {200, 100}});
     window->Pages()->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabScale")));
     const std::int16_t zoneBefore = window->Document().Scaler.zone;
-    for (const char* zone : {"99", "0", "-5", "61"}) {
+    for (const char* zone : {"99", "-5", "61"}) {
         SCOPED_TRACE(zone);
         window->SetStatusText("");
         ScalePage().Refresh(&window->Document().Scaler);
@@ -101,20 +104,34 @@ TEST_F(TypedDomains, AZoneIsOneOfTheSixty) {
         ScalePage().txUTM->setModified(true);
         ScalePage().OnScalerInputChange(ScalePage().txUTM);
         EXPECT_EQ(ScalePage().RefusedField(), ScalePage().txUTM);
-        EXPECT_NE(StatusText().find(std::string("'") + zone + "' is not between 1 and 60."),
+        EXPECT_NE(StatusText().find(std::string("'") + zone + "' is not between 0 and 60."),
                   std::string::npos)
             << StatusText();
         if (TScaler* edit = window->Document().Scaler.editCopy.get()) {
             EXPECT_EQ(edit->zone, zoneBefore);
         }
     }
-    ScalePage().Refresh(&window->Document().Scaler);
-    ScalePage().txUTM->setText(QStringLiteral("32"));
-    ScalePage().txUTM->setModified(true);
-    ScalePage().OnScalerInputChange(ScalePage().txUTM);
-    EXPECT_EQ(ScalePage().RefusedField(), nullptr);
-    EXPECT_EQ(window->Document().Scaler.editCopy->zone, 32);
-    ScalePage().Cancel();
+    // Zone 0 is the polar grid: its origin is a place near a pole (85 N, 30 E).
+    const struct {
+        int zone;
+        const char* x;
+        const char* y;
+    } takenZones[] = {{32, nullptr, nullptr}, {0, "2277729", "1518960"}};
+    for (const auto& taken : takenZones) {
+        SCOPED_TRACE(taken.zone);
+        ScalePage().Refresh(&window->Document().Scaler);
+        if (taken.x) {
+            ScalePage().txMapX->setText(QString::fromLatin1(taken.x));
+            ScalePage().txMapY->setText(QString::fromLatin1(taken.y));
+        }
+        ScalePage().txUTM->setText(QString::number(taken.zone));
+        ScalePage().txUTM->setModified(true);
+        ScalePage().OnScalerInputChange(ScalePage().txUTM);
+        EXPECT_EQ(ScalePage().RefusedField(), nullptr) << StatusText();
+        ASSERT_NE(window->Document().Scaler.editCopy, nullptr);
+        EXPECT_EQ(window->Document().Scaler.editCopy->zone, taken.zone);
+        ScalePage().Cancel();
+    }
 
     // An origin two zeros too long names no place either.
     window->SetStatusText("");
@@ -130,18 +147,21 @@ TEST_F(TypedDomains, AZoneIsOneOfTheSixty) {
     auto* options = window->findChild<TOptionsPage*>(QStringLiteral("optionsPage"));
     ASSERT_NE(options, nullptr);
     const std::int16_t zone = GetOptions().DefaultZone;
-    for (const char* typed : {"61", "0", "-5"}) {
+    for (const char* typed : {"61", "-5", "3l", "31.5"}) {
         SCOPED_TRACE(typed);
         ui->messages.clear();
         Type(options->txDefaultZone, typed);
         EXPECT_EQ(GetOptions().DefaultZone, zone);
         EXPECT_EQ(options->txDefaultZone->text(), QString::number(zone)) << "the stored zone comes back";
-        EXPECT_NE(ui->LastText().find(std::string("'") + typed + "' is not between 1 and 60."),
-                  std::string::npos)
-            << ui->LastText();
+        std::string refusal;
+        ReadTypedNumber(typed, "UTM Zone", kUtmZones, refusal);
+        EXPECT_EQ(ui->LastText(), refusal);
     }
-    Type(options->txDefaultZone, "60");
-    EXPECT_EQ(GetOptions().DefaultZone, 60);
+    EXPECT_EQ(ui->LastText(), "UTM Zone: '31.5' is not a whole number.");
+    for (const int taken : {60, 0}) {
+        Type(options->txDefaultZone, std::to_string(taken).c_str());
+        EXPECT_EQ(GetOptions().DefaultZone, taken);
+    }
     // Back to the zone stored, as the options are written for the next windows too.
     Type(options->txDefaultZone, std::to_string(zone).c_str());
     EXPECT_EQ(GetOptions().DefaultZone, zone);

@@ -396,7 +396,8 @@ TEST_F(TypedValues, PositionsThatNameNoPlaceOfTheGridAreRefused) {
 }
 
 // The name is applied as it is typed; picking the same point again fills the field
-// anew, and Ctrl+Z there then has nothing older to bring back.
+// anew, and the field then has nothing of its own to undo: Ctrl+Z there is the
+// document's undo, which takes the typed name back, never a text the field once held.
 TEST_F(TypedValues, CtrlZInTheNameFieldNeverGoesPastTheFieldsFilling) {
     PointAt(0).Name = "Col";
     window->SetCurrentPoint(Doc().Points.begin());
@@ -409,15 +410,18 @@ TEST_F(TypedValues, CtrlZInTheNameFieldNeverGoesPastTheFieldsFilling) {
     ASSERT_EQ(PointAt(0).Name, "Refuge");
     Click(kPoints[0]); // the same point, picked again on the map
     ASSERT_EQ(QApplication::focusWidget(), Panel().txNom);
+    ASSERT_FALSE(Panel().txNom->isUndoAvailable());
     QTest::keyClick(Panel().txNom, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(PointAt(0).Name, "Refuge");
-    EXPECT_EQ(Panel().txNom->text(), QStringLiteral("Refuge"));
-    // Another point and back: the same.
+    EXPECT_EQ(PointAt(0).Name, "Col") << "the document's undo";
+    EXPECT_EQ(Panel().txNom->text(), QStringLiteral("Col"));
+    // Another point and back, nothing left to undo: the field keeps what it shows.
+    window->Undo().Clear();
     window->FormKeyDown(Qt::Key_PageDown, Qt::NoModifier);
     window->FormKeyDown(Qt::Key_PageUp, Qt::NoModifier);
     Panel().txNom->setFocus();
     QTest::keyClick(Panel().txNom, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(PointAt(0).Name, "Refuge");
+    EXPECT_EQ(PointAt(0).Name, "Col");
+    EXPECT_EQ(Panel().txNom->text(), QStringLiteral("Col"));
 
     // Two balises at different places show empty coordinates: Ctrl+Z there brings back
     // nothing of the first balise shown, and leaving the fields moves neither.
@@ -429,6 +433,7 @@ TEST_F(TypedValues, CtrlZInTheNameFieldNeverGoesPastTheFieldsFilling) {
     Click(QPoint(450, 100));
     Click(QPoint(500, 150), Qt::ShiftModifier);
     ASSERT_TRUE(Doc().BaliseSets[0].Points[0].Selected && Doc().BaliseSets[0].Points[1].Selected);
+    window->Undo().Clear(); // Ctrl+Z in the fields would be the document's undo
     for (const char* name : {"txBaliseX", "txBaliseY"}) {
         QLineEdit* field = BaliseField(name);
         ASSERT_EQ(field->text(), QString()) << name;

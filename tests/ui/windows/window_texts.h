@@ -172,18 +172,26 @@ inline int ComboNeeds(const QComboBox* combo) {
 }
 
 // "where: text (needs N, has M)" for each visible caption of the window that is
-// wider than its control, each list column narrower than its caption or texts,
-// each list with a drop-down too narrow for its chosen entry, each tab bar that
-// hides tabs behind its arrows, each scrolled area that scrolls sideways, and a
-// window title wider than the window's title bar leaves for it.
+// wider (or, for labels and check and radio boxes, taller) than its control, each list column narrower than
+// its caption or texts, each list with a drop-down too narrow for its chosen entry, each tab bar that hides
+// tabs behind its arrows, each scrolled area that scrolls sideways, and a window title wider than the
+// window's title bar leaves for it.
 inline QStringList CutTexts(QWidget* window) {
     QStringList cut;
     const QString windowName = window->objectName();
-    const auto check = [&](const QWidget* w, const QString& text, int needed, int has) {
+    const auto cutWhere = [&](const QWidget* w, const QString& text, int needed, int has, const char* what) {
         if (needed > has)
             cut << windowName + QLatin1String(" / ") + w->objectName() + QLatin1String(": \"") + text +
-                       QLatin1String("\" (needs ") + QString::number(needed) + QLatin1String(", has ") +
-                       QString::number(has) + QLatin1Char(')');
+                       QLatin1String("\" (") + QLatin1String(what) + QLatin1String("needs ") +
+                       QString::number(needed) + QLatin1String(", has ") + QString::number(has) +
+                       QLatin1Char(')');
+    };
+    const auto check = [&](const QWidget* w, const QString& text, int needed, int has) {
+        cutWhere(w, text, needed, has, "");
+    };
+    // Cut from above or below: a control lower than its text, or one its window squeezes.
+    const auto checkHeight = [&](const QWidget* w, const QString& text, int needed, int has) {
+        cutWhere(w, text, needed, has, "height: ");
     };
     // The title bar keeps room for the icon and three buttons.
     const QString title = window->windowTitle();
@@ -192,10 +200,11 @@ inline QStringList CutTexts(QWidget* window) {
     for (QWidget* w : widgets) {
         if (w->window() != window || !w->isVisible() || w->width() <= 1) continue;
         if (auto* l = qobject_cast<QLabel*>(w);
-            l && !l->wordWrap() && l->pixmap().isNull() && !l->text().isEmpty())
+            l && !l->wordWrap() && l->pixmap().isNull() && !l->text().isEmpty()) {
             check(w, l->text(), LabelNeeds(l), l->width());
-        else if (auto* combo = qobject_cast<QComboBox*>(w);
-                 combo && !combo->isEditable() && !combo->currentText().isEmpty())
+            checkHeight(w, l->text(), l->fontMetrics().height(), l->height());
+        } else if (auto* combo = qobject_cast<QComboBox*>(w);
+                   combo && !combo->isEditable() && !combo->currentText().isEmpty())
             check(w, combo->currentText(), ComboNeeds(combo), combo->width());
         else if (auto* tree = qobject_cast<QTreeView*>(w); tree && tree->model() && !tree->isHeaderHidden()) {
             const QHeaderView* header = tree->header();
@@ -208,9 +217,11 @@ inline QStringList CutTexts(QWidget* window) {
                           .arg(tree->model()->headerData(c, Qt::Horizontal).toString()),
                       needed, header->sectionSize(c));
             }
-        } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+        } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
             check(w, static_cast<QAbstractButton*>(w)->text(), w->sizeHint().width(), w->width());
-        else if (auto* b = qobject_cast<QPushButton*>(w); b && !b->text().isEmpty())
+            checkHeight(w, static_cast<QAbstractButton*>(w)->text(), w->minimumSizeHint().height(),
+                        w->height());
+        } else if (auto* b = qobject_cast<QPushButton*>(w); b && !b->text().isEmpty())
             check(w, b->text(), TextWidth(w, Drawn(b->text())) + 4, w->width());
         else if (auto* g = qobject_cast<QGroupBox*>(w); g && !g->title().isEmpty())
             check(w, g->title(), TextWidth(w, Drawn(g->title())) + 8, w->width());
@@ -219,8 +230,8 @@ inline QStringList CutTexts(QWidget* window) {
             check(w, QStringLiteral("list items"), list->sizeHintForColumn(0), list->viewport()->width());
         else if (auto* bar = qobject_cast<QTabBar*>(w))
             check(w, QStringLiteral("tabs"), bar->sizeHint().width(), bar->width());
-        else if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll &&
-                 scroll->objectName() != QLatin1String("scrollMain") && // the map itself scrolls
+        else if (auto* scroll = qobject_cast<QScrollArea*>(w);
+                 scroll && scroll->objectName() != QLatin1String("scrollMain") && // the map itself scrolls
                  scroll->horizontalScrollBar()->isVisible())
             check(w, QStringLiteral("scrolls sideways"), scroll->widget() ? scroll->widget()->width() : 1,
                   scroll->viewport()->width());

@@ -1,0 +1,211 @@
+// The live recording changes the document in the background while the user types on
+// the main window's pages: a run started, a map found for a fix, the frame an empty
+// document gets under its first fix. None of them takes or drops what is typed, and
+// none asks.
+#include "live_window_harness.h"
+
+#include "calibration/map_catalogue.h"
+#include "route/undo.h"
+#include "ui/windows/balise_page.h"
+#include "ui/windows/calibration_page.h"
+#include "ui/windows/point_panel.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+using namespace mainWindowTest;
+
+namespace {
+
+// Maps in the catalogue for one test, which gets the catalogue back as it was.
+class TScopedCatalogue {
+public:
+    explicit TScopedCatalogue(std::initializer_list<std::string> maps) : saved_(GetMapArchive().maps) {
+        for (const std::string& map : maps)
+            EXPECT_NE(GetMapArchive().AddMap(map), nullptr) << map;
+    }
+    ~TScopedCatalogue() {
+        GetMapArchive().maps = saved_;
+        GetMapArchive().dirty = false;
+    }
+
+private:
+    std::vector<TMapInfo> saved_;
+};
+
+// Typed as the user does, the field not left.
+void TypeInto(QLineEdit* field, const char* text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromLatin1(text));
+}
+
+} // namespace
+
+// A run starts as the window opens and at each Record: the text typed for the current
+// point and not yet left stays as typed, nothing is asked, and the run's fixes are
+// recorded behind the point.
+TEST_F(MainWindowLive, StartingARecordingRunTakesNothingTypedAndAsksNothing) {
+    ShowOnUtmMap(*window);
+    TRoute& doc = window->Document();
+    TPos start;
+    start.x = 504000;
+    start.y = 4805000;
+    doc.AddPoint(start, TAltitude(500.0f), false, false, "", "");
+    doc.SetCurrent(doc.Points.begin());
+    window->RefreshEditingPages();
+    TPointPanel& panel = window->PointPanel();
+    TypeInto(panel.txZ, "12O");
+
+    TfrmRTPosition* live = OpenLiveOn(TrackEastward(505000, 4805000, 120.0, 12));
+    ASSERT_NE(live, nullptr);
+    EXPECT_TRUE(live->btStop->isEnabled()) << "recording";
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_EQ(panel.txZ->text(), QStringLiteral("12O"));
+    live->timerRTTimer();
+    ASSERT_EQ(doc.Points.size(), 3u) << "the first fix and the next are recorded";
+    EXPECT_EQ(doc.Current, doc.Points.begin());
+    EXPECT_FLOAT_EQ(float(doc.Current->Altitude), 500.0f);
+
+    live->btStop->click();
+    live->timerRTTimer();
+    const std::size_t stopped = doc.Points.size();
+    live->btReccord->click();
+    live->timerRTTimer();
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_EQ(doc.Points.size(), stopped + 2) << "the fix at Record and the next";
+    EXPECT_EQ(doc.Current, doc.Points.begin());
+    EXPECT_EQ(panel.txZ->text(), QStringLiteral("12O"));
+}
+
+// Off the map, the catalogue's map under the fix is not opened while a field holds
+// typed text or the Scale page holds changes not applied: the fixes are recorded on the
+// map shown. Once the text is left, or the changes given up, the next fix opens it.
+TEST_F(MainWindowLive, AMapFoundForAFixWaitsForWhatTheUserIsTyping) {
+    const std::string east = WriteMap(folder, "east", 1000, 510000, 4800000, 10);
+    const std::string farther = WriteMap(folder, "farther", 1000, 520000, 4800000, 10);
+    TScopedCatalogue catalogue{east, farther};
+    ShowOnUtmMap(*window);
+    TRoute& doc = window->Document();
+    TCalibrationPage& scale = window->CalibrationPage();
+    GetOptions().DefaultRTAutoMap = true;
+    // 500 m a fix: 510250 is off the first map, 520250 off the second.
+    TfrmRTPosition* live = OpenLiveOn(TrackEastward(509250, 4805000, 500.0, 30));
+    ASSERT_NE(live, nullptr);
+    ASSERT_EQ(doc.Points.size(), 1u);
+    const auto tickTo = [&](double east) {
+        while (doc.Points.back().Pos.x < east - 1.0 && doc.Points.size() < 40)
+            live->timerRTTimer();
+    };
+    const struct {
+        const char* held;
+        double edge;
+        const char* map;
+        std::function<void()> hold;
+        std::function<void()> release;
+    } cases[] = {
+        {"an altitude typed", 510000, "east",
+         [&] {
+             ASSERT_TRUE(window->ShowPage("tabRoute"));
+             TypeInto(window->PointPanel().txZ, "130");
+         },
+         [&] { emit window->PointPanel().txZ->editingFinished(); }},
+        {"a Scale change not applied", 520000, "farther",
+         [&] {
+             ASSERT_TRUE(window->ShowPage("tabScale"));
+             TypeInto(scale.txScaleLen, "9000");
+             emit scale.txScaleLen->editingFinished();
+             ASSERT_TRUE(scale.btApply->isEnabled());
+         },
+         [&] { scale.btCancel->click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        const std::string before = doc.Scaler.picturePath;
+        c.hold();
+        tickTo(c.edge + 750.0); // two fixes off the map
+        EXPECT_EQ(doc.Scaler.picturePath, before) << "no map opened";
+        EXPECT_GT(doc.Points.back().Pos.x, c.edge) << "the fixes off the map are recorded";
+        EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+        c.release();
+        live->timerRTTimer();
+        EXPECT_EQ(doc.Scaler.picturePath, folder + c.map + ".png") << "opened at the next fix";
+        EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    }
+}
+
+// An empty document with no map gets a UTM frame under its first fix, which the Scale
+// page and the balise panel show: a zone typed on the Scale page, an altitude typed for
+// a balise, not yet left, stay as typed and are read, once left, into what the frame made.
+TEST_F(MainWindowLive, TheFrameUnderTheFirstFixKeepsWhatIsTypedOnThePages) {
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(800, 600);
+    window->show();
+    TRoute& doc = window->Document();
+    ASSERT_TRUE(doc.Points.empty());
+    ASSERT_TRUE(doc.Scaler.picture->isNull());
+    ASSERT_FALSE(doc.BaliseSets.empty());
+    TPos place;
+    place.x = 504000;
+    place.y = 4804000;
+    doc.BaliseSets[0].Points.emplace_back(place, TAltitude(100.0f), false, false, "b", "", "", doc.Scaler);
+    window->RefreshEditingPages();
+    window->Undo().Clear();
+    TCalibrationPage& scale = window->CalibrationPage();
+    TBalisePage& balises = *window->BalisePage();
+    auto* balZ = balises.findChild<QLineEdit*>(QStringLiteral("txBaliseZ"));
+    ASSERT_NE(balZ, nullptr);
+
+    // Opened, the window records the first fix: the frame comes; stopped and undone, the
+    // document is empty again, and the next Record brings the frame under the user's typing.
+    TfrmRTPosition* live = OpenLiveOn(TrackEastward(505300, 4805300, 40.0, 20));
+    ASSERT_NE(live, nullptr);
+    ASSERT_EQ(doc.Scaler.zone, 31);
+    const struct {
+        const char* typedWhere;
+        const char* page;
+        QLineEdit* field;
+        const char* typed;
+        std::function<void()> taken; // checks, after the field is left
+    } cases[] = {
+        {"an altitude for a balise", "tabBalises", balZ, "250",
+         [&] { EXPECT_FLOAT_EQ(float(doc.BaliseSets[0].Points[0].Altitude), 250.0f); }},
+        {"the zone on the Scale page", "tabScale", scale.txUTM, "33",
+         [&] {
+             ASSERT_NE(doc.Scaler.editCopy, nullptr);
+             EXPECT_EQ(doc.Scaler.editCopy->zone, 33);
+             EXPECT_DOUBLE_EQ(doc.Scaler.editCopy->origin.x, 505000.0) << "the frame's origin";
+             EXPECT_DOUBLE_EQ(doc.Scaler.editCopy->origin.y, 4805000.0);
+             EXPECT_TRUE(scale.btApply->isEnabled());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typedWhere);
+        live->btStop->click();
+        while (window->Undo().Count() > 0)
+            Item("mnuUndo")->trigger();
+        ASSERT_TRUE(doc.Points.empty());
+        ASSERT_NE(doc.Scaler.origin.x, 505000.0) << "no frame";
+        ASSERT_TRUE(window->ShowPage(c.page));
+        if (c.field == balZ) balises.SelectBalise(&doc.BaliseSets[0].Points[0], Qt::NoModifier);
+        TypeInto(c.field, c.typed);
+
+        live->btReccord->click();
+        ASSERT_EQ(doc.Points.size(), 1u);
+        EXPECT_EQ(doc.Scaler.zone, 31);
+        EXPECT_DOUBLE_EQ(doc.Scaler.origin.x, 505000.0);
+        EXPECT_DOUBLE_EQ(doc.Scaler.origin.y, 4805000.0);
+        EXPECT_EQ(c.field->text(), QString::fromLatin1(c.typed)) << "typed, not yet left";
+        EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+
+        emit c.field->editingFinished();
+        c.taken();
+        EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    }
+}
