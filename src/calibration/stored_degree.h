@@ -6,7 +6,8 @@
 
 class TScaler;
 
-// Lowers the degree of the calibration read from source to the largest its
-// calibration points allow (TMatScaler::GetMaxDegree); the note that says
+// Lowers a degree of the calibration read from source that no fit offers
+// (above TMatScaler::MaxUsableDegree and what the points allow) to the largest
+// its calibration points allow (TMatScaler::GetMaxDegree); the note that says
 // so, for the reader to show once, or empty when the degree was within it.
 std::string LimitStoredDegree(TScaler& scaler, const std::string& source);
