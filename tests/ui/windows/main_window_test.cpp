@@ -335,7 +335,7 @@ TEST_F(MainWindow, PictureThatCannotBeLoadedKeepsItsPath) {
     window->LoadMapPicture();
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->LastText(),
-              "Can not load '" + bad + "' picture file\n" + bad + ": Unable to read image data")
+              "Can not load '" + bad + "' picture file\n" + bad + ": Not a JPEG file: starts with 0x6e 0x6f")
         << "the window's message, and the reader's reason below it";
     EXPECT_EQ(window->Document().Scaler.picturePath, bad) << "the next save keeps the link";
     EXPECT_TRUE(window->Document().Scaler.picture->isNull());
