@@ -114,7 +114,6 @@ protected:
 private:
     class TBusy;
     class TConversion;
-    class TConversion;
     int DeviceType() const;
     std::string LinkText() const;
     void FormShow();
