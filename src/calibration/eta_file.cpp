@@ -44,10 +44,11 @@ std::string EtaAngle(const std::string& text, const char* positive, const char* 
 }
 STRING_FALSE_ALARMS_ON
 
-// False also for a last line, without its end, that holds no number: it was cut.
+// False also for a last line, without its end, that holds no number or ends
+// inside one: it was cut.
 bool ReadNumberLine(TtxtFile& file, double& value) {
     if (!file.ReadDataLine()) return false;
-    if (file.LastLineUnended()) return ScanDouble(file.Line, value);
+    if (file.LastLineUnended()) return ScanDouble(file.Line, value) && !EndsInsideNumber(file.Line);
     value = qorUtil::ParseDouble(file.Line);
     return true;
 }

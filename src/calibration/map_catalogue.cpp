@@ -69,7 +69,10 @@ void TMapInfo::Read(TtxtFile& in, bool& ok) {
     precision = 0.0;
     enabled = false;
     ok = false;
-    if (!in.ReadLine()) return;
+    // A line of blanks between entries is none.
+    do {
+        if (!in.ReadLine()) return;
+    } while (in.IsBlank());
     file = in.Line;
     if (!in.ReadLine()) return;
     const std::string& line = in.Line;

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace {
 
 // String id's text with name in it, as a failure.
@@ -86,6 +88,8 @@ platform::TOutcome TtxtFile::OpenToRead(const std::string& name) {
     }
     bufferPos_ = static_cast<std::size_t>(BomLength);
     scannedEnd_ = lastLineStart_ = BomLength;
+    struct stat st {};
+    sizeAtOpen_ = ::fstat(::fileno(in_), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
     return {};
 }
 

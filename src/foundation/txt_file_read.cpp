@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::size_t kReadChunk = 256 * 1024;
 
+// Ctrl-Z, the end mark of old text files.
+constexpr char16_t kEndMark = 0x1A;
+
 void StripLineEnd(std::string& s) {
     while (!s.empty() && (s.back() == '\r' || s.back() == '\n'))
         s.pop_back();
@@ -62,7 +65,7 @@ void TtxtFile::ResetReading() {
     bufferPos_ = 0;
     sections_.clear();
     scannedEnd_ = lastLineStart_ = 0;
-    tooLong_ = skipRest_ = lastLineCut_ = lastLineUnended_ = atEnd_ = cancelled_ = false;
+    tooLong_ = skipRest_ = lastLineCut_ = lastLineUnended_ = atEnd_ = cancelled_ = shrunk_ = false;
     damage_.clear();
 }
 
@@ -86,7 +89,8 @@ bool TtxtFile::FillBuffer() {
     // all the reading.
     std::size_t chunk = kReadChunk;
     struct stat st {};
-    if (::fstat(::fileno(in_), &st) == 0 && S_ISREG(st.st_mode)) {
+    const bool regular = ::fstat(::fileno(in_), &st) == 0 && S_ISREG(st.st_mode);
+    if (regular) {
         const long long left =
             static_cast<long long>(st.st_size) - (bufferStart_ + static_cast<long long>(kept));
         chunk =
@@ -95,7 +99,13 @@ bool TtxtFile::FillBuffer() {
     buffer_.resize(kept + chunk);
     const std::size_t n = std::fread(buffer_.data() + kept, 1, chunk, in_);
     buffer_.resize(kept + n);
+    // The end came before the size the file had at open: it was cut while read.
+    if (n == 0 && regular && bufferStart_ + static_cast<long long>(kept) < sizeAtOpen_) shrunk_ = true;
     return n > 0;
+}
+
+long long TtxtFile::BytesRead() const {
+    return in_ ? Tell() : 0;
 }
 
 long TtxtFile::Tell() const {
@@ -134,9 +144,15 @@ bool TtxtFile::ReadUtf16Line(std::u16string& units) {
     for (std::size_t unit = 1;; ++unit) {
         const int u = ReadUnit();
         if (u < 0) {
-            lastLineUnended_ = any;
-            if (!any || !LastLineMustEnd || qorUtil::Trimmed(platform::Utf16ToUtf8(units)).empty())
-                return any;
+            if (!any) return false;
+            // A Ctrl-Z ends the file as its writer marked it; blanks after the
+            // last line end are no line.
+            const bool marked = !units.empty() && units.back() == kEndMark;
+            while (!units.empty() && units.back() == kEndMark)
+                units.pop_back();
+            if (qorUtil::Trimmed(platform::Utf16ToUtf8(units)).empty()) return false;
+            lastLineUnended_ = !marked;
+            if (marked || !LastLineMustEnd) return true;
             lastLineCut_ = true;
             return false;
         }
@@ -204,6 +220,18 @@ bool TtxtFile::ReadByteLine(std::string_view& bytes) {
     std::string_view line(buffer_.data() + bufferPos_, end - bufferPos_);
     // A CR is the start of a CR LF line end: the line before it is whole.
     unended = unended && !line.ends_with('\r');
+    if (unended) {
+        // A Ctrl-Z ends the file as its writer marked it; blanks after the last
+        // line end are no line.
+        const std::size_t size = line.size();
+        while (line.ends_with(static_cast<char>(kEndMark)))
+            line.remove_suffix(1);
+        if (qorUtil::TrimmedView(line).empty()) {
+            bufferPos_ = end;
+            return false;
+        }
+        unended = line.size() == size;
+    }
     lastLineUnended_ = unended;
     std::string_view text = line;
     StripLineEnd(text);
@@ -260,11 +288,15 @@ platform::TOutcome TtxtFile::Damage() const {
     if (tooLong_)
         return platform::TOutcome::Failure(qorUtil::FormatC(
             LoadStr(strid::LineTooLong).c_str(), FileName.c_str(), static_cast<long long>(MaxLineLength)));
-    if (lastLineCut_)
+    if (lastLineCut_ || shrunk_)
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::LastLineCut).c_str(), FileName.c_str()));
     if (!damage_.empty()) return platform::TOutcome::Failure(damage_);
     return {};
+}
+
+bool TtxtFile::IsBlank() const {
+    return qorUtil::TrimmedView(Line).empty();
 }
 
 bool TtxtFile::IsComment() const {
@@ -274,7 +306,7 @@ bool TtxtFile::IsComment() const {
 bool TtxtFile::ReadDataLine() {
     while (ReadLine()) {
         if (Line.starts_with('#')) return false;
-        if (Line.empty() || IsComment()) continue;
+        if (IsBlank() || IsComment()) continue;
         return true;
     }
     return false;

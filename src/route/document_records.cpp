@@ -52,39 +52,37 @@ bool ReadPointNote(TtxtFile& file, TCompactText& note) {
     return true;
 }
 
-// Whether a point record holds every field it starts: the four numbers that the
-// writer always writes, and whole values after each marker. A file saved without
-// a final line end reads its last record; one cut inside that record does not.
+// Whether a point record reads whole by the format's rules: its position and
+// altitude (the numbers after them may be missing, and count 0: a record cut
+// inside its position would give a point far away), and no number cut inside the
+// field that ends the line. Only that field can be cut: the fields are split
+// off from the end as ParseRecord does, and a marker followed by text was
+// written whole up to the marker after it. A name is free text.
 bool RecordReadsWhole(std::string_view line, int version) {
     std::string_view record = line;
     if (version >= 41 && record.starts_with('!')) record.remove_prefix(1);
-    TScan scan(record);
+    document_read::TScan scan(record);
     double x = 0.0, y = 0.0, altitude = 0.0;
-    int interp = 0;
-    if (!scan.Double(x) || !scan.Double(y) || !scan.Double(altitude) || !scan.Int(interp)) return false;
-    const std::string_view end = qorUtil::TrimmedView(line);
-    for (const char* marker : {kDateMarker, kSymbolMarker, kColorMarker, kLabelMarker}) {
-        const std::string_view m = qorUtil::TrimmedView(marker);
-        if (end.ends_with(m) && end.size() > m.size() && end[end.size() - m.size() - 1] == ' ') return false;
-    }
+    if (!scan.Double(x) || !scan.Double(y) || !scan.Double(altitude)) return false;
     std::string_view t = line;
     std::string_view field;
-    int a = 0, b = 0;
-    if (TakeField(t, kLabelMarker, field)) {
-        TScan offsets(field);
-        if (!offsets.Int(a) || !offsets.Int(b)) return false;
+    int number = 0;
+    if (TakeField(t, kLabelMarker, field))
+        return document_read::TScan(field).Int(number) && !EndsInsideNumber(field);
+    if (TakeField(t, kColorMarker, field)) {
+        std::uint32_t colour = 0;
+        return ScanHex32(field, colour);
     }
-    std::uint32_t colour = 0;
-    if (TakeField(t, kColorMarker, field) && !ScanHex32(field, colour)) return false;
-    if (TakeField(t, kSymbolMarker, field) && !TScan(field).Int(a)) return false;
+    if (TakeField(t, kSymbolMarker, field))
+        return document_read::TScan(field).Int(number) && !EndsInsideNumber(field);
     if (TakeField(t, kDateMarker, field)) {
-        const std::string date(qorUtil::TrimmedView(field));
-        int mo = 0, d = 0, h = 0, mi = 0, sec = 0;
-        char after = 0;
-        if (std::sscanf(date.c_str(), "%d %d %d %d:%d:%d%c", &a, &mo, &d, &h, &mi, &sec, &after) != 6)
-            return false;
+        // The date's three numbers; its time may be missing (it counts 0).
+        document_read::TScan date(field);
+        int y = 0, m = 0, d = 0;
+        return date.Int(y) && date.Int(m) && date.Int(d) && !EndsInsideNumber(field);
     }
-    return true;
+    if (t.find(kNameField) != std::string_view::npos) return true;
+    return !EndsInsideNumber(line);
 }
 
 enum class TFollowing { Taken, NotFollowing, OpenNote };
