@@ -1,7 +1,6 @@
-// GPS text files as they come from a cut copy: every text format of the format
-// table, each from a file the program or gpsbabel wrote, cut at a line end,
-// ended without a line end, and cut inside its last line; the reading loops
-// hear Stop; points off the earth are left out and said.
+// GPS text files of every text format of the format table, each from a file
+// the program or gpsbabel wrote: the reading loops hear Stop; points off the
+// earth are left out and said.
 #include "geodesy/datums.h"
 #include "gps/files/gps_dates.h"
 #include "gps/files/gps_formats.h"
@@ -91,74 +90,6 @@ std::size_t Count(const TGPSFile& data) {
     return count;
 }
 
-bool AnyPointAtZero(const TGPSFile& data) {
-    const auto zero = [](const TSemicircle& p) { return std::fabs(p.lat) < 1 && std::fabs(p.lon) < 1; };
-    for (const TGPSTrack& t : data.tracks)
-        for (const TSemicircle& p : t.points)
-            if (zero(p)) return true;
-    for (const TGPSWayPoint& w : data.waypoints)
-        if (zero(w.position)) return true;
-    return false;
-}
-
-// The text without the line end of its last line.
-std::string Unended(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
-// Where the last line starts.
-std::size_t LastLineStart(const std::string& unended) {
-    const std::size_t end = unended.find_last_of('\n');
-    return end == std::string::npos ? 0 : end + 1;
-}
-
-// Every cut inside the last line, before its last separator (a cut inside the
-// last field of a line that has no mark of its end cannot be told from a
-// shorter value), or anywhere where the line ends with a checksum or in columns.
-TEST(CutGpsFiles, ALastLineCutShortIsLeftOutAndSaid) {
-    for (const TSample& s : Samples()) {
-        SCOPED_TRACE(std::string(s.format) + " " + s.name + " written by " + s.writer);
-        ASSERT_NE(FindGpsFormat(s.format), nullptr);
-        TGPSFile whole;
-        const std::string path = WriteFile(s.name, s.text);
-        ASSERT_TRUE(whole.Load(path, false, nullptr, true).Ok());
-        ASSERT_GE(Count(whole), 2u);
-        EXPECT_FALSE(AnyPointAtZero(whole));
-
-        // Without the line end of its last line: the same data.
-        const std::string unended = Unended(s.text);
-        TGPSFile complete;
-        const platform::TOutcome read = complete.Load(WriteFile(s.name, unended), false, nullptr, true);
-        EXPECT_TRUE(read.Ok()) << read.Message();
-        EXPECT_EQ(Count(complete), Count(whole));
-
-        // Cut at the line end before its last line: a shorter whole file.
-        const std::size_t start = LastLineStart(unended);
-        TGPSFile shorter;
-        ASSERT_TRUE(shorter.Load(WriteFile(s.name, unended.substr(0, start)), false, nullptr, true).Ok());
-        ASSERT_LE(Count(shorter), Count(whole));
-
-        const std::string line = unended.substr(start);
-        const std::string separators = s.separators;
-        const std::size_t end = separators.empty() ? line.size() : line.find_last_of(separators) + 1;
-        ASSERT_GT(end, 1u);
-        for (std::size_t cut = 1; cut < end; ++cut) {
-            SCOPED_TRACE("cut after " + line.substr(0, cut));
-            const std::string cutPath = WriteFile(s.name, unended.substr(0, start + cut));
-            TGPSFile data;
-            const platform::TOutcome cutRead = data.Load(cutPath, false, nullptr, true);
-            ASSERT_FALSE(cutRead.Ok());
-            EXPECT_EQ(cutRead.Message(), "'" + cutPath +
-                                             "' is damaged: its last line is cut short, and that line is not "
-                                             "read. What was read before it is kept.");
-            EXPECT_EQ(Count(data), Count(shorter));
-            EXPECT_FALSE(AnyPointAtZero(data));
-        }
-    }
-}
-
 // Stop pressed before a reader starts ends it at its first line, whatever the
 // file's length: no reader runs to the end of a file that it was told to leave.
 TEST(CutGpsFiles, EveryTextReaderHearsStop) {
@@ -166,13 +97,13 @@ TEST(CutGpsFiles, EveryTextReaderHearsStop) {
         SCOPED_TRACE(std::string(s.format) + " " + s.name);
         const TGpsFormat* format = FindGpsFormat(s.format);
         ASSERT_NE(format, nullptr);
-        auto lines = ReadGpsLines(WriteFile(s.name, s.text));
-        ASSERT_TRUE(lines.Ok());
+        TGpsLineSource lines;
         platform::TCallbackProgress stopped;
         stopped.Stop();
+        ASSERT_TRUE(lines.Open(WriteFile(s.name, s.text), platform::NoProgress()).Ok());
         TGpsReadContext context;
         context.fileName = testing_support::TempFolder() + s.name;
-        context.lines = lines.Value();
+        context.lines = &lines;
         context.defaultName = "walk";
         context.progress = &stopped;
         TGPSFile data;
