@@ -160,6 +160,8 @@ platform::TOutcome TMapArchive::Load() {
         TMapInfo info;
         bool ok = false;
         info.Read(in, ok);
+        // An outline ending inside its last number, the file's last line: cut.
+        if (ok && in.LastLineUnended() && EndsInsideNumber(in.Line)) ok = false;
         if (!ok) {
             // An entry begun but ended by the file, at a line end or inside an
             // outline that does not read whole, was cut: said, and its lines kept.
