@@ -84,16 +84,6 @@ const std::vector<TGpsFormat> kFormats = {
     {"tab", "txt", "Tab-separated coordinates", nullptr, LoadTabText, nullptr, GpsTracks, 0, true, false},
 };
 
-// Track points, waypoints and route points: what a file can offer.
-std::size_t DataCount(const TGPSFile& data) {
-    std::size_t count = data.waypoints.size();
-    for (const TGPSTrack& track : data.tracks)
-        count += track.points.size();
-    for (const TGpsRoute& route : data.routes)
-        count += route.waypoints.size();
-    return count;
-}
-
 // What the container held before a read, without a copy of its points: the
 // readers append to what is there (to the first track, to numbered routes), and
 // a read that is undone is cut back to these lengths, so that reading file
@@ -170,6 +160,15 @@ std::string FilterEntry(const std::string& description, const std::vector<std::s
 
 } // namespace
 
+std::size_t GpsDataCount(const TGPSFile& data) {
+    std::size_t count = data.waypoints.size();
+    for (const TGPSTrack& track : data.tracks)
+        count += track.points.size();
+    for (const TGpsRoute& route : data.routes)
+        count += route.waypoints.size();
+    return count;
+}
+
 const std::vector<TGpsFormat>& GpsFormats() {
     return kFormats;
 }
@@ -222,7 +221,7 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
     // A reader that fails, or reads nothing, leaves the data as they were: the
     // empty track or route it began, or what a guessing reader made of bytes
     // that are no GPS data, is nothing of the file.
-    const std::size_t countBefore = DataCount(*this);
+    const std::size_t countBefore = GpsDataCount(*this);
     std::string guessDamage; // of a guessing reader that made nothing of the file
     for (const TGpsFormat& f : kFormats) {
         bool chosen = f.fallback;
@@ -255,7 +254,7 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
         // while read: what was read before is kept. A guessing reader that made
         // nothing of the file leaves it to the next one.
         if (platform::TOutcome damage = lines.Damage(); !damage && context.damage.empty()) {
-            if (!f.fallback || DataCount(*this) > countBefore)
+            if (!f.fallback || GpsDataCount(*this) > countBefore)
                 context.damage = damage.Message();
             else if (guessDamage.empty())
                 guessDamage = damage.Message();
@@ -263,10 +262,10 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
         // A damaged file keeps what was read before the fault (and no empty track
         // or route begun for it).
         if (!context.damage.empty()) {
-            if (DataCount(*this) == countBefore) before.Restore(*this);
+            if (GpsDataCount(*this) == countBefore) before.Restore(*this);
             return platform::TOutcome::Failure(context.damage);
         }
-        if (read && DataCount(*this) > countBefore) return {};
+        if (read && GpsDataCount(*this) > countBefore) return {};
         before.Restore(*this);
         if (f.fallback) continue;
         if (read && !context.unread.empty()) return platform::TOutcome::Failure(context.unread);

@@ -34,6 +34,9 @@ struct TGpsFormat {
     bool byName = false;
 };
 
+// Track points, waypoints and route points: what a file can offer.
+std::size_t GpsDataCount(const TGPSFile& data);
+
 // In detection order.
 const std::vector<TGpsFormat>& GpsFormats();
 // The format of that key, or null.

@@ -16,6 +16,7 @@
 namespace {
 
 using gps_test::Fixture;
+using gps_test::SampleData;
 using gps_test::WriteFile;
 
 struct TSample {
@@ -27,29 +28,6 @@ struct TSample {
     // checksum, columns, empty fields after the last).
     const char* separators;
 };
-
-TGPSFile SampleData(bool waypointsLast) {
-    TGPSFile data;
-    TGPSTrack& track = data.AddTrack();
-    track.name = "walk";
-    for (int i = 0; i < 5; ++i) {
-        TSemicircle p;
-        LatLonToSemicircle(p, 45.4 + 0.01 * i, 6.9 + 0.01 * i, DatumWGS84);
-        p.alt = 1000.0f + 100.0f * static_cast<float>(i);
-        p.date = EncodeDateTime(2013, 7, 14, 9, 30 + i, 0);
-        track.points.push_back(p);
-    }
-    if (waypointsLast)
-        for (int i = 0; i < 3; ++i) {
-            TGPSWayPoint w;
-            w.name = "HUT" + std::to_string(i);
-            w.comment = "refuge";
-            LatLonToSemicircle(w.position, 45.5 + 0.01 * i, 7.0, DatumWGS84);
-            w.position.alt = 2000.0f;
-            data.waypoints.push_back(w);
-        }
-    return data;
-}
 
 std::vector<TSample> Samples() {
     TGPSFile track = SampleData(false), both = SampleData(true);
@@ -81,15 +59,6 @@ std::vector<TSample> Samples() {
     };
 }
 
-std::size_t Count(const TGPSFile& data) {
-    std::size_t count = data.waypoints.size();
-    for (const TGPSTrack& t : data.tracks)
-        count += t.points.size();
-    for (const TGpsRoute& r : data.routes)
-        count += r.waypoints.size();
-    return count;
-}
-
 // Stop pressed before a reader starts ends it at its first line, whatever the
 // file's length: no reader runs to the end of a file that it was told to leave.
 TEST(CutGpsFiles, EveryTextReaderHearsStop) {
@@ -108,13 +77,13 @@ TEST(CutGpsFiles, EveryTextReaderHearsStop) {
         context.progress = &stopped;
         TGPSFile data;
         EXPECT_FALSE(format->read(data, context));
-        EXPECT_EQ(Count(data), 0u);
+        EXPECT_EQ(GpsDataCount(data), 0u);
         // Through the loader: stopped, and the data as they were.
         TGPSFile held = SampleData(true);
-        const std::size_t before = Count(held);
+        const std::size_t before = GpsDataCount(held);
         const platform::TOutcome read = held.Load(WriteFile(s.name, s.text), false, nullptr, false, stopped);
         EXPECT_TRUE(read.WasCancelled());
-        EXPECT_EQ(Count(held), before);
+        EXPECT_EQ(GpsDataCount(held), before);
     }
 }
 
@@ -165,7 +134,7 @@ TEST(CutGpsFiles, PointsOffTheEarthAreLeftOutAndSaid) {
         EXPECT_NE(read.Message().find("'" + path + "' is damaged: "), std::string::npos) << read.Message();
         EXPECT_NE(read.Message().find("the first on line " + std::to_string(c.line) + ")"), std::string::npos)
             << read.Message();
-        EXPECT_EQ(Count(data), c.kept);
+        EXPECT_EQ(GpsDataCount(data), c.kept);
         for (const TGPSTrack& t : data.tracks)
             for (const TSemicircle& p : t.points) {
                 EXPECT_LE(std::fabs(gps_test::Lat(p)), 90.0);

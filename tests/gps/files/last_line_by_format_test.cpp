@@ -46,25 +46,12 @@ std::string CutLast(std::string text) {
     return text;
 }
 
+// The sample data, their waypoints' comments given (the first one longer).
 TGPSFile Walk(const std::string& comment) {
-    TGPSFile data;
-    TGPSTrack& track = data.AddTrack();
-    track.name = "walk";
-    for (int i = 0; i < 3; ++i) {
-        TSemicircle p;
-        LatLonToSemicircle(p, 45.4 + 0.01 * i, 6.9 + 0.01 * i, DatumWGS84);
-        p.alt = 1000.0f + 100.0f * static_cast<float>(i);
-        p.date = EncodeDateTime(2013, 7, 14, 9, 30 + i, 0);
-        track.points.push_back(p);
-    }
-    for (int i = 0; i < 2; ++i) {
-        TGPSWayPoint w;
-        w.name = "HUT" + std::to_string(i);
-        w.comment = i == 0 ? comment + " and more" : comment;
-        LatLonToSemicircle(w.position, 45.5 + 0.01 * i, 7.0, DatumWGS84);
-        w.position.alt = 2000.0f;
-        data.waypoints.push_back(w);
-    }
+    TGPSFile data = gps_test::SampleData(true);
+    for (TGPSWayPoint& w : data.waypoints)
+        w.comment = comment;
+    data.waypoints.front().comment += " and more";
     return data;
 }
 
@@ -155,15 +142,6 @@ std::vector<TEnding> Endings() {
     };
 }
 
-std::size_t Count(const TGPSFile& data) {
-    std::size_t count = data.waypoints.size();
-    for (const TGPSTrack& t : data.tracks)
-        count += t.points.size();
-    for (const TGpsRoute& r : data.routes)
-        count += r.waypoints.size();
-    return count;
-}
-
 std::string Unended(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
@@ -180,7 +158,7 @@ TLoad LoadText(const char* name, const std::string& text) {
     TGPSFile data;
     TLoad load;
     load.outcome = data.Load(WriteFile(name, text), false, nullptr, true);
-    load.count = Count(data);
+    load.count = GpsDataCount(data);
     return load;
 }
 
@@ -220,7 +198,7 @@ TEST(GpsLastLine, EveryTextFormatEndsByItsOwnRules) {
             EXPECT_EQ(read.Message(), "'" + path +
                                           "' is damaged: its last line is cut short, and that line is not "
                                           "read. What was read before it is kept.");
-            EXPECT_EQ(Count(data), whole.count);
+            EXPECT_EQ(GpsDataCount(data), whole.count);
         }
     }
 }
