@@ -14,15 +14,13 @@ platform::TOutcome TGpsLineSource::Open(const std::string& fileName, platform::T
     return {};
 }
 
-bool TGpsLineSource::Next(bool blanksToo) {
-    while (file_.ReadLine()) {
-        if ((++index_ & 0x3FFF) == 0) {
-            progress_->Report(std::min<std::int64_t>(file_.BytesRead(), total_), total_);
-            if (progress_->Cancelled()) return false;
-        }
-        if (blanksToo || !file_.IsBlank()) return true;
+bool TGpsLineSource::Next() {
+    if (!file_.ReadLine()) return false;
+    if ((++index_ & 0x3FFF) == 0) {
+        progress_->Report(std::min<std::int64_t>(file_.BytesRead(), total_), total_);
+        if (progress_->Cancelled()) return false;
     }
-    return false;
+    return true;
 }
 
 platform::TResult<std::vector<std::string>> ReadGpsHead(const std::string& fileName, std::size_t maxLines,

@@ -1,9 +1,9 @@
 #pragma once
 // The lines of a GPS text file as a reader takes them, read as they go: one
-// line in memory at a time, whatever the file's size. Lines of blanks are no
-// record and are not given; a Ctrl-Z end mark and blanks after the last line
-// end are no line (TtxtFile). Progress is reported in bytes of the file, and
-// Stop is heard inside a line too.
+// line in memory at a time, whatever the file's size. Every line is given as it
+// stands, blank ones too (each format says what a line of blanks is); a Ctrl-Z
+// end mark and blanks after the last line end are no line (TtxtFile). Progress
+// is reported in bytes of the file, and Stop is heard inside a line too.
 #include "foundation/txt_file.h"
 #include "platform/outcome.h"
 #include "platform/progress.h"
@@ -17,10 +17,9 @@ public:
     // Opens fileName for its first line; the failure carries "Can not open '%s'"
     // or that it is not a regular file.
     platform::TOutcome Open(const std::string& fileName, platform::TProgress& progress);
-    // The next line that is not blank into Line(), or the next line as it
-    // stands with blanksToo (a header of counted lines); false at the end of
-    // the file, at a line too long and once Stop was pressed.
-    bool Next(bool blanksToo = false);
+    // The next line into Line(); false at the end of the file, at a line too
+    // long and once Stop was pressed.
+    bool Next();
     const std::string& Line() const { return file_.Line; }
     // The place of Line() in the file, counting every line from 0.
     std::size_t Index() const { return index_ - 1; }

@@ -12,8 +12,8 @@ class TScaler;
 
 struct TGpsReadContext {
     std::string fileName;
-    // The lines of a text format, from the first (UTF-8, without line ends, no
-    // line of blanks); null for a format read by its name.
+    // The lines of a text format, from the first (UTF-8, without line ends);
+    // null for a format read by its name.
     TGpsLineSource* lines = nullptr;
     std::string defaultName;         // the file's name without folder and extension
     bool concatUntitled = false;     // untitled track lines continue the track before
@@ -24,8 +24,6 @@ struct TGpsReadContext {
     bool Stopped() const { return (asked_++ & 0xFFF) == 0 && progress->Cancelled(); }
     // The next line into Line(); false at the end of the file or at a stop.
     bool NextLine() const { return lines->Next(); }
-    // The same for a header of counted lines: a line of blanks counts too.
-    bool NextHeaderLine() const { return lines->Next(true); }
     const std::string& Line() const { return lines->Line(); }
     std::size_t LineIndex() const { return lines->Index(); }
     // Asked of the record in Line() with whether it reads whole by its format's

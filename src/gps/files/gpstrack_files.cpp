@@ -109,6 +109,7 @@ bool LoadGtr(TGPSFile& data, const TGpsReadContext& context) {
         if (context.Stopped()) return false;
         const std::size_t i = context.LineIndex();
         const std::string& line = context.Line();
+        if (line.empty()) continue;
         if (context.CutInside(GtrLineWhole(SplitFields(line, ';')))) break;
         switch (line[0]) {
         case 'N': {

@@ -215,8 +215,8 @@ bool LoadGpsTrackText(TGPSFile& data, const TGpsReadContext& context) {
     TWaypointIndex waypointIndex;
     while (context.NextLine()) {
         if (context.Stopped()) return false;
-        const std::size_t i = context.LineIndex();
         const std::string& line = context.Line();
+        if (line.empty()) continue;
         if (context.CutInside(GpsTrackTextLineWhole(line))) break;
         const char letter = line[0];
         if (letter != 'c') lastWaypoint = -1;

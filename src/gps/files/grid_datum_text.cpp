@@ -89,8 +89,8 @@ bool LoadGridDatumText(TGPSFile& data, const TGpsReadContext& context) {
     TWaypointIndex waypointIndex;
     while (context.NextLine()) {
         if (context.Stopped()) return false;
-        const std::size_t i = context.LineIndex();
         const std::vector<std::string> f = SplitFields(context.Line(), '\t');
+        if (f.empty() || (f.size() == 1 && f[0].empty())) continue;
         if (context.CutInside(GridDatumLineWhole(f))) break;
         const std::string& kind = f[0];
         if (KindIs(kind, "Header")) {

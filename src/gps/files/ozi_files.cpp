@@ -31,7 +31,7 @@ bool LoadOziWaypoints(TGPSFile& data, const TGpsReadContext& context) {
     const std::size_t route = data.routes.size() - 1;
     short datum = DatumWGS84;
     for (std::size_t header = 0; header < 4; ++header) {
-        if (!context.NextHeaderLine()) return false;
+        if (!context.NextLine()) return false;
         if (header == 1) datum = DatumOfLine(context.Line());
     }
     TGPSWayPoint w;
@@ -39,6 +39,8 @@ bool LoadOziWaypoints(TGPSFile& data, const TGpsReadContext& context) {
     TWaypointIndex waypointIndex, routeIndex;
     while (context.NextLine()) {
         if (context.Stopped()) return false;
+        // A line of blanks is no record (not the point before once more).
+        if (qorUtil::TrimmedView(context.Line()).empty()) continue;
         const std::size_t i = context.LineIndex();
         const std::vector<std::string> f = SplitFields(context.Line(), ',');
         if (context.CutInside(OziWaypointLineWhole(f))) break;
@@ -63,7 +65,7 @@ bool LoadOziWaypoints(TGPSFile& data, const TGpsReadContext& context) {
 bool LoadOziTrack(TGPSFile& data, const TGpsReadContext& context) {
     // A new track after those the data holds (they are kept whole).
     std::vector<std::string> header;
-    while (header.size() < 6 && context.NextHeaderLine())
+    while (header.size() < 6 && context.NextLine())
         header.push_back(context.Line());
     if (header.size() < 6) return false;
     TGPSTrack& track = data.tracks.emplace_back();
@@ -85,6 +87,8 @@ bool LoadOziTrack(TGPSFile& data, const TGpsReadContext& context) {
     int brk = 0;
     while (context.NextLine()) {
         if (context.Stopped()) return false;
+        // A line of blanks is no record (not the point before once more).
+        if (qorUtil::TrimmedView(context.Line()).empty()) continue;
         const std::size_t i = context.LineIndex();
         const std::vector<std::string> f = SplitFields(context.Line(), ',');
         if (context.CutInside(OziTrackLineWhole(f))) break;

@@ -105,8 +105,8 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
     TWaypointIndex waypointIndex;
     while (context.NextLine()) {
         if (context.Stopped()) return false;
-        const std::size_t i = context.LineIndex();
         const std::string& line = context.Line();
+        if (line.empty()) continue;
         if (context.CutInside(Pcx5LineWhole(line))) break;
         switch (line[0]) {
         case 'I':

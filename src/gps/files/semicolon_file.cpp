@@ -41,6 +41,7 @@ bool LoadSemicolon(TGPSFile& data, const TGpsReadContext& context) {
         if (context.Stopped()) return false;
         const std::size_t i = context.LineIndex();
         const std::string& line = context.Line();
+        if (line.empty()) continue;
         const std::vector<std::string> f = SplitFields(line, ';');
         if (context.CutInside(SemicolonLineWhole(f))) break;
         switch (line[0]) {
