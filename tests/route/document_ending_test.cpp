@@ -3,8 +3,10 @@
 // a short but whole last record read without a word; a line of blanks is no
 // point. In the route and in a beacon set alike.
 #include "document_test_support.h"
+#include "foundation/util_paths.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +79,29 @@ TEST_F(DocumentEndingTest, AnEndMarkAndBlanksAfterTheLastLineAreNoLine) {
             for (const TWayPoint& p : read.Points)
                 EXPECT_NE(p.Pos.x, 0.0) << "no point at (0, 0)";
         }
+    }
+}
+
+// Inside the data a line of blanks is no record either: not a point at (0, 0)
+// between two records, not the end of a record's picture and note lines; in a
+// note it is a line of the note.
+TEST_F(DocumentEndingTest, ALineOfBlanksInsideTheDataIsNoPoint) {
+    for (const char* blanks : {"   ", "\t", " \t "}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(blanks)));
+        const std::string b = std::string(blanks) + "\n";
+        const std::string text =
+            Text("#BALISES", "448500 5411500 900 0 NAME:Hut\n" + b + "448600 5411600 950 0 NAME:Col\n" + b +
+                                 ";\u00A4bitmap hut.jpg\n" + b + ";\u00A4note\nfirst\n" + b +
+                                 "third\n;\u00A4end\n" + b);
+        TRoute read;
+        const platform::TOutcome outcome = read.ReadDocument(WriteDocument("blanks.vmr", text));
+        ASSERT_TRUE(outcome) << outcome.Message();
+        EXPECT_EQ(read.Points.size(), 2u);
+        const std::vector<TWayPoint>& beacons = read.BaliseSets[0].Points;
+        ASSERT_EQ(beacons.size(), 2u);
+        EXPECT_EQ(beacons[1].Name, "Col");
+        EXPECT_EQ(qorUtil::FileNamePart(beacons[1].Picture), "hut.jpg");
+        EXPECT_EQ(beacons[1].Notes, "first\r\n" + std::string(blanks) + "\r\nthird");
     }
 }
 
