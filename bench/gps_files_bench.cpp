@@ -23,6 +23,7 @@
 #include "gps/files/gpx_file.h"
 
 #include "large_track.h"
+#include "ozi_track_text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -202,14 +203,7 @@ BENCHMARK(BM_ReadWaypointLog)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 // 0 (the floor) or 1,000,000 points, as the handheld reads file after file.
 const std::string& SmallTrack() {
     static const std::string path = [] {
-        std::string text = "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\n"
-                           "Reserved 3\r\n0,2,255,walk,0,0,2,8421376\r\n5000\r\n";
-        char line[100];
-        for (int i = 0; i < 5000; ++i) {
-            const int n = std::snprintf(line, sizeof line, "%.6f,%.6f,0,%.1f,41469.%07d,,\r\n",
-                                        45.0 + 1e-5 * i, 6.0 + 1e-5 * i, 3000.0 + i % 100, i);
-            text.append(line, static_cast<std::size_t>(n));
-        }
+        const std::string text = OziTrackText(5000);
         const std::string file = BenchFolder() + "small.plt";
         std::FILE* out = std::fopen(file.c_str(), "wb");
         std::fwrite(text.data(), 1, text.size(), out);

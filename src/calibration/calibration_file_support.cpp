@@ -64,18 +64,6 @@ std::vector<std::string> Split(std::string_view text, char separator) {
     }
 }
 
-std::vector<std::string> SplitAtBlanks(std::string_view text) {
-    constexpr std::string_view blanks = " \t\n\v\f\r";
-    std::vector<std::string> words;
-    std::size_t start = text.find_first_not_of(blanks);
-    while (start != std::string_view::npos) {
-        const std::size_t end = text.find_first_of(blanks, start);
-        words.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-        start = end == std::string_view::npos ? end : text.find_first_not_of(blanks, end);
-    }
-    return words;
-}
-
 std::string FindReferencedPicture(const TtxtFile& file, const std::string& reference, bool beside) {
     if (reference.empty()) return {};
     std::string picture = TtxtFile::FindImageFile(file.AbsolutePath(reference));

@@ -23,9 +23,6 @@ bool BeginsWith(std::string_view text, std::string_view prefix);
 std::string Lower(std::string_view text);
 // The text cut at every separator: n separators give n + 1 fields.
 std::vector<std::string> Split(std::string_view text, char separator);
-// The words of a line between runs of blanks (spaces, tabs, line ends), as
-// scanf's "%s" conversions take them.
-std::vector<std::string> SplitAtBlanks(std::string_view text);
 
 // Opens the file for reading; a file that cannot be read fails with "Can not open
 // '<name>'", which is returned, not shown: the command that started the read

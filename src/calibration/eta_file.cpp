@@ -7,6 +7,7 @@
 #include "foundation/number_scan.h"
 #include "foundation/txt_file.h"
 #include "foundation/util_paths.h"
+#include "foundation/util_text.h"
 #include "geodesy/angle_text.h"
 #include "geodesy/utm.h"
 #include "platform/string_false_alarms.h"
@@ -43,10 +44,11 @@ std::string EtaAngle(const std::string& text, const char* positive, const char* 
 }
 STRING_FALSE_ALARMS_ON
 
-// False also for a last line, without its end, that holds no number: it was cut.
+// False also for a last line, without its end, that holds no number or ends
+// inside one: it was cut.
 bool ReadNumberLine(TtxtFile& file, double& value) {
     if (!file.ReadDataLine()) return false;
-    if (file.LastLineUnended()) return ScanDouble(file.Line, value);
+    if (file.LastLineUnended()) return ScanDouble(file.Line, value) && !EndsInsideNumber(file.Line);
     value = qorUtil::ParseDouble(file.Line);
     return true;
 }
@@ -54,7 +56,7 @@ bool ReadNumberLine(TtxtFile& file, double& value) {
 bool ReadUtmPoints(TtxtFile& file, TScaler& scaler, const std::string& projection, TCalPointList& points) {
     for (;;) {
         if (!file.ReadDataLine()) return false;
-        const std::vector<std::string> w = calFile::SplitAtBlanks(file.Line);
+        const std::vector<std::string> w = qorUtil::SplitWords(file.Line);
         if (w.size() >= 2 && calFile::Lower(w[0]) == "grille" &&
             calFile::Lower(w[1]) == calFile::Lower(projection))
             break;
@@ -142,7 +144,7 @@ platform::TOutcome ReadEtaCalibration(TScaler& scaler, const std::string& fileNa
     if (picture.empty()) return calFile::CannotOpen(qorUtil::RemoveExtension(fileName));
     for (int i = 0; i < 3; ++i)
         if (!file.ReadDataLine()) return calFile::NotUnderstoodOrCut(file);
-    const std::vector<std::string> words = calFile::SplitAtBlanks(file.Line);
+    const std::vector<std::string> words = qorUtil::SplitWords(file.Line);
     calFile::ResetCalibration(scaler, picture);
 
     const auto word = [&](std::size_t i) { return i < words.size() ? words[i] : std::string(); };

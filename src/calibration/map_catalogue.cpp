@@ -72,7 +72,10 @@ void TMapInfo::Read(TtxtFile& in, bool& ok) {
     precision = 0.0;
     enabled = false;
     ok = false;
-    if (!in.ReadLine()) return;
+    // A line of blanks between entries is none.
+    do {
+        if (!in.ReadLine()) return;
+    } while (in.IsBlank());
     file = in.Line;
     if (!in.ReadLine()) return;
     const std::string& line = in.Line;
@@ -161,6 +164,8 @@ platform::TOutcome TMapArchive::Load() {
         TMapInfo info;
         bool ok = false;
         info.Read(in, ok);
+        // An outline ending inside its last number, the file's last line: cut.
+        if (ok && in.LastLineUnended() && EndsInsideNumber(in.Line)) ok = false;
         if (!ok) {
             // An entry begun but ended by the file, at a line end or inside an
             // outline that does not read whole, was cut: said, and its lines kept.

@@ -12,6 +12,7 @@
 #include "foundation/txt_file.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
+#include "foundation/util_text.h"
 #include "geodesy/datums.h"
 #include "platform/regular_file.h"
 #include "platform/text_codec.h"
@@ -74,7 +75,7 @@ public:
             ended_ = true;
             return false;
         }
-        words_ = calFile::SplitAtBlanks(file_.Line);
+        words_ = qorUtil::SplitWords(file_.Line);
         if (file_.LastLineUnended() && !words_.empty() && words_.size() < WordsOfWholeLine(words_[0])) {
             cutLine_ = fileEnded_ = ended_ = true;
             return false;
@@ -128,7 +129,7 @@ void ReadAxisLength(TScaler& scaler, TBlockLines& lines, int version) {
 }
 
 TCalPoint ReadCalPoint(std::string_view text, const TScaler& scaler) {
-    const std::vector<std::string> words = calFile::SplitAtBlanks(text);
+    const std::vector<std::string> words = qorUtil::SplitWords(text);
     const auto word = [&](size_t i) { return i < words.size() ? words[i] : std::string(); };
     TCalPoint point;
     point.first.SetXText(word(0));

@@ -41,3 +41,11 @@ bool ScanHex32(std::string_view text, std::uint32_t& value) {
     value = v;
     return true;
 }
+
+bool EndsInsideNumber(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    if (text.empty()) return false;
+    const char last = text.back();
+    return last == '-' || last == '+' || last == '.' || last == ':';
+}

@@ -9,3 +9,7 @@
 bool ScanInteger(std::string_view text, std::int64_t& value); // "%d", stream >> int
 bool ScanDouble(std::string_view text, double& value);        // "%lf", stream >> double
 bool ScanHex32(std::string_view text, std::uint32_t& value);  // "%X", an optional "0x" allowed
+
+// The text, blanks aside, ends inside a number or a time: in a sign, a decimal
+// point or a time's ":" (what a file cut there leaves of its last field).
+bool EndsInsideNumber(std::string_view text);

@@ -99,12 +99,15 @@ public:
     // cut short (LastLineMustEnd) and once Stop was pressed.
     bool ReadLine();
     // After reading: the failure "'<name>' is damaged: ..." when a line was too
-    // long, or with LastLineMustEnd when the last line was cut short (what came
+    // long, when the file ended before the size it had at open (it was cut while
+    // read), or with LastLineMustEnd when the last line was cut short (what came
     // before it was read); success otherwise.
     platform::TOutcome Damage() const;
     // The line in Line is the file's last and has no line end: the file may have
     // been cut inside it. A caller that finds it does not read whole drops it
     // with DropCutLastLine, and Damage then says the file was cut.
+    // A Ctrl-Z that ends the file is its end mark, not a line's end, and blanks
+    // after the last line end are no line: neither is given.
     bool LastLineUnended() const { return lastLineUnended_; }
     void DropCutLastLine() { lastLineCut_ = true; }
     // A reader that finds the file cut where only it can tell (a block ending
@@ -114,8 +117,12 @@ public:
     }
     // The last read found the end of the file (not a line, not a stop).
     bool AtEnd() const { return atEnd_; }
+    // Bytes of the file read so far, for progress.
+    long long BytesRead() const;
+    // Line holds nothing but blanks: no record in any format.
+    bool IsBlank() const;
     bool IsComment() const;
-    // Next data line, skipping comments and empty lines; false at end of file or
+    // Next data line, skipping comments and blank lines; false at end of file or
     // at a section line, which stays in Line.
     bool ReadDataLine();
     // From the current line on (from the first with rewind), the first section line
@@ -193,7 +200,9 @@ private:
     bool skipRest_ = false;    // the rest of a line given cut is passed over
     bool lastLineCut_ = false; // the file ends inside a line that is not read
     bool lastLineUnended_ = false;
-    std::string damage_; // said by a reader with MarkDamaged
+    long long sizeAtOpen_ = 0; // of a regular file
+    bool shrunk_ = false;      // it ended before that size
+    std::string damage_;       // said by a reader with MarkDamaged
     bool atEnd_ = false;
     bool cancelled_ = false;
     std::size_t writtenLine_ = 0; // bytes of the line being written so far

@@ -69,4 +69,16 @@ std::string_view TrimmedView(std::string_view text) {
     return text;
 }
 
+std::vector<std::string> SplitWords(std::string_view text) {
+    constexpr std::string_view blanks(" \t\r\n\v\f\0", 7);
+    std::vector<std::string> words;
+    std::size_t start = text.find_first_not_of(blanks);
+    while (start != std::string_view::npos) {
+        const std::size_t end = text.find_first_of(blanks, start);
+        words.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        start = end == std::string_view::npos ? end : text.find_first_not_of(blanks, end);
+    }
+    return words;
+}
+
 } // namespace qorUtil

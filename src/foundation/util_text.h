@@ -2,6 +2,7 @@
 // Small text helpers of the utility namespace; they work on characters (UTF-8).
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qorUtil {
 
@@ -16,5 +17,9 @@ int StartsWith(std::string_view s, std::string_view prefix);
 // The text without the blanks and control characters at either end.
 std::string Trimmed(std::string_view text);
 std::string_view TrimmedView(std::string_view text); // the same without a copy
+
+// The words of text, separated by runs of blanks: space, tab, CR, LF, vertical
+// tab, form feed and NUL (a device's text may end in one).
+std::vector<std::string> SplitWords(std::string_view text);
 
 } // namespace qorUtil

@@ -1,6 +1,7 @@
 #include "gps/agw_client.h"
 
 #include "foundation/trace.h"
+#include "foundation/util_text.h"
 #include "platform/string_false_alarms.h"
 #include "platform/ui_provider.h"
 
@@ -18,22 +19,6 @@ std::uint16_t gPort = 8000;
 int gPortRequestTimeoutMs = TAgw::kPortRequestTimeoutMs;
 
 constexpr int kMaxDigipeaters = 7;
-
-// The words of a notice text, separated by blanks, CR or LF.
-std::vector<std::string> Words(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text) {
-        if (c == ' ' || c == '\r' || c == '\n' || c == '\0') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(word);
-    return words;
-}
 
 void SetCall(TAgw::stframe& frame, const std::string& call) {
     const std::string field = agw::CallField(call);
@@ -207,7 +192,7 @@ void TAgw::OnRecord(const agw::TRecord& record) {
     case 'C':
     case 'd': {
         // Connect and disconnect notices name the remote station in their fifth word.
-        const std::vector<std::string> words = Words(record.data);
+        const std::vector<std::string> words = qorUtil::SplitWords(record.data);
         if (words.size() < 5) return;
         frame.kind = record.data.find("*** DISCONNECTED") != std::string::npos ? 'd' : 'c';
         SetCall(frame, words[4]);
@@ -312,7 +297,7 @@ bool TAgw::Send(const char* to, const char* data, int kind, int length, int port
         // "to" holds the target, then the digipeaters.
         std::string list = record.to;
         std::replace(list.begin(), list.end(), ',', ' ');
-        const std::vector<std::string> calls = Words(list);
+        const std::vector<std::string> calls = qorUtil::SplitWords(list);
         if (calls.empty() || calls.size() - 1 > static_cast<std::size_t>(kMaxDigipeaters)) return false;
         record.kind = 'v';
         record.to = calls[0];

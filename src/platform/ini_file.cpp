@@ -34,9 +34,11 @@ struct Line {
     std::string raw;  // original bytes of ANSI and UTF-8 files, kept for lines we do not touch
     bool hasRaw = false;
     Kind kind = Kind::Other;
-    QString folded;    // section or key name, case-folded
-    std::string key;   // key name as written
-    std::string value; // value of a key line
+    QString folded;      // section or key name, case-folded
+    std::string key;     // key name as written
+    std::string value;   // value of a key line
+    bool ended = true;   // false for the file's last line, read without a line end
+    bool markOf = false; // the end mark that followed the line before on its line
 };
 
 struct IniDocument {
@@ -46,8 +48,9 @@ struct IniDocument {
 
 constexpr std::size_t kMaxValueChars = 1023;
 
+// A Ctrl-Z is the end mark of old text files: a blank, never part of a name or value.
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\x1A';
 }
 
 std::string_view Trim(std::string_view s) {
@@ -100,6 +103,26 @@ bool IsUtf16(Encoding e) {
     return e == Encoding::Utf16Le || e == Encoding::Utf16Be;
 }
 
+// A Ctrl-Z that ends the file right after a line's text is the file's end mark,
+// not part of that line: it becomes a line of its own, written back right after
+// it, so that what is added to the file goes before it.
+void SplitEndMark(IniDocument& doc) {
+    if (doc.lines.empty() || doc.lines.back().ended) return;
+    Line& last = doc.lines.back();
+    const std::string& source = last.hasRaw ? last.raw : last.text;
+    const std::size_t keep = source.find_last_not_of(" \t\x1A");
+    if (keep == std::string::npos || source.find('\x1A', keep) == std::string::npos) return;
+    const std::string tail = source.substr(keep + 1); // ASCII: as long in text as in bytes
+    Line mark = Classified(tail);
+    mark.raw = tail;
+    mark.hasRaw = last.hasRaw;
+    mark.ended = false;
+    mark.markOf = true;
+    last.text.resize(last.text.size() - tail.size());
+    if (last.hasRaw) last.raw.resize(last.raw.size() - tail.size());
+    doc.lines.push_back(std::move(mark));
+}
+
 // Lines end with LF or CR LF. A UTF-8 mark means UTF-8, a UTF-16 mark UTF-16;
 // unmarked lines are UTF-8 when they are valid UTF-8, else Windows-1252.
 IniDocument Parse(std::string_view body) {
@@ -128,8 +151,10 @@ IniDocument Parse(std::string_view body) {
             line.hasRaw = true;
             doc.lines.push_back(std::move(line));
         }
+        doc.lines.back().ended = end < body.size();
         start = end + 1;
     }
+    SplitEndMark(doc);
     return doc;
 }
 
@@ -146,14 +171,18 @@ Encoding EncodingToWrite(const IniDocument& doc) {
 std::string Serialise(const IniDocument& doc) {
     const Encoding encoding = EncodingToWrite(doc);
     std::string text;
-    for (const Line& line : doc.lines) {
+    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+        const Line& line = doc.lines[i];
         if (line.hasRaw && encoding == doc.encoding)
             text += line.raw;
         else if (encoding == Encoding::Ansi)
             text += Utf8ToCp1252(line.text);
         else
             AppendValidUtf8(line.text, text);
-        text += "\r\n";
+        // The file's last line keeps its missing line end while it stays the
+        // last, or only its end mark follows it.
+        const bool last = i + 1 == doc.lines.size() || doc.lines[i + 1].markOf;
+        if (line.ended || !last) text += "\r\n";
     }
     if (encoding == Encoding::Utf8Bom) return std::string(kUtf8Bom) + text;
     if (!IsUtf16(encoding)) return text;
@@ -280,19 +309,38 @@ void InsertAtSectionEnd(IniDocument& doc, std::pair<std::size_t, std::size_t> ra
                      std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
 }
 
-// Sets one key: updated in place, else appended at the end of its section, else
-// the section and the key appended at the end of the file.
+// Where a new section goes: at the end of the file, but before its end mark
+// (a Ctrl-Z) and the blank lines around it, which stay the file's end.
+std::size_t EndOfSections(const IniDocument& doc) {
+    std::size_t at = doc.lines.size();
+    bool marked = false;
+    while (at > 0 && Trim(doc.lines[at - 1].text).empty()) {
+        marked = marked || doc.lines[at - 1].text.find('\x1A') != std::string::npos;
+        --at;
+    }
+    return marked ? at : doc.lines.size();
+}
+
+void AppendSection(IniDocument& doc, const std::string& section, std::vector<Line> keys) {
+    keys.insert(keys.begin(), Classified("[" + section + "]"));
+    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(EndOfSections(doc)),
+                     std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
+}
+
+// Sets one key: updated in place (a line that holds the value already stays as
+// it stands), else appended at the end of its section, else the section and the
+// key appended at the end of the file.
 void SetKey(IniDocument& doc, const std::string& section, const std::string& key, const std::string& value) {
     const std::string clean = OneLine(value);
     if (const auto range = FindSection(doc, section)) {
         if (const auto at = FindKey(doc, range->first, range->second, key)) {
-            doc.lines[*at] = Classified(doc.lines[*at].key + "=" + clean);
+            if (doc.lines[*at].value != Trim(clean))
+                doc.lines[*at] = Classified(doc.lines[*at].key + "=" + clean);
         } else {
             InsertAtSectionEnd(doc, *range, {Classified(std::string(Trim(key)) + "=" + clean)});
         }
     } else {
-        doc.lines.push_back(Classified("[" + section + "]"));
-        doc.lines.push_back(Classified(std::string(Trim(key)) + "=" + clean));
+        AppendSection(doc, section, {Classified(std::string(Trim(key)) + "=" + clean)});
     }
 }
 
@@ -404,8 +452,8 @@ bool WriteProfileSection(const std::string& path, const std::string& section,
             lines.push_back(Classified(std::string(Trim(key)) + "=" + OneLine(value)));
         auto range = FindSection(doc, section);
         if (!range) {
-            doc.lines.push_back(Classified("[" + section + "]"));
-            range = std::make_pair(doc.lines.size(), doc.lines.size());
+            AppendSection(doc, section, std::move(lines));
+            return;
         }
         const auto first = doc.lines.begin() + static_cast<std::ptrdiff_t>(range->first);
         const auto removed =

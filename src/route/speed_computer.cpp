@@ -85,12 +85,13 @@ TSlopeSpeeds::TSSpeed ParsePoint(const std::string& line) {
     return point;
 }
 
-// Both numbers of a point line there: a file cut inside its last line may lack them.
+// Both numbers of a point line there, the second not cut inside: a file cut
+// inside its last line may lack them.
 bool PointReadsWhole(const std::string& line) {
     double value = 0.0;
     const std::size_t comma = line.find(',');
     return ScanDouble(line, value) && comma != std::string::npos &&
-           ScanDouble(std::string_view(line).substr(comma + 1), value);
+           ScanDouble(std::string_view(line).substr(comma + 1), value) && !EndsInsideNumber(line);
 }
 
 bool IsFile(const std::string& path) {

@@ -25,6 +25,18 @@ std::string UpTo(const std::string& text, const std::string& end) {
     return text.substr(0, at + end.size());
 }
 
+// A whole text ended by a Ctrl-Z end mark or by blanks after its last line
+// end: no line, read as the text alone.
+void ExpectEndingsRead(const std::string& path, const std::string& text) {
+    for (const char* ending : {"\n\x1A", "\x1A", "\n  \n\t\n", "\n   ", "\n\n"}) {
+        SCOPED_TRACE("ending of " + std::to_string(std::string(ending).size()));
+        MakeFile(path, WithCrLf(text + ending));
+        TScaler scaler;
+        const platform::TOutcome imported = ImportCalibration(scaler, path);
+        EXPECT_TRUE(imported.Ok()) << imported.Message();
+    }
+}
+
 struct TCutCase {
     std::string text;
     bool whole; // imports; else said cut
@@ -47,6 +59,8 @@ void ExpectCutFilesSaid(const std::string& name, const std::vector<TCutCase>& ca
             EXPECT_EQ(imported.Message(), "'" + path +
                                               "' is damaged: it ends inside its map calibration, which is "
                                               "not read whole.");
+        } else {
+            ExpectEndingsRead(path, c.text);
         }
     }
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
@@ -125,6 +139,8 @@ TEST_F(HostileCalibrationFiles, ACutCalibrationFileIsSaid) {
             EXPECT_EQ(imported.Message(),
                       "'" + path +
                           "' is damaged: it ends inside its map calibration, which is not read whole.");
+        } else {
+            ExpectEndingsRead(path, c.text);
         }
     }
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();

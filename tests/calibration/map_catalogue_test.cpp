@@ -162,6 +162,10 @@ TEST_F(MapCatalogueTest, ACutCatalogueSaysSoAndKeepsItsLines) {
         bool whole;
     } cases[] = {
         {"c.map\n#4 1 2 3 4 5 6 7 8 9.00", true},
+        {"c.map\n#4 1 2 3 4 5 6 7 8 9.00\n\x1A", true}, // a Ctrl-Z end mark
+        {"c.map\n#4 1 2 3 4 5 6 7 8 9.00\x1A", true},
+        {"c.map\n#4 1 2 3 4 5 6 7 8 9.00\n  \n\t\n  ", true}, // blanks after the last line end
+        {"c.map\n#4 1 2 3 4 5 6 7 8 9.", false},
         {"c.map\n#4 1 2 3 4 5 6", false},
         {"c.map\n", false},
         {"c.map", false},

@@ -72,7 +72,8 @@ TEST(TxtFileHostile, StopIsHeardInsideALineThatNeverEnds) {
 }
 
 // A file whose writer ends every line: a last line without its end is not given,
-// and Damage says so; blanks after the last line end lose nothing and are no damage.
+// and Damage says so; blanks after the last line end and a Ctrl-Z end mark are
+// no line, lose nothing and are no damage.
 TEST(TxtFileHostile, ALastLineCutShortIsDamage) {
     const std::string folder = TempFolder();
     auto utf16 = [](const std::string& text) {
@@ -90,7 +91,11 @@ TEST(TxtFileHostile, ALastLineCutShortIsDamage) {
     const Case cases[] = {
         {"whole.txt", "first\r\nsecond\r\n", {"first", "second"}, false},
         {"cut.txt", "first\r\nsec", {"first"}, true},
-        {"blank tail.txt", "first\r\n  \t", {"first", "  \t"}, false}, // nothing lost to a cut
+        {"blank tail.txt", "first\r\n  \t", {"first"}, false}, // blanks after the last line end: no line
+        {"end mark.txt", "first\r\nsecond\r\n\x1A", {"first", "second"}, false},
+        {"end mark on the line.txt", "first\r\nsecond\x1A", {"first", "second"}, false},
+        {"end marks.txt", "first\r\n\x1A\x1A\x1A", {"first"}, false},
+        {"utf16 end mark.txt", utf16("first\r\nsecond\x1A"), {"first", "second"}, false},
         {"utf16 whole.txt", utf16("first\r\nsecond\r\n"), {"first", "second"}, false},
         {"utf16 cut.txt", utf16("first\r\nsec"), {"first"}, true},
     };

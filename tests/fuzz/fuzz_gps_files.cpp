@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     for (const std::string& extension : extensions) {
         const std::string path = fuzz::WriteInput("fuzz." + extension, data, size);
         if (&extension == &extensions.front()) {
-            if (auto lines = ReadGpsLines(path))
+            if (auto lines = ReadGpsHead(path, 32))
                 for (const TGpsFormat& format : GpsFormats())
                     if (format.detect) format.detect(lines.Value());
         }

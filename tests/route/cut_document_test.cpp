@@ -148,12 +148,15 @@ TEST_F(CutDocumentTest, ACutTripOrBeaconFileKeepsWhatWasRead) {
 // A file cut inside a record's fields: what the record starts is not all there.
 TEST_F(CutDocumentTest, ACutInsideTheFieldsOfTheLastRecordIsDamage) {
     const std::string record = "448599 5412797 599 0 NAME:Top ^ 2020 05 01 10:11:12 \u00A4 7 \u00AA 3 -4";
+    // Whole by the format's rules: the position and altitude, then fields that
+    // may be missing; a marker is one with its blank after it, and the number
+    // after the last marker is not cut inside.
     const struct {
         std::size_t keep; // bytes of the record left
         bool whole;
-    } cases[] = {{9, false},  {19, false}, {20, true},           {21, true},  {26, true},
-                 {33, false}, {51, true},  {54, false},          {55, false}, {57, true},
-                 {60, false}, {61, false}, {record.size(), true}};
+    } cases[] = {{9, false},  {15, false}, {19, true},  {20, true},  {21, true}, {26, true},
+                 {33, false}, {43, true},  {46, false}, {51, true},  {55, false}, {57, true},
+                 {59, true},  {60, false}, {61, true},  {record.size() - 1, false}, {record.size(), true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(record.substr(0, c.keep));
         const std::string cut = text.substr(0, LineStart("448599 5412797 ")) + record.substr(0, c.keep);

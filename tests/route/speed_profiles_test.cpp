@@ -110,6 +110,10 @@ TEST_F(SpeedProfilesTest, ALastPointLineWithoutEnd) {
     } cases[] = {{"PROFILE\r\nA\r\n1,2\r\n3,4", 2, false},
                  {"PROFILE\r\nA\r\n1,2\r\n3,", 1, true},
                  {"PROFILE\r\nA\r\n1,2\r\n3", 1, true},
+                 {"PROFILE\r\nA\r\n1,2\r\n3,4.", 1, true},
+                 {"PROFILE\r\nA\r\n1,2\r\n3,4\r\n\x1A", 2, false},
+                 {"PROFILE\r\nA\r\n1,2\r\n3,4\x1A", 2, false},
+                 {"PROFILE\r\nA\r\n1,2\r\n3,4\r\n   \r\n\t\r\n  ", 2, false},
                  {"PROFILE\r\nA\r\n1,2\r\n3\r\n", 2, false}}; // ended: read as it stands
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

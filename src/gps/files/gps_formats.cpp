@@ -3,10 +3,8 @@
 #include "foundation/c_format.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
-#include "foundation/txt_file.h"
 #include "foundation/util_paths.h"
 #include "geodesy/datums.h"
-#include "gps/files/gps_last_line.h"
 #include "gps/files/gps_readers.h"
 #include "gps/files/gps_text_fields.h"
 #include "gps/files/gpx_file.h"
@@ -33,6 +31,9 @@ bool LoadGpx(TGPSFile& data, const TGpsReadContext& context) {
     return LoadGPX(data, context).Ok() || !context.damage.empty();
 }
 
+// The lines that IsPCX5File looks at.
+constexpr std::size_t kPcx5HeadLines = 10;
+
 // A PCX5 or GPS Utility file, then the files of the same name with the
 // extensions grm, trk, wpt and rte beside it.
 bool LoadPCX5Family(TGPSFile& data, const TGpsReadContext& context) {
@@ -47,11 +48,13 @@ bool LoadPCX5Family(TGPSFile& data, const TGpsReadContext& context) {
         if (QString::fromStdString(sibling).compare(QString::fromStdString(path), Qt::CaseInsensitive) == 0)
             continue;
         if (!QFileInfo(QString::fromStdString(sibling)).isFile()) continue;
-        auto lines = ReadGpsLines(sibling);
-        if (!lines || !IsPCX5File(lines.Value())) continue;
+        auto head = ReadGpsHead(sibling, kPcx5HeadLines, *context.progress);
+        if (!head || !IsPCX5File(head.Value())) continue;
+        TGpsLineSource lines;
+        if (!lines.Open(sibling, *context.progress)) continue;
         TGpsReadContext siblingContext = context;
         siblingContext.fileName = sibling;
-        siblingContext.lines = std::move(lines.Value());
+        siblingContext.lines = &lines;
         LoadPCX5(data, siblingContext);
     }
     return read;
@@ -61,40 +64,25 @@ constexpr unsigned kAll = GpsTracks | GpsWaypoints | GpsRoutes | GpsSegments;
 
 const std::vector<TGpsFormat> kFormats = {
     {"nmea", "nmea;nme;log", "NMEA and Magellan logs", IsNMEAFile, LoadNMEA, nullptr,
-     GpsTracks | GpsWaypoints, 0, false, false, NmeaLastLineWhole},
-    {"cetus", "txt", "Cetus track data", IsCetusFile, LoadCetus, nullptr, GpsTracks, 0, false, false,
-     CetusLastLineWhole},
+     GpsTracks | GpsWaypoints, 0, false, false},
+    {"cetus", "txt", "Cetus track data", IsCetusFile, LoadCetus, nullptr, GpsTracks, 0, false, false},
     {"randonnee", "rdn", "IGN RANDONNEE", IsRandonneeFile, LoadRandonnee, nullptr, GpsRoutes, 0, false, true},
     {"tcx", "tcx", "TrainingCenterDatabase", IsTCXFile, LoadTCX, nullptr, GpsTracks, 0, false, true},
     {"ozi_wpt", "wpt", "OziExplorer waypoints", IsOziWaypointFile, LoadOziWaypoints, nullptr,
-     GpsWaypoints | GpsRoutes, 0, false, false, OziLastLineWhole},
+     GpsWaypoints | GpsRoutes, 0, false, false},
     {"gpx", "gpx", "GPX", IsGPXFile, LoadGpx, WriteGpx, kAll, kAll, false, true},
     {"grid_datum", "txt", "Grid/Datum text", IsGridDatumFile, LoadGridDatumText, nullptr,
-     GpsTracks | GpsWaypoints, 0, false, false, GridDatumLastLineWhole},
+     GpsTracks | GpsWaypoints, 0, false, false},
     {"ppc", "ppc;txt", "Handheld track file", IsPPCFile, LoadSemicolon, SavePPC, kAll, GpsTracks, false,
-     false, SemicolonLastLineWhole},
+     false},
     {"pcx5", "grm;trk;wpt;rte;gps", "PCX5 and GPS Utility", IsPCX5File, LoadPCX5Family, SavePCX5, kAll, kAll,
-     false, false, ColumnsLastLineWhole},
-    {"ozi_plt", "plt", "OziExplorer track", nullptr, LoadOziTrack, nullptr, GpsTracks, 0, false, false,
-     OziLastLineWhole},
-    {"gtr", "gtr", "GPSTrack .gtr", nullptr, LoadGtr, nullptr, kAll, 0, false, false, SemicolonLastLineWhole},
-    {"semicolon", "txt", "Semicolon text", IsSemicolonFile, LoadSemicolon, nullptr, kAll, 0, true, false,
-     SemicolonLastLineWhole},
-    {"gpstrack", "txt", "GPSTrack text", nullptr, LoadGpsTrackText, WriteGpsTrack, kAll, kAll, true, false,
-     ColumnsLastLineWhole},
-    {"tab", "txt", "Tab-separated coordinates", nullptr, LoadTabText, nullptr, GpsTracks, 0, true, false,
-     TabLastLineWhole},
+     false, false},
+    {"ozi_plt", "plt", "OziExplorer track", nullptr, LoadOziTrack, nullptr, GpsTracks, 0, false, false},
+    {"gtr", "gtr", "GPSTrack .gtr", nullptr, LoadGtr, nullptr, kAll, 0, false, false},
+    {"semicolon", "txt", "Semicolon text", IsSemicolonFile, LoadSemicolon, nullptr, kAll, 0, true, false},
+    {"gpstrack", "txt", "GPSTrack text", nullptr, LoadGpsTrackText, WriteGpsTrack, kAll, kAll, true, false},
+    {"tab", "txt", "Tab-separated coordinates", nullptr, LoadTabText, nullptr, GpsTracks, 0, true, false},
 };
-
-// Track points, waypoints and route points: what a file can offer.
-std::size_t DataCount(const TGPSFile& data) {
-    std::size_t count = data.waypoints.size();
-    for (const TGPSTrack& track : data.tracks)
-        count += track.points.size();
-    for (const TGpsRoute& route : data.routes)
-        count += route.waypoints.size();
-    return count;
-}
 
 // What the container held before a read, without a copy of its points: the
 // readers append to what is there (to the first track, to numbered routes), and
@@ -172,6 +160,15 @@ std::string FilterEntry(const std::string& description, const std::vector<std::s
 
 } // namespace
 
+std::size_t GpsDataCount(const TGPSFile& data) {
+    std::size_t count = data.waypoints.size();
+    for (const TGPSTrack& track : data.tracks)
+        count += track.points.size();
+    for (const TGpsRoute& route : data.routes)
+        count += route.waypoints.size();
+    return count;
+}
+
 const std::vector<TGpsFormat>& GpsFormats() {
     return kFormats;
 }
@@ -204,104 +201,71 @@ std::string GpsFileFilter(bool writable) {
     return filter;
 }
 
-platform::TResult<std::vector<std::string>>
-ReadGpsLines(const std::string& fileName, platform::TProgress& progress, std::size_t maxLines) {
-    TtxtFile file;
-    if (platform::TOutcome opened = file.OpenToRead(fileName); !opened) return opened;
-    // The head is for the detectors, which look at the start of each line (an XML
-    // file may be one long line); the whole text must hold lines of sane length.
-    file.CutLongLines = maxLines > 0;
-    file.SetProgress(&progress); // a line may run on for long: Stop is heard inside it too
-    const QFileInfo info(QString::fromStdString(fileName));
-    const std::int64_t total = info.size();
-    std::int64_t done = 0;
-    std::vector<std::string> lines;
-    while ((maxLines == 0 || lines.size() < maxLines) && file.ReadLine()) {
-        done += static_cast<std::int64_t>(file.Line.size()) + 1;
-        lines.push_back(std::move(file.Line));
-        if ((lines.size() & 0x3FFF) == 0) {
-            progress.Report(done, total);
-            if (progress.Cancelled()) return platform::TOutcome::Cancelled();
-        }
-    }
-    if (file.Cancelled()) return platform::TOutcome::Cancelled();
-    if (platform::TOutcome damage = file.Damage(); !damage) return damage;
-    return lines;
-}
-
 platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitled, const TScaler* scaler,
                                   bool clearFirst, platform::TProgress& progress) {
-    // The detectors look at the first lines only; the text readers get them all.
+    // The detectors look at the first lines only; the text readers read the
+    // file as they go, each from its first line.
     constexpr std::size_t kHeadLines = 32;
     // Emptied before anything is read: a file that cannot be read leaves no data
     // of the one before it to be taken for its own.
     if (clearFirst) Clear();
-    auto lines = ReadGpsLines(fileName, progress, kHeadLines);
-    if (!lines) return lines.Outcome();
-    // The head holds the whole file when it has fewer lines and none was cut.
-    bool wholeFile = lines.Value().size() < kHeadLines &&
-                     std::all_of(lines.Value().begin(), lines.Value().end(), [](const std::string& line) {
-                         return line.size() < TtxtFile::kMaxLineLength;
-                     });
+    auto head = ReadGpsHead(fileName, kHeadLines, progress);
+    if (!head) return head.Outcome();
     TGpsReadContext context;
     context.fileName = fileName;
-    context.lines = std::move(lines.Value());
     context.defaultName = qorUtil::RemoveExtension(qorUtil::FileNamePart(fileName));
     context.concatUntitled = concatUntitled;
     context.scaler = scaler;
     context.progress = &progress;
     const std::string extension = qorUtil::GetExtension(fileName);
-    const bool lastLineEnded = FileEndsWithLineEnd(fileName);
     // A reader that fails, or reads nothing, leaves the data as they were: the
     // empty track or route it began, or what a guessing reader made of bytes
     // that are no GPS data, is nothing of the file.
-    const std::size_t countBefore = DataCount(*this);
+    const std::size_t countBefore = GpsDataCount(*this);
+    std::string guessDamage; // of a guessing reader that made nothing of the file
     for (const TGpsFormat& f : kFormats) {
         bool chosen = f.fallback;
         if (f.detect) {
-            chosen = f.detect(context.lines);
+            chosen = f.detect(head.Value());
         } else if (!f.fallback) {
             for (const std::string& ext : Extensions(f))
                 chosen = chosen || SameExtension(ext, extension);
         }
         if (!chosen) continue;
-        if (!f.byName && !wholeFile) {
-            auto all = ReadGpsLines(fileName, progress);
-            if (!all) return all.Outcome();
-            context.lines = std::move(all.Value());
-            wholeFile = true;
-        }
-        // A last line cut short is not read, and the file is said damaged; the
-        // guessing readers after this one see the file whole again.
-        std::string cutLine;
-        const bool cut =
-            f.lastLineWhole && !lastLineEnded && !context.lines.empty() && !f.lastLineWhole(context.lines);
-        if (cut) {
-            cutLine = std::move(context.lines.back());
-            context.lines.pop_back();
+        TGpsLineSource lines;
+        if (!f.byName) {
+            if (platform::TOutcome opened = lines.Open(fileName, progress); !opened) return opened;
+            context.lines = &lines;
         }
         context.offTheEarth = 0;
+        context.damage.clear();
         const THeld before(*this, f.byName);
         const bool read = f.read(*this, context);
-        if (context.offTheEarth > 0 && context.damage.empty() && !progress.Cancelled())
+        context.lines = nullptr;
+        if (progress.Cancelled() || lines.Cancelled()) {
+            before.Restore(*this);
+            return platform::TOutcome::Cancelled();
+        }
+        if (context.offTheEarth > 0 && context.damage.empty())
             context.damage = qorUtil::FormatC(LoadStr(strid::GpsPointsOffTheEarth).c_str(), fileName.c_str(),
                                               static_cast<int>(context.offTheEarth),
                                               static_cast<int>(context.firstOffTheEarth + 1));
-        if (cut && context.damage.empty() && !progress.Cancelled() &&
-            (!f.fallback || DataCount(*this) > countBefore))
-            context.damage = qorUtil::FormatC(LoadStr(strid::LastLineCut).c_str(), fileName.c_str());
-        if (cut) context.lines.push_back(std::move(cutLine));
-        if (progress.Cancelled()) {
-            before.Restore(*this);
-            return platform::TOutcome::Cancelled();
+        // A line too long, a last line cut inside a record, a file that shrank
+        // while read: what was read before is kept. A guessing reader that made
+        // nothing of the file leaves it to the next one.
+        if (platform::TOutcome damage = lines.Damage(); !damage && context.damage.empty()) {
+            if (!f.fallback || GpsDataCount(*this) > countBefore)
+                context.damage = damage.Message();
+            else if (guessDamage.empty())
+                guessDamage = damage.Message();
         }
         // A damaged file keeps what was read before the fault (and no empty track
         // or route begun for it).
         if (!context.damage.empty()) {
-            if (DataCount(*this) == countBefore) before.Restore(*this);
+            if (GpsDataCount(*this) == countBefore) before.Restore(*this);
             return platform::TOutcome::Damaged(context.damage);
         }
-        if (read && DataCount(*this) > countBefore) return {};
+        if (read && GpsDataCount(*this) > countBefore) return {};
         before.Restore(*this);
         if (f.fallback) continue;
         if (read && !context.unread.empty()) return platform::TOutcome::Failure(context.unread);
@@ -311,6 +275,7 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::NotAFileOfType).c_str(), fileName.c_str(), f.description));
     }
+    if (!guessDamage.empty()) return platform::TOutcome::Failure(guessDamage);
     return platform::TOutcome::Failure(
         qorUtil::FormatC(LoadStr(strid::NotAFileOfType).c_str(), fileName.c_str(), "GPS"));
 }

@@ -33,11 +33,10 @@ struct TGpsFormat {
     bool fallback;
     // The reader reads the file by its name (XML), not its lines.
     bool byName = false;
-    // Of a text format: whether the last line of a file ending without a line
-    // end reads whole (gps_last_line.h); one that does not is not read, and the
-    // file is said cut.
-    bool (*lastLineWhole)(const std::vector<std::string>& lines) = nullptr;
 };
+
+// Track points, waypoints and route points: what a file can offer.
+std::size_t GpsDataCount(const TGPSFile& data);
 
 // In detection order.
 const std::vector<TGpsFormat>& GpsFormats();
@@ -49,10 +48,3 @@ const TGpsFormat* GpsFormatOfExtension(const std::string& fileName, bool writabl
 // File-dialog filters ("description (*.a;*.b)|*.a;*.b|" each): every format
 // read, with first an entry for them all, or every format written.
 std::string GpsFileFilter(bool writable);
-
-// The file's lines as every reader sees them (byte-order marks, UTF-16 and
-// Windows-1252 decoded); the failure carries "Can not open '%s'".
-// At most maxLines of them when maxLines is above 0.
-platform::TResult<std::vector<std::string>>
-ReadGpsLines(const std::string& fileName, platform::TProgress& progress = platform::NoProgress(),
-             std::size_t maxLines = 0);

@@ -1,21 +1,37 @@
 #pragma once
-// Whether the last line of a GPS text file, when the file ends without a line
-// end, reads whole: a file cut while written or copied ends inside a line,
-// whose fields would give a plainly wrong point (a longitude of 0, a place
-// at 0, 0). Each takes all the lines of the file and looks at the last one,
-// against the lines of its kind before it where the format has no other mark
-// of a line's end. A complete last line without line end reads whole.
-#include "gps/files/gps_readers.h"
+// Whether a record of a GPS text format reads whole by that format's own rules:
+// the fields its reader needs, no number cut inside, a checksum where the format
+// has one. The readers ask it of a last line that has no line end
+// (TGpsReadContext::CutInside): a file cut while written or copied ends inside
+// a line, whose fields would give a plainly wrong point. A line's length against
+// the line before is no evidence: comments, optional fields and names vary, and
+// a field that a format lets a line lack is not asked for.
+#include <string>
+#include <string_view>
+#include <vector>
 
-// The file's last byte is a line end (CR or LF, in UTF-8, Windows-1252 or
-// UTF-16 of either order); true for an empty file or one that cannot be read.
-bool FileEndsWithLineEnd(const std::string& fileName);
+// A number cut inside: a field that ends in a sign, a decimal point or a time's ":".
+bool CutNumber(std::string_view field);
 
-bool NmeaLastLineWhole(const TLines& lines);      // the checksum, else the sentence's fields
-bool CetusLastLineWhole(const TLines& lines);     // the words of the data line before
-bool TabLastLineWhole(const TLines& lines);       // the words of the line before
-bool OziLastLineWhole(const TLines& lines);       // the fields of the line before (waypoints, track)
-bool GridDatumLastLineWhole(const TLines& lines); // the tab-separated fields of the line of its kind before
-bool SemicolonLastLineWhole(const TLines& lines); // the fields of the line of its kind before
-bool ColumnsLastLineWhole(
-    const TLines& lines); // PCX5, GPSTrack text: the width of the line of its kind before
+// "*" and two hex digits where the sentence has a checksum; without one, every
+// field of the sentences read. A line that is no sentence is whole.
+bool NmeaSentenceWhole(std::string_view line);
+// A Cetus data line: the numbers up to the longitude (the altitude may be missing).
+bool CetusDataLineWhole(const std::vector<std::string>& words, bool millis);
+// Two numbers (the altitude may be missing).
+bool TabLineWhole(const std::vector<std::string>& words);
+// A waypoint line up to its longitude; a track point line up to its longitude.
+bool OziWaypointLineWhole(const std::vector<std::string>& fields);
+bool OziTrackLineWhole(const std::vector<std::string>& fields);
+// A Trackpoint line with its position, a Waypoint line up to its position; a
+// line whose only field is the start of one of these kinds was cut in it.
+bool GridDatumLineWhole(const std::vector<std::string>& fields);
+// A P line with its latitude and longitude; a W line with its name (it may take
+// the position of the line before).
+bool SemicolonLineWhole(const std::vector<std::string>& fields);
+// A T line with its latitude and longitude; a W line with its name's, latitude and longitude.
+bool GtrLineWhole(const std::vector<std::string>& fields);
+// T and W lines of PCX5, GPS Utility and GPSTrack text: a position of two words
+// at least after the letter (and, in GPSTrack text, after the name's columns).
+bool Pcx5LineWhole(std::string_view line);
+bool GpsTrackTextLineWhole(std::string_view line);

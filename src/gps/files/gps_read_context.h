@@ -1,7 +1,8 @@
 #pragma once
 // What every GPS file reader receives: the file's name and its text lines
-// (decoded as every text file is), the name for tracks that the file does not
-// name, and the caller's choices.
+// (decoded as every text file is, given one at a time), the name for tracks
+// that the file does not name, and the caller's choices.
+#include "gps/files/gps_line_source.h"
 #include "platform/progress.h"
 
 #include <string>
@@ -11,7 +12,9 @@ class TScaler;
 
 struct TGpsReadContext {
     std::string fileName;
-    std::vector<std::string> lines;  // UTF-8, without line ends
+    // The lines of a text format, from the first (UTF-8, without line ends);
+    // null for a format read by its name.
+    TGpsLineSource* lines = nullptr;
     std::string defaultName;         // the file's name without folder and extension
     bool concatUntitled = false;     // untitled track lines continue the track before
     const TScaler* scaler = nullptr; // for map coordinates of tab-separated text
@@ -19,6 +22,19 @@ struct TGpsReadContext {
     // Asked by the reading loops at each line: at the first and then every 4096
     // lines, whether Stop was pressed; the reader then ends, and the load is stopped.
     bool Stopped() const { return (asked_++ & 0xFFF) == 0 && progress->Cancelled(); }
+    // The next line into Line(); false at the end of the file or at a stop.
+    bool NextLine() const { return lines->Next(); }
+    const std::string& Line() const { return lines->Line(); }
+    std::size_t LineIndex() const { return lines->Index(); }
+    // Asked of the record in Line() with whether it reads whole by its format's
+    // rules (the fields the reader needs, no number cut inside, a checksum):
+    // true when it does not and is the file's last line without line end. The
+    // file was cut inside that line: it is not read, and the load says so.
+    bool CutInside(bool readsWhole) const {
+        if (readsWhole || !lines->LastLineUnended()) return false;
+        lines->DropCutLastLine();
+        return true;
+    }
     // Called by a reader for a point it does not read because its latitude or
     // longitude is no number or lies beyond the earth's; the load then says the
     // file damaged, and keeps the rest.

@@ -12,20 +12,6 @@ std::vector<std::string> SplitFields(std::string_view line, char separator) {
     return calFile::Split(line, separator);
 }
 
-std::vector<std::string> SplitWords(std::string_view line) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-            ++i;
-        if (i > start) words.emplace_back(line.substr(start, i - start));
-    }
-    return words;
-}
-
 const std::string& FieldAt(const std::vector<std::string>& fields, std::size_t index) {
     static const std::string empty;
     return index < fields.size() ? fields[index] : empty;

@@ -1,14 +1,15 @@
 #pragma once
 // Cutting the lines of the GPS text formats into fields and words, and reading
 // numbers from them as scanf would ("." always the decimal point).
+#include "foundation/util_text.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 // Cut at every separator; empty fields between two separators keep their place.
 std::vector<std::string> SplitFields(std::string_view line, char separator);
-// Words separated by runs of blanks and tabs.
-std::vector<std::string> SplitWords(std::string_view line);
+using qorUtil::SplitWords;
 // The field or word at index, or "" when the list is shorter.
 const std::string& FieldAt(const std::vector<std::string>& fields, std::size_t index);
 // The trimmed line begins with prefix, letters compared without regard to case.

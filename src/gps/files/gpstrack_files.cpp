@@ -7,6 +7,7 @@
 #include "geodesy/datums.h"
 #include "geodesy/utm.h"
 #include "gps/files/gps_dates.h"
+#include "gps/files/gps_last_line.h"
 #include "gps/files/gps_readers.h"
 #include "gps/files/gps_text_fields.h"
 #include "gps/files/gps_text_out.h"
@@ -99,10 +100,12 @@ bool LoadGtr(TGPSFile& data, const TGpsReadContext& context) {
     long track = -1, route = -1;
     TGPSWayPoint w;
     TWaypointIndex waypointIndex;
-    for (std::size_t i = 0; i < context.lines.size(); ++i) {
+    while (context.NextLine()) {
         if (context.Stopped()) return false;
-        const std::string& line = context.lines[i];
+        const std::size_t i = context.LineIndex();
+        const std::string& line = context.Line();
         if (line.empty()) continue;
+        if (context.CutInside(GtrLineWhole(SplitFields(line, ';')))) break;
         switch (line[0]) {
         case 'N': {
             const std::size_t semi = line.find(';');

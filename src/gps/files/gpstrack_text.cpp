@@ -7,6 +7,7 @@
 #include "geodesy/national_grids.h"
 #include "geodesy/utm.h"
 #include "gps/files/gps_dates.h"
+#include "gps/files/gps_last_line.h"
 #include "gps/files/gps_readers.h"
 #include "gps/files/gps_text_fields.h"
 
@@ -212,10 +213,11 @@ bool LoadGpsTrackText(TGPSFile& data, const TGpsReadContext& context) {
     long lastWaypoint = -1; // index into data.waypoints
     bool gave = false;      // a track point, waypoint or route line was read
     TWaypointIndex waypointIndex;
-    for (std::size_t i = 0; i < context.lines.size(); ++i) {
+    while (context.NextLine()) {
         if (context.Stopped()) return false;
-        const std::string& line = context.lines[i];
+        const std::string& line = context.Line();
         if (line.empty()) continue;
+        if (context.CutInside(GpsTrackTextLineWhole(line))) break;
         const char letter = line[0];
         if (letter != 'c') lastWaypoint = -1;
         switch (letter) {

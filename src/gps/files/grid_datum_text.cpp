@@ -2,6 +2,7 @@
 // each line is one record whose kind is its first field.
 #include "foundation/util_text.h"
 #include "geodesy/datums.h"
+#include "gps/files/gps_last_line.h"
 #include "gps/files/gps_readers.h"
 #include "gps/files/gps_text_fields.h"
 
@@ -86,11 +87,11 @@ bool LoadGridDatumText(TGPSFile& data, const TGpsReadContext& context) {
     // puts the time before the altitude of track points).
     std::vector<std::string> header;
     TWaypointIndex waypointIndex;
-    for (std::size_t i = 0; i < context.lines.size(); ++i) {
+    while (context.NextLine()) {
         if (context.Stopped()) return false;
-        const std::string& line = context.lines[i];
-        const std::vector<std::string> f = SplitFields(line, '\t');
+        const std::vector<std::string> f = SplitFields(context.Line(), '\t');
         if (f.empty() || (f.size() == 1 && f[0].empty())) continue;
+        if (context.CutInside(GridDatumLineWhole(f))) break;
         const std::string& kind = f[0];
         if (KindIs(kind, "Header")) {
             header = f;

@@ -4,6 +4,7 @@
 #include "foundation/number_format.h"
 #include "foundation/util_text.h"
 #include "geodesy/datums.h"
+#include "gps/files/gps_last_line.h"
 #include "gps/files/gps_readers.h"
 #include "gps/files/gps_text_fields.h"
 
@@ -28,15 +29,21 @@ bool IsOziWaypointFile(const TLines& lines) {
 bool LoadOziWaypoints(TGPSFile& data, const TGpsReadContext& context) {
     data.routes.emplace_back();
     const std::size_t route = data.routes.size() - 1;
-    const TLines& lines = context.lines;
-    if (lines.size() < 4) return false;
-    const short datum = DatumOfLine(lines[1]);
+    short datum = DatumWGS84;
+    for (std::size_t header = 0; header < 4; ++header) {
+        if (!context.NextLine()) return false;
+        if (header == 1) datum = DatumOfLine(context.Line());
+    }
     TGPSWayPoint w;
     double lat = 0, lon = 0, date = 0;
     TWaypointIndex waypointIndex, routeIndex;
-    for (std::size_t i = 4; i < lines.size(); ++i) {
+    while (context.NextLine()) {
         if (context.Stopped()) return false;
-        const std::vector<std::string> f = SplitFields(lines[i], ',');
+        // A line of blanks is no record (not the point before once more).
+        if (qorUtil::TrimmedView(context.Line()).empty()) continue;
+        const std::size_t i = context.LineIndex();
+        const std::vector<std::string> f = SplitFields(context.Line(), ',');
+        if (context.CutInside(OziWaypointLineWhole(f))) break;
         double feet = -777;
         if (!ReadPlace(f, 2, 3, lat, lon)) {
             context.OffTheEarth(i);
@@ -57,12 +64,14 @@ bool LoadOziWaypoints(TGPSFile& data, const TGpsReadContext& context) {
 
 bool LoadOziTrack(TGPSFile& data, const TGpsReadContext& context) {
     // A new track after those the data holds (they are kept whole).
-    const TLines& lines = context.lines;
-    if (lines.size() < 6) return false;
+    std::vector<std::string> header;
+    while (header.size() < 6 && context.NextLine())
+        header.push_back(context.Line());
+    if (header.size() < 6) return false;
     TGPSTrack& track = data.tracks.emplace_back();
-    const short datum = DatumOfLine(lines[1]);
+    const short datum = DatumOfLine(header[1]);
     // Line 5: the name is the fourth comma-separated field.
-    std::string rest = lines[4];
+    std::string rest = header[4];
     bool named = true;
     for (int k = 0; k < 3 && named; ++k) {
         const std::size_t comma = rest.find(',');
@@ -76,9 +85,13 @@ bool LoadOziTrack(TGPSFile& data, const TGpsReadContext& context) {
         named && comma != std::string::npos ? qorUtil::Trimmed(rest.substr(0, comma)) : std::string();
     double lat = 0, lon = 0;
     int brk = 0;
-    for (std::size_t i = 6; i < lines.size(); ++i) {
+    while (context.NextLine()) {
         if (context.Stopped()) return false;
-        const std::vector<std::string> f = SplitFields(lines[i], ',');
+        // A line of blanks is no record (not the point before once more).
+        if (qorUtil::TrimmedView(context.Line()).empty()) continue;
+        const std::size_t i = context.LineIndex();
+        const std::vector<std::string> f = SplitFields(context.Line(), ',');
+        if (context.CutInside(OziTrackLineWhole(f))) break;
         double feet = -777, date = 0;
         if (!ReadPlace(f, 0, 1, lat, lon)) {
             context.OffTheEarth(i);

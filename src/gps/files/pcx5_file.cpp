@@ -6,6 +6,7 @@
 #include "foundation/util_text.h"
 #include "geodesy/datums.h"
 #include "gps/files/gps_dates.h"
+#include "gps/files/gps_last_line.h"
 #include "gps/files/gps_readers.h"
 #include "gps/files/gps_text_fields.h"
 #include "gps/files/gps_text_out.h"
@@ -101,10 +102,11 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
     bool newTrack = true;
     TGPSWayPoint w;
     TWaypointIndex waypointIndex;
-    for (std::size_t i = 0; i < context.lines.size(); ++i) {
+    while (context.NextLine()) {
         if (context.Stopped()) return false;
-        const std::string& line = context.lines[i];
+        const std::string& line = context.Line();
         if (line.empty()) continue;
+        if (context.CutInside(Pcx5LineWhole(line))) break;
         switch (line[0]) {
         case 'I':
             gpsu = SameNoCase(FieldAt(SplitWords(line), 1), "GPSU");

@@ -5,6 +5,7 @@
 #include "foundation/util_text.h"
 #include "geodesy/datums.h"
 #include "gps/files/gps_dates.h"
+#include "gps/files/gps_last_line.h"
 #include "gps/files/gps_readers.h"
 #include "gps/files/gps_text_fields.h"
 #include "gps/files/gps_text_out.h"
@@ -36,11 +37,13 @@ bool LoadSemicolon(TGPSFile& data, const TGpsReadContext& context) {
     TGPSWayPoint w;
     TSemicircle p{0.0, 0.0, 0.0, 0.0f, false};
     double lat = 0, lon = 0, alt = 0;
-    for (std::size_t i = 0; i < context.lines.size(); ++i) {
+    while (context.NextLine()) {
         if (context.Stopped()) return false;
-        const std::string& line = context.lines[i];
+        const std::size_t i = context.LineIndex();
+        const std::string& line = context.Line();
         if (line.empty()) continue;
         const std::vector<std::string> f = SplitFields(line, ';');
+        if (context.CutInside(SemicolonLineWhole(f))) break;
         switch (line[0]) {
         case 'P': {
             // A missing field keeps the value before; one that is no number, or

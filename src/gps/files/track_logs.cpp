@@ -6,6 +6,7 @@
 #include "foundation/util_text.h"
 #include "geodesy/datums.h"
 #include "gps/files/gps_dates.h"
+#include "gps/files/gps_last_line.h"
 #include "gps/files/gps_readers.h"
 #include "gps/files/gps_text_fields.h"
 
@@ -109,8 +110,10 @@ bool RealTimePosition(const std::string& name, const std::vector<std::string>& f
     } else if (name == "GPRMC") {
         latAt = 2;
         time = FieldAt(f, 0);
-        date = FieldAt(f, 8);
         valid = FieldAt(f, 1) == "A";
+        // Without a fix the date is the receiver's clock, perhaps its default
+        // after a restart (1980-01-06): it dates nothing.
+        if (valid) date = FieldAt(f, 8);
         s.point.alt = UnknownAltitude; // position only: no altitude of an earlier sentence
     } else {                           // GPGLL
         latAt = 0;
@@ -166,9 +169,11 @@ bool LoadNMEA(TGPSFile& data, const TGpsReadContext& context) {
     TNmeaState s;
     s.point = TSemicircle{0.0, 0.0, 0.0, 0.0f, false};
     TWaypointIndex waypointIndex;
-    for (std::size_t i = 0; i < context.lines.size(); ++i) {
+    while (context.NextLine()) {
         if (context.Stopped()) return false;
-        const std::string line = qorUtil::Trimmed(context.lines[i]);
+        const std::size_t i = context.LineIndex();
+        if (context.CutInside(NmeaSentenceWhole(context.Line()))) break;
+        const std::string line = qorUtil::Trimmed(context.Line());
         if (line.size() < 2 || line[0] != '$') continue;
         const std::size_t star = line.find('*');
         std::vector<std::string> f = SplitFields(
@@ -231,19 +236,17 @@ bool LoadCetus(TGPSFile& data, const TGpsReadContext& context) {
     std::string receiver;
     bool pendingSegment = false;
     bool millis = false;
-    std::size_t i = 0;
     auto value = [](const std::string& line, std::size_t keyLength, std::size_t skip) {
         return qorUtil::Trimmed(Columns(line, keyLength + skip - 1));
     };
-    for (; i < context.lines.size(); ++i) {
+    while (context.NextLine()) {
         if (context.Stopped()) return false;
-        const std::string& line = context.lines[i];
+        const std::string& line = context.Line();
         pendingSegment = true;
         if (LineBegins(line, "record")) {
             const std::string lower = QString::fromStdString(line).toLower().toStdString();
             millis =
                 lower.find("msec") != std::string::npos || lower.find("milliseconds") != std::string::npos;
-            ++i;
             break;
         }
         if (LineBegins(line, "Description")) {
@@ -284,9 +287,11 @@ bool LoadCetus(TGPSFile& data, const TGpsReadContext& context) {
     double lat = 0, lon = 0;
     double lastTime = -1.0; // the time of day of the point before
     int midnights = 0;      // passed since the track date
-    for (; i < context.lines.size(); ++i) {
+    while (context.NextLine()) {
         if (context.Stopped()) return false;
-        const std::vector<std::string> w = SplitWords(context.lines[i]);
+        const std::size_t i = context.LineIndex();
+        const std::vector<std::string> w = SplitWords(context.Line());
+        if (context.CutInside(CetusDataLineWhole(w, millis))) break;
         std::size_t k = 0;
         quality = 0;
         ReadInt(FieldAt(w, k++), record);
@@ -343,12 +348,13 @@ bool LoadCetus(TGPSFile& data, const TGpsReadContext& context) {
 
 bool LoadTabText(TGPSFile& data, const TGpsReadContext& context) {
     bool any = false;
-    for (std::size_t i = 0; i < context.lines.size(); ++i) {
+    while (context.NextLine()) {
         if (context.Stopped()) return false;
-        std::string line = context.lines[i];
+        std::string line = context.Line();
         for (char& c : line)
             if (c == ',') c = '.';
         const std::vector<std::string> w = SplitWords(line);
+        if (context.CutInside(TabLineWhole(w))) break;
         double x = 0, y = 0, alt = -9999;
         // A line that does not start with two numbers is no coordinate line.
         if (!ReadDouble(FieldAt(w, 0), x) || !ReadDouble(FieldAt(w, 1), y)) continue;

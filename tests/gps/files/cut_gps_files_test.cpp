@@ -1,7 +1,6 @@
-// GPS text files as they come from a cut copy: every text format of the format
-// table, each from a file the program or gpsbabel wrote, cut at a line end,
-// ended without a line end, and cut inside its last line; the reading loops
-// hear Stop; points off the earth are left out and said.
+// GPS text files of every text format of the format table, each from a file
+// the program or gpsbabel wrote: the reading loops hear Stop; points off the
+// earth are left out and said.
 #include "geodesy/datums.h"
 #include "gps/files/gps_dates.h"
 #include "gps/files/gps_formats.h"
@@ -17,6 +16,7 @@
 namespace {
 
 using gps_test::Fixture;
+using gps_test::SampleData;
 using gps_test::WriteFile;
 
 struct TSample {
@@ -28,29 +28,6 @@ struct TSample {
     // checksum, columns, empty fields after the last).
     const char* separators;
 };
-
-TGPSFile SampleData(bool waypointsLast) {
-    TGPSFile data;
-    TGPSTrack& track = data.AddTrack();
-    track.name = "walk";
-    for (int i = 0; i < 5; ++i) {
-        TSemicircle p;
-        LatLonToSemicircle(p, 45.4 + 0.01 * i, 6.9 + 0.01 * i, DatumWGS84);
-        p.alt = 1000.0f + 100.0f * static_cast<float>(i);
-        p.date = EncodeDateTime(2013, 7, 14, 9, 30 + i, 0);
-        track.points.push_back(p);
-    }
-    if (waypointsLast)
-        for (int i = 0; i < 3; ++i) {
-            TGPSWayPoint w;
-            w.name = "HUT" + std::to_string(i);
-            w.comment = "refuge";
-            LatLonToSemicircle(w.position, 45.5 + 0.01 * i, 7.0, DatumWGS84);
-            w.position.alt = 2000.0f;
-            data.waypoints.push_back(w);
-        }
-    return data;
-}
 
 std::vector<TSample> Samples() {
     TGPSFile track = SampleData(false), both = SampleData(true);
@@ -82,83 +59,6 @@ std::vector<TSample> Samples() {
     };
 }
 
-std::size_t Count(const TGPSFile& data) {
-    std::size_t count = data.waypoints.size();
-    for (const TGPSTrack& t : data.tracks)
-        count += t.points.size();
-    for (const TGpsRoute& r : data.routes)
-        count += r.waypoints.size();
-    return count;
-}
-
-bool AnyPointAtZero(const TGPSFile& data) {
-    const auto zero = [](const TSemicircle& p) { return std::fabs(p.lat) < 1 && std::fabs(p.lon) < 1; };
-    for (const TGPSTrack& t : data.tracks)
-        for (const TSemicircle& p : t.points)
-            if (zero(p)) return true;
-    for (const TGPSWayPoint& w : data.waypoints)
-        if (zero(w.position)) return true;
-    return false;
-}
-
-// The text without the line end of its last line.
-std::string Unended(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
-// Where the last line starts.
-std::size_t LastLineStart(const std::string& unended) {
-    const std::size_t end = unended.find_last_of('\n');
-    return end == std::string::npos ? 0 : end + 1;
-}
-
-// Every cut inside the last line, before its last separator (a cut inside the
-// last field of a line that has no mark of its end cannot be told from a
-// shorter value), or anywhere where the line ends with a checksum or in columns.
-TEST(CutGpsFiles, ALastLineCutShortIsLeftOutAndSaid) {
-    for (const TSample& s : Samples()) {
-        SCOPED_TRACE(std::string(s.format) + " " + s.name + " written by " + s.writer);
-        ASSERT_NE(FindGpsFormat(s.format), nullptr);
-        TGPSFile whole;
-        const std::string path = WriteFile(s.name, s.text);
-        ASSERT_TRUE(whole.Load(path, false, nullptr, true).Ok());
-        ASSERT_GE(Count(whole), 2u);
-        EXPECT_FALSE(AnyPointAtZero(whole));
-
-        // Without the line end of its last line: the same data.
-        const std::string unended = Unended(s.text);
-        TGPSFile complete;
-        const platform::TOutcome read = complete.Load(WriteFile(s.name, unended), false, nullptr, true);
-        EXPECT_TRUE(read.Ok()) << read.Message();
-        EXPECT_EQ(Count(complete), Count(whole));
-
-        // Cut at the line end before its last line: a shorter whole file.
-        const std::size_t start = LastLineStart(unended);
-        TGPSFile shorter;
-        ASSERT_TRUE(shorter.Load(WriteFile(s.name, unended.substr(0, start)), false, nullptr, true).Ok());
-        ASSERT_LE(Count(shorter), Count(whole));
-
-        const std::string line = unended.substr(start);
-        const std::string separators = s.separators;
-        const std::size_t end = separators.empty() ? line.size() : line.find_last_of(separators) + 1;
-        ASSERT_GT(end, 1u);
-        for (std::size_t cut = 1; cut < end; ++cut) {
-            SCOPED_TRACE("cut after " + line.substr(0, cut));
-            const std::string cutPath = WriteFile(s.name, unended.substr(0, start + cut));
-            TGPSFile data;
-            const platform::TOutcome cutRead = data.Load(cutPath, false, nullptr, true);
-            ASSERT_FALSE(cutRead.Ok());
-            EXPECT_EQ(cutRead.Message(), "'" + cutPath +
-                                             "' is damaged: its last line is cut short, and that line is not "
-                                             "read. What was read before it is kept.");
-            EXPECT_EQ(Count(data), Count(shorter));
-            EXPECT_FALSE(AnyPointAtZero(data));
-        }
-    }
-}
-
 // Stop pressed before a reader starts ends it at its first line, whatever the
 // file's length: no reader runs to the end of a file that it was told to leave.
 TEST(CutGpsFiles, EveryTextReaderHearsStop) {
@@ -166,24 +66,24 @@ TEST(CutGpsFiles, EveryTextReaderHearsStop) {
         SCOPED_TRACE(std::string(s.format) + " " + s.name);
         const TGpsFormat* format = FindGpsFormat(s.format);
         ASSERT_NE(format, nullptr);
-        auto lines = ReadGpsLines(WriteFile(s.name, s.text));
-        ASSERT_TRUE(lines.Ok());
+        TGpsLineSource lines;
         platform::TCallbackProgress stopped;
         stopped.Stop();
+        ASSERT_TRUE(lines.Open(WriteFile(s.name, s.text), platform::NoProgress()).Ok());
         TGpsReadContext context;
         context.fileName = testing_support::TempFolder() + s.name;
-        context.lines = lines.Value();
+        context.lines = &lines;
         context.defaultName = "walk";
         context.progress = &stopped;
         TGPSFile data;
         EXPECT_FALSE(format->read(data, context));
-        EXPECT_EQ(Count(data), 0u);
+        EXPECT_EQ(GpsDataCount(data), 0u);
         // Through the loader: stopped, and the data as they were.
         TGPSFile held = SampleData(true);
-        const std::size_t before = Count(held);
+        const std::size_t before = GpsDataCount(held);
         const platform::TOutcome read = held.Load(WriteFile(s.name, s.text), false, nullptr, false, stopped);
         EXPECT_TRUE(read.WasCancelled());
-        EXPECT_EQ(Count(held), before);
+        EXPECT_EQ(GpsDataCount(held), before);
     }
 }
 
@@ -234,7 +134,7 @@ TEST(CutGpsFiles, PointsOffTheEarthAreLeftOutAndSaid) {
         EXPECT_NE(read.Message().find("'" + path + "' is damaged: "), std::string::npos) << read.Message();
         EXPECT_NE(read.Message().find("the first on line " + std::to_string(c.line) + ")"), std::string::npos)
             << read.Message();
-        EXPECT_EQ(Count(data), c.kept);
+        EXPECT_EQ(GpsDataCount(data), c.kept);
         for (const TGPSTrack& t : data.tracks)
             for (const TSemicircle& p : t.points) {
                 EXPECT_LE(std::fabs(gps_test::Lat(p)), 90.0);

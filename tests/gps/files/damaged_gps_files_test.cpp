@@ -156,14 +156,11 @@ TEST(DamagedGpsFiles, ADateFarOutOfRangeIsWrittenWithoutTime) {
 TEST(DamagedGpsFiles, ALineWithoutEndIsADamagedFile) {
     const std::string path = gps_test::WriteFile("endless.txt", "");
     ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(TtxtFile::kMaxLineLength) + 10), 0);
-    auto lines = ReadGpsLines(path);
-    ASSERT_FALSE(lines.Ok());
-    EXPECT_NE(lines.Message().find("is damaged: it holds a line longer than"), std::string::npos)
-        << lines.Message();
     TGPSFile data;
     const platform::TOutcome read = data.Load(path, false, nullptr, true);
     ASSERT_FALSE(read.Ok());
-    EXPECT_NE(read.Message().find("is damaged"), std::string::npos) << read.Message();
+    EXPECT_NE(read.Message().find("is damaged: it holds a line longer than"), std::string::npos)
+        << read.Message();
 }
 
 } // namespace

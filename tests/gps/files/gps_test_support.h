@@ -1,7 +1,9 @@
 #pragma once
 // What the GPS file tests share: files written into a temporary folder, loads
 // through the format table, and degrees of GPS points.
+#include "geodesy/datums.h"
 #include "gps/files/gps_data.h"
+#include "gps/files/gps_dates.h"
 #include "gps/files/gpx_file.h"
 #include "peers.h"
 #include "platform/string_false_alarms.h"
@@ -46,5 +48,29 @@ inline TGpxMetadata SampleMetadata() {
 }
 
 using TimeZone = testing_support::ScopedTimeZone;
+
+// A track of five points and, with waypointsLast, three waypoints after it.
+inline TGPSFile SampleData(bool waypointsLast) {
+    TGPSFile data;
+    TGPSTrack& track = data.AddTrack();
+    track.name = "walk";
+    for (int i = 0; i < 5; ++i) {
+        TSemicircle p;
+        LatLonToSemicircle(p, 45.4 + 0.01 * i, 6.9 + 0.01 * i, DatumWGS84);
+        p.alt = 1000.0f + 100.0f * static_cast<float>(i);
+        p.date = EncodeDateTime(2013, 7, 14, 9, 30 + i, 0);
+        track.points.push_back(p);
+    }
+    if (waypointsLast)
+        for (int i = 0; i < 3; ++i) {
+            TGPSWayPoint w;
+            w.name = "HUT" + std::to_string(i);
+            w.comment = "refuge";
+            LatLonToSemicircle(w.position, 45.5 + 0.01 * i, 7.0, DatumWGS84);
+            w.position.alt = 2000.0f;
+            data.waypoints.push_back(w);
+        }
+    return data;
+}
 
 } // namespace gps_test

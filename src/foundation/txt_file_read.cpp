@@ -1,0 +1,352 @@
+// Reading of TtxtFile: lines through a buffer of its own, sections, positions.
+#include "foundation/txt_file.h"
+
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/util_text.h"
+#include "platform/text_codec.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr std::size_t kReadChunk = 256 * 1024;
+
+// Ctrl-Z, the end mark of old text files.
+constexpr char16_t kEndMark = 0x1A;
+
+void StripLineEnd(std::string& s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n'))
+        s.pop_back();
+}
+
+void StripLineEnd(std::string_view& s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+}
+
+// platform::DecodeUnmarkedLine into line, reusing its storage: only the bytes
+// beyond ASCII of a Windows-1252 line go through the converter.
+void DecodeInto(std::string_view bytes, std::string& line) {
+    // An ASCII start does not change whether the line looks like UTF-8.
+    const std::size_t first = platform::AsciiPrefix(bytes);
+    if (first == bytes.size() || platform::LooksLikeUtf8(bytes.substr(first))) {
+        line.assign(bytes);
+        return;
+    }
+    line.clear();
+    while (!bytes.empty()) {
+        std::size_t ascii = 0;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+            ++ascii;
+        line.append(bytes.substr(0, ascii));
+        bytes.remove_prefix(ascii);
+        std::size_t high = 0;
+        while (high < bytes.size() && static_cast<unsigned char>(bytes[high]) >= 0x80)
+            ++high;
+        if (high) line += platform::Cp1252ToUtf8(bytes.substr(0, high));
+        bytes.remove_prefix(high);
+    }
+}
+
+bool IsSectionOf(const std::string& line, const char* name) {
+    return line.starts_with('#') && (!*name || qorUtil::StartsWith(line, name) > 0);
+}
+
+} // namespace
+
+void TtxtFile::ResetReading() {
+    std::vector<char>().swap(buffer_);
+    bufferStart_ = 0;
+    bufferPos_ = 0;
+    sections_.clear();
+    scannedEnd_ = lastLineStart_ = 0;
+    tooLong_ = skipRest_ = lastLineCut_ = lastLineUnended_ = atEnd_ = cancelled_ = shrunk_ = false;
+    damage_.clear();
+}
+
+bool TtxtFile::Stopped() {
+    if (progress_ && !cancelled_ && progress_->Cancelled()) cancelled_ = true;
+    return cancelled_;
+}
+
+// Appends the next chunk of the file, first dropping the part already read when
+// it is half the buffer or more; the file stays at bufferStart_ + buffer_.size().
+bool TtxtFile::FillBuffer() {
+    if (!in_) return false;
+    if (bufferPos_ > 0 && bufferPos_ >= buffer_.size() / 2) {
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(bufferPos_));
+        bufferStart_ += static_cast<long>(bufferPos_);
+        bufferPos_ = 0;
+    }
+    const std::size_t kept = buffer_.size();
+    // No more than what a regular file still holds, and a byte to meet its end:
+    // the room of a chunk is zero-filled, which for a small file cost more than
+    // all the reading.
+    std::size_t chunk = kReadChunk;
+    struct stat st {};
+    const bool regular = ::fstat(::fileno(in_), &st) == 0 && S_ISREG(st.st_mode);
+    if (regular) {
+        const long long left =
+            static_cast<long long>(st.st_size) - (bufferStart_ + static_cast<long long>(kept));
+        chunk =
+            static_cast<std::size_t>(std::clamp<long long>(left + 1, 1, static_cast<long long>(kReadChunk)));
+    }
+    buffer_.resize(kept + chunk);
+    const std::size_t n = std::fread(buffer_.data() + kept, 1, chunk, in_);
+    buffer_.resize(kept + n);
+    // The end came before the size the file had at open: it was cut while read.
+    if (n == 0 && regular && bufferStart_ + static_cast<long long>(kept) < sizeAtOpen_) shrunk_ = true;
+    return n > 0;
+}
+
+long long TtxtFile::BytesRead() const {
+    return in_ ? Tell() : 0;
+}
+
+long TtxtFile::Tell() const {
+    return bufferStart_ + static_cast<long>(bufferPos_);
+}
+
+void TtxtFile::Seek(long offset) {
+    atEnd_ = false;
+    if (offset >= bufferStart_ && offset <= bufferStart_ + static_cast<long>(buffer_.size())) {
+        bufferPos_ = static_cast<std::size_t>(offset - bufferStart_);
+        return;
+    }
+    std::fseek(in_, offset, SEEK_SET);
+    buffer_.clear();
+    bufferStart_ = offset;
+    bufferPos_ = 0;
+}
+
+int TtxtFile::ReadByte() {
+    if (bufferPos_ == buffer_.size() && !FillBuffer()) return -1;
+    return static_cast<unsigned char>(buffer_[bufferPos_++]);
+}
+
+int TtxtFile::ReadUnit() {
+    const int a = ReadByte();
+    if (a < 0) return -1;
+    const int b = ReadByte();
+    if (b < 0) return -1;
+    return IsBigEndian ? (a << 8 | b) : (b << 8 | a);
+}
+
+// One UTF-16 line ending at LF, CR LF or CR; false at end of file with nothing read.
+bool TtxtFile::ReadUtf16Line(std::u16string& units) {
+    units.clear();
+    bool any = false;
+    for (std::size_t unit = 1;; ++unit) {
+        const int u = ReadUnit();
+        if (u < 0) {
+            if (!any) return false;
+            // A Ctrl-Z ends the file as its writer marked it; blanks after the
+            // last line end are no line.
+            const bool marked = !units.empty() && units.back() == kEndMark;
+            while (!units.empty() && units.back() == kEndMark)
+                units.pop_back();
+            if (qorUtil::Trimmed(platform::Utf16ToUtf8(units)).empty()) return false;
+            lastLineUnended_ = !marked;
+            if (marked || !LastLineMustEnd) return true;
+            lastLineCut_ = true;
+            return false;
+        }
+        if (unit % kReadChunk == 0 && Stopped()) return false;
+        any = true;
+        if (u == '\n') return true;
+        if (u == '\r') {
+            const long at = Tell();
+            if (ReadUnit() != '\n') Seek(at);
+            return true;
+        }
+        if (units.size() >= MaxLineLength) { // counted in characters here
+            if (!CutLongLines) {
+                tooLong_ = true;
+                return false;
+            }
+            continue; // the rest of a cut line is passed over
+        }
+        units.push_back(static_cast<char16_t>(u));
+    }
+}
+
+// A line ends after LF; the last one may end without. A line longer than
+// MaxLineLength ends the reading, or comes cut with CutLongLines.
+bool TtxtFile::ReadByteLine(std::string_view& bytes) {
+    while (skipRest_) {
+        if (Stopped()) return false;
+        const void* lineEnd = bufferPos_ < buffer_.size() ? std::memchr(buffer_.data() + bufferPos_, '\n',
+                                                                        buffer_.size() - bufferPos_)
+                                                          : nullptr;
+        if (lineEnd) {
+            bufferPos_ = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer_.data()) + 1;
+            skipRest_ = false;
+        } else {
+            bufferPos_ = buffer_.size();
+            if (!FillBuffer()) return false;
+        }
+    }
+    std::size_t searchFrom = bufferPos_;
+    std::size_t end = 0;
+    bool unended = false; // the file ends inside the line
+    for (;;) {
+        const char* base = buffer_.data();
+        const void* lineEnd = searchFrom < buffer_.size()
+                                  ? std::memchr(base + searchFrom, '\n', buffer_.size() - searchFrom)
+                                  : nullptr;
+        if (lineEnd) {
+            end = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - base) + 1;
+            break;
+        }
+        const std::size_t searched = buffer_.size() - bufferPos_;
+        if (searched > MaxLineLength) { // too long already: no need to read on
+            end = buffer_.size();
+            break;
+        }
+        if (Stopped()) return false;
+        if (!FillBuffer()) {
+            if (bufferPos_ == buffer_.size()) return false;
+            end = buffer_.size();
+            unended = true;
+            break;
+        }
+        searchFrom = bufferPos_ + searched;
+    }
+    std::string_view line(buffer_.data() + bufferPos_, end - bufferPos_);
+    // A CR is the start of a CR LF line end: the line before it is whole.
+    unended = unended && !line.ends_with('\r');
+    if (unended) {
+        // A Ctrl-Z ends the file as its writer marked it; blanks after the last
+        // line end are no line.
+        const std::size_t size = line.size();
+        while (line.ends_with(static_cast<char>(kEndMark)))
+            line.remove_suffix(1);
+        if (qorUtil::TrimmedView(line).empty()) {
+            bufferPos_ = end;
+            return false;
+        }
+        unended = line.size() == size;
+    }
+    lastLineUnended_ = unended;
+    std::string_view text = line;
+    StripLineEnd(text);
+    if (unended && LastLineMustEnd && text.size() <= MaxLineLength && !qorUtil::Trimmed(text).empty()) {
+        lastLineCut_ = true;
+        return false;
+    }
+    if (text.size() <= MaxLineLength) {
+        bytes = line;
+        bufferPos_ = end;
+        return true;
+    }
+    if (!CutLongLines) {
+        tooLong_ = true;
+        return false;
+    }
+    bytes = line.substr(0, MaxLineLength);
+    bufferPos_ += MaxLineLength;
+    skipRest_ = true;
+    return true;
+}
+
+bool TtxtFile::ReadLine() {
+    if (!in_ || cancelled_) return false;
+    const long start = Tell();
+    lastLineUnended_ = false;
+    atEnd_ = false;
+    if (IsUnicode) {
+        std::u16string units;
+        if (!ReadUtf16Line(units)) {
+            atEnd_ = !tooLong_ && !cancelled_;
+            return false;
+        }
+        Line = platform::Utf16ToUtf8(units);
+    } else {
+        std::string_view bytes;
+        if (!ReadByteLine(bytes)) {
+            atEnd_ = !tooLong_ && !cancelled_;
+            return false;
+        }
+        StripLineEnd(bytes);
+        DecodeInto(bytes, Line);
+    }
+    StripLineEnd(Line);
+    if (start == scannedEnd_) {
+        if (Line.starts_with('#')) sections_.push_back({start, Line});
+        lastLineStart_ = start;
+        scannedEnd_ = Tell();
+    }
+    return true;
+}
+
+platform::TOutcome TtxtFile::Damage() const {
+    if (tooLong_)
+        return platform::TOutcome::Failure(qorUtil::FormatC(
+            LoadStr(strid::LineTooLong).c_str(), FileName.c_str(), static_cast<long long>(MaxLineLength)));
+    if (lastLineCut_ || shrunk_)
+        return platform::TOutcome::Failure(
+            qorUtil::FormatC(LoadStr(strid::LastLineCut).c_str(), FileName.c_str()));
+    if (!damage_.empty()) return platform::TOutcome::Failure(damage_);
+    return {};
+}
+
+bool TtxtFile::IsBlank() const {
+    return qorUtil::TrimmedView(Line).empty();
+}
+
+bool TtxtFile::IsComment() const {
+    return Line.starts_with(';') && !Line.starts_with(";\u00A4");
+}
+
+bool TtxtFile::ReadDataLine() {
+    while (ReadLine()) {
+        if (Line.starts_with('#')) return false;
+        if (IsBlank() || IsComment()) continue;
+        return true;
+    }
+    return false;
+}
+
+bool TtxtFile::FindSection(const char* name, bool rewind) {
+    if (!in_ || !name) return false;
+    if (rewind) {
+        for (const SectionLine& section : sections_) {
+            if (IsSectionOf(section.text, name)) {
+                Seek(section.offset);
+                return ReadLine();
+            }
+        }
+        // None of the sections known matches: go on from the last line known (the
+        // first line when none is), which leaves the file's last line in Line at the end.
+        Seek(lastLineStart_);
+        if (!ReadLine()) return false;
+    }
+    for (;;) {
+        if (IsSectionOf(Line, name)) return true;
+        if (!ReadLine()) return false;
+    }
+}
+
+std::string TtxtFile::ReadMultiLine() {
+    std::string text;
+    while (ReadLine() && !Line.starts_with('#')) {
+        text += Line;
+        text += "\r\n";
+    }
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.pop_back();
+    return text;
+}
+
+void TtxtFile::SavePos() {
+    if (in_) position_ = Tell();
+}
+
+void TtxtFile::RestorePos() {
+    if (in_) Seek(position_);
+}

@@ -1,0 +1,108 @@
+// Documents typed by hand from the format's description (no fixture file: each
+// case writes its own). How a document ends: a Ctrl-Z end mark, blanks after the last line end and
+// a short but whole last record read without a word; a line of blanks is no
+// point. In the route and in a beacon set alike.
+#include "document_test_support.h"
+#include "foundation/util_paths.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class DocumentEndingTest : public DocumentTest {
+protected:
+    // A document of two route points and a beacon set of one, its last line
+    // (a record of the section named by last) given apart.
+    std::string Text(const std::string& lastSection, const std::string& lastRecord) const {
+        std::string text = "#TERVOLEN DATA FILE\n#VERSION\n42\n#REFERENCE\nGRID 0 (UTM/UPS)\n"
+                           "LEN 1000.0 3 (Meters)\nORIGIN 10.000 246.220 448000 5411000\n"
+                           "X-AXIS 246.220 246.220\nY-AXIS 10.000 10.000\nFEET 0\nZONE 31 0\n"
+                           "DATUM 100 (WGS 84)\nMETHOD 0\nEQU DEGREE: 1\n";
+        if (lastSection == "#ROUTE")
+            return text +
+                   "#BALISES\nSET\n448500 5411500 900 0 NAME:Hut\n#ROUTE\n2 Points\n"
+                   "448100 5411100 1000 0\n" +
+                   lastRecord;
+        return text + "#ROUTE\n2 Points\n448100 5411100 1000 0\n448200 5411200 1100 0\n#BALISES\nSET\n" +
+               lastRecord;
+    }
+};
+
+TEST_F(DocumentEndingTest, TheLastRecordIsJudgedByTheFormat) {
+    const struct {
+        const char* record;
+        bool whole;
+    } records[] = {
+        {"448300 5411300 1200", true},                         // the numbers after the altitude count 0
+        {"448300 5411300 1200 0 NAME:Top ^ 2026 12 16", true}, // a date without its time
+        {"448300 5411300 1200 0 NAME:Top ^", true},            // a name ending in " ^"
+        {"448300 5411300 1200 0 NAME:Top ^ 2026 12 16 10:", false},
+        {"448300 5411300 1200 0 NAME:Top ^ 2026 1", false},
+        {"448300 5411300 1200 0 NAME:Top \u00A4 ", false},
+        {"448300 5411300 12.", false},
+        {"448300 54113", false},
+    };
+    for (const char* section : {"#ROUTE", "#BALISES"}) {
+        for (const auto& r : records) {
+            SCOPED_TRACE(std::string(section) + " " + r.record);
+            const std::string text = Text(section, r.record);
+            TRoute ended;
+            ASSERT_TRUE(ended.ReadDocument(WriteDocument("ended.vmr", text + "\n"))) << "a whole file";
+            const std::string path = WriteDocument("unended.vmr", text);
+            TRoute read;
+            const platform::TOutcome outcome = read.ReadDocument(path);
+            const std::size_t points = read.Points.size() + read.BaliseSets[0].Points.size();
+            if (r.whole) {
+                EXPECT_TRUE(outcome) << outcome.Message();
+                EXPECT_EQ(points, 3u);
+            } else {
+                EXPECT_EQ(outcome.Message(), "'" + path +
+                                                 "' is damaged: its last line is cut short, and that line is "
+                                                 "not read. What was read before it is kept.");
+                EXPECT_EQ(points, 2u);
+            }
+        }
+    }
+}
+
+TEST_F(DocumentEndingTest, AnEndMarkAndBlanksAfterTheLastLineAreNoLine) {
+    const char* const endings[] = {"\n\x1A", "\x1A", "\n   \n\t\n", "\n   ", "\n\n"};
+    for (const char* section : {"#ROUTE", "#BALISES"}) {
+        for (const char* ending : endings) {
+            SCOPED_TRACE(std::string(section) + " ending of " + std::to_string(std::string(ending).size()));
+            TRoute read;
+            const platform::TOutcome outcome =
+                read.ReadDocument(WriteDocument("end.vmr", Text(section, "448300 5411300 1200 0") + ending));
+            EXPECT_TRUE(outcome) << outcome.Message();
+            ASSERT_EQ(read.Points.size() + read.BaliseSets[0].Points.size(), 3u);
+            for (const TWayPoint& p : read.Points)
+                EXPECT_NE(p.Pos.x, 0.0) << "no point at (0, 0)";
+        }
+    }
+}
+
+// Inside the data a line of blanks is no record either: not a point at (0, 0)
+// between two records, not the end of a record's picture and note lines; in a
+// note it is a line of the note.
+TEST_F(DocumentEndingTest, ALineOfBlanksInsideTheDataIsNoPoint) {
+    for (const char* blanks : {"   ", "\t", " \t "}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(blanks)));
+        const std::string b = std::string(blanks) + "\n";
+        const std::string text =
+            Text("#BALISES", "448500 5411500 900 0 NAME:Hut\n" + b + "448600 5411600 950 0 NAME:Col\n" + b +
+                                 ";\u00A4bitmap hut.jpg\n" + b + ";\u00A4note\nfirst\n" + b +
+                                 "third\n;\u00A4end\n" + b);
+        TRoute read;
+        const platform::TOutcome outcome = read.ReadDocument(WriteDocument("blanks.vmr", text));
+        ASSERT_TRUE(outcome) << outcome.Message();
+        EXPECT_EQ(read.Points.size(), 2u);
+        const std::vector<TWayPoint>& beacons = read.BaliseSets[0].Points;
+        ASSERT_EQ(beacons.size(), 2u);
+        EXPECT_EQ(beacons[1].Name, "Col");
+        EXPECT_EQ(qorUtil::FileNamePart(beacons[1].Picture), "hut.jpg");
+        EXPECT_EQ(beacons[1].Notes, "first\r\n" + std::string(blanks) + "\r\nthird");
+    }
+}
+
+} // namespace
