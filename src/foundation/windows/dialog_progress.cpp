@@ -16,8 +16,8 @@ constexpr qint64 kPumpMilliseconds = 100;
 } // namespace
 
 TDialogProgress::TDialogProgress(QDialog& dialog, QProgressBar& gauge, QPushButton& stop,
-                                 std::vector<QWidget*> controls, TReport report)
-    : dialog_(dialog), gauge_(gauge), stop_(stop), report_(std::move(report)) {
+                                 std::vector<QWidget*> controls, TReport report, TPump pump)
+    : dialog_(dialog), gauge_(gauge), stop_(stop), report_(std::move(report)), pump_(pump) {
     for (QWidget* w : controls) {
         if (w->isEnabled()) {
             w->setEnabled(false);
@@ -44,7 +44,7 @@ TDialogProgress::~TDialogProgress() {
 void TDialogProgress::Report(std::int64_t done, std::int64_t total) {
     gauge_.setValue(total > 0 ? static_cast<int>(std::clamp<std::int64_t>(done * 100 / total, 0, 100)) : 0);
     if (report_) report_(done, total);
-    if (sincePump_.elapsed() < kPumpMilliseconds) return;
+    if (pump_ == kPumpSeldom && sincePump_.elapsed() < kPumpMilliseconds) return;
     sincePump_.restart();
     if (!dialog_.isVisible()) {
         dialog_.setModal(true);

@@ -20,9 +20,13 @@ class QWidget;
 class TDialogProgress : public platform::TProgress {
 public:
     using TReport = std::function<void(std::int64_t done, std::int64_t total)>;
+    // How often pending events are let through: kPumpSeldom costs little and lets
+    // short work run no event; kPumpEachReport suits work that reports seldom
+    // itself (every few hundred points) and must repaint and hear Stop each time.
+    enum TPump { kPumpSeldom, kPumpEachReport };
     // report: called at each report, after the gauge moved.
     TDialogProgress(QDialog& dialog, QProgressBar& gauge, QPushButton& stop, std::vector<QWidget*> controls,
-                    TReport report = {});
+                    TReport report = {}, TPump pump = kPumpSeldom);
     ~TDialogProgress() override;
     TDialogProgress(const TDialogProgress&) = delete;
     TDialogProgress& operator=(const TDialogProgress&) = delete;
@@ -39,6 +43,7 @@ private:
     std::vector<QWidget*> disabled_;
     QMetaObject::Connection stopConnection_;
     bool stopped_ = false;
+    TPump pump_;
     QElapsedTimer sincePump_;
 };
 

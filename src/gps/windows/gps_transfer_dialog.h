@@ -113,7 +113,6 @@ protected:
 
 private:
     class TBusy;
-    class TConversion;
     int DeviceType() const;
     std::string LinkText() const;
     void FormShow();

@@ -4,6 +4,7 @@
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/windows/dialog_progress.h"
 #include "gps/document_bridge.h"
 #include "gps/files/gps_data.h"
 #include "gps/gps_receiver.h"
@@ -27,28 +28,16 @@ double DocumentDate(const QDate& day) {
     return static_cast<double>(QDate(1899, 12, 30).daysTo(day));
 }
 
-} // namespace
-
 // Converting the data on Accept: the gauge shows how far it is, and Stop, the only
-// control left enabled, ends it with the document as it was.
-class TfrmGPS::TConversion : public platform::TProgress {
-public:
-    // A Stop pressed as the controls are disabled already counts.
-    explicit TConversion(TfrmGPS& dialog) : dialog_(Fresh(dialog)), busy_(dialog) {}
-    void Report(std::int64_t done, std::int64_t total) override {
-        dialog_.ShowProgress(total > 0 ? static_cast<int>(done * 100 / total) : 0);
-        QCoreApplication::processEvents();
-    }
-    bool Cancelled() const override { return dialog_.stopRequested; }
+// control left enabled (TBusy disables the others), ends it with the document as
+// it was. Made before the TBusy, so that a Stop pressed as the controls are
+// disabled already counts.
+TDialogProgress ConversionProgress(TfrmGPS& dialog) {
+    return TDialogProgress(dialog, *dialog.cgProgress, *dialog.btStop, {}, {},
+                           TDialogProgress::kPumpEachReport);
+}
 
-private:
-    static TfrmGPS& Fresh(TfrmGPS& dialog) {
-        dialog.stopRequested = false;
-        return dialog;
-    }
-    TfrmGPS& dialog_;
-    TBusy busy_;
-};
+} // namespace
 
 void TfrmGPS::btOkClick() {
     if (!document || !undo || !gpsData || busy_) return;
@@ -61,7 +50,8 @@ void TfrmGPS::btOkClick() {
     bool onMap = false;
     bool stopped = false;
     {
-        TConversion progress(*this);
+        TDialogProgress progress = ConversionProgress(*this);
+        TBusy busy(*this);
         left = TrackPointsLeft(*gpsData, *document, track, chkNoOut->isChecked(), epsilon,
                                filtered ? &from : nullptr, progress);
         if (left == 0 && !progress.Cancelled())
@@ -98,7 +88,8 @@ void TfrmGPS::btOkClick() {
     work.Releves.clear();
     work.CurrentReleve = 0;
     {
-        TConversion progress(*this);
+        TDialogProgress progress = ConversionProgress(*this);
+        TBusy busy(*this);
         stopped = !ImportIntoDocument(*gpsData, work, track, chkEmbed->isChecked(), chkNoOut->isChecked(),
                                       chkCumul->isChecked(), epsilon, filtered ? &from : nullptr, progress);
         platform::Ui().SetBusyCursor(false);
