@@ -41,7 +41,9 @@ TColor TRelevePalette::GetColor(const std::string& comment) const {
 
 TRelevePalette* GetRelevePalette() {
     static TRelevePalette palette;
-    if (palette.Rules.empty()) {
+    // Rules the user deleted down to none, not yet saved, stay deleted: reading
+    // the settings again would bring them back at the next redraw.
+    if (palette.Rules.empty() && !palette.Modified) {
         const bool modified = palette.Modified;
         palette.Transfer(true, false);
         palette.Modified = modified;

@@ -26,5 +26,6 @@ public:
     std::vector<TColoredID> SavedRules; // the colours dialog's copy for Cancel
 };
 
-// The process-wide palette; an empty rule list is read again from the settings first.
+// The process-wide palette; an empty rule list is read again from the settings
+// first, unless the user emptied it and it is not saved yet.
 TRelevePalette* GetRelevePalette();

@@ -395,6 +395,26 @@ TEST_F(ReleveColorsDialog, DeletingTheLastRuleEmptiesTheEditorAndOkSaves) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+// The map redraws as each rule goes, asking for the palette: rules deleted down
+// to none must not come back from the settings before Ok saves none.
+TEST_F(ReleveColorsDialog, TheLastRuleDeletedStaysDeletedWhileTheMapRedraws) {
+    ASSERT_TRUE(GetRelevePalette()->Save());
+    dialog.InvalidateReleves = [this] {
+        ++invalidations;
+        EXPECT_EQ(GetRelevePalette()->GetColor("a fox"), clDefaultColor) << "the fox rule is gone";
+    };
+    dialog.lvPalette->SelectRow(0);
+    dialog.btDeleteClick();
+    EXPECT_EQ(invalidations, 1);
+    EXPECT_TRUE(GetRelevePalette()->Rules.empty());
+    EXPECT_EQ(dialog.lvPalette->topLevelItemCount(), 0);
+    dialog.btOkClick();
+    EXPECT_TRUE(GetRelevePalette()->Rules.empty()) << "none saved, none read back";
+    TRelevePalette read;
+    read.Transfer(true, false);
+    EXPECT_TRUE(read.Rules.empty());
+}
+
 // ---- Trips ----
 
 struct TripsDialog : ::testing::Test, Harness {
