@@ -1,6 +1,7 @@
 // Accepting the data read into the document, and closing.
 #include "gps/windows/gps_transfer_dialog_internal.h"
 
+#include "foundation/date_text.h"
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
@@ -19,15 +20,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
-
-namespace {
-
-// The document's date of a day: days since 1899-12-30.
-double DocumentDate(const QDate& day) {
-    return static_cast<double>(QDate(1899, 12, 30).daysTo(day));
-}
-
-} // namespace
 
 // Converting the data on Accept: the gauge shows how far it is, and Stop, the only
 // control left enabled, ends it with the document as it was.
@@ -54,7 +46,7 @@ void TfrmGPS::btOkClick() {
     if (!document || !undo || !gpsData || busy_) return;
     double from = 0.0;
     const bool filtered = chkFiltre->isChecked() && chkFiltre->isEnabled();
-    if (filtered) from = DocumentDate(dtpFiltre->date());
+    if (filtered) from = DateOfDay(dtpFiltre->date());
     const int track = cbTracks->currentIndex();
     const double epsilon = GetOptions().LOGEpsilon;
     long left = 0;

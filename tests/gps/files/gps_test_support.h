@@ -5,6 +5,7 @@
 #include "gps/files/gpx_file.h"
 #include "peers.h"
 #include "platform/string_false_alarms.h"
+#include "scoped_time_zone.h"
 
 #include <string>
 
@@ -45,15 +46,6 @@ inline TGpxMetadata SampleMetadata() {
 }
 
 // Sets the time zone of the process for the scope (tests run under TZ=UTC).
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone);
-    ~TimeZone();
-    TimeZone(const TimeZone&) = delete;
-    TimeZone& operator=(const TimeZone&) = delete;
-
-private:
-    std::string previous_;
-};
+using TimeZone = testing_support::ScopedTimeZone;
 
 } // namespace gps_test
