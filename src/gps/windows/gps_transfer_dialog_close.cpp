@@ -48,35 +48,42 @@ void TfrmGPS::btOkClick() {
     const bool filtered = chkFiltre->isChecked() && chkFiltre->isEnabled();
     if (filtered) from = DateOfDay(dtpFiltre->date());
     const int track = cbTracks->currentIndex();
+    const bool embed = chkEmbed->isChecked();
+    const bool cumulate = chkCumul->isChecked();
     const double epsilon = GetOptions().LOGEpsilon;
-    long left = 0;
-    bool onMap = false;
+    // What the Accept as chosen would bring, and when that is nothing, whether a
+    // filter is the cause: the map's (points off it dropped) or the day's.
+    int refusal = 0;
     bool stopped = false;
     {
         TConversion progress(*this);
-        left = TrackPointsLeft(*gpsData, *document, track, chkNoOut->isChecked(), epsilon,
-                               filtered ? &from : nullptr, progress);
-        if (left == 0 && !progress.Cancelled())
-            onMap = TrackPointsLeft(*gpsData, *document, track, false, epsilon, filtered ? &from : nullptr,
-                                    progress) > 0;
+        const auto brought = [&](bool dropOutsideMap, const double* fromDay) {
+            return ImportedItemCount(*gpsData, *document, track, embed, dropOutsideMap, cumulate, epsilon,
+                                     fromDay, progress);
+        };
+        const double* day = filtered ? &from : nullptr;
+        if (brought(chkNoOut->isChecked(), day) == 0 && !progress.Cancelled()) {
+            if (chkNoOut->isChecked() && brought(false, day) != 0)
+                refusal = strid::GpsDataOffMap;
+            else if (day && !progress.Cancelled() && brought(false, nullptr) != 0)
+                refusal = strid::GpsDataBeforeFilterDate;
+        }
         stopped = progress.Cancelled();
     }
     if (stopped) {
         ConversionStopped();
         return;
     }
-    // The route would be replaced by nothing: say why, and change nothing.
-    if (left == 0) {
-        platform::Ui().ShowMessage(platform::ApplicationTitle(),
-                                   LoadStr(onMap ? strid::GpsDataOffMap : strid::GpsDataBeforeFilterDate),
+    // The filters leave nothing to bring: say why, and change nothing.
+    if (refusal != 0) {
+        platform::Ui().ShowMessage(platform::ApplicationTitle(), LoadStr(refusal),
                                    platform::MessageIcon::Warning);
         return;
     }
     if (mayReplaceDocument && !mayReplaceDocument()) return;
     // Accepting replaces the document's releves by the ones read: say so first when there are some.
     if (!document->Releves.empty() &&
-        platform::Ui().Ask(platform::ApplicationTitle(),
-                           "The releves of the document are replaced by the data read from the GPS. Go on?",
+        platform::Ui().Ask(platform::ApplicationTitle(), LoadStr(strid::AskReplaceRelevesByGpsData),
                            platform::MessageIcon::Question,
                            platform::Buttons::YesNo) != platform::Answer::Yes)
         return;
@@ -91,8 +98,8 @@ void TfrmGPS::btOkClick() {
     work.CurrentReleve = 0;
     {
         TConversion progress(*this);
-        stopped = !ImportIntoDocument(*gpsData, work, track, chkEmbed->isChecked(), chkNoOut->isChecked(),
-                                      chkCumul->isChecked(), epsilon, filtered ? &from : nullptr, progress);
+        stopped = !ImportIntoDocument(*gpsData, work, track, embed, chkNoOut->isChecked(), cumulate, epsilon,
+                                      filtered ? &from : nullptr, progress);
         platform::Ui().SetBusyCursor(false);
     }
     if (stopped) {
@@ -101,7 +108,7 @@ void TfrmGPS::btOkClick() {
     }
     undo->PushReplaced(*document, LoadStr(strid::UndoGpsDownload));
     *document = std::move(work);
-    if (track >= 0 && !chkCumul->isChecked()) document->ForgetFile();
+    if (track >= 0 && !cumulate) document->ForgetFile();
     accept();
 }
 
