@@ -7,41 +7,33 @@
 
 namespace {
 
-class PrintDialogNotes : public PrintDialogTest {};
+class PrintDialogNotes : public PrintDialogTest {
+protected:
+    // The curve page printed into a PDF, as pdftotext reads it.
+    std::string PrintedText(const std::string& name) {
+        const std::string pdf = folder + name + ".pdf";
+        ui->fileAnswers.push_back({pdf});
+        dialog.btOkClick();
+        EXPECT_EQ(dialog.StatusText(), "'" + pdf + "' saved.");
+        return testing_support::RunPeer("pdftotext", {pdf, "-"}).out;
+    }
+};
 
 TEST_F(PrintDialogNotes, ADocumentWithoutNotesDisablesTheBoxAndPrintsNone) {
     REQUIRE_PEER("pdftotext");
     QCheckBox* notes = Child<QCheckBox>("chkNotes");
-    route.Notes = "Bring water";
-    params.ShowNotes = true;
-    ShowCurvePage();
-    EXPECT_TRUE(notes->isEnabled());
-    EXPECT_TRUE(notes->isChecked());
-    const std::string withNotes = folder + "notes.pdf";
-    ui->fileAnswers.push_back({withNotes});
-    dialog.btOkClick();
-    ASSERT_EQ(dialog.StatusText(), "'" + withNotes + "' saved.");
-    EXPECT_NE(testing_support::RunPeer("pdftotext", {withNotes, "-"}).out.find("Bring water"),
-              std::string::npos);
-
-    route.Notes.clear();
-    ShowCurvePage();
-    EXPECT_FALSE(notes->isEnabled());
-    EXPECT_FALSE(notes->isChecked());
-    const std::string pdf = folder + "no_notes.pdf";
-    ui->fileAnswers.push_back({pdf});
-    dialog.btOkClick();
-    ASSERT_EQ(dialog.StatusText(), "'" + pdf + "' saved.");
-    const auto text = testing_support::RunPeer("pdftotext", {pdf, "-"});
-    EXPECT_EQ(text.out.find("Bring water"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("Summit"), std::string::npos) << "the curve printed: " << text.out;
-
-    // The next opening on a document with notes, the flag set as the main window sets it.
-    route.Notes = "Bring water";
-    params.ShowNotes = true;
-    ShowCurvePage();
-    EXPECT_TRUE(notes->isEnabled());
-    EXPECT_TRUE(notes->isChecked());
+    // Each opening sets the flag as the main window does: the document has notes.
+    for (const bool hasNotes : {true, false, true}) {
+        SCOPED_TRACE(hasNotes);
+        route.Notes = hasNotes ? "Bring water" : "";
+        params.ShowNotes = true;
+        ShowCurvePage();
+        EXPECT_EQ(notes->isEnabled(), hasNotes);
+        EXPECT_EQ(notes->isChecked(), hasNotes);
+        const std::string text = PrintedText(hasNotes ? "notes" : "no_notes");
+        EXPECT_EQ(text.find("Bring water") != std::string::npos, hasNotes) << text;
+        EXPECT_NE(text.find("Summit"), std::string::npos) << "the curve printed: " << text;
+    }
 }
 
 } // namespace
