@@ -3,11 +3,29 @@
 # sub-area (src/gps/files -> gps_files): its own library, left out of the parent.
 # Windows of an area live in <folder>/windows and form <name>_windows.
 # One CTest entry per test program: starting an application object for every
-# single case would cost more than the cases themselves.
+# single case would cost more than the cases themselves. A program whose sources
+# (the further arguments) hold suites named "...LocalTime" (what the local time
+# zone could change) runs those again under two zones with daylight saving, one
+# on each side of the equator.
 function(tervolen_add_test exe label)
     add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1)
     set_tests_properties(${exe} PROPERTIES LABELS ${label}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC")
+    set(_zoned FALSE)
+    foreach(_source ${ARGN})
+        file(STRINGS ${_source} _suites REGEX "TEST(_F)?\\([A-Za-z]*LocalTime,")
+        if(_suites)
+            set(_zoned TRUE)
+        endif()
+    endforeach()
+    if(_zoned)
+        foreach(_zone Europe/Paris Australia/Sydney)
+            string(REPLACE "/" "_" _zone_name ${_zone})
+            add_test(NAME ${exe}_${_zone_name} COMMAND ${exe} --gtest_brief=1 --gtest_filter=*LocalTime.*)
+            set_tests_properties(${exe}_${_zone_name} PROPERTIES LABELS "${label};zones"
+                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=${_zone}")
+        endforeach()
+    endif()
 endfunction()
 
 function(tervolen_area name)
@@ -71,7 +89,7 @@ function(tervolen_tests area)
         target_compile_definitions(${area}_tests PRIVATE
             TERVOLEN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data/${_folder}")
         tervolen_use_pch(${area}_tests tests)
-        tervolen_add_test(${area}_tests core)
+        tervolen_add_test(${area}_tests core ${_src})
     endif()
     file(GLOB _win CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
     if(_win AND NOT TERVOLEN_CORE_ONLY)
@@ -81,6 +99,6 @@ function(tervolen_tests area)
         target_compile_definitions(${area}_windows_tests PRIVATE
             TERVOLEN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data/${_folder}")
         tervolen_use_pch(${area}_windows_tests windows_tests)
-        tervolen_add_test(${area}_windows_tests windows)
+        tervolen_add_test(${area}_windows_tests windows ${_win})
     endif()
 endfunction()

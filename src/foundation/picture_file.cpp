@@ -175,6 +175,13 @@ std::int64_t PictureMemoryLimit() {
     return static_cast<std::int64_t>(QImageReader::allocationLimit()) << 20;
 }
 
+std::string PictureLoadingText(const std::string& documentFile, const std::string& picture, std::int64_t done,
+                               std::int64_t total) {
+    const std::int64_t percent = total > 0 ? done * 100 / total : 0;
+    return LoadStr(strid::LoadingPicture) + "\"" + qorUtil::MakeRelativePath(documentFile, picture) + "\" " +
+           std::to_string(percent) + " %...";
+}
+
 platform::TResult<QImage> LoadPictureFile(const std::string& name, platform::TProgress& progress) {
     if (IsTiffFile(name)) {
         TTIFFBitMap tiff;

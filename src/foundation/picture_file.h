@@ -55,6 +55,12 @@ void GetPictureSize(const std::string& name, int& width, int& height);
 platform::TResult<QImage> LoadPictureFile(const std::string& name,
                                           platform::TProgress& progress = platform::NoProgress());
 
+// What a window's status says while a picture loads: "Loading picture ", the
+// picture's path relative to the document's folder in double quotes, and the
+// percentage done.
+std::string PictureLoadingText(const std::string& documentFile, const std::string& picture, std::int64_t done,
+                               std::int64_t total);
+
 // What one picture may take in memory, in bytes: the allocation limit of Qt's
 // image readers, which the program raises to half the machine's memory (0: no
 // limit). The TIFF reader refuses larger pictures as Qt's readers do.

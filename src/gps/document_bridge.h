@@ -45,12 +45,13 @@ void BuildFromDocument(TGPSFile& gps, TRoute& document);
 bool ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool embed, bool dropOutsideMap,
                         bool cumulate, double minDistance, const double* from,
                         platform::TProgress& progress = platform::NoProgress());
-// How many points ImportIntoDocument would put into the route from the track(s)
-// chosen, with those filters; -1 when the choice holds no track point or when
-// Stop was pressed.
-long TrackPointsLeft(const TGPSFile& gps, const TRoute& document, int track, bool dropOutsideMap,
-                     double minDistance, const double* from,
-                     platform::TProgress& progress = platform::NoProgress());
+// How much ImportIntoDocument with these choices would bring into the document:
+// the route points of the track(s) chosen, the waypoints merged into the route
+// and those kept as balises; 0 when it would bring nothing, -1 when Stop was
+// pressed. The document is left as it is.
+long ImportedItemCount(const TGPSFile& gps, const TRoute& document, int track, bool embed,
+                       bool dropOutsideMap, bool cumulate, double minDistance, const double* from,
+                       platform::TProgress& progress = platform::NoProgress());
 // The route (an index outside the routes selects none) as the document's route,
 // the waypoints it does not use as balises.
 void RouteIntoDocument(const TGPSFile& gps, TRoute& document, unsigned route);

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,11 @@ constexpr int kBadFrameTries = 4;
 std::vector<std::uint8_t>& Frame() {
     static std::vector<std::uint8_t> frame;
     return frame;
+}
+
+std::string& ReadOut() {
+    static std::string bytes;
+    return bytes;
 }
 
 std::unique_ptr<TtxtFile>& ReplayFile() {
@@ -95,6 +101,10 @@ bool TGRMMessage::NeedsAckFor(std::uint8_t packetId) {
 
 const std::vector<std::uint8_t>& TGRMMessage::FrameBuffer() {
     return Frame();
+}
+
+std::string TGRMMessage::TakeReadOut() {
+    return std::exchange(ReadOut(), std::string());
 }
 
 void TGRMMessage::CloseReplay() {
@@ -210,6 +220,7 @@ bool TGRMMessage::ReceiveOnce(TCommPort* port, TGRMUsb* usb, std::uint8_t expect
 int TGRMMessage::ReceiveFrame(TCommPort* port) {
     std::vector<std::uint8_t>& f = Frame();
     f.clear();
+    ReadOut().clear();
     int count = 0;
     if (ReplayFrame(count)) return count;
     TGpsClock& clock = GpsClock();
@@ -225,6 +236,7 @@ int TGRMMessage::ReceiveFrame(TCommPort* port) {
             const std::uint8_t b = port->ReadByte();
             if (f.empty() && !pair && b != DLE) {
                 GpsTrace("*** First byte is %d instead of %d !\n", b, DLE);
+                ReadOut().assign(1, static_cast<char>(b));
                 ThrowReceiveError(gps_error::InvalidPacket, port, count);
             }
             if (b == DLE && last == DLE) {
@@ -283,10 +295,12 @@ void TGRMMessage::ThrowReceiveError(int code, TCommPort* port, int count) const 
         GpsTrace("*** Current buffer:\n");
         TraceBytes(Frame());
     }
-    // The rest of a broken frame is read out always, so the next frame starts clean.
+    // The rest of a broken frame is read out always, so the next frame starts clean;
+    // it is kept, with a first byte that started no frame, for the NMEA test.
     std::vector<std::uint8_t> rest;
     while (port->BytesWaiting() > 0)
         rest.push_back(port->ReadByte());
+    ReadOut().append(rest.begin(), rest.end());
     if (!rest.empty()) {
         GpsTrace("*** Next bytes from COM port:\n");
         if (GPSTrace) TraceBytes(rest);

@@ -58,6 +58,10 @@ public:
 
     // The last frame received, unstuffed.
     static const std::vector<std::uint8_t>& FrameBuffer();
+    // What the last receive read out of the line after a frame that went wrong (from
+    // a first byte that was no DLE on), taken: a unit that speaks NMEA sends its
+    // sentences in one burst a second, which that read-out may hold whole.
+    static std::string TakeReadOut();
     // Closes the replay file (a later replay starts again at its first line).
     static void CloseReplay();
 

@@ -81,10 +81,18 @@ void TGPSGarmin::InitProtocols(const TStatus& status) {
         if (pending > 0) GpsTrace("Clear %d pending packets\n", static_cast<int>(pending));
     }
     GpsTrace("Sending product request\n");
-    Send(TGRMMessage(garmin::Pid_Product_Rqst));
-    GpsTrace("Receiving product data\n");
     TGRMMessage product(garmin::Pid_Product_Data);
-    Receive(product);
+    try {
+        Send(TGRMMessage(garmin::Pid_Product_Rqst));
+        GpsTrace("Receiving product data\n");
+        Receive(product);
+    } catch (const TGPSMessage::EGPSMessageError& e) {
+        // A unit that sends its sentences once a second may have been quiet when
+        // looked at above: the sentences that came instead of a frame tell.
+        if (port && e.code == gps_error::InvalidPacket && IsInNMEAMode())
+            throw TGPSMessage::EGPSMessageError(gps_error::NmeaMode);
+        throw;
+    }
     // The link does not acknowledge product data by itself.
     if (port && port->InputCount() == 0) {
         GpsTrace("No bytes available : sending ack\n");

@@ -2,9 +2,13 @@
 #include "gps/garmin_receiver.h"
 
 #include "foundation/options.h"
+#include "gps/garmin_link.h"
 #include "gps/garmin_pvt.h"
 #include "gps/garmin_records.h"
 #include "gps/receiver_shared.h"
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -23,20 +27,11 @@ bool TGPSGarmin::IsInNMEAMode() {
     if (!port) return false;
     GpsTrace("Checking if GPS already sends NMEA data...\n");
     port->Open();
-    TGpsClock& clock = GpsClock();
     std::string text;
     int foreign = 0;
-    for (int count = 0;; ++count) {
-        const std::int64_t start = clock.NowMs();
-        while (port->InputCount() == 0) {
-            if (clock.NowMs() - start > kNmeaSilenceMs) {
-                GpsTrace("No data available on serial port: GPS is not NMEA\n");
-                return false;
-            }
-            clock.SleepMs(10);
-            CheckCancel();
-        }
-        const std::uint8_t b = port->ReadByte();
+    int count = 0;
+    // Looks at one byte more: true or false once it can tell, nothing while it cannot.
+    const auto look = [&](std::uint8_t b) -> std::optional<bool> {
         if (!IsNMEAChar(b) && ++foreign > kMaxForeignBytes) {
             GpsTrace("Too much Non-NMEA char detected: GPS is not NMEA\n");
             return false;
@@ -46,10 +41,29 @@ bool TGPSGarmin::IsInNMEAMode() {
             GpsTrace("NMEA data detected: GPS IS NMEA\n");
             return true;
         }
-        if (count + 1 > maxNmeaBytes) {
+        if (++count > maxNmeaBytes) {
             GpsTrace("No NMEA data detected: GPS is not NMEA\n");
             return false;
         }
+        return std::nullopt;
+    };
+    // What the link read out of the line after a frame that went wrong comes first:
+    // a unit that sends its sentences in one burst a second may have nothing more
+    // to send for a while.
+    for (const char c : TGRMMessage::TakeReadOut())
+        if (const std::optional<bool> told = look(static_cast<std::uint8_t>(c))) return *told;
+    TGpsClock& clock = GpsClock();
+    for (;;) {
+        const std::int64_t start = clock.NowMs();
+        while (port->InputCount() == 0) {
+            if (clock.NowMs() - start > kNmeaSilenceMs) {
+                GpsTrace("No data available on serial port: GPS is not NMEA\n");
+                return false;
+            }
+            clock.SleepMs(10);
+            CheckCancel();
+        }
+        if (const std::optional<bool> told = look(port->ReadByte())) return *told;
         clock.SleepMs(1);
     }
 }

@@ -63,8 +63,17 @@ std::vector<TSemicircle> PositionsOf(const std::vector<TGPSWayPoint>& waypoints)
     return points;
 }
 
+// What a conversion put into the document: the route points of the tracks, the
+// waypoints merged into the route, and those kept as balises.
+struct TImported {
+    long points = 0;
+    long embedded = 0;
+    long balises = 0;
+};
+
 bool TrackIntoDocument(const TGPSFile& gps, const TGPSTrack& track, TRoute& doc, bool dropOutsideMap,
-                       double minDistance, const double* from, platform::TProgressSteps& steps) {
+                       double minDistance, const double* from, platform::TProgressSteps& steps,
+                       TImported& imported) {
     if (track.points.empty()) return true;
     SetOriginFromPoints(gps, doc.Scaler, track.points);
     TPos previous;
@@ -86,6 +95,7 @@ bool TrackIntoDocument(const TGPSFile& gps, const TGPSTrack& track, TRoute& doc,
             if (from && point.Date == 0.0) continue;
             point.RecalcScreen(doc.Scaler);
             doc.Points.push_back(point);
+            ++imported.points;
             previous = point.Pos;
             kept = true;
         } catch (const std::exception&) {
@@ -109,7 +119,7 @@ struct TMetricFrame {
 
 // Each waypoint looks through the whole route: the waypoints hear Stop one by one.
 bool EmbedWaypointsInRoute(TRoute& doc, std::vector<TGPSWayPoint>& waypoints, int symbolSet,
-                           platform::TProgressSteps& steps) {
+                           platform::TProgressSteps& steps, TImported& imported) {
     for (TGPSWayPoint& w : waypoints) {
         if (!steps.Step()) return false;
         try {
@@ -145,39 +155,40 @@ bool EmbedWaypointsInRoute(TRoute& doc, std::vector<TGPSWayPoint>& waypoints, in
         } catch (const std::exception&) {
         }
     }
-    std::erase_if(waypoints, [](const TGPSWayPoint& w) { return w.name == AddedWaypointMarker; });
+    imported.embedded += static_cast<long>(
+        std::erase_if(waypoints, [](const TGPSWayPoint& w) { return w.name == AddedWaypointMarker; }));
     return true;
 }
 
-void AddWaypointsToBaliseSet(TBaliseSet& set, const std::vector<TGPSWayPoint>& waypoints,
+// The number of waypoints the set took.
+long AddWaypointsToBaliseSet(TBaliseSet& set, const std::vector<TGPSWayPoint>& waypoints,
                              const TScaler& scaler, int symbolSet) {
+    long added = 0;
     for (const TGPSWayPoint& w : waypoints) {
         try {
             TWayPoint point;
             SemicircleToWayPoint(w.position, point, scaler);
             GPSWayPointToWayPoint(w, point, symbolSet);
             point.RecalcScreen(scaler);
-            set.AddPoint(point, scaler);
+            if (set.AddPoint(point, scaler)) ++added;
         } catch (const std::exception&) {
         }
     }
+    return added;
 }
 
-void WaypointsIntoDocument(const TGPSFile& gps, TRoute& doc, const std::vector<TGPSWayPoint>& waypoints) {
-    if (doc.BaliseSets.empty()) return;
+long WaypointsIntoDocument(const TGPSFile& gps, TRoute& doc, const std::vector<TGPSWayPoint>& waypoints) {
+    if (doc.BaliseSets.empty()) return 0;
     SetOriginFromPoints(gps, doc.Scaler, PositionsOf(waypoints));
-    AddWaypointsToBaliseSet(doc.BaliseSets.front(), waypoints, doc.Scaler, gps.symbolSet);
+    return AddWaypointsToBaliseSet(doc.BaliseSets.front(), waypoints, doc.Scaler, gps.symbolSet);
 }
 
 std::string TrackName(const TGPSTrack& track, std::size_t index) {
     return track.name.empty() ? qorUtil::FormatC("log %d", static_cast<int>(index)) : track.name;
 }
 
-} // namespace
-
-bool ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool embed, bool dropOutsideMap,
-                        bool cumulate, double minDistance, const double* from,
-                        platform::TProgress& progress) {
+bool Import(const TGPSFile& gps, TRoute& document, int track, bool embed, bool dropOutsideMap, bool cumulate,
+            double minDistance, const double* from, platform::TProgress& progress, TImported& imported) {
     std::vector<TGPSWayPoint> waypoints = gps.waypoints;
     if (track >= 0) {
         if (!cumulate) {
@@ -193,8 +204,8 @@ bool ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool e
         platform::TProgressSteps steps(progress, total, 256);
         if (index < count) {
             if (!gps.tracks[index].name.empty()) document.Name = gps.tracks[index].name;
-            if (!TrackIntoDocument(gps, gps.tracks[index], document, dropOutsideMap, minDistance, from,
-                                   steps))
+            if (!TrackIntoDocument(gps, gps.tracks[index], document, dropOutsideMap, minDistance, from, steps,
+                                   imported))
                 return false;
         } else {
             document.Name.clear();
@@ -202,36 +213,50 @@ bool ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool e
                 const std::size_t i = index == count ? k : count - 1 - k;
                 if (k > 0) document.Name += " + ";
                 document.Name += TrackName(gps.tracks[i], i);
-                if (!TrackIntoDocument(gps, gps.tracks[i], document, dropOutsideMap, minDistance, from,
-                                       steps))
+                if (!TrackIntoDocument(gps, gps.tracks[i], document, dropOutsideMap, minDistance, from, steps,
+                                       imported))
                     return false;
             }
         }
-        if (embed && !EmbedWaypointsInRoute(document, waypoints, gps.symbolSet, steps)) return false;
+        if (embed && !EmbedWaypointsInRoute(document, waypoints, gps.symbolSet, steps, imported))
+            return false;
     }
-    WaypointsIntoDocument(gps, document, waypoints);
+    imported.balises = WaypointsIntoDocument(gps, document, waypoints);
     // Lengths, durations and the profile are read from the points' distances.
     document.ComputeDistances();
     return true;
 }
 
-long TrackPointsLeft(const TGPSFile& gps, const TRoute& document, int track, bool dropOutsideMap,
-                     double minDistance, const double* from, platform::TProgress& progress) {
-    if (track < 0) return -1;
-    const auto index = static_cast<std::size_t>(track);
-    bool held = false;
-    for (std::size_t i = 0; i < gps.tracks.size(); ++i)
-        if (index >= gps.tracks.size() || i == index) held = held || !gps.tracks[i].points.empty();
-    if (!held) return -1;
-    // On a copy of the document's map and calibration: placing the points may move its origin.
+} // namespace
+
+bool ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool embed, bool dropOutsideMap,
+                        bool cumulate, double minDistance, const double* from,
+                        platform::TProgress& progress) {
+    TImported imported;
+    return Import(gps, document, track, embed, dropOutsideMap, cumulate, minDistance, from, progress,
+                  imported);
+}
+
+long ImportedItemCount(const TGPSFile& gps, const TRoute& document, int track, bool embed,
+                       bool dropOutsideMap, bool cumulate, double minDistance, const double* from,
+                       platform::TProgress& progress) {
+    // On a copy of the document's map and calibration (placing the data may move its
+    // origin), with the route that concatenated tracks and merged waypoints meet, and
+    // an empty balise set that shows what the document's first one would take.
     TRoute scratch;
     scratch.Scaler.Assign(document.Scaler);
     scratch.Scaler.AssignBitmap(&document.Scaler);
     scratch.Scaler.zoom = document.Scaler.zoom;
+    if (cumulate && embed && track >= 0) {
+        scratch.Points = document.Points;
+        scratch.Current = scratch.Points.end();
+    }
     scratch.BaliseSets.clear();
-    if (!ImportIntoDocument(gps, scratch, track, false, dropOutsideMap, false, minDistance, from, progress))
+    if (!document.BaliseSets.empty()) scratch.BaliseSets.emplace_back();
+    TImported imported;
+    if (!Import(gps, scratch, track, embed, dropOutsideMap, cumulate, minDistance, from, progress, imported))
         return -1;
-    return static_cast<long>(scratch.Points.size());
+    return imported.points + imported.embedded + imported.balises;
 }
 
 void RouteIntoDocument(const TGPSFile& gps, TRoute& document, unsigned route) {

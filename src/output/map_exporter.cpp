@@ -79,7 +79,7 @@ void TCurveExporter::Draw(QPainter& painter, TCalPointList*) {
     font.setPointSize(std::max(1, static_cast<int>(o.FontSize)));
     painter.setFont(font);
     TCanvas canvas(painter, &route->Scaler);
-    curve.Draw(canvas, false, false);
+    curve.Draw(canvas, false); // with the current point, in its style
     // Relative speeds (palette 4) have no legend: the band stays empty.
     const TRect band{area.left, area.bottom, area.right, area.bottom + kLegendBand};
     if (o.CurvePalette == pmSlopes)

@@ -31,7 +31,7 @@ private:
 class TCurveExporter : public TExporter {
 public:
     using TExporter::TExporter;
-    // The elevation curve in (0, 0, width, height), 20 pixels shorter with the
-    // palette legend under it when a curve palette is chosen.
+    // The elevation curve in (0, 0, width, height), its current point marked, 20
+    // pixels shorter with the palette legend under it when a curve palette is chosen.
     void Draw(QPainter& painter, TCalPointList* corners) override;
 };

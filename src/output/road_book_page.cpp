@@ -5,6 +5,7 @@
 
 #include "calibration/grid_conversion.h"
 #include "foundation/c_format.h"
+#include "foundation/date_text.h"
 #include "foundation/distance.h"
 #include "foundation/distance_units.h"
 #include "foundation/print_params.h"
@@ -25,12 +26,8 @@
 #include "route/route.h"
 #include "route/slope_speeds.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QFileInfo>
-#include <QLocale>
 
-#include <cmath>
 #include <iterator>
 
 #ifndef TERVOLEN_VERSION_TEXT
@@ -65,18 +62,6 @@ void Element(TxmlWriter& xml, const char* name, const std::string& text) {
     xml.StartElement(name);
     xml.Text(text);
     xml.EndElement();
-}
-
-// The system's short date and long time of a document date.
-std::string DateTimeText(double date) {
-    const double days = std::floor(date);
-    const auto msecs = static_cast<qint64>(std::llround((date - days) * 86400000.0));
-    const QDateTime time =
-        QDateTime(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)), QTime(0, 0)).addMSecs(msecs);
-    const QLocale locale = QLocale::system();
-    return (locale.toString(time.date(), QLocale::ShortFormat) + " " +
-            locale.toString(time.time(), QLocale::LongFormat))
-        .toStdString();
 }
 
 class TRoadBookPage {

@@ -44,18 +44,9 @@ void TCanvas::SetPenWidth(int width) {
 
 void TCanvas::SetPenMode(TPenMode mode) {
     Mode = mode;
-    const bool raster = HasRasterOperations(Painter);
-    switch (mode) {
-    case TPenMode::Copy:
-        Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        break;
-    case TPenMode::Mask:
-        if (raster) Painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-        break;
-    case TPenMode::Xor:
-        if (raster) Painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        break;
-    }
+    SetMaskPenMode(Painter, mode == TPenMode::Mask);
+    if (mode == TPenMode::Xor && HasRasterOperations(Painter))
+        Painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
 }
 
 void TCanvas::SetBrushColor(TColor colour) {
@@ -144,12 +135,15 @@ void TCanvas::TextOut(int x, int y, const std::string& text, TColor colour) {
     const QPen saved = Painter.pen();
     // The pen mode is for lines and shapes: text is always drawn as it is.
     const QPainter::CompositionMode mode = Painter.compositionMode();
+    const double opacity = Painter.opacity();
     Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    Painter.setOpacity(1.0);
     Painter.setPen(ToQColor(colour));
     Painter.drawText(QRect(x, y, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
                      QString::fromStdString(text));
     Painter.setPen(saved);
     Painter.setCompositionMode(mode);
+    Painter.setOpacity(opacity);
 }
 
 namespace {

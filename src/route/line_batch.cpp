@@ -82,6 +82,13 @@ void TLineBatch::Add(TColor colour, QPoint from, QPoint to) {
     }
     if (!AsOneShape) AsOneShape = OneShapeFits(Canvas.Painter);
     if (!*AsOneShape || !Near(from) || !Near(to)) {
+        // A translucent pen strokes the lines as one path: where they overlap (the
+        // round ends at every point) the map is not covered twice, and darker.
+        if (Canvas.Painter.opacity() < 1.0) {
+            if (Path.isEmpty() || Path.currentPosition() != QPointF(from)) Path.moveTo(from);
+            Path.lineTo(to);
+            return;
+        }
         Canvas.Painter.drawLine(from, to);
         return;
     }
@@ -91,6 +98,10 @@ void TLineBatch::Add(TColor colour, QPoint from, QPoint to) {
 }
 
 void TLineBatch::Flush() {
+    if (!Path.isEmpty()) {
+        Canvas.Painter.strokePath(Path, Canvas.Painter.pen());
+        Path = QPainterPath();
+    }
     if (Lines.empty()) return;
     QPainter& painter = Canvas.Painter;
     TFillScratch& scratch = Scratch();

@@ -9,11 +9,13 @@
 // lines near it alone, so that a part of the view drawn again matches the
 // whole view drawn anew. Anywhere else (printers, vector files, antialiased or
 // scaled pictures, pens one or an odd number of pixels wide) each line is
-// drawn as it comes.
+// drawn as it comes, but for a translucent pen, whose lines of one colour are
+// stroked together as one path.
 #include "route/canvas.h"
 #include "route/segment_rows.h"
 
 #include <QLine>
+#include <QPainterPath>
 
 #include <optional>
 #include <vector>
@@ -34,6 +36,7 @@ public:
 private:
     TCanvas& Canvas;
     std::vector<QLine> Lines;
+    QPainterPath Path;              // the lines of a translucent pen
     std::optional<TColor> Colour;   // the pen's, that of every line gathered
     std::optional<bool> AsOneShape; // asked at the first line
 };

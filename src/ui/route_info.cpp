@@ -1,6 +1,7 @@
 #include "ui/route_info.h"
 
 #include "foundation/c_format.h"
+#include "foundation/date_text.h"
 #include "foundation/distance.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
@@ -8,7 +9,6 @@
 #include "route/route.h"
 #include "route/segment_measures.h"
 #include "route/speed_computer.h"
-#include "ui/date_text.h"
 #include "ui/speed_units.h"
 
 #include <cmath>

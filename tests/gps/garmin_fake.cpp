@@ -88,6 +88,12 @@ bool TFakeGarmin::PoweredOff() {
 
 void TFakeGarmin::Run() {
     const std::string rmc = Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+    const std::string burst = rmc +
+                              Sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
+                              Sentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1") +
+                              Sentence("GPGSV,2,1,08,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45") +
+                              Sentence("GPGSV,2,2,08,15,05,090,38,24,41,220,44,25,11,160,40,29,54,117,48");
+    std::int64_t lastBurst = 0;
     while (!stop_) {
         pollfd p{pty_.master, POLLIN, 0};
         if (poll(&p, 1, nmeaMode ? 1 : 5) > 0) {
@@ -95,6 +101,13 @@ void TFakeGarmin::Run() {
             const ssize_t n = read(pty_.master, buf, sizeof buf);
             for (ssize_t i = 0; i < n && !nmeaMode; ++i)
                 OnByte(buf[i]);
+        }
+        if (nmeaMode && nmeaBurstMs > 0) {
+            if (WallMs() - lastBurst >= nmeaBurstMs) {
+                lastBurst = WallMs();
+                [[maybe_unused]] const ssize_t written = write(pty_.master, burst.data(), burst.size());
+            }
+            continue;
         }
         if (nmeaMode) { // a stream of sentences; what nobody reads is dropped
             [[maybe_unused]] const ssize_t written = write(pty_.master, rmc.data(), rmc.size());

@@ -39,6 +39,10 @@ public:
     };
     TFaults faults;
     bool nmeaMode = false; // streams NMEA sentences, reads no frame
+    // With nmeaMode: every so many milliseconds of wall time, the sentences of one
+    // fix in one burst, and silence between (as receivers behind a USB modem send
+    // them); 0 streams sentence after sentence.
+    int nmeaBurstMs = 0;
     // Goes on with a transfer after the abort command (as the unit would when the
     // command is lost); otherwise the abort drops what is left of it.
     bool ignoresAbort = false;

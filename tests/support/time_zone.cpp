@@ -6,14 +6,16 @@
 namespace testing_support {
 
 ScopedTimeZone::ScopedTimeZone(const char* zone) {
-    const char* old = std::getenv("TZ");
-    previous_ = old ? old : "UTC";
+    if (const char* old = std::getenv("TZ")) previous_ = old;
     setenv("TZ", zone, 1);
     tzset();
 }
 
 ScopedTimeZone::~ScopedTimeZone() {
-    setenv("TZ", previous_.c_str(), 1);
+    if (previous_)
+        setenv("TZ", previous_->c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Sets the time zone of the process for the scope (tests run under TZ=UTC).
+// Sets the time zone of the process (TZ) for the scope, and gives the one before back.
+#include <optional>
 #include <string>
 
 namespace testing_support {
@@ -12,7 +13,7 @@ public:
     ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
 
 private:
-    std::string previous_;
+    std::optional<std::string> previous_;
 };
 
 } // namespace testing_support

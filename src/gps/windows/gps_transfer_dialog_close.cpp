@@ -1,6 +1,7 @@
 // Accepting the data read into the document, and closing.
 #include "gps/windows/gps_transfer_dialog_internal.h"
 
+#include "foundation/date_text.h"
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
@@ -23,11 +24,6 @@
 
 namespace {
 
-// The document's date of a day: days since 1899-12-30.
-double DocumentDate(const QDate& day) {
-    return static_cast<double>(QDate(1899, 12, 30).daysTo(day));
-}
-
 // Converting the data on Accept: the gauge shows how far it is, and Stop, the only
 // control left enabled (TBusy disables the others), ends it with the document as
 // it was. Made before the TBusy, so that a Stop pressed as the controls are
@@ -43,38 +39,45 @@ void TfrmGPS::btOkClick() {
     if (!document || !undo || !gpsData || busy_) return;
     double from = 0.0;
     const bool filtered = chkFiltre->isChecked() && chkFiltre->isEnabled();
-    if (filtered) from = DocumentDate(dtpFiltre->date());
+    if (filtered) from = DateOfDay(dtpFiltre->date());
     const int track = cbTracks->currentIndex();
+    const bool embed = chkEmbed->isChecked();
+    const bool cumulate = chkCumul->isChecked();
     const double epsilon = GetOptions().LOGEpsilon;
-    long left = 0;
-    bool onMap = false;
+    // What the Accept as chosen would bring, and when that is nothing, whether a
+    // filter is the cause: the map's (points off it dropped) or the day's.
+    int refusal = 0;
     bool stopped = false;
     {
         TDialogProgress progress = ConversionProgress(*this);
         TBusy busy(*this);
-        left = TrackPointsLeft(*gpsData, *document, track, chkNoOut->isChecked(), epsilon,
-                               filtered ? &from : nullptr, progress);
-        if (left == 0 && !progress.Cancelled())
-            onMap = TrackPointsLeft(*gpsData, *document, track, false, epsilon, filtered ? &from : nullptr,
-                                    progress) > 0;
+        const auto brought = [&](bool dropOutsideMap, const double* fromDay) {
+            return ImportedItemCount(*gpsData, *document, track, embed, dropOutsideMap, cumulate, epsilon,
+                                     fromDay, progress);
+        };
+        const double* day = filtered ? &from : nullptr;
+        if (brought(chkNoOut->isChecked(), day) == 0 && !progress.Cancelled()) {
+            if (chkNoOut->isChecked() && brought(false, day) != 0)
+                refusal = strid::GpsDataOffMap;
+            else if (day && !progress.Cancelled() && brought(false, nullptr) != 0)
+                refusal = strid::GpsDataBeforeFilterDate;
+        }
         stopped = progress.Cancelled();
     }
     if (stopped) {
         ConversionStopped();
         return;
     }
-    // The route would be replaced by nothing: say why, and change nothing.
-    if (left == 0) {
-        platform::Ui().ShowMessage(platform::ApplicationTitle(),
-                                   LoadStr(onMap ? strid::GpsDataOffMap : strid::GpsDataBeforeFilterDate),
+    // The filters leave nothing to bring: say why, and change nothing.
+    if (refusal != 0) {
+        platform::Ui().ShowMessage(platform::ApplicationTitle(), LoadStr(refusal),
                                    platform::MessageIcon::Warning);
         return;
     }
     if (mayReplaceDocument && !mayReplaceDocument()) return;
     // Accepting replaces the document's releves by the ones read: say so first when there are some.
     if (!document->Releves.empty() &&
-        platform::Ui().Ask(platform::ApplicationTitle(),
-                           "The releves of the document are replaced by the data read from the GPS. Go on?",
+        platform::Ui().Ask(platform::ApplicationTitle(), LoadStr(strid::AskReplaceRelevesByGpsData),
                            platform::MessageIcon::Question,
                            platform::Buttons::YesNo) != platform::Answer::Yes)
         return;
@@ -90,8 +93,8 @@ void TfrmGPS::btOkClick() {
     {
         TDialogProgress progress = ConversionProgress(*this);
         TBusy busy(*this);
-        stopped = !ImportIntoDocument(*gpsData, work, track, chkEmbed->isChecked(), chkNoOut->isChecked(),
-                                      chkCumul->isChecked(), epsilon, filtered ? &from : nullptr, progress);
+        stopped = !ImportIntoDocument(*gpsData, work, track, embed, chkNoOut->isChecked(), cumulate, epsilon,
+                                      filtered ? &from : nullptr, progress);
         platform::Ui().SetBusyCursor(false);
     }
     if (stopped) {
@@ -100,7 +103,7 @@ void TfrmGPS::btOkClick() {
     }
     undo->PushReplaced(*document, LoadStr(strid::UndoGpsDownload));
     *document = std::move(work);
-    if (track >= 0 && !chkCumul->isChecked()) document->ForgetFile();
+    if (track >= 0 && !cumulate) document->ForgetFile();
     accept();
 }
 

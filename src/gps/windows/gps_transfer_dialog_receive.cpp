@@ -1,20 +1,13 @@
 // Tracks and waypoints read from the receiver.
 #include "gps/windows/gps_transfer_dialog_internal.h"
 
+#include "foundation/date_text.h"
 #include "gps/document_bridge.h"
 #include "gps/files/gps_data.h"
 #include "gps/gps_receiver.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-
-namespace {
-
-QDate DayOfDocumentDate(double date) {
-    return QDate(1899, 12, 30).addDays(static_cast<qint64>(date));
-}
-
-} // namespace
 
 void TfrmGPS::btGetTrackClick() {
     RunBusy([this] {
@@ -27,7 +20,7 @@ void TfrmGPS::btGetTrackClick() {
         for (const TGPSTrack& track : gpsData->tracks) {
             for (const TSemicircle& point : track.points) {
                 if (point.date == 0.0) continue;
-                dtpFiltre->setDate(DayOfDocumentDate(point.date));
+                dtpFiltre->setDate(DayOfDate(point.date));
                 dated = true;
                 break;
             }

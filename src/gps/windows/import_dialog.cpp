@@ -197,6 +197,7 @@ void TfrmImport::LoadFile() {
     const QString ext = QString::fromStdString(qorUtil::GetExtension(path)).toLower();
     bool document = false;
     bool stopped = false;
+    bool refused = false; // nothing could be read from the file
     readFailure.clear();
     previewStopped = false;
     // Nothing of the file shown before stays: a file that cannot be read shows
@@ -236,6 +237,7 @@ void TfrmImport::LoadFile() {
             read = gpsFile->Load(path, chkCumul->isChecked(), &preview->Scaler, true, progress);
         });
         if (!read) readFailure = read.Message();
+        refused = !read && gpsFile->IsEmpty();
         Fill(cbTracks, TrackListEntries(*gpsFile));
         Fill(cbRoutes, RouteListEntries(*gpsFile));
     }
@@ -251,7 +253,9 @@ void TfrmImport::LoadFile() {
         if (box->count() > 0) box->setCurrentIndex(0);
         box->setEnabled(box->count() > 0);
     }
-    SetImportMode(cbTracks->isEnabled() ? 0 : 1);
+    // A file that gave nothing (refused, unreadable, stopped) tells nothing of what
+    // the next one holds: the choice stays as the user left it.
+    if (!stopped && !refused) SetImportMode(cbTracks->isEnabled() ? 0 : 1);
     // OK would put an empty document in place of the open one.
     btOk->setEnabled(!stopped && (document || !gpsFile->IsEmpty()));
     if (stopped) {

@@ -3,6 +3,7 @@
 #include "gps/windows/mobile_list_delegate.h"
 
 #include "foundation/c_format.h"
+#include "foundation/date_text.h"
 #include "foundation/options.h"
 #include "foundation/services/main_window_services.h"
 #include "foundation/string_ids.h"
@@ -21,7 +22,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -31,8 +31,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -288,9 +286,7 @@ void TfrmMobiles::Poll() {
 }
 
 std::string TfrmMobiles::TimeText(double date) {
-    const QDateTime time =
-        QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(std::llround(date * 86400000.0));
-    return time.time().toString(QStringLiteral("HH:mm:ss")).toStdString();
+    return TimeOfDate(date).toString(QStringLiteral("HH:mm:ss")).toStdString();
 }
 
 int TfrmMobiles::ImageIndex(const TWayPoint& mobile) const {

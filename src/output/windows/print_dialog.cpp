@@ -32,6 +32,8 @@ TfrmPrint::~TfrmPrint() = default;
 void TfrmPrint::Setup(TRoute* route, TPrintParams* params) {
     const qorUtil::TWaitCursor wait;
     updating_ = true;
+    refusal_.clear();
+    refusedField_ = nullptr;
     printedRoute_ = documentRoute_ = route;
     params_ = params;
     FillMapList();

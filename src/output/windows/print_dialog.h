@@ -10,6 +10,7 @@
 #include "platform/file_stamp.h"
 #include "platform/outcome.h"
 
+#include <QPointer>
 #include <QPrinter>
 
 #include <memory>
@@ -79,6 +80,9 @@ private:
     void PrintProgress(int percent);
     int ExportWindowCalibrationKind() const;
     bool MapPageActive() const;
+    // Reads the fields; true, with the refusal said again, when one holds a value
+    // refused: nothing is printed or exported then.
+    bool FieldRefused();
     platform::TOutcome ChoosePdfFile();
     platform::TOutcome PrintPage();
     bool PaintCurvePreview(QPainter& painter, int width, int height);
@@ -97,6 +101,8 @@ private:
     bool busy_ = false;
     bool updating_ = false;
     bool statusError_ = false;
+    std::string refusal_;            // the refusal of the last reading of the fields
+    QPointer<QWidget> refusedField_; // the field it names
     QPrinter printer_;
 
     QLabel* panPrinter = nullptr;

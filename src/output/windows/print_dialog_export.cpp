@@ -9,6 +9,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_text.h"
 #include "output/map_exporter.h"
+#include "output/picture_size_limits.h"
 #include "output/print_sizes.h"
 #include "output/route_map.h"
 #include "output/windows/export_dialog.h"
@@ -40,7 +41,7 @@ int TfrmPrint::ExportWindowCalibrationKind() const {
 }
 
 void TfrmPrint::btExportClick() {
-    if (!params_) return;
+    if (!params_ || FieldRefused()) return;
     const TOptions& options = GetOptions();
     std::string folder = options.ExportDirHTML;
     const QFileInfo document(QString::fromStdString(documentRoute_->FileName));
@@ -49,16 +50,21 @@ void TfrmPrint::btExportClick() {
     std::string name = documentRoute_->FileName.empty() ? "temp" : document.completeBaseName().toStdString();
     if (!MapPageActive()) name += LoadStr(strid::ElevationSuffix);
     const std::string caption = qorUtil::PlainCaption(btExport->text().toStdString());
-    const std::string file = qorUtil::ExecuteFileDialog(
-        MapPageActive() ? "bmp" : "emf", LoadStr(strid::ExportPictureFilter), name, true, caption, folder);
-    if (file.empty()) return;
-
-    std::unique_ptr<TExporter> exporter;
+    // The size of the map picture is checked and asked about before the file is chosen:
+    // the save dialog asks before it replaces a file, which a picture refused here
+    // would then leave unwritten.
+    TPrintParams picture = *params_;
+    picture.FixedScale = false;
+    int width = kCurveExportWidth, height = kCurveExportHeight;
     if (MapPageActive()) {
-        TPrintParams picture = *params_;
-        picture.FixedScale = false;
         const TRect framed = PrintExtent(*printedRoute_, picture);
-        const int width = framed.Width(), height = framed.Height();
+        width = framed.Width();
+        height = framed.Height();
+        if (const std::string refusal = PictureSizeRefusal(width, height); !refusal.empty()) {
+            SetStatusError(LoadStr(strid::ExportFailed));
+            qorUtil::ShowMessageFmt("%s", refusal.c_str());
+            return;
+        }
         if (width > kLargestExport || height > kLargestExport) {
             const std::string question =
                 qorUtil::FormatC(LoadStr(strid::ExportSizeWarning).c_str(), width, height);
@@ -66,13 +72,20 @@ void TfrmPrint::btExportClick() {
                                    platform::Buttons::YesNo) != platform::Answer::Yes)
                 return;
         }
+    }
+    const std::string file = qorUtil::ExecuteFileDialog(
+        MapPageActive() ? "bmp" : "emf", LoadStr(strid::ExportPictureFilter), name, true, caption, folder);
+    if (file.empty()) return;
+
+    std::unique_ptr<TExporter> exporter;
+    if (MapPageActive()) {
         auto map = std::make_unique<TMapExporter>(printedRoute_, width, height);
         map->params = picture;
         map->calibrationKind = ExportWindowCalibrationKind();
         map->progressTextId = strid::ExportingMap;
         exporter = std::move(map);
     } else {
-        exporter = std::make_unique<TCurveExporter>(printedRoute_, kCurveExportWidth, kCurveExportHeight);
+        exporter = std::make_unique<TCurveExporter>(printedRoute_, width, height);
         exporter->progressTextId = strid::ExportingCurve;
     }
     exporter->progressEvent = [this](const std::string& text) { SetStatusInfo(text); };

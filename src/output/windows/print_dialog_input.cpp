@@ -9,6 +9,7 @@
 #include "foundation/typed_number.h"
 #include "foundation/windows/field_caption.h"
 #include "output/windows/up_down.h"
+#include "platform/ui_provider.h"
 #include "route/route.h"
 
 #include <QCheckBox>
@@ -17,15 +18,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QVariant>
 
 #include <algorithm>
 #include <limits>
 #include <optional>
 
 namespace {
-
-constexpr char kInputRefusal[] = "inputRefusal";
 
 // What the decimal fields can mean. The curve's paper length and its scales are above
 // 0: 0 folded the curve onto one line and a negative one drew it off the page. The
@@ -34,17 +32,28 @@ constexpr TNumberDomain kPaperLengths{0.01, 1000.0};       // centimetres or inc
 constexpr TNumberDomain kCurveScales{0.001, 1000000000.0}; // distance or altitude per paper length
 constexpr TNumberDomain kCorridors{0.0, 9999.0};
 
+// The first refusal of a pass, and the field it names.
+struct TRefusal {
+    std::string text;
+    QWidget* field = nullptr;
+    void Note(const std::string& why, QWidget* where) {
+        if (!text.empty()) return;
+        text = why;
+        field = where;
+    }
+};
+
 // A decimal field read within its domain. A refused text leaves the value as it was,
 // which the caller shows again; the first refusal of a pass is the one said. A field
 // that still shows the value (shown) is left as it is: a stored value is not the user's
 // typo, to be blamed at every change of another field.
-std::optional<double> ReadField(const QLineEdit* edit, const std::string& shown, const TNumberDomain& domain,
-                                std::string& refusal) {
+std::optional<double> ReadField(QLineEdit* edit, const std::string& shown, const TNumberDomain& domain,
+                                TRefusal& refusal) {
     const std::string text = edit->text().trimmed().toStdString();
     if (text == shown) return std::nullopt;
     std::string why;
     const std::optional<double> value = ReadTypedNumber(text, FieldCaption(edit), domain, why);
-    if (!value && refusal.empty()) refusal = why;
+    if (!value) refusal.Note(why, edit);
     return value;
 }
 
@@ -53,13 +62,13 @@ std::optional<double> ReadField(const QLineEdit* edit, const std::string& shown,
 // range of their up-down buttons, so that no 16-bit setting wraps.
 template <class Int>
 void ReadInteger(QLineEdit* edit, Int& value, std::int64_t minimum, std::int64_t maximum,
-                 std::string* refusal = nullptr) {
+                 TRefusal* refusal = nullptr) {
     std::int64_t read = value;
     if (ScanInteger(edit->text().toStdString(), read)) {
         value = static_cast<Int>(std::clamp(read, minimum, maximum));
         return;
     }
-    if (refusal && refusal->empty()) *refusal = FieldRefusal(strid::FieldNotANumber, edit);
+    if (refusal) refusal->Note(FieldRefusal(strid::FieldNotANumber, edit), edit);
     edit->setText(QString::number(value));
 }
 
@@ -74,7 +83,7 @@ void TfrmPrint::OnInputChange(QObject* sender) {
     TPrintParams& p = *params_;
     const TPrintParams before = p;
 
-    std::string refusal;
+    TRefusal refusal;
     const std::string paperShown = qorUtil::FormatDouble(p.PaperScale);
     if (const auto length = ReadField(txPaperScale, paperShown, kPaperLengths, refusal))
         p.PaperScale = *length;
@@ -98,20 +107,25 @@ void TfrmPrint::OnInputChange(QObject* sender) {
     p.HideMap = chkHideMap->isChecked();
     p.MapOnly = chkMapOnly->isChecked();
 
-    // A fixed scale is a 1:N of N from 1 up: 0 or "abc" clears the fixed-scale flag
-    // (the map fills the page), and so does -5000, which would print a blank page;
-    // the status line says which field and why, rather than nothing.
+    // A fixed scale is a 1:N of N from 1 up; 0 means none, and the map fills the
+    // page. Any other text (-5000, which would print a blank page, or "abc") is
+    // refused and said, and the map fills the preview; the field keeps the text, so
+    // that nothing is printed or exported while it stands there.
     p.FixedScale = optFixed->isChecked();
     if (p.FixedScale) {
         constexpr TNumberDomain kScales{1.0, 1000000000.0};
+        const std::string text = cbMapScale->currentText().trimmed().toStdString();
+        double zero = 1.0;
         std::string why;
-        const std::optional<double> scale = ReadTypedNumber(cbMapScale->currentText().toStdString(),
-                                                            CaptionOfText(optFixed->text()), kScales, why);
+        const std::optional<double> scale =
+            ScanDouble(text, zero) && zero == 0.0
+                ? std::nullopt
+                : ReadTypedNumber(text, CaptionOfText(optFixed->text()), kScales, why);
         if (scale)
             p.MapScale = *scale;
         else
             p.FixedScale = false;
-        if (refusal.empty()) refusal = why;
+        if (!why.empty()) refusal.Note(why, cbMapScale);
     }
     p.ShowNotes = chkNotes->isChecked();
     p.ShowPalette = chkPalette->isChecked();
@@ -124,10 +138,11 @@ void TfrmPrint::OnInputChange(QObject* sender) {
     else
         txCorridor->setText(QString::fromStdString(corridorShown));
     // The refusal shown is held, to be taken back once every field reads.
-    const bool shown = !property(kInputRefusal).toString().isEmpty();
-    setProperty(kInputRefusal, QString::fromStdString(refusal));
-    if (!refusal.empty())
-        SetStatusError(refusal);
+    const bool shown = !refusal_.empty();
+    refusal_ = refusal.text;
+    refusedField_ = refusal.field;
+    if (!refusal_.empty())
+        SetStatusError(refusal_);
     else if (shown)
         SetStatusError("");
     UpdatePartControls();
@@ -137,6 +152,18 @@ void TfrmPrint::OnInputChange(QObject* sender) {
         if (AutoOrientation()) LayoutPreview();
         InvalidatePreview();
     }
+}
+
+bool TfrmPrint::FieldRefused() {
+    // Every field is read as it is left; the one still being typed in (Print by its
+    // shortcut keeps the focus there) is read now.
+    QWidget* typing = focusWidget();
+    if (qobject_cast<QLineEdit*>(typing) || qobject_cast<QComboBox*>(typing)) OnInputChange(typing);
+    if (refusal_.empty()) return false;
+    SetStatusError(refusal_);
+    platform::Ui().ShowMessage(platform::ApplicationTitle(), refusal_, platform::MessageIcon::Warning);
+    if (refusedField_) refusedField_->setFocus();
+    return true;
 }
 
 void TfrmPrint::rdgFitModeClick() {

@@ -122,6 +122,9 @@ void TfrmPrint::BuildMapPage(QWidget* page) {
     cbMapScale = Named(new QComboBox(page), "cbMapScale");
     cbMapScale->setEditable(true);
     cbMapScale->setInsertPolicy(QComboBox::NoInsert);
+    // Any typed scale is taken as typed: the combo's completer would turn 300 into
+    // the first listed scale that starts so.
+    cbMapScale->setCompleter(nullptr);
     for (const char* scale : kMapScales)
         cbMapScale->addItem(QString::fromLatin1(scale));
     for (QWidget* w : std::initializer_list<QWidget*>{optFullPage, optFixed, lbMapScale, cbMapScale})

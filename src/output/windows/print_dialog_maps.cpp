@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 
 #include <algorithm>
 
@@ -52,7 +53,11 @@ void TfrmPrint::cbMapsClick() {
         const platform::TFileStamp stamp = platform::FileStamp(path);
         if (path != copyPicturePath_ || stamp != copyPictureStamp_ || routeCopy_->Scaler.picture->isNull()) {
             SetStatusInfo(LoadStr(strid::LoadingPicture) + "\"" + path + "\"");
-            platform::TResult<QImage> picture = LoadPictureFile(path);
+            platform::TCallbackProgress progress([this, &path](std::int64_t done, std::int64_t total) {
+                SetStatusInfo(PictureLoadingText(documentRoute_->FileName, path, done, total));
+                lbStatus->repaint();
+            });
+            platform::TResult<QImage> picture = LoadPictureFile(path, progress);
             *routeCopy_->Scaler.picture = picture ? std::move(picture.Value()) : QImage();
             copyPicturePath_ = path;
             copyPictureStamp_ = stamp;

@@ -64,25 +64,26 @@ void TfrmPrint::PaintPreview(QPainter& painter, int width, int height) {
     } busyEnd{busy_};
     TOptions::SizeSaver sizes(&GetOptions());
     bool fits = false;
-    if (MapPageActive()) {
-        // Fonts are sized in points: drawn on a picture whose resolution is the
-        // sheet's on paper, a text takes the share of the sheet it takes on the page.
-        QImage sheet(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
-        sheet.fill(Qt::white);
-        if (params_->CmPerPixelX > 0.0 && params_->CmPerPixelY > 0.0) {
-            sheet.setDotsPerMeterX(std::max(1, qRound(100.0 / params_->CmPerPixelX)));
-            sheet.setDotsPerMeterY(std::max(1, qRound(100.0 / params_->CmPerPixelY)));
-        }
-        {
-            QPainter onSheet(&sheet);
-            onSheet.setRenderHints(painter.renderHints());
+    // Fonts are sized in points: drawn on a picture whose resolution is the sheet's
+    // on paper, with the printed font sizes, a text takes the share of the sheet it
+    // takes on the page, on either page.
+    QImage sheet(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::white);
+    if (params_->CmPerPixelX > 0.0 && params_->CmPerPixelY > 0.0) {
+        sheet.setDotsPerMeterX(std::max(1, qRound(100.0 / params_->CmPerPixelX)));
+        sheet.setDotsPerMeterY(std::max(1, qRound(100.0 / params_->CmPerPixelY)));
+    }
+    {
+        QPainter onSheet(&sheet);
+        onSheet.setRenderHints(painter.renderHints());
+        if (MapPageActive()) {
             TCanvas canvas(onSheet, &printedRoute_->Scaler);
             fits = DrawRouteMapOnSheet(*printedRoute_, canvas, width, height, *params_);
+        } else {
+            fits = PaintCurvePreview(onSheet, width, height);
         }
-        painter.drawImage(0, 0, sheet);
-    } else {
-        fits = PaintCurvePreview(painter, width, height);
     }
+    painter.drawImage(0, 0, sheet);
     // The preview speaks only of its own overflow: another word (where a print went) stays.
     const std::string overflow = LoadStr(strid::PrintableZoneOverflow);
     if (!fits)
@@ -91,10 +92,10 @@ void TfrmPrint::PaintPreview(QPainter& painter, int width, int height) {
         SetStatusError("");
 }
 
-// The curve page at the preview's paper scale, with sizes for a small sheet.
+// The curve page at the preview's paper scale: its texts at their printed size,
+// its lines and marks at sizes for a small sheet.
 bool TfrmPrint::PaintCurvePreview(QPainter& painter, int width, int height) {
     TOptions& o = GetOptions();
-    o.FontSize = static_cast<std::int16_t>(std::max(3, width / 80));
     o.CurveWidth = 2;
     o.PointSize = 1;
     o.CurrentPointSize = 1;

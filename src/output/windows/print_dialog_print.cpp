@@ -18,8 +18,10 @@
 #include "route/route.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 // No printer installed: each print asks for its PDF file, as a print dialog does,
 // proposing the last one; the save dialog asks before an existing file is replaced.
@@ -74,7 +76,7 @@ void TfrmPrint::StoreSettings() {
 }
 
 void TfrmPrint::btOkClick() {
-    if (!params_) return;
+    if (!params_ || FieldRefused()) return;
     platform::TOutcome outcome;
     {
         busy_ = true;
@@ -99,9 +101,30 @@ void TfrmPrint::btOkClick() {
     }
 }
 
+// A PDF's file is chosen as it is printed (ChoosePdfFile), and the save dialog
+// asks then before it replaces one. The print dialog asks about the file it
+// shows, and opens it, as it closes, though nothing is written then: it is shown
+// a file of its own, in a folder of its own, and the file proposed at the next
+// print stays the last one unless another is named here.
 void TfrmPrint::btSetupClick() {
-    QPrintDialog dialog(&printer_, this);
-    dialog.exec();
+    const QString proposed = printer_.outputFileName();
+    const QTemporaryDir own;
+    QString shown;
+    if (printer_.outputFormat() == QPrinter::PdfFormat && own.isValid()) {
+        const QString name = proposed.isEmpty() ? QString::fromStdString(printedRoute_->Name) + ".pdf"
+                                                : QFileInfo(proposed).fileName();
+        shown = own.filePath(name.isEmpty() || name == ".pdf" ? QStringLiteral("print.pdf") : name);
+        printer_.setOutputFileName(shown);
+    }
+    {
+        QPrintDialog dialog(&printer_, this);
+        dialog.exec();
+    }
+    if (!shown.isEmpty() && printer_.outputFormat() == QPrinter::PdfFormat &&
+        QFileInfo(printer_.outputFileName()).absolutePath() == QFileInfo(shown).absolutePath()) {
+        printer_.setOutputFileName(proposed);
+        printer_.setOutputFormat(QPrinter::PdfFormat); // no name gives the native format back
+    }
     ShowPrinter();
     InvalidatePreview();
 }

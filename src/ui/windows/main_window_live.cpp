@@ -1,9 +1,9 @@
 // The live-position window as the main window opens it, and the main window as
 // the live position uses it: document, undo, map view, pages and formats.
+#include "foundation/date_text.h"
 #include "foundation/util_text.h"
 #include "gps/windows/live_position_window.h"
 #include "route/undo.h"
-#include "ui/date_text.h"
 #include "ui/speed_units.h"
 #include "ui/windows/balise_page.h"
 #include "ui/windows/calibration_page.h"

@@ -223,10 +223,7 @@ std::string TfrmMain::ReadMapPicture() {
 }
 
 void TfrmMain::PictureProgress(std::int64_t done, std::int64_t total) {
-    const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 0;
-    const std::string relative = qorUtil::MakeRelativePath(route->FileName, route->Scaler.picturePath);
-    SetStatusText(LoadStr(strid::LoadingPicture) + "\"" + relative + "\" " + std::to_string(percent) +
-                  " %...");
+    SetStatusText(PictureLoadingText(route->FileName, route->Scaler.picturePath, done, total));
 }
 
 void TfrmMain::LayoutMapView() {

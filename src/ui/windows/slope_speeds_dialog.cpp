@@ -3,6 +3,7 @@
 #include "ui/windows/edit_signals.h"
 
 #include "foundation/c_format.h"
+#include "foundation/date_text.h"
 #include "foundation/number_scan.h"
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
@@ -50,10 +51,6 @@ namespace {
 
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
 const QTime kDefaultTime(9, 0, 0);
-
-double DaysOf(const QDate& date) {
-    return double(QDate(1899, 12, 30).daysTo(date));
-}
 
 // Durations whose texts are the longest a duration of about that length shows
 // as the speeds change: every part present, each with two digits.
@@ -482,7 +479,7 @@ void TfrmSlopeSpeeds::btDateTimeRouteClick() {
         dtpTime->setText(kDefaultTime.toString(kTimeFormat));
         time = kDefaultTime;
     }
-    const double start = DaysOf(dtpDate->date()) + time.msecsSinceStartOfDay() / 86400000.0;
+    const double start = DateOfDay(dtpDate->date(), time);
     FRoute->SetTimes(profile, start, chkSection->isChecked());
     FMeasured.clear();
     if (chkShowCurRoute->isChecked()) {

@@ -21,6 +21,8 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include <utility>
+
 TfrmTrips::TfrmTrips(QWidget* parent) : TDialogBase(parent, "frmTrips", -1) {
     resize(560, 300);
     auto* layout = new QHBoxLayout(this);
@@ -195,17 +197,24 @@ void TfrmTrips::btReloadClick() {
 }
 
 bool TfrmTrips::RunStoppable(const std::function<void(platform::TProgress&)>& work) {
-    // What the readers say waits for the gauge and Stop to go.
-    const platform::TMessagesHeld readersSay;
-    TDialogProgress progress(*this, *cgProgress, *btStop, controls_);
-    running_ = &progress;
-    const auto idle = qScopeGuard([this] { running_ = nullptr; });
-    work(progress);
-    return !progress.Cancelled();
+    bool whole = false;
+    {
+        // What the readers say waits for the gauge and Stop to go.
+        const platform::TMessagesHeld readersSay;
+        TDialogProgress progress(*this, *cgProgress, *btStop, controls_);
+        running_ = &progress;
+        const auto idle = qScopeGuard([this] { running_ = nullptr; });
+        work(progress);
+        whole = !progress.Cancelled();
+    }
+    if (closeAsked_) done(*std::exchange(closeAsked_, std::nullopt));
+    return whole;
 }
 
+// A close while trip files are read stops the reading, and closes once it has stopped.
 void TfrmTrips::done(int result) {
     if (running_) {
+        closeAsked_ = result;
         running_->Stop();
         return;
     }

@@ -6,6 +6,7 @@
 #include "route/route.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -45,7 +46,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // A close while trip files are read stops the reading instead.
+    // A close while trip files are read stops the reading; the dialog closes once it has stopped.
     void done(int result) override;
 
 private:
@@ -55,6 +56,7 @@ private:
 
     std::vector<QWidget*> controls_;
     TDialogProgress* running_ = nullptr;
+    std::optional<int> closeAsked_; // the result of a close asked for while files were read
     TRoute* document_ = nullptr;
     std::vector<TRoute> trips_;
     bool filling_ = false;

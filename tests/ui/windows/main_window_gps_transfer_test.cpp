@@ -4,15 +4,13 @@
 // name back, and the serial devices in the port lists.
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
-#include "gps/gps_simulator.h"
 #include "gps/serial_devices.h"
 #include "gps/windows/aprs_settings_dialog.h"
 #include "gps/windows/gps_transfer_dialog.h"
 #include "gps/windows/import_dialog.h"
 #include "gps/windows/mobiles_window.h"
-#include "main_window_harness.h"
+#include "gps_simulator_window.h"
 #include "route/undo.h"
-#include "utm_map_window.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -27,48 +25,16 @@ using namespace mainWindowTest;
 
 namespace {
 
-struct MainWindowGpsTransfer : ::testing::Test, Harness {
-    MainWindowGpsTransfer() {
-        GetOptions().DefaultGPSModel = 2; // the simulator
-        TGPSSimulator::Store() = {};
-        ShowOnUtmMap(*window);
-        TRoute& doc = window->Document();
-        doc.Name = "mine";
-        for (int i = 0; i < 3; ++i) {
-            TPos pos;
-            pos.x = 504000 + 200.0 * i;
-            pos.y = 4804000;
-            TWayPoint p;
-            p.Pos = pos;
-            p.Name = "OWN" + std::to_string(i);
-            p.SectionStart = i == 0;
-            doc.Points.push_back(p);
-        }
-        doc.SetCurrent(doc.Points.begin());
-        doc.RecalcScreen();
-        doc.ComputeDistances();
-        doc.Modified = false;
-        TGPSSimulator::Store().tracks.push_back(Walk());
-    }
-    ~MainWindowGpsTransfer() override {
-        TGPSSimulator::Store() = {};
-        SetSerialDeviceFolder("");
-        GetOptions() = saved;
-    }
+struct MainWindowGpsTransfer : ::testing::Test, SimulatorWindow {
+    MainWindowGpsTransfer() { TGPSSimulator::Store().tracks.push_back(Walk()); }
+    ~MainWindowGpsTransfer() override { SetSerialDeviceFolder(""); }
 
     // Five points northward from the middle of the map, named as a unit names its log.
     TGPSTrack Walk() {
         TGPSTrack track;
         track.name = "ACTIVE LOG";
-        for (int i = 0; i < 5; ++i) {
-            TPos pos;
-            pos.x = 505000;
-            pos.y = 4803000 + 100.0 * i;
-            TSemicircle p{};
-            EXPECT_TRUE(pos.GetSemicircle(p, window->Document().Scaler));
-            p.alt = 100.0f;
-            track.points.push_back(p);
-        }
+        for (int i = 0; i < 5; ++i)
+            track.points.push_back(At(505000, 4803000 + 100.0 * i));
         track.points.front().newSegment = true;
         return track;
     }
@@ -96,8 +62,6 @@ struct MainWindowGpsTransfer : ::testing::Test, Harness {
         return count;
     }
     std::size_t Balises() { return window->Document().BaliseSets.front().Points.size(); }
-
-    TOptions saved = GetOptions();
 };
 
 // Read LOG, then Send Route & Waypoints: what was read is replaced by the

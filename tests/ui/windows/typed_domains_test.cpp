@@ -322,15 +322,17 @@ int PdfInk(const std::string& pdf) {
 
 } // namespace
 
-// A fixed scale is a 1:N of N from 1 up: -5000 printed a blank page, "abc" and 0 fell
-// back to the full page without a word. Each now fills the page and says which field
-// and why; a PDF into a missing folder says that the folder is missing.
+// A fixed scale is a 1:N of N from 1 up: -5000 printed a blank page, "abc" fell
+// back to the full page without a word. Each is now refused, said with the field
+// and why, and nothing is printed while it stands; 0 is no fixed scale and fills
+// the page. A PDF into a missing folder says that the folder is missing.
 TEST_F(TypedDomains, ThePrintWindowSaysWhyAFixedScaleIsRefusedAndWhereAFileCannotGo) {
     REQUIRE_PEER("pdftoppm");
     ShowCalibratedRoute({{100, 100}, {200, 100}, {300, 200}});
     const std::string pdf = folder + "print_neg.pdf";
     std::vector<std::string> statuses;
-    std::string missingStatus;
+    std::string refusedStatus, missingStatus;
+    std::size_t refusedFileRequests = 1;
     bool intoFile = false, taken = false;
     QTimer::singleShot(0, [&] {
         auto* print = qobject_cast<TfrmPrint*>(QApplication::activeModalWidget());
@@ -347,8 +349,18 @@ TEST_F(TypedDomains, ThePrintWindowSaysWhyAFixedScaleIsRefusedAndWhereAFileCanno
             print->OnInputChange(cbMapScale);
             statuses.push_back(print->StatusText());
         }
+        cbMapScale->setCurrentText(QStringLiteral("0"));
+        print->OnInputChange(cbMapScale);
         ui->fileAnswers.push_back({pdf});
         print->btOkClick();
+        cbMapScale->setCurrentText(QStringLiteral("-5000"));
+        print->OnInputChange(cbMapScale);
+        ui->fileRequests.clear();
+        ui->fileAnswers.push_back({folder + "refused.pdf"});
+        print->btOkClick();
+        ui->fileAnswers.clear();
+        refusedFileRequests = ui->fileRequests.size();
+        refusedStatus = print->StatusText();
         cbMapScale->setCurrentText(QStringLiteral("25000"));
         print->OnInputChange(cbMapScale);
         taken = print->StatusText().empty();
@@ -359,14 +371,16 @@ TEST_F(TypedDomains, ThePrintWindowSaysWhyAFixedScaleIsRefusedAndWhereAFileCanno
         print->reject();
     });
     Item("mnuPrint")->trigger();
-    const std::vector<std::string> said = {"Fixed: 'abc' is not a number.",
-                                           "Fixed: '0' is not between 1 and 1000000000.",
-                                           "Fixed: '-5000' is not between 1 and 1000000000."};
+    const std::string refusal = "Fixed: '-5000' is not between 1 and 1000000000.";
+    const std::vector<std::string> said = {"Fixed: 'abc' is not a number.", "", refusal};
     EXPECT_EQ(statuses, said);
+    EXPECT_EQ(refusedFileRequests, 0u) << "no file is asked for while the scale is refused";
+    EXPECT_EQ(refusedStatus, refusal);
+    EXPECT_FALSE(Exists(folder + "refused.pdf"));
     EXPECT_TRUE(taken) << "a scale that reads takes its word back";
     if (!intoFile) GTEST_SKIP() << "a printer is installed here";
     ASSERT_TRUE(Exists(pdf));
-    EXPECT_GT(PdfInk(pdf), 1000) << "the map fills the page: no blank page";
+    EXPECT_GT(PdfInk(pdf), 1000) << "0 fills the page: no blank page";
     EXPECT_EQ(missingStatus, "Can not save '" + folder + "missing/walk.pdf': the folder '" + folder +
                                  "missing' does not exist.");
     EXPECT_EQ(ui->LastText(), missingStatus);

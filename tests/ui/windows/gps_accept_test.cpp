@@ -1,0 +1,133 @@
+// GPS > Transfer data, Accept with the simulator through the main window: the
+// Accept is refused only when, as chosen, it would bring nothing; waypoints on
+// the map, or a track concatenated to the route, are brought. Its question
+// about the document's releves is the program's own text.
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "gps/windows/gps_transfer_dialog.h"
+#include "gps_simulator_window.h"
+#include "route/undo.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace mainWindowTest;
+
+namespace {
+
+struct GpsAccept : ::testing::Test, SimulatorWindow {
+    // Five points northward, 22 degrees north of the map.
+    TGPSTrack FarTrack() {
+        TGPSTrack track;
+        track.name = "FAR";
+        for (int i = 0; i < 5; ++i) {
+            TSemicircle p = At(505000, 4803000 + 100.0 * i);
+            p.lat += 1 << 22;
+            track.points.push_back(p);
+        }
+        track.points.front().newSegment = true;
+        return track;
+    }
+    TGPSWayPoint Waypoint(const std::string& name, double x, double y) {
+        TGPSWayPoint w;
+        w.name = name;
+        w.position = At(x, y);
+        return w;
+    }
+    // Opens GPS > Transfer data, reads the log and the waypoints, sets the boxes
+    // and presses Accept; true when the dialog closed.
+    bool Accept(bool concatenate, bool embed) {
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TfrmGPS*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->btGetTrack->click();
+            dialog->btReadWaypoints->click();
+            dialog->chkNoOut->setChecked(true);
+            dialog->chkFiltre->setChecked(false);
+            dialog->chkCumul->setChecked(concatenate);
+            dialog->chkEmbed->setChecked(embed);
+            dialog->btOk->click();
+            closed = !dialog->isVisible();
+            if (!closed) {
+                ui->answers = {platform::Answer::No};
+                dialog->btCancel->click();
+            }
+        });
+        Item("mnuShowGPS")->trigger();
+        return closed;
+    }
+    std::size_t Balises() { return window->Document().BaliseSets.front().Points.size(); }
+};
+
+// The track lies off the map, and "Remove points out of map" drops it whole.
+TEST_F(GpsAccept, WhatTheAcceptWouldBringDecidesWhetherItIsRefused) {
+    const struct {
+        const char* what;
+        std::vector<TGPSWayPoint> waypoints;
+        bool concatenate;
+        bool embed;
+        bool refused;
+        std::size_t points;  // the route's after it
+        std::size_t balises; // added
+    } cases[] = {
+        {"nothing else", {}, false, true, true, 3, 0},
+        {"nothing else, concatenated", {}, true, true, true, 3, 0},
+        {"waypoints on the map",
+         {Waypoint("W1", 506000, 4806000), Waypoint("W2", 507000, 4806000)},
+         false,
+         true,
+         false,
+         0,
+         2},
+        {"a waypoint on the route, concatenated", {Waypoint("ON", 504100, 4804000)}, true, true, false, 4, 0},
+        {"a waypoint on the route, concatenated, kept as a balise",
+         {Waypoint("ON", 504100, 4804000)},
+         true,
+         false,
+         false,
+         3,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshDocument();
+        TGPSSimulator::Store() = {};
+        TGPSSimulator::Store().tracks = {FarTrack()};
+        TGPSSimulator::Store().waypoints = c.waypoints;
+        const std::size_t balises = Balises();
+        const std::size_t undos = window->Undo().Count();
+        ui->messages.clear();
+        const bool closed = Accept(c.concatenate, c.embed);
+        EXPECT_EQ(closed, !c.refused);
+        if (c.refused) {
+            ASSERT_FALSE(ui->messages.empty());
+            EXPECT_EQ(ui->messages.front().text, LoadStr(strid::GpsDataOffMap));
+            EXPECT_EQ(window->Undo().Count(), undos);
+        } else {
+            EXPECT_EQ(window->Undo().Count(), undos + 1);
+        }
+        EXPECT_EQ(window->Document().Points.size(), c.points);
+        EXPECT_EQ(Balises(), balises + c.balises);
+    }
+}
+
+// A document with releves: Accept asks first, in the program's words; No leaves them.
+TEST_F(GpsAccept, TheQuestionAboutTheRelevesIsTheProgramsText) {
+    TReleve releve;
+    TWayPoint start;
+    start.Pos.x = 504000;
+    start.Pos.y = 4804000;
+    releve.AddPoint(start, window->Document().Scaler);
+    window->Document().AddReleve(releve);
+    TGPSSimulator::Store().waypoints = {Waypoint("W1", 506000, 4806000)};
+    ui->answers = {platform::Answer::No};
+    EXPECT_FALSE(Accept(false, true));
+    ASSERT_FALSE(ui->messages.empty());
+    EXPECT_TRUE(ui->messages.front().question);
+    EXPECT_EQ(ui->messages.front().text, LoadStr(strid::AskReplaceRelevesByGpsData));
+    EXPECT_EQ(window->Document().Releves.size(), 1u);
+}
+
+} // namespace
