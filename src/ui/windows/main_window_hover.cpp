@@ -17,6 +17,7 @@
 #include "ui/windows/map_view.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QToolTip>
 

@@ -28,7 +28,7 @@ TEST_F(TripsDialogClose, ClosingWhileFilesAreReadStopsAndClosesAtOnce) {
             point.Pos.y = 4800000.0 + static_cast<double>(i / 300);
             doc.Points.push_back(point);
         }
-        ASSERT_TRUE(doc.WriteDocument(large));
+        ASSERT_TRUE(doc.WriteDocument(large, platform::TNameOrigin::User));
     }
     const struct {
         const char* way;
