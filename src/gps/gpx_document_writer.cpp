@@ -254,7 +254,10 @@ bool BuildGPXDocumentText(TRoute& document, const std::string& writtenFile, bool
         TxmlWriter xml;
         xml.OpenString(text, false);
         WriteGPXRoot(xml);
-        WriteGPXMetadata(xml, writtenFile, WithBoundsOfPoints(document, DocumentGPXMetadata(document, true)));
+        TGpxMetadata metadata = DocumentGPXMetadata(document, true);
+        // The document becomes the file written: after a Save As its name is the new file's.
+        metadata.documentFile = writtenFile;
+        WriteGPXMetadata(xml, writtenFile, WithBoundsOfPoints(document, metadata));
         whole = WriteBalises(xml, document, writtenFile, nativeXY, steps) &&
                 WriteReleves(xml, document, writtenFile, nativeXY, steps) &&
                 WriteRoute(xml, document, writtenFile, nativeXY, steps);

@@ -291,6 +291,10 @@ TEST_F(GpxDocumentRoundTrip, TheNameOfTheFileSavedIsTheNameReadBack) {
     const std::string renamed = folder + "rando_doc.gpx";
     ASSERT_TRUE(doc.WriteDocument(renamed, platform::TNameOrigin::User));
     EXPECT_EQ(doc.Name, "rando_doc");
+    const std::string text = testing_support::ReadBytes(renamed);
+    const std::size_t metadataName = text.find("<name>", text.find("<metadata>"));
+    EXPECT_EQ(text.substr(metadataName, 22), "<name>rando_doc</name>") << text.substr(0, 600);
+    EXPECT_EQ(text.find("rando<"), std::string::npos) << "the name before the save is nowhere";
     TRoute back;
     ASSERT_TRUE(back.ReadDocument(renamed));
     EXPECT_EQ(back.Name, "rando_doc");
