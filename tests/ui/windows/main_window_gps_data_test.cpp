@@ -14,10 +14,12 @@
 #include "ui/windows/deniv_window.h"
 #include "ui/windows/route_info_panel.h"
 #include "utm_map_window.h"
+#include "window_shown.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 
 #include <cmath>
@@ -106,6 +108,8 @@ TEST_F(MainWindowGpsData, TrackAcceptedFromTheReceiverIsMeasuredAtOnce) {
     Item("mnuDeniv")->trigger();
     auto* deniv = window->findChild<TfrmDeniv*>();
     ASSERT_NE(deniv, nullptr);
+    // Under a window manager the profile is exposed, and first painted, some time after it shows.
+    testing_support::WaitUntilShown(*deniv);
     QCoreApplication::processEvents();
     const int paints = deniv->PaintCount();
 
@@ -127,8 +131,7 @@ TEST_F(MainWindowGpsData, TrackAcceptedFromTheReceiverIsMeasuredAtOnce) {
     EXPECT_NE(InfoRow("3D length").find("1 km 000"), std::string::npos) << InfoRow("3D length");
 
     // The open profile follows: the walk spreads across it, no longer a vertical line.
-    QCoreApplication::processEvents();
-    EXPECT_GT(deniv->PaintCount(), paints);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return deniv->PaintCount() > paints; }, 5000));
     QWidget* box = deniv->findChild<QWidget*>(QStringLiteral("tpbDeniv"));
     doc.ComputeDenivTransform(TRect::FromQRect(box->rect()), nullptr);
     int firstX = 0, lastX = 0, y = 0;
