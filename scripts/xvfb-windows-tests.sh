@@ -15,7 +15,13 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "openbox did not take the screen" >&2; exit 1; }
+# The first run (ctest, offscreen) keeps the tests' own order; this one shuffles
+# them, so that a test relying on what another left fails here. The order follows
+# the commit (the same commit runs the same order again; the seed is printed).
+seed=$(git -C "$(dirname "$0")" rev-parse --short=4 HEAD 2>/dev/null || echo 1)
+seed=$((16#$seed % 99999 + 1))
 for program in "$@"; do
-    echo "-- $(basename "$program") (screenshots in $(dirname "$program"))"
-    (cd "$(dirname "$program")" && QT_QPA_PLATFORM=xcb TZ=UTC "$program" --gtest_brief=1)
+    echo "-- $(basename "$program") (screenshots in $(dirname "$program"), shuffled with seed $seed)"
+    (cd "$(dirname "$program")" && QT_QPA_PLATFORM=xcb TZ=UTC "$program" --gtest_brief=1 --gtest_shuffle \
+        --gtest_random_seed="$seed")
 done
