@@ -26,6 +26,11 @@ inline std::string MakeFile(const std::string& path, const std::string& text) {
     return path;
 }
 
+// Whether a file (or a link, followed) is there.
+inline bool Exists(const std::string& path) {
+    return QFileInfo::exists(QString::fromStdString(path));
+}
+
 // The text with every "\n" written as CR LF, as Windows programs write it.
 inline std::string WithCrLf(const std::string& text) {
     std::string result;

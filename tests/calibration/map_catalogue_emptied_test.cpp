@@ -28,10 +28,6 @@ using testing_support::TempFolder;
 
 const std::string kOneMap = "a.map\r\n#4 1 2 3 4 5 6 7 8 2.50\r\n";
 
-bool Exists(const std::string& path) {
-    return QFileInfo::exists(QString::fromStdString(path));
-}
-
 class MapCatalogueEmptiedTest : public CalibrationTest {
 protected:
     // Empties the catalogue read from its file and saves it.

@@ -20,10 +20,6 @@ namespace {
 using testing_support::ReadBytes;
 using testing_support::TempFolder;
 
-bool Exists(const std::string& path) {
-    return QFileInfo::exists(QString::fromStdString(path));
-}
-
 // A rectangle of latitudes and longitudes in semicircles.
 TMapInfo Rectangle(const std::string& file, double precision, double lat1, double lon1, double lat2,
                    double lon2) {

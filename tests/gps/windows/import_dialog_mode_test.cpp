@@ -2,12 +2,12 @@
 // tracks chooses "Route"), and a file that gives nothing (refused, missing, a
 // folder, or its read stopped) leaves the choice as the user left it.
 #include "../../route/route_test_support.h"
+#include "../files/gps_test_support.h"
 #include "gps/gpx_document.h"
 #include "gps/gpx_document_services.h"
 #include "gps/windows/import_dialog.h"
 #include "peers.h"
 #include "platform/hook.h"
-#include "platform/string_false_alarms.h"
 #include "recording_ui.h"
 #include "route/route.h"
 #include "route/undo.h"
@@ -22,11 +22,7 @@
 
 namespace {
 
-STRING_FALSE_ALARMS_OFF
-std::string Fixture(const std::string& name) {
-    return std::string(TERVOLEN_TEST_DATA) + "/" + name;
-}
-STRING_FALSE_ALARMS_ON
+using gps_test::Fixture;
 
 class ImportDialogMode : public RouteTest {
 protected:

@@ -2,6 +2,7 @@
 // releves, a GPX document after a GPS file, OK and Cancel.
 #include "../../foundation/settings_test_folder.h"
 #include "../../route/route_test_support.h"
+#include "../files/gps_test_support.h"
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
@@ -12,7 +13,6 @@
 #include "gps/windows/import_dialog.h"
 #include "peers.h"
 #include "platform/hook.h"
-#include "platform/string_false_alarms.h"
 #include "route/route.h"
 #include "route/undo.h"
 
@@ -36,11 +36,7 @@
 
 namespace {
 
-STRING_FALSE_ALARMS_OFF
-std::string Fixture(const std::string& name) {
-    return std::string(TERVOLEN_TEST_DATA) + "/" + name;
-}
-STRING_FALSE_ALARMS_ON
+using gps_test::Fixture;
 
 class ImportDialogTest : public RouteTest {
 protected:
