@@ -15,14 +15,20 @@ with every source that includes a changed header at any depth (through other
 headers too). The known good commit is, in this order:
   - the commit of the last run of the test command that passed under CI on this
     machine (scripts/test.sh records it), when it is an ancestor of HEAD;
+  - the commit named in .ci/sources-compiled-alone, when it is an ancestor of
+    HEAD: the last commit at which every source was compiled alone without the
+    precompiled header (`--all --record-all` writes it, to be committed; a CI
+    machine starts without the record above, and a push that changes a header
+    every source includes would otherwise parse them all);
   - the merge base with main, when HEAD is not on main's line;
   - the newest commit of HEAD's first-parent line made more than
     SESSION_HOURS before HEAD (a push holds the work of one session);
   - none: every source.
 
-usage: check-includes.py <build folder> [jobs] [--all | --since <git revision>]
+usage: check-includes.py <build folder> [jobs] [--all [--record-all] | --since <git revision>]
        check-includes.py --record-pass
   --all          every source
+  --record-all   with --all, once every source passed: records HEAD in .ci/sources-compiled-alone
   --since REV    the sources changed since REV, and their includers
   --record-pass  records HEAD as the last commit that passed the test command
 """
@@ -112,6 +118,10 @@ def known_good(top):
     if passed and is_commit(top, passed) and \
             git(top, "merge-base", "--is-ancestor", passed, "HEAD").returncode == 0:
         return passed, "the last commit that passed the test command under CI here"
+    checked = recorded_all(top)
+    if checked and is_commit(top, checked) and \
+            git(top, "merge-base", "--is-ancestor", checked, "HEAD").returncode == 0:
+        return checked, "the last commit whose every source compiled alone, .ci/sources-compiled-alone"
     for main in ("main", "origin/main"):
         if is_commit(top, main):
             base = git(top, "merge-base", main, "HEAD").stdout.strip()
@@ -206,6 +216,31 @@ def sources_of(build):
     return list(found.values())
 
 
+def all_record_path(top):
+    return os.path.join(top, ".ci", "sources-compiled-alone")
+
+
+def recorded_all(top):
+    """The commit of .ci/sources-compiled-alone: its first word that is not a comment."""
+    try:
+        with open(all_record_path(top)) as f:
+            for line in f:
+                if line.strip() and not line.startswith("#"):
+                    return line.split()[0]
+    except OSError:
+        pass
+    return ""
+
+
+def record_all(top):
+    head = git(top, "rev-parse", "HEAD").stdout.strip()
+    with open(all_record_path(top), "w") as f:
+        f.write("# The last commit at which every source compiled alone without the precompiled\n"
+                "# header (scripts/check-includes.py --all --record-all); the include check of\n"
+                "# the test command counts its changes from it when nothing newer passed.\n")
+        f.write(head + "\n")
+
+
 def record_pass(top):
     head = git(top, "rev-parse", "HEAD").stdout.strip()
     if not head:
@@ -221,11 +256,15 @@ def main():
     if args == ["--record-pass"]:
         return record_pass(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     every = "--all" in args
+    record = "--record-all" in args
+    if record and not every:
+        print("--record-all goes with --all", file=sys.stderr)
+        return 2
     since = None
     if "--since" in args:
         since = args[args.index("--since") + 1]
         del args[args.index("--since"):args.index("--since") + 2]
-    args = [a for a in args if a != "--all"]
+    args = [a for a in args if a not in ("--all", "--record-all")]
     if not args:
         print(next(l for l in __doc__.splitlines() if l.startswith("usage")), file=sys.stderr)
         return 2
@@ -263,7 +302,11 @@ def main():
     what = "every source" if scope is None else "the changed sources and their includers at any depth"
     print(f"{len(work)} of {len(sources)} sources compiled alone without the precompiled header ({what}), "
           f"{failed} failed ({usage.children_user + usage.children_system:.0f} s of compiler time)")
-    return 1 if failed else 0
+    if failed:
+        return 1
+    if record:
+        record_all(top)
+    return 0
 
 
 if __name__ == "__main__":
