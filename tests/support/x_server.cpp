@@ -4,23 +4,26 @@
 
 #include <QFileInfo>
 #include <QString>
-#include <QThread>
 
 namespace testing_support {
 
 STRING_FALSE_ALARMS_OFF
+// Xvfb chooses the display itself (-displayfd) and says which once it accepts
+// clients: test programs and other servers started at the same moment on the
+// machine cannot take the same one, as they could when a free one was guessed.
 XServer::XServer() {
-    for (int n = 91; n < 140 && display_.empty(); ++n) {
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-        if (QFileInfo::exists(socket) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;
-        server_.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                       QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24")});
-        if (!server_.waitForStarted(5000)) return;
-        for (int waited = 0; waited < 10000 && !QFileInfo::exists(socket); waited += 50)
-            QThread::msleep(50);
-        if (QFileInfo::exists(socket)) display_ = ":" + std::to_string(n);
-    }
+    server_.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("640x480x24")});
+    if (!server_.waitForStarted(5000)) return;
+    QByteArray said;
+    while (!said.contains('\n') && server_.waitForReadyRead(30000))
+        said += server_.readAllStandardOutput();
+    bool ok = false;
+    const int n = said.trimmed().toInt(&ok);
+    if (ok && QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+        display_ = ":" + std::to_string(n);
 }
 STRING_FALSE_ALARMS_ON
 

@@ -1,5 +1,5 @@
 #pragma once
-// An X server of a test's own (Xvfb), on the first free display from :91, for
+// An X server of a test's own (Xvfb), on a free display it chooses itself, for
 // programs that a test starts as a user would start them on a desktop.
 #include <QProcess>
 
