@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QObject>
 #include <QTimer>
 
 #include <cstdio>
@@ -241,7 +242,10 @@ TEST_F(ImportDialogTest, PreviewPaintsWithoutHandlingEvents) {
     dialog.resize(369, 373);
     // A timer due at once would run if the paint handled pending events.
     bool timerRan = false;
-    QTimer::singleShot(0, [&timerRan] { timerRan = true; });
+    // The timer goes with this scope: left pending, it would fire in a later
+    // test's event loop and write into this test's finished stack.
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&timerRan] { timerRan = true; });
     QImage image(dialog.ptbPreview->size(), QImage::Format_RGB32);
     image.fill(Qt::black);
     dialog.ptbPreview->render(&image);
