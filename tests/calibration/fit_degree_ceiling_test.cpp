@@ -138,9 +138,10 @@ TEST_F(FitDegreeCeiling, TheHighestDegreeIsTheLastBeforeTheFitLosesItsAccuracy) 
         if (a[K + 1].worst > 10.0) ++failed;
     }
     // One degree above, a map whose fit was within a tenth of a pixel is a pixel
-    // off; two above, the fits of the smaller maps are tens of pixels off.
+    // off; two above, a map's fit is tens of pixels off (which maps depends on
+    // the compiler's rounding: gcc loses two, clang one).
     EXPECT_GE(offByAPixel, 1);
-    EXPECT_GE(failed, 2);
+    EXPECT_GE(failed, 1);
 }
 
 TEST_F(FitDegreeCeiling, NoFitGoesAboveIt) {
