@@ -4,6 +4,7 @@
 #include "foundation/number_scan.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/unfinished_save.h"
 #include "foundation/util_messages.h"
 #include "foundation/write_permit.h"
 #include "platform/ini_file.h"
@@ -152,6 +153,7 @@ void TGenericOptions::Load() {
     // Every key from one read of the file.
     auto section = std::make_shared<const platform::TProfileSection>(IniPath, Section);
     ReportRefusedFile(IniPath, section->Status());
+    SayUnfinishedSaves(IniPath);
     {
         const TWhileTransferring reading(Reading, std::move(section));
         Transfer(true, false);
@@ -162,6 +164,7 @@ void TGenericOptions::Load() {
 bool TGenericOptions::Save() {
     WriteFailed = false;
     Declined_ = false;
+    FailureMessage_.clear();
     // Every key gathered, then written in one replacement of the file.
     const auto keys = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
     {
@@ -173,10 +176,17 @@ bool TGenericOptions::Save() {
     if (!keys->empty()) {
         QDir().mkpath(QFileInfo(QString::fromStdString(IniPath)).absolutePath());
         const platform::TOutcome permitted = MayWrite(IniPath, platform::TNameOrigin::User);
-        if (permitted.WasCancelled())
+        platform::TSaveFailure failure;
+        if (permitted.WasCancelled()) {
             Declined_ = true; // the user keeps the file as it is
-        else if (!permitted || !platform::WriteProfileStrings(IniPath, Section, *keys))
+        } else if (!permitted) {
             WriteFailed = true;
+            FailureMessage_ = permitted.Message();
+        } else if (!platform::WriteProfileStrings(IniPath, Section, *keys, &failure)) {
+            WriteFailed = true;
+            if (failure.error != 0 || failure.kind != platform::TSaveFailureKind::System)
+                FailureMessage_ = SaveFailure(IniPath, failure).Message();
+        }
     }
     if (Declined_) return false;
     if (WriteFailed) return false;

@@ -38,6 +38,8 @@ public:
     // agrees, asked once in a run; after a No the save does nothing (Declined).
     bool Save();
     bool Declined() const { return Declined_; }
+    // After a Save that failed: why, as the program says it (empty when not known).
+    const std::string& FailureMessage() const { return FailureMessage_; }
 
     const std::string& GetIniPath() const { return IniPath; }
     const char* GetSection() const { return Section; }
@@ -85,6 +87,7 @@ private:
     const char* Section;
     bool WriteFailed = false;
     bool Declined_ = false;
+    std::string FailureMessage_;
     // While Load or Save runs: the section as read, the keys to write.
     std::shared_ptr<const platform::TProfileSection> Reading;
     std::shared_ptr<std::vector<std::pair<std::string, std::string>>> Writing;

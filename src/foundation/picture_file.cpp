@@ -65,8 +65,7 @@ platform::TOutcome WriteWhole(const std::string& name, const QByteArray& bytes,
     platform::AtomicFile file(name, origin);
     const bool ok =
         file.Open() && file.Write(std::string_view(bytes.constData(), bytes.size())) && file.Commit();
-    if (!ok)
-        return platform::TOutcome::Failure(name + ": " + std::strerror(file.Error() ? file.Error() : EIO));
+    if (!ok) return SaveFailure(name, file.Failure());
     return {};
 }
 

@@ -20,9 +20,12 @@ bool SaveSettings(TGenericOptions& settings) {
     if (settings.Declined()) return false; // the user's No: nothing to say
     if (!FailureReported()) {
         FailureReported() = true;
+        const std::string& why = settings.FailureMessage();
         qorUtil::ShowMessageFmt(
             "%s",
-            qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), settings.GetIniPath().c_str()).c_str());
+            why.empty()
+                ? qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), settings.GetIniPath().c_str()).c_str()
+                : why.c_str());
     }
     return false;
 }

@@ -56,7 +56,7 @@ platform::TOutcome TtxtFile::OpenFile(const std::string& name, bool write, platf
     }
     if (platform::TOutcome permitted = MayWrite(name, origin); !permitted) return permitted;
     auto file = std::make_unique<platform::AtomicFile>(name, origin);
-    if (!file->Open()) return SaveFailure(name, file->Error());
+    if (!file->Open()) return SaveFailure(name, file->Failure());
     out_ = std::move(file);
     utf8_ = false;
     translateLineEnds_ = true;
@@ -124,7 +124,7 @@ platform::TOutcome TtxtFile::Save() {
                                                                    FileName.c_str(),
                                                                    static_cast<long long>(kMaxWrittenLine)));
         } else if (!out_->Commit()) {
-            outcome = SaveFailure(FileName, out_->Error());
+            outcome = SaveFailure(FileName, out_->Failure());
         }
         out_.reset();
     }

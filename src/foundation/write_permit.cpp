@@ -98,17 +98,51 @@ platform::TOutcome RefuseMissingFolder(const std::string& path) {
     return FolderMissing(path, target);
 }
 
+namespace {
+
+// A step the system refused, said by the decision of how the target is written:
+// the folder named when it refused the new file or the replacement and the file
+// was no cause, the program's own text for a write-protected file (or no known
+// reason), and the system's reason for anything else (a full disk is not "read-only").
+platform::TOutcome SystemFailure(const std::string& path, int error) {
+    if (error == 0) return platform::TOutcome::Failure(Naming(strid::CanNotSave, path));
+    if (error == EACCES || error == EPERM) {
+        const platform::TWriteTarget target = platform::InspectWriteTarget(path);
+        const bool regular = target.kind == platform::TWriteTargetKind::Regular;
+        if (regular && target.writeProtected)
+            return platform::TOutcome::Failure(Naming(strid::CanNotSave, path));
+        if (target.folderRefuses && (regular || target.kind == platform::TWriteTargetKind::New))
+            return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::SaveFolderRefuses).c_str(),
+                                                                path.c_str(), target.folder.c_str()));
+    }
+    return platform::TOutcome::Failure(
+        qorUtil::FormatC(LoadStr(strid::SaveFailedBecause).c_str(), path.c_str(), std::strerror(error)));
+}
+
+} // namespace
+
+platform::TOutcome SaveFailure(const std::string& path, const platform::TSaveFailure& failure) {
+    using platform::TSaveFailureKind;
+    const char* reason = std::strerror(failure.error != 0 ? failure.error : EIO);
+    switch (failure.kind) {
+    case TSaveFailureKind::Busy:
+        return platform::TOutcome::Failure(Naming(strid::SaveBusy, path));
+    case TSaveFailureKind::Replaced:
+        return platform::TOutcome::Failure(Naming(strid::SaveReplacedMeanwhile, path));
+    case TSaveFailureKind::OlderNotKept:
+        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::SaveOlderNotKept).c_str(),
+                                                            path.c_str(), failure.olderCopy.c_str(), reason));
+    case TSaveFailureKind::PutBackFailed:
+        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::SavePutBackFailed).c_str(),
+                                                            path.c_str(), reason, failure.olderCopy.c_str()));
+    case TSaveFailureKind::System:
+        break;
+    }
+    return SystemFailure(path, failure.error);
+}
+
 platform::TOutcome SaveFailure(const std::string& path, int error) {
-    // The folder refused the new file, while the file itself (or its new name) was
-    // no cause: the folder is named. Otherwise the program's own text.
-    const platform::TWriteTarget target = platform::InspectWriteTarget(path);
-    const bool fileRefused = target.kind == platform::TWriteTargetKind::Regular &&
-                             (target.writeProtected || ::access(target.target.c_str(), W_OK) != 0);
-    if ((error == EACCES || error == EPERM) && !fileRefused &&
-        (target.kind == platform::TWriteTargetKind::New || target.kind == platform::TWriteTargetKind::Regular))
-        return platform::TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(strid::SaveFolderRefuses).c_str(), path.c_str(), target.folder.c_str()));
-    return platform::TOutcome::Failure(Naming(strid::CanNotSave, path));
+    return SaveFailure(path, platform::TSaveFailure{platform::TSaveFailureKind::System, error, {}});
 }
 
 platform::TOutcome MayWrite(const std::string& path, platform::TNameOrigin origin) {
@@ -117,6 +151,7 @@ platform::TOutcome MayWrite(const std::string& path, platform::TNameOrigin origi
     const platform::TWriteTarget target = platform::InspectWriteTarget(path);
     switch (target.kind) {
     case TWriteTargetKind::New:
+        if (target.way == platform::TWriteWay::Refused) return SystemFailure(path, target.refusal);
         return {};
     case TWriteTargetKind::LinkLoop:
     case TWriteTargetKind::NotRegular:
@@ -129,6 +164,11 @@ platform::TOutcome MayWrite(const std::string& path, platform::TNameOrigin origi
     case TWriteTargetKind::Regular:
         break;
     }
+    // Only what the chosen way of writing will do is asked: written in place, the
+    // file keeps its owner, and it is writable; refused, nothing is asked.
+    if (target.way == platform::TWriteWay::Refused) return SystemFailure(path, target.refusal);
+    const bool replaced = target.way == platform::TWriteWay::Replace;
+    const bool ownerChanges = replaced && target.otherOwner;
     const bool derived = origin == platform::TNameOrigin::Derived;
     if (derived && platform::IsHeldFile(target.target))
         return TOutcome::Failure(Naming(strid::SaveHeldFile, path));
@@ -139,7 +179,9 @@ platform::TOutcome MayWrite(const std::string& path, platform::TNameOrigin origi
             if (answers.declinedUnreadable.contains(target.target)) return TOutcome::Cancelled();
         }
         if (!MayAsk()) return TOutcome::Failure(Naming(strid::CanNotSave, path));
-        if (!AskedYes(Naming(strid::AskReplaceUnread, path))) {
+        // One question for the file: what the user cannot read and who will own it.
+        const bool ownerToo = ownerChanges && !Agreed(target.target, TAgreement::Owner);
+        if (!AskedYes(Naming(ownerToo ? strid::AskReplaceUnreadOtherOwner : strid::AskReplaceUnread, path))) {
             TAnswers& answers = Answers();
             std::lock_guard lock(answers.mutex);
             answers.declinedUnreadable.insert(target.target);
@@ -147,19 +189,20 @@ platform::TOutcome MayWrite(const std::string& path, platform::TNameOrigin origi
         }
         platform::AgreeToReplaceUnread(target.target);
         NoteAgreed(target.target, TAgreement::Protected); // one question for the file
+        if (ownerToo) NoteAgreed(target.target, TAgreement::Owner);
     }
     if (derived && !AgreedToReplace(target.target)) {
         if (!MayAsk()) return TOutcome::Failure(Naming(strid::CanNotSave, path));
         if (!AskedYes(Naming(strid::AskReplaceFile, path))) return TOutcome::Cancelled();
         NoteAgreedToReplace(target.target); // the writer that asks again is not asked again
     }
-    if (target.writeProtected && !Agreed(target.target, TAgreement::Protected)) {
+    if (replaced && target.writeProtected && !Agreed(target.target, TAgreement::Protected)) {
         if (!MayAsk()) return TOutcome::Failure(Naming(strid::CanNotSave, path));
         if (!AskedYes(Naming(strid::CanNotSave, path) + "\n" + LoadStr(strid::AskReplaceProtected)))
             return TOutcome::Cancelled();
         NoteAgreed(target.target, TAgreement::Protected);
     }
-    if (target.otherOwner && !Agreed(target.target, TAgreement::Owner)) {
+    if (ownerChanges && !Agreed(target.target, TAgreement::Owner)) {
         if (!MayAsk()) return TOutcome::Failure(Naming(strid::CanNotSave, path));
         if (!AskedYes(Naming(strid::AskReplaceOtherOwner, path))) return TOutcome::Cancelled();
         NoteAgreed(target.target, TAgreement::Owner);

@@ -8,11 +8,15 @@
 //   program holds open, and is asked about when it replaces any file (once for
 //   each state of that file: the writer that asks again after the user agreed
 //   is not asked again);
-// - a file that exists but could not be read, a write-protected file, and a file
-//   whose owner or group the new one could not keep are replaced only when the
-//   user agrees (once for each file in a run of the program).
+// - a target that neither way of writing may write (write_target.h) is refused
+//   with the reason, before any question;
+// - a file that exists but could not be read, and, where a new file replaces it,
+//   a write-protected file and a file whose owner or group the new one could not
+//   keep, are replaced only when the user agrees (one question for each file in
+//   a run of the program; a file written in place keeps its owner, unasked).
 // A refusal carries the message for the writer's command to show; a question
 // answered No is a cancelled outcome, with nothing more to show.
+#include "platform/atomic_file.h"
 #include "platform/outcome.h"
 #include "platform/write_target.h"
 
@@ -24,8 +28,14 @@ platform::TOutcome MayWrite(const std::string& path, platform::TNameOrigin origi
 // the one the path would go into does not exist, for writers that refuse a path for
 // reasons of their own and would otherwise say nothing of the folder.
 platform::TOutcome RefuseMissingFolder(const std::string& path);
-// The message of a write that failed: the folder named when it refused the new
-// file and the file was no cause, else "Can not save ... read-only"; error: errno, or 0.
+// The message of a write that failed, by the way its target was written
+// (write_target.h): the folder named when it refused the new file or the
+// replacement and the file was no cause, "Can not save ... read-only" for a
+// write-protected file or no known reason, else the system's reason; and what
+// an in-place save met (another save, the file replaced meanwhile, a put-back
+// that failed, with the copy of the older content).
+platform::TOutcome SaveFailure(const std::string& path, const platform::TSaveFailure& failure);
+// error: errno, or 0.
 platform::TOutcome SaveFailure(const std::string& path, int error);
 
 // The targets of one write that makes several files (a picture and its side file,

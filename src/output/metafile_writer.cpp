@@ -23,7 +23,7 @@ platform::TOutcome WriteMetafile(const std::string& file, const TMetafileHeader&
     const std::string bytes = sink->Finish();
     if (platform::TOutcome permitted = MayWrite(file, origin); !permitted) return permitted;
     if (bytes.empty()) return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
-    int error = 0;
-    if (!platform::WriteFileAtomically(file, bytes, origin, &error)) return SaveFailure(file, error);
+    platform::TSaveFailure failure;
+    if (!platform::WriteFileAtomically(file, bytes, origin, failure)) return SaveFailure(file, failure);
     return {};
 }

@@ -80,10 +80,10 @@ platform::TOutcome PrintIntoPdfFile(const std::string& file, const QPageLayout& 
     } // the writer ends the file when it goes
     if (!printed) return printed;
     const QByteArray& bytes = pdf.data();
-    int error = 0;
+    platform::TSaveFailure failure;
     if (!platform::WriteFileAtomically(
             file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-            platform::TNameOrigin::User, &error))
-        return SaveFailure(file, error);
+            platform::TNameOrigin::User, failure))
+        return SaveFailure(file, failure);
     return {};
 }

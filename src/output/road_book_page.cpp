@@ -362,7 +362,7 @@ platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options
     if (platform::TOutcome permitted = MayWrite(pagePath, platform::TNameOrigin::User); !permitted)
         return permitted;
     platform::AtomicFile file(pagePath, platform::TNameOrigin::User);
-    if (!file.Open() || !file.Write(bytes) || !file.Commit()) return SaveFailure(fileName, file.Error());
+    if (!file.Open() || !file.Write(bytes) || !file.Commit()) return SaveFailure(fileName, file.Failure());
     if (!sideFiles.PutInPlace())
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), fileName.c_str()));

@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include "platform/older_copy.h"
 #include "platform/write_target.h"
 
 #include <dirent.h>
@@ -115,6 +116,16 @@ bool ReadPieces(int fd, off_t limit, const std::function<bool(std::string_view)>
     return true;
 }
 
+// An unnamed file in folder for a moment's scratch, gone when closed; -1 when none could be made.
+int ScratchFile(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
+    std::string name = folder + "scratch-XXXXXX";
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0) ::unlink(name.c_str());
+    return named;
+}
+
 } // namespace
 
 std::string SaveTargetOf(const std::string& path) {
@@ -140,7 +151,8 @@ TSaveTemp CreateSaveTemp(const std::string& target, std::string_view suffix) {
     TSaveTemp temp;
     struct stat st {};
     const bool replaces = ::stat(target.c_str(), &st) == 0;
-    const mode_t mode = replaces ? (st.st_mode & 07777) : NewFileMode();
+    // Its owner reads and writes what was saved, whatever the file it replaces allowed.
+    const mode_t mode = replaces ? ((st.st_mode & 07777) | S_IRUSR | S_IWUSR) : NewFileMode();
     const std::string stem = TempStem(target, suffix.size());
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = stem + RandomDigits() + std::string(suffix);
@@ -180,10 +192,18 @@ void AtomicFile::Fail(int error) {
     failed_ = true;
 }
 
+void AtomicFile::FailAs(TSaveFailureKind kind, int error) {
+    if (!failed_) kind_ = kind;
+    Fail(error);
+}
+
 bool AtomicFile::Open() {
     Cancel();
     failed_ = false;
     error_ = 0;
+    kind_ = TSaveFailureKind::System;
+    olderCopy_.clear();
+    way_ = TWriteWay::Refused;
     // Only a regular file or a new name is written: never a FIFO, a device or a
     // folder, nor through links that go round.
     const TWriteTarget inspected = InspectWriteTarget(path_);
@@ -197,73 +217,112 @@ bool AtomicFile::Open() {
         return false;
     }
     target_ = inspected.target;
-    TSaveTemp temp = CreateSaveTemp(target_);
-    if (temp.fd >= 0) {
+    switch (inspected.way) {
+    case TWriteWay::Replace: {
+        TSaveTemp temp = CreateSaveTemp(target_);
+        if (temp.fd < 0) {
+            error_ = temp.error;
+            return false;
+        }
         fd_ = temp.fd;
         temp_ = std::move(temp.name);
-        return true;
+        break;
     }
-    // The folder refuses a new file; the target itself may still be written.
-    const bool refused = temp.error == EACCES || temp.error == EPERM;
-    if (refused && inspected.kind == TWriteTargetKind::Regular && OpenInPlace()) return true;
-    error_ = temp.error;
-    return false;
+    case TWriteWay::InPlace:
+        if (!OpenInPlace()) return false;
+        break;
+    case TWriteWay::Refused:
+        error_ = inspected.refusal;
+        return false;
+    }
+    way_ = inspected.way;
+    length_ = 0;
+    changed_ = 0;
+    return true;
 }
 
 bool AtomicFile::OpenInPlace() {
     const int fd = ::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        error_ = errno;
+        return false;
+    }
     struct stat st {};
-    std::string older;
-    const bool ok =
-        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadPieces(fd, -1, [&](std::string_view piece) {
-            older.append(piece);
-            return true;
-        });
-    if (!ok) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error_ = errno != 0 ? errno : EINVAL;
+        ::close(fd);
+        return false;
+    }
+    // One in-place save of a file at a time, in this run or another: a second
+    // one would mix its bytes with the first's.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        kind_ = TSaveFailureKind::Busy;
+        error_ = EWOULDBLOCK;
+        ::close(fd);
+        return false;
+    }
+    auto older = std::make_unique<TOlderCopy>();
+    if (!older->Keep(fd, target_)) {
+        kind_ = TSaveFailureKind::OlderNotKept;
+        error_ = older->Error();
+        olderCopy_ = StateFolder();
         ::close(fd);
         return false;
     }
     fd_ = fd;
-    inPlace_ = true;
     older_ = std::move(older);
-    length_ = 0;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
     return true;
 }
 
 bool AtomicFile::Write(std::string_view bytes) {
     if (fd_ < 0) return false;
+    const bool inPlace = way_ == TWriteWay::InPlace;
     while (!failed_ && !bytes.empty()) {
-        const ssize_t n = inPlace_ ? ::pwrite(fd_, bytes.data(), bytes.size(), length_)
-                                   : ::write(fd_, bytes.data(), bytes.size());
+        const ssize_t n = inPlace ? ::pwrite(fd_, bytes.data(), bytes.size(), length_)
+                                  : ::write(fd_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            Fail(n < 0 ? errno : ENOSPC);
+            const int error = n < 0 ? errno : ENOSPC;
+            // A write refused for room wrote nothing; any other failure may have
+            // changed what it was given.
+            if (inPlace && error != ENOSPC && error != EDQUOT && error != EFBIG)
+                changed_ = std::max(changed_, length_ + static_cast<std::int64_t>(bytes.size()));
+            Fail(error);
             break;
         }
         bytes.remove_prefix(static_cast<size_t>(n));
         length_ += n;
+        if (inPlace) changed_ = std::max(changed_, length_);
     }
     return !failed_;
 }
 
 bool AtomicFile::Rewrite(std::string_view head, const std::function<std::string(std::string_view)>& convert) {
     if (fd_ < 0 || failed_) return false;
-    if (inPlace_) {
-        // What was written is read back whole before the new bytes go over it.
-        std::string written;
-        if (!ReadPieces(fd_, static_cast<off_t>(length_), [&](std::string_view piece) {
-                written.append(piece);
-                return true;
-            })) {
+    if (way_ == TWriteWay::InPlace) {
+        // What was written goes aside (unnamed, in the state folder) before the new bytes go over it.
+        const int scratch = ScratchFile(StateFolder());
+        if (scratch < 0) {
             Fail(errno);
             return false;
         }
+        const std::int64_t written = length_;
+        bool ok = ReadPieces(fd_, static_cast<off_t>(written), [&](std::string_view piece) {
+            const ssize_t n = ::write(scratch, piece.data(), piece.size());
+            return n == static_cast<ssize_t>(piece.size());
+        });
+        if (!ok) {
+            Fail(errno != 0 ? errno : ENOSPC);
+            ::close(scratch);
+            return false;
+        }
         length_ = 0;
-        bool ok = Write(head);
-        constexpr std::size_t kPiece = std::size_t{1} << 20;
-        for (std::size_t at = 0; ok && at < written.size(); at += kPiece)
-            ok = Write(convert(std::string_view(written).substr(at, kPiece)));
+        ok = Write(head) &&
+             ReadPieces(scratch, -1, [&](std::string_view piece) { return Write(convert(piece)); });
+        if (!ok && !failed_) Fail(errno);
+        ::close(scratch);
         return ok;
     }
     const int oldFd = fd_;
@@ -284,34 +343,57 @@ bool AtomicFile::Rewrite(std::string_view head, const std::function<std::string(
     return ok;
 }
 
-void AtomicFile::PutBackOlder() {
-    std::string_view older = older_;
-    off_t at = 0;
-    while (!older.empty()) {
-        const ssize_t n = ::pwrite(fd_, older.data(), older.size(), at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        older.remove_prefix(static_cast<std::size_t>(n));
-        at += n;
+bool AtomicFile::PutBackOlder() {
+    if (changed_ == 0 || older_->PutBack(fd_, static_cast<off_t>(changed_))) {
+        older_->Drop();
+        return true;
     }
-    if (::ftruncate(fd_, static_cast<off_t>(older_.size())) != 0 || ::fsync(fd_) != 0) {
-        // nothing more can be done for it; the save is reported as failed
-    }
+    // The file may hold neither version now: the copy stays, and is named.
+    kind_ = TSaveFailureKind::PutBackFailed;
+    if (error_ == 0) error_ = older_->Error();
+    olderCopy_ = older_->Path();
+    failed_ = true;
+    older_->Leave();
+    return false;
+}
+
+bool AtomicFile::StillNamed() const {
+    struct stat st {};
+    return ::stat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+}
+
+void AtomicFile::CloseInPlace() {
+    older_.reset();
+    ::close(fd_); // the lock goes with it
+    fd_ = -1;
 }
 
 bool AtomicFile::Commit() {
     if (fd_ < 0) return false;
-    if (inPlace_) {
-        if (!failed_ && ::ftruncate(fd_, static_cast<off_t>(length_)) != 0) Fail(errno);
+    if (way_ == TWriteWay::InPlace) {
+        if (!failed_) {
+            changed_ = INT64_MAX; // cut: every byte after length_ is gone
+            if (::ftruncate(fd_, static_cast<off_t>(length_)) != 0) Fail(errno);
+        }
         if (!failed_ && ::fsync(fd_) != 0) Fail(errno);
-        const bool ok = !failed_;
-        if (!ok) PutBackOlder();
-        if (ok) MarkRead(target_);
-        ::close(fd_);
-        fd_ = -1;
-        inPlace_ = false;
-        older_.clear();
-        return ok;
+        // Another program may have put its own file under the name meanwhile:
+        // what was written then went into a file that no name leads to.
+        const bool replaced = !failed_ && !StillNamed();
+        if (replaced) {
+            FailAs(TSaveFailureKind::Replaced, ENOENT);
+            older_->Drop();
+        } else if (failed_) {
+            PutBackOlder();
+        } else {
+            struct stat st {};
+            if (::fstat(fd_, &st) == 0 && (st.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR) &&
+                (st.st_uid == ::geteuid() || ::geteuid() == 0))
+                ::fchmod(fd_, (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
+            older_->Drop();
+            MarkRead(target_);
+        }
+        CloseInPlace();
+        return !failed_;
     }
     if (!failed_ && ::fsync(fd_) != 0) Fail(errno);
     // Renamed while still held, so that no other save takes it for a leftover.
@@ -330,9 +412,10 @@ bool AtomicFile::Commit() {
 }
 
 void AtomicFile::Cancel() {
-    if (inPlace_ && fd_ >= 0) PutBackOlder();
-    inPlace_ = false;
-    older_.clear();
+    if (way_ == TWriteWay::InPlace && fd_ >= 0) {
+        PutBackOlder();
+        CloseInPlace();
+    }
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
         temp_.clear();
@@ -341,12 +424,21 @@ void AtomicFile::Cancel() {
         ::close(fd_);
         fd_ = -1;
     }
+    way_ = TWriteWay::Refused;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, TNameOrigin origin,
+                         TSaveFailure& failure) {
+    AtomicFile file(path, origin);
+    const bool ok = file.Open() && file.Write(bytes) && file.Commit();
+    failure = ok ? TSaveFailure{} : file.Failure();
+    return ok;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, TNameOrigin origin, int* error) {
-    AtomicFile file(path, origin);
-    const bool ok = file.Open() && file.Write(bytes) && file.Commit();
-    if (error) *error = ok ? 0 : file.Error();
+    TSaveFailure failure;
+    const bool ok = WriteFileAtomically(path, bytes, origin, failure);
+    if (error) *error = failure.error;
     return ok;
 }
 

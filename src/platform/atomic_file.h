@@ -1,26 +1,58 @@
 #pragma once
-// Every file the program writes is written beside its target and renamed over
-// it once complete, so a crash or a full disk never leaves half a file, and
-// every failure of the way (open, write, flush, rename) is reported.
+// Every file the program writes goes through here, in one of the ways that
+// InspectWriteTarget decides once for the target (the questions asked before
+// and the reason given on failure follow from the same decision):
+//
+// - Replace: a temporary file beside the target, renamed over it once complete
+//   and synced. A crash, a kill or a full disk never leaves half a file; two
+//   saves at once each leave a whole file. It gives up the file's identity: the
+//   new file is this user's where the owner cannot be kept, and a target with
+//   other hard links becomes a file of its own, the other names keeping the old
+//   content. A target that is a symbolic link is written where the link leads,
+//   beside that file, and the link stays.
+// - InPlace: where the folder refuses a new file, or the replacement of this one
+//   (a sticky folder and another user's file), but the file itself may be
+//   written. Before the first byte goes over it, its older content is streamed
+//   into the user's own state folder and synced (older_copy.h); that copy goes
+//   once the new content is synced, and a save that did not finish is said at
+//   the next open of the file, with that copy. The save holds a lock on the file
+//   (a second one is refused), puts the older content back when a write fails
+//   (a failed put-back is said, with the copy), and before it succeeds checks
+//   that the name still leads to the file it wrote. It keeps owner, group, links
+//   and identity; it gives up the promise that a reader never sees half a file
+//   while the save runs.
+// - Refused: neither; the system's reason is kept for the message.
+//
+// Either way, a saved file is readable and writable by its owner.
 // (QSaveFile is not used: its buffered writes can report a short write to a
 // full disk as success.)
-//
-// A target that is a symbolic link is written where the link leads, beside that
-// file, and the link stays. A target with other hard links is replaced by a file
-// of its own, the other names keeping the old content: writing in place would
-// lose the promise that no save leaves half a file.
-//
-// A folder that takes no new file from this user (another's, read-only to them)
-// may still hold a target this user may write: that target is written in place,
-// its older content kept to be put back when the write fails or is cancelled.
 #include "platform/write_target.h"
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+class TOlderCopy;
+
+// Why a save failed, for the message that says it.
+enum class TSaveFailureKind {
+    System,        // the system refused a step: error says why
+    Busy,          // another save of the file is in progress
+    Replaced,      // the name no longer leads to the file written: another program replaced it
+    OlderNotKept,  // in place: the older content could not be copied first (nothing written)
+    PutBackFailed, // in place: the write failed and so did the put-back of the older content
+};
+struct TSaveFailure {
+    TSaveFailureKind kind = TSaveFailureKind::System;
+    int error = 0;         // the system's error number of the first failure (0: none known)
+    std::string olderCopy; // PutBackFailed: the copy of the older content; OlderNotKept: its folder
+};
 
 class AtomicFile {
 public:
@@ -32,10 +64,11 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Creates the temporary file beside the target (the target's folder must exist),
-    // or opens the target itself where only it may be written. False, and nothing
-    // created, for a target that is neither a regular file nor a new name (a folder,
-    // FIFO, device, or links that go round): whether to write at all is decided
-    // before, by the write permit.
+    // or opens the target itself where only it may be written (copying its older
+    // content first). False, and nothing created, for a target that is neither a
+    // regular file nor a new name (a folder, FIFO, device, or links that go round)
+    // or that neither way may write: whether to write at all is decided before, by
+    // the write permit.
     bool Open();
     // Appends bytes; a failure is kept and reported by Commit.
     bool Write(std::string_view bytes);
@@ -44,7 +77,8 @@ public:
     // must start again in another encoding; a failure is kept for Commit.
     bool Rewrite(std::string_view head, const std::function<std::string(std::string_view)>& convert);
     // Flushes the data to disk and renames the file over the target; false
-    // (and the target untouched) when anything failed.
+    // (and the target as it was, unless Failure says the put-back failed) when
+    // anything failed.
     bool Commit();
     // Drops the temporary file; the target stays as it was.
     void Cancel();
@@ -54,12 +88,19 @@ public:
     // The system's error number of the first failure (0: none known), for the
     // message that says why a save failed.
     int Error() const { return error_; }
+    TSaveFailure Failure() const { return {kind_, error_, olderCopy_}; }
+    // How Open writes the target (Refused before Open, or when it failed).
+    TWriteWay Way() const { return way_; }
 
 private:
     bool OpenInPlace();
     void Fail(int error);
-    // In place: the older content back, as it was before Open.
-    void PutBackOlder();
+    void FailAs(TSaveFailureKind kind, int error);
+    // In place: the older content back, as it was before Open; false (said by
+    // Failure) when that failed too.
+    bool PutBackOlder();
+    bool StillNamed() const;
+    void CloseInPlace();
 
     std::string path_;
     TNameOrigin origin_;
@@ -68,14 +109,22 @@ private:
     int fd_ = -1;
     bool failed_ = false;
     int error_ = 0;
-    bool inPlace_ = false;
-    std::string older_;       // in place: the target's content before the save
-    std::int64_t length_ = 0; // in place: the bytes written so far
+    TSaveFailureKind kind_ = TSaveFailureKind::System;
+    std::string olderCopy_;
+    TWriteWay way_ = TWriteWay::Refused;
+    std::unique_ptr<TOlderCopy> older_; // in place: the target's content before the save
+    std::int64_t length_ = 0;           // the bytes written so far
+    std::int64_t changed_ = 0;          // in place: the bytes from the start that may have changed
+    dev_t device_ = 0;                  // in place: the file written
+    ino_t inode_ = 0;
 };
 
-// The whole file in one call; error, when given, receives AtomicFile::Error.
+// The whole file in one call; error, when given, receives AtomicFile::Error
+// (failure: AtomicFile::Failure).
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, TNameOrigin origin,
                          int* error = nullptr);
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, TNameOrigin origin,
+                         TSaveFailure& failure);
 
 // The file that a save of path replaces: path itself, or the file its symbolic
 // links lead to (which need not exist yet). Empty when the links go round.

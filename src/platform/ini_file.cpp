@@ -346,7 +346,7 @@ void SetKey(IniDocument& doc, const std::string& section, const std::string& key
 
 // Reads the file (never replacing one that exists but is not read), lets change
 // edit it, saves it atomically in one replacement and keeps the cache in step.
-template <class Change> bool Edit(const std::string& path, Change change) {
+template <class Change> bool Edit(const std::string& path, Change change, TSaveFailure* failure = nullptr) {
     const std::string file = Resolve(path);
     const QString folder = QFileInfo(QString::fromStdString(file)).absolutePath();
     if (!QDir().mkpath(folder)) return false;
@@ -365,7 +365,9 @@ template <class Change> bool Edit(const std::string& path, Change change) {
     std::string bytes = Serialise(doc);
     // A file its reader would refuse is not written: the previous one stays.
     if (static_cast<std::int64_t>(bytes.size()) > kMaxProfileBytes) return false;
-    if (!WriteFileAtomically(file, bytes, TNameOrigin::User)) {
+    TSaveFailure failed;
+    if (!WriteFileAtomically(file, bytes, TNameOrigin::User, failed)) {
+        if (failure) *failure = failed;
         cache.files.erase(file);
         return false;
     }
@@ -397,11 +399,15 @@ bool WriteProfileString(const std::string& path, const std::string& section, con
 }
 
 bool WriteProfileStrings(const std::string& path, const std::string& section,
-                         const std::vector<std::pair<std::string, std::string>>& keys) {
-    return Edit(path, [&](IniDocument& doc) {
-        for (const auto& [key, value] : keys)
-            SetKey(doc, section, key, value);
-    });
+                         const std::vector<std::pair<std::string, std::string>>& keys,
+                         TSaveFailure* failure) {
+    return Edit(
+        path,
+        [&](IniDocument& doc) {
+            for (const auto& [key, value] : keys)
+                SetKey(doc, section, key, value);
+        },
+        failure);
 }
 
 TFileStatus ProfileFileStatus(const std::string& path) {

@@ -15,6 +15,8 @@
 
 namespace platform {
 
+struct TSaveFailure;
+
 // A settings file larger than this is no settings file: it is neither read nor
 // replaced, as a file that is not a regular one (a FIFO, a device) is not.
 inline constexpr std::int64_t kMaxProfileBytes = std::int64_t{1} << 20;
@@ -36,9 +38,11 @@ bool WriteProfileString(const std::string& path, const std::string& section, con
 
 // Writes every value of a section as WriteProfileString would one after the other,
 // in one replacement of the file: a program killed meanwhile leaves the old file
-// or the new one. False as for WriteProfileString.
+// or the new one. False as for WriteProfileString; failure, when given, says why
+// the write itself failed (kept as it was when the file was not written for another reason).
 bool WriteProfileStrings(const std::string& path, const std::string& section,
-                         const std::vector<std::pair<std::string, std::string>>& keys);
+                         const std::vector<std::pair<std::string, std::string>>& keys,
+                         TSaveFailure* failure = nullptr);
 
 // Ok when the file is read, Missing when there is none; NotRegular or TooLarge
 // for one that is neither read (reads give the defaults) nor replaced (writes

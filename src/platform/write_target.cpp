@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,35 @@ bool MayGiveOwner(uid_t uid, gid_t gid) {
     std::vector<gid_t> groups(static_cast<std::size_t>(count));
     const int got = ::getgroups(count, groups.data());
     return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
+}
+
+// The system's reason why this user (its effective ids) may not access path so; 0 when it may.
+int AccessError(const std::string& path, int mode) {
+    return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// The one decision of how a save writes result's target (file: the target's
+// status, null for a new name). The temporary file needs a folder that takes new
+// files and, for an existing file, lets this user replace it: a sticky folder
+// lets only the owner of the file or of the folder do that.
+void DecideWay(TWriteTarget& result, const struct stat& folder, const struct stat* file) {
+    const int folderError = AccessError(result.folder, W_OK | X_OK);
+    const uid_t user = ::geteuid();
+    const bool sticky = (folder.st_mode & S_ISVTX) != 0;
+    const bool mayReplace =
+        folderError == 0 && (!file || !sticky || user == 0 || file->st_uid == user || folder.st_uid == user);
+    if (mayReplace) {
+        result.way = TWriteWay::Replace;
+        return;
+    }
+    result.folderRefuses = folderError != EROFS;
+    const int fileError = file ? AccessError(result.target, W_OK) : 0;
+    if (file && fileError == 0) {
+        result.way = TWriteWay::InPlace;
+        return;
+    }
+    result.way = TWriteWay::Refused;
+    result.refusal = fileError != 0 ? fileError : folderError != 0 ? folderError : EPERM;
 }
 
 // The name a mark is kept under: the file the links lead to, its folder resolved.
@@ -86,6 +116,7 @@ TWriteTarget InspectWriteTarget(const std::string& path) {
         const int error = errno;
         if (error == ENOENT) {
             result.kind = TWriteTargetKind::New;
+            DecideWay(result, folder, nullptr);
         } else if (error == ELOOP) {
             result.kind = TWriteTargetKind::LinkLoop;
         } else {
@@ -102,6 +133,7 @@ TWriteTarget InspectWriteTarget(const std::string& path) {
     // The super-user passes every access test: the mode itself says a file is protected.
     result.writeProtected = (st.st_mode & 0222) == 0 || ::access(result.target.c_str(), W_OK) != 0;
     result.otherOwner = !MayGiveOwner(st.st_uid, st.st_gid);
+    DecideWay(result, folder, &st);
     return result;
 }
 

@@ -31,13 +31,27 @@ enum class TWriteTargetKind {
                    // be searched, a name too long): error says why
 };
 
+// How a save writes its target, decided once (InspectWriteTarget) for the
+// writer (AtomicFile), the questions asked before (the write permit) and the
+// reason given when it fails; atomic_file.h says what each way gives.
+enum class TWriteWay {
+    Replace, // a temporary file beside the target, renamed over it
+    InPlace, // the target itself: its folder refuses new files or the replacement of
+             // this file (a sticky folder), but the file may be written
+    Refused, // neither: refusal says why
+};
+
 struct TWriteTarget {
     std::string target; // where the links lead (SaveTargetOf)
     TWriteTargetKind kind = TWriteTargetKind::New;
     bool writeProtected = false; // no write permission bit, or no access for this user
-    bool otherOwner = false;     // a save could not give the new file the old one's owner and group
+    bool otherOwner = false;     // a new file could not get the old one's owner and group
     std::string folder;          // of target; for FolderMissing, the folder that does not exist
     int error = 0;               // for Unreachable, the system's error number
+    // For New and Regular; any other kind is Refused.
+    TWriteWay way = TWriteWay::Refused;
+    bool folderRefuses = false; // the folder takes no new file (or no replacement) from this user
+    int refusal = 0;            // for Refused, the system's error number (EACCES, EROFS...)
 };
 
 TWriteTarget InspectWriteTarget(const std::string& path);

@@ -380,5 +380,6 @@ TEST(GenericOptions, ASettingsFolderIsSaidAndAProtectedFileIsKeptUnlessTheUserAg
     EXPECT_EQ(read.Int, 4800);
     struct stat st {};
     ASSERT_EQ(stat(folder.ConfigIni().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(st.st_mode & 0777, 0644u)
+        << "the rest of the mode stays; its owner reads and writes what was saved";
 }

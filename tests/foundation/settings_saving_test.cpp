@@ -11,13 +11,16 @@
 #include "settings_test_folder.h"
 
 #include "foundation/c_format.h"
+#include "platform/atomic_file.h"
 #include "platform/ini_file.h"
+#include "platform/older_copy.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 using testing_support::ReadBytes;
@@ -119,4 +122,77 @@ TEST(SettingsSaving, ThePortableFileInAFolderOfAnotherUserIsSaved) {
     chmod(folder.appFolder.c_str(), 0755);
     EXPECT_EQ(said, "saved");
     EXPECT_EQ(ReadBytes(folder.PortableIni()), "; the user's own\r\n[Options]\r\nValue=7\r\n");
+}
+
+// Another user's settings file of mode 000 in the user's own config folder: one
+// question at the save, saying all that will happen, and a file the user reads
+// at the next start.
+TEST(SettingsSaving, AnUnreadableFileOfAnotherUserIsAskedAboutOnceAndReadsAfter) {
+    SettingsTestFolder folder;
+    ResetSettingsFailureReport();
+    const std::string ini = folder.ConfigIni();
+    QDir().mkpath(QFileInfo(QString::fromStdString(ini)).absolutePath());
+    chmod(folder.root.c_str(), 0755);
+    for (const std::string& path : {folder.configHome, folder.configHome + "/Tervolen"})
+        ASSERT_EQ(chown(path.c_str(), testing_support::OtherUserId(), testing_support::OtherGroupId()), 0);
+    WriteBytes(ini, "[Options]\r\nValue=1\r\n");
+    ASSERT_EQ(chmod(ini.c_str(), 0), 0); // the super-user's
+    const std::string said = testing_support::RunAsOtherUser([&] {
+        ScopedRecordingUi ui;
+        ui->answers = {platform::Answer::Yes, platform::Answer::Yes};
+        TSection options("Options", 0);
+        TSection recent("Recent", 0);
+        options.Load();
+        recent.Load();
+        std::string said = std::to_string(ui->messages.size()) + " at the start";
+        ui->messages.clear();
+        options.Value = 12;
+        recent.Value = 34;
+        said += std::string(SaveSettings(options) && SaveSettings(recent) ? ", saved" : ", not saved");
+        for (const testing_support::ShownMessage& message : ui->messages)
+            said += "|" + message.text;
+        ui->messages.clear();
+        TSection again("Options", 0);
+        again.Load();
+        return said + "|next start: " + std::to_string(again.Value) + ", " +
+               std::to_string(ui->messages.size()) + " messages";
+    });
+    EXPECT_EQ(said, "1 at the start, saved|" + Text(strid::AskReplaceUnreadOtherOwner, ini) +
+                        "|next start: 12, 0 messages");
+    struct stat st {};
+    ASSERT_EQ(stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0600, 0600u);
+    EXPECT_EQ(st.st_uid, testing_support::OtherUserId());
+}
+
+// A save of the settings killed half-way: the next start says so, naming the
+// copy of the older file, once.
+TEST(SettingsSaving, ASaveKilledHalfWayIsSaidAtTheNextStart) {
+    SettingsTestFolder folder;
+    ResetSettingsFailureReport();
+    for (const std::string& path : {folder.root, folder.appFolder})
+        chmod(path.c_str(), 0755);
+    const std::string ini = folder.PortableIni();
+    const std::string older = "[Options]\r\nValue=1\r\n" + std::string(100000, ';') + "\r\n";
+    WriteBytes(ini, older);
+    ASSERT_EQ(chown(ini.c_str(), testing_support::OtherUserId(), testing_support::OtherGroupId()), 0);
+    testing_support::TPausedChild save([&](const std::function<void()>& pause) {
+        platform::AtomicFile file(ini, platform::TNameOrigin::User);
+        if (!file.Open() || !file.Write("[Options]\r\nValue=2\r\n")) return std::string("not written");
+        pause();
+        return std::string("not killed");
+    });
+    ASSERT_TRUE(save.WaitForPause());
+    save.Kill();
+    const std::vector<platform::TUnfinishedSave> unfinished = platform::UnfinishedSavesOf(ini);
+    ASSERT_EQ(unfinished.size(), 1u);
+    ScopedRecordingUi ui;
+    TSection options("Options", 0);
+    TSection recent("Recent", 0);
+    options.Load();
+    recent.Load();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::SaveUnfinished).c_str(), ini.c_str(),
+                                                     unfinished[0].copy.c_str()));
+    EXPECT_TRUE(ReadBytes(unfinished[0].copy) == older);
 }

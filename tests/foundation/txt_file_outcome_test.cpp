@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/resource.h>
 
 #include <functional>
@@ -39,10 +42,6 @@ private:
 
 std::string CanNotOpen(const std::string& name) {
     return "Can not open '" + name + "'";
-}
-
-std::string CanNotSave(const std::string& name) {
-    return "Can not save '" + name + "'. Check that the file is not read-only.";
 }
 
 } // namespace
@@ -116,7 +115,7 @@ TEST(TxtFileOutcome, AWriteThatCannotBeSavedGivesCanNotSave) {
         c.spoil(folder);
         const platform::TOutcome saved = file.Save();
         EXPECT_FALSE(saved.Ok()) << c.what;
-        EXPECT_EQ(saved.Message(), CanNotSave(c.name)) << c.what;
+        EXPECT_EQ(saved.Message(), "Can not save '" + c.name + "': " + std::strerror(ENOENT) + ".") << c.what;
         EXPECT_FALSE(file.IsOpen()) << c.what;
     }
     EXPECT_TRUE(ui->messages.empty());

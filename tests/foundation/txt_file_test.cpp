@@ -12,7 +12,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <vector>
 
 using testing_support::ReadBytes;
@@ -268,7 +270,8 @@ TEST(TxtFile, AWriteThatCannotBeSavedIsReported) {
     f.Printf("new\n");
     ASSERT_TRUE(QDir(QString::fromStdString(folder)).removeRecursively()); // the rename can no longer happen
     EXPECT_FALSE(f.Close());
-    EXPECT_EQ(ui->LastText(), "Can not save '" + folder + "doc.txt'. Check that the file is not read-only.");
+    // The system's reason, not a read-only file.
+    EXPECT_EQ(ui->LastText(), "Can not save '" + folder + "doc.txt': " + std::strerror(ENOENT) + ".");
 }
 
 TEST(TxtFile, DataLinesCommentsAndSections) {

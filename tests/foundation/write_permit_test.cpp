@@ -82,7 +82,8 @@ TEST(WritePermit, AProtectedFileIsReplacedOnlyWithTheUsersWord) {
     EXPECT_EQ(ReadBytes(path), "new\r\n");
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(st.st_mode & 0777, 0644u)
+        << "the rest of the mode stays; its owner reads and writes what was saved";
     EXPECT_TRUE(SaveText(path, "again\n"));
     EXPECT_EQ(ui->messages.size(), 2u) << "asked once for the file";
 }

@@ -3,18 +3,25 @@
 // the write does not complete. Such a folder refuses nothing to the super-user,
 // so the writes run as another user (other_user.h).
 #include "platform/atomic_file.h"
+#include "platform/older_copy.h"
 #include "platform/write_target.h"
 
+#include "file_size_limit.h"
 #include "other_user.h"
 #include "peers.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 using namespace platform;
@@ -23,7 +30,9 @@ using testing_support::OtherUserFolder;
 using testing_support::OtherUserId;
 using testing_support::ReadBytes;
 using testing_support::RunAsOtherUser;
+using testing_support::ScopedFileSizeLimit;
 using testing_support::TempFolder;
+using testing_support::TPausedChild;
 using testing_support::WriteBytes;
 
 namespace {
@@ -56,6 +65,30 @@ ino_t Inode(const std::string& path) {
 
 std::string Said(bool ok, int error) {
     return ok ? "ok" : std::string("failed: ") + std::strerror(error);
+}
+
+// Point lines of a document, numbered: "tag n\r\n" count times.
+std::string Lines(const std::string& tag, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += tag + " " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+std::string KindOf(const TSaveFailure& failure) {
+    switch (failure.kind) {
+    case TSaveFailureKind::System:
+        return std::string("system: ") + std::strerror(failure.error);
+    case TSaveFailureKind::Busy:
+        return "busy";
+    case TSaveFailureKind::Replaced:
+        return "replaced";
+    case TSaveFailureKind::OlderNotKept:
+        return "older not kept";
+    case TSaveFailureKind::PutBackFailed:
+        return "put back failed";
+    }
+    return "?";
 }
 
 } // namespace
@@ -149,4 +182,208 @@ TEST(SaveInPlace, TargetsThatCannotBeLookedAtSayWhy) {
     chmod(closed.c_str(), 0700);
     EXPECT_EQ(said,
               std::to_string(static_cast<int>(TWriteTargetKind::Unreachable)) + " " + std::to_string(EACCES));
+}
+
+// Killed half-way (kill -9), the file holds part of each version: the older one
+// is whole in the user's state folder, and the next look for the file finds it.
+TEST(SaveInPlace, ASaveKilledHalfWayLeavesTheOlderContentInTheStateFolder) {
+    const TRefusingFolder locked;
+    const std::string older = Lines("old point", 20000);
+    WriteBytes(locked.theirs, older);
+    TPausedChild save([&](const std::function<void()>& pause) {
+        AtomicFile file(locked.theirs, TNameOrigin::User);
+        if (!file.Open() || !file.Write(Lines("new point", 5000))) return std::string("not written");
+        pause();
+        return std::string("not killed");
+    });
+    ASSERT_TRUE(save.WaitForPause());
+    EXPECT_TRUE(UnfinishedSavesOf(locked.theirs).empty()) << "a save in progress did not fail";
+    save.Kill();
+    const std::string now = ReadBytes(locked.theirs);
+    EXPECT_TRUE(now.starts_with("new point 0\r\n"));
+    EXPECT_NE(now, older);
+    const std::vector<TUnfinishedSave> unfinished = UnfinishedSavesOf(locked.theirs);
+    ASSERT_EQ(unfinished.size(), 1u);
+    EXPECT_TRUE(ReadBytes(unfinished[0].copy) == older);
+    EXPECT_TRUE(unfinished[0].copy.starts_with(StateFolder()));
+    EXPECT_TRUE(unfinished[0].copy.ends_with("-Tervolen.ini")) << "opens as what it is";
+    ForgetUnfinishedSave(unfinished[0]);
+    EXPECT_TRUE(UnfinishedSavesOf(locked.theirs).empty()) << "said once";
+    EXPECT_TRUE(ReadBytes(unfinished[0].copy) == older) << "the copy stays where the user was told";
+}
+
+// A save that finishes leaves nothing of its own in the state folder.
+TEST(SaveInPlace, AFinishedSaveLeavesNoCopy) {
+    const TRefusingFolder locked;
+    const auto entries = [] {
+        std::vector<std::string> names;
+        for (const QString& name : QDir(QString::fromStdString(StateFolder())).entryList(QDir::Files))
+            names.push_back(name.toStdString());
+        return names;
+    };
+    const std::vector<std::string> before = entries();
+    const std::string said = RunAsOtherUser([&] {
+        int error = 0;
+        return Said(WriteFileAtomically(locked.theirs, "newer", TNameOrigin::User, &error), error);
+    });
+    EXPECT_EQ(said, "ok");
+    EXPECT_EQ(entries(), before);
+    EXPECT_TRUE(UnfinishedSavesOf(locked.theirs).empty());
+}
+
+// The older content goes to the state folder piece by piece: a save over a file
+// larger than what the process may hold on top of what it holds still works.
+TEST(SaveInPlace, TheOlderContentIsNotHeldInMemory) {
+    const TRefusingFolder locked;
+    constexpr std::size_t kOlderBytes = std::size_t{96} << 20;
+    {
+        std::ofstream out(locked.theirs, std::ios::binary | std::ios::trunc);
+        const std::string block(std::size_t{1} << 20, 'o');
+        for (std::size_t done = 0; done < kOlderBytes; done += block.size())
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    const std::string said = RunAsOtherUser([&] {
+        // What the process maps now, and 48 MB more: half the file.
+        std::ifstream statm("/proc/self/statm");
+        unsigned long pages = 0;
+        statm >> pages;
+        const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+        const rlimit limit{now + (rlim_t{48} << 20), now + (rlim_t{48} << 20)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) return std::string("no limit");
+        try {
+            int error = 0;
+            return Said(WriteFileAtomically(locked.theirs, "small", TNameOrigin::User, &error), error);
+        } catch (const std::bad_alloc&) {
+            return std::string("out of memory");
+        }
+    });
+    EXPECT_EQ(said, "ok");
+    EXPECT_EQ(ReadBytes(locked.theirs), "small");
+}
+
+// Two saves of one file at once: the second is refused while the first holds it,
+// and the file ends as the first wrote it, whole.
+TEST(SaveInPlace, ASecondSaveOfTheFileMeanwhileIsRefused) {
+    const TRefusingFolder locked;
+    const std::string first = Lines("first", 30000);
+    TPausedChild save([&](const std::function<void()>& pause) {
+        AtomicFile file(locked.theirs, TNameOrigin::User);
+        if (!file.Open() || !file.Write(first.substr(0, first.size() / 2))) return std::string("not written");
+        pause();
+        if (!file.Write(first.substr(first.size() / 2)) || !file.Commit()) return KindOf(file.Failure());
+        return std::string("saved");
+    });
+    ASSERT_TRUE(save.WaitForPause());
+    const std::string second = RunAsOtherUser([&] {
+        TSaveFailure failure;
+        const bool ok =
+            WriteFileAtomically(locked.theirs, Lines("second", 80000), TNameOrigin::User, failure);
+        return ok ? std::string("saved") : KindOf(failure);
+    });
+    save.Resume();
+    EXPECT_EQ(second, "busy");
+    EXPECT_EQ(save.Finish(), "saved");
+    EXPECT_TRUE(ReadBytes(locked.theirs) == first);
+}
+
+// Another program puts its own file under the name while the save runs (mv over
+// it): the save does not say it saved, and leaves that program's file alone.
+TEST(SaveInPlace, AFileReplacedDuringTheSaveIsNotReportedSaved) {
+    const TRefusingFolder locked;
+    TPausedChild save([&](const std::function<void()>& pause) {
+        AtomicFile file(locked.theirs, TNameOrigin::User);
+        if (!file.Open() || !file.Write("the new ")) return std::string("not written");
+        pause();
+        if (!file.Write("content") || !file.Commit()) return KindOf(file.Failure());
+        return std::string("saved");
+    });
+    ASSERT_TRUE(save.WaitForPause());
+    const std::string theirs = locked.folder + "other-program.tmp";
+    WriteBytes(theirs, "the other program's file");
+    ASSERT_EQ(std::system(("mv '" + theirs + "' '" + locked.theirs + "'").c_str()), 0);
+    save.Resume();
+    EXPECT_EQ(save.Finish(), "replaced");
+    EXPECT_EQ(ReadBytes(locked.theirs), "the other program's file");
+    EXPECT_TRUE(UnfinishedSavesOf(locked.theirs).empty());
+}
+
+// A write that fails half-way (a write budget: the file-size limit) puts the
+// older content back; a put-back that fails too is said, with the copy kept.
+TEST(SaveInPlace, AFailedWriteIsPutBackAndAFailedPutBackIsSaid) {
+    const std::string older = Lines("old", 8000); // about 80 kB
+    struct Case {
+        const char* name;
+        rlim_t writeLimit;   // while the new content is written
+        rlim_t putBackLimit; // while the older one is put back
+        std::string said;
+        bool olderBack;
+    } cases[] = {
+        {"put back", 40000, 40000, "system: " + std::string(std::strerror(EFBIG)), true},
+        {"put back fails", 40000, 10000, "put back failed", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRefusingFolder locked;
+        WriteBytes(locked.theirs, older);
+        const std::string said = RunAsOtherUser([&] {
+            AtomicFile file(locked.theirs, TNameOrigin::User);
+            if (!file.Open()) return std::string("not opened");
+            ScopedFileSizeLimit limit(c.writeLimit);
+            if (file.Write(Lines("new", 12000))) return std::string("written past the limit");
+            ScopedFileSizeLimit tighter(c.putBackLimit);
+            if (file.Commit()) return std::string("saved");
+            const TSaveFailure failure = file.Failure();
+            return KindOf(failure) + "|" + std::strerror(failure.error) + "|" + failure.olderCopy;
+        });
+        const std::size_t bar = said.find('|');
+        EXPECT_EQ(said.substr(0, bar), c.said);
+        EXPECT_EQ(ReadBytes(locked.theirs) == older, c.olderBack);
+        const std::vector<TUnfinishedSave> unfinished = UnfinishedSavesOf(locked.theirs);
+        if (c.olderBack) {
+            EXPECT_TRUE(unfinished.empty());
+            continue;
+        }
+        const std::string copy = said.substr(said.rfind('|') + 1);
+        EXPECT_EQ(said.substr(bar + 1, said.rfind('|') - bar - 1), std::strerror(EFBIG))
+            << "the write's reason";
+        EXPECT_TRUE(ReadBytes(copy) == older);
+        ASSERT_EQ(unfinished.size(), 1u) << "the next open says it too";
+        EXPECT_EQ(unfinished[0].copy, copy);
+    }
+}
+
+// How each target will be written, decided once for the writer, the questions and the reasons.
+TEST(SaveInPlace, TheWayOfWritingIsDecidedByTheFolderAndTheFile) {
+    const TRefusingFolder locked;
+    const std::string open = OtherUserFolder() + "open/";
+    ASSERT_EQ(mkdir(open.c_str(), 0755), 0);
+    ASSERT_EQ(chown(open.c_str(), OtherUserId(), OtherGroupId()), 0);
+    WriteBytes(open + "mine.vmr", "x");
+    ASSERT_EQ(chown((open + "mine.vmr").c_str(), OtherUserId(), OtherGroupId()), 0);
+    const std::string sticky = OtherUserFolder() + "shared/";
+    ASSERT_EQ(mkdir(sticky.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+    WriteBytes(sticky + "theirs.vmr", "x"); // the super-user's
+    ASSERT_EQ(chmod((sticky + "theirs.vmr").c_str(), 0666), 0);
+    WriteBytes(sticky + "closed.vmr", "x");
+    ASSERT_EQ(chmod((sticky + "closed.vmr").c_str(), 0644), 0);
+    const struct {
+        std::string path;
+        TWriteWay way;
+    } cases[] = {
+        {open + "mine.vmr", TWriteWay::Replace},     {open + "new.vmr", TWriteWay::Replace},
+        {sticky + "new.vmr", TWriteWay::Replace},    {sticky + "theirs.vmr", TWriteWay::InPlace},
+        {sticky + "closed.vmr", TWriteWay::Refused}, {locked.theirs, TWriteWay::InPlace},
+        {locked.readOnly, TWriteWay::Refused},       {locked.folder + "new.ini", TWriteWay::Refused},
+    };
+    std::string expected;
+    for (const auto& c : cases)
+        expected += c.path + " " + std::to_string(static_cast<int>(c.way)) + "\n";
+    const std::string said = RunAsOtherUser([&] {
+        std::string ways;
+        for (const auto& c : cases)
+            ways += c.path + " " + std::to_string(static_cast<int>(InspectWriteTarget(c.path).way)) + "\n";
+        return ways;
+    });
+    EXPECT_EQ(said, expected);
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <grp.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,20 @@ constexpr unsigned kNobody = 65534;
 
 bool IsRoot() {
     return ::geteuid() == 0;
+}
+
+bool BecomeOtherUser() {
+    return !IsRoot() || (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+}
+
+bool WriteAllTo(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 } // namespace
@@ -33,6 +48,16 @@ std::string OtherUserFolder() {
     const std::string folder = TempFolder();
     ::chmod(folder.c_str(), 0755);
     return folder;
+}
+
+std::string OtherUsersFileInRefusingFolder(const std::string& name, const std::string& content) {
+    const std::string folder = OtherUserFolder() + "locked/";
+    const std::string path = folder + name;
+    if (::mkdir(folder.c_str(), 0755) != 0) return {};
+    WriteBytes(path, content);
+    if (::chown(path.c_str(), OtherUserId(), OtherGroupId()) != 0) return {};
+    if (!IsRoot()) ::chmod(folder.c_str(), 0555);
+    return path;
 }
 
 std::string RunAsOtherUser(const std::function<std::string()>& work) {
@@ -69,6 +94,85 @@ std::string RunAsOtherUser(const std::function<std::string()>& work) {
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
     return said;
+}
+
+void UseTemporaryStateFolder() {
+    const std::string folder = TempFolder();
+    ::chmod(folder.c_str(), 01777);
+    ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
+}
+
+TPausedChild::TPausedChild(const Work& work, const std::function<bool()>& beforeDropping) {
+    int up[2];
+    int down[2];
+    if (::pipe(up) != 0) return;
+    if (::pipe(down) != 0) {
+        ::close(up[0]);
+        ::close(up[1]);
+        return;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(up[0]);
+        ::close(down[1]);
+        if ((beforeDropping && !beforeDropping()) || !BecomeOtherUser()) ::_exit(2);
+        const auto pause = [&] {
+            char go = 0;
+            if (!WriteAllTo(up[1], "P") || ::read(down[0], &go, 1) != 1) ::_exit(4);
+        };
+        const std::string said = work(pause);
+        if (!WriteAllTo(up[1], "R" + said)) ::_exit(3);
+        ::_exit(0); // no destructors of the parent's objects run twice
+    }
+    ::close(up[1]);
+    ::close(down[0]);
+    if (child < 0) {
+        ::close(up[0]);
+        ::close(down[1]);
+        return;
+    }
+    pid_ = child;
+    fromChild_ = up[0];
+    toChild_ = down[1];
+}
+
+TPausedChild::~TPausedChild() {
+    if (pid_ > 0) Kill();
+    if (fromChild_ >= 0) ::close(fromChild_);
+    if (toChild_ >= 0) ::close(toChild_);
+}
+
+bool TPausedChild::WaitForPause() {
+    char said = 0;
+    return fromChild_ >= 0 && ::read(fromChild_, &said, 1) == 1 && said == 'P';
+}
+
+void TPausedChild::Resume() {
+    if (toChild_ >= 0 && ::write(toChild_, "G", 1) != 1) Kill();
+}
+
+void TPausedChild::Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+std::string TPausedChild::Finish() {
+    if (pid_ <= 0) return {};
+    std::string said;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fromChild_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        said.append(buffer, static_cast<std::size_t>(n));
+    }
+    int status = 0;
+    const bool ended = ::waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    pid_ = -1;
+    if (!ended || said.empty() || said.front() != 'R') return {};
+    return said.substr(1);
 }
 
 } // namespace testing_support

@@ -4,6 +4,7 @@
 // main() setting it to "C", so its number formatting and parsing must not depend on it.
 #include <QGuiApplication>
 
+#include "other_user.h"
 #include "shuffle_seed.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     std::setlocale(LC_ALL, ""); // what Qt already does on Unix; said here, not relied upon
+    // In-place saves keep the older content in the state folder: this run's, never the user's.
+    testing_support::UseTemporaryStateFolder();
     ::testing::InitGoogleTest(&argc, argv);
     testing_support::PrintShuffleSeed();
     return RUN_ALL_TESTS();

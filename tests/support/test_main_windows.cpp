@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "other_user.h"
 #include "shuffle_seed.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     std::setlocale(LC_NUMERIC, "C");
+    // In-place saves keep the older content in the state folder: this run's, never the user's.
+    testing_support::UseTemporaryStateFolder();
     ::testing::InitGoogleTest(&argc, argv);
     testing_support::PrintShuffleSeed();
     return RUN_ALL_TESTS();

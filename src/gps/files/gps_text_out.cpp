@@ -28,11 +28,6 @@ void AppendCrLf(std::string_view text, std::string& out) {
     }
 }
 
-platform::TOutcome CanNotSave(const std::string& fileName) {
-    return platform::TOutcome::Failure(
-        qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), fileName.c_str()));
-}
-
 // Writes head, then text converted piece by piece: convert appends the bytes of
 // a piece to out. Pieces end before a byte that starts a character, so no
 // UTF-8 sequence is cut.
@@ -139,12 +134,12 @@ void TGpsFileOut::FinishText(std::string_view rest) {
 
 platform::TOutcome TGpsFileOut::Finish(std::string_view rest) {
     if (!permit_) return permit_;
-    if (!opened_) return CanNotSave(fileName_);
+    if (!opened_) return SaveFailure(fileName_, file_->Failure());
     if (kind_ == Xml)
         FinishXml(rest);
     else
         FinishText(rest);
-    if (!file_->Commit()) return CanNotSave(fileName_);
+    if (!file_->Commit()) return SaveFailure(fileName_, file_->Failure());
     return {};
 }
 

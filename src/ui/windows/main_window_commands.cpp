@@ -14,6 +14,7 @@
 #include "foundation/settings_save.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/unfinished_save.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_guards.h"
 #include "foundation/util_messages.h"
@@ -248,6 +249,8 @@ void TfrmMain::OpenDocument(const std::string& fileName) {
     const platform::TOutcome outcome = ReadDocumentFile(fileName, pictureMessage);
     readersSay.Release();
     if (outcome.WasCancelled()) return;
+    // A save of the file killed half-way: what the user sees may be half of each version.
+    SayUnfinishedSaves(fileName);
     // A damaged file opens with what was read before its fault, and says so.
     if (!outcome && (outcome.KeptWhatWasRead() || !outcome.Message().empty()))
         qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());

@@ -2,6 +2,19 @@
 // a file shown once the load has ended, on every path that loads one.
 #include "main_window_maps_fixture.h"
 
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "platform/atomic_file.h"
+#include "platform/older_copy.h"
+
+#include "other_user.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
 using namespace mainWindowTest;
 
 namespace {
@@ -248,4 +261,32 @@ TEST_F(MainWindowMaps, WhatTheReadersSayWaitsUntilTheLoadHasEnded) {
         ExpectTheLoadEnded(seen[0], c.path);
         EXPECT_EQ(seen[0].picture, folder + "fine.png") << c.path << ": the map is open behind the message";
     }
+}
+
+// A save of the document in place killed half-way (kill -9): opening the file
+// says so, naming the copy of the older content, once.
+TEST_F(MainWindowMaps, AnUnfinishedSaveIsSaidWhenTheFileIsOpened) {
+    const std::string path = testing_support::OtherUsersFileInRefusingFolder("mine.vmr", "doc:mine");
+    ASSERT_FALSE(path.empty());
+    testing_support::TPausedChild save([&](const std::function<void()>& pause) {
+        platform::AtomicFile file(path, platform::TNameOrigin::User);
+        if (!file.Open() || !file.Write("doc:half")) return std::string("not written");
+        pause();
+        return std::string("not killed");
+    });
+    ASSERT_TRUE(save.WaitForPause());
+    save.Kill();
+    const std::vector<platform::TUnfinishedSave> unfinished = platform::UnfinishedSavesOf(path);
+    ASSERT_EQ(unfinished.size(), 1u);
+    ui->messages.clear();
+    ui->fileAnswers.push_back({path});
+    Item("mnuOpen")->trigger();
+    EXPECT_EQ(window->Document().Name, "half");
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::SaveUnfinished).c_str(), path.c_str(),
+                                                     unfinished[0].copy.c_str()));
+    EXPECT_EQ(ReadBytes(unfinished[0].copy), "doc:mine");
+    ui->messages.clear();
+    window->OpenDocument(path);
+    EXPECT_TRUE(ui->messages.empty()) << "said once";
 }

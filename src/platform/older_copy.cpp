@@ -1,0 +1,220 @@
+#include "platform/older_copy.h"
+
+#include "platform/atomic_file.h"
+#include "platform/system_info.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kRecordSuffix = ".saving";
+constexpr std::string_view kCopyStart = "older-";
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+// The name records compare: the file the links lead to, its folders resolved.
+std::string Key(const std::string& path) {
+    const std::string target = SaveTargetOf(path);
+    char resolved[PATH_MAX];
+    if (!target.empty() && ::realpath(target.c_str(), resolved)) return resolved;
+    return target.empty() ? path : target;
+}
+
+bool MakeFolders(const std::string& folder) {
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+         slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size, off_t at) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        at += n;
+    }
+    return true;
+}
+
+// Copies from's bytes (size of them, or all when size is negative) to the start
+// of to; the bytes copied, -1 on failure (errno says why).
+off_t CopyBytes(int from, int to, off_t size) {
+    std::unique_ptr<char[]> piece(new char[kPieceBytes]);
+    off_t at = 0;
+    while (size < 0 || at < size) {
+        const std::size_t want =
+            size < 0 ? kPieceBytes : std::min(kPieceBytes, static_cast<std::size_t>(size - at));
+        const ssize_t n = ::pread(from, piece.get(), want, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        if (!WriteAll(to, piece.get(), static_cast<std::size_t>(n), at)) return -1;
+        at += n;
+    }
+    return at;
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The record's lines: the file saved, then the name of the copy.
+bool ReadRecord(int fd, std::string& target, std::string& copy) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > 2 * PATH_MAX) return false; // not one of ours
+    }
+    const std::size_t first = text.find('\n');
+    if (first == std::string::npos || text.empty() || text.back() != '\n') return false;
+    target = text.substr(0, first);
+    copy = text.substr(first + 1, text.size() - first - 2);
+    return !target.empty() && !copy.empty() && copy.find('/') == std::string::npos;
+}
+
+} // namespace
+
+std::string StateFolder() {
+    std::string base;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
+        base = state;
+    else
+        base = HomeFolder() + ".local/state";
+    if (base.back() != '/') base += '/';
+    return base + "Tervolen/";
+}
+
+TOlderCopy::~TOlderCopy() {
+    Close();
+}
+
+void TOlderCopy::Close() {
+    if (copyFd_ >= 0) ::close(copyFd_);
+    if (recordFd_ >= 0) ::close(recordFd_); // its lock goes with it
+    copyFd_ = recordFd_ = -1;
+}
+
+bool TOlderCopy::Keep(int fd, const std::string& target) {
+    const std::string folder = StateFolder();
+    if (!MakeFolders(folder)) {
+        error_ = errno;
+        return false;
+    }
+    // The copy keeps the file's name after a unique start, so that it opens as what it is.
+    std::string name = NameOf(target);
+    if (name.size() > 200) name = name.substr(name.size() - 200);
+    std::string copy = folder + std::string(kCopyStart) + "XXXXXX-" + name;
+    const int suffix = static_cast<int>(name.size() + 1);
+    const int copyFd = ::mkostemps(copy.data(), suffix, O_CLOEXEC);
+    if (copyFd < 0) {
+        error_ = errno;
+        return false;
+    }
+    copy_ = copy;
+    copyFd_ = copyFd;
+    const std::string unique = copy.substr(folder.size(), kCopyStart.size() + 6);
+    record_ = folder + unique + std::string(kRecordSuffix);
+    const std::string recordText = Key(target) + "\n" + NameOf(copy_) + "\n";
+    size_ = CopyBytes(fd, copyFd_, -1);
+    bool ok = size_ >= 0 && ::fsync(copyFd_) == 0;
+    if (ok) {
+        recordFd_ = ::open(record_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        ok = recordFd_ >= 0 && ::flock(recordFd_, LOCK_EX) == 0 &&
+             WriteAll(recordFd_, recordText.data(), recordText.size(), 0) && ::fsync(recordFd_) == 0;
+    }
+    if (!ok) {
+        error_ = errno;
+        if (recordFd_ >= 0) ::unlink(record_.c_str());
+        ::unlink(copy_.c_str());
+        Close();
+        copy_.clear();
+        record_.clear();
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+bool TOlderCopy::PutBack(int fd, off_t changed) {
+    if (copyFd_ < 0) return false;
+    const off_t size = std::min(changed, size_);
+    if (CopyBytes(copyFd_, fd, size) != size || ::ftruncate(fd, size_) != 0 || ::fsync(fd) != 0) {
+        error_ = errno;
+        return false;
+    }
+    return true;
+}
+
+void TOlderCopy::Drop() {
+    if (!record_.empty()) ::unlink(record_.c_str());
+    if (!copy_.empty()) ::unlink(copy_.c_str());
+    Close();
+    record_.clear();
+}
+
+void TOlderCopy::Leave() {
+    Close();
+    record_.clear();
+}
+
+std::vector<TUnfinishedSave> UnfinishedSavesOf(const std::string& path) {
+    std::vector<TUnfinishedSave> saves;
+    const std::string folder = StateFolder();
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return saves;
+    const std::string key = Key(path);
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(kCopyStart) || !name.ends_with(kRecordSuffix)) continue;
+        const std::string record = folder + std::string(name);
+        const int fd = ::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat st {};
+        std::string target;
+        std::string copy;
+        // A record whose save is still in progress is held by that save.
+        const bool unheld = ::flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        if (unheld && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadRecord(fd, target, copy) &&
+            target == key)
+            saves.push_back({record, folder + copy});
+        ::close(fd);
+    }
+    return saves;
+}
+
+void ForgetUnfinishedSave(const TUnfinishedSave& save) {
+    ::unlink(save.record.c_str());
+}
+
+} // namespace platform

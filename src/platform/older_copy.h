@@ -1,0 +1,61 @@
+#pragma once
+// The older content of a file saved in place, kept in the user's own state
+// folder until the new content has reached the disk: a save killed half-way
+// leaves the file half new, half old, and this copy is then the only whole
+// version. A record beside the copy names the file, so that the next open of
+// that file says the save did not finish and where the copy is.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform {
+
+// $XDG_STATE_HOME/Tervolen/, else ~/.local/state/Tervolen/ (with its "/").
+std::string StateFolder();
+
+class TOlderCopy {
+public:
+    TOlderCopy() = default;
+    ~TOlderCopy(); // the record stays when neither Drop nor Leave was called: the save did not finish
+    TOlderCopy(const TOlderCopy&) = delete;
+    TOlderCopy& operator=(const TOlderCopy&) = delete;
+
+    // Streams what fd holds into a new file of the state folder and syncs it,
+    // then writes the record naming target, locked for as long as this object
+    // lives (a save in progress is not one that did not finish). False, and
+    // nothing left, when either could not be made: Error says why.
+    bool Keep(int fd, const std::string& target);
+    // Writes the copy back over the first changed bytes of fd (the bytes after
+    // them are still the older ones), cuts it to the copy's length, and syncs it.
+    bool PutBack(int fd, off_t changed);
+    // The new content is on the disk: the copy and its record go.
+    void Drop();
+    // The file may hold neither version: the copy and its record stay for the next open.
+    void Leave();
+
+    const std::string& Path() const { return copy_; }
+    int Error() const { return error_; }
+
+private:
+    void Close();
+
+    std::string copy_;
+    std::string record_;
+    int copyFd_ = -1;
+    int recordFd_ = -1;
+    off_t size_ = 0;
+    int error_ = 0;
+};
+
+// A save that did not finish: its record, and the copy of the older content.
+struct TUnfinishedSave {
+    std::string record;
+    std::string copy;
+};
+// The saves of path (links followed) that did not finish, that no save in
+// progress holds.
+std::vector<TUnfinishedSave> UnfinishedSavesOf(const std::string& path);
+// The user was told: the record goes, the copy stays where they were told it is.
+void ForgetUnfinishedSave(const TUnfinishedSave& save);
+
+} // namespace platform
