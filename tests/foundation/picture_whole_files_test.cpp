@@ -202,10 +202,9 @@ TEST(PictureWholeFiles, DataMissingFromThePictureShownIsRefusedWithTheProgramsMe
     ASSERT_FALSE(animated.empty());
     const std::size_t firstEnd = GifImageEnd(animated, 1);
     ASSERT_NE(firstEnd, std::string::npos);
-    const std::size_t firstData = animated.find('\x2C', 13);
-    ASSERT_LT(firstData + 12, firstEnd);
-    // Every cut from the image descriptor to the last byte of its closing block.
-    for (std::size_t size = firstData; size < firstEnd - 1; ++size) {
+    // Every cut from the screen descriptor's end to the last byte of the first
+    // picture's data, before the block that closes them.
+    for (std::size_t size = 13; size < firstEnd - 1; ++size) {
         const std::string path = dir + "cut.gif";
         WriteBytes(path, animated.substr(0, size));
         const platform::TResult<QImage> ours = LoadPictureFile(path);

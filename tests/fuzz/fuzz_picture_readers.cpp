@@ -7,11 +7,22 @@
 #include "fuzz_support.h"
 
 #include <QImage>
+#include <QImageReader>
 
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
-    fuzz::BeQuiet();
+    // Pictures of up to 64 MB: a header may claim any size its file can hold
+    // (a GIF's screen is not bounded by its images), and filling hundreds of MB
+    // under the sanitizers takes longer than an input may. Larger ones are
+    // refused by the program's own limit, as the picture tests check.
+    static const bool limited = [] {
+        fuzz::BeQuiet();
+        PictureMemoryLimit(); // the program raises the limit once: done before it is set here
+        QImageReader::setAllocationLimit(64);
+        return true;
+    }();
+    (void)limited;
     // The first byte chooses the format, so that the fuzzer keeps each one's
     // inputs apart and seeds of every format mutate as themselves.
     if (size == 0) return 0;
