@@ -130,7 +130,7 @@ TEST(PictureCut, CutFilesOfImageMagickLayoutsAreRefused) {
 TEST(PictureCut, BytesAfterAWholePictureAreNoCut) {
     const std::string dir = TempFolder();
     const QImage picture = NoisePicture(60, 40);
-    for (const char* name : {"tail.jpg", "tail.gif", "tail.bmp"}) {
+    for (const char* name : {"tail.jpg", "tail.gif", "tail.bmp", "tail.png", "tail.tif"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(SavePictureFile(picture, dir + name, platform::TNameOrigin::User));
         WriteBytes(dir + name, ReadBytes(dir + name) + std::string(300, '\x5A'));

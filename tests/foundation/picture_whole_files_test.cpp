@@ -56,6 +56,13 @@ std::string AnimatedGif(const std::string& dir) {
     return MadeByMagick(dir, "animated.gif", {"-delay", "20"}, {dir + "one.png", dir + "two.png"});
 }
 
+// Our load of the file gives ImageMagick's pixels.
+void ExpectMagicksPixels(const std::string& path, const QImage& magick) {
+    const platform::TResult<QImage> ours = LoadPictureFile(path);
+    ASSERT_TRUE(ours) << ours.Message();
+    EXPECT_TRUE(SamePixels(magick, ours.Value()));
+}
+
 std::string Cut(const std::string& path) {
     return "'" + path +
            "' is damaged: the file ends before the whole picture is stored, and the picture is not shown.";
@@ -136,9 +143,7 @@ TEST(PictureWholeFiles, JpegWithStrayBytesOrWithoutItsEndLoadsAsImageMagickDecod
         const QImage magick = MagickPixels(path, &warned);
         ASSERT_FALSE(magick.isNull()) << warned;
         EXPECT_NE(warned.find(c.warning), std::string::npos) << warned;
-        const platform::TResult<QImage> ours = LoadPictureFile(path);
-        ASSERT_TRUE(ours) << ours.Message();
-        EXPECT_TRUE(SamePixels(magick, ours.Value()));
+        ExpectMagicksPixels(path, magick);
     }
 }
 
@@ -185,9 +190,7 @@ TEST(PictureWholeFiles, GifEndingAfterThePictureShownGivesIt) {
         ASSERT_FALSE(magick.isNull());
         // ImageMagick shows of it what it shows of the whole file.
         ASSERT_TRUE(SamePixels(MagickPixels(dir + c.whole), magick));
-        const platform::TResult<QImage> ours = LoadPictureFile(path);
-        ASSERT_TRUE(ours) << ours.Message();
-        EXPECT_TRUE(SamePixels(magick, ours.Value()));
+        ExpectMagicksPixels(path, magick);
     }
 }
 
