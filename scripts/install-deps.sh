@@ -10,8 +10,8 @@ packages=(
     qt6-base-dev qt6-image-formats-plugins libgl-dev
     # the 3D view: Qt's OpenGL module, and Mesa's software OpenGL (llvmpipe) where no other driver is found, as under Xvfb
     libqt6opengl6-dev libgl1-mesa-dri libglx-mesa0
-    # JPEG and GIF pictures are decoded with libjpeg and giflib
-    libeigen3-dev libjpeg-dev libgif-dev libusb-1.0-0-dev
+    # JPEG and GIF pictures are decoded with libjpeg and giflib, and a PNG that Qt refuses is read again with libpng
+    libeigen3-dev libjpeg-dev libgif-dev libpng-dev libusb-1.0-0-dev
     # the metafile exports write EMF and WMF records through libUEMF
     libuemf-dev
     libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev

@@ -23,8 +23,9 @@ struct TGifInput {
     std::vector<char> buffer = std::vector<char>(4096);
     std::size_t at = 0;
     std::size_t held = 0;
-    bool ended = false;  // the file ended before giflib had what it asked for
-    bool failed = false; // a read failed, or Stop was pressed
+    bool ended = false;   // the file ended before giflib had what it asked for
+    bool failed = false;  // a read failed, or Stop was pressed
+    GifByteType last = 0; // the last byte given
 };
 
 int ReadGif(GifFileType* gif, GifByteType* bytes, int n) {
@@ -35,6 +36,16 @@ int ReadGif(GifFileType* gif, GifByteType* bytes, int n) {
             const qint64 got = in.file->read(in.buffer.data(), static_cast<qint64>(in.buffer.size()));
             if (got <= 0) {
                 (got == 0 ? in.ended : in.failed) = true;
+                // A lone byte asked for at the end reads as 0, the end of a chain of
+                // blocks: giflib asks for that of an image whose last pixel it has
+                // just decoded, and fails the image with it. Pixels never come of it:
+                // giflib reads blocks of pixel codes whole, and a block of no bytes
+                // is a defect.
+                if (got == 0 && n == 1 && done == 0) {
+                    bytes[0] = 0;
+                    in.last = 0;
+                    return 1;
+                }
                 break;
             }
             in.at = 0;
@@ -45,6 +56,7 @@ int ReadGif(GifFileType* gif, GifByteType* bytes, int n) {
         in.at += k;
         done += static_cast<int>(k);
     }
+    if (done > 0) in.last = bytes[done - 1];
     return done;
 }
 
@@ -75,6 +87,11 @@ QList<QRgb> ColourTable(const ColorMapObject* map, int transparent) {
     return table;
 }
 
+// Bytes that fill a file after its data: NUL, Ctrl-Z and blanks.
+bool IsPadding(GifByteType byte) {
+    return byte == 0 || byte == 0x1A || byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
+}
+
 class TGifDecoding {
 public:
     TGifDecoding(QIODevice& file, const std::string& name, platform::TProgress& progress)
@@ -91,27 +108,31 @@ public:
         bool drawn = false;
         for (;;) {
             GifRecordType type = UNDEFINED_RECORD_TYPE;
-            if (DGifGetRecordType(gif, &type) == GIF_ERROR) return Failed(gif->Error, true);
+            if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
+                // Padding where the trailer would be ends the data.
+                if (drawn && gif->Error == D_GIF_ERR_WRONG_RECORD && IsPadding(input_.last)) break;
+                return EndAfter(drawn, gif->Error);
+            }
             if (type == TERMINATE_RECORD_TYPE) break;
             if (type == EXTENSION_RECORD_TYPE) {
                 int code = 0;
                 GifByteType* block = nullptr;
-                if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return Failed(gif->Error, true);
+                if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return EndAfter(drawn, gif->Error);
                 // The graphic control before the first image may name its transparent colour.
                 if (code == GRAPHICS_EXT_FUNC_CODE && !drawn && block != nullptr && block[0] >= 4)
                     transparent = (block[1] & 1) ? block[4] : -1;
                 while (block != nullptr)
-                    if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return Failed(gif->Error, true);
+                    if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return EndAfter(drawn, gif->Error);
             } else if (type == IMAGE_DESC_RECORD_TYPE) {
-                if (DGifGetImageDesc(gif) == GIF_ERROR) return Failed(gif->Error, true);
+                if (DGifGetImageDesc(gif) == GIF_ERROR) return EndAfter(drawn, gif->Error);
                 const GifImageDesc& image = gif->Image;
                 if (drawn || image.Width <= 0 || image.Height <= 0) {
                     // Only the first picture is shown; the others are read to their end.
                     int codeSize = 0;
                     GifByteType* block = nullptr;
-                    if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) return Failed(gif->Error, true);
+                    if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) return EndAfter(drawn, gif->Error);
                     while (block != nullptr)
-                        if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return Failed(gif->Error, true);
+                        if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return EndAfter(drawn, gif->Error);
                     continue;
                 }
                 if (platform::TOutcome made = Draw(gif, transparent); !made) return made;
@@ -172,20 +193,23 @@ private:
         return {};
     }
 
+    // After the picture shown, a file that ends gives it: what follows (the
+    // trailer, later frames) is not shown.
+    platform::TResult<QImage> EndAfter(bool drawn, int error) {
+        if (drawn && input_.ended && !progress_.Cancelled()) return std::move(picture_);
+        return Failed(error, true);
+    }
+
     // giflib's error: a read that stopped (the file's end, a failed read or
     // Stop), else damage once the header was read.
     platform::TOutcome Failed(int error, bool afterHeader) const {
         if (progress_.Cancelled()) return platform::TOutcome::Cancelled();
-        if (error == D_GIF_ERR_READ_FAILED && input_.ended)
-            return platform::TOutcome::Failure(
-                qorUtil::FormatC(LoadStr(strid::PictureCut).c_str(), name_.c_str()));
+        if (input_.ended) return PictureCutFailure(name_);
         if (error == D_GIF_ERR_READ_FAILED && input_.failed)
             return platform::TOutcome::Failure(name_ + ": " + input_.file->errorString().toStdString());
         const char* said = GifErrorString(error);
         const std::string text = said != nullptr ? said : "GIF error " + std::to_string(error);
-        if (afterHeader && error != D_GIF_ERR_NOT_ENOUGH_MEM)
-            return platform::TOutcome::Failure(
-                qorUtil::FormatC(LoadStr(strid::PictureDamaged).c_str(), name_.c_str(), text.c_str()));
+        if (afterHeader && error != D_GIF_ERR_NOT_ENOUGH_MEM) return PictureDamageFailure(name_, text);
         return platform::TOutcome::Failure(name_ + ": " + text);
     }
 

@@ -13,11 +13,13 @@ class QIODevice;
 
 // Decodes the first picture of the GIF that `file` reads from its position
 // (its reads report the progress and fail once Stop is pressed), and reads
-// the rest of the file to its trailer. The picture is the logical screen, in
+// the rest of the file to its trailer: a file that ends after the first
+// picture (without its trailer, or inside a later frame), or that has padding
+// (NUL, Ctrl-Z, blanks) where its trailer would be, gives the picture. The picture is the logical screen, in
 // Format_Indexed8, with the first image drawn at its place; what it leaves
 // uncovered takes the transparent colour when the image has one, else the
 // background colour. A failure carries: the program's message for a file that
-// ends before its trailer, for a file that giflib finds damaged (with giflib's
+// ends before its first picture does, for a file that giflib finds damaged (with giflib's
 // words), for a file too small to hold the image it declares, or for a picture
 // larger than a picture may take; else the file name and giflib's error. Stop
 // gives a cancelled outcome.

@@ -32,7 +32,8 @@ struct TJpegRun {
     platform::TProgress* progress = nullptr;
     std::string name;
     JOCTET buffer[4096]{};   // small reads: the progress follows the decoding
-    bool cut = false;        // the file ended before the picture did
+    bool ended = false;      // the file ended, and libjpeg was given an end marker instead
+    bool multipleScans = false;
     bool readFailed = false; // a read failed, or Stop was pressed
     bool stopped = false;
     bool done = false;
@@ -47,13 +48,14 @@ TJpegRun& RunOf(j_common_ptr info) {
     return *static_cast<TJpegRun*>(info->client_data);
 }
 
-// The warnings libjpeg gives for corrupt or missing data; the others (an
-// unknown JFIF version, an unknown Adobe transform) say nothing of the pixels.
+// The warnings libjpeg gives when it lacks data of the pixels and fills it in.
+// The others say nothing of the pixels: an unknown JFIF version or Adobe
+// transform, and stray bytes before a marker, which cameras and scanners
+// leave between segments and before the end marker and which libjpeg skips.
 bool IsDamage(int code) {
     switch (code) {
     case JWRN_ARITH_BAD_CODE:
     case JWRN_BOGUS_PROGRESSION:
-    case JWRN_EXTRANEOUS_DATA:
     case JWRN_HIT_MARKER:
     case JWRN_HUFF_BAD_CODE:
     case JWRN_JPEG_EOF:
@@ -87,10 +89,19 @@ void TermSource(j_decompress_ptr) {}
 boolean FillInputBuffer(j_decompress_ptr info) {
     TJpegRun& run = RunOf(reinterpret_cast<j_common_ptr>(info));
     const qint64 n = run.file->read(reinterpret_cast<char*>(run.buffer), sizeof run.buffer);
-    if (n <= 0) {
-        // libjpeg's own sources would make up an end marker and decode on; the file is cut.
-        (n == 0 ? run.cut : run.readFailed) = true;
+    if (n < 0) {
+        run.readFailed = true;
         std::longjmp(run.jump, 1);
+    }
+    if (n == 0) {
+        // At the file's end libjpeg is given an end marker, as its own sources
+        // do: a picture that needed no more data is whole (a file without its
+        // end marker), and one that did meets the marker, which libjpeg warns of.
+        static constexpr JOCTET end[2] = {0xFF, JPEG_EOI};
+        run.ended = true;
+        run.source.next_input_byte = end;
+        run.source.bytes_in_buffer = sizeof end;
+        return TRUE;
     }
     run.source.next_input_byte = run.buffer;
     run.source.bytes_in_buffer = static_cast<std::size_t>(n);
@@ -104,6 +115,7 @@ void SkipInputData(j_decompress_ptr info, long count) {
     while (n > run.source.bytes_in_buffer) {
         n -= run.source.bytes_in_buffer;
         FillInputBuffer(info);
+        if (run.ended) return; // the end marker is read next
     }
     run.source.next_input_byte += n;
     run.source.bytes_in_buffer -= n;
@@ -149,6 +161,7 @@ void CmykToRgb(const JSAMPLE* in, QRgb* out, JDIMENSION width) {
     run.info.client_data = &run;
     run.info.src = &run.source;
     jpeg_read_header(&run.info, TRUE);
+    run.multipleScans = jpeg_has_multiple_scans(&run.info);
 
     QImage::Format format = QImage::Format_RGB32;
     const bool cmyk = run.info.jpeg_color_space == JCS_CMYK || run.info.jpeg_color_space == JCS_YCCK;
@@ -226,12 +239,11 @@ platform::TResult<QImage> ReadJpegPicture(QIODevice& file, const std::string& na
     jpeg_destroy_decompress(&run->info);
 
     if (progress.Cancelled()) return platform::TOutcome::Cancelled();
-    if (run->cut)
-        return platform::TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(strid::PictureCut).c_str(), name.c_str()));
-    if (run->damage[0] != '\0')
-        return platform::TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(strid::PictureDamaged).c_str(), name.c_str(), run->damage));
+    // A file of several scans that ends where a scan would begin lacks what
+    // they would have added, which libjpeg does not say.
+    if (run->ended && (!run->done || run->damage[0] != '\0' || run->multipleScans))
+        return PictureCutFailure(name);
+    if (run->damage[0] != '\0') return PictureDamageFailure(name, run->damage);
     if (!run->refused) return run->refused;
     if (run->readFailed) return platform::TOutcome::Failure(name + ": " + file.errorString().toStdString());
     if (!run->done) return platform::TOutcome::Failure(name + ": " + run->error);

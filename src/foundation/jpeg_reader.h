@@ -15,9 +15,12 @@ class QIODevice;
 // Decodes the JPEG that `file` reads from its position (its reads report the
 // progress and fail once Stop is pressed). A grey picture gives
 // Format_Grayscale8, any other Format_RGB32. A failure carries: the program's
-// message for a file that ends before the picture does, for a file that
-// libjpeg finds corrupt (with libjpeg's words), for a file too small to hold
+// message for a file that ends before the picture does, for a file whose
+// pixel data libjpeg finds missing or corrupt (with libjpeg's words), for a
+// file too small to hold
 // the picture it declares, or for a picture larger than a picture may take;
-// else the file name and libjpeg's error. Stop gives a cancelled outcome.
+// else the file name and libjpeg's error. libjpeg's other warnings (stray bytes
+// before a marker, which it skips) leave a picture it decoded whole. Stop gives
+// a cancelled outcome.
 platform::TResult<QImage> ReadJpegPicture(QIODevice& file, const std::string& name,
                                           platform::TProgress& progress);

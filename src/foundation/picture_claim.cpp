@@ -26,3 +26,12 @@ platform::TOutcome MayAllocatePicture(const TPictureClaim& claim, const std::str
     if (claim.fileBytes < claim.leastFileBytes) return platform::TOutcome::Failure(tooSmall);
     return {};
 }
+
+platform::TOutcome PictureCutFailure(const std::string& name) {
+    return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::PictureCut).c_str(), name.c_str()));
+}
+
+platform::TOutcome PictureDamageFailure(const std::string& name, const std::string& words) {
+    return platform::TOutcome::Failure(
+        qorUtil::FormatC(LoadStr(strid::PictureDamaged).c_str(), name.c_str(), words.c_str()));
+}

@@ -26,3 +26,8 @@ struct TPictureClaim {
 // buffers would take more than PictureMemoryLimit; or `tooSmall` when the file
 // holds fewer bytes than its format needs for the picture.
 platform::TOutcome MayAllocatePicture(const TPictureClaim& claim, const std::string& tooSmall);
+
+// The program's messages for a picture file that ends before its picture does,
+// and for one whose data its decoder refuses (`words`: the decoder's).
+platform::TOutcome PictureCutFailure(const std::string& name);
+platform::TOutcome PictureDamageFailure(const std::string& name, const std::string& words);

@@ -8,6 +8,7 @@
 #include "foundation/picture_claim.h"
 #include "foundation/picture_headers.h"
 #include "foundation/picture_whole.h"
+#include "foundation/png_verdict.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/tiff/bitmap.h"
@@ -107,6 +108,32 @@ platform::TOutcome ReadFailure(const std::string& name, const QString& reason) {
     return platform::TOutcome::Failure(name + ": " + reason.toStdString());
 }
 
+// A PNG or BMP that Qt's reader refused, in the program's words: cut, or
+// damaged with libpng's words (Qt's for a BMP). Qt's own words stay for a file
+// that is no picture of its extension, or that the decoder reads whole.
+platform::TOutcome RefusedByQt(const std::string& name, TProgressFile& file, const QString& qtWords,
+                               platform::TProgress& progress) {
+    if (IsPngFile(name)) {
+        const TPngVerdict verdict = JudgePngFile(file, progress);
+        switch (verdict.kind) {
+        case TPngVerdict::TKind::Cancelled:
+            return platform::TOutcome::Cancelled();
+        case TPngVerdict::TKind::Cut:
+            return PictureCutFailure(name);
+        case TPngVerdict::TKind::Damaged:
+            return PictureDamageFailure(name, verdict.words);
+        case TPngVerdict::TKind::Unknown:
+        case TPngVerdict::TKind::Readable:
+            break;
+        }
+        return ReadFailure(name, qtWords);
+    }
+    const QByteArray head = file.seek(0) ? file.peek(2) : QByteArray();
+    if (head.size() < 2 || head[0] != 'B' || head[1] != 'M') return ReadFailure(name, qtWords);
+    if (!BmpFileIsWhole(file)) return PictureCutFailure(name);
+    return PictureDamageFailure(name, qtWords.toStdString());
+}
+
 // What Qt's PNG and BMP readers would allocate, asked before they read: the
 // picture must fit what a picture may take, and the file must be large enough
 // for it. PNG's deflate gives at most 1032 bytes for one (two 1-bit codes for a
@@ -140,7 +167,7 @@ platform::TOutcome ClaimOfHeader(const std::string& name, QIODevice& file) {
             claim.leastFileBytes = rowBytes <= UINT64_MAX / 2 / std::max<std::uint64_t>(claim.height, 1)
                                        ? static_cast<std::uint64_t>(bmp.dataAt) + rowBytes * claim.height
                                        : UINT64_MAX;
-        tooSmall = qorUtil::FormatC(LoadStr(strid::PictureCut).c_str(), name.c_str());
+        tooSmall = PictureCutFailure(name).Message();
     } else {
         return {}; // left to the decoder, which says what it finds
     }
@@ -207,12 +234,10 @@ platform::TResult<QImage> LoadPictureFile(const std::string& name, platform::TPr
     QImage loaded = reader.read();
     // A stopped decoder may still give the rows it had.
     if (progress.Cancelled()) return platform::TOutcome::Cancelled();
-    if (loaded.isNull()) return ReadFailure(name, reader.errorString());
     file.SetQuiet(true);
+    if (loaded.isNull()) return RefusedByQt(name, file, reader.errorString(), progress);
     // Qt's BMP decoder gives a cut file as a picture with blank rows: the file is walked again to tell.
-    if (IsBmpFile(name) && !BmpFileIsWhole(file))
-        return platform::TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(strid::PictureCut).c_str(), name.c_str()));
+    if (IsBmpFile(name) && !BmpFileIsWhole(file)) return PictureCutFailure(name);
     return loaded;
 }
 

@@ -45,8 +45,12 @@ void GetPictureSize(const std::string& name, int& width, int& height);
 // damaged (...)" with the decoder's words for a JPEG or GIF whose data libjpeg or
 // giflib find corrupt; "... is damaged: it is too small to hold the picture ..."
 // for a JPEG, GIF or PNG whose file cannot hold the size it declares; the
-// program's message for a picture larger than PictureMemoryLimit; else the file
-// name and the decoder's reason, also for an unsupported extension. JPEG and GIF
+// program's message for a picture larger than PictureMemoryLimit; the same
+// messages for a PNG or BMP that Qt's reader refuses, cut or damaged (with
+// libpng's words, Qt's for a BMP); else the file name and the decoder's reason,
+// also for a file that is no picture of its extension or an unsupported one. A
+// decoder's warning on a picture it decoded whole, padding after the data and
+// a file that ends after the picture shown (a GIF's later frames) are no damage. JPEG and GIF
 // are decoded with libjpeg and giflib, PNG and BMP with Qt's readers. Nothing is
 // allocated for a picture its file cannot hold or that is too large. The
 // progress counts the rows of a TIFF and the bytes the decoder has taken of the

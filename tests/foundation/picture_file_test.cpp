@@ -216,7 +216,11 @@ TEST(PictureFile, FailuresReachTheCallerAsTheirMessages) {
         std::string message;
     };
     const Case loads[] = {
-        {"broken.png", dir + "broken.png: Unable to read image data"},
+        // After its signature, a chunk whose length ("garb") runs past the file's end.
+        {"broken.png",
+         "'" + dir +
+             "broken.png' is damaged: the file ends before the whole picture is stored, and the "
+             "picture is not shown."},
         {"missing.jpg", dir + "missing.jpg: " + missing},
         {"broken.tif", "Picture reading failed!"},
         {"missing.tif", "Picture reading failed!"},

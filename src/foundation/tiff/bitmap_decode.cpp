@@ -155,11 +155,20 @@ platform::TOutcome TTIFFBitMap::Decode(const TIFD& dir, TStripBytes& stripBytes,
         } else {
             // Decoded a row at a time as the coded bytes are read: neither the coded
             // strip nor its rows are held, and Stop is heard inside a long strip.
+            // Each piece of coded bytes reports and asks for Stop too: a row may
+            // take many pieces (a wide map, or codes that give few pixels).
             std::uint64_t at = offset;
             const std::uint64_t end = offset + stored;
             bool anyBytes = false;
+            bool cancelled = false;
+            std::uint64_t rowsDone = first;
             lzw.Begin([&]() -> std::span<const std::uint8_t> {
                 if (at >= end) return {};
+                if (at > offset && stopped(rowsDone)) {
+                    cancelled = true;
+                    at = end;
+                    return {};
+                }
                 const std::span<const std::uint8_t> piece =
                     stripBytes.Get(at, std::min<std::uint64_t>(CodedPieceBytes, end - at));
                 at = piece.empty() ? end : at + piece.size();
@@ -168,7 +177,9 @@ platform::TOutcome TTIFFBitMap::Decode(const TIFD& dir, TStripBytes& stripBytes,
             });
             std::uint64_t sinceReport = 0;
             for (std::uint32_t r = 0; r < rows; ++r) {
+                rowsDone = first + r;
                 const std::size_t got = lzw.Read(row.data(), rowBytes);
+                if (cancelled) return platform::TOutcome::Cancelled();
                 if (!anyBytes) break; // a strip that gives no bytes leaves its rows blank
                 std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(),
                           0); // what the strip lacks

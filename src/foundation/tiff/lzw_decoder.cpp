@@ -53,6 +53,7 @@ void TLzwDecoder::Start(const std::uint8_t* input, std::size_t inputSize) {
     last_ = EndCode;
     oldCode_ = NoOld;
     width_ = 9;
+    clears_ = 0;
     ended_ = false;
     clearPending_ = false;
 }
@@ -111,6 +112,7 @@ void TLzwDecoder::Run(std::size_t until) {
     std::uint16_t last = last_;
     std::uint16_t oldCode = oldCode_;
     int width = width_;
+    int clears = clears_;
     until = std::min(until, capacity);
 
     // A new entry is the old string plus the first byte of the next one, so it
@@ -144,6 +146,10 @@ void TLzwDecoder::Run(std::size_t until) {
             break;
         }
         if (code == ClearCode) {
+            if (++clears > MostClearsInARow) {
+                ended_ = true;
+                break;
+            }
             last = EndCode;
             width = 9;
             oldCode = NoOld;
@@ -152,6 +158,7 @@ void TLzwDecoder::Run(std::size_t until) {
                 break;
             }
         } else if (code <= last) {
+            clears = 0;
             const std::size_t oldAt = previous;
             writeString(code);
             // The first code after Clear (or of data that does not begin with
@@ -162,6 +169,7 @@ void TLzwDecoder::Run(std::size_t until) {
             }
             oldCode = code;
         } else if (code == last + 1 && oldCode != NoOld) {
+            clears = 0;
             if (!addEntry(oldCode, previous)) {
                 ended_ = true;
                 break;
@@ -182,6 +190,7 @@ void TLzwDecoder::Run(std::size_t until) {
     last_ = last;
     oldCode_ = oldCode;
     width_ = width;
+    clears_ = clears;
 }
 
 std::size_t TLzwDecoder::DecodeWhole(const std::uint8_t* input, std::size_t inputSize, std::uint8_t* output,

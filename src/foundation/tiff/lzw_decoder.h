@@ -20,6 +20,10 @@ public:
     // full. Strings are copied from what was decoded since the last Clear, so
     // this is all a piecewise decoder keeps.
     static constexpr std::size_t HistoryBytes = 7'400'000;
+    // Clear codes in a row after which the data count as damaged: they give no
+    // byte, and a strip of nothing else would be read to its end for no pixel.
+    // No writer sends two; a few are let through.
+    static constexpr int MostClearsInARow = 64;
 
     TLzwDecoder();
     TLzwDecoder(const TLzwDecoder&) = delete;
@@ -27,8 +31,8 @@ public:
 
     // Decodes one strip of inputSize bytes into output. Writes at most outputSize
     // bytes and reads nothing past the input (missing bits read as 0). Stops at
-    // End of Information, at a code that is not yet defined, or when the output is
-    // full. Returns the number of bytes written.
+    // End of Information, at a code that is not yet defined, after more than
+    // MostClearsInARow Clear codes in a row, or when the output is full. Returns the number of bytes written.
     std::size_t DecodeWhole(const std::uint8_t* input, std::size_t inputSize, std::uint8_t* output,
                             std::size_t outputSize);
 
@@ -79,6 +83,7 @@ private:
     std::uint16_t last_ = EndCode;
     std::uint16_t oldCode_ = 0xFFFF;
     int width_ = 9;
+    int clears_ = 0; // Clear codes read since the last code that gave bytes
     bool ended_ = true;
     bool piecewise_ = false;
     bool clearPending_ = false; // piecewise: the history starts again once handed out
