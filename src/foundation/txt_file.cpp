@@ -79,6 +79,7 @@ platform::TOutcome TtxtFile::OpenToRead(const std::string& name) {
         BomLength = 2;
     }
     bufferPos_ = static_cast<std::size_t>(BomLength);
+    utf8File_ = BomLength == 3;
     scannedEnd_ = lastLineStart_ = BomLength;
     struct stat st {};
     sizeAtOpen_ = ::fstat(::fileno(in_), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;

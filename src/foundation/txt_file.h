@@ -2,7 +2,9 @@
 // The one reader and writer of line-oriented text that every text format of the
 // program goes through. Reading recognises byte-order marks (UTF-8, UTF-16 of
 // either order); unmarked lines are UTF-8 when valid, else Windows-1252. Lines reach
-// the caller as UTF-8 in Line, whole up to MaxLineLength bytes: a longer line
+// the caller as UTF-8 in Line (a line cut inside a character of a UTF-8 file
+// stays UTF-8, without that character), each ended as text_ends.h says (LF,
+// CR LF or a lone CR), whole up to MaxLineLength bytes: a longer line
 // ends the reading as a damaged file (see Damage), so that a file without line
 // ends (a device, a picture) cannot take all memory. Writing converts UTF-8
 // to Windows-1252 when all the file's text fits the code page, else writes the
@@ -99,15 +101,15 @@ public:
     // cut short (LastLineMustEnd) and once Stop was pressed.
     bool ReadLine();
     // After reading: the failure "'<name>' is damaged: ..." when a line was too
-    // long, when the file ended before the size it had at open (it was cut while
-    // read), or with LastLineMustEnd when the last line was cut short (what came
-    // before it was read); success otherwise.
+    // long, with LastLineMustEnd when the last line was cut short (what came
+    // before it was read), or when the file ended before the size it had at open
+    // (it shrank while read); success otherwise.
     platform::TOutcome Damage() const;
     // The line in Line is the file's last and has no line end: the file may have
     // been cut inside it. A caller that finds it does not read whole drops it
     // with DropCutLastLine, and Damage then says the file was cut.
     // A Ctrl-Z that ends the file is its end mark, not a line's end, and blanks
-    // after the last line end are no line: neither is given.
+    // after the last line end are no line: neither is given (text_ends.h).
     bool LastLineUnended() const { return lastLineUnended_; }
     void DropCutLastLine() { lastLineCut_ = true; }
     // A reader that finds the file cut where only it can tell (a block ending
@@ -175,6 +177,15 @@ private:
     int ReadByte(); // -1 at end of file
     // The next line of bytes, its line end included, as a view into the buffer.
     bool ReadByteLine(std::string_view& bytes);
+    // What a search for one byte found, in offsets of the file: the first at or
+    // after from lies at found, or (found -1) none lies before to.
+    struct TByteSearch {
+        long from = 0;
+        long to = 0;
+        long found = -1;
+    };
+    std::size_t FindByte(char b, TByteSearch& search, std::size_t from) const;
+    std::size_t FindLineBreak(std::size_t from); // the first CR or LF at or after from; npos when none
     bool FillBuffer(); // more of the file into the buffer; false when nothing more came
     long Tell() const;
     void Seek(long offset);
@@ -195,7 +206,9 @@ private:
     // from the start of the file jumps over what is already known.
     std::vector<SectionLine> sections_;
     long scannedEnd_ = 0;
-    long lastLineStart_ = 0;   // start of the line that ends at scannedEnd_
+    long lastLineStart_ = 0; // start of the line that ends at scannedEnd_
+    TByteSearch crSearch_, lfSearch_;
+    bool utf8File_ = false;    // by its mark, or a line read before as UTF-8
     bool tooLong_ = false;     // a line longer than MaxLineLength ended the reading
     bool skipRest_ = false;    // the rest of a line given cut is passed over
     bool lastLineCut_ = false; // the file ends inside a line that is not read

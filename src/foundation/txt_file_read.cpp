@@ -6,6 +6,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
 #include "platform/text_codec.h"
+#include "platform/text_ends.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,9 +16,6 @@
 namespace {
 
 constexpr std::size_t kReadChunk = 256 * 1024;
-
-// Ctrl-Z, the end mark of old text files.
-constexpr char16_t kEndMark = 0x1A;
 
 void StripLineEnd(std::string& s) {
     while (!s.empty() && (s.back() == '\r' || s.back() == '\n'))
@@ -30,13 +28,28 @@ void StripLineEnd(std::string_view& s) {
 }
 
 // platform::DecodeUnmarkedLine into line, reusing its storage: only the bytes
-// beyond ASCII of a Windows-1252 line go through the converter.
-void DecodeInto(std::string_view bytes, std::string& line) {
+// beyond ASCII of a Windows-1252 line go through the converter. utf8File: the
+// file is known for UTF-8 (by its mark or a line read before); a line cut
+// inside a character (cut) then keeps UTF-8 without that character. A line
+// read as UTF-8 makes the file known for it.
+void DecodeInto(std::string_view bytes, std::string& line, bool& utf8File, bool cut) {
     // An ASCII start does not change whether the line looks like UTF-8.
     const std::size_t first = platform::AsciiPrefix(bytes);
-    if (first == bytes.size() || platform::LooksLikeUtf8(bytes.substr(first))) {
+    if (first == bytes.size()) {
         line.assign(bytes);
         return;
+    }
+    if (platform::LooksLikeUtf8(bytes.substr(first))) {
+        utf8File = true;
+        line.assign(bytes);
+        return;
+    }
+    if (cut && utf8File) {
+        const std::size_t whole = platform::WithoutCutSequence(bytes);
+        if (whole < bytes.size() && platform::IsValidUtf8(bytes.substr(first, whole - first))) {
+            line.assign(bytes.substr(0, whole));
+            return;
+        }
     }
     line.clear();
     while (!bytes.empty()) {
@@ -65,7 +78,9 @@ void TtxtFile::ResetReading() {
     bufferPos_ = 0;
     sections_.clear();
     scannedEnd_ = lastLineStart_ = 0;
-    tooLong_ = skipRest_ = lastLineCut_ = lastLineUnended_ = atEnd_ = cancelled_ = shrunk_ = false;
+    crSearch_ = lfSearch_ = {};
+    tooLong_ = utf8File_ = skipRest_ = lastLineCut_ = lastLineUnended_ = atEnd_ = cancelled_ = shrunk_ =
+        false;
     damage_.clear();
 }
 
@@ -145,11 +160,10 @@ bool TtxtFile::ReadUtf16Line(std::u16string& units) {
         const int u = ReadUnit();
         if (u < 0) {
             if (!any) return false;
-            // A Ctrl-Z ends the file as its writer marked it; blanks after the
-            // last line end are no line.
-            const bool marked = !units.empty() && units.back() == kEndMark;
-            while (!units.empty() && units.back() == kEndMark)
-                units.pop_back();
+            // The end mark and blanks after the last line end are no line.
+            const std::size_t mark = platform::EndMarkStart(std::u16string_view(units));
+            const bool marked = mark < units.size();
+            units.resize(mark);
             if (qorUtil::Trimmed(platform::Utf16ToUtf8(units)).empty()) return false;
             lastLineUnended_ = !marked;
             if (marked || !LastLineMustEnd) return true;
@@ -175,36 +189,65 @@ bool TtxtFile::ReadUtf16Line(std::u16string& units) {
     }
 }
 
-// A line ends after LF; the last one may end without. A line longer than
-// MaxLineLength ends the reading, or comes cut with CutLongLines.
+// The first b at or after from in the buffer (npos when none), remembering
+// what was searched: a line of a file without b does not search all that is
+// ahead of it again.
+std::size_t TtxtFile::FindByte(char b, TByteSearch& search, std::size_t from) const {
+    const long at = bufferStart_ + static_cast<long>(from);
+    const long end = bufferStart_ + static_cast<long>(buffer_.size());
+    if (at >= search.from && search.found >= at) return static_cast<std::size_t>(search.found - bufferStart_);
+    const long start = at >= search.from && search.found < 0 ? std::max(at, search.to) : at;
+    const void* hit = start < end ? std::memchr(buffer_.data() + (start - bufferStart_), b,
+                                                static_cast<std::size_t>(end - start))
+                                  : nullptr;
+    search.from = at;
+    search.found = hit ? bufferStart_ + (static_cast<const char*>(hit) - buffer_.data()) : -1;
+    search.to = hit ? search.found + 1 : std::max(end, start);
+    return hit ? static_cast<std::size_t>(search.found - bufferStart_) : std::string_view::npos;
+}
+
+std::size_t TtxtFile::FindLineBreak(std::size_t from) {
+    return std::min(FindByte('\r', crSearch_, from), FindByte('\n', lfSearch_, from));
+}
+
+// A line ends as text_ends.h says; the last one may end without. A line longer
+// than MaxLineLength ends the reading, or comes cut with CutLongLines.
 bool TtxtFile::ReadByteLine(std::string_view& bytes) {
     while (skipRest_) {
         if (Stopped()) return false;
-        const void* lineEnd = bufferPos_ < buffer_.size() ? std::memchr(buffer_.data() + bufferPos_, '\n',
-                                                                        buffer_.size() - bufferPos_)
-                                                          : nullptr;
-        if (lineEnd) {
-            bufferPos_ = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer_.data()) + 1;
-            skipRest_ = false;
+        const std::size_t lineBreak = FindLineBreak(bufferPos_);
+        if (lineBreak != std::string_view::npos) {
+            const std::string_view all(buffer_.data(), buffer_.size());
+            const std::size_t after = platform::AfterLineBreak(all, lineBreak, false);
+            if (after != std::string_view::npos) {
+                bufferPos_ = after;
+                skipRest_ = false;
+                break;
+            }
+            bufferPos_ = lineBreak; // CRs end the buffer: an LF may follow them
         } else {
             bufferPos_ = buffer_.size();
-            if (!FillBuffer()) return false;
+        }
+        if (!FillBuffer()) {
+            bufferPos_ = buffer_.size();
+            return false;
         }
     }
     std::size_t searchFrom = bufferPos_;
     std::size_t end = 0;
     bool unended = false; // the file ends inside the line
     for (;;) {
-        const char* base = buffer_.data();
-        const void* lineEnd = searchFrom < buffer_.size()
-                                  ? std::memchr(base + searchFrom, '\n', buffer_.size() - searchFrom)
-                                  : nullptr;
-        if (lineEnd) {
-            end = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - base) + 1;
-            break;
+        const std::size_t lineBreak = FindLineBreak(searchFrom);
+        if (lineBreak != std::string_view::npos) {
+            const std::string_view all(buffer_.data(), buffer_.size());
+            end = platform::AfterLineBreak(all, lineBreak, false);
+            if (end != std::string_view::npos) break;
+            searchFrom = lineBreak; // CRs end the buffer: an LF may follow them
+        } else {
+            searchFrom = buffer_.size();
         }
-        const std::size_t searched = buffer_.size() - bufferPos_;
-        if (searched > MaxLineLength) { // too long already: no need to read on
+        const std::size_t searched = searchFrom - bufferPos_;
+        if (buffer_.size() - bufferPos_ > MaxLineLength) { // too long already: no need to read on
             end = buffer_.size();
             break;
         }
@@ -212,25 +255,21 @@ bool TtxtFile::ReadByteLine(std::string_view& bytes) {
         if (!FillBuffer()) {
             if (bufferPos_ == buffer_.size()) return false;
             end = buffer_.size();
-            unended = true;
+            unended = lineBreak == std::string_view::npos; // else the CRs end it
             break;
         }
         searchFrom = bufferPos_ + searched;
     }
     std::string_view line(buffer_.data() + bufferPos_, end - bufferPos_);
-    // A CR is the start of a CR LF line end: the line before it is whole.
-    unended = unended && !line.ends_with('\r');
     if (unended) {
-        // A Ctrl-Z ends the file as its writer marked it; blanks after the last
-        // line end are no line.
-        const std::size_t size = line.size();
-        while (line.ends_with(static_cast<char>(kEndMark)))
-            line.remove_suffix(1);
-        if (qorUtil::TrimmedView(line).empty()) {
+        // The end mark and blanks after the last line end are no line.
+        const std::size_t mark = platform::EndMarkStart(line);
+        if (qorUtil::TrimmedView(line.substr(0, mark)).empty()) {
             bufferPos_ = end;
             return false;
         }
-        unended = line.size() == size;
+        unended = mark == line.size();
+        line = line.substr(0, mark);
     }
     lastLineUnended_ = unended;
     std::string_view text = line;
@@ -273,7 +312,7 @@ bool TtxtFile::ReadLine() {
             return false;
         }
         StripLineEnd(bytes);
-        DecodeInto(bytes, Line);
+        DecodeInto(bytes, Line, utf8File_, lastLineUnended_ || skipRest_);
     }
     StripLineEnd(Line);
     if (start == scannedEnd_) {
@@ -288,9 +327,12 @@ platform::TOutcome TtxtFile::Damage() const {
     if (tooLong_)
         return platform::TOutcome::Failure(qorUtil::FormatC(
             LoadStr(strid::LineTooLong).c_str(), FileName.c_str(), static_cast<long long>(MaxLineLength)));
-    if (lastLineCut_ || shrunk_)
+    if (lastLineCut_)
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::LastLineCut).c_str(), FileName.c_str()));
+    if (shrunk_)
+        return platform::TOutcome::Failure(
+            qorUtil::FormatC(LoadStr(strid::FileShrankWhileRead).c_str(), FileName.c_str()));
     if (!damage_.empty()) return platform::TOutcome::Failure(damage_);
     return {};
 }

@@ -1,8 +1,10 @@
 #include "foundation/util_paths.h"
 
 #include "platform/atomic_file.h"
+#include "platform/file_folder.h"
 #include "platform/qt_text.h"
 #include "platform/system_info.h"
+#include "platform/write_target.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -34,9 +36,8 @@ std::size_t LastSeparator(std::string_view path) {
 std::string AbsoluteFolderOf(const std::string& file) {
     const std::string named = NormalizeSeparators(file);
     const std::string target = named.empty() ? named : platform::SaveTargetOf(named);
-    const std::string folder = FolderPart(target.empty() ? named : target);
     const QString absolute =
-        QDir::current().absoluteFilePath(folder.empty() ? QStringLiteral(".") : Q(folder));
+        QDir::current().absoluteFilePath(Q(platform::FolderOf(target.empty() ? named : target)));
     return WithSlash(QDir::cleanPath(absolute).toStdString());
 }
 
@@ -94,8 +95,7 @@ std::string FileNamePart(std::string_view path) {
 }
 
 std::string FolderPart(std::string_view path) {
-    const auto sep = LastSeparator(path);
-    return sep == std::string_view::npos ? std::string() : std::string(path.substr(0, sep + 1));
+    return platform::FolderPartOf(NormalizeSeparators(path));
 }
 
 bool IsWebAddress(std::string_view path) {

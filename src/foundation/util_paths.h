@@ -27,7 +27,8 @@ std::string SpacesToUnderscores(std::string_view path);
 std::string NormalizeSeparators(std::string_view path);
 // The file-name part, split at either separator.
 std::string FileNamePart(std::string_view path);
-// The folder part with its trailing "/", split at either separator; empty without one.
+// The folder part with its trailing "/", split at either separator (given
+// back as "/", as platform::FolderPartOf splits); empty without one.
 std::string FolderPart(std::string_view path);
 // True for a text that begins with "http://" or "https://" (any case); such paths are never resolved.
 bool IsWebAddress(std::string_view path);

@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/system_info.h"
 #include "platform/text_codec.h"
+#include "platform/text_ends.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,15 +49,11 @@ struct IniDocument {
 
 constexpr std::size_t kMaxValueChars = 1023;
 
-// A Ctrl-Z is the end mark of old text files: a blank, never part of a name or value.
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\x1A';
-}
-
+// The end mark is never part of a name or value.
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
+    while (!s.empty() && IsBlankOrEndMark(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r'))
+    while (!s.empty() && (IsBlankOrEndMark(s.back()) || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
 }
@@ -110,9 +107,9 @@ void SplitEndMark(IniDocument& doc) {
     if (doc.lines.empty() || doc.lines.back().ended) return;
     Line& last = doc.lines.back();
     const std::string& source = last.hasRaw ? last.raw : last.text;
-    const std::size_t keep = source.find_last_not_of(" \t\x1A");
-    if (keep == std::string::npos || source.find('\x1A', keep) == std::string::npos) return;
-    const std::string tail = source.substr(keep + 1); // ASCII: as long in text as in bytes
+    const std::size_t keep = EndMarkStart(source);
+    if (keep == 0 || keep == source.size()) return;
+    const std::string tail = source.substr(keep); // ASCII: as long in text as in bytes
     Line mark = Classified(tail);
     mark.raw = tail;
     mark.hasRaw = last.hasRaw;
@@ -123,8 +120,9 @@ void SplitEndMark(IniDocument& doc) {
     doc.lines.push_back(std::move(mark));
 }
 
-// Lines end with LF or CR LF. A UTF-8 mark means UTF-8, a UTF-16 mark UTF-16;
-// unmarked lines are UTF-8 when they are valid UTF-8, else Windows-1252.
+// Lines end as in every text file (text_ends.h). A UTF-8 mark means UTF-8, a
+// UTF-16 mark UTF-16; unmarked lines are UTF-8 when they are valid UTF-8, else
+// Windows-1252.
 IniDocument Parse(std::string_view body) {
     IniDocument doc;
     std::string decoded;
@@ -139,10 +137,8 @@ IniDocument Parse(std::string_view body) {
     }
     std::size_t start = 0;
     while (start < body.size()) {
-        auto end = body.find('\n', start);
-        if (end == std::string_view::npos) end = body.size();
-        std::string_view raw = body.substr(start, end - start);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        const std::size_t end = std::min(FindLineBreak(body, start), body.size());
+        const std::string_view raw = body.substr(start, end - start);
         if (IsUtf16(doc.encoding)) {
             doc.lines.push_back(Classified(std::string(raw)));
         } else {
@@ -152,7 +148,7 @@ IniDocument Parse(std::string_view body) {
             doc.lines.push_back(std::move(line));
         }
         doc.lines.back().ended = end < body.size();
-        start = end + 1;
+        start = end < body.size() ? AfterLineBreak(body, end, true) : end;
     }
     SplitEndMark(doc);
     return doc;
@@ -315,7 +311,8 @@ std::size_t EndOfSections(const IniDocument& doc) {
     std::size_t at = doc.lines.size();
     bool marked = false;
     while (at > 0 && Trim(doc.lines[at - 1].text).empty()) {
-        marked = marked || doc.lines[at - 1].text.find('\x1A') != std::string::npos;
+        const std::string& text = doc.lines[at - 1].text;
+        marked = marked || EndMarkStart(text) < text.size();
         --at;
     }
     return marked ? at : doc.lines.size();

@@ -52,6 +52,10 @@ bool IsValidUtf8(std::string_view bytes);
 // True when the bytes are valid UTF-8 holding at least one multi-byte sequence.
 bool LooksLikeUtf8(std::string_view bytes);
 
+// The length of the bytes without a UTF-8 sequence cut at their end (a piece
+// of a file, or a file cut inside a character).
+std::size_t WithoutCutSequence(std::string_view bytes);
+
 // The ASCII letters lower-cased, every other value as it is (a byte, a UTF-16
 // unit or a code point): names of formats compare so, whatever the locale.
 constexpr char32_t AsciiLower(char32_t c) {

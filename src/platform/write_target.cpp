@@ -1,6 +1,7 @@
 #include "platform/write_target.h"
 
 #include "platform/atomic_file.h"
+#include "platform/file_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,13 +15,6 @@
 
 namespace platform {
 namespace {
-
-// The folder as a message names it: without its trailing "/" (but the root), "." for none.
-std::string ContainingFolder(const std::string& path) {
-    const std::string folder = FolderPartOf(path);
-    if (folder.empty()) return ".";
-    return folder.size() == 1 ? folder : folder.substr(0, folder.size() - 1);
-}
 
 // Whether this user may give a file of its own that owner and group.
 bool MayGiveOwner(uid_t uid, gid_t gid) {
@@ -96,7 +90,7 @@ TWriteTarget InspectWriteTarget(const std::string& path) {
         result.kind = TWriteTargetKind::LinkLoop;
         return result;
     }
-    result.folder = ContainingFolder(result.target);
+    result.folder = FolderOf(result.target);
     struct stat folder {};
     if (::stat(result.folder.c_str(), &folder) != 0) {
         // Only a folder that is not there is missing; one that may not be searched

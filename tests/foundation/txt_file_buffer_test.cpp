@@ -19,7 +19,7 @@ using testing_support::WriteBytes;
 namespace {
 
 // Lines of many lengths and encodings (Windows-1252, UTF-8, broken UTF-8), some
-// very long, joined with LF, CR LF or doubled line ends, about 3 MB in all.
+// very long, joined with LF, CR LF, doubled line ends or a lone CR, about 3 MB in all.
 struct Generated {
     std::string bytes;
     std::vector<std::string> lines; // as TtxtFile must give them
@@ -39,7 +39,7 @@ Generated MakeFile() {
         ";comment",
         "\t  blanks  ",
     };
-    static const std::vector<std::string> ends = {"\n", "\r\n", "\r\r\n", "\n"};
+    static const std::vector<std::string> ends = {"\n", "\r\n", "\r\r\n", "\n", "\r"};
     Generated g;
     std::uint32_t seed = 12345;
     auto next = [&seed](std::uint32_t n) {
@@ -48,6 +48,8 @@ Generated MakeFile() {
     };
     while (g.bytes.size() < 3u << 20) {
         std::string line = samples[next(samples.size())];
+        // After a lone CR, an empty line ending in LF would make it a CR LF.
+        if (line.empty() && g.bytes.ends_with('\r')) line = "x";
         if (g.lines.size() == 50)
             line.append(1500000, 'L'); // longer than the buffer's chunk
         else if (next(10) == 0)

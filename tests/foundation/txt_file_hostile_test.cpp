@@ -98,6 +98,14 @@ TEST(TxtFileHostile, ALastLineCutShortIsDamage) {
         {"utf16 end mark.txt", utf16("first\r\nsecond\x1A"), {"first", "second"}, false},
         {"utf16 whole.txt", utf16("first\r\nsecond\r\n"), {"first", "second"}, false},
         {"utf16 cut.txt", utf16("first\r\nsec"), {"first"}, true},
+        // A lone CR ends a line (files of older Mac tools); so do CRs before an LF.
+        {"cr.txt", "first\rsecond\rthird\r", {"first", "second", "third"}, false},
+        {"cr cut.txt", "first\rsecond\rthi", {"first", "second"}, true},
+        {"cr end mark.txt", "first\rsecond\r\x1A", {"first", "second"}, false},
+        {"cr blank line.txt", "first\r\rsecond\r", {"first", "", "second"}, false},
+        {"cr cr lf.txt", "first\r\r\nsecond\r\r\n", {"first", "second"}, false},
+        {"mixed.txt", "first\rsecond\nthird\r\nfourth\r", {"first", "second", "third", "fourth"}, false},
+        {"utf16 cr.txt", utf16("first\rsecond\r"), {"first", "second"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

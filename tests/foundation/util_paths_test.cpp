@@ -37,6 +37,8 @@ TEST(UtilPaths, ExtensionsAndNames) {
     EXPECT_EQ(FileNamePart("C:\\maps\\pic.jpg"), "pic.jpg");
     EXPECT_EQ(FileNamePart("/maps/pic.jpg"), "pic.jpg");
     EXPECT_EQ(FolderPart("/maps/pic.jpg"), "/maps/");
+    EXPECT_EQ(FolderPart("C:\\maps\\pic.jpg"), "C:/maps/"); // a path stored on Windows
+    EXPECT_EQ(FolderPart("pic.jpg"), "");
     EXPECT_EQ(NormalizeSeparators("C:\\maps\\pic.jpg"), "C:/maps/pic.jpg");
 }
 

@@ -71,11 +71,18 @@ TEST(IniFile, ReadsFilesWrittenElsewhere) {
         {"UTF-8 mark", "\xEF\xBB\xBF[Options]\r\n  Color\t=\tFF  \r\nName=caf\xC3\xA9"},
         {"unmarked UTF-8", "[Options]\nColor=FF\nName=caf\xC3\xA9\n"},
         {"UTF-16 LE", Utf16Le(u"[Options]\nColor=FF\nName=café")},
+        {"CR ends (older Mac tools)", "[Options]\rColor = FF\rName=caf\xE9\r"},
+        {"UTF-16 LE, CR ends", Utf16Le(u"[Options]\rColor=FF\rName=café\r")},
+        {"CR CR LF ends", "[Options]\r\r\nColor=FF\r\r\nName=caf\xE9\r\r\n"},
     };
     for (const auto& c : cases) {
         const std::string path = Fresh("elsewhere.ini");
         WriteBytes(path, c.bytes);
         EXPECT_EQ(ReadProfileString(path, "Options", "Color", "0"), "FF") << c.what;
+        EXPECT_EQ(ReadProfileString(path, "Options", "Name", ""), "café") << c.what;
+        // A key added keeps every other one.
+        ASSERT_TRUE(WriteProfileString(path, "Options", "Added", "1")) << c.what;
+        EXPECT_EQ(ReadProfileSection(path, "Options").size(), 3u) << c.what;
         EXPECT_EQ(ReadProfileString(path, "Options", "Name", ""), "café") << c.what;
     }
 }

@@ -105,4 +105,27 @@ TEST_F(DocumentEndingTest, ALineOfBlanksInsideTheDataIsNoPoint) {
     }
 }
 
+// A document whose lines end in a lone CR (older Mac tools) reads as the
+// same document with CR LF; its last record cut inside a number is still damage.
+TEST_F(DocumentEndingTest, LoneCrLineEndsReadAsLines) {
+    for (const char* section : {"#ROUTE", "#BALISES"}) {
+        SCOPED_TRACE(section);
+        std::string text = Text(section, "448300 5411300 1200 0\n");
+        for (char& c : text)
+            if (c == '\n') c = '\r';
+        TRoute read;
+        const platform::TOutcome outcome = read.ReadDocument(WriteDocument("cr.vmr", text));
+        EXPECT_TRUE(outcome) << outcome.Message();
+        EXPECT_EQ(read.Points.size() + read.BaliseSets[0].Points.size(), 3u);
+        text.pop_back();
+        text += " NAME:Top ^ 2026 1";
+        const std::string path = WriteDocument("cr cut.vmr", text);
+        TRoute cut;
+        EXPECT_EQ(cut.ReadDocument(path).Message(), "'" + path +
+                                                        "' is damaged: its last line is cut short, and that "
+                                                        "line is not read. What was read before it is kept.");
+        EXPECT_EQ(cut.Points.size() + cut.BaliseSets[0].Points.size(), 2u);
+    }
+}
+
 } // namespace

@@ -73,6 +73,22 @@ TEST_F(GpsBeaconFileTest, SetLoadsGpsFilesAndRefusesOthers) {
     EXPECT_FALSE(set.Load(Folder().root + "missing.gpx", scaler));
 }
 
+// A GPX beacon file followed by what a crash or an old editor leaves after it
+// (NUL bytes, an end mark) loads its beacons.
+TEST_F(GpsBeaconFileTest, PaddingAfterAGpxBeaconFileIsNoData) {
+    TScaler scaler;
+    MakeUtmFrame(scaler, 448000, 5411000, 10000);
+    for (const std::string& padding :
+         {std::string(3000, '\0'), std::string("\x1A"), "\r\n\x1A" + std::string(10, '\0')}) {
+        SCOPED_TRACE(padding.size());
+        const std::string gpx = Folder().root + "padded.gpx";
+        testing_support::WriteBytes(gpx, kBeaconGpx + padding);
+        TBaliseSet set;
+        ASSERT_TRUE(set.Load(gpx, scaler));
+        ExpectBeacons(set, scaler);
+    }
+}
+
 } // namespace
 
 // A Stop while the file is read, or while its waypoints become beacons, leaves

@@ -114,7 +114,10 @@ TEST_F(SpeedProfilesTest, ALastPointLineWithoutEnd) {
                  {"PROFILE\r\nA\r\n1,2\r\n3,4\r\n\x1A", 2, false},
                  {"PROFILE\r\nA\r\n1,2\r\n3,4\x1A", 2, false},
                  {"PROFILE\r\nA\r\n1,2\r\n3,4\r\n   \r\n\t\r\n  ", 2, false},
-                 {"PROFILE\r\nA\r\n1,2\r\n3\r\n", 2, false}}; // ended: read as it stands
+                 {"PROFILE\r\nA\r\n1,2\r\n3\r\n", 2, false}, // ended: read as it stands
+                 {"PROFILE\rA\r1,2\r3,4\r", 2, false},       // lone CRs (older Mac tools)
+                 {"PROFILE\rA\r1,2\r3,4", 2, false},
+                 {"PROFILE\rA\r1,2\r3,", 1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         testing_support::ScopedRecordingUi ui;

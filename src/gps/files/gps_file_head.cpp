@@ -8,9 +8,10 @@ constexpr std::int64_t kHead = 4096;
 
 } // namespace
 
-bool HeadHoldsZeroBytes(const unsigned char* head, std::int64_t count) {
+std::int64_t FirstZeroByte(const unsigned char* head, std::int64_t count) {
     if (count >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
-        return false;
+        return -1;
     const std::int64_t n = std::min(count, kHead);
-    return std::find(head, head + n, 0) != head + n;
+    const unsigned char* zero = std::find(head, head + n, 0);
+    return zero == head + n ? -1 : zero - head;
 }

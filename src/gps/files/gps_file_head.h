@@ -5,6 +5,8 @@
 // without line ends is damaged within its first megabytes.)
 #include <cstdint>
 
-// The first 4 KB hold a zero byte, and the file does not start with a UTF-16
-// byte-order mark: no text format of GPS data holds one.
-bool HeadHoldsZeroBytes(const unsigned char* head, std::int64_t count);
+// Where the first 4 KB hold their first zero byte; -1 when they hold none, or
+// when the file starts with a UTF-16 byte-order mark. No text format of GPS
+// data holds one, but as padding after its end (what a device or a file
+// system leaves after a file when it crashed).
+std::int64_t FirstZeroByte(const unsigned char* head, std::int64_t count);

@@ -2,7 +2,7 @@
 // Whether a record of a GPS text format reads whole by that format's own rules:
 // the fields its reader needs, no number cut inside, a checksum where the format
 // has one. The readers ask it of a last line that has no line end
-// (TGpsReadContext::CutInside): a file cut while written or copied ends inside
+// (TGpsReadContext::DropIfCut): a file cut while written or copied ends inside
 // a line, whose fields would give a plainly wrong point. A line's length against
 // the line before is no evidence: comments, optional fields and names vary, and
 // a field that a format lets a line lack is not asked for.

@@ -26,11 +26,12 @@ struct TGpsReadContext {
     bool NextLine() const { return lines->Next(); }
     const std::string& Line() const { return lines->Line(); }
     std::size_t LineIndex() const { return lines->Index(); }
-    // Asked of the record in Line() with whether it reads whole by its format's
-    // rules (the fields the reader needs, no number cut inside, a checksum):
-    // true when it does not and is the file's last line without line end. The
-    // file was cut inside that line: it is not read, and the load says so.
-    bool CutInside(bool readsWhole) const {
+    // Given whether the record in Line() reads whole by its format's rules (the
+    // fields the reader needs, no number cut inside, a checksum): when it does
+    // not and is the file's last line without line end, the file was cut inside
+    // it. Drops that line (the load then says the file was cut) and answers
+    // true, for the reader to stop.
+    bool DropIfCut(bool readsWhole) const {
         if (readsWhole || !lines->LastLineUnended()) return false;
         lines->DropCutLastLine();
         return true;

@@ -109,7 +109,7 @@ bool TXmlScan::Prepare() {
 }
 
 bool TXmlScan::Heard() {
-    progress_->Report(plain_ ? static_cast<std::int64_t>(plain_->Offset()) : fed_, source_.Size());
+    progress_->Report(plain_ ? static_cast<std::int64_t>(plain_->Offset()) : fed_, source_.FileSize());
     if (!progress_->Cancelled()) return true;
     cancelled_ = true;
     return false;

@@ -105,7 +105,7 @@ bool LoadGtr(TGPSFile& data, const TGpsReadContext& context) {
         const std::size_t i = context.LineIndex();
         const std::string& line = context.Line();
         if (line.empty()) continue;
-        if (context.CutInside(GtrLineWhole(SplitFields(line, ';')))) break;
+        if (context.DropIfCut(GtrLineWhole(SplitFields(line, ';')))) break;
         switch (line[0]) {
         case 'N': {
             const std::size_t semi = line.find(';');

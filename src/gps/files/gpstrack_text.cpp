@@ -217,7 +217,7 @@ bool LoadGpsTrackText(TGPSFile& data, const TGpsReadContext& context) {
         if (context.Stopped()) return false;
         const std::string& line = context.Line();
         if (line.empty()) continue;
-        if (context.CutInside(GpsTrackTextLineWhole(line))) break;
+        if (context.DropIfCut(GpsTrackTextLineWhole(line))) break;
         const char letter = line[0];
         if (letter != 'c') lastWaypoint = -1;
         switch (letter) {

@@ -91,7 +91,7 @@ bool LoadGridDatumText(TGPSFile& data, const TGpsReadContext& context) {
         if (context.Stopped()) return false;
         const std::vector<std::string> f = SplitFields(context.Line(), '\t');
         if (f.empty() || (f.size() == 1 && f[0].empty())) continue;
-        if (context.CutInside(GridDatumLineWhole(f))) break;
+        if (context.DropIfCut(GridDatumLineWhole(f))) break;
         const std::string& kind = f[0];
         if (KindIs(kind, "Header")) {
             header = f;

@@ -43,7 +43,7 @@ bool LoadOziWaypoints(TGPSFile& data, const TGpsReadContext& context) {
         if (qorUtil::TrimmedView(context.Line()).empty()) continue;
         const std::size_t i = context.LineIndex();
         const std::vector<std::string> f = SplitFields(context.Line(), ',');
-        if (context.CutInside(OziWaypointLineWhole(f))) break;
+        if (context.DropIfCut(OziWaypointLineWhole(f))) break;
         double feet = -777;
         if (!ReadPlace(f, 2, 3, lat, lon)) {
             context.OffTheEarth(i);
@@ -91,7 +91,7 @@ bool LoadOziTrack(TGPSFile& data, const TGpsReadContext& context) {
         if (qorUtil::TrimmedView(context.Line()).empty()) continue;
         const std::size_t i = context.LineIndex();
         const std::vector<std::string> f = SplitFields(context.Line(), ',');
-        if (context.CutInside(OziTrackLineWhole(f))) break;
+        if (context.DropIfCut(OziTrackLineWhole(f))) break;
         double feet = -777, date = 0;
         if (!ReadPlace(f, 0, 1, lat, lon)) {
             context.OffTheEarth(i);

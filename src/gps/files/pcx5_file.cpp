@@ -106,7 +106,7 @@ bool LoadPCX5(TGPSFile& data, const TGpsReadContext& context) {
         if (context.Stopped()) return false;
         const std::string& line = context.Line();
         if (line.empty()) continue;
-        if (context.CutInside(Pcx5LineWhole(line))) break;
+        if (context.DropIfCut(Pcx5LineWhole(line))) break;
         switch (line[0]) {
         case 'I':
             gpsu = SameNoCase(FieldAt(SplitWords(line), 1), "GPSU");

@@ -43,7 +43,7 @@ bool LoadSemicolon(TGPSFile& data, const TGpsReadContext& context) {
         const std::string& line = context.Line();
         if (line.empty()) continue;
         const std::vector<std::string> f = SplitFields(line, ';');
-        if (context.CutInside(SemicolonLineWhole(f))) break;
+        if (context.DropIfCut(SemicolonLineWhole(f))) break;
         switch (line[0]) {
         case 'P': {
             // A missing field keeps the value before; one that is no number, or

@@ -172,7 +172,7 @@ bool LoadNMEA(TGPSFile& data, const TGpsReadContext& context) {
     while (context.NextLine()) {
         if (context.Stopped()) return false;
         const std::size_t i = context.LineIndex();
-        if (context.CutInside(NmeaSentenceWhole(context.Line()))) break;
+        if (context.DropIfCut(NmeaSentenceWhole(context.Line()))) break;
         const std::string line = qorUtil::Trimmed(context.Line());
         if (line.size() < 2 || line[0] != '$') continue;
         const std::size_t star = line.find('*');
@@ -291,7 +291,7 @@ bool LoadCetus(TGPSFile& data, const TGpsReadContext& context) {
         if (context.Stopped()) return false;
         const std::size_t i = context.LineIndex();
         const std::vector<std::string> w = SplitWords(context.Line());
-        if (context.CutInside(CetusDataLineWhole(w, millis))) break;
+        if (context.DropIfCut(CetusDataLineWhole(w, millis))) break;
         std::size_t k = 0;
         quality = 0;
         ReadInt(FieldAt(w, k++), record);
@@ -354,7 +354,7 @@ bool LoadTabText(TGPSFile& data, const TGpsReadContext& context) {
         for (char& c : line)
             if (c == ',') c = '.';
         const std::vector<std::string> w = SplitWords(line);
-        if (context.CutInside(TabLineWhole(w))) break;
+        if (context.DropIfCut(TabLineWhole(w))) break;
         double x = 0, y = 0, alt = -9999;
         // A line that does not start with two numbers is no coordinate line.
         if (!ReadDouble(FieldAt(w, 0), x) || !ReadDouble(FieldAt(w, 1), y)) continue;

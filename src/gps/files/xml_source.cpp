@@ -6,6 +6,7 @@
 #include "foundation/string_table.h"
 #include "gps/files/gps_file_head.h"
 #include "platform/text_codec.h"
+#include "platform/text_ends.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,19 @@ namespace {
 
 // Pieces of the whole document looked at to decide its encoding.
 constexpr std::int64_t kLookPiece = std::int64_t{1} << 20;
+
+// Pieces of the padding after a document looked at.
+constexpr std::int64_t kPaddingPiece = std::int64_t{64} << 10;
+
+// After a document, no data: NUL bytes (what a device or a file system leaves
+// after a file when it crashed), the end mark of old text files and blanks.
+bool IsPadding(char32_t c) {
+    return c == 0 || c == U'\n' || c == U'\r' || platform::IsBlankOrEndMark(c);
+}
+
+bool IsUtf16Mark(const unsigned char* b, std::int64_t count) {
+    return count >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF));
+}
 
 // The encoding named in the XML declaration, lower-cased; empty when none.
 std::string DeclaredEncoding(const QByteArray& bytes) {
@@ -32,20 +46,6 @@ std::string DeclaredEncoding(const QByteArray& bytes) {
     const int close = decl.indexOf(quote, i + 1);
     if (close < 0) return {};
     return decl.mid(i + 1, close - i - 1).toLower().toStdString();
-}
-
-// The length of the bytes without a UTF-8 sequence cut at their end.
-std::size_t WithoutCutSequence(std::string_view bytes) {
-    const std::size_t size = bytes.size();
-    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
-        const auto c = static_cast<unsigned char>(bytes[size - back]);
-        if (c < 0x80) return size;
-        if (c >= 0xC0) {
-            const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-            return length > back ? size - back : size;
-        }
-    }
-    return size;
 }
 
 const std::array<char16_t, 256>& Cp1252Table() {
@@ -81,22 +81,71 @@ platform::TOutcome TXmlSource::OpenFile(const std::string& fileName) {
     // Only a regular file: a FIFO or a device would hold the window for ever.
     if (const platform::TFileStatus status = file_.Open(fileName); status != platform::TFileStatus::Ok)
         return FileStatusOutcome(status, fileName, strid::CanNotOpen);
-    // What cannot be XML text is refused before it is read.
     unsigned char head[4096];
     const std::int64_t headRead = file_.ReadAt(0, head, sizeof head);
-    if (headRead > 0 && HeadHoldsZeroBytes(head, headRead))
-        return platform::TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(strid::NotAFileOfType).c_str(), fileName.c_str(), "GPS"));
     size_ = file_.Size();
     inMemory_ = false;
     decided_ = false;
+    utf16_ = 0;
+    if (IsUtf16Mark(head, headRead)) utf16_ = head[0] == 0xFF ? 1 : 2;
+    // What cannot be XML text is refused before it is read: zero bytes in its
+    // head, but for the padding after a document.
+    if (const std::int64_t zero = headRead > 0 ? FirstZeroByte(head, headRead) : -1; zero >= 0) {
+        if (DataEnd(zero) == 0 || !PaddingFrom(zero))
+            return platform::TOutcome::Failure(
+                qorUtil::FormatC(LoadStr(strid::NotAFileOfType).c_str(), fileName.c_str(), "GPS"));
+        size_ = zero;
+    }
+    size_ = DataEnd(size_);
     return {};
+}
+
+char32_t TXmlSource::UnitAt(const unsigned char* b) const {
+    if (utf16_ == 0) return b[0];
+    return utf16_ == 1 ? static_cast<char32_t>(b[0] | (b[1] << 8))
+                       : static_cast<char32_t>((b[0] << 8) | b[1]);
+}
+
+bool TXmlSource::PaddingFrom(std::int64_t from) const {
+    const std::int64_t size = FileSize();
+    std::string piece(static_cast<std::size_t>(kPaddingPiece), '\0');
+    for (std::int64_t at = from; at < size;) {
+        const std::int64_t read = RawRead(at, piece.data(), std::min(kPaddingPiece, size - at));
+        if (read <= 0) break; // cut while read: what is left was padding
+        const auto* b = reinterpret_cast<const unsigned char*>(piece.data());
+        if (std::any_of(b, b + read, [](unsigned char c) { return !IsPadding(c); })) return false;
+        at += read;
+    }
+    return true;
+}
+
+std::int64_t TXmlSource::DataEnd(std::int64_t end) const {
+    const std::int64_t unit = utf16_ ? 2 : 1;
+    const std::int64_t start = utf16_ ? 2 : 0;
+    unsigned char last = 0;
+    // A last odd byte of UTF-16 is no unit: padding when zero.
+    if (utf16_ && (end - start) % 2 != 0) {
+        if (RawRead(end - 1, reinterpret_cast<char*>(&last), 1) != 1 || last != 0) return end;
+        --end;
+    }
+    std::string piece(static_cast<std::size_t>(kPaddingPiece), '\0');
+    while (end > start) {
+        const std::int64_t count = std::min(kPaddingPiece, end - start);
+        if (RawRead(end - count, piece.data(), count) != count) return end;
+        const auto* b = reinterpret_cast<const unsigned char*>(piece.data());
+        for (std::int64_t at = count - unit; at >= 0; at -= unit) {
+            if (!IsPadding(UnitAt(b + at))) return end - count + at + unit;
+        }
+        end -= count;
+    }
+    return end;
 }
 
 void TXmlSource::OpenMemory(QByteArray bytes, TXmlCoding coding) {
     memory_ = std::move(bytes);
     inMemory_ = true;
-    size_ = memory_.size();
+    utf16_ = 0;
+    size_ = DataEnd(memory_.size());
     coding_ = coding;
     // A text in memory is UTF-8 whatever it declares; bytes are looked at as a file's.
     decided_ = coding == TXmlCoding::Utf8;
@@ -105,8 +154,13 @@ void TXmlSource::OpenMemory(QByteArray bytes, TXmlCoding coding) {
 
 std::int64_t TXmlSource::Read(std::int64_t offset, char* out, std::int64_t count) const {
     if (offset >= size_ || count <= 0) return 0;
-    count = std::min(count, size_ - offset);
+    return RawRead(offset, out, std::min(count, size_ - offset));
+}
+
+std::int64_t TXmlSource::RawRead(std::int64_t offset, char* out, std::int64_t count) const {
     if (inMemory_) {
+        count = std::min<std::int64_t>(count, memory_.size() - offset);
+        if (count <= 0) return 0;
         std::copy_n(memory_.constData() + offset, count, out);
         return count;
     }
@@ -149,7 +203,7 @@ bool TXmlSource::Decide(platform::TProgress& progress) {
             piece.resize(carried + static_cast<std::size_t>(read));
             at += read;
             const std::string_view view(piece);
-            const std::size_t whole = at < size_ ? WithoutCutSequence(view) : view.size();
+            const std::size_t whole = at < size_ ? platform::WithoutCutSequence(view) : view.size();
             ascii = ascii && platform::AsciiPrefix(view) == view.size();
             valid = valid && platform::IsValidUtf8(view.substr(0, whole));
             piece.erase(0, whole);
@@ -188,7 +242,7 @@ void TXmlSource::Piece(std::int64_t offset, std::int64_t count, std::int64_t& ne
         return;
     }
     case TXmlCoding::Utf8: {
-        const std::size_t whole = last ? raw.size() : WithoutCutSequence(raw);
+        const std::size_t whole = last ? raw.size() : platform::WithoutCutSequence(raw);
         next = offset + static_cast<std::int64_t>(whole);
         const QByteArray escaped = EscapeRawControls(std::string_view(raw).substr(0, whole));
         text = QString::fromUtf8(escaped);

@@ -27,11 +27,16 @@ enum class TXmlCoding {
 class TXmlSource {
 public:
     // A regular file; the failure carries "Can not open '%s'". What cannot be XML
-    // text (zero bytes in its head) is refused before it is read.
+    // text (zero bytes in its head) is refused before it is read. The padding
+    // that ends a file (NUL bytes, the end mark, blanks) is no part of the
+    // document: a file that holds nothing else is refused too.
     platform::TOutcome OpenFile(const std::string& fileName);
     void OpenMemory(QByteArray bytes, TXmlCoding coding);
 
+    // The document's size: up to the padding that ends the file.
     std::int64_t Size() const { return size_; }
+    // The file's (or the bytes') whole size, padding included: what progress counts to.
+    std::int64_t FileSize() const { return inMemory_ ? memory_.size() : file_.Size(); }
     // Where the document's text starts: after the byte-order mark of UTF-16.
     std::int64_t Start() const {
         return coding_ == TXmlCoding::Utf16Le || coding_ == TXmlCoding::Utf16Be ? 2 : 0;
@@ -57,6 +62,16 @@ public:
                QString& text) const;
 
 private:
+    // Read whatever the document's size.
+    std::int64_t RawRead(std::int64_t offset, char* out, std::int64_t count) const;
+    // The character at b: a byte, or a UTF-16 unit of the file's order.
+    char32_t UnitAt(const unsigned char* b) const;
+    // Whether all from offset from to the end is padding, looked at a piece at a time.
+    bool PaddingFrom(std::int64_t from) const;
+    // Where the data end that the padding before end follows, looked at a piece
+    // at a time from end backward.
+    std::int64_t DataEnd(std::int64_t end) const;
+
     platform::TRegularFile file_;
     QByteArray memory_;
     bool inMemory_ = false;
@@ -64,6 +79,7 @@ private:
     TXmlCoding coding_ = TXmlCoding::Bytes;
     bool decided_ = false;
     bool plainReadable_ = false;
+    int utf16_ = 0; // 1 little-endian, 2 big-endian (by the byte-order mark)
 };
 
 // The bytes with each raw control given as the program's escape ("\u000C").

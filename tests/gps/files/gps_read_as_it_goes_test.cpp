@@ -25,26 +25,31 @@ std::string OziTrack(int count) {
     return text;
 }
 
-// The file is cut to a tenth of its size at the first report of the read.
+// The file is cut at a line end a megabyte past what was read, at the first
+// report of the read: every line it still holds is read, and only the file's
+// end against its size at open tells it was cut (no line is cut short).
 TEST(GpsReadAsItGoes, AFileCutWhileReadIsSaidDamagedAndKeepsWhatWasRead) {
     constexpr int kPoints = 200000;
-    const std::string path = WriteFile("shrinking.plt", OziTrack(kPoints));
-    const off_t size = static_cast<off_t>(OziTrack(kPoints).size());
-    bool cut = false;
+    const std::string text = OziTrack(kPoints);
+    const std::string path = WriteFile("shrinking.plt", text);
+    const std::size_t header = text.find("\r\n45.") + 2; // the first point's line
+    const std::size_t line = (text.size() - header) / kPoints;
+    std::size_t kept = 0;
     platform::TCallbackProgress progress([&](std::int64_t done, std::int64_t) {
-        if (cut || done <= 0) return;
-        cut = true;
-        ASSERT_EQ(::truncate(path.c_str(), size / 10), 0);
+        if (kept || done <= 0) return;
+        kept = (static_cast<std::size_t>(done) + (std::size_t{1} << 20) - header) / line;
+        ASSERT_LT(kept, static_cast<std::size_t>(kPoints));
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(header + kept * line)), 0);
     });
     TGPSFile data;
     const platform::TOutcome read = data.Load(path, false, nullptr, true, progress);
-    ASSERT_TRUE(cut);
-    EXPECT_EQ(read.Message(), "'" + path +
-                                  "' is damaged: its last line is cut short, and that line is not read. What "
-                                  "was read before it is kept.");
+    ASSERT_GT(kept, 0u);
+    EXPECT_EQ(read.Message(),
+              "'" + path +
+                  "' is damaged: it became shorter while it was read, and what it held beyond "
+                  "its new end is not read. What was read before is kept.");
     ASSERT_EQ(data.tracks.size(), 1u);
-    EXPECT_GT(data.tracks.front().points.size(), 0u);
-    EXPECT_LT(data.tracks.front().points.size(), static_cast<std::size_t>(kPoints));
+    EXPECT_EQ(data.tracks.front().points.size(), kept);
 }
 
 // A receiver restarting mid-log sends its default date without fix: the points

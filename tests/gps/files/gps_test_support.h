@@ -26,6 +26,16 @@ inline std::string WriteFile(const std::string& name, const std::string& bytes) 
     return path;
 }
 
+// The text with every line end a lone CR, as older Mac tools end lines.
+inline std::string CrOnly(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        out += text[i] == '\n' ? '\r' : text[i];
+    }
+    return out;
+}
+
 inline double Lat(const TSemicircle& p) {
     return SemicirclesToDegrees(p.lat);
 }

@@ -58,6 +58,28 @@ TGPSFile BabelReads(const std::string& format, const std::string& path) {
     return data;
 }
 
+// How a fixture is changed before it is read.
+enum class Variant {
+    AsWritten,
+    CrOnly,    // every line end a lone CR (older Mac tools)
+    NulPadded, // NUL bytes after the end, as a crash leaves a file
+    EndMark,   // a Ctrl-Z after the end
+};
+
+std::string Changed(const std::string& bytes, Variant variant) {
+    switch (variant) {
+    case Variant::AsWritten:
+        return bytes;
+    case Variant::CrOnly:
+        return gps_test::CrOnly(bytes);
+    case Variant::NulPadded:
+        return bytes + std::string(3000, '\0');
+    case Variant::EndMark:
+        return bytes + "\x1A";
+    }
+    return bytes;
+}
+
 struct PeerCase {
     const char* file;
     const char* babelFormat; // with the options gpsbabel reads it with
@@ -69,7 +91,29 @@ struct PeerCase {
     const char* babelFile = nullptr; // what gpsbabel reads, when not the file itself
     double degrees = 1e-6;           // tolerances: positions
     double metres = 0.01;            // and altitudes
+    Variant variant = Variant::AsWritten;
+    // gpsbabel reads the changed file; else (it refuses padding after an XML
+    // document, "Extra content at end of document") the fixture as written.
+    bool babelReadsChanged = true;
 };
+
+const PeerCase kNmea{"babel.nmea", "nmea,gprmc=0,date=20130714", Kind::Tracks, Kind::Tracks, true, true, 6};
+const PeerCase kMagellanWaypoints{"babel.magellan.log",
+                                  "gpx",
+                                  Kind::Waypoints,
+                                  Kind::Waypoints,
+                                  false,
+                                  true,
+                                  3,
+                                  "reference.gpx",
+                                  1e-5,
+                                  0.51};
+const PeerCase kMagellanTrack{
+    "babel.magellan_track.log", "magellan", Kind::Tracks, Kind::Tracks, true, true, 6};
+const PeerCase kTcx{"babel.tcx", "gtrnctr", Kind::Tracks, Kind::Tracks, true, true, 6};
+const PeerCase kRandonnee{"babel.rdn", "ignrando", Kind::Route, Kind::Tracks, false, true, 6};
+const PeerCase kGpxTracks{"babel.gpx", "gpx", Kind::Tracks, Kind::Tracks, true, true, 6};
+const PeerCase kGpxWaypoints{"babel.gpx", "gpx", Kind::Waypoints, Kind::Waypoints, true, true, 3};
 
 class GpsbabelFixture : public ::testing::TestWithParam<PeerCase> {};
 
@@ -80,10 +124,16 @@ TEST_P(GpsbabelFixture, ReadsWhatGpsbabelReads) {
     // to gpsbabel: the two read the same times only where both are one.
     std::optional<gps_test::TimeZone> utc;
     if (std::string(c.babelFormat) == "ozi") utc.emplace("UTC");
+    const std::string file =
+        c.variant == Variant::AsWritten
+            ? Fixture(c.file)
+            : gps_test::WriteFile(c.file, Changed(testing_support::ReadBytes(Fixture(c.file)), c.variant));
     TGPSFile ours;
-    const platform::TOutcome loaded = ours.Load(Fixture(c.file), false, nullptr, true);
+    const platform::TOutcome loaded = ours.Load(file, false, nullptr, true);
     ASSERT_TRUE(loaded.Ok()) << loaded.Message();
-    const TGPSFile theirs = BabelReads(c.babelFormat, Fixture(c.babelFile ? c.babelFile : c.file));
+    const TGPSFile theirs = BabelReads(c.babelFormat, c.babelFile           ? Fixture(c.babelFile)
+                                                      : c.babelReadsChanged ? file
+                                                                            : Fixture(c.file));
     const std::vector<TSemicircle> a = OnePerTime(Points(ours, c.ours));
     const std::vector<TSemicircle> b = Points(theirs, c.theirs);
     ASSERT_EQ(a.size(), c.count) << c.file;
@@ -111,19 +161,42 @@ INSTANTIATE_TEST_SUITE_P(
     // reads no waypoint of its own Magellan waypoint file: that file is compared
     // with gpsbabel's reading of the GPX it was made from, to the precision of
     // the format (thousandths of minutes, whole metres).
-    ::testing::Values(
-        PeerCase{"babel.nmea", "nmea,gprmc=0,date=20130714", Kind::Tracks, Kind::Tracks, true, true, 6},
-        PeerCase{"babel.magellan.log", "gpx", Kind::Waypoints, Kind::Waypoints, false, true, 3,
-                 "reference.gpx", 1e-5, 0.51},
-        PeerCase{"babel.magellan_track.log", "magellan", Kind::Tracks, Kind::Tracks, true, true, 6},
-        PeerCase{"babel.plt", "ozi", Kind::Tracks, Kind::Tracks, true, true, 6},
-        PeerCase{"babel.wpt", "ozi", Kind::Waypoints, Kind::Waypoints, true, true, 3},
-        PeerCase{"babel.garmin.txt", "garmin_txt", Kind::Tracks, Kind::Tracks, false, true, 6},
-        PeerCase{"babel.tcx", "gtrnctr", Kind::Tracks, Kind::Tracks, true, true, 6},
-        PeerCase{"babel.rdn", "ignrando", Kind::Route, Kind::Tracks, false, true, 6},
-        PeerCase{"babel.gpx", "gpx", Kind::Tracks, Kind::Tracks, true, true, 6},
-        PeerCase{"babel.gpx", "gpx", Kind::Waypoints, Kind::Waypoints, true, true, 3},
-        PeerCase{"babel.gpx", "gpx", Kind::Route, Kind::Route, false, false, 3}));
+    ::testing::Values(kNmea, kMagellanWaypoints, kMagellanTrack,
+                      PeerCase{"babel.plt", "ozi", Kind::Tracks, Kind::Tracks, true, true, 6},
+                      PeerCase{"babel.wpt", "ozi", Kind::Waypoints, Kind::Waypoints, true, true, 3},
+                      PeerCase{"babel.garmin.txt", "garmin_txt", Kind::Tracks, Kind::Tracks, false, true, 6},
+                      kTcx, kRandonnee, kGpxTracks, kGpxWaypoints,
+                      PeerCase{"babel.gpx", "gpx", Kind::Route, Kind::Route, false, false, 3}));
+
+// The logs with the line ends of older Mac tools (gpsbabel reads the lines of
+// its NMEA and Magellan readers so, not those of its OziExplorer and Garmin
+// text readers, which the format tests cover), and XML documents followed by
+// the padding a crash leaves or by an end mark.
+PeerCase WithVariant(PeerCase c, Variant variant) {
+    c.variant = variant;
+    c.babelReadsChanged = variant == Variant::CrOnly;
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEndsAndPadding, GpsbabelFixture,
+    ::testing::Values(WithVariant(kNmea, Variant::CrOnly), WithVariant(kMagellanTrack, Variant::CrOnly),
+                      WithVariant(kMagellanWaypoints, Variant::CrOnly),
+                      WithVariant(kGpxTracks, Variant::NulPadded),
+                      WithVariant(kGpxWaypoints, Variant::EndMark), WithVariant(kTcx, Variant::NulPadded),
+                      WithVariant(kTcx, Variant::EndMark), WithVariant(kRandonnee, Variant::NulPadded),
+                      WithVariant(kRandonnee, Variant::EndMark)));
+
+// gpsbabel refuses padding after an XML document: the cases above compare with
+// its reading of the document as written, and this one shows the refusal.
+TEST(Gpsbabel, RefusesPaddingAfterAnXmlDocument) {
+    REQUIRE_PEER("gpsbabel");
+    const std::string path = gps_test::WriteFile(
+        "padded.gpx", Changed(testing_support::ReadBytes(Fixture("babel.gpx")), Variant::NulPadded));
+    const testing_support::ProcessResult r =
+        testing_support::RunPeer("gpsbabel", {"-t", "-i", "gpx", "-f", path, "-o", "gpx", "-F", "-"});
+    EXPECT_NE(r.err.find("Extra content at end of document"), std::string::npos) << r.err;
+}
 
 TEST(Gpsbabel, ReadsTheGpxWeWrite) {
     REQUIRE_PEER("gpsbabel");

@@ -16,6 +16,7 @@
 
 namespace {
 
+using gps_test::CrOnly;
 using gps_test::Fixture;
 using gps_test::WriteFile;
 
@@ -174,6 +175,8 @@ TEST(GpsLastLine, EveryTextFormatEndsByItsOwnRules) {
             {"a Ctrl-Z after the last line end", e.text + "\x1A"},
             {"a Ctrl-Z right after the last line", Unended(e.text) + "\x1A"},
             {"blank lines and blanks after the last line end", e.text + "  \t\r\n\r\n   \r\n  "},
+            {"every line end a lone CR", CrOnly(e.text)},
+            {"lone CRs and no last line end", Unended(CrOnly(e.text))},
         };
         for (const auto& [what, text] : same) {
             SCOPED_TRACE(what);
@@ -189,16 +192,23 @@ TEST(GpsLastLine, EveryTextFormatEndsByItsOwnRules) {
             const TLoad load = LoadText(e.name, e.text + line);
             EXPECT_TRUE(load.outcome.Ok()) << load.outcome.Message();
             EXPECT_EQ(load.count, ended.count);
+            const TLoad crOnly = LoadText(e.name, CrOnly(e.text) + line);
+            EXPECT_TRUE(crOnly.outcome.Ok()) << crOnly.outcome.Message();
+            EXPECT_EQ(crOnly.count, ended.count);
         }
+        // Cut inside a record, whatever the line ends before it.
         for (const std::string& line : e.cut) {
-            SCOPED_TRACE("cut last line " + line);
-            const std::string path = WriteFile(e.name, e.text + line);
-            TGPSFile data;
-            const platform::TOutcome read = data.Load(path, false, nullptr, true);
-            EXPECT_EQ(read.Message(), "'" + path +
-                                          "' is damaged: its last line is cut short, and that line is not "
-                                          "read. What was read before it is kept.");
-            EXPECT_EQ(GpsDataCount(data), whole.count);
+            for (const std::string& text : {e.text, CrOnly(e.text)}) {
+                SCOPED_TRACE("cut last line " + line + (text == e.text ? "" : ", lone CRs"));
+                const std::string path = WriteFile(e.name, text + line);
+                TGPSFile data;
+                const platform::TOutcome read = data.Load(path, false, nullptr, true);
+                EXPECT_EQ(read.Message(),
+                          "'" + path +
+                              "' is damaged: its last line is cut short, and that line is not "
+                              "read. What was read before it is kept.");
+                EXPECT_EQ(GpsDataCount(data), whole.count);
+            }
         }
     }
 }

@@ -1,0 +1,53 @@
+#pragma once
+// Where the lines and the text of a text file end, for every reader of text
+// files (the line-oriented text file, the ini files).
+//
+// A line ends at LF, CR LF or a lone CR (files of older Mac tools). A run of
+// CRs right before an LF, or at the end of the file, is one line end: a CR LF
+// file whose line ends were converted once more reads as it always did.
+//
+// A Ctrl-Z is the end mark of old text files: at the end of a file, a run of
+// blanks and Ctrl-Zs that holds one is no text, whatever came before it on
+// its line.
+#include <cstddef>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr char kEndMark = '\x1A';
+
+inline bool IsLineBreak(char c) {
+    return c == '\n' || c == '\r';
+}
+
+// A blank within a line, or the end mark (of a byte or a UTF-16 unit).
+inline bool IsBlankOrEndMark(char32_t c) {
+    return c == U' ' || c == U'\t' || c == static_cast<char32_t>(kEndMark);
+}
+
+// The first CR or LF of bytes at or after from; npos when none.
+std::size_t FindLineBreak(std::string_view bytes, std::size_t from);
+
+// Of the line break that starts at bytes[at] (a CR or an LF): where the next
+// line starts. npos when the bytes end inside a run of CRs and more may follow
+// (not final): an LF after them would belong to this line end. At the end of
+// the bytes (final), the run of CRs is one line end.
+std::size_t AfterLineBreak(std::string_view bytes, std::size_t at, bool final);
+
+// Of the text of a file's last line (without line end): where its end mark
+// starts (the run of blanks and Ctrl-Zs that ends it, when that run holds a
+// Ctrl-Z); the text's size when it has none. Of bytes or UTF-16 units.
+template <class Char> std::size_t EndMarkStart(std::basic_string_view<Char> text) {
+    std::size_t start = text.size();
+    bool marked = false;
+    while (start > 0 && IsBlankOrEndMark(static_cast<char32_t>(text[start - 1]))) {
+        marked = marked || text[start - 1] == static_cast<Char>(kEndMark);
+        --start;
+    }
+    return marked ? start : text.size();
+}
+inline std::size_t EndMarkStart(std::string_view text) {
+    return EndMarkStart<char>(text);
+}
+
+} // namespace platform

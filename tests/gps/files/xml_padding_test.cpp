@@ -1,0 +1,92 @@
+// XML GPS files followed by what a crash, an old editor or a copy leaves after
+// them (made here from the gpsbabel fixtures): NUL bytes, a Ctrl-Z end mark and
+// blanks are no data and no damage, in a file under 4 KB and in a larger one.
+// Zero bytes with data after them are still no GPS file, and a document cut
+// before its padding is damaged.
+#include "gps/files/gps_formats.h"
+#include "gps/files/gps_readers.h"
+#include "gps_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using gps_test::Fixture;
+using gps_test::WriteFile;
+
+// The fixture made larger than 4 KB by a comment after its second line (the
+// detectors look at the first two).
+std::string Larger(std::string text) {
+    text.insert(text.find('\n', text.find('\n') + 1) + 1, "<!-- " + std::string(6000, 'x') + " -->\n");
+    return text;
+}
+
+std::size_t Loaded(const std::string& path, platform::TOutcome& outcome) {
+    TGPSFile data;
+    outcome = data.Load(path, false, nullptr, true);
+    return GpsDataCount(data);
+}
+
+} // namespace
+
+TEST(XmlPadding, PaddingAfterTheDocumentIsNoData) {
+    const std::string zeros(3000, '\0');
+    const struct {
+        const char* what;
+        std::string bytes;
+    } paddings[] = {
+        {"NUL bytes", zeros},
+        {"a megabyte of NUL bytes", std::string(std::size_t{1} << 20, '\0')},
+        {"an end mark", "\x1A"},
+        {"a line end and an end mark", "\r\n\x1A"},
+        {"an end mark and NUL bytes", "\x1A" + zeros},
+        {"blanks and NUL bytes", " \r\n\t" + zeros},
+    };
+    for (const char* fixture : {"babel.gpx", "babel.tcx", "babel.rdn"}) {
+        for (const bool larger : {false, true}) {
+            const std::string text = larger ? Larger(testing_support::ReadBytes(Fixture(fixture)))
+                                            : testing_support::ReadBytes(Fixture(fixture));
+            ASSERT_EQ(text.size() > 4096, larger);
+            const std::string name = std::string("padded.") + (std::string(fixture).substr(6));
+            platform::TOutcome outcome;
+            const std::size_t count = Loaded(WriteFile(name, text), outcome);
+            ASSERT_TRUE(outcome.Ok()) << outcome.Message();
+            ASSERT_GT(count, 0u);
+            for (const auto& padding : paddings) {
+                SCOPED_TRACE(std::string(fixture) + (larger ? " larger" : "") + ", " + padding.what);
+                EXPECT_EQ(Loaded(WriteFile(name, text + padding.bytes), outcome), count);
+                EXPECT_TRUE(outcome.Ok()) << outcome.Message();
+            }
+        }
+    }
+}
+
+// Zero bytes in a file's head followed by more than padding: no GPS file, as
+// before, whatever came before them.
+TEST(XmlPadding, ZeroBytesBeforeDataAreNoGpsFile) {
+    const std::string text = testing_support::ReadBytes(Fixture("babel.gpx"));
+    const std::size_t middle = text.find("<trk>");
+    ASSERT_NE(middle, std::string::npos);
+    const std::string path =
+        WriteFile("zeros inside.gpx", text.substr(0, middle) + std::string(100, '\0') + text.substr(middle));
+    platform::TOutcome outcome;
+    EXPECT_EQ(Loaded(path, outcome), 0u);
+    EXPECT_EQ(outcome.Message(), path + "\nThis file is not a GPX file");
+}
+
+// A crash that cut the document and padded the file: what is missing is
+// missing, and the points before the cut are kept.
+TEST(XmlPadding, ADocumentCutBeforeItsPaddingIsDamaged) {
+    const std::string text = testing_support::ReadBytes(Fixture("babel.gpx"));
+    const std::size_t cut = text.rfind("<trkpt");
+    ASSERT_NE(cut, std::string::npos);
+    const std::string path = WriteFile("cut.gpx", text.substr(0, cut + 10) + std::string(3000, '\0'));
+    TGPSFile data;
+    const platform::TOutcome outcome = data.Load(path, false, nullptr, true);
+    EXPECT_FALSE(outcome.Ok());
+    EXPECT_NE(outcome.Message().find("' is damaged at line"), std::string::npos) << outcome.Message();
+    ASSERT_EQ(data.tracks.size(), 1u);
+    EXPECT_EQ(data.tracks[0].points.size(), 5u);
+}

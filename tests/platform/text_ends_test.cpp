@@ -1,0 +1,72 @@
+// Where the lines and the text of a text file end: LF, CR LF, a lone CR, a run
+// of CRs before an LF or at the end; the Ctrl-Z end mark among trailing blanks.
+#include "platform/text_ends.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+// The lines of bytes as the rules cut them (the last one may end without a break).
+std::vector<std::string> Lines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = std::min(FindLineBreak(bytes, start), bytes.size());
+        lines.emplace_back(bytes.substr(start, end - start));
+        start = end < bytes.size() ? AfterLineBreak(bytes, end, true) : end;
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(TextEnds, LinesEndAtLfCrLfAndALoneCr) {
+    const struct {
+        const char* bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\nb\n", {"a", "b"}},       {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\rc", {"a", "b", "c"}}, {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+        {"a\r\r\nb", {"a", "b"}}, // a CR LF file converted once more
+        {"a\r\rb", {"a", "", "b"}},   {"a\r\r", {"a"}},
+        {"a\n\nb", {"a", "", "b"}},   {"\r\na", {"", "a"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Lines(c.bytes), c.lines) << testing::PrintToString(std::string(c.bytes));
+}
+
+// Bytes that end in CRs may be followed by an LF that belongs to the same line end.
+TEST(TextEnds, CrsAtTheEndOfWhatIsAtHandWaitForMore) {
+    EXPECT_EQ(AfterLineBreak("a\r", 1, false), std::string_view::npos);
+    EXPECT_EQ(AfterLineBreak("a\r\r", 1, false), std::string_view::npos);
+    EXPECT_EQ(AfterLineBreak("a\r", 1, true), 2u);
+    EXPECT_EQ(AfterLineBreak("a\rb", 1, false), 2u);
+    EXPECT_EQ(AfterLineBreak("a\n", 1, false), 2u);
+}
+
+TEST(TextEnds, TheEndMarkIsARunOfBlanksAndCtrlZsHoldingOne) {
+    const struct {
+        const char* text;
+        std::size_t start;
+    } cases[] = {
+        {"abc", 3},
+        {"abc  ", 5},
+        {"abc\x1A", 3},
+        {"abc \x1A", 3},
+        {"abc\x1A  \t", 3},
+        {"\x1A", 0},
+        {"  ", 2},
+        {"a\x1A"
+         "b",
+         3},
+        {"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EndMarkStart(c.text), c.start) << testing::PrintToString(std::string(c.text));
+    EXPECT_EQ(EndMarkStart(std::u16string_view(u"abc \x1A")), 3u);
+    EXPECT_EQ(EndMarkStart(std::u16string_view(u"abc ")), 4u);
+}
