@@ -1,20 +1,26 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
-#include "foundation/txt_file.h"
 #include "foundation/util_text.h"
 #include "gps/aprs_sources.h"
+#include "platform/text_codec.h"
 
 #include <QString>
 
 #include <random>
+#include <string_view>
 
 namespace {
 
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-    return QString::fromStdString(text).startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+constexpr std::string_view kAgwTraceFirstLine = "APRSMobileProviderAgw::APRSMobileProviderAgw";
+constexpr std::string_view kParsingLine = "Parsing data for APRS";
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && platform::SameAsciiNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-constexpr const char* kAgwTraceFirstLine = "APRSMobileProviderAgw::APRSMobileProviderAgw";
+bool IsBlank(std::string_view line) {
+    return qorUtil::TrimmedView(line).empty();
+}
 
 } // namespace
 
@@ -29,56 +35,132 @@ APRSMobileProviderFile::APRSMobileProviderFile(const std::string& fileName, bool
 APRSMobileProviderFile::~APRSMobileProviderFile() = default;
 
 void APRSMobileProviderFile::Open(const std::string& fileName) {
-    file_ = std::make_unique<TtxtFile>();
+    file_ = std::make_unique<TReplayLines>();
     status.clear();
     fileName_ = fileName;
     agwTrace_ = false;
+    state_ = TState::Seeking;
+    std::string().swap(packet_);
+    passGave_ = waited_ = false;
     if (fileName.empty()) {
         status = LoadStr(strid::UnspecifiedFile);
         return;
     }
     // Said where the window shows its state; nothing is polled from a file not opened.
-    if (const platform::TOutcome opened = file_->OpenToRead(fileName); !opened) {
+    if (const platform::TOutcome opened = file_->Open(fileName); !opened) {
         status = opened.Message();
         return;
     }
-    if (file_->ReadDataLine())
-        agwTrace_ = QString::fromStdString(file_->Line)
-                        .compare(QLatin1String(kAgwTraceFirstLine), Qt::CaseInsensitive) == 0;
+    // The first data line (blank and comment lines passed over, up to a section
+    // line) tells a trace of the AGW source.
+    std::int64_t budget = kPollBytes;
+    while (file_->Next(budget) == TReplayLines::TNext::Line) {
+        const std::string& line = file_->Line;
+        if (IsBlank(line) || (line.starts_with(';') && !line.starts_with(";\u00A4"))) continue;
+        agwTrace_ =
+            QString::fromStdString(line).compare(
+                QLatin1String(kAgwTraceFirstLine.data(), static_cast<qsizetype>(kAgwTraceFirstLine.size())),
+                Qt::CaseInsensitive) == 0;
+        break;
+    }
     Rewind();
 }
 
 // Back to the first line (after any byte-order mark): the file opened again.
-bool APRSMobileProviderFile::Rewind() {
-    return file_->OpenToRead(fileName_).Ok();
+void APRSMobileProviderFile::Rewind() {
+    state_ = TState::Seeking;
+    std::string().swap(packet_);
+    passGave_ = waited_ = false;
+    (void)file_->Open(fileName_);
+}
+
+void APRSMobileProviderFile::AtEnd() {
+    if (passGave_ || file_->Shrunk()) Rewind();
+}
+
+bool APRSMobileProviderFile::AppendToPacket(const std::string& line) {
+    std::size_t room = kMaxPacket - std::min(kMaxPacket, packet_.size());
+    if (line.size() <= room) {
+        packet_ += line;
+        return true;
+    }
+    // Cut between two characters.
+    while (room > 0 && (static_cast<unsigned char>(line[room]) & 0xC0) == 0x80)
+        --room;
+    packet_.append(line, 0, room);
+    return false;
+}
+
+bool APRSMobileProviderFile::ParseHeld(TGPSWayPoint& record) {
+    state_ = TState::Seeking;
+    std::string packet;
+    packet.swap(packet_);
+    return ParsePacket(packet, record);
 }
 
 bool APRSMobileProviderFile::GetPosition(TGPSWayPoint& record) {
     if (!file_ || !file_->IsOpen()) return false;
     if (Draw() % 10 > 2) return false;
-    std::string packet;
-    if (agwTrace_) {
-        bool found = false;
-        while (file_->ReadDataLine())
-            if (StartsWithNoCase(file_->Line, "Parsing data for APRS")) {
-                found = true;
-                break;
+    std::int64_t budget = kPollBytes;
+    return agwTrace_ ? ReadTrace(record, budget) : ReadPlain(record, budget);
+}
+
+// The line after each "Parsing data for APRS" line and the lines after it up to
+// a blank line; the next "Parsing data" line ends a packet too, as it starts the
+// next one (a packet whose parse traced no blank line must not swallow it).
+bool APRSMobileProviderFile::ReadTrace(TGPSWayPoint& record, std::int64_t& budget) {
+    for (;;) {
+        const TReplayLines::TNext next = file_->Next(budget);
+        if (next == TReplayLines::TNext::Later) return false;
+        if (next == TReplayLines::TNext::End) {
+            if (state_ == TState::InPacket) return ParseHeld(record);
+            // A "Parsing data" line just written: its packet line comes with the
+            // next trace line, which the next poll reads before the replay starts again.
+            if (state_ == TState::Awaiting && !waited_) {
+                waited_ = true;
+                return false;
             }
-        if (!found) {
-            Rewind();
+            AtEnd();
             return false;
         }
-        if (!file_->ReadLine()) return false;
-        packet = file_->Line;
-        while (file_->ReadLine() && !qorUtil::Trimmed(file_->Line).empty())
-            packet += file_->Line;
-    } else {
-        int failures = 0;
-        while (!file_->ReadLine()) {
-            if (++failures > 10) return false;
-            Rewind();
+        waited_ = false;
+        const std::string& line = file_->Line;
+        const bool parsing = StartsWithNoCase(line, kParsingLine);
+        switch (state_) {
+        case TState::Seeking:
+            if (parsing) state_ = TState::Awaiting;
+            break;
+        case TState::Awaiting:
+            passGave_ = true;
+            state_ = TState::InPacket;
+            if (!AppendToPacket(line)) return ParseHeld(record);
+            break;
+        case TState::InPacket:
+            if (IsBlank(line)) return ParseHeld(record);
+            if (parsing) {
+                const bool got = ParseHeld(record);
+                state_ = TState::Awaiting;
+                return got;
+            }
+            if (!AppendToPacket(line)) return ParseHeld(record);
+            break;
         }
-        packet = qorUtil::Trimmed(file_->Line);
     }
-    return ParsePacket(packet, record);
+}
+
+bool APRSMobileProviderFile::ReadPlain(TGPSWayPoint& record, std::int64_t& budget) {
+    for (int pass = 0; pass < 2; ++pass) {
+        switch (file_->Next(budget)) {
+        case TReplayLines::TNext::Line:
+            passGave_ = true;
+            return ParsePacket(qorUtil::Trimmed(file_->Line), record);
+        case TReplayLines::TNext::Later:
+            return false;
+        case TReplayLines::TNext::End:
+            if (!passGave_ && !file_->Shrunk()) return false;
+            Rewind();
+            break;
+        }
+    }
+    return false;
 }

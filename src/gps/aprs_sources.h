@@ -4,6 +4,7 @@
 // it receives into one line of packet text for the parser of
 // APRSMobileProvider.
 #include "gps/aprs_parser.h"
+#include "gps/aprs_replay_lines.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,7 +13,6 @@
 
 class TCommPort;
 class TAgw;
-class TtxtFile;
 
 class APRSMobileProviderSerial : public APRSMobileProvider {
 public:
@@ -48,6 +48,12 @@ private:
 
 class APRSMobileProviderFile : public APRSMobileProvider {
 public:
+    // A packet is cut at this many bytes: a trace whose packet is never followed
+    // by a blank line must not gather the rest of the file into it.
+    static constexpr std::size_t kMaxPacket = TReplayLines::kMaxLine;
+    // One poll reads at most this many bytes of the file; the next goes on from there.
+    static constexpr std::int64_t kPollBytes = std::int64_t{1} << 20;
+
     APRSMobileProviderFile(const std::string& fileName, bool trace);
     ~APRSMobileProviderFile() override;
     void Open(const std::string& fileName);
@@ -55,10 +61,31 @@ public:
     bool IsAgwTrace() const { return agwTrace_; }
     // The pacing draw: a report is read when it gives 0, 1 or 2 modulo 10.
     std::function<int()> Draw;
+    // Bytes read from the file since it was (re)opened, and bytes held now.
+    std::int64_t BytesRead() const { return file_ ? file_->BytesRead() : 0; }
+    std::size_t BytesHeld() const { return (file_ ? file_->BytesHeld() : 0) + packet_.capacity(); }
 
 private:
-    bool Rewind();
+    enum class TState {
+        Seeking,  // for the next "Parsing data for APRS" line
+        Awaiting, // the packet line after it
+        InPacket, // the lines that go on the packet
+    };
+    bool ReadTrace(TGPSWayPoint& record, std::int64_t& budget);
+    bool ReadPlain(TGPSWayPoint& record, std::int64_t& budget);
+    bool ParseHeld(TGPSWayPoint& record);
+    // False when the line did not fit whole: the packet is then full.
+    bool AppendToPacket(const std::string& line);
+    // At the end of the file: back to its start when this pass gave a packet.
+    void AtEnd();
+    void Rewind();
     std::string fileName_;
-    std::unique_ptr<TtxtFile> file_;
+    std::unique_ptr<TReplayLines> file_;
     bool agwTrace_ = false;
+    TState state_ = TState::Seeking;
+    std::string packet_;
+    // The pass from the start gave a packet: the end starts the replay again.
+    // Without one the file is not read again, only what is written to it later.
+    bool passGave_ = false;
+    bool waited_ = false; // the end met once after a "Parsing data" line
 };
