@@ -22,6 +22,7 @@
 #include <QPolygon>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -270,7 +271,8 @@ void TMapArchive::Delete(int index) {
     dirty = true;
 }
 
-std::string TMapArchive::FindMap(const TMapInfo::lat_lon& point, double precision, int direction) const {
+std::string TMapArchive::FindMap(const TMapInfo::lat_lon& point, double precision, int direction,
+                                 const std::vector<std::string>& skipped) const {
     const double gap = GetOptions().SearchMapGap;
     const TMapInfo* best = nullptr;
     double bestDifference = std::numeric_limits<double>::max();
@@ -280,7 +282,8 @@ std::string TMapArchive::FindMap(const TMapInfo::lat_lon& point, double precisio
         const bool better = std::fabs(d) < bestDifference;
         const bool accepted = (direction == -1 && d > gap && better) || (direction == 0 && better) ||
                               (direction == 1 && d < -gap && better);
-        if (accepted && PathExists(info.file)) {
+        if (accepted && PathExists(info.file) &&
+            std::find(skipped.begin(), skipped.end(), info.file) == skipped.end()) {
             best = &info;
             bestDifference = std::fabs(d);
         }

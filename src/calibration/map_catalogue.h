@@ -80,8 +80,10 @@ public:
     void Delete(int index);
     // The file of the enabled map covering the point whose precision is closest
     // to precision: direction -1 coarser, +1 finer (beyond the options' margin
-    // SearchMapGap), 0 any. Only files that exist are returned; "" when none.
-    std::string FindMap(const TMapInfo::lat_lon& point, double precision, int direction) const;
+    // SearchMapGap), 0 any. Only files that exist and are not skipped are returned;
+    // "" when none.
+    std::string FindMap(const TMapInfo::lat_lon& point, double precision, int direction,
+                        const std::vector<std::string>& skipped = {}) const;
 };
 
 // The one catalogue of the run, constructed (and so loaded) on the first call,

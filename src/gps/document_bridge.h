@@ -45,13 +45,20 @@ void BuildFromDocument(TGPSFile& gps, TRoute& document);
 bool ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool embed, bool dropOutsideMap,
                         bool cumulate, double minDistance, const double* from,
                         platform::TProgress& progress = platform::NoProgress());
-// How much ImportIntoDocument with these choices would bring into the document:
-// the route points of the track(s) chosen, the waypoints merged into the route
-// and those kept as balises; 0 when it would bring nothing, -1 when Stop was
-// pressed. The document is left as it is.
-long ImportedItemCount(const TGPSFile& gps, const TRoute& document, int track, bool embed,
-                       bool dropOutsideMap, bool cumulate, double minDistance, const double* from,
-                       platform::TProgress& progress = platform::NoProgress());
+// What ImportIntoDocument brought, and what its filters held back: enough to say,
+// when it brought nothing, whether a filter is the cause, without converting again.
+struct TImportTally {
+    // The route points of the track(s) chosen, the waypoints merged into the route and
+    // those kept as balises.
+    long brought = 0;
+    // Track points dropped off the map whose date the date filter takes.
+    long offMap = 0;
+    // Track points the date filter drops, on the map or off it.
+    long beforeDay = 0;
+};
+bool ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool embed, bool dropOutsideMap,
+                        bool cumulate, double minDistance, const double* from, platform::TProgress& progress,
+                        TImportTally& tally);
 // The route (an index outside the routes selects none) as the document's route,
 // the waypoints it does not use as balises.
 void RouteIntoDocument(const TGPSFile& gps, TRoute& document, unsigned route);

@@ -64,11 +64,14 @@ std::vector<TSemicircle> PositionsOf(const std::vector<TGPSWayPoint>& waypoints)
 }
 
 // What a conversion put into the document: the route points of the tracks, the
-// waypoints merged into the route, and those kept as balises.
+// waypoints merged into the route, and those kept as balises; and the track points
+// its filters held back.
 struct TImported {
     long points = 0;
     long embedded = 0;
     long balises = 0;
+    long offMap = 0;
+    long beforeDay = 0;
 };
 
 bool TrackIntoDocument(const TGPSFile& gps, const TGPSTrack& track, TRoute& doc, bool dropOutsideMap,
@@ -90,9 +93,13 @@ bool TrackIntoDocument(const TGPSFile& gps, const TGPSTrack& track, TRoute& doc,
                 TakeWhatIsMissing(doc.Points.back(), point);
                 continue;
             }
-            if (dropOutsideMap && !doc.Scaler.IsMapAvailable(point.Pos)) continue;
-            if (from && point.Date < *from) continue;
-            if (from && point.Date == 0.0) continue;
+            const bool inDay = !from || (point.Date >= *from && point.Date != 0.0);
+            if (!inDay) ++imported.beforeDay;
+            if (dropOutsideMap && !doc.Scaler.IsMapAvailable(point.Pos)) {
+                if (inDay) ++imported.offMap;
+                continue;
+            }
+            if (!inDay) continue;
             point.RecalcScreen(doc.Scaler);
             doc.Points.push_back(point);
             ++imported.points;
@@ -232,31 +239,21 @@ bool Import(const TGPSFile& gps, TRoute& document, int track, bool embed, bool d
 bool ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool embed, bool dropOutsideMap,
                         bool cumulate, double minDistance, const double* from,
                         platform::TProgress& progress) {
-    TImported imported;
-    return Import(gps, document, track, embed, dropOutsideMap, cumulate, minDistance, from, progress,
-                  imported);
+    TImportTally tally;
+    return ImportIntoDocument(gps, document, track, embed, dropOutsideMap, cumulate, minDistance, from,
+                              progress, tally);
 }
 
-long ImportedItemCount(const TGPSFile& gps, const TRoute& document, int track, bool embed,
-                       bool dropOutsideMap, bool cumulate, double minDistance, const double* from,
-                       platform::TProgress& progress) {
-    // On a copy of the document's map and calibration (placing the data may move its
-    // origin), with the route that concatenated tracks and merged waypoints meet, and
-    // an empty balise set that shows what the document's first one would take.
-    TRoute scratch;
-    scratch.Scaler.Assign(document.Scaler);
-    scratch.Scaler.AssignBitmap(&document.Scaler);
-    scratch.Scaler.zoom = document.Scaler.zoom;
-    if (cumulate && embed && track >= 0) {
-        scratch.Points = document.Points;
-        scratch.Current = scratch.Points.end();
-    }
-    scratch.BaliseSets.clear();
-    if (!document.BaliseSets.empty()) scratch.BaliseSets.emplace_back();
+bool ImportIntoDocument(const TGPSFile& gps, TRoute& document, int track, bool embed, bool dropOutsideMap,
+                        bool cumulate, double minDistance, const double* from, platform::TProgress& progress,
+                        TImportTally& tally) {
     TImported imported;
-    if (!Import(gps, scratch, track, embed, dropOutsideMap, cumulate, minDistance, from, progress, imported))
-        return -1;
-    return imported.points + imported.embedded + imported.balises;
+    const bool whole =
+        Import(gps, document, track, embed, dropOutsideMap, cumulate, minDistance, from, progress, imported);
+    tally.brought = imported.points + imported.embedded + imported.balises;
+    tally.offMap = imported.offMap;
+    tally.beforeDay = imported.beforeDay;
+    return whole;
 }
 
 void RouteIntoDocument(const TGPSFile& gps, TRoute& document, unsigned route) {

@@ -82,6 +82,7 @@ platform::TOutcome TLivePosition::Open(std::unique_ptr<TGPS> receiver,
     hasPosition_ = false;
     error_ = false;
     errorText_.clear();
+    unreadableMaps_.clear(); // mended meanwhile, perhaps
     if (!receiver_) {
         error_ = true;
         return platform::TOutcome::Failure(LoadStr(strid::LiveError));
@@ -248,16 +249,23 @@ void TLivePosition::MoveMarker(const TWayPoint& point) {
 // The catalogue's map under the position, of the precision closest to the current map's.
 bool TLivePosition::SearchMap(const TSemicircle& gps) {
     TRoute& document = host_.Document();
-    const std::string found = GetMapArchive().FindMap({gps.lat, gps.lon}, document.Scaler.metersPerPixel, 0);
+    const std::string found =
+        GetMapArchive().FindMap({gps.lat, gps.lon}, document.Scaler.metersPerPixel, 0, unreadableMaps_);
     if (found.empty()) return false;
     mapSwitching_ = true;
     struct TClear {
         bool& flag;
         ~TClear() { flag = false; }
     } clear{mapSwitching_};
-    const bool opened = host_.OpenMap(found);
+    std::string failure;
+    const TLiveHost::TMapOpening opening = host_.OpenMap(found, failure);
+    // Said once: the next fixes look past it.
+    if (opening == TLiveHost::TMapOpening::Failed) {
+        unreadableMaps_.push_back(found);
+        if (!failure.empty()) host_.SayInBackground(failure);
+    }
     if (onFormatsChanged) onFormatsChanged();
-    return opened;
+    return opening == TLiveHost::TMapOpening::Opened;
 }
 
 bool TLivePosition::Forward(const TSemicircle& gps, bool b3D, double course, double speed) {
@@ -312,14 +320,23 @@ void TLivePosition::StartRecording() {
     RecordPoint(positions_[0]);
 }
 
+// The point is where the user was when asking for it: the position is taken before
+// the user may be asked about a typed text, while which the fixes go on.
 bool TLivePosition::RecordManual() {
-    if (!hasPosition_ || !host_.AboutToRecord(true)) return false;
+    if (!hasPosition_) return false;
+    TWayPoint point = positions_[0];
+    const std::size_t pointsBefore = host_.Document().Points.size();
+    if (!host_.AboutToRecord(true)) return false;
+    // Fixes recorded while the user was asked came after it: the point goes before them.
+    const std::size_t at = host_.Document().Points.size() > pointsBefore ? pointsBefore : kAppend;
+    const TWayPoint lastFix = last_;
     last_.Pos = TPos{};
     last_.Pos.x = last_.Pos.y = -1.0; // the point is never a near duplicate
-    TWayPoint point = positions_[0];
     point.Name = qorUtil::FormatC("%03d", ++ManualCounter());
     host_.PushUndo(LoadStr(strid::LiveManualPoint) + point.Name);
-    RecordPoint(point);
+    RecordPoint(point, at);
+    // The rules go on measuring from the route's end.
+    if (at != kAppend) last_ = lastFix;
     return true;
 }
 
@@ -330,7 +347,7 @@ void TLivePosition::RecordAutomatically(const liveRecording::TRules& rules) {
     if (decision.latest) RecordPoint(positions_[0]);
 }
 
-void TLivePosition::RecordPoint(TWayPoint point) {
+void TLivePosition::RecordPoint(TWayPoint point, std::size_t at) {
     if (mapSwitching_) return;
     if (point.Pos.IsSameXY(TPos{})) return; // no position received yet
     if (liveRecording::IsNearDuplicate(last_, point)) return;
@@ -348,8 +365,14 @@ void TLivePosition::RecordPoint(TWayPoint point) {
     std::vector<TRect> rects;
     host_.CollectPointRects(rects);
     const bool hadCurrent = document.Current != document.Points.end();
-    document.AddTrackPoint(point);
-    if (committed || !hadCurrent) document.SetCurrent(std::prev(document.Points.end()));
+    TRoute::iterator recorded;
+    if (at < document.Points.size()) {
+        recorded = document.Points.insert(std::next(document.Points.begin(), std::ptrdiff_t(at)), point);
+    } else {
+        document.AddTrackPoint(point);
+        recorded = std::prev(document.Points.end());
+    }
+    if (committed || !hadCurrent) document.SetCurrent(recorded);
     document.ComputeDistances();
     host_.CollectPointRects(rects);
     host_.InvalidateRects(rects);

@@ -28,8 +28,12 @@ public:
     virtual TRoute& Document() = 0;
     // A whole copy of the document onto the undo stack, under the label.
     virtual void PushUndo(const std::string& label) = 0;
-    // Puts the map of a calibration file under the document; true when it is usable.
-    virtual bool OpenMap(const std::string& fileName) = 0;
+    // What became of a map put under the document for a fix: opened and usable; not now,
+    // while the user holds what it would replace; or failed, with what to say (may be empty).
+    enum class TMapOpening { Opened, NotNow, Failed };
+    virtual TMapOpening OpenMap(const std::string& fileName, std::string& failure) = 0;
+    // A failure of the work done for the fixes: said where it stops no one, the status line.
+    virtual void SayInBackground(const std::string& text) = 0;
     virtual void CenterOn(int x, int y) = 0;      // unzoomed picture pixels
     virtual void EnsureVisible(int x, int y) = 0; // view pixels
     virtual void InvalidateMap() = 0;
@@ -143,7 +147,9 @@ private:
     bool Forward(const TSemicircle& gps, bool b3D, double course, double speed);
     void FollowInView(const TWayPoint& point, const TLiveSwitches& switches);
     void RecordAutomatically(const liveRecording::TRules& rules);
-    void RecordPoint(TWayPoint point);
+    // Appended (through the route's near-duplicate filter), or inserted before point `at`.
+    static constexpr std::size_t kAppend = static_cast<std::size_t>(-1);
+    void RecordPoint(TWayPoint point, std::size_t at = kAppend);
     void PlaceEmptyDocument(const TWayPoint& point);
     void DetachPort();
 
@@ -158,6 +164,8 @@ private:
     bool runStarting_ = false; // the next point recorded is the run's first
     bool error_ = false;
     bool mapSwitching_ = false;
+    // Catalogue maps that failed to open since the receiver was opened: not tried at every fix.
+    std::vector<std::string> unreadableMaps_;
     std::string errorText_;
     TLiveDisplay display_;
 };

@@ -51,6 +51,15 @@ TMessagesHeld::~TMessagesHeld() {
     Release();
 }
 
+std::vector<std::string> TMessagesHeld::Take() {
+    std::vector<std::string> texts;
+    if (!holder_) return texts;
+    for (const THolder::THeld& m : holder_->held)
+        texts.push_back(m.text);
+    holder_->held.clear();
+    return texts;
+}
+
 void TMessagesHeld::Release() {
     if (!holder_) return;
     THolder* holder = std::exchange(holder_, nullptr);

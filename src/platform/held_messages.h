@@ -3,6 +3,8 @@
 // wait cursor, status line and Stop button gone), then show in the order they
 // were said. Questions are asked at once: the reading needs their answers.
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,6 +19,9 @@ public:
 
     // Puts the provider back and shows what was held; the destructor does it too.
     void Release();
+    // The texts held so far, which are then not shown: work in the background says
+    // them where they stop no one.
+    std::vector<std::string> Take();
 
 private:
     class THolder;

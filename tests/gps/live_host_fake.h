@@ -31,10 +31,12 @@ public:
 
     TRoute& Document() override { return doc; }
     void PushUndo(const std::string& label) override { undoLabels.push_back(label); }
-    bool OpenMap(const std::string& fileName) override {
+    TMapOpening OpenMap(const std::string& fileName, std::string&) override {
         openedMaps.push_back(fileName);
-        return openMap && openMap(fileName);
+        return openMap && openMap(fileName) ? TMapOpening::Opened : TMapOpening::Failed;
     }
+    void SayInBackground(const std::string& text) override { said.push_back(text); }
+    std::vector<std::string> said;
     void CenterOn(int x, int y) override { centred.emplace_back(x, y); }
     void EnsureVisible(int x, int y) override { ensured.emplace_back(x, y); }
     void InvalidateMap() override { ++mapInvalidations; }

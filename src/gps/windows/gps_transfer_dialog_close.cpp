@@ -43,37 +43,45 @@ void TfrmGPS::btOkClick() {
     const int track = cbTracks->currentIndex();
     const bool embed = chkEmbed->isChecked();
     const bool cumulate = chkCumul->isChecked();
+    const bool dropOutsideMap = chkNoOut->isChecked();
     const double epsilon = GetOptions().LOGEpsilon;
-    // What the Accept as chosen would bring, and when that is nothing, whether a
-    // filter is the cause: the map's (points off it dropped) or the day's.
-    int refusal = 0;
-    bool stopped = false;
-    {
+    // The data go into a copy of the document, which takes its place once whole:
+    // a Stop leaves the document and its undo steps untouched.
+    TRoute work;
+    TImportTally tally;
+    const auto convert = [&] {
+        platform::Ui().SetBusyCursor(true);
+        work = *document;
+        work.Scaler.zoom = document->Scaler.zoom;
+        work.Scaler.AssignBitmap(&document->Scaler);
+        work.Modified = true;
+        work.Releves.clear();
+        work.CurrentReleve = 0;
         TDialogProgress progress = ConversionProgress(*this);
         TBusy busy(*this);
-        const auto brought = [&](bool dropOutsideMap, const double* fromDay) {
-            return ImportedItemCount(*gpsData, *document, track, embed, dropOutsideMap, cumulate, epsilon,
-                                     fromDay, progress);
-        };
-        const double* day = filtered ? &from : nullptr;
-        if (brought(chkNoOut->isChecked(), day) == 0 && !progress.Cancelled()) {
-            if (chkNoOut->isChecked() && brought(false, day) != 0)
-                refusal = strid::GpsDataOffMap;
-            else if (day && !progress.Cancelled() && brought(false, nullptr) != 0)
-                refusal = strid::GpsDataBeforeFilterDate;
-        }
-        stopped = progress.Cancelled();
-    }
-    if (stopped) {
+        const bool whole = ImportIntoDocument(*gpsData, work, track, embed, dropOutsideMap, cumulate, epsilon,
+                                              filtered ? &from : nullptr, progress, tally);
+        platform::Ui().SetBusyCursor(false);
+        return whole;
+    };
+    if (!convert()) {
         ConversionStopped();
         return;
     }
-    // The filters leave nothing to bring: say why, and change nothing.
+    // Nothing to bring: say why when a filter is the cause (the map's, points off it
+    // dropped, or the day's), and change nothing.
+    const int refusal = tally.brought != 0                    ? 0
+                        : dropOutsideMap && tally.offMap != 0 ? strid::GpsDataOffMap
+                        : filtered && tally.beforeDay != 0    ? strid::GpsDataBeforeFilterDate
+                                                              : 0;
     if (refusal != 0) {
         platform::Ui().ShowMessage(platform::ApplicationTitle(), LoadStr(refusal),
                                    platform::MessageIcon::Warning);
         return;
     }
+    const std::uint64_t changes = undo->Changes();
+    const bool modified = document->Modified;
+    const std::string fileName = document->FileName;
     if (mayReplaceDocument && !mayReplaceDocument()) return;
     // Accepting replaces the document's releves by the ones read: say so first when there are some.
     if (!document->Releves.empty() &&
@@ -81,23 +89,10 @@ void TfrmGPS::btOkClick() {
                            platform::MessageIcon::Question,
                            platform::Buttons::YesNo) != platform::Answer::Yes)
         return;
-    // The data go into a copy of the document, which takes its place once whole:
-    // a Stop leaves the document and its undo steps untouched.
-    platform::Ui().SetBusyCursor(true);
-    TRoute work(*document);
-    work.Scaler.zoom = document->Scaler.zoom;
-    work.Scaler.AssignBitmap(&document->Scaler);
-    work.Modified = true;
-    work.Releves.clear();
-    work.CurrentReleve = 0;
-    {
-        TDialogProgress progress = ConversionProgress(*this);
-        TBusy busy(*this);
-        stopped = !ImportIntoDocument(*gpsData, work, track, embed, chkNoOut->isChecked(), cumulate, epsilon,
-                                      filtered ? &from : nullptr, progress);
-        platform::Ui().SetBusyCursor(false);
-    }
-    if (stopped) {
+    // The questions may have changed the document (a typed text taken, a calibration
+    // applied, the document saved): the data go into it as it now is.
+    if ((undo->Changes() != changes || document->Modified != modified || document->FileName != fileName) &&
+        !convert()) {
         ConversionStopped();
         return;
     }

@@ -11,6 +11,7 @@
 #include "foundation/windows/screen_placement.h"
 #include "foundation/windows/text_colour.h"
 #include "foundation/windows/typed_field.h"
+#include "platform/held_messages.h"
 #include "platform/ui_provider.h"
 #include "route/date_now.h"
 
@@ -344,16 +345,22 @@ TLiveSwitches TfrmRTPosition::Switches() const {
     return s;
 }
 
+// An update is background work: what its readers, senders and links have to say (a
+// catalogue that cannot be read, a packet engine gone) goes to the status line, never
+// into a box that would stop the fixes while it is open.
 void TfrmRTPosition::timerRTTimer() {
     const bool wasActive = timerRT->isActive();
-    timerRT->stop(); // a slow update (a map opening, a message) never re-enters
+    timerRT->stop(); // a slow update (a map opening) never re-enters
     std::string forwardFailure;
+    platform::TMessagesHeld said;
     const TLivePosition::TUpdate update = live.Update(Switches(), cbFormat->currentIndex(), forwardFailure);
+    std::vector<std::string> texts = said.Take();
+    said.Release();
+    if (!forwardFailure.empty()) texts.push_back(forwardFailure);
+    for (const std::string& text : texts)
+        host.SayInBackground(text);
     if (update == TLivePosition::TUpdate::Failed) ErrorState();
     if (update == TLivePosition::TUpdate::Shown) ShowDisplay(live.Display());
-    if (!forwardFailure.empty())
-        platform::Ui().ShowMessage(platform::ApplicationTitle(), forwardFailure,
-                                   platform::MessageIcon::Warning);
     if (wasActive && running) timerRT->start();
 }
 

@@ -15,6 +15,7 @@
 #include "gps/document_bridge.h"
 #include "gps/files/gps_data.h"
 #include "platform/exception_barrier.h"
+#include "platform/held_messages.h"
 #include "platform/ui_provider.h"
 #include "route/canvas.h"
 #include "route/route.h"
@@ -244,8 +245,10 @@ void TfrmMobiles::tmMobilePollTimer() {
     if (pollingOff_) return;
     const QScopedValueRollback<bool> polling(pollingOff_, true);
     const QScopedValueRollback<bool> updating(updating_, true);
-    // A failure of the source or the document is shown in the status line; the
-    // flags come back and the next tick tries again.
+    // A failure of the source or the document is shown in the status line, and so is
+    // what the source's link says (a packet engine gone): no box stops the polling while
+    // it is open. The flags come back and the next tick tries again.
+    platform::TMessagesHeld said;
     try {
         Poll();
     } catch (const TCommPort::ECommError& e) {
@@ -253,6 +256,8 @@ void TfrmMobiles::tmMobilePollTimer() {
     } catch (...) {
         SetError(platform::EscapedFailureText(std::current_exception()));
     }
+    for (const std::string& text : said.Take())
+        SetError(QString::fromStdString(text).simplified().toStdString());
 }
 
 void TfrmMobiles::Poll() {

@@ -24,10 +24,17 @@ public:
 
     TRoute& Document() override { return window_.Document(); }
     void PushUndo(const std::string& label) override { window_.Undo().Push(window_.Document(), label); }
-    // A map found for a fix replaces nothing the user is still typing or has to apply.
-    bool OpenMap(const std::string& fileName) override {
-        if (!window_.MayChangeInBackground() || window_.CalibrationChangesPending()) return false;
-        return window_.OpenMap(fileName);
+    // A map found for a fix replaces nothing the user is still typing or has to apply;
+    // what its load has to say is the live position's to say, not a box in its timer.
+    TMapOpening OpenMap(const std::string& fileName, std::string& failure) override {
+        if (!window_.MayChangeInBackground() || window_.CalibrationChangesPending())
+            return TMapOpening::NotNow;
+        bool changed = false;
+        return window_.PutMapUnder(fileName, changed, failure) ? TMapOpening::Opened : TMapOpening::Failed;
+    }
+    // One line: the reader's reason follows the file's name.
+    void SayInBackground(const std::string& text) override {
+        window_.SetStatusText(QString::fromStdString(text).simplified().toStdString());
     }
     void CenterOn(int x, int y) override { window_.CenterOn(x, y); }
     void EnsureVisible(int x, int y) override { window_.EnsureVisible(x, y); }
@@ -92,7 +99,7 @@ void TfrmMain::mnuRTPositionClick() {
         frmRTPosition->onManualPoint = [this] {
             activateWindow();
             tabMain->setCurrentIndex(0);
-            PointPanel().txNom->setFocus();
+            PointPanel().NameCurrentPoint();
         };
         if (balisePage)
             balisePage->gpsPosition = [this]() -> const TPos* {

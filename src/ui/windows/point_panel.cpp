@@ -118,9 +118,14 @@ TPointPanel::TPointPanel(QWidget* parent, TfrmMain& main) : QGroupBox(parent), m
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
             if (e->isModified()) main_.PageHandler([&] { OnInputChange(e); });
         });
-    connect(txNom, &QLineEdit::textEdited, this,
-            [this] { main_.PageHandler([&] { OnInputChange(txNom); }); });
-    connect(txNom, &QLineEdit::editingFinished, this, [this] { mergeField_ = nullptr; });
+    connect(txNom, &QLineEdit::textEdited, this, [this] {
+        naming_ = filledFor_ != nullptr;
+        main_.PageHandler([&] { OnInputChange(txNom); });
+    });
+    connect(txNom, &QLineEdit::editingFinished, this, [this] {
+        mergeField_ = nullptr;
+        naming_ = false;
+    });
     // A grayed box (points that disagree) takes a plain state once clicked.
     for (QCheckBox* c : {chkInter, chkStart})
         connect(c, &QCheckBox::clicked, this, [this, c] {
@@ -221,6 +226,7 @@ void TPointPanel::Refresh(bool afresh) {
     for (QLineEdit* e : {txX, txY, txZ, txNom})
         e->setModified(false);
     refused_ = nullptr;
+    if (!has || &*doc.Current != filledFor_ || n != filledCount_) naming_ = false;
     filledFor_ = has ? &*doc.Current : nullptr;
     filledCount_ = n;
     if (typingAltitude && !txZ->isEnabled() && chkInter->isEnabled()) chkInter->setFocus();
@@ -228,12 +234,19 @@ void TPointPanel::Refresh(bool afresh) {
 }
 
 bool TPointPanel::HoldsTyped() const {
-    return refused_ || txX->isModified() || txY->isModified() || txZ->isModified();
+    return refused_ || naming_ || txX->isModified() || txY->isModified() || txZ->isModified();
+}
+
+void TPointPanel::NameCurrentPoint() {
+    txNom->setFocus();
+    naming_ = filledFor_ != nullptr && txNom->isEnabled();
 }
 
 // Run before the current point, the selection, the page or the document changes.
 bool TPointPanel::CommitEdits() {
     if (updating_) return true;
+    // The name applied at each key: the user's act ends its typing.
+    naming_ = false;
     const bool position = txX->isModified() || txY->isModified();
     const bool altitude = txZ->isModified();
     // Applying the position refills the panel: the typed altitude is put back first.

@@ -33,8 +33,12 @@ public:
     // text cannot be read: it stays in its field (RefusedField), still to be applied.
     bool CommitEdits();
     QLineEdit* RefusedField() const { return refused_; }
-    // A position or altitude typed and not yet applied (or refused).
+    // A position or altitude typed and not yet applied (or refused), or a name being
+    // typed for the current point: its field not yet left.
     bool HoldsTyped() const;
+    // The name field takes the focus for the current point (a point just recorded for the
+    // user to name): what is typed there is that point's until the field is left.
+    void NameCurrentPoint();
     // A position captured on the map for the current point.
     void SetPosition(const TPos& pos);
     // The symbol list: no symbol, then the codes of the receiver's symbol set.
@@ -70,6 +74,9 @@ private:
     int filledCount_ = 0;
     // The selected points have different names: an empty name field leaves them alone.
     bool namesDiffer_ = false;
+    // A name is being typed for the point the fields were filled for: the field has not
+    // been left since. The name applies at each key, so the point must stay current.
+    bool naming_ = false;
     // Consecutive keystrokes in one field make one undo entry: the field whose
     // entry is on top of the stack, and the stack's change count just after it was pushed.
     QWidget* mergeField_ = nullptr;

@@ -9,6 +9,7 @@
 #include "route/undo.h"
 
 #include <QCheckBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -128,6 +129,77 @@ TEST_F(GpsAccept, TheQuestionAboutTheRelevesIsTheProgramsText) {
     EXPECT_TRUE(ui->messages.front().question);
     EXPECT_EQ(ui->messages.front().text, LoadStr(strid::AskReplaceRelevesByGpsData));
     EXPECT_EQ(window->Document().Releves.size(), 1u);
+}
+
+// Accept converts the data once, whether it brings them or a filter leaves nothing to
+// bring and it says why: the gauge climbs once.
+TEST_F(GpsAccept, TheDataAreConvertedOnce) {
+    const struct {
+        const char* what;
+        bool offMap;
+        bool dayFilter; // the points are undated: the day's filter drops every one
+        int refusal;    // 0: brought
+    } cases[] = {
+        {"a track brought", false, false, 0},
+        {"a track off the map", true, false, strid::GpsDataOffMap},
+        {"a track before the day", false, true, strid::GpsDataBeforeFilterDate},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshDocument();
+        // 700 points a metre apart: the gauge moves at the 256th and the 512th.
+        TGPSTrack track;
+        track.name = "LONG";
+        for (int i = 0; i < 700; ++i) {
+            TSemicircle p = At(504000 + i, 4805000);
+            if (c.offMap) p.lat += 1 << 22;
+            track.points.push_back(p);
+        }
+        TGPSSimulator::Store() = {};
+        TGPSSimulator::Store().tracks = {track};
+        ui->messages.clear();
+        std::vector<int> gauge;
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TfrmGPS*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->btGetTrack->click();
+            dialog->chkNoOut->setChecked(true);
+            dialog->chkFiltre->setChecked(c.dayFilter);
+            dialog->chkCumul->setChecked(false);
+            dialog->chkEmbed->setChecked(false);
+            const QMetaObject::Connection watching = QObject::connect(
+                dialog->cgProgress, &QProgressBar::valueChanged, [&](int v) { gauge.push_back(v); });
+            dialog->btOk->click();
+            QObject::disconnect(watching);
+            closed = !dialog->isVisible();
+            if (!closed) {
+                ui->answers = {platform::Answer::No};
+                dialog->btCancel->click();
+            }
+        });
+        Item("mnuShowGPS")->trigger();
+        int climbs = 0;
+        int last = 0;
+        for (int v : gauge) {
+            if (v > 0 && (last == 0 || v < last)) ++climbs;
+            last = v;
+        }
+        EXPECT_EQ(climbs, 1) << [&] {
+            std::string values;
+            for (int v : gauge)
+                values += std::to_string(v) + " ";
+            return values;
+        }();
+        EXPECT_EQ(closed, c.refusal == 0);
+        if (c.refusal != 0) {
+            ASSERT_FALSE(ui->messages.empty());
+            EXPECT_EQ(ui->messages.front().text, LoadStr(c.refusal));
+            EXPECT_EQ(window->Document().Points.size(), 3u);
+        } else {
+            EXPECT_EQ(window->Document().Points.size(), 700u);
+        }
+    }
 }
 
 } // namespace

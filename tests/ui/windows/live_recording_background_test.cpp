@@ -1,6 +1,7 @@
 // The live recording goes on in the background while the user types and while the
 // user is asked about a typed text: a fix never commits what is typed nor asks, and
 // the thresholds the fixes are recorded by, and that are saved, are those taken.
+#include "foundation/util_guards.h"
 #include "live_window_harness.h"
 #include "platform/windows/widgets_ui.h"
 #include "ui/windows/point_panel.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -20,18 +22,22 @@ using namespace mainWindowTest;
 
 namespace {
 
-// The program's real message boxes for the scope, each answered from inside its own
-// loop by `answer` (Yes, back to the field, unless set otherwise), and noted.
+// The program's real message boxes for the scope, each noted once and answered from
+// inside its own loop by `answer`, which the watch calls until it returns true (Yes,
+// back to the field, at once unless set otherwise).
 class TRealMessageBoxes {
 public:
     TRealMessageBoxes() : previous_(platform::SetUi(std::make_unique<platform::WidgetsUi>())) {
         QObject::connect(&watch_, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || answering_) return;
-            answering_ = true;
-            shown.push_back(box->text().toStdString());
+            const qorUtil::TBoolSaver once(answering_, true);
+            if (box != seen_) {
+                seen_ = box;
+                shown.push_back(box->text().toStdString());
+            }
             answer(*box);
-            answering_ = false;
+            if (!box->isVisible()) seen_ = nullptr; // the next box may stand where this one stood
         });
         watch_.start(5);
     }
@@ -45,16 +51,44 @@ public:
 private:
     std::unique_ptr<platform::UiProvider> previous_;
     QTimer watch_;
+    QMessageBox* seen_ = nullptr;
     bool answering_ = false;
 };
+
+// How many positions the simulator has given.
+double FixesGiven() {
+    return TGPSSimulator::Store().replayIndex;
+}
+
+// Answers No (drop what was typed) once the live window's own timer has taken `fixes`
+// positions while the box is open; a box left open far longer is closed all the same,
+// so that a timer stopped behind it fails the count instead of hanging the test.
+std::function<void(QMessageBox&)> NoAfterFixes(int fixes, std::size_t& pointsWhileAsked, TRoute& doc) {
+    auto opened = std::make_shared<double>(-1.0);
+    auto watched = std::make_shared<int>(0);
+    return [=, &pointsWhileAsked, &doc](QMessageBox& box) {
+        if (*opened < 0.0) *opened = FixesGiven();
+        if (FixesGiven() - *opened < fixes && ++*watched < 2000) return;
+        pointsWhileAsked = doc.Points.size();
+        box.button(QMessageBox::No)->click();
+    };
+}
+
+// "+" clicked with the live window's own timer running, as the user clicks it; the
+// timer is the test's again afterwards.
+void ClickPlusWhileTheTimerRuns(TfrmRTPosition& live) {
+    live.timerRT->start();
+    live.btAdd->click();
+    live.timerRT->stop();
+}
 
 } // namespace
 
 // Typing in Alt. (a typo not yet left, the field emptied to retype, a number not yet
 // left): every fix is recorded behind the point typed for, with no question and the
 // text left as typed. The user's own act (a manual point) asks about a refused text
-// in the real message box; while it is open the fixes go on being recorded, and the
-// text dropped, the manual point follows.
+// in the real message box; while it is open the window's own timer goes on and its
+// fixes are recorded, and the text dropped, the manual point follows.
 TEST_F(MainWindowLive, FixesAreRecordedWhileTheUserTypesAndWhileTheUserIsAsked) {
     TRoute& doc = window->Document();
     TfrmRTPosition* live = StartLivePosition(24);
@@ -92,13 +126,11 @@ TEST_F(MainWindowLive, FixesAreRecordedWhileTheUserTypesAndWhileTheUserIsAsked) 
         EXPECT_EQ(panel.txZ->text(), QString::fromLatin1(t.typed));
 
         std::size_t whileAsked = 0;
-        boxes.answer = [&](QMessageBox& box) {
-            ticks(3); // the receiver goes on meanwhile: 120 m on, then 40 m more
-            whileAsked = doc.Points.size();
-            box.button(QMessageBox::No)->click(); // drop what was typed
-        };
+        // The receiver goes on meanwhile: 120 m on, one fix recorded.
+        boxes.answer = NoAfterFixes(3, whileAsked, doc);
         ticks(1); // 40 m on: the manual point is no duplicate of the fix just recorded
-        live->btAdd->click();
+        const double pressed = live->GetCurrentPosition()->Pos.x;
+        ClickPlusWhileTheTimerRuns(*live);
         if (t.refused) {
             ASSERT_EQ(boxes.shown.size(), 1u);
             EXPECT_NE(boxes.shown[0].find("'Alt.'"), std::string::npos) << boxes.shown[0];
@@ -109,10 +141,108 @@ TEST_F(MainWindowLive, FixesAreRecordedWhileTheUserTypesAndWhileTheUserIsAsked) 
             EXPECT_NEAR(float(typedFor->Altitude), 130.0f, 0.01f) << "taken for its point first";
         }
         EXPECT_EQ(doc.Points.size(), (t.refused ? points + 3 : points + 2)) << "the manual point follows";
-        EXPECT_EQ(doc.Current, std::prev(doc.Points.end()));
+        EXPECT_NEAR(doc.Current->Pos.x, pressed, 0.01) << "the manual point is current";
         EXPECT_EQ(panel.txZ->text().toStdString(), doc.Current->Altitude.Text());
         boxes.shown.clear();
         boxes.answer = [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); };
+    }
+}
+
+// A manual point asked about a refused text is where "+" was pressed, however long the
+// user takes to answer while the fixes go on, and in its place in time: before the
+// fixes recorded meanwhile, so that the route never goes back to it.
+TEST_F(MainWindowLive, AManualPointIsWherePlusWasPressed) {
+    TRoute& doc = window->Document();
+    TfrmRTPosition* live = StartLivePosition(40);
+    ASSERT_NE(live, nullptr);
+    TPointPanel& panel = window->PointPanel();
+    TRealMessageBoxes boxes;
+    const struct {
+        const char* answered;
+        int fixes;                 // taken while the question is open, 40 m each
+        std::size_t fixesRecorded; // of them, by the 100 m rule
+    } cases[] = {
+        {"at once", 0, 0},
+        {"after three fixes", 3, 1},
+        {"after eight fixes", 8, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answered);
+        live->timerRTTimer(); // 40 m beyond the point last recorded
+        panel.txZ->setFocus();
+        panel.txZ->selectAll();
+        QTest::keyClicks(panel.txZ, QStringLiteral("12O"));
+        const std::size_t points = doc.Points.size();
+        const TWayPoint pressed = *live->GetCurrentPosition();
+        std::size_t whileAsked = 0;
+        boxes.answer = NoAfterFixes(c.fixes, whileAsked, doc);
+        ClickPlusWhileTheTimerRuns(*live);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        boxes.shown.clear();
+        ASSERT_EQ(doc.Points.size(), points + c.fixesRecorded + 1);
+        EXPECT_NEAR(doc.Current->Pos.x, pressed.Pos.x, 0.01) << "the point is where + was pressed";
+        EXPECT_NEAR(doc.Current->Pos.y, pressed.Pos.y, 0.01);
+        EXPECT_EQ(std::distance(doc.Current, doc.Points.end()), std::ptrdiff_t(c.fixesRecorded + 1))
+            << "the fixes recorded while the user was asked come after it";
+        for (auto p = std::next(doc.Points.begin()); p != doc.Points.end(); ++p)
+            EXPECT_GT(p->Pos.x, std::prev(p)->Pos.x) << "the route never goes back";
+        // The rules measure from the route's end: the next fix 100 m beyond it is recorded.
+        const double end = doc.Points.back().Pos.x;
+        while (live->GetCurrentPosition()->Pos.x < end + 100.0)
+            live->timerRTTimer();
+        EXPECT_NEAR(doc.Points.back().Pos.x, end + 120.0, 0.01);
+    }
+}
+
+// A name typed for a point is that point's: the fixes that come while it is typed, the
+// field not yet left, are recorded behind it, and it stays current; left, the next fix
+// becomes current. "+" gives the name field to the manual point, from before its first key.
+TEST_F(MainWindowLive, ANameTypedIsThePointsItWasTypedFor) {
+    TRoute& doc = window->Document();
+    TfrmRTPosition* live = StartLivePosition(60);
+    ASSERT_NE(live, nullptr);
+    TPointPanel& panel = window->PointPanel();
+    // Ticks the window until a fix is recorded (100 m, every third fix or so).
+    const auto untilRecorded = [&] {
+        const std::size_t points = doc.Points.size();
+        for (int i = 0; i < 10 && doc.Points.size() == points; ++i)
+            live->timerRTTimer();
+        return doc.Points.size() > points;
+    };
+    const struct {
+        const char* named;
+        bool plus;
+        bool fixBeforeTheFirstKey;
+    } cases[] = {
+        {"the current point", false, false},
+        {"a manual point", true, false},
+        {"a manual point, a fix recorded before the first key", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        live->timerRTTimer(); // 40 m on: "+" is no duplicate of the point last recorded
+        if (c.plus)
+            live->btAdd->click();
+        else
+            panel.txNom->setFocus();
+        const auto typedFor = doc.Current;
+        ASSERT_TRUE(typedFor->Name.empty() || c.plus);
+        if (c.fixBeforeTheFirstKey) ASSERT_TRUE(untilRecorded());
+        panel.txNom->selectAll(); // typed over "001"
+        QTest::keyClicks(panel.txNom, QStringLiteral("Som"));
+        ASSERT_TRUE(untilRecorded());
+        QTest::keyClicks(panel.txNom, QStringLiteral("met"));
+        EXPECT_EQ(typedFor->Name, "Sommet");
+        EXPECT_EQ(doc.Current, typedFor);
+        EXPECT_EQ(panel.txNom->text(), QStringLiteral("Sommet"));
+        EXPECT_TRUE(doc.Points.back().Name.empty()) << "nothing typed went to a fix";
+        EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+
+        emit panel.txNom->editingFinished(); // left
+        ASSERT_TRUE(untilRecorded());
+        EXPECT_EQ(doc.Current, std::prev(doc.Points.end()));
+        EXPECT_EQ(panel.txNom->text(), QString());
+        EXPECT_EQ(typedFor->Name, "Sommet");
     }
 }
 
@@ -148,4 +278,48 @@ TEST_F(MainWindowLive, ClosingKeepsTheThresholdsTaken) {
     EXPECT_EQ(ui->messages.size(), 2u) << ui->LastText();
     EXPECT_EQ(GetOptions().DefaultDistanceThreshold, 250.0);
     EXPECT_EQ(GetOptions().DefaultAngleThreshold, 45.0);
+}
+
+// Forwarding the position fails inside the window's timer (a serial port that is not
+// there, no packet engine): the fixes go on, and the failure is said once on the main
+// window's status line, with no box that would stop them while it is open.
+TEST_F(MainWindowLive, AForwardingThatFailsIsSaidOnceWithoutABox) {
+    TRoute& doc = window->Document();
+    const struct {
+        const char* way;
+        int channel;
+    } ways[] = {
+        {"a serial port that is not there", 0},
+        {"no packet engine", 1},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        GetOptions().SendAPRSPosition = true;
+        GetOptions().SendAPRSWith = w.channel;
+        GetOptions().SendAPRSPort = folder + "no-such-port";
+        GetOptions().SendAPRSSeconds = 0;
+        GetOptions().DefaultRTDist = true;
+        GetOptions().DefaultDistanceThreshold = 100.0;
+        GetOptions().DefaultRTAngle = false;
+        ShowOnUtmMap(*window);
+        TGPSSimulator::Store() = {};
+        TGPSSimulator::Store().tracks.push_back(TrackEastward(505000, 4805000, 40.0, 20));
+        GetOptions().DefaultGPSModel = 2;
+        Item("mnuRTPosition")->trigger();
+        TfrmRTPosition* live = window->LivePositionWindow();
+        ASSERT_NE(live, nullptr);
+        live->timerRT->stop();
+        ASSERT_FALSE(live->Live().Forwarding()) << "the first fix's forwarding failed";
+        EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+        EXPECT_NE(StatusText().find("Impossible d'envoyer la position"), std::string::npos) << StatusText();
+
+        window->SetStatusText("");
+        const std::size_t points = doc.Points.size();
+        for (int i = 0; i < 6; ++i)
+            live->timerRTTimer();
+        EXPECT_EQ(doc.Points.size(), points + 2) << "the fixes go on";
+        EXPECT_EQ(StatusText(), " ") << "said once";
+        live->close();
+        EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    }
 }

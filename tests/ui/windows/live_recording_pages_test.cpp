@@ -209,3 +209,52 @@ TEST_F(MainWindowLive, TheFrameUnderTheFirstFixKeepsWhatIsTypedOnThePages) {
         EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
     }
 }
+
+// A catalogue map whose picture cannot be read, found for a fix off the map, is said once
+// on the status line, with no box that would stop the fixes while it is open, and it is
+// not tried again at each fix: mended meanwhile, it is opened when the live window is
+// opened again. The user's own opening of the same map still says it in a box.
+TEST_F(MainWindowLive, AnUnreadableCatalogueMapIsSaidOnceAndNotTriedAtEachFix) {
+    TRoute& doc = window->Document();
+    const std::string home = WriteMap(folder, "home", 1000, 500000, 4800000, 10);
+    const std::string east = WriteMap(folder, "east", 1000, 510000, 4800000, 10);
+    const std::string picture = folder + "east.png";
+    TScopedCatalogue catalogue{east};
+    const std::string whole = ReadBytes(picture);
+    WriteBytes(picture, "not a picture");
+    ASSERT_TRUE(window->OpenMap(home));
+    GetOptions().DefaultRTAutoMap = true;
+
+    // 500 m a fix from 509250: the third is off the map, and so are the ones after it.
+    TfrmRTPosition* live = OpenLiveOn(TrackEastward(509250, 4805000, 500.0, 30));
+    ASSERT_NE(live, nullptr);
+    for (int i = 0; i < 8; ++i)
+        live->timerRTTimer();
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_NE(StatusText().find("Can not load '" + picture + "'"), std::string::npos) << StatusText();
+    EXPECT_NEAR(doc.Points.back().Pos.x, 513250, 0.01) << "every fix off the map is recorded";
+    EXPECT_TRUE(doc.Scaler.picture->isNull());
+
+    // Mended, it is not looked at again by this opening's fixes, and nothing more is said.
+    window->SetStatusText("");
+    WriteBytes(picture, whole);
+    for (int i = 0; i < 3; ++i)
+        live->timerRTTimer();
+    EXPECT_NEAR(doc.Points.back().Pos.x, 514750, 0.01);
+    EXPECT_TRUE(doc.Scaler.picture->isNull());
+    EXPECT_EQ(StatusText(), " ");
+    live->close();
+    Item("mnuRTPosition")->trigger(); // opened again: its first fix opens the mended map
+    EXPECT_EQ(doc.Scaler.picturePath, picture);
+    EXPECT_FALSE(doc.Scaler.picture->isNull());
+    live->close();
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+
+    // Opened by the user, a map whose picture cannot be read is said in a box.
+    WriteBytes(picture, "not a picture");
+    ASSERT_TRUE(window->OpenMap(home));
+    EXPECT_FALSE(window->OpenMap(east));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].text.find("Can not load '" + picture + "'"), std::string::npos)
+        << ui->messages[0].text;
+}
