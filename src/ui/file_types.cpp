@@ -7,9 +7,11 @@
 #include "foundation/xml_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/ui_provider.h"
+#include "ui/program_icon.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -39,14 +41,33 @@ bool RunTool(const QString& tool, const QStringList& args, std::string& failed) 
     return false;
 }
 
-bool WriteFile(const QString& folder, const char* name, const std::string& content, std::string& failed) {
-    const std::string path = (folder + QLatin1Char('/') + QLatin1String(name)).toStdString();
+bool WriteFile(const QString& folder, const QString& name, const std::string& content, std::string& failed) {
+    const std::string path = (folder + QLatin1Char('/') + name).toStdString();
     // The program's own files, meant by their names.
     if (QDir().mkpath(folder) && MayWrite(path, platform::TNameOrigin::User) &&
         platform::WriteFileAtomically(path, content, platform::TNameOrigin::User))
         return true;
     failed = path;
     return false;
+}
+
+// The program's icon in the user's icon theme, where the desktop entry's name finds it:
+// each PNG size and the drawing.
+bool WriteIcons(const QString& dataHome, std::string& failed) {
+    const QString theme = dataHome + QStringLiteral("/icons/hicolor/");
+    const QString png = QLatin1String(kProgramIconName) + QStringLiteral(".png");
+    const auto copy = [&](const QString& resource, const QString& folder, const QString& name) {
+        QFile file(resource);
+        if (!file.open(QIODevice::ReadOnly)) {
+            failed = resource.toStdString();
+            return false;
+        }
+        return WriteFile(theme + folder, name, file.readAll().toStdString(), failed);
+    };
+    for (const int size : ProgramIconSizes())
+        if (!copy(ProgramIconPng(size), QStringLiteral("%1x%1/apps").arg(size), png)) return false;
+    return copy(ProgramIconSvg(), QStringLiteral("scalable/apps"),
+                QLatin1String(kProgramIconName) + QStringLiteral(".svg"));
 }
 
 } // namespace
@@ -76,6 +97,9 @@ std::string DesktopEntry(const std::string& title, const std::string& program) {
            "MimeType=" +
            kVmrMimeType + ";" + kGpxMimeType +
            ";\n"
+           "Icon=" +
+           std::string(kProgramIconName) +
+           "\n"
            "Categories=Education;Geography;\n"
            "Terminal=false\n";
 }
@@ -86,9 +110,10 @@ bool RegisterFileTypes(const std::string& dataHome, const std::string& title, co
     const QString mime = home + QStringLiteral("/mime");
     const QString applications = home + QStringLiteral("/applications");
     const std::string comment = qorUtil::FormatC(LoadStr(strid::FileTypeTitle).c_str(), title.c_str());
-    return WriteFile(mime + QStringLiteral("/packages"), kMimePackageName, VmrMimePackage(comment), failed) &&
-           WriteFile(applications, kDesktopFileName, DesktopEntry(title, program), failed) &&
-           RunTool(QStringLiteral("update-mime-database"), {mime}, failed) &&
+    return WriteFile(mime + QStringLiteral("/packages"), QLatin1String(kMimePackageName),
+                     VmrMimePackage(comment), failed) &&
+           WriteFile(applications, QLatin1String(kDesktopFileName), DesktopEntry(title, program), failed) &&
+           WriteIcons(home, failed) && RunTool(QStringLiteral("update-mime-database"), {mime}, failed) &&
            RunTool(QStringLiteral("update-desktop-database"), {applications}, failed) &&
            RunTool(QStringLiteral("xdg-mime"),
                    {QStringLiteral("default"), QLatin1String(kDesktopFileName), QLatin1String(kVmrMimeType)},

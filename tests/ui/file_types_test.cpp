@@ -1,4 +1,5 @@
 #include "ui/file_types.h"
+#include "ui/program_icon.h"
 
 #include "peers.h"
 #include "recording_ui.h"
@@ -47,6 +48,28 @@ TEST(FileTypes, DesktopEntryListsBothTypesAndQuotesTheProgram) {
     const std::string entry = DesktopEntry("Tervolen", "/opt/my maps/tervolen");
     EXPECT_NE(entry.find("MimeType=application/x-tervolen-vmr;application/gpx+xml;\n"), std::string::npos);
     EXPECT_NE(entry.find("Exec=\"/opt/my maps/tervolen\" %f\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nIcon=tervolen\n"), std::string::npos) << entry;
+}
+
+// The PNG pictures of the icon are what rsvg-convert renders from its drawing, pixel
+// for pixel, as ImageMagick compares them.
+TEST(FileTypes, TheIconPicturesAreRenderedFromItsDrawing) {
+    REQUIRE_PEER("rsvg-convert");
+    REQUIRE_PEER("compare");
+    const std::string folder = testing_support::TempFolder();
+    const std::string icons = TERVOLEN_SOURCE_DATA "/icons/";
+    for (const int size : ProgramIconSizes()) {
+        SCOPED_TRACE(size);
+        const std::string rendered = folder + std::to_string(size) + ".png";
+        const auto render =
+            testing_support::RunPeer("rsvg-convert", {"-w", std::to_string(size), "-h", std::to_string(size),
+                                                      icons + "tervolen.svg", "-o", rendered});
+        ASSERT_EQ(render.exitCode, 0) << render.err;
+        const auto compared = testing_support::RunPeer(
+            "compare",
+            {"-metric", "AE", icons + "tervolen-" + std::to_string(size) + ".png", rendered, "null:"});
+        EXPECT_EQ(compared.exitCode, 0) << "pixels that differ: " << compared.err;
+    }
 }
 
 TEST(FileTypes, PackagedFilesMatchWhatTheProgramRegisters) {
@@ -70,6 +93,18 @@ TEST(FileTypes, RegistrationTeachesTheMimeDatabaseTheDocumentType) {
     EXPECT_NE(globs.find("application/x-tervolen-vmr:*.vmr"), std::string::npos) << globs;
     EXPECT_NE(testing_support::ReadBytes(root + "data/applications/tervolen.desktop").find("MimeType="),
               std::string::npos);
+    // The icon the desktop entry names, in the user's icon theme.
+    const std::string icons = TERVOLEN_SOURCE_DATA "/icons/";
+    for (const int size : ProgramIconSizes()) {
+        const std::string png =
+            testing_support::ReadBytes(root + "data/icons/hicolor/" + std::to_string(size) + "x" +
+                                       std::to_string(size) + "/apps/tervolen.png");
+        EXPECT_FALSE(png.empty()) << size;
+        EXPECT_EQ(png, testing_support::ReadBytes(icons + "tervolen-" + std::to_string(size) + ".png"))
+            << size;
+    }
+    EXPECT_EQ(testing_support::ReadBytes(root + "data/icons/hicolor/scalable/apps/tervolen.svg"),
+              testing_support::ReadBytes(icons + "tervolen.svg"));
 }
 
 TEST(FileTypes, AFolderThatCannotBeWrittenSaysSo) {

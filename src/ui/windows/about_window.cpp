@@ -4,6 +4,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_dialogs.h"
 #include "platform/ui_provider.h"
+#include "ui/program_icon.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -35,7 +36,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : TDialogBase(parent, "frmAbout", -1) {
     auto* layout = new QGridLayout(this);
     auto* imApp = Named(new QLabel(this), "imApp");
     imApp->setFixedSize(32, 32);
-    imApp->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    imApp->setPixmap(ProgramIcon().pixmap(32, 32));
     auto* lbTitle = Named(new QLabel(QApplication::applicationName(), this), "lbTitle");
     lbTitle->setText(QString::fromStdString(platform::ApplicationTitle()));
     QFont big = lbTitle->font();

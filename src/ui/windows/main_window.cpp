@@ -18,6 +18,7 @@
 #include "route/gps_symbols.h"
 #include "route/undo.h"
 #include "ui/icon_font.h"
+#include "ui/program_icon.h"
 #include "ui/symbol_image_lists.h"
 #include "ui/windows/aprs_settings_opener.h"
 #include "ui/windows/calibration_page.h"
@@ -75,6 +76,8 @@ private:
 TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_unique<TRoute>()) {
     setObjectName(QStringLiteral("frmMain"));
     SetComponentTag(this, -1);
+    // The program's windows, message boxes and dialogs take its icon from the application.
+    QApplication::setWindowIcon(ProgramIcon());
     resize(1084, 724);
     BuildLayout();
     BuildMenu();

@@ -324,8 +324,9 @@ private:
     void ApplyZoom(int index, bool keepCentre);
     void ScrollTo(int hPos, int vPos, bool hMoved, bool vMoved);
     // After the document's content was replaced (whole, or added to when not whole): the
-    // edits of what went end, and every page and window shows the document.
-    void RefreshAfterDocumentChange(bool whole = true);
+    // edits of what went end, and every page and window shows the document. A document
+    // replaced by another (new, opened) also closes the windows that edit the one that went.
+    void RefreshAfterDocumentChange(bool whole = true, bool replaced = false);
     // Ends the edits tied to the content that went: a capture, a drag or selection
     // rectangle, the releve being entered and, for the whole content, the calibration
     // edit with its axis-frame tool. What was typed goes as the pages show the new content.

@@ -193,9 +193,9 @@ void TfrmMain::EndEdits(bool whole) {
     calibrationPage->Cancel();
 }
 
-void TfrmMain::RefreshAfterDocumentChange(bool whole) {
+void TfrmMain::RefreshAfterDocumentChange(bool whole, bool replaced) {
     EndEdits(whole);
-    DocumentWindowsFollow(*this);
+    DocumentWindowsFollow(*this, replaced);
     RefreshZoomControls();
     UpdateCaption();
     EnsureCurrentPointVisible();
@@ -213,7 +213,7 @@ void TfrmMain::NewDocument() {
     route->Scaler.zoom = zoom;
     savedCalibration.reset();
     LoadMapPicture();
-    RefreshAfterDocumentChange();
+    RefreshAfterDocumentChange(true, true);
 }
 
 // Calibration changes the user chose not to apply go with the old document.
@@ -221,7 +221,7 @@ void TfrmMain::NewKeepMap() {
     if (AskSaveChanges()) return;
     undo->Clear();
     route->Clear();
-    RefreshAfterDocumentChange();
+    RefreshAfterDocumentChange(true, true);
 }
 
 void TfrmMain::OpenCommand(QAction* sender) {
@@ -279,7 +279,7 @@ platform::TOutcome TfrmMain::ReadDocumentFile(const std::string& fileName, std::
     if (route->Scaler.PluginInUse()) AdoptPluginCalibration(zoom);
     pictureMessage = ReadMapPicture();
     route->RecalcScreen();
-    RefreshAfterDocumentChange();
+    RefreshAfterDocumentChange(true, true);
     UpdateRecentFiles(fileName);
     return outcome;
 }
@@ -370,8 +370,10 @@ void TfrmMain::SaveAsCommand() {
 }
 
 // A calibration file puts its map under the document; any other file becomes the
-// calibration's picture, the calibration staying as it was.
+// calibration's picture, the calibration staying as it was. What was typed is
+// committed first: the pages then show the document under its new map.
 void TfrmMain::MapCommand(bool withCalibration) {
+    if (!CommitEdits()) return;
     const std::string filter = withCalibration ? CalibrationFilesFilter()
                                                : LoadStr(strid::PictureFilter) + CalibrationFormatFilters();
     const TSaveAsProposal proposal =

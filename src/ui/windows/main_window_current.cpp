@@ -36,8 +36,10 @@ void TfrmMain::ListenToCurrentChanges() {
                            },
                            [this] { return pointPanel->HoldsTyped(); }});
     currentChanges.Listen(relevePage, {[this] {
-                                           relevePage->CommitEdits();
-                                           return true;
+                                           return relevePage->CommitEdits() ||
+                                                  OfferRefusedField(relevePage->RefusedField(), [this] {
+                                                      relevePage->RefreshReleveDetail();
+                                                  });
                                        },
                                        [this](unsigned what) {
                                            if (what == ccDocument)

@@ -11,8 +11,10 @@ namespace {
 QPointer<TfrmImport> frmImport; // made on first use, kept while the main window lives
 } // namespace
 
+// What was typed is committed first, as for every document command: the import
+// adds to the document that the pages show.
 bool TfrmMain::OpenImportDialog(const std::string& fileName, bool askSave) {
-    if (!route) return false;
+    if (!route || !CommitEdits()) return false;
     if (!frmImport) frmImport = new TfrmImport(this);
     // The preview replaces the whole document: its unsaved changes are asked about as New and Open do.
     frmImport->mayReplaceDocument = [this, askSave] { return !askSave || !AskSaveChanges(); };

@@ -50,7 +50,7 @@ const TWayPoint* TfrmMain::GetReferencePosition() {
 // shown, and only once a map was found. What opening the map has to say, and
 // the catalogue's and calibration readers' own words, wait until both have ended.
 void TfrmMain::MapSearchCommand(int direction) {
-    if (busy) return;
+    if (busy || !CommitEdits()) return;
     platform::TMessagesHeld readersSay;
     TSemicircle reference;
     const std::string found = SearchMap(direction, reference);

@@ -490,6 +490,7 @@ void TfrmMain::PaintOverlay(QPainter& painter, const QRect&) {
 bool TfrmMain::OpenEdgeMap(int x, int y, const TPos& clicked) {
     const std::string file = FindEdgeMap(x, y);
     if (file.empty()) return false;
+    if (!CommitEdits()) return true;
     TSemicircle gps;
     const bool located = clicked.GetSemicircle(gps, route->Scaler);
     if (!OpenMap(file) || !located) return true;

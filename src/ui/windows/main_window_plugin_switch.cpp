@@ -9,9 +9,10 @@
 #include "ui/windows/main_window.h"
 #include "ui/windows/map_dialog_openers.h"
 
-// The calibration being edited would not survive the move between calibrations.
+// The calibration being edited would not survive the move between calibrations, nor
+// a text typed into the pages, which show the points anew.
 void TfrmMain::MapPluginSettings() {
-    if (!EndCalibrationEdit() || !mnuMapPluginClick(*this)) return;
+    if (!CommitEdits() || !EndCalibrationEdit() || !mnuMapPluginClick(*this)) return;
     SwitchMapCalibration();
 }
 

@@ -13,8 +13,10 @@ namespace {
 QPointer<TfrmTransfert> frmTransfert; // made on first use, kept while the main window lives
 } // namespace
 
+// What was typed is committed first, as for every document command: the window
+// sends and takes what the user sees.
 void TfrmMain::mnuWrenGPSClick() {
-    if (!route) return;
+    if (!route || !CommitEdits()) return;
     if (!frmTransfert) frmTransfert = new TfrmTransfert(this);
     const TRect viewport = GetVisibleRect();
     frmTransfert->SetWrenGPS(route.get(), &viewport, TfrmTransfert::TListing::WhenShown);

@@ -49,7 +49,9 @@ bool mnuMapPluginClick(TfrmMain& main) {
     return frmMapPlugin->exec() == QDialog::Accepted;
 }
 
+// A map opened from the list shows the pages anew: what was typed is committed first.
 void mnuMapListClick(TfrmMain& main) {
+    if (!main.CommitEdits()) return;
     if (!frmMapArchive) frmMapArchive = new TfrmMapArchive(&main);
     frmMapArchive->setWindowTitle(MenuCaption(main, "mnuMapList"));
     frmMapArchive->m_pRoute = main.HasDocument() ? &main.Document() : nullptr;

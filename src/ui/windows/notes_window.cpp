@@ -31,7 +31,16 @@ TfrmNotes::TfrmNotes(QWidget* parent) : TDialogBase(parent, "frmNotes", -1) {
 void TfrmNotes::SetDocument(TRoute* document, TUndo* undo) {
     document_ = document;
     undo_ = undo;
-    memNotes->setPlainText(document ? QString::fromStdString(document->Notes) : QString());
+    given_ = document ? QString::fromStdString(document->Notes) : QString();
+    memNotes->setPlainText(given_);
+}
+
+bool TfrmNotes::HoldsDraft() const {
+    return memNotes->toPlainText() != given_;
+}
+
+void TfrmNotes::DocumentChanged() {
+    if (document_ && isVisible() && !HoldsDraft()) SetDocument(document_, undo_);
 }
 
 void TfrmNotes::DocumentReplaced() {

@@ -5,6 +5,8 @@
 // or pasted, since a notes line starting with one would end the document's notes.
 #include "foundation/windows/dialog_base.h"
 
+#include <QString>
+
 class QPlainTextEdit;
 class QPushButton;
 class TRoute;
@@ -18,8 +20,13 @@ public:
 
     // The document and undo stack edited; the memo takes the document's notes.
     void SetDocument(TRoute* document, TUndo* undo);
+    // The same document changed (undone, pasted into, imported into): a text typed and
+    // not yet given stays; without one the memo shows the document's notes now.
+    void DocumentChanged();
     // The document was replaced as a whole: the window closes without writing.
     void DocumentReplaced();
+    // Whether the memo holds a text other than the notes it was given.
+    bool HoldsDraft() const;
     void btOkClick();
     void btCancelClick();
 
@@ -32,4 +39,5 @@ protected:
 private:
     TRoute* document_ = nullptr;
     TUndo* undo_ = nullptr;
+    QString given_; // the notes the memo was last filled with
 };

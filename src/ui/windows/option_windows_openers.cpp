@@ -25,6 +25,7 @@
 #include "ui/windows/trips_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
@@ -46,6 +47,26 @@ QString PlainCaptionOf(TfrmMain& main, const char* item, const char* fallback = 
     if (const auto* button = main.findChild<QPushButton*>(QLatin1String(item)))
         return QString::fromStdString(qorUtil::PlainCaption(button->text().toStdString()));
     return QString::fromUtf8(fallback);
+}
+
+// A window manager gives a tool window no focus of its own accord: keys typed
+// next would go to the main window.
+void ShowWithFocus(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+// A notes window shown already is not set up again, which would drop what was typed
+// into it: the focus goes between it and the main window. False when it is hidden.
+// (A tool window counts as active whenever its owner is: the application says which has the keys.)
+bool FocusToggled(TfrmMain& main, QWidget& window) {
+    if (!window.isVisible()) return false;
+    if (QApplication::activeWindow() == &window)
+        main.activateWindow();
+    else
+        ShowWithFocus(window);
+    return true;
 }
 
 void Connect(TfrmMain& main, const char* item, void (*command)(TfrmMain&)) {
@@ -101,20 +122,29 @@ void ConnectOptionWindowCommands(TfrmMain& main) {
     Connect(main, "mnuHelpShortcuts", ShowShortcutChart);
     Connect(main, "mnuAbout", ShowAboutBox);
     if (auto* loupe = main.findChild<QAction*>(QStringLiteral("mnuLoupe"))) loupe->setCheckable(true);
+    // Their shortcuts work from the notes windows too, where they give the keys back to
+    // the main window; a modal dialog still holds them.
+    for (const char* name : {"mnuRouteNotes", "mnuPointNotes"})
+        if (auto* item = main.findChild<QAction*>(QLatin1String(name)))
+            item->setShortcutContext(Qt::ApplicationShortcut);
 }
 
 void ShowNotesWindow(TfrmMain& main) {
     if (!main.HasDocument()) return;
     TfrmNotes* notes = Made<TfrmNotes>(main);
+    if (FocusToggled(main, *notes)) return;
     notes->setWindowTitle(PlainCaptionOf(main, "mnuRouteNotes"));
     notes->SetDocument(&main.Document(), &main.Undo());
-    notes->show();
-    notes->raise();
+    ShowWithFocus(*notes);
 }
 
-void DocumentWindowsFollow(TfrmMain& main) {
-    if (auto* notes = main.findChild<TfrmNotes*>(QString(), Qt::FindDirectChildrenOnly))
-        notes->DocumentReplaced();
+void DocumentWindowsFollow(TfrmMain& main, bool replaced) {
+    if (auto* notes = main.findChild<TfrmNotes*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (replaced)
+            notes->DocumentReplaced();
+        else
+            notes->DocumentChanged();
+    }
     RefreshPointNotesWindow(main);
     MobilesFollowDocument(main);
 }
@@ -155,15 +185,8 @@ void ShowPointNotesWindow(TfrmMain& main) {
                                              },
                                              nullptr, [notes] { return notes->HoldsTyped(); }});
     }
-    if (notes->isVisible()) {
-        // Shown already: the focus goes between it and the main window.
-        if (notes->isActiveWindow())
-            main.activateWindow();
-        else
-            notes->activateWindow();
-        return;
-    }
-    notes->show();
+    if (FocusToggled(main, *notes)) return;
+    ShowWithFocus(*notes);
 }
 
 void RefreshPointNotesWindow(TfrmMain& main) {
@@ -256,8 +279,9 @@ void ShowReleveColors(TfrmMain& main) {
     dialog->exec();
 }
 
+// What was typed is committed first: its undo step comes before the trips'.
 void ShowTrips(TfrmMain& main) {
-    if (!main.HasDocument()) return;
+    if (!main.HasDocument() || !main.CommitEdits()) return;
     TfrmTrips* dialog = Made<TfrmTrips>(main);
     dialog->setWindowTitle(PlainCaptionOf(main, "mnuTrips"));
     dialog->SetDocument(&main.Document());

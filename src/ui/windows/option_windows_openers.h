@@ -12,15 +12,16 @@ TOptionsPage* InstallOptionsPage(TfrmMain& main, QTabWidget* tabMain);
 // Gives the menu items of these windows their commands.
 void ConnectOptionWindowCommands(TfrmMain& main);
 
-void ShowNotesWindow(TfrmMain& main);      // route notes, not modal
+void ShowNotesWindow(TfrmMain& main);      // route notes: shown, or the focus toggled when it is
 void ShowPointNotesWindow(TfrmMain& main); // point notes: shown, or the focus toggled when it is
 // The point notes window follows the current point (only while shown).
 void RefreshPointNotesWindow(TfrmMain& main);
 // The point notes window's title follows an edit of its point's figures.
 void RefreshPointNotesTitle(TfrmMain& main);
-// The document was replaced as a whole (new, opened, undone): the notes window
-// closes, so that its OK cannot write into another document.
-void DocumentWindowsFollow(TfrmMain& main);
+// The document changed as a whole. Replaced (new, opened), the notes window closes, so
+// that its OK cannot write into another document; changed (undone, pasted into,
+// imported into), it keeps what was typed into it.
+void DocumentWindowsFollow(TfrmMain& main, bool replaced);
 void ShowAboutBox(TfrmMain& main);
 void ShowShortcutChart(TfrmMain& main);
 void ToggleMagnifier(TfrmMain& main);

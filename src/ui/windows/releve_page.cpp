@@ -124,6 +124,7 @@ void TRelevePage::RefreshReleveList() {
     txReleveComment->setText(QString());
     txReleveAzimut->setText(QString());
     txReleveDistance->setText(QString());
+    refused_ = nullptr;
     lbReleveFormat->setText(QString());
     lbReleveDistanceUnit->setText(QString());
     if (!any) return;
@@ -174,6 +175,7 @@ void TRelevePage::RefreshReleveDetail() {
     txReleveDistance->setText(Q(shown.Text()));
     txReleveAzimut->setModified(false);
     txReleveDistance->setModified(false);
+    refused_ = nullptr;
     lbReleveDistanceUnit->setText(Q(shown.UnitName()));
 }
 
@@ -193,7 +195,9 @@ void TRelevePage::SelectReleve(int index, int previous) {
         apply();
         FollowCurrentReleve();
     } else if (!host.change(ccReleve, apply)) {
-        FollowCurrentReleve(); // refused: the list shows the current releve again
+        // Refused: the list shows the current releve again, and the field the user went
+        // back to keeps its text and the focus.
+        SelectCurrentRow();
     }
 }
 
@@ -204,31 +208,34 @@ void TRelevePage::Open() {
 }
 
 void TRelevePage::FollowCurrentReleve() {
-    TRoute& doc = Doc();
     Open();
     RefreshReleveDetail();
-    {
-        const qorUtil::TBoolSaver guard(updating, true);
-        if (QTreeWidgetItem* row = lvReleves->topLevelItem(doc.CurrentReleve)) {
-            lvReleves->setCurrentItem(row);
-            lvReleves->scrollToItem(row);
-        }
-    }
+    SelectCurrentRow();
     ShowCurrentReleve();
 }
 
-bool TRelevePage::HoldsTyped() const {
-    return txReleveComment->isModified() || txReleveAzimut->isModified() || txReleveDistance->isModified();
+void TRelevePage::SelectCurrentRow() {
+    const qorUtil::TBoolSaver guard(updating, true);
+    if (QTreeWidgetItem* row = lvReleves->topLevelItem(Doc().CurrentReleve)) {
+        lvReleves->setCurrentItem(row);
+        lvReleves->scrollToItem(row);
+    }
 }
 
-void TRelevePage::CommitEdits() {
-    if (updating) return;
+bool TRelevePage::HoldsTyped() const {
+    return refused_ || txReleveComment->isModified() || txReleveAzimut->isModified() ||
+           txReleveDistance->isModified();
+}
+
+bool TRelevePage::CommitEdits() {
+    if (updating) return true;
     if (txReleveComment->isModified()) {
         CommentExit();
         txReleveComment->setModified(false);
     }
     if (txReleveAzimut->isModified()) AzimuthOrDistanceExit(false);
-    if (txReleveDistance->isModified()) AzimuthOrDistanceExit(true);
+    if (!refused_ && txReleveDistance->isModified()) AzimuthOrDistanceExit(true);
+    return !refused_;
 }
 
 void TRelevePage::ShowCurrentReleve() {
@@ -270,9 +277,12 @@ void TRelevePage::DeleteCurrentReleve() {
     RefreshReleveList();
 }
 
+// A field left untouched reads nothing of the document, which may be gone already
+// when the closing window takes the focus away.
 void TRelevePage::CommentExit() {
+    if (updating || !txReleveComment->isModified()) return;
     TRoute& doc = Doc();
-    if (updating || doc.Releves.empty()) return;
+    if (doc.Releves.empty()) return;
     TReleve& releve = doc.Releves[doc.CurrentReleve];
     const std::string text = txReleveComment->text().toStdString();
     if (text == releve.GetComment()) return;
@@ -281,25 +291,29 @@ void TRelevePage::CommentExit() {
     if (host.invalidateDocument) host.invalidateDocument();
 }
 
-// An unreadable number is refused: the edit shows the releve again and nothing
-// changes (a 0 typed on purpose still deletes the end point).
+// An unreadable number is refused and stays typed, as on the other pages: nothing
+// changes, and the next commit asks about it (a 0 typed on purpose still deletes
+// the end point).
 void TRelevePage::AzimuthOrDistanceExit(bool distance) {
-    TRoute& doc = Doc();
     QLineEdit* edit = distance ? txReleveDistance : txReleveAzimut;
-    if (updating || doc.Releves.empty() || !edit->isModified()) return;
+    if (updating || !edit->isModified()) return;
+    TRoute& doc = Doc();
+    if (doc.Releves.empty()) return;
+    if (refused_ == edit) refused_ = nullptr;
     // A typo is refused with the program's message, not read up to it ("1O0" is not 1).
     const std::string text = edit->text().toStdString();
     const std::optional<double> value = ReadsWholly(text) ? ReadReleveNumber(text) : std::nullopt;
     ReportInputRead(host, value.has_value());
     if (!value) {
-        RefreshReleveDetail();
+        refused_ = edit;
         return;
     }
+    const double number = value.value_or(0.0);
     // A distance that reads may still be none a releve can have.
     if (std::string refusal;
         distance && !ReadTypedNumber(text, FieldCaption(edit), ReleveDistanceDomain(), refusal)) {
         ReportInputRefused(*this, refusal);
-        RefreshReleveDetail();
+        refused_ = edit;
         return;
     }
     host.undo().Push(doc, "Modification donn\xC3\xA9"
@@ -308,13 +322,23 @@ void TRelevePage::AzimuthOrDistanceExit(bool distance) {
     if (distance) {
         // An end point made anew lies on the bearing shown, due north after a distance of 0.
         const bool endPointMade = releve.GetPointCount() == 1;
-        releve.SetDistance(UnitToMeters(*value, TDistance().GetUnit()), doc.Scaler);
+        releve.SetDistance(UnitToMeters(number, TDistance().GetUnit()), doc.Scaler);
         const std::string bearing = txReleveAzimut->text().toStdString();
         if (endPointMade)
             releve.SetAzimuth(ReadsWholly(bearing) ? ReadReleveNumber(bearing).value_or(0.0) : 0.0,
                               doc.Scaler);
     } else
-        releve.SetAzimuth(*value, doc.Scaler);
+        releve.SetAzimuth(number, doc.Scaler);
+    // The other edit's text typed and not yet taken stays over the figures shown anew.
+    QLineEdit* other = distance ? txReleveAzimut : txReleveDistance;
+    const bool otherTyped = other->isModified();
+    const QString otherText = other->text();
+    QLineEdit* const refused = refused_;
     RefreshReleveDetail();
+    if (otherTyped) {
+        other->setText(otherText);
+        other->setModified(true);
+        refused_ = refused;
+    }
     if (host.invalidateDocument) host.invalidateDocument();
 }

@@ -29,11 +29,15 @@ public:
     // The current releve changed: the page opens on it, with its row and detail.
     void FollowCurrentReleve();
     void ShowCurrentReleve();
-    // Comment, azimuth or distance typed and not yet applied go to the current releve.
-    void CommitEdits();
+    // Comment, azimuth or distance typed and not yet applied go to the current releve;
+    // false when a number cannot be taken (it stays in RefusedField, still to be applied).
+    bool CommitEdits();
+    QLineEdit* RefusedField() const { return refused_; }
+    // A text typed and not yet applied (or refused).
     bool HoldsTyped() const;
     void DeleteCurrentReleve();
-    // The edits left: applied when they were changed.
+    // The edits left: applied when they were changed; a number that cannot be taken
+    // stays typed, refused on the status line.
     void CommentExit();
     void AzimuthOrDistanceExit(bool distance);
 
@@ -49,6 +53,8 @@ private:
     void BuildLayout();
     // The page becomes the open one, its list taking the keys.
     void Open();
+    // The list's row of the current releve is selected, nothing else changing.
+    void SelectCurrentRow();
     void RowRenamed(QTreeWidgetItem* item);
     TRoute& Doc() const { return host.document(); }
 
@@ -64,4 +70,5 @@ private:
     QLineEdit* txReleveAzimut = nullptr;
     QLineEdit* txReleveDistance = nullptr;
     QLabel* lbReleveDistanceUnit = nullptr;
+    QLineEdit* refused_ = nullptr; // the edit whose text the last apply could not take
 };

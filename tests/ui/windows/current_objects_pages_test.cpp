@@ -108,14 +108,13 @@ TEST_F(CurrentObjects, PageNumberFieldsThatCannotReadTheirTextSaySoAndKeepTheOld
     for (const char* name : {"txReleveAzimut", "txReleveDistance"}) {
         auto* field = window->RelevePage()->findChild<QLineEdit*>(QLatin1String(name));
         ASSERT_NE(field, nullptr) << name;
-        const QString shown = field->text();
         window->SetStatusText("");
         Type(field, "1O0");
         emit field->editingFinished();
         EXPECT_NEAR(measures().first, before.first, 1e-6) << name;
         EXPECT_NEAR(measures().second, before.second, 1e-6) << name;
         EXPECT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat)) << name;
-        EXPECT_EQ(field->text(), shown) << name << ": the field shows the kept value";
+        EXPECT_EQ(field->text(), QStringLiteral("1O0")) << name << ": what was typed stays, to be corrected";
         EXPECT_EQ(window->Undo().Count(), releveUndos) << name;
     }
     for (const char* name : {"txReleveAzimut", "txReleveDistance"}) {

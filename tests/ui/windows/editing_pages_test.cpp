@@ -215,7 +215,8 @@ TEST_F(EditingPages, ReleveDistanceRefusesATextThatIsNoNumber) {
     page.AzimuthOrDistanceExit(true);
     EXPECT_EQ(Doc().Releves[0].GetPointCount(), 2) << "the end point stays";
     EXPECT_EQ(window->Undo().Count(), undos);
-    EXPECT_EQ(distance->text(), QStringLiteral("0.500"));
+    EXPECT_EQ(distance->text(), QStringLiteral("abc")) << "what was typed stays, to be corrected";
+    EXPECT_EQ(page.RefusedField(), distance);
     distance->setText(QStringLiteral("0"));
     distance->setModified(true);
     page.AzimuthOrDistanceExit(true);

@@ -6,6 +6,7 @@
 
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "ui/windows/releve_page.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -15,26 +16,45 @@
 #include <QTimer>
 
 #include <functional>
+#include <string_view>
 
 using namespace mainWindowTest;
 
 namespace {
 
+// A field of a page and a text it cannot take.
+struct TTypo {
+    const char* caption; // as the question names it
+    const char* text;
+};
+
 struct RefusedField : MapEditingHarness {
-    RefusedField() {
+    explicit RefusedField(const TTypo& typo = kPointX) : typo(typo) {
         ShowCalibratedRoute({QPoint(100, 100), QPoint(200, 300)});
+        Doc().NewReleve(MapAt(QPoint(400, 300)), 50.0, 90.0, "c");
+        Doc().NewReleve(MapAt(QPoint(450, 350)), 30.0, 0.0, "d");
+        Doc().CurrentReleve = 0;
+        Doc().RecalcScreen();
+        window->RefreshEditingPages();
         window->Document().Modified = true; // closing asks whether to save
         window->activateWindow();
     }
     TRoute& Doc() { return window->Document(); }
     QLineEdit* X() { return window->PointPanel().txX; }
-    // A typo in the x field, left with Tab: the page says it cannot read it.
+    // The field the typo goes to.
+    QLineEdit* Field() {
+        return std::string_view(typo.caption) == kPointX.caption ? X() : window->RelevePage()->DistanceEdit();
+    }
+    // A typo in the field, left with Tab: the page says it cannot read it.
     void Typo() {
-        X()->setFocus();
-        X()->setText(QStringLiteral("4401x0"));
-        X()->setModified(true);
-        emit X()->textEdited(X()->text());
-        emit X()->editingFinished();
+        if (Field() != X()) {
+            ASSERT_TRUE(window->ShowPage("tabReleve"));
+        }
+        Field()->setFocus();
+        Field()->setText(QString::fromLatin1(typo.text));
+        Field()->setModified(true);
+        emit Field()->textEdited(Field()->text());
+        emit Field()->editingFinished();
         ASSERT_EQ(StatusText(), " " + LoadStr(strid::BadInputFormat));
         ui->messages.clear();
     }
@@ -61,15 +81,22 @@ struct RefusedField : MapEditingHarness {
     void ExpectQuestion() {
         ASSERT_FALSE(ui->messages.empty());
         EXPECT_TRUE(ui->messages.front().question);
-        EXPECT_NE(ui->messages.front().text.find("'x'"), std::string::npos) << ui->messages.front().text;
+        EXPECT_NE(ui->messages.front().text.find("'" + std::string(typo.caption) + "'"), std::string::npos)
+            << ui->messages.front().text;
     }
+    static constexpr TTypo kPointX{"x", "4401x0"};
+    TTypo typo;
 };
+
+// The point panel's x and the Records page's distance.
+const TTypo kTypos[] = {RefusedField::kPointX, {"Distance", "abc"}};
 
 struct TCommand {
     const char* name;
     std::function<void(RefusedField&)> run;
     std::function<bool(RefusedField&)> ran;
     std::vector<platform::Answer> afterDrop; // the command's own questions
+    bool routePagesOnly = false;             // it acts only from the route and balises pages
 };
 
 const TCommand kCommands[] = {
@@ -122,7 +149,8 @@ const TCommand kCommands[] = {
          h.Item("mnuCopy")->trigger();
      },
      [](RefusedField&) { return RefusedField::ClipboardHoldsGpx(); },
-     {}},
+     {},
+     true},
     {"File > Export",
      [](RefusedField& h) { h.RunModal("mnuExport"); },
      [](RefusedField& h) { return h.opened; },
@@ -135,6 +163,37 @@ const TCommand kCommands[] = {
      [](RefusedField& h) { h.RunModal("mnuShowGPS"); },
      [](RefusedField& h) { return h.opened; },
      {}},
+    {"wrenGPS",
+     [](RefusedField& h) { h.RunModal("mnuWrenGPS"); },
+     [](RefusedField& h) { return h.opened; },
+     {}},
+    {"File > Import",
+     [](RefusedField& h) { h.RunModal("mnuImport"); },
+     [](RefusedField& h) { return h.opened; },
+     {}},
+    {"File > Open map",
+     [](RefusedField& h) {
+         h.ui->fileRequests.clear();
+         h.Item("mnuFileOpenMap")->trigger();
+     },
+     [](RefusedField& h) { return !h.ui->fileRequests.empty(); },
+     {}},
+    {"Maps > Map list",
+     [](RefusedField& h) { h.RunModal("mnuMapList"); },
+     [](RefusedField& h) { return h.opened; },
+     {}},
+    {"Display > Overlay with other routes",
+     [](RefusedField& h) { h.RunModal("mnuTrips"); },
+     [](RefusedField& h) { return h.opened; },
+     {}},
+    {"Options > Map plug-in",
+     [](RefusedField& h) { h.RunModal("mnuMapPlugin"); },
+     [](RefusedField& h) { return h.opened; },
+     {}},
+    {"a pick in the Records list",
+     [](RefusedField& h) { h.window->RelevePage()->SelectReleve(1, -2); },
+     [](RefusedField& h) { return h.Doc().CurrentReleve == 1; },
+     {}},
     {"a click on another point",
      [](RefusedField& h) { h.Click(QPoint(200, 300)); },
      [](RefusedField& h) { return h.Doc().Current != h.Doc().Points.begin(); },
@@ -144,32 +203,35 @@ const TCommand kCommands[] = {
 } // namespace
 
 TEST(RefusedFieldTest, EveryCommandAsksToGoBackOrToDropWhatWasTyped) {
-    for (const TCommand& command : kCommands) {
-        SCOPED_TRACE(command.name);
-        RefusedField h;
-        ASSERT_NO_FATAL_FAILURE(h.Typo());
-        const double x = h.Doc().Points.front().Pos.x;
-        // Back to the field: nothing ran, the typed text and the focus are there.
-        h.ui->answers = {platform::Answer::Yes};
-        command.run(h);
-        ASSERT_NO_FATAL_FAILURE(h.ExpectQuestion());
-        ASSERT_TRUE(h.window->HasDocument());
-        EXPECT_FALSE(command.ran(h));
-        EXPECT_EQ(h.X()->text(), QStringLiteral("4401x0"));
-        EXPECT_EQ(h.window->focusWidget(), h.X());
-        // Dropped: the command runs, the point keeps its place.
-        h.ui->messages.clear();
-        h.ui->answers = {platform::Answer::No};
-        for (platform::Answer a : command.afterDrop)
-            h.ui->answers.push_back(a);
-        command.run(h);
-        ASSERT_NO_FATAL_FAILURE(h.ExpectQuestion());
-        EXPECT_TRUE(command.ran(h));
-        if (h.window->HasDocument() && !h.Doc().Points.empty()) {
-            EXPECT_EQ(h.Doc().Points.front().Pos.x, x);
-            EXPECT_NE(h.StatusText(), " " + LoadStr(strid::BadInputFormat));
+    for (const TTypo& typo : kTypos)
+        for (const TCommand& command : kCommands) {
+            SCOPED_TRACE(std::string(typo.caption) + ", " + command.name);
+            if (command.routePagesOnly && std::string_view(typo.caption) != RefusedField::kPointX.caption)
+                continue;
+            RefusedField h(typo);
+            ASSERT_NO_FATAL_FAILURE(h.Typo());
+            const double x = h.Doc().Points.front().Pos.x;
+            // Back to the field: nothing ran, the typed text and the focus are there.
+            h.ui->answers = {platform::Answer::Yes};
+            command.run(h);
+            ASSERT_NO_FATAL_FAILURE(h.ExpectQuestion());
+            ASSERT_TRUE(h.window->HasDocument());
+            EXPECT_FALSE(command.ran(h));
+            EXPECT_EQ(h.Field()->text(), QString::fromLatin1(typo.text));
+            EXPECT_EQ(h.window->focusWidget(), h.Field());
+            // Dropped: the command runs, the point keeps its place.
+            h.ui->messages.clear();
+            h.ui->answers = {platform::Answer::No};
+            for (platform::Answer a : command.afterDrop)
+                h.ui->answers.push_back(a);
+            command.run(h);
+            ASSERT_NO_FATAL_FAILURE(h.ExpectQuestion());
+            EXPECT_TRUE(command.ran(h));
+            if (h.window->HasDocument() && !h.Doc().Points.empty()) {
+                EXPECT_EQ(h.Doc().Points.front().Pos.x, x);
+                EXPECT_NE(h.StatusText(), " " + LoadStr(strid::BadInputFormat));
+            }
         }
-    }
 }
 
 // With the pages hidden (F9), the field is shown before it takes the focus, and the

@@ -10,6 +10,7 @@
 #include "foundation/windows/field_caption.h"
 #include "route/balise_set.h"
 #include "ui/windows/point_panel.h"
+#include "ui/windows/releve_page.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -94,6 +95,67 @@ TEST_F(SaveTakesWhatWasTyped, CtrlSWithAnUnreadableAltitudeAsksAsClosingDoes) {
     EXPECT_EQ(SavedAltitude(), 1560.0f);
     EXPECT_EQ(Alt()->text(), QStringLiteral("1560"));
     EXPECT_EQ(StatusText(), SavedStatus());
+}
+
+// The Records page asks about a figure it cannot take as the point panel does: Ctrl+S
+// with "abc" in Distance or Azimut, the field not left, writes nothing until the text
+// is dropped, and the status line then says the file was saved.
+TEST_F(SaveTakesWhatWasTyped, CtrlSWithAnUnreadableReleveFigureAsksAsThePointPanelDoes) {
+    TRoute& doc = window->Document();
+    doc.NewReleve(MapAt(QPoint(300, 300)), 50.0, 90.0, "c");
+    doc.RecalcScreen();
+    window->RefreshEditingPages();
+    const auto measures = [](const TRoute& route) {
+        double bearing = 0.0, metres = 0.0;
+        route.Releves.front().GetAzimuthDistance(bearing, metres, route.Scaler);
+        return std::pair{bearing, metres};
+    };
+    // The releve as its file holds it, rounded as it is written.
+    ASSERT_TRUE(doc.WriteDocument(path, platform::TNameOrigin::User));
+    TRoute written;
+    ASSERT_TRUE(written.ReadDocument(path));
+    const auto before = measures(written);
+    TRelevePage& page = *window->RelevePage();
+    for (QLineEdit* field : {page.DistanceEdit(), page.AzimuthEdit()}) {
+        const std::string name = field->objectName().toStdString();
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(window->ShowPage("tabReleve"));
+        field->setFocus();
+        QApplication::processEvents();
+        if (QApplication::focusWidget() != field) GTEST_SKIP() << "no keyboard focus on this platform";
+        const QString shown = field->text();
+        saved = ReadBytes(path);
+        const std::string question =
+            qorUtil::FormatC(LoadStr(strid::RefusedFieldQuestion).c_str(), FieldCaption(field).c_str());
+        field->setText(QStringLiteral("abc"));
+        field->setModified(true);
+        emit field->textEdited(field->text());
+        window->SetStatusText("");
+        // Back to the field: nothing is written.
+        ui->messages.clear();
+        ui->answers = {platform::Answer::Yes};
+        QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_TRUE(ui->messages[0].question);
+        EXPECT_EQ(ui->messages[0].text, question);
+        EXPECT_EQ(ReadBytes(path), saved);
+        EXPECT_EQ(field->text(), QStringLiteral("abc"));
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_NE(StatusText(), SavedStatus());
+        // Dropped: the save goes on with the releve as it was.
+        ui->messages.clear();
+        ui->answers = {platform::Answer::No};
+        QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_EQ(ui->messages[0].text, question);
+        EXPECT_EQ(field->text(), shown);
+        EXPECT_EQ(StatusText(), SavedStatus());
+        TRoute back;
+        ASSERT_TRUE(back.ReadDocument(path));
+        ASSERT_EQ(back.Releves.size(), 1u);
+        EXPECT_NEAR(measures(back).first, before.first, 1e-9);
+        EXPECT_NEAR(measures(back).second, before.second, 1e-9);
+    }
 }
 
 // Two balise sets under a ".gpx" name: the question names what the GPX document

@@ -171,6 +171,28 @@ TEST_F(SmallWindows, AboutBoxIsCaptionedWithTheProgramsName) {
     EXPECT_EQ(caption, QStringLiteral("About Tervolen"));
 }
 
+// The about box, opened from the menu, shows the program's icon, which the main window
+// and the application carry too.
+TEST_F(SmallWindows, AboutBoxShowsTheProgramsIcon) {
+    QImage shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* about = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        shown = about->findChild<QLabel*>(QStringLiteral("imApp"))->pixmap().toImage();
+        about->reject();
+    });
+    Item("mnuAbout")->trigger();
+    ASSERT_FALSE(shown.isNull()) << "no icon in the about box";
+    EXPECT_EQ(shown.size(), QSize(32, 32));
+    int painted = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            painted += qAlpha(shown.pixel(x, y)) > 0;
+    EXPECT_GT(painted, 32 * 32 / 2) << "an icon that is mostly blank";
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+}
+
 TEST_F(SmallWindows, ShortcutChartPassesKeysToTheMainWindow) {
     window->Undo().Push(window->Document(), "first");
     window->Document().Name = "changed";
