@@ -3,29 +3,41 @@
 # sub-area (src/gps/files -> gps_files): its own library, left out of the parent.
 # Windows of an area live in <folder>/windows and form <name>_windows.
 # One CTest entry per test program: starting an application object for every
-# single case would cost more than the cases themselves. A program whose sources
-# (the further arguments) hold suites named "...LocalTime" (what the local time
-# zone could change) runs those again under two zones with daylight saving, one
-# on each side of the equator.
+# single case would cost more than the cases themselves. Every program runs its
+# suites named "...LocalTime" (what the local time zone could change) again under
+# two zones with daylight saving, one on each side of the equator. The program
+# picks those suites itself when it runs, so that a suite added to any source is
+# run under the zones at the next build, with no configure; a program without one
+# runs none there, at the cost of its start. The further arguments are unused
+# (kept for the callers).
 function(tervolen_add_test exe label)
     add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1)
     set_tests_properties(${exe} PROPERTIES LABELS ${label}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC")
-    set(_zoned FALSE)
-    foreach(_source ${ARGN})
-        file(STRINGS ${_source} _suites REGEX "TEST(_F)?\\([A-Za-z]*LocalTime,")
-        if(_suites)
-            set(_zoned TRUE)
-        endif()
+    foreach(_zone Europe/Paris Australia/Sydney)
+        string(REPLACE "/" "_" _zone_name ${_zone})
+        add_test(NAME ${exe}_${_zone_name} COMMAND ${exe} --gtest_brief=1 --gtest_filter=*LocalTime.*)
+        set_tests_properties(${exe}_${_zone_name} PROPERTIES LABELS "${label};zones"
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=${_zone}")
     endforeach()
-    if(_zoned)
-        foreach(_zone Europe/Paris Australia/Sydney)
-            string(REPLACE "/" "_" _zone_name ${_zone})
-            add_test(NAME ${exe}_${_zone_name} COMMAND ${exe} --gtest_brief=1 --gtest_filter=*LocalTime.*)
-            set_tests_properties(${exe}_${_zone_name} PROPERTIES LABELS "${label};zones"
-                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=${_zone}")
-        endforeach()
+endfunction()
+
+# A test program run again under each of ZONES, for programs whose conversions
+# between UTC and local time (GPS sentences, receivers) are worth checking away
+# from UTC in every suite, not only the "...LocalTime" ones. FILTER (a GoogleTest
+# filter, "-" and suites) may leave out suites that hold no date and take long.
+function(tervolen_add_zoned_test exe label)
+    cmake_parse_arguments(A "" "FILTER" "ZONES" ${ARGN})
+    set(_filter "")
+    if(A_FILTER)
+        set(_filter "--gtest_filter=${A_FILTER}")
     endif()
+    foreach(_zone ${A_ZONES})
+        string(REPLACE "/" "_" _zone_name ${_zone})
+        add_test(NAME ${exe}_all_${_zone_name} COMMAND ${exe} --gtest_brief=1 ${_filter})
+        set_tests_properties(${exe}_all_${_zone_name} PROPERTIES LABELS "${label};zones"
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=${_zone}")
+    endforeach()
 endfunction()
 
 function(tervolen_area name)

@@ -14,6 +14,7 @@
 #include <QPainter>
 
 #include <array>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -92,6 +93,29 @@ template <class Fn> Fn Get(Function function) {
     return reinterpret_cast<Fn>(Resolve(function));
 }
 
+// What the plug-in throws out of one of its functions fails it as a missing function
+// does: said once, with its own words when it has some, the plug-in switched off and
+// the calling operation abandoned; no foreign exception reaches the program.
+[[noreturn]] void FailInPlugin(const char* said) {
+    const std::string& path = Plugin().path;
+    Fail(said && *said ? qorUtil::FormatC(LoadStr(strid::PluginErrorSaid).c_str(), path.c_str(), said)
+                       : qorUtil::FormatC(LoadStr(strid::PluginError).c_str(), path.c_str()));
+}
+
+template <class Fn, class... Args> auto Run(Fn f, Args... args) {
+    try {
+        return f(args...);
+    } catch (const std::exception& e) {
+        FailInPlugin(e.what());
+    } catch (...) {
+        FailInPlugin(nullptr);
+    }
+}
+
+template <class Fn, class... Args> auto Call(Function function, Args... args) {
+    return Run(Get<Fn>(function), args...);
+}
+
 TMapPluginRect ToPluginRect(const TRect& r) {
     return TMapPluginRect{r.left, r.top, r.right, r.bottom};
 }
@@ -113,26 +137,25 @@ std::string LibraryPath(const std::string& configured) {
 }
 
 bool InitDone() {
-    return Get<TMapPluginInitDone>(fnInitDone)() != 0;
+    return Call<TMapPluginInitDone>(fnInitDone) != 0;
 }
 
 int GetAPIVersion() {
-    return Get<TMapPluginGetAPIVersion>(fnGetAPIVersion)();
+    return Call<TMapPluginGetAPIVersion>(fnGetAPIVersion);
 }
 
 void Init(void* window) {
-    Get<TMapPluginInit>(fnInit)(window);
+    Call<TMapPluginInit>(fnInit, window);
 }
 
 void GetGridParams(uint8_t& gridType, int& zone, bool& southern, std::string& datumName,
                    std::string& squareLetters) {
-    auto f = Get<TMapPluginGetGridParams>(fnGetGridParams);
     unsigned char type = 0;
     int z = 0;
     unsigned char south = 0;
     char datum[TERVOLEN_MAP_PLUGIN_TEXT_SIZE] = {};
     char square[TERVOLEN_MAP_PLUGIN_TEXT_SIZE] = {};
-    f(&type, &z, &south, datum, square);
+    Call<TMapPluginGetGridParams>(fnGetGridParams, &type, &z, &south, datum, square);
     // A plug-in that forgets the terminating NUL must not make us read past the buffers.
     datum[TERVOLEN_MAP_PLUGIN_TEXT_SIZE - 1] = '\0';
     square[TERVOLEN_MAP_PLUGIN_TEXT_SIZE - 1] = '\0';
@@ -144,58 +167,61 @@ void GetGridParams(uint8_t& gridType, int& zone, bool& southern, std::string& da
 }
 
 void MapToScreen(double x, double y, double& viewX, double& viewY) {
-    Get<TMapPluginMapToScreen>(fnMapToScreen)(x, y, &viewX, &viewY);
+    Call<TMapPluginMapToScreen>(fnMapToScreen, x, y, &viewX, &viewY);
 }
 
 void ScreenToMap(double viewX, double viewY, double& x, double& y) {
-    Get<TMapPluginScreenToMap>(fnScreenToMap)(viewX, viewY, &x, &y);
+    Call<TMapPluginScreenToMap>(fnScreenToMap, viewX, viewY, &x, &y);
 }
 
 bool IsMapAvailable(double x, double y) {
-    return Get<TMapPluginIsMapAvailable>(fnIsMapAvailable)(x, y) != 0;
+    return Call<TMapPluginIsMapAvailable>(fnIsMapAvailable, x, y) != 0;
 }
 
 void SetBrightness(int brightness) {
-    Get<TMapPluginSetBrightness>(fnSetBrightness)(brightness);
+    Call<TMapPluginSetBrightness>(fnSetBrightness, brightness);
 }
 
 void DrawMap(QPainter& canvas, const TRect& clip, const TRect& view) {
-    auto f = Get<TMapPluginDrawMap>(fnDrawMap);
     const TMapPluginCanvas handle = ToPluginCanvas(canvas);
     const TMapPluginRect c = ToPluginRect(clip);
     const TMapPluginRect v = ToPluginRect(view);
-    f(&handle, &c, &v);
+    Call<TMapPluginDrawMap>(fnDrawMap, &handle, &c, &v);
 }
 
 void PrintMap(QPainter* canvas, double x1, double y1, double x2, double y2, const TRect& page) {
-    auto f = Get<TMapPluginPrintMap>(fnPrintMap);
     const TMapPluginRect p = ToPluginRect(page);
     if (!canvas) {
-        f(nullptr, x1, y1, x2, y2, &p);
+        Call<TMapPluginPrintMap>(fnPrintMap, static_cast<const TMapPluginCanvas*>(nullptr), x1, y1, x2, y2,
+                                 &p);
         return;
     }
     const TMapPluginCanvas handle = ToPluginCanvas(*canvas);
-    f(&handle, x1, y1, x2, y2, &p);
+    Call<TMapPluginPrintMap>(fnPrintMap, &handle, x1, y1, x2, y2, &p);
 }
 
 void EndPrint() {
-    Get<TMapPluginEndPrint>(fnEndPrint)();
+    Call<TMapPluginEndPrint>(fnEndPrint);
 }
 
 void MoveMap(int dx, int dy) {
-    Get<TMapPluginMoveMap>(fnMoveMap)(dx, dy);
+    Call<TMapPluginMoveMap>(fnMoveMap, dx, dy);
 }
 
 void ZoomMap(double zoom) {
-    Get<TMapPluginZoomMap>(fnZoomMap)(zoom);
+    Call<TMapPluginZoomMap>(fnZoomMap, zoom);
 }
 
 void CenterMap(double x, double y, int mode) {
-    Get<TMapPluginCenterMap>(fnCenterMap)(x, y, mode);
+    Call<TMapPluginCenterMap>(fnCenterMap, x, y, mode);
 }
 
 void ShowConfigurationDialog() {
-    Get<TMapPluginShowConfigurationDialog>(fnShowConfigurationDialog)();
+    Call<TMapPluginShowConfigurationDialog>(fnShowConfigurationDialog);
+}
+
+void RunMenuCommand(void (*command)()) {
+    Run(command);
 }
 
 void Initialize(void* window) {

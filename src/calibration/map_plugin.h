@@ -44,6 +44,9 @@ void MoveMap(int dx, int dy);
 void ZoomMap(double zoom);
 void CenterMap(double x, double y, int mode);
 void ShowConfigurationDialog();
+// A command the plug-in added to the menu; what it throws fails the plug-in as
+// any of its functions does.
+void RunMenuCommand(void (*command)());
 
 // Start-up of the plug-in for the main window: unless it reports itself
 // initialised, checks its API version (an older one is reported, start-up goes

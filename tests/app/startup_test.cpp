@@ -2,8 +2,8 @@
 // its own, on an X server of the test's own under a window manager (openbox):
 // the window shows, the document named on the command line opens, the map
 // catalogue is read unless the map plug-in is on, a plug-in or a document that
-// fails is said once and the program goes on, and what escapes the start-up is
-// shown before the program ends normally. The message boxes are real: the test
+// fails (missing, or throwing out of its first call) is said once and the program
+// goes on. The message boxes are real: the test
 // answers them with the keyboard (xdotool) and reads their text from the
 // program's standard error (TERVOLEN_ECHO_MESSAGES).
 #include "peers.h"
@@ -274,15 +274,19 @@ TEST_F(ProgramStart, TheCatalogueIsReadAtStartUpOnlyWithoutThePlugin) {
     }
 }
 
-// What escapes the start-up (here a plug-in that throws out of its first call) is
-// shown through the exception barrier, once, and the program then ends normally.
-TEST_F(ProgramStart, WhatEscapesTheStartUpIsShownAndTheProgramEndsNormally) {
-    Settings({"UseMapPlugin=1", "MapPlugin=" + Plugin("throwing_map_plugin.so")});
+// A plug-in that throws out of its first call at start-up fails as a missing one:
+// said once, in its own words, and the program goes on with its window and picture
+// maps, and ends normally when closed.
+TEST_F(ProgramStart, APluginThatThrowsAtStartUpIsSaidOnceAndTheProgramGoesOn) {
+    const std::string plugin = Plugin("throwing_map_plugin.so");
+    Settings({"UseMapPlugin=1", "MapPlugin=" + plugin});
     ASSERT_NO_FATAL_FAILURE(Start({}));
-    ASSERT_TRUE(StartUpUntil([&] { return program.state() == QProcess::NotRunning; })) << output;
+    ASSERT_TRUE(StartUpUntil([&] { return !MainCaption().empty(); })) << output;
     ASSERT_EQ(saidAtStart.size(), 1u) << output;
-    EXPECT_EQ(saidAtStart[0], "The map plug-in failed to zoom");
+    EXPECT_EQ(saidAtStart[0], "Error with plugin:\\n" + plugin + "\\nThe map plug-in failed to zoom");
+    ASSERT_NO_FATAL_FAILURE(CloseAsAUser());
     ExpectANormalEnd();
+    EXPECT_TRUE(saidAtClose.empty()) << saidAtClose.front();
 }
 
 } // namespace

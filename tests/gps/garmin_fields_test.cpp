@@ -6,6 +6,8 @@
 #include "gps/garmin_time.h"
 
 #include "garmin_test_support.h"
+#include "gps_zone_dates.h"
+#include "time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +23,8 @@ using garmin::TFieldWriter;
 using garmin_test::Hex;
 using garmin_test::Text;
 
-// The process's time zone for the scope (the suite runs under TZ=UTC).
-class Zone {
-public:
-    explicit Zone(const char* zone) {
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~Zone() {
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-};
+// The process's time zone for the scope; the one the program runs under comes back.
+using Zone = testing_support::ScopedTimeZone;
 
 TEST(GarminFields, WritesLittleEndianFieldsInOrder) {
     TBytes data;
@@ -186,7 +178,7 @@ TEST(GarminTime, ConvertsAtTheOffsetOfTheInstant) {
 TEST(GarminTime, ValuesWithoutTimeGiveNoDate) {
     for (std::uint32_t none : {0u, 0x7FFFFFFFu, 0xFFFFFFFFu})
         EXPECT_EQ(garmin::GarminTimeToDateTime(none), 0.0);
-    EXPECT_NEAR(garmin::GarminTimeToDateTime(86400u + 3661u), EncodeDateTime(1990, 1, 1, 1, 1, 1),
+    EXPECT_NEAR(garmin::GarminTimeToDateTime(86400u + 3661u), gps_test::LocalDateOfUtc(1990, 1, 1, 1, 1, 1),
                 1e-3 / 86400);
 }
 

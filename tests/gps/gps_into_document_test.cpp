@@ -5,6 +5,7 @@
 #include "gps/document_bridge.h"
 #include "gps/files/gps_dates.h"
 #include "gps_document_support.h"
+#include "gps_zone_dates.h"
 
 #include <gtest/gtest.h>
 
@@ -198,14 +199,8 @@ TEST_P(CommentDates, OnlyADateReplacesTheComment) {
     GPSWayPointToWayPoint(w, point, 1);
     EXPECT_EQ(point.Date != 0.0, GetParam().dated);
     EXPECT_EQ(point.Notes, GetParam().notesAfter);
-    if (GetParam().dated) {
-        const TDateParts parts = DecodeDateTime(point.Date);
-        EXPECT_EQ(parts.year, 2005);
-        EXPECT_EQ(parts.month, 3);
-        EXPECT_EQ(parts.day, 12);
-        EXPECT_EQ(parts.hour, 14);
-        EXPECT_EQ(parts.minute, 33);
-    }
+    if (GetParam().dated) // the receiver's comment gives UTC, the point holds local time
+        EXPECT_NEAR(point.Date, gps_test::LocalDateOfUtc(2005, 3, 12, 14, 33, 22), 0.5 / 86400.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Comments, CommentDates,

@@ -8,6 +8,7 @@
 #include "recording_ui.h"
 
 #include "gps_link_support.h"
+#include "gps_zone_dates.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST_F(MagellanDrive, TrackLogsRoundTripUnderSafeNames) {
     track.name = "../day 1/*";
     for (int i = 0; i < 3; ++i) {
         TSemicircle p = Point(44.5 + i * 0.001, 6.5, 1200.0f + i);
-        p.date = EncodeDateTime(2024, 8, 2, 7, 30, i * 10);
+        p.date = gps_test::LocalDateOfUtc(2024, 8, 2, 7, 30, i * 10); // written in UTC
         track.points.push_back(p);
     }
     ASSERT_TRUE(gps->WriteTrack({track, TGPSTrack{{}, "empty"}}).Ok());

@@ -11,6 +11,7 @@
 #include "gps/gps_magellan.h"
 #include "gps/mgn_message.h"
 #include "gps_link_support.h"
+#include "gps_zone_dates.h"
 #include "peers.h"
 #include "platform/string_false_alarms.h"
 
@@ -116,7 +117,7 @@ TEST_F(MagellanSerial, TracksRoundTrip) {
     TGPSTrack track;
     for (int i = 0; i < 5; ++i) {
         TSemicircle p = Point(44.0 + i * 0.001, 6.0 + i * 0.002, 1000.0f + i * 10);
-        p.date = EncodeDateTime(2024, 7, 14, 9, 0, i * 10);
+        p.date = gps_test::LocalDateOfUtc(2024, 7, 14, 9, 0, i * 10); // sent in UTC
         track.points.push_back(p);
     }
     std::vector<std::string> uploaded;

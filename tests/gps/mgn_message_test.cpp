@@ -7,6 +7,7 @@
 #include "route/date_now.h"
 
 #include "gps_link_support.h"
+#include "gps_zone_dates.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,7 @@ TEST(NmeaFields, AltitudeTimeAndDate) {
     TSemicircle p;
     EXPECT_EQ(FormatNMEATime(p), "000000.00");
     EXPECT_EQ(FormatNMEADate(p), "000000");
-    p.date = EncodeDateTime(2024, 5, 1, 10, 20, 30) + 0.5 / 86400.0; // the tests run in UTC
+    p.date = gps_test::LocalDateOfUtc(2024, 5, 1, 10, 20, 30) + 0.5 / 86400.0; // written in UTC
     EXPECT_EQ(FormatNMEATime(p), "102030.50");
     EXPECT_EQ(FormatNMEADate(p), "010524");
 }
@@ -203,7 +204,7 @@ TEST(NmeaFields, IconLetters) {
 TEST(MgnLayouts, TrackPointRoundTrip) {
     TSemicircle p = Point(45.1234567, -3.7654321);
     p.alt = 312.0f;
-    p.date = EncodeDateTime(2024, 5, 1, 10, 20, 30);
+    p.date = gps_test::LocalDateOfUtc(2024, 5, 1, 10, 20, 30);
     TMGNMessageTrackData m;
     m.SetTrackPoint(p);
     std::string text;
@@ -223,7 +224,7 @@ TEST(MgnLayouts, TrackPointRoundTrip) {
     back.SetSentence("$PMGNTRK,4507.40740,N,00345.92593,W,312,M,102030.00,A,MyTrack*00");
     EXPECT_EQ(back.GetTrackName(), "MyTrack");
     ASSERT_TRUE(back.GetTrackPoint(q));
-    EXPECT_NEAR(q.date - std::floor(q.date), (10 * 3600 + 20 * 60 + 30) / 86400.0, 1e-7);
+    EXPECT_NEAR(q.date - std::floor(q.date), (10 * 3600 + 20 * 60 + 30) / 86400.0, 1e-7); // no date, no zone
 }
 
 TEST(MgnLayouts, WaypointForms) {
@@ -312,7 +313,7 @@ TEST(MgnLayouts, RealTimePositions) {
     EXPECT_FALSE(out.NeedsAck());
 }
 
-// The tests run in UTC, where a fix's local date-time is its UTC one.
+// A fix's date is held in local time, whatever zone the test runs in.
 TEST(MgnLayouts, RealTimePositionDates) {
     const auto read = [](const char* text) {
         TMGNMessageRTPosition m;
@@ -325,16 +326,16 @@ TEST(MgnLayouts, RealTimePositionDates) {
     };
     // GPRMC dates itself, whatever our clock says.
     EXPECT_NEAR(read("$GPRMC,235959.50,A,4807.038,N,01131.000,E,10.0,84.4,311226,003.1,W*00"),
-                EncodeDateTime(2026, 12, 31, 23, 59, 59) + 0.5 / 86400.0, 1e-7);
+                gps_test::LocalDateOfUtc(2026, 12, 31, 23, 59, 59) + 0.5 / 86400.0, 1e-7);
     EXPECT_NEAR(read("$GPRMC,000001,A,4807.038,N,01131.000,E,10.0,84.4,140713,003.1,W*00"),
-                EncodeDateTime(2013, 7, 14, 0, 0, 1), 1e-7);
+                gps_test::LocalDateOfUtc(2013, 7, 14, 0, 0, 1), 1e-7);
     // Without a date (or with an empty one) the fix lies within half a day of our clock.
     for (const char* text : {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*00",
                              "$GPRMC,123519,A,4807.038,N,01131.000,E,10.0,84.4,,003.1,W*00",
                              "$GPGLL,4916.45,N,12311.12,W,123519,A*00"}) {
-        const double date = read(text);
-        EXPECT_NEAR(date - std::floor(date), (12 * 3600 + 35 * 60 + 19) / 86400.0, 1e-7) << text;
-        EXPECT_LE(std::fabs(date - NowUtcDateTime()), 0.5 + 1e-6) << text;
+        const double utc = gps_test::UtcDateOfLocal(read(text));
+        EXPECT_NEAR(utc - std::floor(utc), (12 * 3600 + 35 * 60 + 19) / 86400.0, 1e-7) << text;
+        EXPECT_LE(std::fabs(utc - NowUtcDateTime()), 0.5 + 1e-6) << text;
     }
 }
 

@@ -4,6 +4,8 @@
 #include "gps/mgn_message.h"
 #include "gps/nmea_fix_assembler.h"
 
+#include "gps_zone_dates.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -108,8 +110,8 @@ TEST(NmeaFixAssembler, FixTakesTheDateOfItsGprmc) {
         for (const char* text : order)
             Add(assembler, text);
         ASSERT_TRUE(assembler.Ready());
-        EXPECT_NEAR(assembler.Take().position.date, EncodeDateTime(2013, 7, 14, 10, 10, 10), 1e-7)
-            << order[0]; // the tests run in UTC
+        EXPECT_NEAR(assembler.Take().position.date, gps_test::LocalDateOfUtc(2013, 7, 14, 10, 10, 10), 1e-7)
+            << order[0];
     }
 }
 

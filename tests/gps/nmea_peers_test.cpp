@@ -6,6 +6,7 @@
 #include "gps/files/gps_dates.h"
 #include "gps/mgn_message.h"
 #include "gps_link_support.h"
+#include "gps_zone_dates.h"
 #include "peers.h"
 
 #include <gtest/gtest.h>
@@ -145,10 +146,16 @@ TEST(NmeaPeers, GpsbabelReadsOurPositionsAndMagellanFiles) {
         ASSERT_EQ(points.size(), std::size(kSamples)) << read.args[2];
         for (std::size_t k = 0; k < points.size(); ++k) {
             ExpectNear(points[k], kSamples[k], 1e-6); // 5 decimals of minutes: 1.7e-7 degree
-            if (read.altitude) { EXPECT_NEAR(points[k].alt, kSamples[k].alt, 0.5); }
-            if (!read.waypoints) { EXPECT_NEAR(points[k].date, date + k / 86400.0, 1e-6); }
+            if (read.altitude) {
+                EXPECT_NEAR(points[k].alt, kSamples[k].alt, 0.5);
+            }
+            if (!read.waypoints) {
+                EXPECT_NEAR(points[k].date, date + k / 86400.0, 1e-6);
+            }
         }
-        if (read.waypoints) { EXPECT_EQ(data.waypoints[3].name, "WP3"); }
+        if (read.waypoints) {
+            EXPECT_EQ(data.waypoints[3].name, "WP3");
+        }
     }
 }
 
@@ -204,7 +211,8 @@ TEST(NmeaPeers, WeReadTheSentencesGpsbabelWrites) {
                 ASSERT_TRUE(m.GetTrackPoint(p)) << line;
                 ASSERT_LT(positions, expected.size());
                 ExpectNear(p, expected[positions], 1e-5);
-                EXPECT_NEAR(p.date, EncodeDateTime(2024, 5, 1, 10, 20, 30 + static_cast<int>(positions)),
+                EXPECT_NEAR(p.date,
+                            gps_test::LocalDateOfUtc(2024, 5, 1, 10, 20, 30 + static_cast<int>(positions)),
                             1e-6);
                 ++positions;
             } else if (m.IsRTPosition()) {
@@ -213,7 +221,9 @@ TEST(NmeaPeers, WeReadTheSentencesGpsbabelWrites) {
                 m.GetRTPosition(p, valid, b3D, course, speed);
                 ASSERT_LT(positions / 2, expected.size());
                 ExpectNear(p, expected[positions / 2], 1e-5);
-                if (m.name == "GPGGA") { EXPECT_NEAR(p.alt, expected[positions / 2].alt, 0.5); }
+                if (m.name == "GPGGA") {
+                    EXPECT_NEAR(p.alt, expected[positions / 2].alt, 0.5);
+                }
                 ++positions;
             }
         }

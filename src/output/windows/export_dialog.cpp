@@ -36,10 +36,11 @@ const TBrowse kBrowse[kExportKindCount] = {
     {"gpx", strid::GpsFilesFilter},      {nullptr, strid::CalibrationExportFilter},
 };
 
-// Reads a size field; false (value kept) when it is no whole number.
+// Reads a size field; false (value kept) when its text is not wholly one whole
+// number ("12x" is no 12).
 bool ReadSize(QLineEdit* edit, int& value) {
     std::int64_t read = 0;
-    if (!ScanInteger(edit->text().toStdString(), read) || read <= 0 || read > 100000) return false;
+    if (!ScanWholeInteger(edit->text().toStdString(), read) || read <= 0 || read > 100000) return false;
     value = static_cast<int>(read);
     return true;
 }

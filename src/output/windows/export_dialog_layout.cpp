@@ -21,9 +21,12 @@
 
 namespace {
 
+// A warning that comes and goes as a name is typed keeps its line, so that the
+// buttons under it stay under the pointer.
 QLabel* WarningLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
     SetTextColour(*label, Qt::red);
+    KeepPlaceWhenHidden(*label);
     return label;
 }
 

@@ -5,7 +5,6 @@
 #include "foundation/number_scan.h"
 #include "foundation/options.h"
 #include "foundation/print_params.h"
-#include "foundation/string_ids.h"
 #include "foundation/typed_number.h"
 #include "foundation/windows/field_caption.h"
 #include "output/windows/up_down.h"
@@ -57,18 +56,22 @@ std::optional<double> ReadField(QLineEdit* edit, const std::string& shown, const
     return value;
 }
 
-// An integer field, read on its own: an unreadable number keeps the value, shows it
-// again and is said, and the fields after it are still read. Values are held in the
-// range of their up-down buttons, so that no 16-bit setting wraps.
+// An integer field, read on its own: a text that is not wholly one whole number
+// ("3O0", "1x", "1.5") keeps the value, shows it again and is said, and the fields
+// after it are still read. Values are held in the range of their up-down buttons,
+// so that no 16-bit setting wraps.
 template <class Int>
 void ReadInteger(QLineEdit* edit, Int& value, std::int64_t minimum, std::int64_t maximum,
                  TRefusal* refusal = nullptr) {
-    std::int64_t read = value;
-    if (ScanInteger(edit->text().toStdString(), read)) {
-        value = static_cast<Int>(std::clamp(read, minimum, maximum));
+    constexpr TNumberDomain kWhole{std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(),
+                                   true};
+    std::string why;
+    if (const auto read = ReadTypedNumber(edit->text().toStdString(), FieldCaption(edit), kWhole, why)) {
+        value =
+            static_cast<Int>(std::clamp(*read, static_cast<double>(minimum), static_cast<double>(maximum)));
         return;
     }
-    if (refusal) refusal->Note(FieldRefusal(strid::FieldNotANumber, edit), edit);
+    if (refusal) refusal->Note(why, edit);
     edit->setText(QString::number(value));
 }
 
@@ -132,6 +135,14 @@ void TfrmPrint::OnInputChange(QObject* sender) {
     p.OtherRoutes = chkOtherRoutes->isChecked();
     ReadInteger(txMargin, p.Margin, -10000, 10000, &refusal);
     ReadInteger(txPercent, p.SizePercent, 0, 9999, &refusal);
+    // The part and section fields of their fit mode are said too; UpdatePartControls
+    // then holds them within their counts.
+    if (txiPart->isEnabled()) {
+        ReadInteger(txiPart, p.PartIndex, 1, std::numeric_limits<std::int32_t>::max(), &refusal);
+        ReadInteger(txnPart, p.PartCount, 1, 99, &refusal);
+    }
+    if (txiSection->isEnabled())
+        ReadInteger(txiSection, p.SectionIndex, 1, std::numeric_limits<std::int32_t>::max(), &refusal);
     const std::string corridorShown = TAltitude(p.Corridor).Text();
     if (const auto corridor = ReadField(txCorridor, corridorShown, kCorridors, refusal))
         p.Corridor = static_cast<float>(*corridor);
@@ -162,7 +173,11 @@ bool TfrmPrint::FieldRefused() {
     if (refusal_.empty()) return false;
     SetStatusError(refusal_);
     platform::Ui().ShowMessage(platform::ApplicationTitle(), refusal_, platform::MessageIcon::Warning);
-    if (refusedField_) refusedField_->setFocus();
+    QWidget* const refused = refusedField_;
+    // Said once: a field that shows its value again holds nothing refused any more,
+    // and only a text still standing (a fixed scale) keeps the next print back.
+    OnInputChange(nullptr);
+    if (refused) refused->setFocus();
     return true;
 }
 

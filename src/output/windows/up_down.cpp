@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <string>
 
 TUpDown::TUpDown(QLineEdit* buddy, int minimum, int maximum, int step, QWidget* parent)
     : QWidget(parent), buddy_(buddy), minimum_(minimum), maximum_(maximum), step_(step) {
@@ -24,10 +25,15 @@ TUpDown::TUpDown(QLineEdit* buddy, int minimum, int maximum, int step, QWidget* 
 }
 
 void TUpDown::Click(int direction) {
+    // An empty field steps from the minimum. A text that is not wholly a number
+    // ("1x") is not stepped from what it starts with: the handler reads it and
+    // refuses it, as it would when the field is left.
     std::int64_t value = minimum_;
-    ScanInteger(buddy_->text().toStdString(), value);
-    value =
-        std::clamp<std::int64_t>(value + static_cast<std::int64_t>(direction) * step_, minimum_, maximum_);
-    buddy_->setText(QString::number(value));
+    const std::string text = buddy_->text().trimmed().toStdString();
+    if (text.empty() || ScanWholeInteger(text, value)) {
+        value = std::clamp<std::int64_t>(value + static_cast<std::int64_t>(direction) * step_, minimum_,
+                                         maximum_);
+        buddy_->setText(QString::number(value));
+    }
     if (onChange_) onChange_();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The up-down buttons beside an edit field: each click reads the field's number,
-// steps it within the range and writes it back, then calls the change handler.
+// steps it within the range and writes it back, then calls the change handler
+// (which refuses a text that is no number, left as it is).
 // The field stays a plain edit, so that what the user types is read (and
 // checked) by the window's own input handler.
 #include <QWidget>

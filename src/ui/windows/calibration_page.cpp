@@ -179,6 +179,9 @@ TCalibrationPage::TCalibrationPage(QWidget* parent, TfrmMain& main) : QWidget(pa
     NameComponent(lbIsGps, "lbIsGps", -1);
     lbPrecision = new QLabel(grpMatScaler);
     NameComponent(lbPrecision, "lbPrecision", -1);
+    // The gap comes and goes with the fit as points are added: its line stays, so
+    // that the list, the fields and the buttons above it do not move under the pointer.
+    KeepPlaceWhenHidden(*lbPrecision);
     mat->addWidget(liCalPoints, 0, 0, 1, 3);
     // Each coordinate under its axis name.
     auto* calNames = new QHBoxLayout;

@@ -73,7 +73,11 @@ private:
     TfrmMain& window_;
 };
 
-TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent), route(std::make_unique<TRoute>()) {
+TfrmMain::TfrmMain(QWidget* parent) : TGuardedEvents(parent) {
+    // Made here, once every member has its first value: making the document may call
+    // the map plug-in, whose failure message runs a loop that sends events to this
+    // window, which must then find itself not yet constructed.
+    route = std::make_unique<TRoute>();
     setObjectName(QStringLiteral("frmMain"));
     SetComponentTag(this, -1);
     // The program's windows, message boxes and dialogs take its icon from the application.

@@ -385,17 +385,14 @@ private:
     void PanStep(int x, int y);
     void PluginScroll(QScrollBar* bar, int action);
 
-    // Declared before the document: making it may call the map plug-in, whose
-    // failure message runs a loop that sends events to this half-made window,
-    // which must find itself not yet constructed.
-    bool busy = false;
-    bool constructed = false;
-    bool pluginShown = false; // the controls are those of the map plug-in
-    std::unique_ptr<TRoute> route;
+    std::unique_ptr<TRoute> route; // made in the constructor's body, after every member
     std::unique_ptr<TUndo> undo;
     std::unique_ptr<TMainWindowLink> link; // the window as the lower code reaches it
     std::vector<QPointer<QWidget>> satellites;
     TDocumentFiles documentFiles;
+    bool busy = false;
+    bool constructed = false;
+    bool pluginShown = false; // the controls are those of the map plug-in
     bool updatingControls = false;
     std::string loadedPicturePath;
     // The picture file as it was when it was loaded.

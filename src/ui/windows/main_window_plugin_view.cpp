@@ -122,6 +122,6 @@ void TfrmMain::pluginGridChanged() {
 
 void TfrmMain::pluginMenu(const QString& caption, TMapPluginMenuCommand command) {
     Guarded([&] {
-        if (command) SetPluginMenu(caption.toStdString(), [command] { command(); });
+        if (command) SetPluginMenu(caption.toStdString(), [command] { mapPlugin::RunMenuCommand(command); });
     });
 }

@@ -141,8 +141,7 @@ __attribute__((visibility("default"))) void MoveMap(int dx, int dy) {
 #ifndef AFFINE_PLUGIN_WITHOUT_ZOOM_MAP
 __attribute__((visibility("default"))) void ZoomMap(double zoom) {
 #ifdef AFFINE_PLUGIN_THROWING_ZOOM_MAP
-    // A faulty plug-in: what it throws out of its first call at the window's
-    // start-up reaches the program's outermost exception barrier.
+    // A faulty plug-in: it throws out of its first call at the window's start-up.
     if (zoom > 0) throw std::runtime_error("The map plug-in failed to zoom");
 #endif
     state.zoom = zoom;

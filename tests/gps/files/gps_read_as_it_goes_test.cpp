@@ -3,12 +3,12 @@
 #include "gps/files/gps_dates.h"
 #include "gps/files/gps_formats.h"
 #include "gps_test_support.h"
+#include "time_zone.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -58,8 +58,7 @@ TEST(GpsReadAsItGoes, ARmcWithoutFixDatesNothing) {
     const char* const zones[] = {"UTC", "Europe/Paris", "America/New_York"};
     for (const char* zone : zones) {
         SCOPED_TRACE(zone);
-        ::setenv("TZ", zone, 1);
-        ::tzset();
+        const testing_support::ScopedTimeZone inZone(zone); // given back however the case ends
         const struct {
             const char* name;
             std::string text;
@@ -90,8 +89,6 @@ TEST(GpsReadAsItGoes, ARmcWithoutFixDatesNothing) {
             }
         }
     }
-    ::unsetenv("TZ");
-    ::tzset();
 }
 
 } // namespace

@@ -9,12 +9,16 @@
 #include "peers.h"
 #include "recording_ui.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
+
+#include <vector>
 
 namespace {
 
@@ -145,6 +149,60 @@ TEST_F(ExportDialogTest, ThePictureFilterLabelsTheTiffEntryTiff) {
     const std::string filter = ui->fileRequests[0].filter;
     EXPECT_NE(filter.find("TIFF (*.tif, *.tiff)|*.tiff;*.tif|"), std::string::npos) << filter;
     EXPECT_EQ(filter.find("GIF (*.tif"), std::string::npos);
+}
+
+// "Existing file !" comes and goes as the name is typed, letter by letter, and so
+// does the ETA file's: Export, Close and the fields keep their place, so that a
+// click aimed at Close does not land on Export.
+TEST_F(ExportDialogTest, TheButtonsKeepTheirPlaceAsTheNameIsTyped) {
+    testing_support::WriteBytes(folder + "a.txt", "there");
+    dialog.resize(520, 480);
+    dialog.show();
+    dialog.ShowKind(ekData);
+    QWidget* const controls[] = {dialog.btExport, dialog.btCancel, dialog.txFile, dialog.btChoose,
+                                 dialog.pgExport};
+    std::vector<QRect> first;
+    bool warned = false, silent = false;
+    for (const char* typed : {"a", "a.", "a.t", "a.tx", "a.txt", "a.txt2", "a.txt"}) {
+        SCOPED_TRACE(typed);
+        Target(ekData, folder + typed);
+        QApplication::processEvents();
+        (dialog.lbFileError->isVisible() ? warned : silent) = true;
+        std::vector<QRect> places;
+        for (QWidget* w : controls)
+            places.push_back(QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()));
+        if (first.empty()) first = places;
+        for (std::size_t c = 0; c < places.size(); ++c)
+            EXPECT_EQ(places[c], first[c]) << controls[c]->objectName().toStdString();
+    }
+    EXPECT_TRUE(warned && silent) << "the warning came and went";
+}
+
+// A picture size typed as "12x" is not 12: what Browse stores of the fields keeps
+// the size before, which the field shows again on return to the page.
+TEST_F(ExportDialogTest, APictureSizeIsNotTakenFromHalfANumber) {
+    dialog.ShowKind(ekMap);
+    dialog.chkMapSize->setChecked(false);
+    dialog.UpdateControls();
+    ASSERT_TRUE(dialog.txWidth->isEnabled());
+    const QString width = dialog.txWidth->text();
+    const QString height = dialog.txHeight->text();
+    const struct {
+        const char *width, *height;
+        QString shownWidth, shownHeight;
+    } rows[] = {{"12x", "7 px", width, height},
+                {" 640 ", "480", QStringLiteral("640"), QStringLiteral("480")}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.width);
+        dialog.txWidth->setText(QString::fromLatin1(row.width));
+        dialog.txHeight->setText(QString::fromLatin1(row.height));
+        ui->fileAnswers.push_back({}); // Browse, then Cancel in the file dialog
+        dialog.btChooseClick();
+        dialog.ShowKind(ekData);
+        dialog.ShowKind(ekMap);
+        EXPECT_EQ(dialog.txWidth->text(), row.shownWidth);
+        EXPECT_EQ(dialog.txHeight->text(), row.shownHeight);
+    }
 }
 
 TEST_F(ExportDialogTest, Screenshot) {

@@ -21,6 +21,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <set>
+#include <utility>
+#include <vector>
+
 using namespace mainWindowTest;
 
 namespace {
@@ -378,6 +382,52 @@ TEST_F(CalibrationPage, TheDegreeStopsAtTheHighestOfAnyFitWhateverThePoints) {
     EXPECT_EQ(Page().txDegree->text().toInt(), most);
     EXPECT_EQ(Edit().degree, most);
     EXPECT_EQ(Edit().fit.pixelToGrid.size(), 2 * (2 * most + 1));
+}
+
+// The calibration's state says one thing or two (its gap once there is a fit): the
+// list, the fields under it and the buttons beside them stay where they are, so
+// that a point typed or a click aimed at one of them as the state changes lands
+// where it was aimed.
+TEST_F(CalibrationPage, ThePointsControlsKeepTheirPlaceWhateverTheStateSays) {
+    UtmFrame();
+    Page().cbMethod->setCurrentIndex(1);
+    const auto point = [](double x, double y) {
+        TGridPos grid;
+        grid.gridType = GridUTM;
+        grid.x = 447000.0 + x * 2.0;
+        grid.y = 4831000.0 - y * 2.0;
+        return std::pair<TPixelPos, TGridPos>{TPixelPos{x, y}, grid};
+    };
+    // None, one (too few), three in a line (incorrect), three and four that fit.
+    const std::vector<std::vector<std::pair<TPixelPos, TGridPos>>> states = {
+        {},
+        {point(100, 100)},
+        {point(100, 100), point(200, 200), point(300, 300)},
+        {point(100, 100), point(2200, 150), point(300, 1600)},
+        {point(100, 100), point(2200, 150), point(300, 1600), point(2100, 1700)},
+    };
+    QWidget* const controls[] = {Page().liCalPoints,    Page().txCalX,        Page().txCalY,
+                                 Page().btCalPointClic, Page().btAddCalPoint, Page().btDelCalPoint,
+                                 Page().txDegree};
+    std::vector<QRect> first;
+    std::set<bool> precisionShown;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        SCOPED_TRACE(i);
+        Edit().fit.points = states[i];
+        Edit().fitted = true;
+        Edit().Recalculate();
+        Page().Refresh(&Edit());
+        if (!states[i].empty()) Page().liCalPoints->setCurrentRow(0);
+        QApplication::processEvents();
+        precisionShown.insert(Page().lbPrecision->isVisible());
+        std::vector<QRect> places;
+        for (QWidget* w : controls)
+            places.push_back(QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()));
+        if (first.empty()) first = places;
+        for (std::size_t c = 0; c < places.size(); ++c)
+            EXPECT_EQ(places[c], first[c]) << controls[c]->objectName().toStdString();
+    }
+    EXPECT_EQ(precisionShown.size(), 2u) << "the states shown say one thing and two";
 }
 
 TEST_F(CalibrationPage, ASelectedCalibrationPointIsBroughtIntoView) {

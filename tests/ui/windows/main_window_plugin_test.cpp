@@ -2,6 +2,11 @@
 // plug-in lacking a function, and its notices reaching the window.
 #include "main_window_maps_fixture.h"
 
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
 using namespace mainWindowTest;
 
 #ifdef TERVOLEN_TEST_PLUGIN
@@ -69,6 +74,68 @@ TEST_F(LackingPluginWindow, PluginWithoutZoomMapIsDroppedAtStartUp) {
     f.window->show();
     QApplication::processEvents();
     EXPECT_EQ(f.ui->messages.size(), 1u) << "said once";
+}
+
+// A plug-in that throws out of its first call at start-up (ZoomMap) fails as one
+// lacking the function: said once, with its own words, and the program starts with
+// picture maps instead of ending.
+TEST_F(LackingPluginWindow, APluginThatThrowsAtStartUpIsSaidOnceAndDropped) {
+    const std::string plugin = Plugin("throwing_map_plugin.so");
+    Harness f{plugin};
+    ASSERT_EQ(f.ui->messages.size(), 1u);
+    EXPECT_EQ(f.ui->messages[0].text, "Error with plugin:\n" + plugin + "\nThe map plug-in failed to zoom");
+    EXPECT_EQ(f.ui->messages[0].icon, platform::MessageIcon::Warning);
+    EXPECT_FALSE(GetOptions().UseMapPlugin);
+    EXPECT_FALSE(f.window->Document().Scaler.PluginInUse());
+    EXPECT_TRUE(f.Item("mnuFileOpenMap")->isEnabled());
+    f.window->setWindowState(Qt::WindowNoState);
+    f.window->resize(800, 600);
+    f.window->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.window->isVisible());
+    f.window->SetZoomStep(11);
+    EXPECT_DOUBLE_EQ(f.window->Document().Scaler.zoom, 2.0);
+    EXPECT_EQ(f.ui->messages.size(), 1u) << "said once";
+}
+
+// Making the document, while the window is built, may call the plug-in, whose
+// failure message runs an event loop that reaches the half-made window. The window
+// is built here over memory full of ones, where any member still unset reads as a
+// window already constructed, holding a document: the events of the message must
+// find every member at its first value, whatever order the class declares them in.
+TEST_F(LackingPluginWindow, AWindowBeingBuiltTakesTheEventsOfAPluginFailureMessage) {
+    const std::string plugin = Plugin("no_such_plugin.so");
+    GetRecentFiles().Names.clear();
+    QFile::remove(QString::fromStdString(GetRecentFiles().GetIniPath()));
+    GetOptions().SetDefault();
+    GetOptions().windowPos = TRect{10, 10, 810, 610};
+    GetOptions().UseMapPlugin = true;
+    GetOptions().MapPlugin = plugin;
+    ScopedRecordingUi ui;
+    std::vector<unsigned char> memory(sizeof(TfrmMain) + alignof(TfrmMain));
+    void* place = memory.data();
+    std::size_t room = memory.size();
+    ASSERT_NE(std::align(alignof(TfrmMain), sizeof(TfrmMain), place, room), nullptr);
+    std::memset(place, 0xFF, sizeof(TfrmMain));
+    auto* const building = static_cast<QWidget*>(static_cast<TfrmMain*>(place));
+    int delivered = 0;
+    ui->whileShown = [&] {
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(building, &event);
+        QApplication::processEvents();
+        ++delivered;
+    };
+    auto* const window = new (place) TfrmMain;
+    ui->whileShown = nullptr;
+    EXPECT_EQ(delivered, 1);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, "Failed to load plugin:\n" + plugin);
+    EXPECT_FALSE(window->Document().Scaler.PluginInUse());
+    window->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->findChild<QAction*>(QStringLiteral("mnuFileOpenMap"))->isEnabled());
+    window->~TfrmMain();
 }
 
 // A plug-in function first called by a command: the command stops, the failure
