@@ -105,7 +105,8 @@ platform::TOutcome SaveFailure(const std::string& path, int error) {
     const bool fileRefused = target.kind == platform::TWriteTargetKind::Regular &&
                              (target.writeProtected || ::access(target.target.c_str(), W_OK) != 0);
     if ((error == EACCES || error == EPERM) && !fileRefused &&
-        (target.kind == platform::TWriteTargetKind::New || target.kind == platform::TWriteTargetKind::Regular))
+        (target.kind == platform::TWriteTargetKind::New ||
+         target.kind == platform::TWriteTargetKind::Regular))
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::SaveFolderRefuses).c_str(), path.c_str(), target.folder.c_str()));
     return platform::TOutcome::Failure(Naming(strid::CanNotSave, path));
@@ -165,6 +166,11 @@ platform::TOutcome MayWrite(const std::string& path, platform::TNameOrigin origi
         NoteAgreed(target.target, TAgreement::Owner);
     }
     return {};
+}
+
+void AgreeToReplace(const std::string& path) {
+    const platform::TWriteTarget target = platform::InspectWriteTarget(path);
+    if (target.kind == platform::TWriteTargetKind::Regular) NoteAgreedToReplace(target.target);
 }
 
 void TWritePlan::Add(const std::string& path, platform::TNameOrigin origin) {

@@ -27,6 +27,9 @@ platform::TOutcome RefuseMissingFolder(const std::string& path);
 // The message of a write that failed: the folder named when it refused the new
 // file and the file was no cause, else "Can not save ... read-only"; error: errno, or 0.
 platform::TOutcome SaveFailure(const std::string& path, int error);
+// The user agreed to replace path as it is now, in a question that named it with
+// other files (foundation/replace_decision.h): MayWrite does not ask of it again.
+void AgreeToReplace(const std::string& path);
 
 // The targets of one write that makes several files (a picture and its side file,
 // a track and its calibration), decided together before any of them is written:
