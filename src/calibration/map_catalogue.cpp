@@ -36,6 +36,11 @@ bool PathExists(const std::string& path) {
 }
 
 // "%lf" from position at on (leading blanks skipped); false when no number starts there.
+// A line of blanks (spaces, tabs, a stray CR) is no entry.
+bool IsBlankLine(const std::string& line) {
+    return line.find_first_not_of(" \t\r") == std::string::npos;
+}
+
 bool ScanNext(const std::string& text, std::size_t& at, double& value) {
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
         ++at;
@@ -174,6 +179,9 @@ platform::TOutcome TMapArchive::Load() {
             in.RestorePos();
             while (in.ReadLine())
                 unreadLines.push_back(in.Line);
+            // Blank lines after the last entry hold nothing to keep.
+            while (!unreadLines.empty() && IsBlankLine(unreadLines.back()))
+                unreadLines.pop_back();
             // A damaged catalogue keeps what was read, and is not saved over without asking.
             if (platform::TOutcome damage = in.Damage(); !damage) {
                 platform::MarkUnreadable(file);
@@ -197,23 +205,26 @@ bool TMapArchive::Save() {
                 return true;
             }
             // Removing the file is a write of it: asked as one.
-            if (platform::TOutcome permitted = MayWrite(saveFile, platform::TNameOrigin::User); !permitted) {
-                if (!permitted.WasCancelled()) qorUtil::ShowMessageFmt("%s", permitted.Message().c_str());
-                return false;
+            if (platform::TOutcome permitted = MayWrite(saveFile, platform::TNameOrigin::User); !permitted)
+                return Declined(permitted);
+            if (::unlink(saveFile.c_str()) == 0) {
+                dirty = false;
+                return true;
             }
-            if (::unlink(saveFile.c_str()) != 0) {
+            // A folder that refuses the removal may still let the file be written:
+            // an empty catalogue says "empty" as well.
+            if (errno != EACCES && errno != EPERM) {
                 qorUtil::ShowMessageFmt("%s", SaveFailure(saveFile, errno).Message().c_str());
                 return false;
             }
-            dirty = false;
-            return true;
         }
-        // An empty catalogue is written instead, through the link or over the
-        // one the next start would read.
+        // An empty catalogue is written instead, through the link, over the one
+        // the next start would read, or in place.
     }
     QDir().mkpath(QString::fromStdString(qorUtil::FolderPart(saveFile)));
     TtxtFile out;
-    if (!out.OpenWrite(saveFile, platform::TNameOrigin::User)) return false;
+    if (platform::TOutcome opened = out.OpenToWrite(saveFile, platform::TNameOrigin::User); !opened)
+        return Declined(opened);
     for (const TMapInfo& info : maps)
         info.Write(out);
     for (const std::string& line : unreadLines)
@@ -221,6 +232,17 @@ bool TMapArchive::Save() {
     if (!out.Close()) return false;
     dirty = false;
     return true;
+}
+
+bool TMapArchive::Declined(const platform::TOutcome& refused) {
+    if (!refused.WasCancelled()) {
+        qorUtil::ShowMessageFmt("%s", refused.Message().c_str());
+        return false;
+    }
+    // The user kept the file: the catalogue is what it holds, not what was declined
+    // (damage in it was said when it was first read).
+    (void)Load();
+    return false;
 }
 
 int TMapArchive::IndexOf(const std::string& mapFile) const {

@@ -66,6 +66,7 @@ public:
     // instead where a deletion would not say "empty" to the next start (a
     // catalogue in the program's folder would be read again) or would take away
     // a link standing in the file's place.
+    // A No to the write reads the file again: the catalogue shows what the file holds.
     bool Save();
     // Index of the first entry for the file (case ignored), or -1.
     int IndexOf(const std::string& mapFile) const;
@@ -84,6 +85,10 @@ public:
     // "" when none.
     std::string FindMap(const TMapInfo::lat_lon& point, double precision, int direction,
                         const std::vector<std::string>& skipped = {}) const;
+
+private:
+    // After a write that did not happen: its message, or for a No, the file read again. False.
+    bool Declined(const platform::TOutcome& refused);
 };
 
 // The one catalogue of the run, constructed (and so loaded) on the first call,

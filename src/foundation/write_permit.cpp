@@ -210,6 +210,11 @@ platform::TOutcome MayWrite(const std::string& path, platform::TNameOrigin origi
     return {};
 }
 
+void AgreeToReplace(const std::string& path) {
+    const platform::TWriteTarget target = platform::InspectWriteTarget(path);
+    if (target.kind == platform::TWriteTargetKind::Regular) NoteAgreedToReplace(target.target);
+}
+
 void TWritePlan::Add(const std::string& path, platform::TNameOrigin origin) {
     targets_.push_back({path, origin});
 }

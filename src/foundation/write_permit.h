@@ -37,6 +37,9 @@ platform::TOutcome RefuseMissingFolder(const std::string& path);
 platform::TOutcome SaveFailure(const std::string& path, const platform::TSaveFailure& failure);
 // error: errno, or 0.
 platform::TOutcome SaveFailure(const std::string& path, int error);
+// The user agreed to replace path as it is now, in a question that named it with
+// other files (foundation/replace_decision.h): MayWrite does not ask of it again.
+void AgreeToReplace(const std::string& path);
 
 // The targets of one write that makes several files (a picture and its side file,
 // a track and its calibration), decided together before any of them is written:

@@ -33,9 +33,9 @@ void CalibrateOnCorners(TScaler& scaler, TCalPointList corners);
 platform::TOutcome WriteCalibrationFile(TRoute& calibrated, int kind, const std::string& file,
                                         platform::TNameOrigin origin);
 
-class TCalExporter : public TExporter {
+class TCalExporter : public TDirectExporter {
 public:
-    using TExporter::TExporter;
+    using TDirectExporter::TDirectExporter;
     int CalFormat = calDocument;
 
 protected:

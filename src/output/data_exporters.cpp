@@ -1,10 +1,10 @@
 #include "output/data_exporters.h"
 
-#include "foundation/write_permit.h"
+#include "foundation/replace_decision.h"
 #include "output/text_export.h"
 
 platform::TOutcome THTMLExporter::Write(const std::string& file) {
-    return ExportRoadBook(*route, options, file, progressEvent);
+    return ExportRoadBook(*route, options, file, progressEvent, agreedFile);
 }
 
 platform::TOutcome TTextExporter::Write(const std::string& file) {
@@ -12,9 +12,10 @@ platform::TOutcome TTextExporter::Write(const std::string& file) {
     return ExportText(*route, file);
 }
 
-platform::TOutcome TGPSTrackExporter::PlanTargets(TWritePlan& plan, const std::string& file) const {
-    if (platform::TOutcome planned = TExporter::PlanTargets(plan, file); !planned) return planned;
-    if (!EtaFile.empty()) plan.Add(EtaFile, platform::TNameOrigin::Derived);
+platform::TOutcome TGPSTrackExporter::PlanTargets(std::vector<TReplaceTarget>& targets,
+                                                  const std::string& file) const {
+    if (platform::TOutcome planned = TDirectExporter::PlanTargets(targets, file); !planned) return planned;
+    if (!EtaFile.empty()) targets.push_back({EtaFile, platform::TNameOrigin::Derived});
     return {};
 }
 

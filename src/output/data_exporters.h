@@ -15,35 +15,36 @@ public:
     TRoadBookOptions options;
 
 protected:
-    // The page and its side files (decided by the road book itself, as it names
-    // them); its progress texts go to the progress event.
+    // The page and its side files (made and decided by the road book itself, with
+    // agreedFile); its progress texts go to the progress event.
     platform::TOutcome Write(const std::string& file) override;
 };
 
-class TTextExporter : public TExporter {
+class TTextExporter : public TDirectExporter {
 public:
-    explicit TTextExporter(TRoute* route) : TExporter(route, 0, 0) {}
+    explicit TTextExporter(TRoute* route) : TDirectExporter(route, 0, 0) {}
 
 protected:
     // Reports the start text, then writes the text file.
     platform::TOutcome Write(const std::string& file) override;
 };
 
-class TGPSTrackExporter : public TExporter {
+class TGPSTrackExporter : public TDirectExporter {
 public:
-    explicit TGPSTrackExporter(TRoute* route) : TExporter(route, 0, 0) {}
+    explicit TGPSTrackExporter(TRoute* route) : TDirectExporter(route, 0, 0) {}
     std::string EtaFile; // the calibration beside the track; empty: none
     bool AllAltitudes = false;
 
 protected:
     // The track and, when asked, its calibration (a name the program derived).
-    platform::TOutcome PlanTargets(TWritePlan& plan, const std::string& file) const override;
+    platform::TOutcome PlanTargets(std::vector<TReplaceTarget>& targets,
+                                   const std::string& file) const override;
     platform::TOutcome Write(const std::string& file) override;
 };
 
-class TPCX5Exporter : public TExporter {
+class TPCX5Exporter : public TDirectExporter {
 public:
-    explicit TPCX5Exporter(TRoute* route) : TExporter(route, 0, 0) {}
+    explicit TPCX5Exporter(TRoute* route) : TDirectExporter(route, 0, 0) {}
     bool AllAltitudes = false;
 
 protected:
@@ -51,10 +52,10 @@ protected:
 };
 
 // Both GPX variants: the GPS data (tracks, routes or waypoints only) or the whole document.
-class TGPXExporter : public TExporter {
+class TGPXExporter : public TDirectExporter {
 public:
     explicit TGPXExporter(TRoute* route, TGpxVariant variant = TGpxVariant::Tracks)
-        : TExporter(route, 0, 0), Variant(variant) {}
+        : TDirectExporter(route, 0, 0), Variant(variant) {}
     TGpxVariant Variant;
     bool AllAltitudes = false;
 

@@ -2,6 +2,7 @@
 
 #include "foundation/c_format.h"
 #include "foundation/picture_file.h"
+#include "foundation/replace_decision.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_names.h"
@@ -9,6 +10,7 @@
 #include "output/export_formats.h"
 #include "output/metafile_writer.h"
 #include "output/picture_size_limits.h"
+#include "output/staged_files.h"
 #include "platform/ui_provider.h"
 #include "route/route.h"
 
@@ -40,16 +42,21 @@ std::string ExtensionList() {
 } // namespace
 
 platform::TOutcome TExporter::Export(const std::string& file) {
-    TWritePlan plan;
-    if (platform::TOutcome planned = PlanTargets(plan, file); !planned) return planned;
-    if (platform::TOutcome decided = plan.Decide(); !decided) return decided;
+    std::vector<TReplaceTarget> targets;
+    if (platform::TOutcome planned = PlanTargets(targets, file); !planned) return planned;
+    if (platform::TOutcome decided = DecideReplacements(targets, agreedFile); !decided) return decided;
     platform::TOutcome outcome = Write(file);
-    if (outcome) plan.Written();
+    if (outcome) TellHolders(targets);
     return outcome;
 }
 
-platform::TOutcome TExporter::PlanTargets(TWritePlan& plan, const std::string& file) const {
-    plan.Add(file, platform::TNameOrigin::User);
+platform::TOutcome TExporter::PlanTargets(std::vector<TReplaceTarget>&, const std::string&) const {
+    return {};
+}
+
+platform::TOutcome TDirectExporter::PlanTargets(std::vector<TReplaceTarget>& targets,
+                                                const std::string& file) const {
+    targets.push_back({file, platform::TNameOrigin::User});
     return {};
 }
 
@@ -60,10 +67,36 @@ platform::TOutcome TExporter::Write(const std::string& file) {
         return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::ExportUnknownExtension).c_str(),
                                                             file.c_str(), ExtensionList().c_str()));
     wantsCorners_ = format->sideFile;
-    platform::TOutcome outcome = format->write(*this, file);
-    if (outcome && format->sideFile) outcome = ExportSideFile(file);
-    if (outcome) ReportDone();
-    return outcome;
+    const std::string side = format->sideFile ? SideFileName(file) : std::string();
+    TStagedFiles staged;
+    const std::string temp = staged.TempFor(file, platform::TNameOrigin::User);
+    const std::string sideTemp =
+        side.empty() ? std::string() : staged.TempFor(side, platform::TNameOrigin::Derived, file);
+    if (!staged.Refusal()) return staged.Refusal();
+    if (temp.empty() || (!side.empty() && sideTemp.empty())) return WriteUnstaged(file, side);
+    // The export's own temporary files, meant by their names.
+    platform::TOutcome outcome = format->write(*this, temp);
+    if (outcome && !side.empty()) outcome = ExportSideFile(file, sideTemp, platform::TNameOrigin::User);
+    if (!outcome) return outcome;
+    if (platform::TOutcome decided = staged.Decide(agreedFile); !decided) return decided;
+    if (!staged.PutInPlace())
+        return platform::TOutcome::Failure(
+            qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), file.c_str()));
+    staged.Written();
+    ReportDone();
+    return {};
+}
+
+platform::TOutcome TExporter::WriteUnstaged(const std::string& file, const std::string& side) {
+    std::vector<TReplaceTarget> targets{{file, platform::TNameOrigin::User}};
+    if (!side.empty()) targets.push_back({side, platform::TNameOrigin::Derived, file});
+    if (platform::TOutcome decided = DecideReplacements(targets, agreedFile); !decided) return decided;
+    platform::TOutcome outcome = exportFormats::Find(file)->write(*this, file);
+    if (outcome && !side.empty()) outcome = ExportSideFile(file, side, platform::TNameOrigin::Derived);
+    if (!outcome) return outcome;
+    TellHolders(targets);
+    ReportDone();
+    return {};
 }
 
 void TExporter::ReportDone() const {
@@ -100,7 +133,11 @@ platform::TOutcome TExporter::ExportMetafile(const std::string& file) {
 
 void TExporter::Draw(QPainter&, TCalPointList*) {}
 
-platform::TOutcome TExporter::ExportSideFile(const std::string&) {
+std::string TExporter::SideFileName(const std::string&) const {
+    return {};
+}
+
+platform::TOutcome TExporter::ExportSideFile(const std::string&, const std::string&, platform::TNameOrigin) {
     return {};
 }
 

@@ -4,7 +4,6 @@
 #include "foundation/picture_file.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
-#include "foundation/write_permit.h"
 #include "output/calibration_export.h"
 #include "output/export_formats.h"
 #include "output/picture_size_limits.h"
@@ -44,7 +43,12 @@ void TMapExporter::Draw(QPainter& painter, TCalPointList* corners) {
                        platform::NoProgress());
 }
 
-platform::TOutcome TMapExporter::ExportSideFile(const std::string& pictureFile) {
+std::string TMapExporter::SideFileName(const std::string& pictureFile) const {
+    return calibrationKind == calNone ? std::string() : CalibrationFileName(pictureFile, calibrationKind);
+}
+
+platform::TOutcome TMapExporter::ExportSideFile(const std::string& pictureFile, const std::string& writtenTo,
+                                                platform::TNameOrigin origin) {
     if (calibrationKind == calNone) return {};
     if (corners_.size() != 4 || picture_.isNull())
         return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
@@ -54,19 +58,7 @@ platform::TOutcome TMapExporter::ExportSideFile(const std::string& pictureFile) 
     calibrated.Scaler.picturePath = pictureFile;
     CalibrateOnCorners(calibrated.Scaler, corners_);
     picture_ = QImage();
-    // A name derived from the picture's: it may be the document's own, or a file
-    // that this export did not make (decided with the picture, PlanTargets).
-    return WriteCalibrationFile(calibrated, calibrationKind,
-                                CalibrationFileName(pictureFile, calibrationKind),
-                                platform::TNameOrigin::Derived);
-}
-
-platform::TOutcome TMapExporter::PlanTargets(TWritePlan& plan, const std::string& file) const {
-    if (platform::TOutcome planned = TExporter::PlanTargets(plan, file); !planned) return planned;
-    const TExportFormat* format = exportFormats::Find(file);
-    if (calibrationKind != calNone && format && format->sideFile)
-        plan.Add(CalibrationFileName(file, calibrationKind), platform::TNameOrigin::Derived);
-    return {};
+    return WriteCalibrationFile(calibrated, calibrationKind, writtenTo, origin);
 }
 
 void TCurveExporter::Draw(QPainter& painter, TCalPointList*) {

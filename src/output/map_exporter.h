@@ -18,11 +18,9 @@ public:
     void Draw(QPainter& painter, TCalPointList* corners) override;
     // With a calibration kind: "name.vmr", "name.eta" or "name.map" beside the
     // picture, calibrated by the picture's four corners.
-    platform::TOutcome ExportSideFile(const std::string& pictureFile) override;
-
-protected:
-    // The picture and, with a calibration kind, its side file.
-    platform::TOutcome PlanTargets(TWritePlan& plan, const std::string& file) const override;
+    std::string SideFileName(const std::string& pictureFile) const override;
+    platform::TOutcome ExportSideFile(const std::string& pictureFile, const std::string& writtenTo,
+                                      platform::TNameOrigin origin) override;
 
 private:
     QImage picture_; // the last picture written, for the side file

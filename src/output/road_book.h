@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -32,10 +33,13 @@ struct TRoadBookOptions {
 using TRoadBookStatus = std::function<void(const std::string&)>;
 
 // Writes the page and its side files into the page's folder. The document is
-// not changed. A page that cannot be written is a failure (no side file made);
-// pictures that cannot be made leave their paragraph out.
+// not changed. Every file is made before any is written, and one question names
+// the existing ones it would replace (agreed: the name the user already agreed
+// to replace, whose side files go with it; empty: none); a No writes nothing. A
+// page that cannot be written is a failure (no side file made); pictures that
+// cannot be made leave their paragraph out.
 platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options, const std::string& fileName,
-                                  const TRoadBookStatus& status = {});
+                                  const TRoadBookStatus& status = {}, const std::string& agreed = {});
 
 namespace roadBook {
 
@@ -56,10 +60,14 @@ bool FitPictureSize(int pictureWidth, int pictureHeight, int box, int& width, in
 bool IsWebPicture(std::string_view picture);
 
 // The names under which point pictures are copied beside the page: a picture
-// keeps its file name unless another picture of this page already took it, in
-// which case a number is added before the extension ("a_2.jpg").
+// keeps its file name unless another picture of this page already took it, or
+// the export writes a file of that name itself (the page, its map and curve,
+// symbols, thumbnails), in which case a number is added before the extension
+// ("a_2.jpg").
 class TCopyNames {
 public:
+    // A name the export writes itself: never given to a copy.
+    void Reserve(const std::string& name);
     std::string NameFor(const std::string& sourcePath);
     // The name NameFor gave sourcePath may not be used (the user keeps the file
     // there): the next NameFor gives another, and no picture is given this one.
@@ -68,6 +76,7 @@ public:
 private:
     std::map<std::string, std::string> bySource_;
     std::map<std::string, std::string> byName_; // name -> source
+    std::set<std::string> reserved_;
 };
 
 } // namespace roadBook

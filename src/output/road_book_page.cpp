@@ -9,6 +9,7 @@
 #include "foundation/distance.h"
 #include "foundation/distance_units.h"
 #include "foundation/print_params.h"
+#include "foundation/replace_decision.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
@@ -66,10 +67,11 @@ void Element(TxmlWriter& xml, const char* name, const std::string& text) {
 
 class TRoadBookPage {
 public:
+    // pagePath: the page as it will be written, after which its map and curve are named.
     TRoadBookPage(TRoute& route, const TRoadBookOptions& options, const TRoadBookStatus& status,
-                  std::string folder, TSideFiles& sideFiles)
+                  std::string folder, std::string pagePath, TStagedFiles& sideFiles)
         : route_(route), options_(options), status_(status), folder_(std::move(folder)),
-          sideFiles_(sideFiles) {}
+          pagePath_(std::move(pagePath)), sideFiles_(sideFiles) {}
 
     std::string Write(const std::string& baseName);
 
@@ -79,6 +81,8 @@ private:
     void WriteMapPicture(const std::string& baseName);
     void WriteCurvePicture(const std::string& baseName);
     void WritePicture(const std::string& file);
+    // The map or curve picture into its temporary file: its paragraph when it was made.
+    void WriteSidePicture(TExporter& exporter, const std::string& file);
     void WriteCoordinateNote();
     void WriteReleveTable();
     void WriteDurationTable();
@@ -96,7 +100,8 @@ private:
     const TRoadBookOptions& options_;
     const TRoadBookStatus& status_;
     std::string folder_;
-    TSideFiles& sideFiles_;
+    std::string pagePath_;
+    TStagedFiles& sideFiles_;
     TxmlWriter xml_;
 };
 
@@ -120,6 +125,9 @@ std::string TRoadBookPage::Write(const std::string& baseName) {
     TRoute enriched(route_);
     *enriched.Scaler.picture = *route_.Scaler.picture; // shared, not copied: beacons off the map stay out
     TRoadBookTables tables(xml_, enriched, options_, status_, folder_, sideFiles_);
+    for (const std::string& own :
+         {pagePath_, SidePicture(baseName, " map.jpg"), SidePicture(baseName, " curve.gif")})
+        tables.ReserveName(qorUtil::FileNamePart(own));
     if (!route_.Points.empty()) tables.WriteRouteTable();
     if (options_.Balises) tables.WriteBaliseTable();
     WriteCoordinateNote();
@@ -192,8 +200,18 @@ void TRoadBookPage::WriteMapPicture(const std::string& baseName) {
     map.params.MapOnly = false;
     const std::string file = SidePicture(baseName, " map.jpg");
     SideProgress(strid::ExportingMap, file);
-    const std::string temp = sideFiles_.TempFor(file);
-    if (!temp.empty() && map.Export(temp)) WritePicture(file);
+    WriteSidePicture(map, file);
+}
+
+void TRoadBookPage::WriteSidePicture(TExporter& exporter, const std::string& file) {
+    const std::string temp = sideFiles_.TempFor(file, platform::TNameOrigin::Derived, pagePath_);
+    if (temp.empty()) return;
+    if (!exporter.ExportBitmap(temp)) {
+        sideFiles_.Drop(file);
+        return;
+    }
+    exporter.ReportDone();
+    WritePicture(file);
 }
 
 void TRoadBookPage::WriteCurvePicture(const std::string& baseName) {
@@ -201,8 +219,7 @@ void TRoadBookPage::WriteCurvePicture(const std::string& baseName) {
     curve.progressEvent = status_;
     const std::string file = SidePicture(baseName, " curve.gif");
     SideProgress(strid::ExportingCurve, file);
-    const std::string temp = sideFiles_.TempFor(file);
-    if (!temp.empty() && curve.Export(temp)) WritePicture(file);
+    WriteSidePicture(curve, file);
 }
 
 void TRoadBookPage::WriteCoordinateNote() {
@@ -336,7 +353,7 @@ void TRoadBookPage::WriteDurationTable() {
 } // namespace
 
 platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options, const std::string& fileName,
-                                  const TRoadBookStatus& status) {
+                                  const TRoadBookStatus& status, const std::string& agreed) {
     const QFileInfo page(QString::fromStdString(fileName));
     const QFileInfo folderInfo(page.absolutePath());
     // Side files go only into a folder where the page itself can be written; a missing
@@ -348,23 +365,27 @@ platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options
     }
     const std::string folder = page.absolutePath().toStdString() + "/";
     const std::string baseName = folder + qorUtil::SpacesToUnderscores(page.fileName().toStdString());
+    const std::string pagePath = page.absoluteFilePath().toStdString();
+    if (platform::TOutcome refused = RefusalOf(pagePath, platform::TNameOrigin::User); !refused)
+        return refused;
 
     // The page and its pictures as one: the pictures wait under temporary names
-    // until the page is written, so a failure leaves the previous ones.
-    TSideFiles sideFiles;
-    TRoadBookPage writer(route, options, status, folder, sideFiles);
+    // until all is decided and the page is written, so a No or a failure leaves
+    // the previous ones.
+    TStagedFiles sideFiles;
+    TRoadBookPage writer(route, options, status, folder, pagePath, sideFiles);
     const std::string text = writer.Write(baseName);
     std::string bytes;
     TxmlWriter::AppendLatin1Xml(text, bytes);
-    // Every side file was decided as it was named; the page is the user's.
-    if (!sideFiles.Refusal().Ok()) return sideFiles.Refusal();
-    const std::string pagePath = page.absoluteFilePath().toStdString();
-    if (platform::TOutcome permitted = MayWrite(pagePath, platform::TNameOrigin::User); !permitted)
-        return permitted;
-    platform::AtomicFile file(pagePath, platform::TNameOrigin::User);
-    if (!file.Open() || !file.Write(bytes) || !file.Commit()) return SaveFailure(fileName, file.Failure());
+    sideFiles.AddWrittenByCaller(pagePath, platform::TNameOrigin::User, bytes);
+    if (platform::TOutcome decided = sideFiles.Decide(agreed); !decided) return decided;
+    if (!sideFiles.Unchanged(pagePath)) {
+        platform::AtomicFile file(pagePath, platform::TNameOrigin::User);
+        if (!file.Open() || !file.Write(bytes) || !file.Commit()) return SaveFailure(fileName, file.Failure());
+    }
     if (!sideFiles.PutInPlace())
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), fileName.c_str()));
+    sideFiles.Written();
     return {};
 }

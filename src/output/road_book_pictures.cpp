@@ -44,17 +44,16 @@ bool FileExists(const std::string& file) {
 // The copy keeps the picture's time, so that the next export sees it
 // unchanged (given once in place: the temporary file stays young, so that no
 // other export takes it for a leftover). Failures are not reported: the cell
-// still refers to the copy. False when the user keeps the file of that name.
-bool CopyPicture(const std::string& source, const std::string& target, TSideFiles& sideFiles) {
+// still refers to the copy.
+void CopyPicture(const std::string& source, const std::string& target, TStagedFiles& sideFiles) {
     std::string bytes;
     if (platform::ReadRegularFile(source, platform::MemoryForOneFile(), bytes) != platform::TFileStatus::Ok)
-        return true;
-    const std::string temp = sideFiles.TempFor(target);
-    if (temp.empty()) return !sideFiles.Declined(target);
+        return;
+    const std::string temp = sideFiles.TempFor(target, platform::TNameOrigin::Derived);
+    if (temp.empty()) return;
     // The export's own temporary file, meant by its name.
-    if (!platform::WriteFileAtomically(temp, bytes, platform::TNameOrigin::User)) return true;
+    if (!platform::WriteFileAtomically(temp, bytes, platform::TNameOrigin::User)) return;
     sideFiles.KeepTime(target, FileTime(source));
-    return true;
 }
 
 // The thumbnail's loading progress as "Thumbnail <name> creation N%...".
@@ -73,11 +72,11 @@ private:
     std::string name_;
 };
 
-// False when the user keeps the file of the thumbnail's name.
+// False when the thumbnail's name holds a file of the user's, which stays.
 bool MakeThumbnail(const std::string& picture, const std::string& thumbnail, int width, int height,
-                   TSideFiles& sideFiles, const TRoadBookStatus& status) {
-    const std::string temp = sideFiles.TempFor(thumbnail);
-    if (temp.empty()) return !sideFiles.Declined(thumbnail);
+                   TStagedFiles& sideFiles, const TRoadBookStatus& status) {
+    const std::string temp = sideFiles.TempFor(thumbnail, platform::TNameOrigin::Derived);
+    if (temp.empty()) return !FileExists(thumbnail);
     TThumbnailProgress progress(status, qorUtil::FileNamePart(thumbnail));
     platform::TResult<QImage> loaded = LoadPictureFile(picture, progress);
     if (!loaded) return true;
@@ -85,13 +84,24 @@ bool MakeThumbnail(const std::string& picture, const std::string& thumbnail, int
         loaded.Value().scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // The export's own temporary file, meant by its name.
     (void)SavePictureFile(small, temp, platform::TNameOrigin::User);
-    return true;
+    if (!FileExists(thumbnail)) return true;
+    // The same thumbnail again costs nothing; another file of that name is not ours to replace.
+    const bool same = FileHoldsFile(thumbnail, temp);
+    sideFiles.Drop(thumbnail);
+    return same;
 }
 
-// The suffix of a side file's temporary name: its extension, with its dot.
-std::string TempSuffix(const std::string& target) {
-    const std::string extension = qorUtil::GetExtension(qorUtil::FileNamePart(target));
-    return extension.empty() ? std::string() : "." + extension;
+// Copies and thumbnails end so: no copy takes such a name.
+constexpr std::string_view kThumbnailSuffix = "_small.jpg";
+
+// Whether name is one the road book gives its symbol pictures ("symbol_12.gif").
+bool IsSymbolName(std::string_view name) {
+    constexpr std::string_view prefix = "symbol_";
+    constexpr std::string_view suffix = ".gif";
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return false;
+    const std::string_view number = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -165,6 +175,10 @@ bool IsWebPicture(std::string_view picture) {
     return qorUtil::IsWebAddress(picture);
 }
 
+void TCopyNames::Reserve(const std::string& name) {
+    reserved_.insert(name);
+}
+
 void TCopyNames::Refuse(const std::string& sourcePath) {
     const auto known = bySource_.find(sourcePath);
     if (known == bySource_.end()) return;
@@ -178,7 +192,11 @@ std::string TCopyNames::NameFor(const std::string& sourcePath) {
     std::string unique = name;
     const std::string extension = qorUtil::GetExtension(name);
     const std::string stem = extension.empty() ? name : qorUtil::RemoveExtension(name);
-    for (int n = 2; byName_.count(unique); ++n)
+    const auto taken = [&](const std::string& candidate) {
+        return byName_.count(candidate) || reserved_.count(candidate) ||
+               candidate.ends_with(kThumbnailSuffix) || IsSymbolName(candidate);
+    };
+    for (int n = 2; taken(unique); ++n)
         unique = stem + "_" + std::to_string(n) + (extension.empty() ? "" : "." + extension);
     byName_[unique] = sourcePath;
     bySource_[sourcePath] = unique;
@@ -187,69 +205,8 @@ std::string TCopyNames::NameFor(const std::string& sourcePath) {
 
 } // namespace roadBook
 
-TSideFiles::~TSideFiles() {
-    for (const TPending& file : files_)
-        ::unlink(file.temp.c_str());
-}
-
-std::string TSideFiles::TempFor(const std::string& target) {
-    if (!refusal_.Ok()) return {};
-    // Decided before anything is written: a name the program derived is asked
-    // about when a file is there, and never replaces one the program holds open.
-    if (platform::TOutcome permitted = MayWrite(target, platform::TNameOrigin::Derived); !permitted) {
-        if (permitted.WasCancelled())
-            declined_.push_back(target);
-        else
-            refusal_ = permitted;
-        return {};
-    }
-    // A link among the side files is written where it leads, and stays.
-    const std::string destination = platform::SaveTargetOf(target);
-    if (destination.empty()) return {};
-    // The writers replace the file under this name: the lock ends with it, and
-    // its age keeps other saves from taking it for a leftover meanwhile.
-    const platform::TSaveTemp temp = platform::CreateSaveTemp(destination, TempSuffix(target));
-    if (temp.fd < 0) return {};
-    ::close(temp.fd);
-    files_.push_back({temp.name, target, destination});
-    return temp.name;
-}
-
-std::string TSideFiles::PendingFor(const std::string& target) const {
-    for (const TPending& file : files_)
-        if (file.target == target) return file.temp;
-    return {};
-}
-
-void TSideFiles::KeepTime(const std::string& target, fs::file_time_type time) {
-    for (TPending& file : files_)
-        if (file.target == target) file.time = time;
-}
-
-bool TSideFiles::Declined(const std::string& target) const {
-    return std::find(declined_.begin(), declined_.end(), target) != declined_.end();
-}
-
-bool TSideFiles::PutInPlace() {
-    bool ok = true;
-    for (auto it = files_.begin(); it != files_.end();) {
-        if (std::rename(it->temp.c_str(), it->destination.c_str()) != 0) {
-            ok = false;
-            ++it;
-            continue;
-        }
-        if (it->time != fs::file_time_type::min()) {
-            std::error_code error;
-            fs::last_write_time(fs::u8path(it->destination), it->time, error);
-        }
-        platform::RemoveSaveLeftovers(it->destination, TempSuffix(it->target));
-        it = files_.erase(it);
-    }
-    return ok;
-}
-
 bool PictureLinkFor(const std::string& picture, const std::string& folder, roadBook::TCopyNames& copies,
-                    TSideFiles& sideFiles, const TRoadBookStatus& status, TPictureLink& link) {
+                    TStagedFiles& sideFiles, const TRoadBookStatus& status, TPictureLink& link) {
     if (roadBook::IsWebPicture(picture)) {
         link.href = link.thumbnail = picture;
         link.width = kThumbnailBox;
@@ -263,22 +220,25 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
     int pictureHeight = 0;
     GetPictureSize(picture, pictureWidth, pictureHeight);
     if (pictureWidth <= 0 || pictureHeight == 0) return false;
-    // A file of the copy's name that the user keeps gives the copy another name:
-    // the page links only pictures this export wrote or would reuse.
+    // A file of the copy's name that holds something else is the user's: the copy
+    // takes another name, and the page links only pictures this export wrote or reuses.
     std::string name = copies.NameFor(picture);
     std::string target = folder + name;
     bool changed = FileTime(picture) != FileTime(target);
-    while (changed && sideFiles.PendingFor(target).empty() && !CopyPicture(picture, target, sideFiles)) {
+    while (changed && sideFiles.PendingFor(target).empty() && FileExists(target) &&
+           !FileHoldsFile(target, picture)) {
         copies.Refuse(picture);
         name = copies.NameFor(picture);
         target = folder + name;
         changed = FileTime(picture) != FileTime(target);
     }
+    if (changed && sideFiles.PendingFor(target).empty() && !FileExists(target))
+        CopyPicture(picture, target, sideFiles);
     link.href = link.thumbnail = name;
     if (roadBook::FitPictureSize(pictureWidth, pictureHeight, kThumbnailBox, link.width, link.height)) {
-        const std::string thumbnail = qorUtil::RemoveExtension(target) + "_small.jpg";
-        bool made = !sideFiles.Declined(thumbnail);
-        if (made && (changed || !FileExists(thumbnail)) && sideFiles.PendingFor(thumbnail).empty())
+        const std::string thumbnail = qorUtil::RemoveExtension(target) + std::string(kThumbnailSuffix);
+        bool made = true;
+        if ((changed || !FileExists(thumbnail)) && sideFiles.PendingFor(thumbnail).empty())
             made = MakeThumbnail(picture, thumbnail, link.width, link.height, sideFiles, status);
         // The user's own file of that name stays: the copy stands for its thumbnail.
         if (made) link.thumbnail = qorUtil::FileNamePart(thumbnail);
@@ -286,13 +246,15 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
     return true;
 }
 
-std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder) {
+std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder, TStagedFiles& sideFiles) {
     const std::string name = qorUtil::FormatC("symbol_%d.gif", static_cast<int>(point.Symbol));
     const std::string file = folder + name;
-    if (!FileExists(file)) {
+    if (!FileExists(file) && sideFiles.PendingFor(file).empty()) {
         QImage symbol;
-        if (point.GetSymbolBitmap(symbol))
-            (void)SavePictureFile(symbol, file, platform::TNameOrigin::Derived);
+        if (!point.GetSymbolBitmap(symbol)) return name;
+        const std::string temp = sideFiles.TempFor(file, platform::TNameOrigin::Derived);
+        // The export's own temporary file, meant by its name.
+        if (!temp.empty()) (void)SavePictureFile(symbol, temp, platform::TNameOrigin::User);
     }
     return name;
 }

@@ -56,7 +56,7 @@ void roadBook::WriteEmptyCell(TxmlWriter& xml) {
 }
 
 TRoadBookTables::TRoadBookTables(TxmlWriter& xml, TRoute& route, const TRoadBookOptions& options,
-                                 const TRoadBookStatus& status, std::string folder, TSideFiles& sideFiles)
+                                 const TRoadBookStatus& status, std::string folder, TStagedFiles& sideFiles)
     : xml_(xml), route_(route), options_(options), status_(status), folder_(std::move(folder)),
       sideFiles_(sideFiles) {}
 
@@ -278,7 +278,7 @@ void TRoadBookTables::WriteLegCells(const TWayPoint& point, TRoute::iterator sel
 }
 
 std::string TRoadBookTables::SymbolPicture(const TWayPoint& point) const {
-    return MakeSymbolPicture(point, folder_);
+    return MakeSymbolPicture(point, folder_, sideFiles_);
 }
 
 void TRoadBookTables::WritePictureCell(const std::string& picture) {

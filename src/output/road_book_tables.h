@@ -11,7 +11,7 @@
 
 class TxmlWriter;
 class TSlopeSpeeds;
-class TSideFiles;
+class TStagedFiles;
 
 class TRoadBookTables {
 public:
@@ -19,12 +19,15 @@ public:
     // caller hands a copy so that the document itself is never changed.
     // folder: the page's folder with its trailing "/"; the copied pictures go into sideFiles.
     TRoadBookTables(TxmlWriter& xml, TRoute& route, const TRoadBookOptions& options,
-                    const TRoadBookStatus& status, std::string folder, TSideFiles& sideFiles);
+                    const TRoadBookStatus& status, std::string folder, TStagedFiles& sideFiles);
 
     // Each is a div holding an h2 and a table, closed after the last row; the
     // row shading goes on from the route table into the beacon table.
     void WriteRouteTable();
     void WriteBaliseTable();
+
+    // A file name the export writes itself (the page, its map and curve): no copy takes it.
+    void ReserveName(const std::string& name) { copies_.Reserve(name); }
 
     // Whether the route table lists the point on its own (forced first and last aside).
     bool IsListedPoint(const TWayPoint& point) const;
@@ -50,7 +53,7 @@ private:
     const TRoadBookOptions& options_;
     const TRoadBookStatus& status_;
     std::string folder_;
-    TSideFiles& sideFiles_;
+    TStagedFiles& sideFiles_;
     bool darkerLine_ = false;
     roadBook::TCopyNames copies_;
 };

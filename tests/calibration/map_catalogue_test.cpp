@@ -229,9 +229,12 @@ TEST_F(MapCatalogueTest, ACatalogueThatCouldNotBeReadIsReplacedOnlyWithTheUsersW
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_TRUE(ui->messages[0].question);
     EXPECT_NE(ui->messages[0].text.find(catalogueFile), std::string::npos);
-    // Emptied, it is not deleted either.
+    // The catalogue is again what the file holds; emptied, the file is not deleted either.
+    ASSERT_EQ(archive.maps.size(), 1u);
+    EXPECT_EQ(archive.maps[0].file, "a.map");
     archive.maps.clear();
     archive.unreadLines.clear();
+    archive.dirty = true;
     EXPECT_FALSE(archive.Save());
     EXPECT_EQ(ReadBytes(catalogueFile), mine);
     EXPECT_EQ(ui->messages.size(), 1u) << "the No holds";

@@ -13,8 +13,10 @@
 #include "output/map_exporter.h"
 #include "output_test_support.h"
 
+#include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -64,7 +66,8 @@ TEST_F(ExportTargetsTest, ANoToTheSideFileWritesNoPicture) {
     EXPECT_EQ(ui->messages[0].text, Text(strid::AskReplaceFile, folder + "carte2.map"));
     EXPECT_FALSE(Exists(picture)) << "a picture without its calibration was left on disk";
     EXPECT_EQ(ReadBytes(folder + "carte2.map"), "the user's calibration");
-    EXPECT_TRUE(texts.empty()) << texts.front();
+    EXPECT_TRUE(std::find(texts.begin(), texts.end(), LoadStr(strid::ExportDone)) == texts.end());
+    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files), QStringList{"carte2.map"});
 
     // Yes: both are written, and the one question is not asked twice.
     ui->messages.clear();
@@ -124,4 +127,36 @@ TEST_F(ExportTargetsTest, AnExportOntoTheOpenDocumentSaysSoAndTellsTheHolder) {
     EXPECT_EQ(ui->messages.size(), 1u);
     EXPECT_NE(ReadBytes(document), "the document");
     EXPECT_EQ(held.Replaced(), std::vector<std::string>{document});
+}
+
+// A re-export of the map with its calibration: the picture and the ".map" named
+// after it are asked about in one question; the save dialog's word for the
+// picture covers its ".map"; an unchanged export holds what is there and asks nothing.
+TEST_F(ExportTargetsTest, AMapExportAsksOnceForThePictureAndItsCalibration) {
+    const std::string picture = folder + "carte2.png";
+    ScopedRecordingUi ui;
+    ASSERT_TRUE(Map(calOziMap)->Export(picture).Ok());
+    ASSERT_TRUE(ui->messages.empty()) << ui->LastText();
+    const std::string png = ReadBytes(picture);
+    const std::string map = ReadBytes(folder + "carte2.map");
+
+    ASSERT_TRUE(Map(calOziMap)->Export(picture).Ok());
+    EXPECT_TRUE(ui->messages.empty()) << "unchanged files asked about: " << ui->LastText();
+
+    AddPoint(300, 400); // the picture and its frame change
+    ui->answers = {platform::Answer::No};
+    EXPECT_TRUE(Map(calOziMap)->Export(picture).WasCancelled());
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text,
+              Text(strid::AskReplaceFiles, "'" + picture + "'\n'" + folder + "carte2.map'\n"));
+    EXPECT_EQ(ReadBytes(picture), png);
+    EXPECT_EQ(ReadBytes(folder + "carte2.map"), map);
+
+    ui->messages.clear();
+    auto agreed = Map(calOziMap);
+    agreed->agreedFile = picture;
+    ASSERT_TRUE(agreed->Export(picture).Ok());
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_NE(ReadBytes(picture), png);
+    EXPECT_EQ(texts.back(), LoadStr(strid::ExportDone));
 }

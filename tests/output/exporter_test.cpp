@@ -121,7 +121,9 @@ TEST_F(ExporterTest, PictureFillsItsSizeAndDrawsTheDocumentAsPrintingDoes) {
     ASSERT_LE(framed.bottom, 800) << "the grown frame stays on the map";
     const auto picture = [&](int width, int height) {
         const std::string png = folder + "fill.png";
-        EXPECT_TRUE(MapExporter(width, height)->Export(png).Ok());
+        auto exporter = MapExporter(width, height);
+        exporter->agreedFile = png; // each picture replaces the one before
+        EXPECT_TRUE(exporter->Export(png).Ok());
         return QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
     };
     const QImage large = picture(3000, 2000);

@@ -44,7 +44,7 @@ TEST_F(RoadBookLocalTime, TheReleveTableShowsTheTimeOfTheReleve) {
         if (zone) set.emplace(zone);
         SCOPED_TRACE(zone ? zone : "the environment's zone");
         const std::string file = folder + "book.htm";
-        ASSERT_TRUE(ExportRoadBook(route, TRoadBookOptions{}, file, nullptr).Ok());
+        ASSERT_TRUE(ExportRoadBook(route, TRoadBookOptions{}, file, nullptr, file).Ok());
         const std::string page = testing_support::ReadBytes(file);
         const QLocale system = QLocale::system();
         for (const auto& d : dates) {

@@ -1,21 +1,26 @@
-// The files beside the road book page are names the program made: one that is
-// already there (the user's own picture, a camera name of another trip) is
-// asked about before it is replaced; a No keeps it, and the page links only
-// pictures this export wrote.
+// The files beside the road book page are names the program made. The export
+// makes every one of them first, then asks one question naming the existing
+// files it would replace: a file that already holds what it would write is not
+// named, a No writes nothing at all, and a picture copy never replaces the
+// user's own file of its name nor takes a name the export writes itself.
 #include "output_test_support.h"
 
 #include "../support/peers.h"
 #include "../support/recording_ui.h"
 #include "../support/write_targets.h"
 #include "foundation/c_format.h"
+#include "foundation/picture_file.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "output/road_book.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
+#include <map>
 #include <string>
+#include <vector>
 
 using testing_support::ReadBytes;
 using testing_support::ScopedRecordingUi;
@@ -36,10 +41,26 @@ protected:
         options.PointPictures = true;
     }
 
-    platform::TOutcome Export() { return ExportRoadBook(route, options, folder + "trip.htm"); }
+    platform::TOutcome Export(const std::string& agreed = {}) {
+        return ExportRoadBook(route, options, folder + "trip.htm", {}, agreed);
+    }
     std::string Page() const { return ReadBytes(folder + "trip.htm"); }
     static std::string Asked(const std::string& path) {
         return qorUtil::FormatC(LoadStr(strid::AskReplaceFile).c_str(), path.c_str());
+    }
+    // The one question naming several files, in the order given.
+    static std::string AskedOf(const std::vector<std::string>& paths) {
+        std::string names;
+        for (const std::string& path : paths)
+            names += "'" + path + "'\n";
+        return qorUtil::FormatC(LoadStr(strid::AskReplaceFiles).c_str(), names.c_str());
+    }
+    // Every file of the folder with its bytes.
+    std::map<std::string, std::string> Files() const {
+        std::map<std::string, std::string> files;
+        for (const QString& name : QDir(QString::fromStdString(folder)).entryList(QDir::Files))
+            files[name.toStdString()] = ReadBytes(folder + name.toStdString());
+        return files;
     }
 
     std::string folder = TempFolder();
@@ -53,17 +74,16 @@ QSize PictureSize(const std::string& path) {
 
 } // namespace
 
-// The user's own photo.jpg beside the page, and a point linking another folder's photo.jpg.
-TEST_F(RoadBookSideFilesTest, AFileOfTheCopysNameIsAskedAboutAndANoKeepsIt) {
+// The user's own photo.jpg beside the page, and a point linking another folder's
+// photo.jpg: the copy takes the next free name, without a question.
+TEST_F(RoadBookSideFilesTest, AUsersFileOfTheCopysNameKeepsItAndTheCopyTakesTheNextName) {
     QImage own(50, 40, QImage::Format_RGB32);
     own.fill(Qt::green);
     ASSERT_TRUE(own.save(QString::fromStdString(folder + "photo.jpg")));
     const std::string theirs = ReadBytes(folder + "photo.jpg");
     ScopedRecordingUi ui;
-    ui->answers = {platform::Answer::No};
     ASSERT_TRUE(Export().Ok());
-    ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->messages[0].text, Asked(folder + "photo.jpg"));
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
     EXPECT_EQ(ReadBytes(folder + "photo.jpg"), theirs) << "the user's picture was replaced";
     // The page links the copy it wrote, under a name of its own.
     EXPECT_EQ(Page().find("href=\"photo.jpg\""), std::string::npos);
@@ -71,61 +91,119 @@ TEST_F(RoadBookSideFilesTest, AFileOfTheCopysNameIsAskedAboutAndANoKeepsIt) {
     EXPECT_NE(Page().find("src=\"photo_2_small.jpg\""), std::string::npos);
     EXPECT_EQ(PictureSize(folder + "photo_2.jpg"), QSize(320, 240));
 
-    // The next export reuses that copy: it asks of the pictures it replaces (the
-    // map, the curve) and again of the user's file.
-    ui->messages.clear();
-    ui->answers = {platform::Answer::Yes, platform::Answer::No, platform::Answer::Yes};
+    // The next export reuses that copy and asks nothing: every file it would
+    // write holds that already.
+    const std::map<std::string, std::string> before = Files();
     ASSERT_TRUE(Export().Ok());
-    EXPECT_EQ(ReadBytes(folder + "photo.jpg"), theirs);
-    EXPECT_NE(Page().find("<a href=\"photo_2.jpg\">"), std::string::npos);
-    ASSERT_EQ(ui->messages.size(), 3u);
-    EXPECT_EQ(ui->messages[0].text, Asked(folder + "trip_map.jpg"));
-    EXPECT_EQ(ui->messages[1].text, Asked(folder + "photo.jpg"));
-    EXPECT_EQ(ui->messages[2].text, Asked(folder + "trip_curve.gif"));
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_EQ(Files(), before);
 }
 
-TEST_F(RoadBookSideFilesTest, AYesReplacesTheFileWithTheCopy) {
-    QImage own(50, 40, QImage::Format_RGB32);
-    own.fill(Qt::green);
-    ASSERT_TRUE(own.save(QString::fromStdString(folder + "photo.jpg")));
+// A file of the copy's name that holds the very picture is the copy: linked, and not asked about.
+TEST_F(RoadBookSideFilesTest, AFileHoldingThePictureItselfIsTheCopy) {
+    WriteBytes(folder + "photo.jpg", ReadBytes(source + "photo.jpg"));
     ScopedRecordingUi ui;
-    ui->answers = {platform::Answer::Yes};
     ASSERT_TRUE(Export().Ok());
-    ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(PictureSize(folder + "photo.jpg"), QSize(320, 240));
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
     EXPECT_NE(Page().find("<a href=\"photo.jpg\">"), std::string::npos);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "photo_2.jpg")));
 }
 
 // The thumbnail's name taken by a file of the user's: kept, and the copy stands for it.
 TEST_F(RoadBookSideFilesTest, AThumbnailNameTakenByTheUsersFileLinksTheCopy) {
     WriteBytes(folder + "photo_small.jpg", "the user's own notes, not a picture");
     ScopedRecordingUi ui;
-    ui->answers = {platform::Answer::No};
     ASSERT_TRUE(Export().Ok());
-    ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->messages[0].text, Asked(folder + "photo_small.jpg"));
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
     EXPECT_EQ(ReadBytes(folder + "photo_small.jpg"), "the user's own notes, not a picture");
     EXPECT_NE(Page().find("<a href=\"photo.jpg\">"), std::string::npos) << Page();
     EXPECT_NE(Page().find("src=\"photo.jpg\""), std::string::npos) << Page();
     EXPECT_EQ(Page().find("photo_small.jpg"), std::string::npos) << Page();
 }
 
-// The map and curve pictures of the page: a file of that name is asked about; a No
-// keeps it and the page leaves its paragraph out.
-TEST_F(RoadBookSideFilesTest, TheMapAndCurvePicturesAreAskedAbout) {
+// The map and curve pictures of the page, files of the user's: one question names
+// both; a No writes nothing at all (no page without its map), a Yes writes all.
+TEST_F(RoadBookSideFilesTest, TheMapAndCurvePicturesAreAskedAboutInOneQuestion) {
     options.PointPictures = false;
     WriteBytes(folder + "trip_map.jpg", "the user's map");
     WriteBytes(folder + "trip_curve.gif", "the user's curve");
+    const std::map<std::string, std::string> before = Files();
     ScopedRecordingUi ui;
-    ui->answers = {platform::Answer::No, platform::Answer::Yes};
+    ui->answers = {platform::Answer::No};
+    const platform::TOutcome declined = Export();
+    EXPECT_TRUE(declined.WasCancelled());
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, AskedOf({folder + "trip_map.jpg", folder + "trip_curve.gif"}));
+    EXPECT_EQ(Files(), before) << "a No wrote something";
+
+    ui->messages.clear();
+    ui->answers = {platform::Answer::Yes};
     ASSERT_TRUE(Export().Ok());
-    ASSERT_EQ(ui->messages.size(), 2u);
-    EXPECT_EQ(ui->messages[0].text, Asked(folder + "trip_map.jpg"));
-    EXPECT_EQ(ui->messages[1].text, Asked(folder + "trip_curve.gif"));
-    EXPECT_EQ(ReadBytes(folder + "trip_map.jpg"), "the user's map");
-    EXPECT_EQ(Page().find("trip_map.jpg"), std::string::npos);
+    EXPECT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(Page().find("src=\"trip_map.jpg\""), std::string::npos);
     EXPECT_NE(Page().find("src=\"trip_curve.gif\""), std::string::npos);
+    EXPECT_FALSE(PictureSize(folder + "trip_map.jpg").isEmpty());
     EXPECT_FALSE(PictureSize(folder + "trip_curve.gif").isEmpty());
+}
+
+// A re-export after the document changed: one question, naming the page and the
+// pictures that change with it; with the page agreed to beforehand (the save
+// dialog asked), the files named after it go with that word, and nothing is asked.
+TEST_F(RoadBookSideFilesTest, AReExportAsksOneQuestionOrNoneWhenThePageWasAgreed) {
+    std::next(route.Points.begin())->Name = "Summit";
+    ScopedRecordingUi ui;
+    ASSERT_TRUE(Export().Ok());
+    ASSERT_TRUE(ui->messages.empty()) << "a first export into a fresh folder asks nothing";
+    const std::map<std::string, std::string> first = Files();
+
+    AddPoint(700, 500, 1300.0f); // the page, its map and its curve change; the photo does not
+    ui->answers = {platform::Answer::No};
+    EXPECT_TRUE(Export().WasCancelled());
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text,
+              AskedOf({folder + "trip.htm", folder + "trip_map.jpg", folder + "trip_curve.gif"}));
+    EXPECT_EQ(Files(), first) << "a No wrote something";
+
+    ui->messages.clear();
+    ASSERT_TRUE(Export(folder + "trip.htm").Ok());
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_NE(Files(), first);
+    EXPECT_NE(Page().find("Summit"), std::string::npos);
+}
+
+// Point pictures named as files the export writes itself (its map, its curve, a
+// symbol, a thumbnail): copied under other names, so that the page's map is the
+// map and each cell shows its own photo.
+TEST_F(RoadBookSideFilesTest, ACopyNeverTakesANameTheExportWritesItself) {
+    const char* names[] = {"trip_map.jpg", "trip_curve.gif", "symbol_3.gif", "photo_small.jpg"};
+    route.Points.clear();
+    int i = 0;
+    for (const char* name : names) {
+        QImage photo(30 + i, 20, QImage::Format_RGB32);
+        photo.fill(QColor::fromHsv(60 * i, 255, 255));
+        ASSERT_TRUE(SavePictureFile(photo, source + name, platform::TNameOrigin::User).Ok());
+        AddPoint(100 + 100 * i, 100 + 50 * i, 1000.0f);
+        route.Points.back().Picture = source + name;
+        route.Points.back().Name = std::string("P") + std::to_string(i);
+        ++i;
+    }
+    ScopedRecordingUi ui;
+    ASSERT_TRUE(Export().Ok());
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    const std::string page = Page();
+    EXPECT_NE(page.find("<img src=\"trip_map.jpg\" alt=\"trip_map\""), std::string::npos) << page;
+    EXPECT_NE(page.find("<img src=\"trip_curve.gif\" alt=\"trip_curve\""), std::string::npos) << page;
+    i = 0;
+    for (const std::string copy :
+         {"trip_map_2.jpg", "trip_curve_2.gif", "symbol_3_2.gif", "photo_small_2.jpg"}) {
+        SCOPED_TRACE(copy);
+        EXPECT_NE(page.find("<a href=\"" + copy + "\">"), std::string::npos) << page;
+        EXPECT_EQ(ReadBytes(folder + copy), ReadBytes(source + names[i]));
+        ++i;
+    }
+    EXPECT_EQ(page.find("href=\"trip_map.jpg\""), std::string::npos)
+        << "a point links the road book's own map";
+    EXPECT_GT(PictureSize(folder + "trip_map.jpg").width(), 100) << "the map was replaced by a photo";
 }
 
 // A side file that the program holds open (the map picture of the document) is

@@ -63,8 +63,10 @@ protected:
     }
 
     std::string Export(const std::string& name = "trip.htm") {
+        // Each export replaces the page of the one before: the user agreed to it.
         const platform::TOutcome result = ExportRoadBook(
-            route, options, folder + name, [this](const std::string& t) { messages.push_back(t); });
+            route, options, folder + name, [this](const std::string& t) { messages.push_back(t); },
+            folder + name);
         EXPECT_TRUE(result.Ok()) << result.Message();
         return testing_support::ReadBytes(folder + name);
     }
@@ -296,8 +298,8 @@ TEST_F(RoadBookTest, PictureCopiesOfOneExportAreNoLeftoversForAnother) {
     ASSERT_TRUE(MapPattern(320, 240).save(QString::fromStdString(photo)));
     const timespec old[2] = {{0, UTIME_OMIT}, {time(nullptr) - 2 * 86400, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, photo.c_str(), old, 0), 0);
-    TSideFiles first;
-    TSideFiles second;
+    TStagedFiles first;
+    TStagedFiles second;
     roadBook::TCopyNames firstNames;
     roadBook::TCopyNames secondNames;
     TPictureLink link;
@@ -364,7 +366,7 @@ TEST_F(RoadBookTest, APageThatFailsLeavesThePreviousPicturesAndNoTemporaryFile) 
     platform::TOutcome result;
     {
         testing_support::ScopedFileSizeLimit full(2 << 20);
-        result = ExportRoadBook(route, options, folder + "trip.htm");
+        result = ExportRoadBook(route, options, folder + "trip.htm", {}, folder + "trip.htm");
     }
     EXPECT_FALSE(result.Ok());
     EXPECT_NE(result.Message().find("Can not save"), std::string::npos);
@@ -372,13 +374,17 @@ TEST_F(RoadBookTest, APageThatFailsLeavesThePreviousPicturesAndNoTemporaryFile) 
     for (const auto& [f, bytes] : before)
         EXPECT_TRUE(testing_support::ReadBytes(folder + f.toStdString()) == bytes) << f.toStdString();
 
-    // Once the page can be written, page and pictures change together.
+    // Once the page can be written, page and pictures change together; the
+    // changed picture is copied beside the earlier copy, which may be the user's.
     route.Notes.clear();
     const std::string page = Export();
     EXPECT_NE(page, firstPage);
     EXPECT_NE(testing_support::ReadBytes(folder + "trip_map.jpg"), before["trip_map.jpg"]);
-    EXPECT_EQ(QImage(QString::fromStdString(folder + "photo.jpg")).size(), QSize(400, 300));
-    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files, QDir::Name), files);
+    EXPECT_EQ(QImage(QString::fromStdString(folder + "photo_2.jpg")).size(), QSize(400, 300));
+    EXPECT_NE(page.find("<a href=\"photo_2.jpg\">"), std::string::npos);
+    QStringList grown = files + QStringList{"photo_2.jpg", "photo_2_small.jpg"};
+    grown.sort();
+    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files, QDir::Name), grown);
 }
 
 // Hand-made hostile texts of a document: script behind a web address, a

@@ -9,6 +9,7 @@
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
 #include "output/calibration_export.h"
+#include "platform/write_target.h"
 #include "route/route.h"
 #include "route/speed_computer.h"
 
@@ -172,7 +173,11 @@ void TfrmExport::UpdateControls() {
             panETA->clear();
             chkETA->setChecked(false);
         }
-        lbETAExist->setVisible(!panETA->text().isEmpty() && FileExists(panETA->text().toStdString()));
+        const std::string eta = panETA->text().toStdString();
+        lbETAExist->setText(platform::IsHeldFile(eta) && FileExists(eta)
+                                ? QString::fromStdString(LoadStr(strid::ExistingHeldFile))
+                                : QStringLiteral("Fichier existant !"));
+        lbETAExist->setVisible(!eta.empty() && FileExists(eta));
     }
     updating = false;
 }
@@ -191,7 +196,9 @@ void TfrmExport::StoreControls() {
 void TfrmExport::CheckFileFolder(const std::string& file) {
     const std::string folder = qorUtil::FolderPart(file);
     if (FileExists(file) && !written.count(file)) {
-        lbFileError->setText(QString::fromStdString(LoadStr(strid::ExistingFile)));
+        // The open document's own file is said as such, where the name is chosen.
+        lbFileError->setText(QString::fromStdString(
+            LoadStr(platform::IsHeldFile(file) ? strid::ExistingHeldFile : strid::ExistingFile)));
         lbFileError->show();
     } else if (!folder.empty() && !QFileInfo(QString::fromStdString(folder)).isDir()) {
         lbFileError->setText(QString::fromStdString(

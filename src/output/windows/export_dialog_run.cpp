@@ -144,16 +144,13 @@ void TfrmExport::btExportClick() {
     if (!exporter) return;
     exporter->progressEvent = [this](const std::string& text) { SetStatus(text); };
     const std::string file = fileNames[kind];
-    // A name typed or proposed, not chosen in the save dialog (which asked already);
-    // a file the program holds open is asked about by the export, saying so.
-    if (file != confirmedFile_ && FileExists(file) && !platform::IsHeldFile(file) &&
-        platform::Ui().Ask(platform::ApplicationTitle(),
-                           qorUtil::FormatC(LoadStr(strid::AskReplaceFile).c_str(), file.c_str()),
-                           platform::MessageIcon::Warning, platform::Buttons::YesNo) != platform::Answer::Yes)
-        return;
+    // The save dialog asked of the name it gave, and a file this window wrote is
+    // no warning: the export asks of any other existing file it would replace, a
+    // typed or proposed name among them, in one question.
+    if (file == confirmedFile_ || written.count(file)) exporter->agreedFile = file;
     const platform::TOutcome result = exporter->Export(file);
     if (!result) {
-        SetStatus(LoadStr(strid::ExportFailed));
+        SetStatus(LoadStr(result.WasCancelled() ? strid::ExportDeclined : strid::ExportFailed));
         if (!result.WasCancelled() && !result.Message().empty())
             qorUtil::ShowMessageFmt("%s", result.Message().c_str());
         return;

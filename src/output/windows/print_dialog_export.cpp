@@ -89,9 +89,10 @@ void TfrmPrint::btExportClick() {
         exporter->progressTextId = strid::ExportingCurve;
     }
     exporter->progressEvent = [this](const std::string& text) { SetStatusInfo(text); };
+    exporter->agreedFile = file; // the save dialog asked of it
     const platform::TOutcome outcome = exporter->Export(file);
     if (outcome) return;
-    SetStatusError(LoadStr(strid::ExportFailed));
+    SetStatusError(LoadStr(outcome.WasCancelled() ? strid::ExportDeclined : strid::ExportFailed));
     // Why, unless the user said No to a question of the export.
     if (!outcome.WasCancelled() && !outcome.Message().empty())
         qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());

@@ -1,0 +1,161 @@
+#include "foundation/replace_decision.h"
+
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/write_permit.h"
+#include "platform/ui_provider.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+namespace {
+
+// The file's bytes, read piece by piece: each call gives the next piece, empty at the end.
+class TPieces {
+public:
+    explicit TPieces(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~TPieces() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    TPieces(const TPieces&) = delete;
+    TPieces& operator=(const TPieces&) = delete;
+    bool Ok() const { return fd_ >= 0 && !failed_; }
+    std::string_view Next() {
+        if (fd_ < 0) return {};
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+            if (got >= 0) return {buffer_.data(), static_cast<std::size_t>(got)};
+            if (errno != EINTR) {
+                failed_ = true;
+                return {};
+            }
+        }
+    }
+
+private:
+    int fd_;
+    bool failed_ = false;
+    std::array<char, 65536> buffer_{};
+};
+
+bool IsRegular(const std::string& path) {
+    return platform::InspectWriteTarget(path).kind == platform::TWriteTargetKind::Regular;
+}
+
+bool MayAsk() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+std::string Naming(int id, const std::string& name) {
+    return qorUtil::FormatC(LoadStr(id).c_str(), name.c_str());
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    return !a.empty() && !b.empty() && (a == b || platform::IsSameFile(a, b));
+}
+
+// The question naming every file in listed: one file asked as a single write asks of it.
+std::string Question(const std::vector<const TReplaceTarget*>& listed) {
+    if (listed.size() == 1)
+        return Naming(listed[0]->held ? strid::AskReplaceHeld : strid::AskReplaceFile, listed[0]->path);
+    std::string names;
+    for (const TReplaceTarget* target : listed)
+        names += "'" + target->path + "'" + (target->held ? LoadStr(strid::ReplaceHeldNote) : std::string()) +
+                 "\n";
+    return Naming(strid::AskReplaceFiles, names);
+}
+
+} // namespace
+
+bool FileHoldsBytes(const std::string& path, std::string_view bytes) {
+    if (!IsRegular(path)) return false;
+    TPieces file(path);
+    std::size_t at = 0;
+    for (std::string_view piece = file.Next(); !piece.empty(); piece = file.Next()) {
+        if (bytes.substr(at, piece.size()) != piece) return false;
+        at += piece.size();
+    }
+    return file.Ok() && at == bytes.size();
+}
+
+bool FileHoldsFile(const std::string& path, const std::string& other) {
+    if (!IsRegular(path) || !IsRegular(other)) return false;
+    TPieces a(path);
+    TPieces b(other);
+    std::string_view left;
+    std::string_view right;
+    for (;;) {
+        if (left.empty()) left = a.Next();
+        if (right.empty()) right = b.Next();
+        if (left.empty() || right.empty()) return left.empty() && right.empty() && a.Ok() && b.Ok();
+        const std::size_t n = std::min(left.size(), right.size());
+        if (left.substr(0, n) != right.substr(0, n)) return false;
+        left.remove_prefix(n);
+        right.remove_prefix(n);
+    }
+}
+
+platform::TOutcome RefusalOf(const std::string& path, platform::TNameOrigin origin) {
+    const platform::TWriteTarget target = platform::InspectWriteTarget(path);
+    switch (target.kind) {
+    case platform::TWriteTargetKind::New:
+        return {};
+    case platform::TWriteTargetKind::Regular:
+        if (origin == platform::TNameOrigin::Derived && platform::IsHeldFile(target.target))
+            return platform::TOutcome::Failure(Naming(strid::SaveHeldFile, path));
+        return {};
+    default:
+        // The permit refuses these kinds before it would ask anything.
+        return MayWrite(path, origin);
+    }
+}
+
+platform::TOutcome DecideReplacements(std::vector<TReplaceTarget>& targets, const std::string& agreed) {
+    for (TReplaceTarget& target : targets) {
+        target.unchanged = false;
+        target.held = false;
+        if (platform::TOutcome refused = RefusalOf(target.path, target.origin); !refused) return refused;
+    }
+    std::vector<const TReplaceTarget*> listed;
+    std::vector<TReplaceTarget*> replaced;
+    for (TReplaceTarget& target : targets) {
+        if (!IsRegular(target.path)) continue;
+        target.unchanged = (!target.stagedFile.empty() && FileHoldsFile(target.path, target.stagedFile)) ||
+                           (target.bytes && FileHoldsBytes(target.path, *target.bytes));
+        if (target.unchanged) continue;
+        replaced.push_back(&target);
+        target.held = target.origin == platform::TNameOrigin::User && platform::IsHeldFile(target.path);
+        // The file the program holds is asked about as such, whatever the save dialog asked.
+        const bool covered = SameName(target.path, agreed) || SameName(target.namedAfter, agreed);
+        if (target.held || !covered) listed.push_back(&target);
+    }
+    if (!listed.empty()) {
+        if (!MayAsk()) return platform::TOutcome::Failure(Naming(strid::CanNotSave, listed[0]->path));
+        if (platform::Ui().Ask(platform::ApplicationTitle(), Question(listed), platform::MessageIcon::Warning,
+                               platform::Buttons::YesNo) != platform::Answer::Yes)
+            return platform::TOutcome::Cancelled();
+    }
+    // Agreed, in the question or before it: the writers' permits ask what remains
+    // (a protected file, one that could not be read), once each.
+    for (TReplaceTarget* target : replaced) {
+        if (target->origin == platform::TNameOrigin::Derived) AgreeToReplace(target->path);
+        if (platform::TOutcome permitted = MayWrite(target->path, target->origin); !permitted)
+            return permitted;
+    }
+    return {};
+}
+
+void TellHolders(const std::vector<TReplaceTarget>& targets) {
+    platform::THeldFiles* holder = platform::HeldFiles();
+    if (!holder) return;
+    for (const TReplaceTarget& target : targets)
+        if (target.held) holder->Replaced(target.path);
+}

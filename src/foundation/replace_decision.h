@@ -1,0 +1,49 @@
+#pragma once
+// The one question of a write that makes several files (an export with its
+// side files): every existing file it would replace is named in it, once, after
+// the refusals that no answer could lift. A file that already holds exactly what
+// would be written is no loss: it is not named, and not written. The name the
+// user already agreed to replace (in the save dialog), and the files named after
+// it, go with that agreement. Once decided, the writers' own permits ask nothing
+// more of these files (foundation/write_permit.h).
+#include "platform/outcome.h"
+#include "platform/write_target.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct TReplaceTarget {
+    TReplaceTarget(std::string path, platform::TNameOrigin origin, std::string namedAfter = {},
+                   std::string stagedFile = {})
+        : path(std::move(path)), origin(origin), namedAfter(std::move(namedAfter)),
+          stagedFile(std::move(stagedFile)) {}
+
+    std::string path; // as named
+    platform::TNameOrigin origin;
+    // The user's name this one is made from ("trip.htm" for "trip_map.jpg"); empty: none.
+    std::string namedAfter;
+    // What it would receive: in this file, or in memory; neither: not known, taken as new content.
+    std::string stagedFile;
+    const std::string* bytes = nullptr;
+
+    // Set by DecideReplacements.
+    bool unchanged = false; // the file holds exactly that already: nothing to write
+    bool held = false;      // the program holds the file, replaced on the user's word
+};
+
+// A refusal that no answer lifts: a folder, FIFO or device, a missing folder, or a
+// file the program holds open under a name it derived. Asks nothing.
+platform::TOutcome RefusalOf(const std::string& path, platform::TNameOrigin origin);
+
+// agreed: the name the user already agreed to replace; empty: none. A No is a
+// cancelled outcome: nothing may be written.
+platform::TOutcome DecideReplacements(std::vector<TReplaceTarget>& targets, const std::string& agreed);
+
+// Whether the regular file path holds exactly the bytes of the file other, or bytes.
+bool FileHoldsFile(const std::string& path, const std::string& other);
+bool FileHoldsBytes(const std::string& path, std::string_view bytes);
+
+// After the files were written: the holder of each held file replaced hears of it.
+void TellHolders(const std::vector<TReplaceTarget>& targets);

@@ -1,0 +1,67 @@
+#pragma once
+// The files of one export, each written first under a temporary name beside its
+// target (with its extension, which chooses the format) and put in place only
+// once every one is written and all of them are decided together (one question
+// naming the files they would replace, foundation/replace_decision.h): an
+// export that fails, or that the user declines, leaves every earlier file as it
+// was; a file that already holds what the export wrote is left as it is.
+#include "foundation/replace_decision.h"
+#include "platform/outcome.h"
+#include "platform/write_target.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class TStagedFiles {
+public:
+    TStagedFiles() = default;
+    ~TStagedFiles(); // removes what was not put in place
+    TStagedFiles(const TStagedFiles&) = delete;
+    TStagedFiles& operator=(const TStagedFiles&) = delete;
+
+    // A new empty temporary file standing for target; empty when none can be made,
+    // or after a refusal that no answer lifts (Refusal), which ends the export before
+    // anything is written. namedAfter: the user's name target is made from, if any.
+    std::string TempFor(const std::string& target, platform::TNameOrigin origin,
+                        const std::string& namedAfter = {});
+    const platform::TOutcome& Refusal() const { return refusal_; }
+    // The temporary file that stands for target in this export; empty when none.
+    std::string PendingFor(const std::string& target) const;
+    // target is not written after all: its temporary file goes.
+    void Drop(const std::string& target);
+    // The time target takes once in place (a copy keeps its source's).
+    void KeepTime(const std::string& target, std::filesystem::file_time_type time);
+    // A file whose content the caller keeps and writes itself (the page), decided
+    // with the others; Unchanged tells afterwards whether it must be written.
+    void AddWrittenByCaller(const std::string& target, platform::TNameOrigin origin,
+                            const std::string& bytes);
+    bool Unchanged(const std::string& target) const;
+
+    // The one decision: agreed is the name the user already agreed to replace
+    // (empty: none). Files that hold what would be written are dropped.
+    platform::TOutcome Decide(const std::string& agreed);
+    // Renames every temporary file over its target; false when one failed.
+    bool PutInPlace();
+    // After everything is in place: the holders of the files replaced hear of it.
+    void Written() const { TellHolders(decided_); }
+
+private:
+    struct TPending {
+        std::string temp;
+        std::string target;      // as named
+        std::string destination; // where its links lead
+        platform::TNameOrigin origin;
+        std::string namedAfter;
+        std::filesystem::file_time_type time = std::filesystem::file_time_type::min();
+    };
+    struct TOwnWrite {
+        std::string target;
+        platform::TNameOrigin origin;
+        const std::string* bytes;
+    };
+    std::vector<TPending> files_;
+    std::vector<TOwnWrite> own_;
+    std::vector<TReplaceTarget> decided_;
+    platform::TOutcome refusal_;
+};
