@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include "platform/file_folder.h"
 #include "platform/older_copy.h"
 #include "platform/write_target.h"
 
@@ -22,11 +23,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kRandomDigits = 16;
-
-std::string NameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string RandomDigits() {
     unsigned char random[kRandomDigits / 2] = {};
@@ -73,7 +69,7 @@ std::string TempStem(const std::string& target, std::size_t suffixSize) {
     const std::string folder = FolderPartOf(target);
     const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
     const std::size_t maxName = limit > 0 ? static_cast<std::size_t>(limit) : 255;
-    std::string name = NameOf(target);
+    std::string name = NamePartOf(target);
     const std::size_t fixed = kSaveTempMarker.size() + kRandomDigits + suffixSize;
     if (name.size() + fixed > maxName) {
         std::uint32_t digest = 2166136261u; // FNV-1a
@@ -446,7 +442,7 @@ void RemoveSaveLeftovers(const std::string& path, std::string_view suffix) {
     const std::string target = SaveTargetOf(path);
     if (target.empty()) return;
     const std::string folder = FolderPartOf(target);
-    const std::string stem = NameOf(TempStem(target, suffix.size()));
+    const std::string stem = NamePartOf(TempStem(target, suffix.size()));
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
                                                   ::closedir);
     if (!dir) return;

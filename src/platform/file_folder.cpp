@@ -10,4 +10,8 @@ std::string FolderOf(const std::string& path) {
     return folder.size() == 1 ? folder : folder.substr(0, folder.size() - 1);
 }
 
+std::string NamePartOf(const std::string& path) {
+    return path.substr(FolderPartOf(path).size());
+}
+
 } // namespace platform

@@ -8,5 +8,7 @@ namespace platform {
 
 // Without its trailing "/" (the root stays "/"); "." for a bare name.
 std::string FolderOf(const std::string& path);
+// What follows the folder: the file's own name.
+std::string NamePartOf(const std::string& path);
 
 } // namespace platform

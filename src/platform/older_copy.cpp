@@ -1,6 +1,7 @@
 #include "platform/older_copy.h"
 
 #include "platform/atomic_file.h"
+#include "platform/file_folder.h"
 #include "platform/system_info.h"
 
 #include <dirent.h>
@@ -79,11 +80,6 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-std::string NameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The record's lines: the file saved, then the name of the copy.
 bool ReadRecord(int fd, std::string& target, std::string& copy) {
     std::string text;
@@ -132,7 +128,7 @@ bool TOlderCopy::Keep(int fd, const std::string& target) {
         return false;
     }
     // The copy keeps the file's name after a unique start, so that it opens as what it is.
-    std::string name = NameOf(target);
+    std::string name = NamePartOf(target);
     if (name.size() > 200) name = name.substr(name.size() - 200);
     std::string copy = folder + std::string(kCopyStart) + "XXXXXX-" + name;
     const int suffix = static_cast<int>(name.size() + 1);
@@ -145,7 +141,7 @@ bool TOlderCopy::Keep(int fd, const std::string& target) {
     copyFd_ = copyFd;
     const std::string unique = copy.substr(folder.size(), kCopyStart.size() + 6);
     record_ = folder + unique + std::string(kRecordSuffix);
-    const std::string recordText = Key(target) + "\n" + NameOf(copy_) + "\n";
+    const std::string recordText = Key(target) + "\n" + NamePartOf(copy_) + "\n";
     size_ = CopyBytes(fd, copyFd_, -1);
     bool ok = size_ >= 0 && ::fsync(copyFd_) == 0;
     if (ok) {
