@@ -202,8 +202,13 @@ std::vector<TUnfinishedSave> UnfinishedSavesOf(const std::string& path) {
         // A record whose save is still in progress is held by that save.
         const bool unheld = ::flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK;
         if (unheld && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadRecord(fd, target, copy) &&
-            target == key)
-            saves.push_back({record, folder + copy});
+            target == key) {
+            // A copy the user has removed since leaves nothing to say.
+            if (::access((folder + copy).c_str(), F_OK) == 0)
+                saves.push_back({record, folder + copy});
+            else
+                ::unlink(record.c_str());
+        }
         ::close(fd);
     }
     return saves;

@@ -387,3 +387,30 @@ TEST(SaveInPlace, TheWayOfWritingIsDecidedByTheFolderAndTheFile) {
     });
     EXPECT_EQ(said, expected);
 }
+
+// Where the folder takes the new file and lets this user replace the old one (its
+// own folder, a sticky folder and a file of its own), the save keeps the temporary
+// file and the rename: a new file under the name, nothing in the state folder.
+TEST(SaveInPlace, AFolderThatTakesNewFilesKeepsTheTemporaryFile) {
+    const std::string own = OtherUserFolder() + "own/";
+    ASSERT_EQ(mkdir(own.c_str(), 0755), 0);
+    ASSERT_EQ(chown(own.c_str(), OtherUserId(), OtherGroupId()), 0);
+    const std::string sticky = OtherUserFolder() + "shared/";
+    ASSERT_EQ(mkdir(sticky.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+    for (const std::string& path : {own + "doc.vmr", sticky + "doc.vmr"}) {
+        SCOPED_TRACE(path);
+        WriteBytes(path, "older");
+        ASSERT_EQ(chown(path.c_str(), OtherUserId(), OtherGroupId()), 0);
+        const ino_t before = Inode(path);
+        const std::string said = RunAsOtherUser([&] {
+            AtomicFile file(path, TNameOrigin::User);
+            const bool ok = file.Open() && file.Write("newer") && file.Commit();
+            return Said(ok, file.Error()) + (file.Way() == TWriteWay::Replace ? " by a new file" : " in place");
+        });
+        EXPECT_EQ(said, "ok by a new file");
+        EXPECT_EQ(ReadBytes(path), "newer");
+        EXPECT_NE(Inode(path), before);
+        EXPECT_TRUE(UnfinishedSavesOf(path).empty());
+    }
+}
