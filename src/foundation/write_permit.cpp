@@ -105,7 +105,8 @@ platform::TOutcome SaveFailure(const std::string& path, int error) {
     const bool fileRefused = target.kind == platform::TWriteTargetKind::Regular &&
                              (target.writeProtected || ::access(target.target.c_str(), W_OK) != 0);
     if ((error == EACCES || error == EPERM) && !fileRefused &&
-        (target.kind == platform::TWriteTargetKind::New || target.kind == platform::TWriteTargetKind::Regular))
+        (target.kind == platform::TWriteTargetKind::New ||
+         target.kind == platform::TWriteTargetKind::Regular))
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::SaveFolderRefuses).c_str(), path.c_str(), target.folder.c_str()));
     return platform::TOutcome::Failure(Naming(strid::CanNotSave, path));
@@ -119,6 +120,7 @@ platform::TOutcome MayWrite(const std::string& path, platform::TNameOrigin origi
     case TWriteTargetKind::New:
         return {};
     case TWriteTargetKind::LinkLoop:
+        return TOutcome::Failure(Naming(strid::SaveLinkLoops, path));
     case TWriteTargetKind::NotRegular:
         return TOutcome::Failure(Naming(strid::SaveNotRegular, path));
     case TWriteTargetKind::FolderMissing:
