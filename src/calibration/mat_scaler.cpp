@@ -228,8 +228,7 @@ void TMatScaler::Clear() {
 }
 
 int TMatScaler::GetMaxDegree() const {
-    const int n = static_cast<int>(points.size());
-    return n < 3 ? 1 : std::min((n - 1) / 2, MaxUsableDegree);
+    return std::min(DegreeForPoints(static_cast<int>(points.size())), MaxUsableDegree);
 }
 
 bool TMatScaler::IsValid(TGridType gridType) const {

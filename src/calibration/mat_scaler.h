@@ -53,6 +53,8 @@ public:
 
     // The highest degree the point count allows ((n - 1) / 2), within MaxUsableDegree.
     int GetMaxDegree() const;
+    // The highest degree n points allow, without that ceiling (1 under three points).
+    static int DegreeForPoints(int n) { return n < 3 ? 1 : (n - 1) / 2; }
     // Valid, and the first point is a plausible position of the grid type.
     bool IsValid(TGridType gridType) const;
 

@@ -10,4 +10,5 @@ class TScaler;
 // (above TMatScaler::MaxUsableDegree and what the points allow) to the largest
 // its calibration points allow (TMatScaler::GetMaxDegree); the note that says
 // so, for the reader to show once, or empty when the degree was within it.
+// Under three points, which nothing fits, the degree stays as written.
 std::string LimitStoredDegree(TScaler& scaler, const std::string& source);

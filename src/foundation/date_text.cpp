@@ -62,3 +62,7 @@ std::string LongTimeText(double date) {
 std::string DateTimeText(double date) {
     return ShortDateText(date) + " " + LongTimeText(date);
 }
+
+std::string DateAndTimeText(double date) {
+    return TimeOfDate(date) == QTime(0, 0) ? ShortDateText(date) : DateTimeText(date);
+}

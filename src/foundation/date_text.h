@@ -20,3 +20,6 @@ std::string ShortDateText(double date);
 std::string LongTimeText(double date);
 // Short date, a blank, long time.
 std::string DateTimeText(double date);
+// A date and time as one value reads: the short date, and the long time after a
+// blank unless the time is midnight.
+std::string DateAndTimeText(double date);

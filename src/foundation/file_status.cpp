@@ -17,6 +17,8 @@ platform::TOutcome FileStatusOutcome(platform::TFileStatus status, const std::st
     case platform::TFileStatus::NotRegular:
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::NotARegularFile).c_str(), name.c_str()));
+    case platform::TFileStatus::LinkLoop:
+        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::LinkLoops).c_str(), name.c_str()));
     case platform::TFileStatus::TooLarge:
         return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::FileTooLarge).c_str(),
                                                             name.c_str(), static_cast<long long>(maxBytes)));

@@ -13,7 +13,8 @@ class QFile;
 // Success for Ok, the cancelled outcome for Cancelled, else the failure naming the
 // file: messageId's text for a missing or unreadable file or a folder (which
 // nobody takes for a file), "is not a regular file" for a FIFO or a device (whose
-// open or reads could wait or run on for ever), "is too large" with maxBytes.
+// open or reads could wait or run on for ever), that a link leads back to itself,
+// "is too large" with maxBytes.
 platform::TOutcome FileStatusOutcome(platform::TFileStatus status, const std::string& name,
                                      int messageId = strid::CanNotOpen, std::int64_t maxBytes = 0);
 

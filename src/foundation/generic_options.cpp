@@ -110,6 +110,8 @@ void ReportRefusedFile(const std::string& path, platform::TFileStatus status) {
     std::string text;
     if (status == platform::TFileStatus::NotRegular || status == platform::TFileStatus::Folder)
         text = qorUtil::FormatC(LoadStr(strid::SettingsNotRegular).c_str(), path.c_str());
+    else if (status == platform::TFileStatus::LinkLoop)
+        text = qorUtil::FormatC(LoadStr(strid::SettingsLinkLoops).c_str(), path.c_str());
     else if (status == platform::TFileStatus::TooLarge)
         text = qorUtil::FormatC(LoadStr(strid::SettingsTooLarge).c_str(), path.c_str(),
                                 static_cast<long long>(platform::kMaxProfileBytes));

@@ -154,6 +154,7 @@ platform::TOutcome MayWrite(const std::string& path, platform::TNameOrigin origi
         if (target.way == platform::TWriteWay::Refused) return SystemFailure(path, target.refusal);
         return {};
     case TWriteTargetKind::LinkLoop:
+        return TOutcome::Failure(Naming(strid::SaveLinkLoops, path));
     case TWriteTargetKind::NotRegular:
         return TOutcome::Failure(Naming(strid::SaveNotRegular, path));
     case TWriteTargetKind::FolderMissing:

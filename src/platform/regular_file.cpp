@@ -38,6 +38,7 @@ TFileStatus TRegularFile::Open(const std::string& path, std::int64_t maxBytes) {
         if (error_ == ENOENT || error_ == ENOTDIR) return TFileStatus::Missing;
         if (error_ == EISDIR) return TFileStatus::Folder;
         if (error_ == ENXIO) return TFileStatus::NotRegular;
+        if (error_ == ELOOP) return TFileStatus::LinkLoop;
         return TFileStatus::Unreadable;
     }
     struct stat st {};
@@ -93,6 +94,11 @@ void TRegularFile::Close() {
 bool IsRegularFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsLinkLoop(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) != 0 && errno == ELOOP;
 }
 
 bool IsRegularOrMissing(const std::string& path) {

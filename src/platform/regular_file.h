@@ -18,6 +18,7 @@ enum class TFileStatus {
     Missing,    // no such file, or a link that leads nowhere
     Folder,     // a folder, or a link to one
     NotRegular, // a FIFO, a device or a socket, or a link to one
+    LinkLoop,   // a symbolic link that leads back to itself
     Unreadable, // no permission, or a failure of the system
     TooLarge,   // more bytes than the reader takes
     Cancelled,  // Stop while it was read
@@ -56,6 +57,8 @@ private:
 
 // Whether path names a regular file (links followed), without opening it.
 bool IsRegularFile(const std::string& path);
+// Whether path is a symbolic link that leads back to itself.
+bool IsLinkLoop(const std::string& path);
 // False for a path that exists but is no regular file (a folder, a device, a
 // pipe, a socket, or a link to one): such a path, named inside a file, is not
 // read, since it may never end or never answer. A missing file is left to the

@@ -86,10 +86,15 @@ platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::T
     const auto releves = static_cast<long long>(read.Releves.size());
     if (outcome && routeCut && points < declaredPoints)
         outcome = platform::TOutcome::Failure(qorUtil::FormatC(
-            LoadStr(strid::FewerPointsThanDeclared).c_str(), fileName.c_str(), declaredPoints, points));
+            LoadStr(declaredPoints == 1 ? strid::FewerPointsThanOneDeclared : strid::FewerPointsThanDeclared)
+                .c_str(),
+            fileName.c_str(), declaredPoints, points));
     if (outcome && relevesCut && releves < declaredReleves)
-        outcome = platform::TOutcome::Failure(qorUtil::FormatC(
-            LoadStr(strid::FewerRelevesThanDeclared).c_str(), fileName.c_str(), declaredReleves, releves));
+        outcome = platform::TOutcome::Failure(
+            qorUtil::FormatC(LoadStr(declaredReleves == 1 ? strid::FewerRelevesThanOneDeclared
+                                                          : strid::FewerRelevesThanDeclared)
+                                 .c_str(),
+                             fileName.c_str(), declaredReleves, releves));
     file.Close();
 
     AdoptDocument(std::move(read));

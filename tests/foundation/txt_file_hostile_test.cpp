@@ -48,6 +48,23 @@ TEST(TxtFileHostile, OnlyRegularFilesAreRead) {
     EXPECT_TRUE(ui->messages.empty());
 }
 
+// Links that lead back to themselves are said so, not taken for a file that
+// cannot be opened or that is no regular file.
+TEST(TxtFileHostile, LinksInALoopAreSaidSo) {
+    const std::string folder = TempFolder();
+    ASSERT_EQ(symlink("loop-b.txt", (folder + "loop-a.txt").c_str()), 0);
+    ASSERT_EQ(symlink("loop-a.txt", (folder + "loop-b.txt").c_str()), 0);
+    ASSERT_EQ(symlink("self.txt", (folder + "self.txt").c_str()), 0);
+    ScopedRecordingUi ui;
+    for (const std::string& path : {folder + "loop-a.txt", folder + "self.txt"}) {
+        TtxtFile file;
+        const platform::TOutcome opened = file.OpenToRead(path);
+        ASSERT_FALSE(opened) << path;
+        EXPECT_EQ(opened.Message(), "'" + path + "' is a link that leads back to itself: it is not read.");
+    }
+    EXPECT_TRUE(ui->messages.empty());
+}
+
 // A line without end that runs on through a huge file: Stop is heard while it is
 // looked for, also while the rest of a line given cut is passed over.
 TEST(TxtFileHostile, StopIsHeardInsideALineThatNeverEnds) {

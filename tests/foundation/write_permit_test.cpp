@@ -40,6 +40,8 @@ TEST(WritePermit, RefusalsSayWhatWentWrong) {
     ASSERT_EQ(mkfifo((folder + "fifo.vmr").c_str(), 0644), 0);
     ASSERT_EQ(symlink((folder + "fifo.vmr").c_str(), (folder + "link.vmr").c_str()), 0);
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "folder.vmr")));
+    ASSERT_EQ(symlink("loop-b.vmr", (folder + "loop-a.vmr").c_str()), 0);
+    ASSERT_EQ(symlink("loop-a.vmr", (folder + "loop-b.vmr").c_str()), 0);
     const std::string missing = folder + "gone/doc.vmr";
     const struct {
         std::string path;
@@ -48,6 +50,8 @@ TEST(WritePermit, RefusalsSayWhatWentWrong) {
         {folder + "fifo.vmr", Text(strid::SaveNotRegular, folder + "fifo.vmr")},
         {folder + "link.vmr", Text(strid::SaveNotRegular, folder + "link.vmr")},
         {folder + "folder.vmr", Text(strid::SaveNotRegular, folder + "folder.vmr")},
+        {folder + "loop-a.vmr",
+         "Can not save '" + folder + "loop-a.vmr': it is a link that leads back to itself."},
         {missing, qorUtil::FormatC(LoadStr(strid::SaveFolderMissing).c_str(), missing.c_str(),
                                    (folder + "gone").c_str())},
     };

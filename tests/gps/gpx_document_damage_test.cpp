@@ -47,7 +47,7 @@ TEST_F(GpxDocumentTest, DamagedDocumentKeepsWhatCameBeforeAndSaysSo) {
     EXPECT_NE(ui->LastText().find("'" + path + "' is damaged at line " + std::to_string(line) + ": "),
               std::string::npos)
         << ui->LastText();
-    EXPECT_NE(ui->LastText().find("What was read before that line is kept."), std::string::npos);
+    EXPECT_NE(ui->LastText().find("What was read up to that place is kept."), std::string::npos);
     TRoute pasted;
     ASSERT_TRUE(ParseGPXDocument(pasted, cut, folder, false));
     EXPECT_EQ(pasted.Points.size(), doc.Points.size() - 1);

@@ -47,10 +47,11 @@ TEST_F(GpxDocumentDegree, ADegreeAboveTheHighestIsLoweredAndSaid) {
     EXPECT_EQ(back.Scaler.fit.pixelToGrid.size(), 2 * (2 * most + 1));
     EXPECT_TRUE(back.Scaler.IsCalibrated());
     ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->messages[0].text, "'" + path +
-                                        "' asks for a calibration of degree 100000, but its 401 calibration "
-                                        "points allow at most degree 3 (no fit goes above degree 3, beyond "
-                                        "which it is no longer accurate): the calibration uses degree 3.");
+    EXPECT_EQ(ui->messages[0].text,
+              "'" + path +
+                  "' asks for a calibration of degree 100000: its 401 calibration points "
+                  "would allow degree 200, but no fit goes above degree 3, beyond which it "
+                  "is no longer accurate. The calibration uses degree 3.");
 }
 
 } // namespace

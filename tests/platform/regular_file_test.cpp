@@ -20,6 +20,8 @@ TEST(RegularFile, OnlyRegularFilesOpenAndNothingWaits) {
     ASSERT_EQ(symlink((folder + "plain.txt").c_str(), (folder + "to plain").c_str()), 0);
     ASSERT_EQ(symlink((folder + "pipe").c_str(), (folder + "to pipe").c_str()), 0);
     ASSERT_EQ(symlink((folder + "gone").c_str(), (folder + "dangling").c_str()), 0);
+    ASSERT_EQ(symlink("loop-b", (folder + "loop-a").c_str()), 0);
+    ASSERT_EQ(symlink("loop-a", (folder + "loop-b").c_str()), 0);
     struct Case {
         std::string path;
         TFileStatus status;
@@ -34,13 +36,18 @@ TEST(RegularFile, OnlyRegularFilesOpenAndNothingWaits) {
         {folder, TFileStatus::Folder},
         {folder + "missing", TFileStatus::Missing},
         {folder + "dangling", TFileStatus::Missing},
+        {folder + "loop-a", TFileStatus::LinkLoop},
     };
     for (const Case& c : cases) {
         TRegularFile file;
         EXPECT_EQ(file.Open(c.path), c.status) << c.path;
         EXPECT_EQ(file.IsOpen(), c.status == TFileStatus::Ok) << c.path;
         EXPECT_EQ(IsRegularFile(c.path), c.status == TFileStatus::Ok) << c.path;
-        EXPECT_EQ(IsRegularOrMissing(c.path), c.status == TFileStatus::Ok || c.status == TFileStatus::Missing)
+        EXPECT_EQ(IsLinkLoop(c.path), c.status == TFileStatus::LinkLoop) << c.path;
+        // What leads to no file is left to the reader, which names it.
+        EXPECT_EQ(IsRegularOrMissing(c.path), c.status == TFileStatus::Ok ||
+                                                  c.status == TFileStatus::Missing ||
+                                                  c.status == TFileStatus::LinkLoop)
             << c.path;
         std::string bytes = "left";
         EXPECT_EQ(ReadRegularFile(c.path, 0, bytes), c.status) << c.path;

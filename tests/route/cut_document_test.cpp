@@ -103,6 +103,22 @@ TEST_F(CutDocumentTest, FewerRelevesThanDeclaredIsDamage) {
     EXPECT_EQ(read.Points.size(), 1000u);
 }
 
+// One record declared is said in the singular.
+TEST_F(CutDocumentTest, OneDeclaredRecordIsSaidInTheSingular) {
+    written.Releves.resize(1);
+    ASSERT_TRUE(written.WriteDocument(path, platform::TNameOrigin::User));
+    text = testing_support::ReadBytes(path);
+    CutAt(LineStart("R1"));
+    platform::TOutcome outcome = read.ReadDocument(path);
+    EXPECT_EQ(outcome.Message(), Damaged("it declares 1 releve but holds 0. What was read is kept."));
+    written.Points.resize(1);
+    ASSERT_TRUE(written.WriteDocument(path, platform::TNameOrigin::User));
+    text = testing_support::ReadBytes(path);
+    CutAt(LineStart("448000 5411000 "));
+    outcome = read.ReadDocument(path);
+    EXPECT_EQ(outcome.Message(), Damaged("it declares 1 point but holds 0. What was read is kept."));
+}
+
 // Cut inside the calibration block, at a line end or inside a line: said, not
 // left for a map framed by defaults.
 TEST_F(CutDocumentTest, CutInsideTheCalibrationIsDamage) {
@@ -154,9 +170,11 @@ TEST_F(CutDocumentTest, ACutInsideTheFieldsOfTheLastRecordIsDamage) {
     const struct {
         std::size_t keep; // bytes of the record left
         bool whole;
-    } cases[] = {{9, false},  {15, false}, {19, true},  {20, true},  {21, true}, {26, true},
-                 {33, false}, {43, true},  {46, false}, {51, true},  {55, false}, {57, true},
-                 {59, true},  {60, false}, {61, true},  {record.size() - 1, false}, {record.size(), true}};
+    } cases[] = {{9, false},           {15, false}, {19, true},  {20, true},
+                 {21, true},           {26, true},  {33, false}, {43, true},
+                 {46, false},          {51, true},  {55, false}, {57, true},
+                 {59, true},           {60, false}, {61, true},  {record.size() - 1, false},
+                 {record.size(), true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(record.substr(0, c.keep));
         const std::string cut = text.substr(0, LineStart("448599 5412797 ")) + record.substr(0, c.keep);

@@ -33,32 +33,48 @@ TEST_F(StoredDegree, ADegreeAboveAnyFitIsLoweredAndSaid) {
         int points;
         long long stored;
         int read;
-        bool said;
+        const char* note; // after the file's name; empty: nothing is said
     };
     const TCase cases[] = {
-        {7, 100000, 3, true}, {7, 3, 3, false}, {7, 2, 2, false}, {7, 4, 3, true}, {4, 2, 1, false},
-        {5, 2, 2, false},     {2, 5, 1, true},  {0, 1, 1, false}, {9, 4, 3, true}, {3201, 100000, 3, true},
+        {7, 100000, 3,
+         " asks for a calibration of degree 100000, but its 7 calibration points allow at most degree 3: "
+         "the calibration uses degree 3."},
+        {7, 4, 3,
+         " asks for a calibration of degree 4, but its 7 calibration points allow at most degree 3: the "
+         "calibration uses degree 3."},
+        {7, 3, 3, ""},
+        {7, 2, 2, ""},
+        {4, 2, 1, ""},
+        {5, 2, 2, ""},
+        // Nine points would allow degree 4: the ceiling of every fit stops it.
+        {9, 4, 3,
+         " asks for a calibration of degree 4: its 9 calibration points would allow degree 4, but no fit "
+         "goes "
+         "above degree 3, beyond which it is no longer accurate. The calibration uses degree 3."},
+        {3201, 100000, 3,
+         " asks for a calibration of degree 100000: its 3201 calibration points would allow degree 1600, but "
+         "no fit goes above degree 3, beyond which it is no longer accurate. The calibration uses degree 3."},
+        // Under three points nothing is fitted: the degree stays as written, and nothing is said.
+        {2, 5, 5, ""},
+        {0, 1, 1, ""},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + " points, degree " + std::to_string(c.stored));
         const std::string path = WriteDocument("degree.vmr", DocumentWithPoints(c.points, c.stored));
         ui->messages.clear();
         TRoute document;
-        ASSERT_TRUE(document.ReadDocument(path).Ok()) << c.points << " " << c.stored;
-        EXPECT_EQ(document.Scaler.degree, c.read) << c.points << " " << c.stored;
-        ASSERT_EQ(ui->messages.size(), c.said ? 1u : 0u) << c.points << " " << c.stored;
-        if (c.said)
-            EXPECT_EQ(ui->messages[0].text,
-                      "'" + path + "' asks for a calibration of degree " + std::to_string(c.stored) +
-                          ", but its " + std::to_string(c.points) +
-                          " calibration points allow at most degree " + std::to_string(c.read) +
-                          " (no fit goes above degree 3, beyond which it is no longer accurate): "
-                          "the calibration uses degree " +
-                          std::to_string(c.read) + ".");
+        ASSERT_TRUE(document.ReadDocument(path).Ok());
+        EXPECT_EQ(document.Scaler.degree, c.read);
+        const bool said = *c.note != '\0';
+        ASSERT_EQ(ui->messages.size(), said ? 1u : 0u);
+        if (said) EXPECT_EQ(ui->messages[0].text, "'" + path + "'" + c.note);
         // The fit solved holds 2d + 1 unknowns per output, whatever the file asked.
         if (c.points >= 3) {
             EXPECT_EQ(document.Scaler.fit.pixelToGrid.size(), 2 * (2 * c.read + 1));
             EXPECT_EQ(document.Scaler.fit.gridToPixel.size(), 2 * (2 * c.read + 1));
             EXPECT_TRUE(document.Scaler.IsCalibrated());
+        } else {
+            EXPECT_EQ(document.Scaler.fit.pixelToGrid.size(), 0);
         }
     }
 }

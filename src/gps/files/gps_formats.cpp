@@ -272,8 +272,9 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
         if (read)
             return platform::TOutcome::Failure(
                 qorUtil::FormatC(LoadStr(strid::GpsFileHoldsNothing).c_str(), fileName.c_str()));
+        // The format's name stands without an article, which would depend on how it is said.
         return platform::TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(strid::NotAFileOfType).c_str(), fileName.c_str(), f.description));
+            qorUtil::FormatC(LoadStr(strid::NotInGpsFormat).c_str(), fileName.c_str(), f.description));
     }
     if (!guessDamage.empty()) return platform::TOutcome::Failure(guessDamage);
     return platform::TOutcome::Failure(

@@ -14,7 +14,8 @@
 
 namespace {
 
-// -9999 is the file's missing altitude.
+// -9999 is the file's missing altitude; the handheld's track file writes the
+// container's own unknown altitude (1e25), which reads back as it.
 float SemicolonAltitude(double alt) {
     return std::fabs(alt + 9999.0) < 0.0001 || std::fabs(alt) > 1e30 ? UnknownAltitude
                                                                      : static_cast<float>(alt);
@@ -121,9 +122,10 @@ std::string PPCText(const TGPSFile& data) {
                 when = qorUtil::FormatC("%02d/%02d/%04d %02d:%02d:%02d", d.day, d.month, d.year, d.hour,
                                         d.minute, d.second);
             }
-            // An unknown altitude is written as -9999, which reads back as unknown.
-            const double alt = IsAltitudeKnown(p.alt) ? static_cast<double>(p.alt) : -9999.0;
-            out += qorUtil::FormatC("P;%.6f;%.6f;%.1f;;%s;;;;;;\n", lat, lon, alt, when.c_str());
+            // The altitude as held, an unknown one too (1e25): the handheld reads
+            // that value, and it reads back here as unknown.
+            out += qorUtil::FormatC("P;%.6f;%.6f;%.1f;;%s;;;;;;\n", lat, lon, static_cast<double>(p.alt),
+                                    when.c_str());
         }
     }
     return out;

@@ -2,7 +2,7 @@
 // data, and lines of tab-separated coordinates.
 #include "calibration/map_position.h"
 #include "calibration/scaler.h"
-#include "foundation/c_format.h"
+#include "foundation/date_text.h"
 #include "foundation/util_text.h"
 #include "geodesy/datums.h"
 #include "gps/files/gps_dates.h"
@@ -332,8 +332,7 @@ bool LoadCetus(TGPSFile& data, const TGpsReadContext& context) {
         track.points.push_back(p);
     }
     if (trackDate != 0.0 && QString::fromStdString(track.name).compare("None", Qt::CaseInsensitive) == 0) {
-        const TDateParts d = DecodeDateTime(trackDate);
-        track.name = "Cetus " + receiver + qorUtil::FormatC("%04d-%02d-%02d", d.year, d.month, d.day);
+        track.name = "Cetus " + receiver + ShortDateText(trackDate);
     }
     (void)record;
     (void)ms;

@@ -1,6 +1,7 @@
 // XML activity files: TrainingCenterDatabase laps read into tracks, and the
 // steps of a RANDONNEE hiking route read into one route.
 #include "foundation/c_format.h"
+#include "foundation/date_text.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
@@ -17,18 +18,6 @@ namespace {
 
 bool SecondLineBegins(const TLines& lines, const char* root) {
     return lines.size() >= 2 && LineBegins(lines[0], "<?xml") && LineBegins(lines[1], root);
-}
-
-std::string DateText(double date) {
-    const TDateParts d = DecodeDateTime(date);
-    std::string text = std::to_string(d.year) + "-" + (d.month < 10 ? "0" : "") + std::to_string(d.month) +
-                       "-" + (d.day < 10 ? "0" : "") + std::to_string(d.day);
-    if (d.hour || d.minute || d.second) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", d.hour, d.minute, d.second);
-        text += buf;
-    }
-    return text;
 }
 
 // A document cut or broken part-way keeps what came before the fault, with the message.
@@ -68,7 +57,7 @@ bool LoadTCX(TGPSFile& data, const TGpsReadContext& context) {
             if (scan.NameIs("Lap")) {
                 std::string name = activity;
                 const std::string start = scan.Attribute("StartTime");
-                if (!start.empty()) name += " (" + DateText(ParseXmlTime(start, zone)) + ")";
+                if (!start.empty()) name += " (" + DateAndTimeText(ParseXmlTime(start, zone)) + ")";
                 data.tracks.emplace_back().name = name;
                 track = static_cast<long>(data.tracks.size()) - 1;
             } else if (scan.NameIs("Activity")) {

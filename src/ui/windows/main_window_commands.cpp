@@ -60,8 +60,14 @@ bool FileExists(const std::string& name) {
 }
 
 // Whether a file the user chose can be read: a missing one is passed over, a
-// folder, FIFO or device is said so (its open could wait for ever).
+// folder, FIFO or device is said so (its open could wait for ever), and so is a
+// link that leads back to itself.
 bool RegularFileOrSaid(const std::string& name) {
+    if (platform::IsLinkLoop(name)) {
+        qorUtil::ShowMessageFmt("%s",
+                                qorUtil::FormatC(LoadStr(strid::LinkLoops).c_str(), name.c_str()).c_str());
+        return false;
+    }
     if (!FileExists(name)) return false;
     if (platform::IsRegularOrMissing(name)) return true;
     qorUtil::ShowMessageFmt("%s",

@@ -51,7 +51,7 @@ TEST(DamagedGpsFiles, ACutGpxFileIsReportedAndKeepsWhatCameBefore) {
         EXPECT_NE(read.Message().find("'" + Fixture("cut_track.gpx") + "' is damaged at line 8: "),
                   std::string::npos)
             << read.Message();
-        EXPECT_NE(read.Message().find("What was read before that line is kept."), std::string::npos);
+        EXPECT_NE(read.Message().find("What was read up to that place is kept."), std::string::npos);
         ASSERT_EQ(data.tracks.size(), 1u);
         EXPECT_EQ(data.tracks[0].name, "Cut");
         ASSERT_EQ(data.tracks[0].points.size(), 3u);

@@ -30,6 +30,27 @@ TEST(GpsLoad, AFileNoReaderRecognisesIsAFailureWithAMessage) {
     EXPECT_EQ(missing.Message(), "Can not open '/nonexistent/x.gpx'");
 }
 
+// A file chosen for one format that its reader does not take names that format
+// in one text for every format, whatever sound its name starts with (no "a IGN
+// RANDONNEE file", no "a OziExplorer track file").
+TEST(GpsLoad, AFileNotOfItsFormatNamesTheFormat) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* format;
+    } cases[] = {
+        {"walk.plt", "not a track\r\n", "OziExplorer track"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGPSFile data;
+        const std::string path = WriteFile(c.name, c.text);
+        const platform::TOutcome read = data.Load(path, false, nullptr, true);
+        EXPECT_EQ(read.Message(), path + "\nThis file is not in the " + c.format + " format.");
+        EXPECT_TRUE(data.IsEmpty());
+    }
+}
+
 // Bytes that are no GPS data, though a line starts as a track title of GPSTrack
 // text: the guessing readers leave nothing, not an empty track named with them.
 TEST(GpsLoad, BytesThatAreNoGpsDataLeaveNothing) {

@@ -109,7 +109,8 @@ TEST(GpxBoundedRead, StopIsHeardInsideATextOfControlBytes) {
 }
 
 // A text longer than any part may be ends the reading as damage: what came
-// before it is kept, and the message says where and why.
+// before it is kept (the waypoint that holds it too, without it), and the
+// message says where and why, in whole sentences.
 TEST(GpxBoundedRead, ATextLongerThanAnyPartIsDamageAndWhatCameBeforeIsKept) {
     // Each control byte counts as the six characters of its escape.
     const std::int64_t count = TXmlScan::kLongestPart / 6 + (1 << 20);
@@ -120,9 +121,11 @@ TEST(GpxBoundedRead, ATextLongerThanAnyPartIsDamageAndWhatCameBeforeIsKept) {
     EXPECT_EQ(outcome.Message(), "'" + file +
                                      "' is damaged at line 4: it holds a text, tag or comment longer than "
                                      "16777216 characters (a control character counts as the six of its "
-                                     "escape), which is not read\nWhat was read before that line is kept.");
-    ASSERT_GE(data.waypoints.size(), 1u);
+                                     "escape), which is not read.\nWhat was read up to that place is kept.");
+    ASSERT_EQ(data.waypoints.size(), 2u);
     EXPECT_EQ(data.waypoints[0].name, "FIRST");
+    EXPECT_EQ(data.waypoints[1].name, "SECOND");
+    EXPECT_TRUE(data.waypoints[1].comment.empty());
 }
 
 // A text of control bytes within the bound reads whole, the controls given back.

@@ -177,7 +177,7 @@ TEST(Gpx, ACutFileKeepsItsFirstPointsAndSaysWhereItBroke) {
     EXPECT_FALSE(read.Ok());
     EXPECT_EQ(read.Message(), "'" + path +
                                   "' is damaged at line 7: Premature end of document.\n"
-                                  "What was read before that line is kept.");
+                                  "What was read up to that place is kept.");
     ASSERT_EQ(data.tracks.size(), 1u);
     EXPECT_EQ(data.tracks[0].points.size(), 3u);
 
@@ -235,7 +235,7 @@ TEST(Gpx, ABigFileReadsWholeAndACutOneSaysWhereItBroke) {
         EXPECT_FALSE(read.Ok());
         const long line = std::count(broken.begin(), broken.begin() + static_cast<long>(start), '\n') + 1;
         EXPECT_EQ(read.Message(), "'" + path + "' is damaged at line " + std::to_string(line) + ": " +
-                                      c.fault + "\nWhat was read before that line is kept.")
+                                      c.fault + "\nWhat was read up to that place is kept.")
             << c.fault;
         ASSERT_EQ(data.tracks.size(), 2u);
         EXPECT_EQ(data.tracks[1].points.size(), (start - text.find("<trk><trkseg>", piece)) / point.size())

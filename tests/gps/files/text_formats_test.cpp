@@ -1,5 +1,6 @@
 // The GPS text formats, each through the loader: the cases of each format and
 // the faults mended in them.
+#include "foundation/date_text.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "gps/files/gps_dates.h"
@@ -184,7 +185,7 @@ TEST(Cetus, HeaderDatesSegmentsAndFixQuality) {
     ASSERT_EQ(data.tracks.size(), 1u);
     const TGPSTrack& t = data.tracks[0];
     ASSERT_EQ(t.points.size(), 3u);
-    EXPECT_EQ(t.name.rfind("Cetus eTrex ", 0), 0u);
+    EXPECT_EQ(t.name, "Cetus eTrex " + ShortDateText(EncodeDateTime(2005, 6, 21)));
     EXPECT_DOUBLE_EQ(t.points[0].date, EncodeDateTime(2005, 6, 21, 10, 0, 0));
     EXPECT_TRUE(t.points[0].newSegment);
     EXPECT_FLOAT_EQ(t.points[0].alt, 1200.0f);
@@ -310,19 +311,30 @@ TEST(GridDatum, AltitudesUnitsAndTracks) {
     EXPECT_FALSE(utm.Load(WriteFile("u.txt", "Grid\tUTM\r\nDatum\tWGS 84\r\n"), false, nullptr, true).Ok());
 }
 
-TEST(Semicolon, HandheldTrackWritesUnknownAltitudeAsMinus9999) {
+// The handheld reads the altitude as the container holds it, an unknown one
+// too (the float 1e25 widened to double); our reader takes that number back as unknown.
+TEST(Semicolon, HandheldTrackWritesTheUnknownAltitudeAsHeldAndReadsItBack) {
     TGPSFile data;
     TGPSTrack& t = data.AddTrack();
+    t.name = "walk";
     TSemicircle p;
     LatLonToSemicircle(p, 45.5, 6.25, DatumWGS84);
     p.alt = UnknownAltitude;
     p.date = EncodeDateTime(2013, 7, 14, 10, 20, 30);
     t.points.push_back(p);
+    p.alt = 1234.5f;
+    t.points.push_back(p);
     const std::string text = PPCText(data);
-    EXPECT_NE(text.find("P;45.500000;6.250000;-9999.0;;14/07/2013 10:20:30;;;;;;"), std::string::npos)
-        << text;
-    EXPECT_EQ(text.find("e+25"), std::string::npos);
-    EXPECT_EQ(text.find("10000000"), std::string::npos);
+    EXPECT_EQ(text, "F;T;PPC\nT;walk;1;0;58880;65535;4\n"
+                    "P;45.500000;6.250000;9999999562023526247432192.0;;14/07/2013 10:20:30;;;;;;\n"
+                    "P;45.500000;6.250000;1234.5;;14/07/2013 10:20:30;;;;;;\n");
+    const TGPSFile back = Load("back.ppc", text);
+    ASSERT_EQ(back.tracks.size(), 1u);
+    ASSERT_EQ(back.tracks[0].points.size(), 2u);
+    EXPECT_EQ(back.tracks[0].points[0].alt, UnknownAltitude);
+    EXPECT_FALSE(IsAltitudeKnown(back.tracks[0].points[0].alt));
+    EXPECT_FLOAT_EQ(back.tracks[0].points[1].alt, 1234.5f);
+    EXPECT_EQ(back.tracks[0].points[1].date, p.date);
 }
 
 TEST(Semicolon, RoutesWaypointsAndInvalidDates) {
@@ -355,7 +367,8 @@ TEST(Tcx, PointsWithoutPositionAreSkippedAndAltitudesStayUnknown) {
         "<LongitudeDegrees>6.7</LongitudeDegrees></Position></Trackpoint></Track></Lap>"
         "<Lap StartTime=\"2013-07-14T11:00:00Z\"></Lap></Activity></Activities></TrainingCenterDatabase>\n");
     ASSERT_EQ(data.tracks.size(), 2u);
-    EXPECT_EQ(data.tracks[0].name, "Sport-Biking (2013-07-14 12:00:00)");
+    EXPECT_EQ(data.tracks[0].name,
+              "Sport-Biking (" + DateTimeText(EncodeDateTime(2013, 7, 14, 12, 0, 0)) + ")");
     const TGPSTrack& t = data.tracks[0];
     ASSERT_EQ(t.points.size(), 3u);
     EXPECT_TRUE(t.points[0].newSegment);

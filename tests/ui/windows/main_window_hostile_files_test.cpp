@@ -68,6 +68,24 @@ TEST_F(HostileFiles, AMapPictureThatIsAFifoIsSaidAndTheWindowGoesOn) {
     EXPECT_FALSE(window->Document().Modified);
 }
 
+// File > Open and File > Open map of a link that leads back to itself say so, and
+// change nothing (the open passed it over in silence, as a missing file).
+TEST_F(HostileFiles, ALinkInALoopIsSaidAndNothingChanges) {
+    const std::string loop = folder + "loop.vmr";
+    ASSERT_EQ(symlink("loop.vmr", loop.c_str()), 0);
+    const std::string said = "'" + loop + "' is a link that leads back to itself: it is not read.";
+    ui->fileAnswers.push_back({loop});
+    Item("mnuOpen")->trigger();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, said);
+    EXPECT_TRUE(window->Document().FileName.empty());
+    ui->fileAnswers.push_back({loop});
+    Item("mnuFileOpenMap")->trigger();
+    ASSERT_EQ(ui->messages.size(), 2u);
+    EXPECT_EQ(ui->messages[1].text, said);
+    EXPECT_FALSE(window->Document().Modified);
+}
+
 // File > Open of a document cut in the middle of a record: the records before
 // the cut open, the window says the file is damaged, and offers no import.
 TEST_F(HostileFiles, ACutDocumentOpensWithWhatWasReadAndSaysSo) {
