@@ -73,3 +73,18 @@ TEST(MessagesHeld, AnOuterHoldReleasedFirstStopsHoldingAndLosesNothing) {
 }
 
 } // namespace
+
+// Taken, the texts held are the caller's to say elsewhere: the release shows none of
+// them, and what is said after the taking is held and shown as usual.
+TEST(MessagesHeld, TakenTextsAreNotShown) {
+    testing_support::ScopedRecordingUi ui;
+    TMessagesHeld held;
+    Ui().ShowMessage("T", "first", MessageIcon::Warning);
+    Ui().ShowMessage("T", "second", MessageIcon::Error);
+    EXPECT_EQ(held.Take(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(held.Take().empty()) << "taken once";
+    Ui().ShowMessage("T", "third", MessageIcon::None);
+    held.Release();
+    EXPECT_EQ(Texts(*ui), (std::vector<std::string>{"third"}));
+    EXPECT_TRUE(held.Take().empty()) << "nothing held once released";
+}
