@@ -43,7 +43,7 @@ std::string OpenAsOtherUser(const std::string& path) {
     });
 }
 
-std::string Text(int id, const std::string& path) {
+std::string ReasonText(int id, const std::string& path) {
     return qorUtil::FormatC(LoadStr(id).c_str(), path.c_str());
 }
 
@@ -206,7 +206,7 @@ TEST(SaveFailureReasons, TheOwnerIsAskedAboutOnlyWhereItChanges) {
         ASSERT_EQ(chown(path.c_str(), 0, testing_support::OtherGroupId()), 0);
         ASSERT_EQ(chmod(path.c_str(), 0664), 0);
         const std::string said = SaveAsOtherUser(path, "newer\n");
-        const std::string question = Text(strid::AskReplaceOtherOwner, path);
+        const std::string question = ReasonText(strid::AskReplaceOtherOwner, path);
         EXPECT_EQ(said, c.asked ? "saved|" + question : "saved");
         EXPECT_EQ(StatOf(path).st_uid, c.asked ? testing_support::OtherUserId() : 0u);
     }

@@ -38,7 +38,7 @@ public:
     std::int32_t Value;
 };
 
-std::string Text(int id, const std::string& path) {
+std::string SettingsText(int id, const std::string& path) {
     return qorUtil::FormatC(LoadStr(id).c_str(), path.c_str());
 }
 
@@ -76,7 +76,7 @@ TEST(SettingsSaving, AFileThatCouldNotBeReadIsAskedAboutOnce) {
         const bool savedRecent = SaveSettings(recent);
         ASSERT_EQ(ui->messages.size(), 1u) << ui->messages.back().text;
         EXPECT_TRUE(ui->messages[0].question);
-        EXPECT_EQ(ui->messages[0].text, Text(strid::AskReplaceUnread, ini));
+        EXPECT_EQ(ui->messages[0].text, SettingsText(strid::AskReplaceUnread, ini));
         if (answer == platform::Answer::No) {
             EXPECT_FALSE(savedOptions);
             EXPECT_FALSE(savedRecent);
@@ -157,7 +157,7 @@ TEST(SettingsSaving, AnUnreadableFileOfAnotherUserIsAskedAboutOnceAndReadsAfter)
         return said + "|next start: " + std::to_string(again.Value) + ", " +
                std::to_string(ui->messages.size()) + " messages";
     });
-    EXPECT_EQ(said, "1 at the start, saved|" + Text(strid::AskReplaceUnreadOtherOwner, ini) +
+    EXPECT_EQ(said, "1 at the start, saved|" + SettingsText(strid::AskReplaceUnreadOtherOwner, ini) +
                         "|next start: 12, 0 messages");
     struct stat st {};
     ASSERT_EQ(stat(ini.c_str(), &st), 0);
