@@ -230,7 +230,8 @@ TEST_F(MainWindow, SettingsThatCannotBeWrittenAreSaidSoOnce) {
     window->OpenDocument(NewDocumentFile("first"));
     window->OpenDocument(NewDocumentFile("second"));
     ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->messages[0].text, "Can not save '" + ini + "'. Check that the file is not read-only.");
+    // The real reason, not a read-only file.
+    EXPECT_EQ(ui->messages[0].text, "Can not save '" + ini + "': it is not a regular file.");
     GetOptions().Modified = true;
     EXPECT_TRUE(window->close());
     EXPECT_EQ(ui->messages.size(), 1u) << "said once";
