@@ -51,7 +51,7 @@ std::string MakeAgwTrace(TraceFolder& folder,
     return testing_support::ReadBytes(folder.TracePath());
 }
 
-const std::vector<std::pair<std::string, std::string>> kPackets = {
+const std::vector<std::pair<std::string, std::string>> kTracePackets = {
     {"N0CALL", "!4852.34N/00220.12E>Hello"},
     {"F4ABC-9", "=4500.00N/00600.00E-Home"},
     // An NMEA sentence traces no blank line after the packet.
@@ -83,7 +83,7 @@ protected:
 // Every packet of our own trace, in order, and then again from the first; no
 // poll reads the whole file.
 TEST_F(FileSourceBounds, OurTraceIsReadPacketByPacketAcrossPolls) {
-    const std::string made = MakeAgwTrace(folder, kPackets);
+    const std::string made = MakeAgwTrace(folder, kTracePackets);
     // The packets traced again and again, till the file is many times what one poll reads.
     const std::size_t body = made.find("APRSMobileProviderAgw: DataKind");
     ASSERT_NE(body, std::string::npos) << made;
@@ -91,14 +91,14 @@ TEST_F(FileSourceBounds, OurTraceIsReadPacketByPacketAcrossPolls) {
     std::vector<std::string> expected;
     while (trace.size() < 3 * APRSMobileProviderFile::kPollBytes) {
         trace += made.substr(body);
-        for (const std::string& name : NamesOf(kPackets))
+        for (const std::string& name : NamesOf(kTracePackets))
             expected.push_back(name);
     }
     const std::string path = Write("trace.txt", trace);
     APRSMobileProviderFile source(path, false);
     source.Draw = [] { return 0; };
     ASSERT_TRUE(source.IsAgwTrace());
-    expected.push_back(kPackets[0].first);
+    expected.push_back(kTracePackets[0].first);
     std::vector<std::string> names;
     std::int64_t mostPerPoll = 0;
     for (std::size_t i = 0; i < expected.size() * 2 && names.size() < expected.size(); ++i) {
