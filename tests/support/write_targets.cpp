@@ -104,9 +104,12 @@ bool TargetReplaced(TTarget target, const std::string& path) {
         if (access(real.c_str(), F_OK) != 0) return false;
         return ReadBytes(real) != kTargetBefore;
     }
-    case TTarget::Protected:
-        EXPECT_EQ(st.st_mode & 0777, 0444u) << "the file lost its protection";
-        [[fallthrough]];
+    case TTarget::Protected: {
+        // Kept, it keeps its protection; replaced with the user's word, its owner may read and write it.
+        const bool replaced = ReadBytes(path) != kTargetBefore;
+        EXPECT_EQ(st.st_mode & 0777, replaced ? 0644u : 0444u) << "the protected file's mode";
+        return replaced;
+    }
     default:
         return ReadBytes(path) != kTargetBefore;
     }

@@ -41,7 +41,7 @@ TEST(SaveAsProposal, MapPictureNameAndFolder) {
         const char* proposedFolder;
     } cases[] = {
         {"/home/me/maps/top25.jpg", "/trips/a.vmr", "/work/", "", "top25.jpg", "/home/me/maps/"},
-        {"C:\\maps\\top25.jpg", "", "", "", "top25.jpg", "C:\\maps\\"},
+        {"C:\\maps\\top25.jpg", "", "", "", "top25.jpg", "C:/maps/"},
         {"", "/trips/a.vmr", "/work/", "", "", "/trips/"},
         {"", "", "/work/", "/last/", "", "/work/"},
         {"", "", "", "/last/", "", "/last/"},

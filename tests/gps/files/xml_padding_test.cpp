@@ -73,7 +73,7 @@ TEST(XmlPadding, ZeroBytesBeforeDataAreNoGpsFile) {
         WriteFile("zeros inside.gpx", text.substr(0, middle) + std::string(100, '\0') + text.substr(middle));
     platform::TOutcome outcome;
     EXPECT_EQ(Loaded(path, outcome), 0u);
-    EXPECT_EQ(outcome.Message(), path + "\nThis file is not a GPX file");
+    EXPECT_EQ(outcome.Message(), path + "\nThis file is not in the GPX format.");
 }
 
 // A crash that cut the document and padded the file: what is missing is

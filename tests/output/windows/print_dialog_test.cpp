@@ -19,6 +19,9 @@
 #include "peers.h"
 #include "recording_ui.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -290,7 +293,9 @@ TEST_F(PrintDialogTest, APrintThatCannotBeSavedWholeKeepsTheOlderFile) {
                                 << after.substr(0, 8);
     EXPECT_NE(dialog.StatusText(), Text(strid::FileSaved, pdf));
     ASSERT_FALSE(ui->messages.empty());
-    EXPECT_EQ(ui->messages.back().text, Text(strid::CanNotSave, pdf));
+    // The system's own reason, not "read-only".
+    EXPECT_EQ(ui->messages.back().text,
+              qorUtil::FormatC(LoadStr(strid::SaveFailedBecause).c_str(), pdf.c_str(), std::strerror(EFBIG)));
 }
 
 TEST_F(PrintDialogTest, ExportWritesThePreviewPicture) {
