@@ -115,7 +115,11 @@ TReplayLines::TNext TReplayLines::Next(std::int64_t& budget) {
         std::size_t end = whole;
         bool ended = false;
         if (unit == 1) {
-            if (const void* lf = std::memchr(buffer_.data() + position_, '\n', whole - position_)) {
+            // memchr takes no null pointer, even for no bytes: an empty buffer has none.
+            const void* lf = whole > position_
+                                 ? std::memchr(buffer_.data() + position_, '\n', whole - position_)
+                                 : nullptr;
+            if (lf) {
                 end = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data()) + 1;
                 ended = true;
             }
