@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr std::string_view kRecordSuffix = ".saving";
 constexpr std::string_view kCopyStart = "older-";
+constexpr std::string_view kMakingStart = "making-";
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
 // The name records compare: the file the links lead to, its folders resolved.
@@ -99,6 +101,43 @@ bool ReadRecord(int fd, std::string& target, std::string& copy) {
     return !target.empty() && !copy.empty() && copy.find('/') == std::string::npos;
 }
 
+// A new file of the folder for a copy being made, locked for as long as it is
+// open. The lock comes just after the name: a look into the folder that
+// removed the file meanwhile (as one killed while being made) leaves it with no
+// name, and another is made.
+int MakeLockedCopyFile(const std::string& folder, const std::string& name, std::string& making) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        making = folder + std::string(kMakingStart) + "XXXXXX-" + name;
+        const int fd = ::mkostemps(making.data(), static_cast<int>(name.size() + 1), O_CLOEXEC);
+        if (fd < 0) return -1;
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0) {
+            if (st.st_nlink > 0) return fd;
+            ::close(fd); // removed before it was locked: another name
+            continue;
+        }
+        const int error = errno;
+        ::close(fd);
+        ::unlink(making.c_str());
+        errno = error;
+        return -1;
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+// A copy whose making was stopped (the program killed before it was whole) is
+// no version of anything: the file it was made from was not yet touched.
+// One still being made is locked by its maker.
+void RemoveIfMakingStopped(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(path.c_str());
+    ::close(fd);
+}
+
 } // namespace
 
 std::string StateFolder() {
@@ -130,17 +169,16 @@ bool TOlderCopy::Keep(int fd, const std::string& target) {
     // The copy keeps the file's name after a unique start, so that it opens as what it is.
     std::string name = NamePartOf(target);
     if (name.size() > 200) name = name.substr(name.size() - 200);
-    std::string copy = folder + std::string(kCopyStart) + "XXXXXX-" + name;
-    const int suffix = static_cast<int>(name.size() + 1);
-    const int copyFd = ::mkostemps(copy.data(), suffix, O_CLOEXEC);
+    std::string making;
+    const int copyFd = MakeLockedCopyFile(folder, name, making);
     if (copyFd < 0) {
         error_ = errno;
         return false;
     }
-    copy_ = copy;
     copyFd_ = copyFd;
-    const std::string unique = copy.substr(folder.size(), kCopyStart.size() + 6);
-    record_ = folder + unique + std::string(kRecordSuffix);
+    const std::string unique = making.substr(folder.size() + kMakingStart.size(), 6);
+    copy_ = folder + std::string(kCopyStart) + unique + "-" + name;
+    record_ = folder + std::string(kCopyStart) + unique + std::string(kRecordSuffix);
     const std::string recordText = Key(target) + "\n" + NamePartOf(copy_) + "\n";
     size_ = CopyBytes(fd, copyFd_, -1);
     bool ok = size_ >= 0 && ::fsync(copyFd_) == 0;
@@ -149,10 +187,15 @@ bool TOlderCopy::Keep(int fd, const std::string& target) {
         ok = recordFd_ >= 0 && ::flock(recordFd_, LOCK_EX) == 0 &&
              WriteAll(recordFd_, recordText.data(), recordText.size(), 0) && ::fsync(recordFd_) == 0;
     }
+    // Only a whole copy takes its name: one killed while being made keeps the
+    // name of the making, and goes at the next look into the folder.
+    bool renamed = false;
+    if (ok)
+        ok = renamed = ::renameat2(AT_FDCWD, making.c_str(), AT_FDCWD, copy_.c_str(), RENAME_NOREPLACE) == 0;
     if (!ok) {
         error_ = errno;
         if (recordFd_ >= 0) ::unlink(record_.c_str());
-        ::unlink(copy_.c_str());
+        ::unlink((renamed ? copy_ : making).c_str());
         Close();
         copy_.clear();
         record_.clear();
@@ -192,6 +235,10 @@ std::vector<TUnfinishedSave> UnfinishedSavesOf(const std::string& path) {
     const std::string key = Key(path);
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
+        if (name.starts_with(kMakingStart)) {
+            RemoveIfMakingStopped(folder + std::string(name));
+            continue;
+        }
         if (!name.starts_with(kCopyStart) || !name.ends_with(kRecordSuffix)) continue;
         const std::string record = folder + std::string(name);
         const int fd = ::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

@@ -3,7 +3,9 @@
 // folder until the new content has reached the disk: a save killed half-way
 // leaves the file half new, half old, and this copy is then the only whole
 // version. A record beside the copy names the file, so that the next open of
-// that file says the save did not finish and where the copy is.
+// that file says the save did not finish and where the copy is. The copy takes
+// its name once whole: one whose making was killed keeps the name of the
+// making, and the next look into the folder removes it.
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -53,7 +55,7 @@ struct TUnfinishedSave {
     std::string copy;
 };
 // The saves of path (links followed) that did not finish, that no save in
-// progress holds.
+// progress holds. Removes the copies whose making was killed.
 std::vector<TUnfinishedSave> UnfinishedSavesOf(const std::string& path);
 // The user was told: the record goes, the copy stays where they were told it is.
 void ForgetUnfinishedSave(const TUnfinishedSave& save);

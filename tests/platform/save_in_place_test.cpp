@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +27,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace platform;
 using testing_support::OtherGroupId;
@@ -231,6 +237,64 @@ TEST(SaveInPlace, AFinishedSaveLeavesNoCopy) {
     EXPECT_TRUE(UnfinishedSavesOf(locked.theirs).empty());
 }
 
+// The program killed while it copies the older content (before the file is
+// touched): the part-made copy is no version of anything and goes at the next
+// look into the state folder, never while its maker lives, even stopped.
+TEST(SaveInPlace, ACopyKilledWhileBeingMadeGoesAtTheNextLook) {
+    const std::string folder = OtherUserFolder();
+    const std::string source = folder + "big.vmr";
+    {
+        std::ofstream big(source, std::ios::binary);
+        big.seekp((std::int64_t{256} << 20) - 1);
+        big.put('\n'); // a quarter of a gigabyte, sparse: read fast, written slowly enough
+    }
+    ASSERT_EQ(chmod(source.c_str(), 0644), 0);
+    ASSERT_TRUE(mkdir(StateFolder().c_str(), 01777) == 0 || errno == EEXIST);
+    ASSERT_EQ(chmod(StateFolder().c_str(), 01777), 0); // the child is another user
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, StateFolder().c_str(), IN_CREATE), 0);
+    TPausedChild save([&](const std::function<void()>& pause) {
+        const int fd = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+        pause();
+        TOlderCopy copy;
+        return std::string(copy.Keep(fd, source) ? "made" : "not made");
+    });
+    ASSERT_TRUE(save.WaitForPause());
+    save.Resume();
+    std::string making;
+    alignas(inotify_event) char events[4096];
+    while (making.empty()) {
+        // A child that made no copy at all sends nothing: not a wait for ever.
+        pollfd ready{watch, POLLIN, 0};
+        ASSERT_EQ(poll(&ready, 1, 60'000), 1) << "no copy was made: " << save.Finish();
+        const ssize_t n = read(watch, events, sizeof events);
+        ASSERT_GT(n, 0);
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len > 0 && std::string_view(event->name).starts_with("making-"))
+                making = StateFolder() + event->name;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    ASSERT_EQ(kill(save.Pid(), SIGSTOP), 0);
+    const auto names = [] {
+        std::vector<std::string> found;
+        for (const QString& name : QDir(QString::fromStdString(StateFolder())).entryList(QDir::Files))
+            found.push_back(name.toStdString());
+        return found;
+    };
+    ASSERT_TRUE(access(making.c_str(), F_OK) == 0) << "the copy was made whole before the child stopped";
+    EXPECT_TRUE(UnfinishedSavesOf(source).empty());
+    EXPECT_EQ(access(making.c_str(), F_OK), 0) << "a copy whose maker lives is kept";
+    save.Kill();
+    EXPECT_TRUE(UnfinishedSavesOf(source).empty());
+    EXPECT_NE(access(making.c_str(), F_OK), 0) << "what the killed save left is removed";
+    for (const std::string& name : names())
+        EXPECT_FALSE(name.find("big.vmr") != std::string::npos) << name << " is left in the state folder";
+}
+
 // The older content goes to the state folder piece by piece: a save over a file
 // larger than what the process may hold on top of what it holds still works.
 TEST(SaveInPlace, TheOlderContentIsNotHeldInMemory) {
@@ -406,7 +470,8 @@ TEST(SaveInPlace, AFolderThatTakesNewFilesKeepsTheTemporaryFile) {
         const std::string said = RunAsOtherUser([&] {
             AtomicFile file(path, TNameOrigin::User);
             const bool ok = file.Open() && file.Write("newer") && file.Commit();
-            return Said(ok, file.Error()) + (file.Way() == TWriteWay::Replace ? " by a new file" : " in place");
+            return Said(ok, file.Error()) +
+                   (file.Way() == TWriteWay::Replace ? " by a new file" : " in place");
         });
         EXPECT_EQ(said, "ok by a new file");
         EXPECT_EQ(ReadBytes(path), "newer");

@@ -49,6 +49,8 @@ public:
     void Kill();
     // Waits for the end of the work: what it returned, "" when it did not end normally.
     std::string Finish();
+    // The child's process, for signals the work cannot send itself (SIGSTOP).
+    int Pid() const { return pid_; }
 
 private:
     int pid_ = -1;
