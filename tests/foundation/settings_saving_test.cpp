@@ -176,14 +176,7 @@ TEST(SettingsSaving, ASaveKilledHalfWayIsSaidAtTheNextStart) {
     const std::string older = "[Options]\r\nValue=1\r\n" + std::string(100000, ';') + "\r\n";
     WriteBytes(ini, older);
     ASSERT_EQ(chown(ini.c_str(), testing_support::OtherUserId(), testing_support::OtherGroupId()), 0);
-    testing_support::TPausedChild save([&](const std::function<void()>& pause) {
-        platform::AtomicFile file(ini, platform::TNameOrigin::User);
-        if (!file.Open() || !file.Write("[Options]\r\nValue=2\r\n")) return std::string("not written");
-        pause();
-        return std::string("not killed");
-    });
-    ASSERT_TRUE(save.WaitForPause());
-    save.Kill();
+    ASSERT_TRUE(testing_support::KillSaveAfterWriting(ini, "[Options]\r\nValue=2\r\n"));
     const std::vector<platform::TUnfinishedSave> unfinished = platform::UnfinishedSavesOf(ini);
     ASSERT_EQ(unfinished.size(), 1u);
     ScopedRecordingUi ui;

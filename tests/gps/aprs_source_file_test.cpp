@@ -66,6 +66,14 @@ std::vector<std::string> NamesOf(const std::vector<std::pair<std::string, std::s
     return names;
 }
 
+// A trace of our own that holds no packet, of at least size bytes: status lines only.
+std::string TraceWithoutPackets(const std::string& start, std::size_t size) {
+    std::string text = start;
+    while (text.size() < size)
+        text += "APRSMobileProviderAgw: DataKind: S, DataLen: 30, RadioPort: 0\r\n";
+    return text;
+}
+
 class FileSourceBounds : public ::testing::Test {
 protected:
     std::string Write(const std::string& name, const std::string& text) {
@@ -181,9 +189,9 @@ TEST_F(FileSourceBounds, APlainLineWithoutLineEndIsCutAndPollsStayBounded) {
 // A trace without any "Parsing data" line is read once: later polls read
 // nothing of it again, only what is written to it afterwards.
 TEST_F(FileSourceBounds, ATraceWithoutPacketsIsReadOnceNotRescanned) {
-    std::string text = "APRSMobileProviderAgw::APRSMobileProviderAgw\r\nTAgw::Get() Ok.\r\n";
-    while (text.size() < 3 * APRSMobileProviderFile::kPollBytes)
-        text += "APRSMobileProviderAgw: DataKind: S, DataLen: 30, RadioPort: 0\r\n";
+    const std::string text =
+        TraceWithoutPackets("APRSMobileProviderAgw::APRSMobileProviderAgw\r\nTAgw::Get() Ok.\r\n",
+                            3 * APRSMobileProviderFile::kPollBytes);
     const std::string path = Write("no-packets.txt", text);
     APRSMobileProviderFile source(path, false);
     source.Draw = [] { return 0; };
@@ -222,9 +230,8 @@ TEST_F(FileSourceBounds, ATraceWrittenWhileWePollGivesEveryPacket) {
 // A trace without packets that is written anew (a new run of the program
 // starts its trace afresh) is read from its start again.
 TEST_F(FileSourceBounds, ATraceWrittenAnewIsReadFromItsStart) {
-    std::string text = "APRSMobileProviderAgw::APRSMobileProviderAgw\r\n";
-    while (text.size() < 4 * TReplayLines::kChunk)
-        text += "APRSMobileProviderAgw: DataKind: S, DataLen: 30, RadioPort: 0\r\n";
+    const std::string text =
+        TraceWithoutPackets("APRSMobileProviderAgw::APRSMobileProviderAgw\r\n", 4 * TReplayLines::kChunk);
     const std::string path = Write("rewritten.txt", text);
     APRSMobileProviderFile source(path, false);
     source.Draw = [] { return 0; };

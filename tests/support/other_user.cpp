@@ -2,6 +2,8 @@
 
 #include "peers.h"
 
+#include "platform/atomic_file.h"
+
 #include <sys/stat.h>
 
 #include <grp.h>
@@ -173,6 +175,18 @@ std::string TPausedChild::Finish() {
     pid_ = -1;
     if (!ended || said.empty() || said.front() != 'R') return {};
     return said.substr(1);
+}
+
+bool KillSaveAfterWriting(const std::string& path, const std::string& bytes) {
+    TPausedChild save([&](const std::function<void()>& pause) {
+        platform::AtomicFile file(path, platform::TNameOrigin::User);
+        if (!file.Open() || !file.Write(bytes)) return std::string("not written");
+        pause();
+        return std::string("not killed");
+    });
+    if (!save.WaitForPause()) return false;
+    save.Kill();
+    return true;
 }
 
 } // namespace testing_support

@@ -58,4 +58,9 @@ private:
     int toChild_ = -1;
 };
 
+// A save in place of path, by another user, killed (kill -9) once it has written
+// bytes over the file: what a machine's end or a user's kill leaves. False when
+// the save did not get that far.
+bool KillSaveAfterWriting(const std::string& path, const std::string& bytes);
+
 } // namespace testing_support

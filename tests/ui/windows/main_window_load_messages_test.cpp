@@ -268,14 +268,7 @@ TEST_F(MainWindowMaps, WhatTheReadersSayWaitsUntilTheLoadHasEnded) {
 TEST_F(MainWindowMaps, AnUnfinishedSaveIsSaidWhenTheFileIsOpened) {
     const std::string path = testing_support::OtherUsersFileInRefusingFolder("mine.vmr", "doc:mine");
     ASSERT_FALSE(path.empty());
-    testing_support::TPausedChild save([&](const std::function<void()>& pause) {
-        platform::AtomicFile file(path, platform::TNameOrigin::User);
-        if (!file.Open() || !file.Write("doc:half")) return std::string("not written");
-        pause();
-        return std::string("not killed");
-    });
-    ASSERT_TRUE(save.WaitForPause());
-    save.Kill();
+    ASSERT_TRUE(testing_support::KillSaveAfterWriting(path, "doc:half"));
     const std::vector<platform::TUnfinishedSave> unfinished = platform::UnfinishedSavesOf(path);
     ASSERT_EQ(unfinished.size(), 1u);
     ui->messages.clear();
