@@ -195,7 +195,11 @@ bool TtxtFile::ReadUtf16Line(std::u16string& units) {
 std::size_t TtxtFile::FindByte(char b, TByteSearch& search, std::size_t from) const {
     const long at = bufferStart_ + static_cast<long>(from);
     const long end = bufferStart_ + static_cast<long>(buffer_.size());
-    if (at >= search.from && search.found >= at) return static_cast<std::size_t>(search.found - bufferStart_);
+    // What was found stays true of the file, but a position given back may have
+    // emptied the buffer since: a find past its end is none in it.
+    if (at >= search.from && search.found >= at)
+        return search.found < end ? static_cast<std::size_t>(search.found - bufferStart_)
+                                  : std::string_view::npos;
     const long start = at >= search.from && search.found < 0 ? std::max(at, search.to) : at;
     const void* hit = start < end ? std::memchr(buffer_.data() + (start - bufferStart_), b,
                                                 static_cast<std::size_t>(end - start))

@@ -123,6 +123,50 @@ TEST(TxtFileBufferTest, RestorePosReturnsAfterReadingFarAhead) {
     }
 }
 
+// A position given back after a lone CR was met far ahead, past what the
+// buffer now holds: the line read is the one saved, never bytes of an older
+// buffer (where the line break search remembered a CR it had found).
+TEST(TxtFileBufferTest, RestorePosAfterALoneCrFarAheadGivesTheSavedLine) {
+    const long chunkEnd = 2 * 256 * 1024; // the end of the second piece read
+    for (long crAt = chunkEnd - 4; crAt <= chunkEnd + 2; ++crAt) {
+        std::string text;
+        std::vector<std::string> lines;
+        while (static_cast<long>(text.size()) + 200 < crAt) {
+            std::string line = "line " + std::to_string(lines.size()) + " ";
+            line.resize(99, 'x');
+            lines.push_back(line);
+            text += line + "\n";
+        }
+        lines.push_back(
+            std::string(static_cast<std::size_t>(crAt - 100 - static_cast<long>(text.size())), 'f'));
+        text += lines.back() + "\n";
+        lines.push_back("CR" + std::string(97, 'y'));
+        text += lines.back() + "\r";
+        for (int i = 0; i < 50; ++i) {
+            lines.push_back("after " + std::to_string(i));
+            text += lines.back() + "\n";
+        }
+        ASSERT_EQ(text.find('\r'), static_cast<std::size_t>(crAt));
+        const std::string path = TempFolder() + "far_cr.txt";
+        WriteBytes(path, text);
+        for (std::size_t saved = 2700; saved + 3 < lines.size(); saved += 97) {
+            SCOPED_TRACE("CR at " + std::to_string(crAt) + ", saved before line " + std::to_string(saved));
+            TtxtFile f;
+            ASSERT_TRUE(f.OpenRead(path));
+            for (std::size_t i = 0; i < saved; ++i)
+                ASSERT_TRUE(f.ReadLine());
+            f.SavePos();
+            while (f.ReadLine() && !f.Line.starts_with("CR")) {
+            }
+            f.RestorePos();
+            ASSERT_TRUE(f.ReadLine());
+            // Compared whole, said short: a wrong line may be a quarter of a megabyte.
+            ASSERT_TRUE(f.Line == lines[saved])
+                << "a line of " << f.Line.size() << " bytes starting \"" << f.Line.substr(0, 20) << "\"";
+        }
+    }
+}
+
 // UTF-16 with LF, CR LF and lone CR line ends over several chunks of the buffer.
 TEST(TxtFileBufferTest, LargeUtf16FileWithEveryLineEnd) {
     std::string bytes = "\xFF\xFE";
