@@ -31,6 +31,10 @@ void TUpDown::Click(int direction) {
     std::int64_t value = minimum_;
     const std::string text = buddy_->text().trimmed().toStdString();
     if (text.empty() || ScanWholeInteger(text, value)) {
+        // A number typed may be as large as its type holds: beyond a step outside
+        // the range, it steps as that bound would, with no overflow.
+        value =
+            std::clamp<std::int64_t>(value, std::int64_t{minimum_} - step_, std::int64_t{maximum_} + step_);
         value = std::clamp<std::int64_t>(value + static_cast<std::int64_t>(direction) * step_, minimum_,
                                          maximum_);
         buddy_->setText(QString::number(value));
