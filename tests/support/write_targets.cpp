@@ -139,6 +139,9 @@ void RunTargetCase(const TTargetCase& row, const std::string& path, RecordingUi&
         EXPECT_TRUE(outcome.Ok()) << outcome.Message();
     }
     EXPECT_EQ(TargetReplaced(row.target, path), row.replaced);
+    // The program's own copy of a held file it replaced is now older than the file.
+    if (row.target == TTarget::Held)
+        EXPECT_EQ(held.Replaced().size(), row.replaced ? 1u : 0u) << "what the holder heard";
 }
 
 std::string NameOfLength(std::size_t bytes, const std::string& extension) {

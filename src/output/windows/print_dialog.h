@@ -31,6 +31,7 @@ class TPrintParams;
 class TPrintPreview;
 class TRoute;
 class TUpDown;
+class TWritePlan;
 
 class TfrmPrint : public TDialogBase {
     Q_OBJECT
@@ -83,7 +84,7 @@ private:
     // Reads the fields; true, with the refusal said again, when one holds a value
     // refused: nothing is printed or exported then.
     bool FieldRefused();
-    platform::TOutcome ChoosePdfFile();
+    platform::TOutcome ChoosePdfFile(TWritePlan& plan);
     platform::TOutcome PrintPage();
     bool PaintCurvePreview(QPainter& painter, int width, int height);
     void StoreSettings();

@@ -25,19 +25,17 @@
 
 // No printer installed: each print asks for its PDF file, as a print dialog does,
 // proposing the last one; the save dialog asks before an existing file is replaced.
-platform::TOutcome TfrmPrint::ChoosePdfFile() {
+platform::TOutcome TfrmPrint::ChoosePdfFile(TWritePlan& plan) {
     if (printer_.outputFormat() != QPrinter::PdfFormat) return {};
     const std::string last = printer_.outputFileName().toStdString();
     const std::string file = qorUtil::ExecuteFileDialog(
         "pdf", "PDF (*.pdf)|*.pdf|", last.empty() ? printedRoute_->Name : qorUtil::FileNamePart(last), true,
         qorUtil::PlainCaption(btOk->text().toStdString()), qorUtil::FolderPart(last));
     if (file.empty()) return platform::TOutcome::Cancelled();
-    // A file the program holds open is asked about as such; once the user agreed,
+    // A file the program holds open is asked about as such; once it was written,
     // what the program holds counts as modified.
-    TWritePlan plan;
     plan.Add(file, platform::TNameOrigin::User);
     if (platform::TOutcome permitted = plan.Decide(); !permitted) return permitted;
-    plan.Written();
     printer_.setOutputFileName(QString::fromStdString(file));
     return {};
 }
@@ -45,7 +43,8 @@ platform::TOutcome TfrmPrint::ChoosePdfFile() {
 // The active page as one job titled after the route; into a file, written as
 // every file of the program is.
 platform::TOutcome TfrmPrint::PrintPage() {
-    if (platform::TOutcome pdf = ChoosePdfFile(); !pdf) return pdf;
+    TWritePlan plan;
+    if (platform::TOutcome pdf = ChoosePdfFile(plan); !pdf) return pdf;
     const std::string title = PrintJobTitle(*printedRoute_);
     printer_.setDocName(QString::fromStdString(title));
     const auto print = [this](QPagedPaintDevice& device) {
@@ -58,8 +57,10 @@ platform::TOutcome TfrmPrint::PrintPage() {
         return PrintRoute(*printedRoute_, device, *params_, progress);
     };
     if (printer_.outputFormat() != QPrinter::PdfFormat) return print(printer_);
-    return PrintIntoPdfFile(printer_.outputFileName().toStdString(), printer_.pageLayout(),
-                            printer_.resolution(), title, print);
+    platform::TOutcome printed = PrintIntoPdfFile(printer_.outputFileName().toStdString(),
+                                                  printer_.pageLayout(), printer_.resolution(), title, print);
+    if (printed) plan.Written();
+    return printed;
 }
 
 void TfrmPrint::StoreSettings() {

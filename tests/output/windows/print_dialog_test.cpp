@@ -283,11 +283,16 @@ TEST_F(PrintDialogTest, APrintThatCannotBeSavedWholeKeepsTheOlderFile) {
     const std::string pdf = folder + "route.pdf";
     const std::string older(3000, 'o');
     testing_support::WriteBytes(pdf, older);
+    // Held open by the program: agreeing to replace it is no news for its holder
+    // until the new file is there.
+    const testing_support::ScopedHeldFiles held({pdf});
+    ui->answers.push_back(platform::Answer::Yes);
     ui->fileAnswers.push_back({pdf});
     {
         const testing_support::ScopedFileSizeLimit full(4096);
         dialog.btOkClick();
     }
+    EXPECT_TRUE(held.Replaced().empty()) << "the holder heard of a file that was not written";
     const std::string after = testing_support::ReadBytes(pdf);
     EXPECT_TRUE(after == older) << "the older file was cut: " << after.size() << " bytes, begins "
                                 << after.substr(0, 8);
