@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -141,6 +143,13 @@ std::string SaveTargetOf(const std::string& path) {
         target = !link.empty() && link.front() == '/' ? link : FolderPartOf(target) + link;
     }
     return {};
+}
+
+std::string SavedFileKey(const std::string& path) {
+    const std::string target = SaveTargetOf(path);
+    char resolved[PATH_MAX];
+    if (!target.empty() && ::realpath(target.c_str(), resolved)) return resolved;
+    return target.empty() ? path : target;
 }
 
 TSaveTemp CreateSaveTemp(const std::string& target, std::string_view suffix) {

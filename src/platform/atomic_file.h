@@ -129,6 +129,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, TNameO
 // The file that a save of path replaces: path itself, or the file its symbolic
 // links lead to (which need not exist yet). Empty when the links go round.
 std::string SaveTargetOf(const std::string& path);
+// The name two names of one saved file share, to compare them by: SaveTargetOf
+// with its folders resolved (path itself when the links go round).
+std::string SavedFileKey(const std::string& path);
 
 // A temporary file of a save, open for writing: named after the target (cut,
 // with a digest of the whole, where the name would not fit the folder's limit),

@@ -25,14 +25,6 @@ constexpr std::string_view kCopyStart = "older-";
 constexpr std::string_view kMakingStart = "making-";
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
-// The name records compare: the file the links lead to, its folders resolved.
-std::string Key(const std::string& path) {
-    const std::string target = SaveTargetOf(path);
-    char resolved[PATH_MAX];
-    if (!target.empty() && ::realpath(target.c_str(), resolved)) return resolved;
-    return target.empty() ? path : target;
-}
-
 bool MakeFolders(const std::string& folder) {
     for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
          slash = folder.find('/', slash + 1)) {
@@ -179,7 +171,7 @@ bool TOlderCopy::Keep(int fd, const std::string& target) {
     const std::string unique = making.substr(folder.size() + kMakingStart.size(), 6);
     copy_ = folder + std::string(kCopyStart) + unique + "-" + name;
     record_ = folder + std::string(kCopyStart) + unique + std::string(kRecordSuffix);
-    const std::string recordText = Key(target) + "\n" + NamePartOf(copy_) + "\n";
+    const std::string recordText = SavedFileKey(target) + "\n" + NamePartOf(copy_) + "\n";
     size_ = CopyBytes(fd, copyFd_, -1);
     bool ok = size_ >= 0 && ::fsync(copyFd_) == 0;
     if (ok) {
@@ -232,7 +224,7 @@ std::vector<TUnfinishedSave> UnfinishedSavesOf(const std::string& path) {
     const std::string folder = StateFolder();
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
     if (!dir) return saves;
-    const std::string key = Key(path);
+    const std::string key = SavedFileKey(path);
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name.starts_with(kMakingStart)) {

@@ -57,14 +57,6 @@ void DecideWay(TWriteTarget& result, const struct stat& folder, const struct sta
     result.refusal = fileError != 0 ? fileError : folderError != 0 ? folderError : EPERM;
 }
 
-// The name a mark is kept under: the file the links lead to, its folder resolved.
-std::string MarkKey(const std::string& path) {
-    const std::string target = SaveTargetOf(path);
-    char resolved[PATH_MAX];
-    if (!target.empty() && ::realpath(target.c_str(), resolved)) return resolved;
-    return target.empty() ? path : target;
-}
-
 struct TMarks {
     std::mutex mutex;
     std::vector<std::string> unreadable;
@@ -156,7 +148,7 @@ namespace {
 // Adds path's key to one list of marks.
 void Mark(std::vector<std::string> TMarks::*list, const std::string& path) {
     TMarks& marks = Marks();
-    std::string key = MarkKey(path);
+    std::string key = SavedFileKey(path);
     std::lock_guard lock(marks.mutex);
     std::vector<std::string>& keys = marks.*list;
     if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(std::move(key));
@@ -164,7 +156,7 @@ void Mark(std::vector<std::string> TMarks::*list, const std::string& path) {
 
 bool IsMarked(std::vector<std::string> TMarks::*list, const std::string& path) {
     TMarks& marks = Marks();
-    const std::string key = MarkKey(path);
+    const std::string key = SavedFileKey(path);
     std::lock_guard lock(marks.mutex);
     const std::vector<std::string>& keys = marks.*list;
     return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -178,7 +170,7 @@ void MarkUnreadable(const std::string& path) {
 
 void MarkRead(const std::string& path) {
     TMarks& marks = Marks();
-    const std::string key = MarkKey(path);
+    const std::string key = SavedFileKey(path);
     std::lock_guard lock(marks.mutex);
     std::erase(marks.unreadable, key);
     std::erase(marks.agreed, key);

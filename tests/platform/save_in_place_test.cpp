@@ -245,15 +245,15 @@ TEST(SaveInPlace, ACopyKilledWhileBeingMadeGoesAtTheNextLook) {
     const std::string source = folder + "big.vmr";
     {
         std::ofstream big(source, std::ios::binary);
-        big.seekp((std::int64_t{256} << 20) - 1);
-        big.put('\n'); // a quarter of a gigabyte, sparse: read fast, written slowly enough
+        big.seekp((std::int64_t{512} << 20) - 1);
+        big.put('\n'); // half a gigabyte, sparse: read fast, copied slowly enough
     }
     ASSERT_EQ(chmod(source.c_str(), 0644), 0);
     ASSERT_TRUE(mkdir(StateFolder().c_str(), 01777) == 0 || errno == EEXIST);
     ASSERT_EQ(chmod(StateFolder().c_str(), 01777), 0); // the child is another user
     const int watch = inotify_init1(IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, StateFolder().c_str(), IN_CREATE), 0);
+    ASSERT_GE(inotify_add_watch(watch, StateFolder().c_str(), IN_CREATE | IN_MODIFY), 0);
     TPausedChild save([&](const std::function<void()>& pause) {
         const int fd = open(source.c_str(), O_RDONLY | O_CLOEXEC);
         pause();
@@ -262,9 +262,12 @@ TEST(SaveInPlace, ACopyKilledWhileBeingMadeGoesAtTheNextLook) {
     });
     ASSERT_TRUE(save.WaitForPause());
     save.Resume();
+    // Stopped once it has written into its copy: the copy is locked from before
+    // its first byte (stopped between its name and its lock, it is no copy yet).
     std::string making;
+    bool written = false;
     alignas(inotify_event) char events[4096];
-    while (making.empty()) {
+    while (!written) {
         // A child that made no copy at all sends nothing: not a wait for ever.
         pollfd ready{watch, POLLIN, 0};
         ASSERT_EQ(poll(&ready, 1, 60'000), 1) << "no copy was made: " << save.Finish();
@@ -272,8 +275,10 @@ TEST(SaveInPlace, ACopyKilledWhileBeingMadeGoesAtTheNextLook) {
         ASSERT_GT(n, 0);
         for (ssize_t at = 0; at < n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-            if (event->len > 0 && std::string_view(event->name).starts_with("making-"))
-                making = StateFolder() + event->name;
+            if (event->len > 0 && std::string_view(event->name).starts_with("making-")) {
+                if (event->mask & IN_CREATE) making = StateFolder() + event->name;
+                written = written || ((event->mask & IN_MODIFY) && StateFolder() + event->name == making);
+            }
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
