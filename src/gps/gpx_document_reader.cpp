@@ -347,7 +347,8 @@ bool ParseGPXDocument(TRoute& document, const std::string& text, const std::stri
 platform::TOutcome ReadGPXDocument(TRoute& document, const std::string& fileName, bool calibrationOnly,
                                    platform::TProgress& progress) {
     TXmlScan scan;
-    if (!scan.Open(fileName).Ok()) return platform::TOutcome::Failure("");
+    if (const platform::TOutcome opened = scan.Open(fileName, false, progress); !opened)
+        return opened.WasCancelled() ? opened : platform::TOutcome::Failure("");
     switch (Parse(document, scan, fileName, fileName, calibrationOnly, true, progress)) {
     case TParsed::Read:
         document.FileName = fileName;

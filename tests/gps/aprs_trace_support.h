@@ -6,6 +6,7 @@
 #include "gps/files/gps_data.h"
 #include "gps/mobile_provider.h"
 #include "peers.h"
+#include "process_io.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -50,15 +51,7 @@ private:
     std::string folder_;
 };
 
-// The bytes this process has read from files and devices so far (the system's count).
-inline std::int64_t BytesReadByProcess() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    long long value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:") return value;
-    return -1;
-}
+using testing_support::BytesReadByProcess;
 
 // The names of the reports of up to polls polls, until count came.
 inline std::vector<std::string> PollNames(TMobileProvider& source, std::size_t count, int polls) {

@@ -1,6 +1,9 @@
 // Awkward content of a GPX document: control characters, a damaged file, label
 // offsets out of range, and the values of its keys.
 #include "gpx_document_fixture.h"
+#include "process_io.h"
+
+#include "platform/progress.h"
 
 using namespace gpxDocumentTest;
 
@@ -26,6 +29,25 @@ TEST_F(GpxDocumentTest, ControlCharactersAndBackslashesComeBack) {
     EXPECT_EQ(back.Points.front().Notes, "D:\\nature\\photo.jpg");
     EXPECT_EQ(std::next(back.Points.begin())->Name, "\x01odd");
     EXPECT_EQ(back.BaliseSets[0].Points[0].Notes, "a\\\r\nb");
+}
+
+// A document followed by a great deal of blanks stops at once when the user
+// asks: the blanks are not read to their end, and the document is left as it was.
+TEST_F(GpxDocumentTest, StopIsHeardWhileThePaddingIsLookedAt) {
+    Fill();
+    const std::int64_t padding = std::int64_t{64} << 20;
+    const std::string path = folder + "padded.gpx";
+    testing_support::WriteBytes(path, GPXDocumentText(doc, "", true) +
+                                          std::string(static_cast<std::size_t>(padding), ' '));
+    platform::TCallbackProgress* shown = nullptr;
+    platform::TCallbackProgress progress([&](std::int64_t, std::int64_t) { shown->Stop(); });
+    shown = &progress;
+    TRoute back;
+    const std::int64_t before = testing_support::BytesReadByProcess();
+    EXPECT_TRUE(ReadGPXDocument(back, path, false, progress).WasCancelled());
+    EXPECT_LT(testing_support::BytesReadByProcess() - before, padding / 8)
+        << "the blanks were read on after Stop";
+    EXPECT_TRUE(back.Points.empty());
 }
 
 // A document cut in its track is said with its line; the points before stay,

@@ -69,9 +69,12 @@ void TXmlScan::Reset() {
     sinceReport_ = 0;
 }
 
-platform::TOutcome TXmlScan::Open(const std::string& fileName, bool plain) {
+platform::TOutcome TXmlScan::Open(const std::string& fileName, bool plain, platform::TProgress& progress) {
     Reset();
-    if (platform::TOutcome opened = source_.OpenFile(fileName); !opened) return opened;
+    if (platform::TOutcome opened = source_.OpenFile(fileName, progress); !opened) {
+        cancelled_ = opened.WasCancelled();
+        return opened;
+    }
     plainAsked_ = plain;
     return {};
 }

@@ -26,7 +26,9 @@ public:
     // Opens the file; the failure carries "Can not open '%s'". plain: a UTF-8
     // or ASCII document is first read with TPlainXml; when that gives up
     // (GaveUp), the caller drops what it read and starts again after Restart.
-    platform::TOutcome Open(const std::string& fileName, bool plain = false);
+    // The padding that ends the file is looked at with Stop heard (progress).
+    platform::TOutcome Open(const std::string& fileName, bool plain = false,
+                            platform::TProgress& progress = platform::NoProgress());
     // The same for a document's bytes held in memory.
     void OpenBytes(const QByteArray& bytes, bool plain = false);
     bool GaveUp() const { return plain_ && plainPart_ == TPlainXml::TPart::GaveUp; }

@@ -212,7 +212,8 @@ bool IsGPXFile(const std::vector<std::string>& lines) {
 
 platform::TOutcome LoadGPX(TGPSFile& data, const TGpsReadContext& context) {
     TXmlScan scan;
-    if (platform::TOutcome opened = scan.Open(context.fileName, true); !opened) return opened;
+    if (platform::TOutcome opened = scan.Open(context.fileName, true, *context.progress); !opened)
+        return opened;
     const std::size_t waypoints = data.waypoints.size();
     const std::size_t tracks = data.tracks.size();
     ReadGpx(data, scan, *context.progress);

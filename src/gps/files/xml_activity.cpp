@@ -38,7 +38,7 @@ bool IsTCXFile(const TLines& lines) {
 
 bool LoadTCX(TGPSFile& data, const TGpsReadContext& context) {
     TXmlScan scan;
-    if (!scan.Open(context.fileName)) return false;
+    if (!scan.Open(context.fileName, false, *context.progress)) return false;
     std::string activity;
     long track = -1;
     std::string latText, lonText;
@@ -108,7 +108,7 @@ bool LoadTCX(TGPSFile& data, const TGpsReadContext& context) {
 
 bool LoadRandonnee(TGPSFile& data, const TGpsReadContext& context) {
     TXmlScan scan;
-    if (!scan.Open(context.fileName)) return false;
+    if (!scan.Open(context.fileName, false, *context.progress)) return false;
     data.routes.clear();
     long route = -1;
     bool informations = false;

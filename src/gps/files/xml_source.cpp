@@ -77,7 +77,7 @@ QByteArray EscapeRawControls(std::string_view bytes) {
     return out;
 }
 
-platform::TOutcome TXmlSource::OpenFile(const std::string& fileName) {
+platform::TOutcome TXmlSource::OpenFile(const std::string& fileName, platform::TProgress& progress) {
     // Only a regular file: a FIFO or a device would hold the window for ever.
     if (const platform::TFileStatus status = file_.Open(fileName); status != platform::TFileStatus::Ok)
         return FileStatusOutcome(status, fileName, strid::CanNotOpen);
@@ -91,12 +91,15 @@ platform::TOutcome TXmlSource::OpenFile(const std::string& fileName) {
     // What cannot be XML text is refused before it is read: zero bytes in its
     // head, but for the padding after a document.
     if (const std::int64_t zero = headRead > 0 ? FirstZeroByte(head, headRead) : -1; zero >= 0) {
-        if (DataEnd(zero) == 0 || !PaddingFrom(zero))
+        if (DataEnd(zero) == 0 || !PaddingFrom(zero, progress)) {
+            if (progress.Cancelled()) return platform::TOutcome::Cancelled();
             return platform::TOutcome::Failure(
                 qorUtil::FormatC(LoadStr(strid::NotAFileOfType).c_str(), fileName.c_str(), "GPS"));
+        }
         size_ = zero;
     }
-    size_ = DataEnd(size_);
+    size_ = DataEnd(size_, progress);
+    if (size_ < 0) return platform::TOutcome::Cancelled();
     return {};
 }
 
@@ -106,10 +109,12 @@ char32_t TXmlSource::UnitAt(const unsigned char* b) const {
                        : static_cast<char32_t>((b[0] << 8) | b[1]);
 }
 
-bool TXmlSource::PaddingFrom(std::int64_t from) const {
+bool TXmlSource::PaddingFrom(std::int64_t from, platform::TProgress& progress) const {
     const std::int64_t size = FileSize();
     std::string piece(static_cast<std::size_t>(kPaddingPiece), '\0');
     for (std::int64_t at = from; at < size;) {
+        progress.Report(at, size);
+        if (progress.Cancelled()) return false;
         const std::int64_t read = RawRead(at, piece.data(), std::min(kPaddingPiece, size - at));
         if (read <= 0) break; // cut while read: what is left was padding
         const auto* b = reinterpret_cast<const unsigned char*>(piece.data());
@@ -119,7 +124,7 @@ bool TXmlSource::PaddingFrom(std::int64_t from) const {
     return true;
 }
 
-std::int64_t TXmlSource::DataEnd(std::int64_t end) const {
+std::int64_t TXmlSource::DataEnd(std::int64_t end, platform::TProgress& progress) const {
     const std::int64_t unit = utf16_ ? 2 : 1;
     const std::int64_t start = utf16_ ? 2 : 0;
     unsigned char last = 0;
@@ -129,7 +134,10 @@ std::int64_t TXmlSource::DataEnd(std::int64_t end) const {
         --end;
     }
     std::string piece(static_cast<std::size_t>(kPaddingPiece), '\0');
+    const std::int64_t whole = end;
     while (end > start) {
+        progress.Report(whole - end, whole);
+        if (progress.Cancelled()) return -1;
         const std::int64_t count = std::min(kPaddingPiece, end - start);
         if (RawRead(end - count, piece.data(), count) != count) return end;
         const auto* b = reinterpret_cast<const unsigned char*>(piece.data());

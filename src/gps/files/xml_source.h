@@ -29,8 +29,10 @@ public:
     // A regular file; the failure carries "Can not open '%s'". What cannot be XML
     // text (zero bytes in its head) is refused before it is read. The padding
     // that ends a file (NUL bytes, the end mark, blanks) is no part of the
-    // document: a file that holds nothing else is refused too.
-    platform::TOutcome OpenFile(const std::string& fileName);
+    // document: a file that holds nothing else is refused too. The padding is
+    // looked at a piece at a time, Stop heard between pieces (a cancelled outcome).
+    platform::TOutcome OpenFile(const std::string& fileName,
+                                platform::TProgress& progress = platform::NoProgress());
     void OpenMemory(QByteArray bytes, TXmlCoding coding);
 
     // The document's size: up to the padding that ends the file.
@@ -67,10 +69,11 @@ private:
     // The character at b: a byte, or a UTF-16 unit of the file's order.
     char32_t UnitAt(const unsigned char* b) const;
     // Whether all from offset from to the end is padding, looked at a piece at a time.
-    bool PaddingFrom(std::int64_t from) const;
+    // A cancelled look (progress) is no padding.
+    bool PaddingFrom(std::int64_t from, platform::TProgress& progress) const;
     // Where the data end that the padding before end follows, looked at a piece
-    // at a time from end backward.
-    std::int64_t DataEnd(std::int64_t end) const;
+    // at a time from end backward; -1 when the look was cancelled (progress).
+    std::int64_t DataEnd(std::int64_t end, platform::TProgress& progress = platform::NoProgress()) const;
 
     platform::TRegularFile file_;
     QByteArray memory_;

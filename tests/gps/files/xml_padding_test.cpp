@@ -6,6 +6,9 @@
 #include "gps/files/gps_formats.h"
 #include "gps/files/gps_readers.h"
 #include "gps_test_support.h"
+#include "process_io.h"
+
+#include "platform/progress.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,32 @@ TEST(XmlPadding, PaddingAfterTheDocumentIsNoData) {
                 EXPECT_EQ(Loaded(WriteFile(name, text + padding.bytes), outcome), count);
                 EXPECT_TRUE(outcome.Ok()) << outcome.Message();
             }
+        }
+    }
+}
+
+// Padding of any size is looked at a piece at a time with Stop heard: a few
+// bytes of GPS file followed by a great deal of blanks or NUL bytes stop at
+// once when the user asks, the padding not read to its end.
+TEST(XmlPadding, StopIsHeardWhilePaddingIsLookedAt) {
+    const std::int64_t padding = std::int64_t{64} << 20;
+    for (const char* fixture : {"babel.gpx", "babel.tcx", "babel.rdn"}) {
+        for (const char byte : {' ', '\0'}) {
+            SCOPED_TRACE(std::string(fixture) + (byte == ' ' ? ", blanks" : ", NUL bytes"));
+            const std::string text = testing_support::ReadBytes(Fixture(fixture));
+            ASSERT_LT(text.size(), 4096u) << "NUL bytes in the head are looked at forward";
+            const std::string path = WriteFile(std::string("stopped.") + (std::string(fixture).substr(6)),
+                                               text + std::string(static_cast<std::size_t>(padding), byte));
+            // Stop pressed as the first progress is shown.
+            platform::TCallbackProgress* shown = nullptr;
+            platform::TCallbackProgress progress([&](std::int64_t, std::int64_t) { shown->Stop(); });
+            shown = &progress;
+            TGPSFile data;
+            const std::int64_t before = testing_support::BytesReadByProcess();
+            const platform::TOutcome outcome = data.Load(path, false, nullptr, true, progress);
+            const std::int64_t read = testing_support::BytesReadByProcess() - before;
+            EXPECT_TRUE(outcome.WasCancelled()) << outcome.Message();
+            EXPECT_LT(read, padding / 8) << "the padding was read on after Stop";
         }
     }
 }
