@@ -2,12 +2,16 @@
 // ".eta" are one question naming only the files that change; a failure part-way
 // leaves the files as they were; a GPX written through its temporary file is
 // named as the file it became, and gpsbabel reads it back.
+#include "../support/other_user.h"
 #include "../support/peers.h"
 #include "../support/recording_ui.h"
 #include "foundation/c_format.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/util_paths.h"
+#include "output/calibration_export.h"
 #include "output/data_exporters.h"
+#include "output/map_exporter.h"
 #include "output_test_support.h"
 
 #include <QDir>
@@ -156,6 +160,67 @@ TEST_F(DataExportDecisionsTest, EveryGpxVariantIsNamedAsItsFileAndReadByGpsbabel
             << read;
     }
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+}
+
+// The map's picture with its calibration as a document: that file says when it
+// was saved, and a re-export of the same map leaves it as it is, unasked.
+TEST_F(DataExportDecisionsTest, AMapsDocumentCalibrationOfAnEarlierExportIsLeftAsItIs) {
+    const std::string picture = folder + "carte2.png";
+    const std::string side = folder + "carte2.vmr";
+    const auto exporter = [&] {
+        auto map = std::make_unique<TMapExporter>(&route, 200, 100);
+        map->params = FitParams(0, 0, 1, 0);
+        map->calibrationKind = calDocument;
+        return map;
+    };
+    ScopedRecordingUi ui;
+    ASSERT_TRUE(exporter()->Export(picture).Ok());
+    std::string saved = ReadBytes(side);
+    const std::size_t stamp = saved.find("; Saved ");
+    ASSERT_NE(stamp, std::string::npos) << saved;
+    saved.replace(stamp, saved.find_first_of("\r\n", stamp) - stamp, "; Saved 01/01/2001 00:00:00");
+    testing_support::WriteBytes(side, saved);
+    const TState pictureBefore = Aged(picture);
+    const TState sideBefore = Aged(side);
+
+    ASSERT_TRUE(exporter()->Export(picture).Ok());
+    EXPECT_TRUE(ui->messages.empty()) << "an unchanged export asked: " << ui->LastText();
+    EXPECT_EQ(State(picture), pictureBefore);
+    EXPECT_EQ(State(side), sideBefore);
+}
+
+// The calibration as a document under a ".gpx" name is a GPX document, named
+// after the file it became, not after the temporary file it was written to.
+TEST_F(DataExportDecisionsTest, ACalibrationDocumentAsGpxIsNamedAsItsFile) {
+    TCalExporter calibration(&route, 0, 0);
+    calibration.CalFormat = calDocument;
+    ScopedRecordingUi ui;
+    ASSERT_TRUE(calibration.Export(folder + "carte.gpx").Ok());
+    const std::string written = ReadBytes(folder + "carte.gpx");
+    EXPECT_NE(written.find("<name>carte</name>"), std::string::npos) << written.substr(0, 800);
+    EXPECT_EQ(written.find("carte.gpx"), std::string::npos) << "the temporary file's name was written";
+    EXPECT_EQ(Files(), QStringList{"carte.gpx"});
+}
+
+// A folder that takes no new file from the user: the GPX goes over their file in
+// place, decided without its content (one question), as the picture exports do.
+TEST_F(DataExportDecisionsTest, InAFolderThatRefusesNewFilesTheExportWritesInPlace) {
+    const std::string file = testing_support::OtherUsersFileInRefusingFolder("walk.gpx", "their older track");
+    ASSERT_FALSE(file.empty());
+    const std::string said = testing_support::RunAsOtherUser([&] {
+        ScopedRecordingUi ui;
+        ui->answers = {platform::Answer::Yes};
+        TGPXExporter gpx(&route, TGpxVariant::Tracks);
+        const platform::TOutcome outcome = gpx.Export(file);
+        std::string text = outcome ? "ok" : "failed: " + outcome.Message();
+        for (const auto& message : ui->messages)
+            text += "\n" + message.text;
+        return text;
+    });
+    EXPECT_EQ(said, "ok\n" + Text(strid::AskReplaceFile, file));
+    EXPECT_NE(ReadBytes(file).find("<trkpt"), std::string::npos) << ReadBytes(file);
+    EXPECT_EQ(QDir(QString::fromStdString(qorUtil::FolderPart(file))).entryList(QDir::Files),
+              QStringList{"walk.gpx"});
 }
 
 } // namespace
