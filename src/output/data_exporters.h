@@ -38,7 +38,8 @@ public:
     bool AllAltitudes = false;
 
 protected:
-    // The track and, when asked, its calibration (a name the program derived).
+    // The track and, when asked, its calibration (a name the program derived),
+    // in one question; a track that fails leaves its calibration as it was.
     std::vector<TExportFile> Files(const std::string& file) const override;
     platform::TOutcome WriteTo(const std::string& file, const std::vector<TWriteTo>& to) override;
 };
