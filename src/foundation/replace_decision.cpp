@@ -12,15 +12,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <string>
+#include <utility>
 
 namespace {
 
 // The file's bytes, read piece by piece: each call gives the next piece, empty at the end.
 class TPieces {
 public:
-    explicit TPieces(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    // from: the offset of the first byte given.
+    explicit TPieces(const std::string& path, off_t from = 0)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (fd_ >= 0 && from > 0 && ::lseek(fd_, from, SEEK_SET) != from) failed_ = true;
+    }
     ~TPieces() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -28,7 +35,7 @@ public:
     TPieces& operator=(const TPieces&) = delete;
     bool Ok() const { return fd_ >= 0 && !failed_; }
     std::string_view Next() {
-        if (fd_ < 0) return {};
+        if (fd_ < 0 || failed_) return {};
         for (;;) {
             const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
             if (got >= 0) return {buffer_.data(), static_cast<std::size_t>(got)};
@@ -86,21 +93,67 @@ bool FileHoldsBytes(const std::string& path, std::string_view bytes) {
     return file.Ok() && at == bytes.size();
 }
 
-bool FileHoldsFile(const std::string& path, const std::string& other) {
-    if (!IsRegular(path) || !IsRegular(other)) return false;
-    TPieces a(path);
-    TPieces b(other);
+namespace {
+
+// Whether path from offset a holds what other holds from offset b, to their ends.
+bool SameFrom(const std::string& path, off_t a, const std::string& other, off_t b) {
+    TPieces mine(path, a);
+    TPieces theirs(other, b);
     std::string_view left;
     std::string_view right;
     for (;;) {
-        if (left.empty()) left = a.Next();
-        if (right.empty()) right = b.Next();
-        if (left.empty() || right.empty()) return left.empty() && right.empty() && a.Ok() && b.Ok();
+        if (left.empty()) left = mine.Next();
+        if (right.empty()) right = theirs.Next();
+        if (left.empty() || right.empty()) return left.empty() && right.empty() && mine.Ok() && theirs.Ok();
         const std::size_t n = std::min(left.size(), right.size());
         if (left.substr(0, n) != right.substr(0, n)) return false;
         left.remove_prefix(n);
         right.remove_prefix(n);
     }
+}
+
+// The stamp line is looked for in the head of a file only: the writers put it
+// before their data, and a file is never read whole for it.
+constexpr std::size_t kStampHead = 65536;
+
+std::string Head(const std::string& path) {
+    TPieces file(path);
+    std::string head;
+    for (std::string_view piece = file.Next(); !piece.empty() && head.size() < kStampHead;
+         piece = file.Next())
+        head.append(piece.substr(0, kStampHead - head.size()));
+    return head;
+}
+
+// The first line of head that starts, after blanks, with stampLine: its start,
+// and the offset after its line end; npos when none ends within head.
+std::pair<std::size_t, std::size_t> StampAt(const std::string& head, std::string_view stampLine) {
+    for (std::size_t line = 0; line < head.size();) {
+        const std::size_t end = head.find('\n', line);
+        if (end == std::string::npos) break;
+        const std::size_t text = head.find_first_not_of(" \t", line);
+        if (text < end && std::string_view(head).substr(text).starts_with(stampLine)) return {line, end + 1};
+        line = end + 1;
+    }
+    return {std::string::npos, 0};
+}
+
+} // namespace
+
+bool FileHoldsFile(const std::string& path, const std::string& other) {
+    return IsRegular(path) && IsRegular(other) && SameFrom(path, 0, other, 0);
+}
+
+bool FileHoldsFile(const std::string& path, const std::string& other, std::string_view stampLine) {
+    if (stampLine.empty()) return FileHoldsFile(path, other);
+    if (!IsRegular(path) || !IsRegular(other)) return false;
+    const std::string mine = Head(path);
+    const std::string theirs = Head(other);
+    const auto [at, after] = StampAt(mine, stampLine);
+    const auto [otherAt, otherAfter] = StampAt(theirs, stampLine);
+    if (at == std::string::npos || otherAt == std::string::npos) return FileHoldsFile(path, other);
+    return std::string_view(mine).substr(0, at) == std::string_view(theirs).substr(0, otherAt) &&
+           SameFrom(path, static_cast<off_t>(after), other, static_cast<off_t>(otherAfter));
 }
 
 platform::TOutcome RefusalOf(const std::string& path, platform::TNameOrigin origin) {
@@ -128,8 +181,9 @@ platform::TOutcome DecideReplacements(std::vector<TReplaceTarget>& targets, cons
     std::vector<TReplaceTarget*> replaced;
     for (TReplaceTarget& target : targets) {
         if (!IsRegular(target.path)) continue;
-        target.unchanged = (!target.stagedFile.empty() && FileHoldsFile(target.path, target.stagedFile)) ||
-                           (target.bytes && FileHoldsBytes(target.path, *target.bytes));
+        target.unchanged =
+            (!target.stagedFile.empty() && FileHoldsFile(target.path, target.stagedFile, target.stampLine)) ||
+            (target.bytes && FileHoldsBytes(target.path, *target.bytes));
         if (target.unchanged) continue;
         replaced.push_back(&target);
         target.held = target.origin == platform::TNameOrigin::User && platform::IsHeldFile(target.path);

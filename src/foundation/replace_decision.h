@@ -27,6 +27,10 @@ struct TReplaceTarget {
     // What it would receive: in this file, or in memory; neither: not known, taken as new content.
     std::string stagedFile;
     const std::string* bytes = nullptr;
+    // The start of the line (after blanks) that says when the file was written,
+    // the first such line; empty: none. A file that differs from stagedFile in that
+    // line alone holds what would be written: the same data, written before.
+    std::string stampLine;
 
     // Set by DecideReplacements.
     bool unchanged = false; // the file holds exactly that already: nothing to write
@@ -43,6 +47,8 @@ platform::TOutcome DecideReplacements(std::vector<TReplaceTarget>& targets, cons
 
 // Whether the regular file path holds exactly the bytes of the file other, or bytes.
 bool FileHoldsFile(const std::string& path, const std::string& other);
+// The same but for their stamp lines (TReplaceTarget::stampLine); empty stampLine: exactly.
+bool FileHoldsFile(const std::string& path, const std::string& other, std::string_view stampLine);
 bool FileHoldsBytes(const std::string& path, std::string_view bytes);
 
 // After the files were written: the holder of each held file replaced hears of it.

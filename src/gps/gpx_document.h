@@ -25,6 +25,10 @@ TGpxMetadata DocumentGPXMetadata(TRoute& document, bool full);
 // Stop writes nothing (Cancelled).
 platform::TOutcome WriteGPXDocument(TRoute& document, const std::string& fileName,
                                     platform::TProgress& progress = platform::NoProgress());
+// The same file written to writtenTo, a file that stands for it (its temporary file).
+platform::TOutcome WriteGPXDocumentTo(TRoute& document, const std::string& fileName,
+                                      const std::string& writtenTo,
+                                      platform::TProgress& progress = platform::NoProgress());
 
 // What the file would not give back of the document (its reader keeps every
 // balise in one shown set), one string-table text a line; empty when nothing.

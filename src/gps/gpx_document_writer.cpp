@@ -319,11 +319,16 @@ std::string GPXDocumentText(TRoute& document, const std::string& writtenFile, bo
 
 platform::TOutcome WriteGPXDocument(TRoute& document, const std::string& fileName,
                                     platform::TProgress& progress) {
+    return WriteGPXDocumentTo(document, fileName, fileName, progress);
+}
+
+platform::TOutcome WriteGPXDocumentTo(TRoute& document, const std::string& fileName,
+                                      const std::string& writtenTo, platform::TProgress& progress) {
     std::string text;
     if (!BuildGPXDocumentText(document, fileName, !document.Scaler.IsCalibrated(), progress, text))
         return platform::TOutcome::Cancelled(); // nothing was written
     // A document saved, or exported under the user's name.
-    return SaveGpsXml(fileName, text, platform::TNameOrigin::User);
+    return SaveGpsXml(writtenTo, text, platform::TNameOrigin::User);
 }
 
 std::vector<std::string> WhatGPXDocumentLoses(const TRoute& document) {

@@ -4,7 +4,19 @@
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
 #include "foundation/write_permit.h"
+#include "gps/files/gpx_file.h"
+#include "gps/gpx_document.h"
+#include "route/document_format.h"
 #include "route/route.h"
+
+namespace {
+
+// The document's own format written under a ".gpx" name is a GPX document.
+bool IsGpxName(const std::string& file) {
+    return document_format::SameText(qorUtil::GetExtension(file), "gpx");
+}
+
+} // namespace
 
 const char* CalibrationKindExtension(int kind) {
     switch (kind) {
@@ -55,6 +67,11 @@ void CalibrateOnCorners(TScaler& scaler, TCalPointList corners) {
     scaler.usePlugin = false;
 }
 
+std::string CalibrationStampLine(int kind, const std::string& file) {
+    if (kind != calDocument) return {};
+    return IsGpxName(file) ? kGpxStampLine : document_format::kSavedLine;
+}
+
 platform::TOutcome WriteCalibrationFile(TRoute& calibrated, int kind, const std::string& file,
                                         platform::TNameOrigin origin) {
     switch (kind) {
@@ -76,6 +93,14 @@ platform::TOutcome WriteCalibrationFile(TRoute& calibrated, int kind, const std:
 platform::TOutcome TCalExporter::Write(const std::string& file) {
     if (!CalibrationKindExtension(CalFormat))
         return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
+    return TDataExporter::Write(file);
+}
+
+std::vector<TExporter::TExportFile> TCalExporter::Files(const std::string& file) const {
+    return {{file, platform::TNameOrigin::User, {}, CalibrationStampLine(CalFormat, file)}};
+}
+
+platform::TOutcome TCalExporter::WriteTo(const std::string& file, const std::vector<TWriteTo>& to) {
     TRoute calibrated;
     calibrated.Scaler.Assign(route->Scaler);
     calibrated.Scaler.AssignBitmap(&route->Scaler);
@@ -86,8 +111,10 @@ platform::TOutcome TCalExporter::Write(const std::string& file) {
         calibrated.Scaler.GetMapSize(w, h, false);
         CalibrateOnCorners(calibrated.Scaler, CornerPoints(calibrated.Scaler, w, h));
     }
-    platform::TOutcome outcome =
-        WriteCalibrationFile(calibrated, CalFormat, file, platform::TNameOrigin::User);
-    if (outcome) ReportDone();
-    return outcome;
+    if (CalFormat == calDocument && IsGpxName(file)) {
+        // A GPX document carries its file's name: written as the file it stands for.
+        calibrated.Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(file));
+        return WriteGPXDocumentTo(calibrated, file, to[0].path);
+    }
+    return WriteCalibrationFile(calibrated, CalFormat, to[0].path, to[0].origin);
 }

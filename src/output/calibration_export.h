@@ -7,6 +7,7 @@
 #include "platform/write_target.h"
 
 #include <string>
+#include <vector>
 
 class TRoute;
 class TScaler;
@@ -27,18 +28,24 @@ TCalPointList CornerPoints(const TScaler& scaler, int w, int h);
 // used, so that the file describes a calibrated picture.
 void CalibrateOnCorners(TScaler& scaler, TCalPointList corners);
 
+// How the line that says when a calibration file of the kind, named file, was
+// written starts (replace_decision.h); empty: it has none.
+std::string CalibrationStampLine(int kind, const std::string& file);
+
 // Writes the calibration of calibrated (a document holding no points) in the
 // kind's format.
 // origin: who chose the name (the user's export, or a side file beside a picture).
 platform::TOutcome WriteCalibrationFile(TRoute& calibrated, int kind, const std::string& file,
                                         platform::TNameOrigin origin);
 
-class TCalExporter : public TDirectExporter {
+class TCalExporter : public TDataExporter {
 public:
-    using TDirectExporter::TDirectExporter;
+    using TDataExporter::TDataExporter;
     int CalFormat = calDocument;
 
 protected:
     // Writes the document's calibration; the document is not changed.
     platform::TOutcome Write(const std::string& file) override;
+    std::vector<TExportFile> Files(const std::string& file) const override;
+    platform::TOutcome WriteTo(const std::string& file, const std::vector<TWriteTo>& to) override;
 };

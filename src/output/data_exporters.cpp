@@ -1,6 +1,7 @@
 #include "output/data_exporters.h"
 
-#include "foundation/replace_decision.h"
+#include "gps/files/gps_readers.h"
+#include "gps/files/gpx_file.h"
 #include "output/text_export.h"
 
 platform::TOutcome THTMLExporter::Write(const std::string& file) {
@@ -9,24 +10,32 @@ platform::TOutcome THTMLExporter::Write(const std::string& file) {
 
 platform::TOutcome TTextExporter::Write(const std::string& file) {
     ReportProgress(file);
-    return ExportText(*route, file);
+    return TDataExporter::Write(file);
 }
 
-platform::TOutcome TGPSTrackExporter::PlanTargets(std::vector<TReplaceTarget>& targets,
-                                                  const std::string& file) const {
-    if (platform::TOutcome planned = TDirectExporter::PlanTargets(targets, file); !planned) return planned;
-    if (!EtaFile.empty()) targets.push_back({EtaFile, platform::TNameOrigin::Derived});
-    return {};
+platform::TOutcome TTextExporter::WriteTo(const std::string&, const std::vector<TWriteTo>& to) {
+    return ExportText(*route, to[0].path);
 }
 
-platform::TOutcome TGPSTrackExporter::Write(const std::string& file) {
-    return ExportGPSTrack(*route, file, EtaFile, AllAltitudes);
+std::vector<TExporter::TExportFile> TGPSTrackExporter::Files(const std::string& file) const {
+    std::vector<TExportFile> files{{file, platform::TNameOrigin::User, {}, kGpsTrackStampLine}};
+    if (!EtaFile.empty()) files.push_back({EtaFile, platform::TNameOrigin::Derived});
+    return files;
 }
 
-platform::TOutcome TPCX5Exporter::Write(const std::string& file) {
-    return ExportPCX5(*route, file, AllAltitudes);
+platform::TOutcome TGPSTrackExporter::WriteTo(const std::string&, const std::vector<TWriteTo>& to) {
+    const TWriteTo eta = to.size() > 1 ? to[1] : TWriteTo{{}, platform::TNameOrigin::Derived};
+    return ExportGPSTrack(*route, to[0].path, eta.path, eta.origin, AllAltitudes);
 }
 
-platform::TOutcome TGPXExporter::Write(const std::string& file) {
-    return ExportGPX(*route, file, Variant, AllAltitudes);
+platform::TOutcome TPCX5Exporter::WriteTo(const std::string&, const std::vector<TWriteTo>& to) {
+    return ExportPCX5(*route, to[0].path, AllAltitudes);
+}
+
+std::vector<TExporter::TExportFile> TGPXExporter::Files(const std::string& file) const {
+    return {{file, platform::TNameOrigin::User, {}, kGpxStampLine}};
+}
+
+platform::TOutcome TGPXExporter::WriteTo(const std::string& file, const std::vector<TWriteTo>& to) {
+    return ExportGPX(*route, file, to[0].path, Variant, AllAltitudes);
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The members of the exporter family that write the document as data: the HTML
 // road book, tab-separated text, GPSTrack text, PCX5, GPX of the GPS data and
-// GPX of the whole document. Each replaces TExporter::Write and returns the
-// result of its writer.
+// GPX of the whole document. The road book makes and decides its files itself;
+// the others are data exporters (exporter.h).
 #include "output/exporter.h"
 #include "output/gps_data_export.h"
 #include "output/road_book.h"
 
 #include <string>
+#include <vector>
 
 class THTMLExporter : public TExporter {
 public:
@@ -20,45 +21,47 @@ protected:
     platform::TOutcome Write(const std::string& file) override;
 };
 
-class TTextExporter : public TDirectExporter {
+class TTextExporter : public TDataExporter {
 public:
-    explicit TTextExporter(TRoute* route) : TDirectExporter(route, 0, 0) {}
+    explicit TTextExporter(TRoute* route) : TDataExporter(route, 0, 0) {}
 
 protected:
     // Reports the start text, then writes the text file.
     platform::TOutcome Write(const std::string& file) override;
+    platform::TOutcome WriteTo(const std::string& file, const std::vector<TWriteTo>& to) override;
 };
 
-class TGPSTrackExporter : public TDirectExporter {
+class TGPSTrackExporter : public TDataExporter {
 public:
-    explicit TGPSTrackExporter(TRoute* route) : TDirectExporter(route, 0, 0) {}
+    explicit TGPSTrackExporter(TRoute* route) : TDataExporter(route, 0, 0) {}
     std::string EtaFile; // the calibration beside the track; empty: none
     bool AllAltitudes = false;
 
 protected:
-    // The track and, when asked, its calibration (a name the program derived).
-    platform::TOutcome PlanTargets(std::vector<TReplaceTarget>& targets,
-                                   const std::string& file) const override;
-    platform::TOutcome Write(const std::string& file) override;
+    // The track and, when asked, its calibration (a name the program derived),
+    // in one question; a track that fails leaves its calibration as it was.
+    std::vector<TExportFile> Files(const std::string& file) const override;
+    platform::TOutcome WriteTo(const std::string& file, const std::vector<TWriteTo>& to) override;
 };
 
-class TPCX5Exporter : public TDirectExporter {
+class TPCX5Exporter : public TDataExporter {
 public:
-    explicit TPCX5Exporter(TRoute* route) : TDirectExporter(route, 0, 0) {}
+    explicit TPCX5Exporter(TRoute* route) : TDataExporter(route, 0, 0) {}
     bool AllAltitudes = false;
 
 protected:
-    platform::TOutcome Write(const std::string& file) override;
+    platform::TOutcome WriteTo(const std::string& file, const std::vector<TWriteTo>& to) override;
 };
 
 // Both GPX variants: the GPS data (tracks, routes or waypoints only) or the whole document.
-class TGPXExporter : public TDirectExporter {
+class TGPXExporter : public TDataExporter {
 public:
     explicit TGPXExporter(TRoute* route, TGpxVariant variant = TGpxVariant::Tracks)
-        : TDirectExporter(route, 0, 0), Variant(variant) {}
+        : TDataExporter(route, 0, 0), Variant(variant) {}
     TGpxVariant Variant;
     bool AllAltitudes = false;
 
 protected:
-    platform::TOutcome Write(const std::string& file) override;
+    std::vector<TExportFile> Files(const std::string& file) const override;
+    platform::TOutcome WriteTo(const std::string& file, const std::vector<TWriteTo>& to) override;
 };

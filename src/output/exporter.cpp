@@ -42,22 +42,7 @@ std::string ExtensionList() {
 } // namespace
 
 platform::TOutcome TExporter::Export(const std::string& file) {
-    std::vector<TReplaceTarget> targets;
-    if (platform::TOutcome planned = PlanTargets(targets, file); !planned) return planned;
-    if (platform::TOutcome decided = DecideReplacements(targets, agreedFile); !decided) return decided;
-    platform::TOutcome outcome = Write(file);
-    if (outcome) TellHolders(targets);
-    return outcome;
-}
-
-platform::TOutcome TExporter::PlanTargets(std::vector<TReplaceTarget>&, const std::string&) const {
-    return {};
-}
-
-platform::TOutcome TDirectExporter::PlanTargets(std::vector<TReplaceTarget>& targets,
-                                                const std::string& file) const {
-    targets.push_back({file, platform::TNameOrigin::User});
-    return {};
+    return Write(file);
 }
 
 platform::TOutcome TExporter::Write(const std::string& file) {
@@ -68,35 +53,57 @@ platform::TOutcome TExporter::Write(const std::string& file) {
                                                             file.c_str(), ExtensionList().c_str()));
     wantsCorners_ = format->sideFile;
     const std::string side = format->sideFile ? SideFileName(file) : std::string();
+    std::vector<TExportFile> files{{file, platform::TNameOrigin::User}};
+    if (!side.empty()) files.push_back({side, platform::TNameOrigin::Derived, file, SideFileStampLine(side)});
+    return WriteFiles(files, [&](const std::vector<TWriteTo>& to) {
+        platform::TOutcome outcome = format->write(*this, to[0].path);
+        if (outcome && to.size() > 1) outcome = ExportSideFile(file, to[1].path, to[1].origin);
+        return outcome;
+    });
+}
+
+platform::TOutcome TExporter::WriteFiles(const std::vector<TExportFile>& files, const TFilesWriter& write) {
     TStagedFiles staged;
-    const std::string temp = staged.TempFor(file, platform::TNameOrigin::User);
-    const std::string sideTemp =
-        side.empty() ? std::string() : staged.TempFor(side, platform::TNameOrigin::Derived, file);
-    if (!staged.Refusal()) return staged.Refusal();
-    if (temp.empty() || (!side.empty() && sideTemp.empty())) return WriteUnstaged(file, side);
-    // The export's own temporary files, meant by their names.
-    platform::TOutcome outcome = format->write(*this, temp);
-    if (outcome && !side.empty()) outcome = ExportSideFile(file, sideTemp, platform::TNameOrigin::User);
-    if (!outcome) return outcome;
-    if (platform::TOutcome decided = staged.Decide(agreedFile); !decided) return decided;
-    if (!staged.PutInPlace())
-        return platform::TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), file.c_str()));
-    staged.Written();
+    std::vector<TWriteTo> temps;
+    bool stageable = true;
+    for (const TExportFile& file : files) {
+        // The export's own temporary files, meant by their names.
+        temps.push_back({staged.TempFor(file.path, file.origin, file.namedAfter, file.stampLine),
+                         platform::TNameOrigin::User});
+        if (!staged.Refusal()) return staged.Refusal();
+        stageable = stageable && !temps.back().path.empty();
+    }
+    if (stageable) {
+        if (platform::TOutcome outcome = write(temps); !outcome) return outcome;
+        if (platform::TOutcome decided = staged.Decide(agreedFile); !decided) return decided;
+        if (!staged.PutInPlace())
+            return platform::TOutcome::Failure(
+                qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), files.front().path.c_str()));
+        staged.Written();
+        ReportDone();
+        return {};
+    }
+    // The folder takes no temporary file: decided without the content, then
+    // written under the files' own names.
+    std::vector<TReplaceTarget> targets;
+    std::vector<TWriteTo> own;
+    for (const TExportFile& file : files) {
+        targets.emplace_back(file.path, file.origin, file.namedAfter);
+        own.push_back({file.path, file.origin});
+    }
+    if (platform::TOutcome decided = DecideReplacements(targets, agreedFile); !decided) return decided;
+    if (platform::TOutcome outcome = write(own); !outcome) return outcome;
+    TellHolders(targets);
     ReportDone();
     return {};
 }
 
-platform::TOutcome TExporter::WriteUnstaged(const std::string& file, const std::string& side) {
-    std::vector<TReplaceTarget> targets{{file, platform::TNameOrigin::User}};
-    if (!side.empty()) targets.push_back({side, platform::TNameOrigin::Derived, file});
-    if (platform::TOutcome decided = DecideReplacements(targets, agreedFile); !decided) return decided;
-    platform::TOutcome outcome = exportFormats::Find(file)->write(*this, file);
-    if (outcome && !side.empty()) outcome = ExportSideFile(file, side, platform::TNameOrigin::Derived);
-    if (!outcome) return outcome;
-    TellHolders(targets);
-    ReportDone();
-    return {};
+std::vector<TExporter::TExportFile> TDataExporter::Files(const std::string& file) const {
+    return {{file, platform::TNameOrigin::User}};
+}
+
+platform::TOutcome TDataExporter::Write(const std::string& file) {
+    return WriteFiles(Files(file), [&](const std::vector<TWriteTo>& to) { return WriteTo(file, to); });
 }
 
 void TExporter::ReportDone() const {
@@ -134,6 +141,10 @@ platform::TOutcome TExporter::ExportMetafile(const std::string& file) {
 void TExporter::Draw(QPainter&, TCalPointList*) {}
 
 std::string TExporter::SideFileName(const std::string&) const {
+    return {};
+}
+
+std::string TExporter::SideFileStampLine(const std::string&) const {
     return {};
 }
 

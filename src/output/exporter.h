@@ -23,7 +23,6 @@
 
 class QPainter;
 class TRoute;
-struct TReplaceTarget;
 
 class TExporter {
 public:
@@ -42,7 +41,7 @@ public:
     // existing file of the name given to Export is asked about with the others.
     std::string agreedFile;
 
-    // Decides every file of the export, then writes them (Write).
+    // Writes the export (Write), deciding every file before it replaces any.
     platform::TOutcome Export(const std::string& file);
     void ReportProgress(const std::string& file) const;
     // "Done." to the progress event, after a successful export.
@@ -59,6 +58,8 @@ public:
     // The file beside a picture that describes it (the map's calibration), named
     // after it; empty: none (the base).
     virtual std::string SideFileName(const std::string& pictureFile) const;
+    // How the line of that file that says when it was written starts; empty: none.
+    virtual std::string SideFileStampLine(const std::string& sideFile) const;
     // That file, describing pictureFile, written to writtenTo (the side file's own
     // name, or the temporary file that stands for it, named by origin).
     virtual platform::TOutcome ExportSideFile(const std::string& pictureFile, const std::string& writtenTo,
@@ -68,11 +69,27 @@ public:
     std::string MetafileDescription() const;
 
 protected:
-    // The files that Write writes under their own names, decided before it starts
-    // (without their content, which is not made yet); the base plans none: it
-    // makes its files first and decides them itself.
-    virtual platform::TOutcome PlanTargets(std::vector<TReplaceTarget>& targets,
-                                           const std::string& file) const;
+    // One file of an export.
+    struct TExportFile {
+        std::string path;
+        platform::TNameOrigin origin;
+        std::string namedAfter = {}; // the user's name it is made after; empty: none
+        std::string stampLine = {};  // how its line saying when it was written starts; empty: none
+    };
+    // Where a file of the export is written this time: the temporary file that
+    // stands for it (meant by its name), or the file itself where the folder takes
+    // no temporary file (decided already: its permit asks nothing more).
+    struct TWriteTo {
+        std::string path;
+        platform::TNameOrigin origin;
+    };
+    using TFilesWriter = std::function<platform::TOutcome(const std::vector<TWriteTo>&)>;
+
+    // The one way an export writes its files (foundation/replace_decision.h):
+    // write writes each of files to its TWriteTo, in the same order; then all are
+    // decided in one question and put in place, a file that holds what was written
+    // already left as it is. "Done." after a success.
+    platform::TOutcome WriteFiles(const std::vector<TExportFile>& files, const TFilesWriter& write);
     // Writes the file in the format of the export table entry of its extension
     // (with its side file), reporting the start text before and "Done." after a
     // success. An extension that no entry has writes nothing and fails.
@@ -83,20 +100,18 @@ protected:
 
     TCalPointList corners_;
     bool wantsCorners_ = false;
-
-private:
-    // Write where the folder takes no temporary file: decided without the content,
-    // then written under the files' own names.
-    platform::TOutcome WriteUnstaged(const std::string& file, const std::string& side);
 };
 
-// An export that writes its files itself under their own names (the data
-// formats): the named file, and whatever PlanTargets adds, are decided before it starts.
-class TDirectExporter : public TExporter {
+// An export of the document as data: its files, and the writers that write them
+// to the places WriteFiles gives.
+class TDataExporter : public TExporter {
 public:
     using TExporter::TExporter;
 
 protected:
-    platform::TOutcome PlanTargets(std::vector<TReplaceTarget>& targets,
-                                   const std::string& file) const override;
+    // The file named first, then those that go with it.
+    virtual std::vector<TExportFile> Files(const std::string& file) const;
+    // Writes Files(file), each to its to[i].
+    virtual platform::TOutcome WriteTo(const std::string& file, const std::vector<TWriteTo>& to) = 0;
+    platform::TOutcome Write(const std::string& file) override;
 };

@@ -67,15 +67,14 @@ platform::TOutcome PositionsOnTheEarth(TRoute& route) {
 } // namespace
 
 platform::TOutcome ExportGPSTrack(TRoute& route, const std::string& fileName, const std::string& etaFile,
-                                  bool allAltitudes) {
+                                  platform::TNameOrigin etaOrigin, bool allAltitudes) {
     platform::TOutcome track = PositionsOnTheEarth(route);
     if (track) {
         TGPSFile data = BuildGPSData(route, allAltitudes, true);
         track = SaveGPSTrack(data, fileName, route.Scaler.datum, platform::TNameOrigin::User);
     }
     if (etaFile.empty()) return track;
-    // Named after the map's picture, not by the user.
-    platform::TOutcome calibration = route.WriteEtaCalibration(etaFile, platform::TNameOrigin::Derived);
+    platform::TOutcome calibration = route.WriteEtaCalibration(etaFile, etaOrigin);
     return track ? calibration : track;
 }
 
@@ -85,13 +84,13 @@ platform::TOutcome ExportPCX5(TRoute& route, const std::string& fileName, bool a
     return SavePCX5(data, fileName, platform::TNameOrigin::User);
 }
 
-platform::TOutcome ExportGPX(TRoute& route, const std::string& fileName, TGpxVariant variant,
-                             bool allAltitudes) {
+platform::TOutcome ExportGPX(TRoute& route, const std::string& fileName, const std::string& writtenTo,
+                             TGpxVariant variant, bool allAltitudes) {
     if (platform::TOutcome placed = PositionsOnTheEarth(route); !placed) return placed;
-    if (variant == TGpxVariant::Document) return WriteGPXDocument(route, fileName);
+    if (variant == TGpxVariant::Document) return WriteGPXDocumentTo(route, fileName, writtenTo);
     TGPSFile data = BuildGPSData(route, allAltitudes, false);
     const bool tracks = variant != TGpxVariant::WaypointsOnly;
     const bool routes = variant == TGpxVariant::TracksAndRoutes;
-    return SaveGPX(data, fileName, DocumentGPXMetadata(route, false), platform::TNameOrigin::User, tracks,
-                   routes);
+    return SaveGPXTo(data, fileName, writtenTo, DocumentGPXMetadata(route, false),
+                     platform::TNameOrigin::User, tracks, routes);
 }

@@ -47,6 +47,10 @@ std::string TMapExporter::SideFileName(const std::string& pictureFile) const {
     return calibrationKind == calNone ? std::string() : CalibrationFileName(pictureFile, calibrationKind);
 }
 
+std::string TMapExporter::SideFileStampLine(const std::string& sideFile) const {
+    return CalibrationStampLine(calibrationKind, sideFile);
+}
+
 platform::TOutcome TMapExporter::ExportSideFile(const std::string& pictureFile, const std::string& writtenTo,
                                                 platform::TNameOrigin origin) {
     if (calibrationKind == calNone) return {};

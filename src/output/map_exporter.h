@@ -19,6 +19,7 @@ public:
     // With a calibration kind: "name.vmr", "name.eta" or "name.map" beside the
     // picture, calibrated by the picture's four corners.
     std::string SideFileName(const std::string& pictureFile) const override;
+    std::string SideFileStampLine(const std::string& sideFile) const override;
     platform::TOutcome ExportSideFile(const std::string& pictureFile, const std::string& writtenTo,
                                       platform::TNameOrigin origin) override;
 

@@ -27,7 +27,7 @@ TStagedFiles::~TStagedFiles() {
 }
 
 std::string TStagedFiles::TempFor(const std::string& target, platform::TNameOrigin origin,
-                                  const std::string& namedAfter) {
+                                  const std::string& namedAfter, const std::string& stampLine) {
     if (!refusal_.Ok()) return {};
     if (platform::TOutcome refused = RefusalOf(target, origin); !refused) {
         refusal_ = refused;
@@ -41,7 +41,7 @@ std::string TStagedFiles::TempFor(const std::string& target, platform::TNameOrig
     const platform::TSaveTemp temp = platform::CreateSaveTemp(destination, TempSuffix(target));
     if (temp.fd < 0) return {};
     ::close(temp.fd);
-    files_.push_back({temp.name, target, destination, origin, namedAfter});
+    files_.push_back({temp.name, target, destination, origin, namedAfter, stampLine});
     return temp.name;
 }
 
@@ -84,6 +84,7 @@ platform::TOutcome TStagedFiles::Decide(const std::string& agreed) {
     }
     for (const TPending& file : files_) {
         TReplaceTarget target{file.target, file.origin, file.namedAfter, file.temp};
+        target.stampLine = file.stampLine;
         decided_.push_back(std::move(target));
     }
     if (platform::TOutcome decided = DecideReplacements(decided_, agreed); !decided) return decided;

@@ -22,9 +22,11 @@ public:
 
     // A new empty temporary file standing for target; empty when none can be made,
     // or after a refusal that no answer lifts (Refusal), which ends the export before
-    // anything is written. namedAfter: the user's name target is made from, if any.
+    // anything is written. namedAfter: the user's name target is made from, if any;
+    // stampLine: how the line that says when it was written starts
+    // (TReplaceTarget::stampLine), if it has one.
     std::string TempFor(const std::string& target, platform::TNameOrigin origin,
-                        const std::string& namedAfter = {});
+                        const std::string& namedAfter = {}, const std::string& stampLine = {});
     const platform::TOutcome& Refusal() const { return refusal_; }
     // The temporary file that stands for target in this export; empty when none.
     std::string PendingFor(const std::string& target) const;
@@ -53,6 +55,7 @@ private:
         std::string destination; // where its links lead
         platform::TNameOrigin origin;
         std::string namedAfter;
+        std::string stampLine;
         std::filesystem::file_time_type time = std::filesystem::file_time_type::min();
     };
     struct TOwnWrite {

@@ -13,6 +13,8 @@ class TtxtFile;
 namespace document_format {
 
 inline constexpr const char* kHeader = "#TERVOLEN DATA FILE";
+// How the comment line that says when the file was written starts.
+inline constexpr char kSavedLine[] = "; Saved ";
 inline constexpr const char* kFormerHeader = "#VINTERMOOR DATA FILE";
 inline constexpr const char* kVersion = "#VERSION";
 inline constexpr const char* kNotes = "#NOTES";

@@ -63,11 +63,14 @@ TEST_F(GpsDataExportTest, EveryGpsFormatWritesTheBeaconsAlsoOffTheMap) {
         const char* file;
         platform::TOutcome (*write)(TRoute&, const std::string&);
     } cases[] = {
-        {"track.txt", [](TRoute& r, const std::string& f) { return ExportGPSTrack(r, f, {}, false); }},
+        {"track.txt",
+         [](TRoute& r, const std::string& f) {
+             return ExportGPSTrack(r, f, {}, platform::TNameOrigin::Derived, false);
+         }},
         {"data.grm", [](TRoute& r, const std::string& f) { return ExportPCX5(r, f, false); }},
         {"data.gpx",
          [](TRoute& r, const std::string& f) {
-             return ExportGPX(r, f, TGpxVariant::TracksAndRoutes, false);
+             return ExportGPX(r, f, f, TGpxVariant::TracksAndRoutes, false);
          }},
     };
     for (const Case& c : cases) {
@@ -89,7 +92,7 @@ TEST_F(GpsDataExportTest, InterpolatedAltitudesAreWrittenOnlyWhenAsked) {
     for (bool all : {false, true}) {
         SCOPED_TRACE(all);
         const std::string file = folder + (all ? "all.gpx" : "measured.gpx");
-        ASSERT_TRUE(ExportGPX(route, file, TGpxVariant::Tracks, all).Ok());
+        ASSERT_TRUE(ExportGPX(route, file, file, TGpxVariant::Tracks, all).Ok());
         const TGPSFile data = ReadBack(file);
         ASSERT_EQ(data.tracks.size(), 1u);
         ASSERT_EQ(data.tracks[0].points.size(), 3u);
@@ -116,7 +119,7 @@ TEST_F(GpsDataExportTest, GpxVariantsChooseTracksAndRoutes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.variant));
         const std::string file = folder + "variant.gpx";
-        ASSERT_TRUE(ExportGPX(route, file, c.variant, false).Ok());
+        ASSERT_TRUE(ExportGPX(route, file, file, c.variant, false).Ok());
         const std::string text = testing_support::ReadBytes(file);
         EXPECT_EQ(text.find("<trk>") != std::string::npos, c.trk);
         EXPECT_EQ(text.find("<rte>") != std::string::npos, c.rte);
@@ -130,7 +133,7 @@ TEST_F(GpsDataExportTest, GpxPassesTheSchemaAndGpsbabelReadsIt) {
     REQUIRE_PEER("gpsbabel");
     for (TGpxVariant variant : {TGpxVariant::TracksAndRoutes, TGpxVariant::Document}) {
         const std::string file = folder + "checked.gpx";
-        ASSERT_TRUE(ExportGPX(route, file, variant, true).Ok());
+        ASSERT_TRUE(ExportGPX(route, file, file, variant, true).Ok());
         const auto schema = testing_support::RunPeer("xmllint", {"--noout", "--schema", Schema(), file});
         EXPECT_EQ(schema.exitCode, 0) << schema.err;
         const auto babel =
@@ -148,11 +151,12 @@ TEST_F(GpsDataExportTest, GpxPassesTheSchemaAndGpsbabelReadsIt) {
 
 TEST_F(GpsDataExportTest, GpsTrackWritesItsCalibrationEvenWhenTheTrackFails) {
     const std::string eta = folder + "map.eta";
-    ASSERT_TRUE(ExportGPSTrack(route, folder + "track.txt", eta, false).Ok());
+    ASSERT_TRUE(ExportGPSTrack(route, folder + "track.txt", eta, platform::TNameOrigin::Derived, false).Ok());
     EXPECT_FALSE(testing_support::ReadBytes(eta).empty());
 
     const std::string eta2 = folder + "map2.eta";
-    const platform::TOutcome failed = ExportGPSTrack(route, folder + "missing/track.txt", eta2, false);
+    const platform::TOutcome failed =
+        ExportGPSTrack(route, folder + "missing/track.txt", eta2, platform::TNameOrigin::Derived, false);
     EXPECT_FALSE(failed.Ok());
     EXPECT_FALSE(failed.Message().empty());
     EXPECT_FALSE(testing_support::ReadBytes(eta2).empty());
@@ -181,14 +185,19 @@ TEST_F(GpsDataExportTest, APointAtNoPlaceOnTheEarthIsNotWritten) {
         std::function<platform::TOutcome(TRoute&, const std::string&)> write;
     };
     const Export exports[] = {
-        {"track.txt", [](TRoute& r, const std::string& f) { return ExportGPSTrack(r, f, "", true); }},
+        {"track.txt",
+         [](TRoute& r, const std::string& f) {
+             return ExportGPSTrack(r, f, "", platform::TNameOrigin::Derived, true);
+         }},
         {"pcx5.wpt", [](TRoute& r, const std::string& f) { return ExportPCX5(r, f, true); }},
         {"tracks.gpx",
-         [](TRoute& r, const std::string& f) { return ExportGPX(r, f, TGpxVariant::Tracks, true); }},
+         [](TRoute& r, const std::string& f) { return ExportGPX(r, f, f, TGpxVariant::Tracks, true); }},
         {"points.gpx",
-         [](TRoute& r, const std::string& f) { return ExportGPX(r, f, TGpxVariant::WaypointsOnly, true); }},
+         [](TRoute& r, const std::string& f) {
+             return ExportGPX(r, f, f, TGpxVariant::WaypointsOnly, true);
+         }},
         {"doc.gpx",
-         [](TRoute& r, const std::string& f) { return ExportGPX(r, f, TGpxVariant::Document, true); }},
+         [](TRoute& r, const std::string& f) { return ExportGPX(r, f, f, TGpxVariant::Document, true); }},
     };
     for (const Where& where : wheres) {
         TRoute spoilt = route;
@@ -208,7 +217,7 @@ TEST_F(GpsDataExportTest, APointAtNoPlaceOnTheEarthIsNotWritten) {
         }
     }
     // The same document, every point on the Earth, is written.
-    EXPECT_TRUE(ExportGPX(route, folder + "fine.gpx", TGpxVariant::Document, true).Ok());
+    EXPECT_TRUE(ExportGPX(route, folder + "fine.gpx", folder + "fine.gpx", TGpxVariant::Document, true).Ok());
 }
 
 } // namespace

@@ -53,6 +53,8 @@ bool LoadRandonnee(TGPSFile& data, const TGpsReadContext& context);
 std::string GPSTrackText(TGPSFile& data, short datum); // names cut to 6 characters and made unique
 platform::TOutcome SaveGPSTrack(TGPSFile& data, const std::string& fileName, short datum,
                                 platform::TNameOrigin origin);
+// How the line that says when a GPSTrack text was written starts.
+inline constexpr char kGpsTrackStampLine[] = "#";
 bool LoadGtr(TGPSFile& data, const TGpsReadContext& context);
 bool LoadGpsTrackText(TGPSFile& data, const TGpsReadContext& context);
 

@@ -430,7 +430,13 @@ std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const 
 
 platform::TOutcome SaveGPX(const TGPSFile& data, const std::string& fileName, const TGpxMetadata& metadata,
                            platform::TNameOrigin origin, bool tracks, bool routes) {
-    TGpsFileOut out(fileName, TGpsFileOut::Xml, origin);
+    return SaveGPXTo(data, fileName, fileName, metadata, origin, tracks, routes);
+}
+
+platform::TOutcome SaveGPXTo(const TGPSFile& data, const std::string& fileName, const std::string& writtenTo,
+                             const TGpxMetadata& metadata, platform::TNameOrigin origin, bool tracks,
+                             bool routes) {
+    TGpsFileOut out(writtenTo, TGpsFileOut::Xml, origin);
     std::string text;
     text.reserve(std::min(GpxSizeEstimate(data), TGpsFileOut::kPiece + 4096));
     BuildGPX(text, data, fileName, metadata, tracks, routes,

@@ -43,6 +43,13 @@ void LoadGPXText(TGPSFile& data, const std::string& utf8);
 // Writes the data as GPX; the waypoints first, then routes, then tracks.
 platform::TOutcome SaveGPX(const TGPSFile& data, const std::string& fileName, const TGpxMetadata& metadata,
                            platform::TNameOrigin origin, bool tracks = true, bool routes = true);
+// The same file written to writtenTo, a file that stands for it (its temporary
+// file): its links are made from fileName.
+platform::TOutcome SaveGPXTo(const TGPSFile& data, const std::string& fileName, const std::string& writtenTo,
+                             const TGpxMetadata& metadata, platform::TNameOrigin origin, bool tracks,
+                             bool routes);
+// How the line that says when a GPX file was written (its metadata time) starts.
+inline constexpr char kGpxStampLine[] = "<time>";
 // The text SaveGPX writes (UTF-8, "\n" line ends); writtenFile names the file for links.
 std::string GPXText(const TGPSFile& data, const std::string& writtenFile, const TGpxMetadata& metadata,
                     bool tracks, bool routes);

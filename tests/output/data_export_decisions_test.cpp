@@ -1,0 +1,226 @@
+// The data exports decide as the picture exports do: a GPSTrack track and its
+// ".eta" are one question naming only the files that change; a failure part-way
+// leaves the files as they were; a GPX written through its temporary file is
+// named as the file it became, and gpsbabel reads it back.
+#include "../support/other_user.h"
+#include "../support/peers.h"
+#include "../support/recording_ui.h"
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/util_paths.h"
+#include "output/calibration_export.h"
+#include "output/data_exporters.h"
+#include "output/map_exporter.h"
+#include "output_test_support.h"
+
+#include <QDir>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using testing_support::ReadBytes;
+using testing_support::ScopedRecordingUi;
+using testing_support::TempFolder;
+
+namespace {
+
+class DataExportDecisionsTest : public OutputTest {
+protected:
+    void SetUp() override {
+        OutputTest::SetUp();
+        AddPoint(100, 100, 300.0f);
+        AddPoint(600, 200, 420.0f);
+        route.Points.begin()->Name = "Start";
+        route.Scaler.picturePath = folder + "carte.jpg";
+    }
+    static std::string Text(int id, const std::string& names) {
+        return qorUtil::FormatC(LoadStr(id).c_str(), names.c_str());
+    }
+    // A file as it is: its bytes and its time, which a file left as it is keeps.
+    struct TState {
+        std::string bytes;
+        fs::file_time_type time;
+        bool operator==(const TState&) const = default;
+    };
+    // The file's time set an hour back, so that a rewrite is seen whatever the clock's grain.
+    static TState Aged(const std::string& path) {
+        const fs::path p = fs::u8path(path);
+        fs::last_write_time(p, fs::last_write_time(p) - std::chrono::hours(1));
+        return {ReadBytes(path), fs::last_write_time(p)};
+    }
+    static TState State(const std::string& path) {
+        return {ReadBytes(path), fs::last_write_time(fs::u8path(path))};
+    }
+    QStringList Files() const { return QDir(QString::fromStdString(folder)).entryList(QDir::Files); }
+
+    const std::string folder = TempFolder();
+};
+
+// The track changes with every route point, its calibration only with the
+// map's: one question names what would change, never the file that would not.
+TEST_F(DataExportDecisionsTest, TheTrackAndItsCalibrationAreOneQuestionNamingOnlyWhatChanges) {
+    const std::string track = folder + "walk.txt";
+    const std::string eta = folder + "carte.eta";
+    const auto exporter = [&] {
+        auto made = std::make_unique<TGPSTrackExporter>(&route);
+        made->EtaFile = eta;
+        return made;
+    };
+    ScopedRecordingUi ui;
+    ASSERT_TRUE(exporter()->Export(track).Ok());
+    ASSERT_TRUE(ui->messages.empty()) << "a first export asked: " << ui->LastText();
+    const TState trackBefore = Aged(track);
+    const TState etaBefore = Aged(eta);
+
+    ASSERT_TRUE(exporter()->Export(track).Ok());
+    EXPECT_TRUE(ui->messages.empty()) << "an unchanged export asked: " << ui->LastText();
+    EXPECT_EQ(State(track), trackBefore);
+    EXPECT_EQ(State(eta), etaBefore);
+
+    AddPoint(800, 650, 200.0f); // the track changes, the map does not
+    ui->answers = {platform::Answer::No};
+    EXPECT_TRUE(exporter()->Export(track).WasCancelled());
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, Text(strid::AskReplaceFile, track));
+    EXPECT_EQ(State(track), trackBefore);
+    EXPECT_EQ(State(eta), etaBefore);
+
+    MakeUtmFrame(route.Scaler, 400100, 5000000, 1000); // the map moves: both change
+    route.Scaler.Recalculate();
+    ui->messages.clear();
+    ui->answers = {platform::Answer::No};
+    EXPECT_TRUE(exporter()->Export(track).WasCancelled());
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, Text(strid::AskReplaceFiles, "'" + track + "'\n'" + eta + "'\n"));
+    EXPECT_EQ(State(track), trackBefore);
+    EXPECT_EQ(State(eta), etaBefore);
+    EXPECT_EQ(Files(), (QStringList{"carte.eta", "walk.txt"})) << "a temporary file was left";
+
+    ui->messages.clear();
+    ui->answers = {platform::Answer::Yes};
+    ASSERT_TRUE(exporter()->Export(track).Ok());
+    EXPECT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ReadBytes(track), trackBefore.bytes);
+    EXPECT_NE(ReadBytes(eta), etaBefore.bytes);
+}
+
+// A point at no place on the Earth fails the track: its calibration, which
+// would have changed, is not written either.
+TEST_F(DataExportDecisionsTest, AFailedTrackLeavesItsCalibrationAsItWas) {
+    const std::string track = folder + "walk.txt";
+    TGPSTrackExporter first(&route);
+    first.EtaFile = folder + "carte.eta";
+    ScopedRecordingUi ui;
+    ASSERT_TRUE(first.Export(track).Ok());
+    const TState trackBefore = Aged(track);
+    const TState etaBefore = Aged(first.EtaFile);
+
+    MakeUtmFrame(route.Scaler, 400100, 5000000, 1000);
+    route.Scaler.Recalculate();
+    std::next(route.Points.begin())->Pos.x = 30030000;
+    std::next(route.Points.begin())->Pos.ClearCache();
+    TGPSTrackExporter spoilt(&route);
+    spoilt.EtaFile = first.EtaFile;
+    const platform::TOutcome outcome = spoilt.Export(track);
+    EXPECT_FALSE(outcome.Ok());
+    EXPECT_FALSE(outcome.WasCancelled());
+    EXPECT_NE(outcome.Message().find("#2"), std::string::npos) << outcome.Message();
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_EQ(State(track), trackBefore);
+    EXPECT_EQ(State(first.EtaFile), etaBefore);
+    EXPECT_EQ(Files(), (QStringList{"carte.eta", "walk.txt"})) << "a temporary file was left";
+}
+
+// Every GPX variant written through its temporary file: the whole document is
+// named after the file it became, and gpsbabel reads each back as GPX.
+TEST_F(DataExportDecisionsTest, EveryGpxVariantIsNamedAsItsFileAndReadByGpsbabel) {
+    REQUIRE_PEER("gpsbabel");
+    const TGpxVariant variants[] = {TGpxVariant::Tracks, TGpxVariant::TracksAndRoutes,
+                                    TGpxVariant::WaypointsOnly, TGpxVariant::Document};
+    ScopedRecordingUi ui;
+    int n = 0;
+    for (const TGpxVariant variant : variants) {
+        const std::string name = "walk" + std::to_string(++n);
+        SCOPED_TRACE(name);
+        const std::string file = folder + name + ".gpx";
+        TGPXExporter gpx(&route, variant);
+        ASSERT_TRUE(gpx.Export(file).Ok());
+        const std::string written = ReadBytes(file);
+        if (variant == TGpxVariant::Document)
+            EXPECT_NE(written.find("<name>" + name + "</name>"), std::string::npos) << written.substr(0, 600);
+        const std::string out = folder + name + ".babel.gpx";
+        const auto babel =
+            testing_support::RunPeer("gpsbabel", {"-i", "gpx", "-f", file, "-o", "gpx", "-F", out});
+        ASSERT_EQ(babel.exitCode, 0) << babel.err;
+        const std::string read = ReadBytes(out);
+        EXPECT_NE(read.find(variant == TGpxVariant::WaypointsOnly ? "<wpt" : "<trkpt"), std::string::npos)
+            << read;
+    }
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+}
+
+// The map's picture with its calibration as a document: that file says when it
+// was saved, and a re-export of the same map leaves it as it is, unasked.
+TEST_F(DataExportDecisionsTest, AMapsDocumentCalibrationOfAnEarlierExportIsLeftAsItIs) {
+    const std::string picture = folder + "carte2.png";
+    const std::string side = folder + "carte2.vmr";
+    const auto exporter = [&] {
+        auto map = std::make_unique<TMapExporter>(&route, 200, 100);
+        map->params = FitParams(0, 0, 1, 0);
+        map->calibrationKind = calDocument;
+        return map;
+    };
+    ScopedRecordingUi ui;
+    ASSERT_TRUE(exporter()->Export(picture).Ok());
+    std::string saved = ReadBytes(side);
+    const std::size_t stamp = saved.find("; Saved ");
+    ASSERT_NE(stamp, std::string::npos) << saved;
+    saved.replace(stamp, saved.find_first_of("\r\n", stamp) - stamp, "; Saved 01/01/2001 00:00:00");
+    testing_support::WriteBytes(side, saved);
+    const TState pictureBefore = Aged(picture);
+    const TState sideBefore = Aged(side);
+
+    ASSERT_TRUE(exporter()->Export(picture).Ok());
+    EXPECT_TRUE(ui->messages.empty()) << "an unchanged export asked: " << ui->LastText();
+    EXPECT_EQ(State(picture), pictureBefore);
+    EXPECT_EQ(State(side), sideBefore);
+}
+
+// The calibration as a document under a ".gpx" name is a GPX document, named
+// after the file it became, not after the temporary file it was written to.
+TEST_F(DataExportDecisionsTest, ACalibrationDocumentAsGpxIsNamedAsItsFile) {
+    TCalExporter calibration(&route, 0, 0);
+    calibration.CalFormat = calDocument;
+    ScopedRecordingUi ui;
+    ASSERT_TRUE(calibration.Export(folder + "carte.gpx").Ok());
+    const std::string written = ReadBytes(folder + "carte.gpx");
+    EXPECT_NE(written.find("<name>carte</name>"), std::string::npos) << written.substr(0, 800);
+    EXPECT_EQ(written.find("carte.gpx"), std::string::npos) << "the temporary file's name was written";
+    EXPECT_EQ(Files(), QStringList{"carte.gpx"});
+}
+
+// A folder that takes no new file from the user: the GPX goes over their file in
+// place, decided without its content (one question), as the picture exports do.
+TEST_F(DataExportDecisionsTest, InAFolderThatRefusesNewFilesTheExportWritesInPlace) {
+    const std::string file = testing_support::OtherUsersFileInRefusingFolder("walk.gpx", "their older track");
+    ASSERT_FALSE(file.empty());
+    const std::string said = testing_support::RunAsOtherUser([&] {
+        ScopedRecordingUi ui;
+        ui->answers = {platform::Answer::Yes};
+        TGPXExporter gpx(&route, TGpxVariant::Tracks);
+        const platform::TOutcome outcome = gpx.Export(file);
+        std::string text = outcome ? "ok" : "failed: " + outcome.Message();
+        for (const auto& message : ui->messages)
+            text += "\n" + message.text;
+        return text;
+    });
+    EXPECT_EQ(said, "ok\n" + Text(strid::AskReplaceFile, file));
+    EXPECT_NE(ReadBytes(file).find("<trkpt"), std::string::npos) << ReadBytes(file);
+    EXPECT_EQ(QDir(QString::fromStdString(qorUtil::FolderPart(file))).entryList(QDir::Files),
+              QStringList{"walk.gpx"});
+}
+
+} // namespace
