@@ -39,9 +39,16 @@ public:
 
 protected:
     // The track and, when asked, its calibration (a name the program derived),
-    // in one question; a track that fails leaves its calibration as it was.
+    // in one question. The calibration is written even when the track could not
+    // be (and the track when its calibration could not be): the first failure is
+    // given.
+    platform::TOutcome Write(const std::string& file) override;
     std::vector<TExportFile> Files(const std::string& file) const override;
     platform::TOutcome WriteTo(const std::string& file, const std::vector<TWriteTo>& to) override;
+
+private:
+    platform::TOutcome WriteTrack(const std::string& path) const;
+    platform::TOutcome WriteCalibration(const TWriteTo& to) const;
 };
 
 class TPCX5Exporter : public TDataExporter {

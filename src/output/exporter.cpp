@@ -62,7 +62,8 @@ platform::TOutcome TExporter::Write(const std::string& file) {
     });
 }
 
-platform::TOutcome TExporter::WriteFiles(const std::vector<TExportFile>& files, const TFilesWriter& write) {
+platform::TOutcome TExporter::WriteFiles(const std::vector<TExportFile>& files, const TFilesWriter& write,
+                                         bool done) {
     TStagedFiles staged;
     std::vector<TWriteTo> temps;
     bool stageable = true;
@@ -80,7 +81,7 @@ platform::TOutcome TExporter::WriteFiles(const std::vector<TExportFile>& files, 
             return platform::TOutcome::Failure(
                 qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), files.front().path.c_str()));
         staged.Written();
-        ReportDone();
+        if (done) ReportDone();
         return {};
     }
     // The folder takes no temporary file: decided without the content, then
@@ -94,7 +95,7 @@ platform::TOutcome TExporter::WriteFiles(const std::vector<TExportFile>& files, 
     if (platform::TOutcome decided = DecideReplacements(targets, agreedFile); !decided) return decided;
     if (platform::TOutcome outcome = write(own); !outcome) return outcome;
     TellHolders(targets);
-    ReportDone();
+    if (done) ReportDone();
     return {};
 }
 

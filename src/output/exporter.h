@@ -88,8 +88,10 @@ protected:
     // The one way an export writes its files (foundation/replace_decision.h):
     // write writes each of files to its TWriteTo, in the same order; then all are
     // decided in one question and put in place, a file that holds what was written
-    // already left as it is. "Done." after a success.
-    platform::TOutcome WriteFiles(const std::vector<TExportFile>& files, const TFilesWriter& write);
+    // already left as it is. "Done." after a success, unless part of a larger
+    // write that may still fail (done false).
+    platform::TOutcome WriteFiles(const std::vector<TExportFile>& files, const TFilesWriter& write,
+                                  bool done = true);
     // Writes the file in the format of the export table entry of its extension
     // (with its side file), reporting the start text before and "Done." after a
     // success. An extension that no entry has writes nothing and fails.

@@ -107,9 +107,10 @@ TEST_F(DataExportDecisionsTest, TheTrackAndItsCalibrationAreOneQuestionNamingOnl
     EXPECT_NE(ReadBytes(eta), etaBefore.bytes);
 }
 
-// A point at no place on the Earth fails the track: its calibration, which
-// would have changed, is not written either.
-TEST_F(DataExportDecisionsTest, AFailedTrackLeavesItsCalibrationAsItWas) {
+// A point at no place on the Earth fails the track: its calibration is
+// written all the same (asked about alone, as the only file that would change),
+// the track stays as it was, and the track's failure is said.
+TEST_F(DataExportDecisionsTest, AFailedTrackStillWritesItsCalibration) {
     const std::string track = folder + "walk.txt";
     TGPSTrackExporter first(&route);
     first.EtaFile = folder + "carte.eta";
@@ -122,16 +123,29 @@ TEST_F(DataExportDecisionsTest, AFailedTrackLeavesItsCalibrationAsItWas) {
     route.Scaler.Recalculate();
     std::next(route.Points.begin())->Pos.x = 30030000;
     std::next(route.Points.begin())->Pos.ClearCache();
-    TGPSTrackExporter spoilt(&route);
-    spoilt.EtaFile = first.EtaFile;
-    const platform::TOutcome outcome = spoilt.Export(track);
-    EXPECT_FALSE(outcome.Ok());
-    EXPECT_FALSE(outcome.WasCancelled());
-    EXPECT_NE(outcome.Message().find("#2"), std::string::npos) << outcome.Message();
-    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
-    EXPECT_EQ(State(track), trackBefore);
-    EXPECT_EQ(State(first.EtaFile), etaBefore);
-    EXPECT_EQ(Files(), (QStringList{"carte.eta", "walk.txt"})) << "a temporary file was left";
+    for (const platform::Answer answer : {platform::Answer::No, platform::Answer::Yes}) {
+        SCOPED_TRACE(answer == platform::Answer::Yes ? "Yes" : "No");
+        ui->messages.clear();
+        ui->answers = {answer};
+        TGPSTrackExporter spoilt(&route);
+        spoilt.EtaFile = first.EtaFile;
+        std::vector<std::string> said;
+        spoilt.progressEvent = [&](const std::string& text) { said.push_back(text); };
+        const platform::TOutcome outcome = spoilt.Export(track);
+        EXPECT_FALSE(outcome.Ok());
+        EXPECT_FALSE(outcome.WasCancelled());
+        EXPECT_NE(outcome.Message().find("#2"), std::string::npos) << outcome.Message();
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_EQ(ui->messages[0].text, Text(strid::AskReplaceFile, first.EtaFile));
+        EXPECT_EQ(State(track), trackBefore);
+        if (answer == platform::Answer::Yes)
+            EXPECT_NE(ReadBytes(first.EtaFile), etaBefore.bytes);
+        else
+            EXPECT_EQ(State(first.EtaFile), etaBefore);
+        EXPECT_EQ(std::count(said.begin(), said.end(), LoadStr(strid::ExportDone)), 0)
+            << "Done. with the track missing";
+        EXPECT_EQ(Files(), (QStringList{"carte.eta", "walk.txt"})) << "a temporary file was left";
+    }
 }
 
 // Every GPX variant written through its temporary file: the whole document is
