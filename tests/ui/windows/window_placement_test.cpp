@@ -31,7 +31,8 @@ struct WindowPlacement : MainWindow {
     }
     // Until the window manager has framed the window and neither moves it any more.
     static void WaitUntilSettled(const QWidget& shown) {
-        (void)QTest::qWaitFor([&] { return shown.frameGeometry() != shown.geometry(); }, 1000);
+        // A busy machine may take seconds to map and frame it: the wait ends as soon as it is.
+        (void)QTest::qWaitFor([&] { return shown.frameGeometry() != shown.geometry(); }, 10000);
         QRect last = shown.frameGeometry();
         for (int still = 0, round = 0; still < 5 && round < 40; ++round) {
             QTest::qWait(20);
