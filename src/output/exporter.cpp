@@ -79,9 +79,7 @@ platform::TOutcome TExporter::Write(const std::string& file) {
     if (outcome && !side.empty()) outcome = ExportSideFile(file, sideTemp, platform::TNameOrigin::User);
     if (!outcome) return outcome;
     if (platform::TOutcome decided = staged.Decide(agreedFile); !decided) return decided;
-    if (!staged.PutInPlace())
-        return platform::TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), file.c_str()));
+    if (platform::TOutcome put = staged.PutInPlace(); !put) return put;
     staged.Written();
     ReportDone();
     return {};
