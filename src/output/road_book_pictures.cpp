@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +51,11 @@ bool CopyPicture(const std::string& source, const std::string& target, TStagedFi
     if (platform::ReadRegularFile(source, platform::MemoryForOneFile(), bytes) != platform::TFileStatus::Ok)
         return false;
     const std::string temp = SideTempFor(sideFiles, target);
-    if (temp.empty()) return true; // refused: the export ends without writing
+    if (temp.empty()) {
+        // After a refusal the export ends anyway; else no file could be made to hold the copy.
+        if (sideFiles.Refusal()) sideFiles.Failed(target, SaveFailure(target, errno));
+        return true;
+    }
     // The export's own temporary file, meant by its name.
     platform::TSaveFailure failure;
     if (!platform::WriteFileAtomically(temp, bytes, platform::TNameOrigin::User, failure)) {

@@ -10,12 +10,14 @@
 #include "foundation/string_table.h"
 #include "foundation/write_permit.h"
 #include "output/calibration_export.h"
+#include "output/data_exporters.h"
 #include "output/map_exporter.h"
 #include "output/road_book.h"
 #include "output/staged_files.h"
 #include "output_test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 
 #include <sys/stat.h>
@@ -108,28 +110,52 @@ TEST_F(ExportWriteWaysTest, AnotherUsersRoadBookPictureInAStickyFolderIsWrittenI
     EXPECT_EQ(FilesIn(sticky), (QStringList{"trip.htm", "trip_curve.gif", "trip_map.jpg"}));
 }
 
-// The picture is another user's file in a folder that takes no new file (written
-// in place), its calibration a new name there (refused): refused at once, as the
-// permit refuses the calibration, and the picture is left as it was.
-TEST_F(ExportWriteWaysTest, ASideFileThatNeitherWayMayWriteRefusesTheExportBeforeThePicture) {
+// A side file that neither way may write (a new name in a folder that takes no
+// new file) refuses the whole export at once, as the permit refuses it, before any
+// question: the picture there (another user's, written in place) and the track in
+// an open folder are left as they were.
+TEST_F(ExportWriteWaysTest, ASideFileThatNeitherWayMayWriteRefusesTheExportBeforeAnyFile) {
     const std::string picture = testing_support::OtherUsersFileInRefusingFolder("carte.jpg", "older picture");
     ASSERT_FALSE(picture.empty());
-    const std::string side = picture.substr(0, picture.size() - 3) + "map";
-    const std::string said = RunAsOtherUser([&] {
-        ScopedRecordingUi ui;
-        ui->answers = {platform::Answer::Yes};
-        const platform::TOutcome outcome = Map()->Export(picture);
-        const platform::TOutcome permit = MayWrite(side, platform::TNameOrigin::Derived);
-        return std::to_string(ui->messages.size()) + "\n" + outcome.Message() + "\n" + permit.Message();
-    });
-    const std::size_t first = said.find('\n');
-    ASSERT_NE(first, std::string::npos) << said;
-    const std::size_t second = said.find('\n', first + 1);
-    EXPECT_EQ(said.substr(0, first), "0") << "asked before the refusal";
-    const std::string refusal = said.substr(first + 1, second - first - 1);
-    EXPECT_FALSE(refusal.empty());
-    EXPECT_EQ(refusal, said.substr(second + 1));
-    EXPECT_EQ(ReadBytes(picture), "older picture");
+    const std::string locked = picture.substr(0, picture.rfind('/') + 1);
+    const std::string open = OtherUserFolder() + "open/";
+    ASSERT_EQ(mkdir(open.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    const struct {
+        const char* name;
+        std::string file;   // the export's own file
+        std::string side;   // its side file, in the folder that takes no new file
+        std::string before; // what file holds before: "" for none
+    } cases[] = {
+        {"a picture and its calibration", picture, locked + "carte.map", "older picture"},
+        {"a track and the map's calibration", open + "track.txt", locked + "carte2.eta", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string said = RunAsOtherUser([&] {
+            ScopedRecordingUi ui;
+            ui->answers = {platform::Answer::Yes};
+            platform::TOutcome outcome;
+            if (c.file == picture) {
+                outcome = Map()->Export(c.file);
+            } else {
+                TGPSTrackExporter track(&route);
+                track.EtaFile = c.side;
+                outcome = track.Export(c.file);
+            }
+            const platform::TOutcome permit = MayWrite(c.side, platform::TNameOrigin::Derived);
+            return std::to_string(ui->messages.size()) + "\n" + outcome.Message() + "\n" + permit.Message();
+        });
+        const std::size_t first = said.find('\n');
+        ASSERT_NE(first, std::string::npos) << said;
+        const std::size_t second = said.find('\n', first + 1);
+        EXPECT_EQ(said.substr(0, first), "0") << "asked before the refusal";
+        const std::string refusal = said.substr(first + 1, second - first - 1);
+        EXPECT_FALSE(refusal.empty());
+        EXPECT_EQ(refusal, said.substr(second + 1));
+        EXPECT_EQ(ReadBytes(c.file), c.before);
+        EXPECT_EQ(QFile::exists(QString::fromStdString(c.file)), !c.before.empty());
+    }
 }
 
 // Three files put in place in turn, the second of which can no longer take its
