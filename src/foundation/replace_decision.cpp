@@ -158,17 +158,14 @@ bool FileHoldsFile(const std::string& path, const std::string& other, std::strin
 
 platform::TOutcome RefusalOf(const std::string& path, platform::TNameOrigin origin) {
     const platform::TWriteTarget target = platform::InspectWriteTarget(path);
-    switch (target.kind) {
-    case platform::TWriteTargetKind::New:
-        return {};
-    case platform::TWriteTargetKind::Regular:
-        if (origin == platform::TNameOrigin::Derived && platform::IsHeldFile(target.target))
-            return platform::TOutcome::Failure(Naming(strid::SaveHeldFile, path));
-        return {};
-    default:
-        // The permit refuses these kinds before it would ask anything.
-        return MayWrite(path, origin);
-    }
+    // What neither way may write (a folder, FIFO or device, a folder that takes no
+    // new file, a protected file there) is refused as the permit refuses it, before
+    // anything is asked.
+    if (target.way == platform::TWriteWay::Refused) return MayWrite(path, origin);
+    if (target.kind == platform::TWriteTargetKind::Regular && origin == platform::TNameOrigin::Derived &&
+        platform::IsHeldFile(target.target))
+        return platform::TOutcome::Failure(Naming(strid::SaveHeldFile, path));
+    return {};
 }
 
 platform::TOutcome DecideReplacements(std::vector<TReplaceTarget>& targets, const std::string& agreed) {

@@ -37,8 +37,10 @@ struct TReplaceTarget {
     bool held = false;      // the program holds the file, replaced on the user's word
 };
 
-// A refusal that no answer lifts: a folder, FIFO or device, a missing folder, or a
-// file the program holds open under a name it derived. Asks nothing.
+// A refusal that no answer lifts: a folder, FIFO or device, a missing folder, a
+// target that neither way of writing may write (a new name in a folder that takes
+// no new file; the permit's own refusal), or a file the program holds open under a
+// name it derived. Asks nothing.
 platform::TOutcome RefusalOf(const std::string& path, platform::TNameOrigin origin);
 
 // agreed: the name the user already agreed to replace; empty: none. A No is a

@@ -77,9 +77,7 @@ platform::TOutcome TExporter::WriteFiles(const std::vector<TExportFile>& files, 
     if (stageable) {
         if (platform::TOutcome outcome = write(temps); !outcome) return outcome;
         if (platform::TOutcome decided = staged.Decide(agreedFile); !decided) return decided;
-        if (!staged.PutInPlace())
-            return platform::TOutcome::Failure(
-                qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), files.front().path.c_str()));
+        if (platform::TOutcome put = staged.PutInPlace(); !put) return put;
         staged.Written();
         if (done) ReportDone();
         return {};

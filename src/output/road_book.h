@@ -37,7 +37,10 @@ using TRoadBookStatus = std::function<void(const std::string&)>;
 // the existing ones it would replace (agreed: the name the user already agreed
 // to replace, whose side files go with it; empty: none); a No writes nothing. A
 // page that cannot be written is a failure (no side file made); pictures that
-// cannot be made leave their paragraph out.
+// cannot be made leave their paragraph out; a point picture that does not read
+// is said in its cell, and a copy of one that cannot be written is a failure
+// (nothing written). A side file that a rename may not replace (another user's
+// in a sticky folder) is written in place.
 platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options, const std::string& fileName,
                                   const TRoadBookStatus& status = {}, const std::string& agreed = {});
 

@@ -204,7 +204,7 @@ void TRoadBookPage::WriteMapPicture(const std::string& baseName) {
 }
 
 void TRoadBookPage::WriteSidePicture(TExporter& exporter, const std::string& file) {
-    const std::string temp = sideFiles_.TempFor(file, platform::TNameOrigin::Derived, pagePath_);
+    const std::string temp = SideTempFor(sideFiles_, file, pagePath_);
     if (temp.empty()) return;
     if (!exporter.ExportBitmap(temp)) {
         sideFiles_.Drop(file);
@@ -381,11 +381,10 @@ platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options
     if (platform::TOutcome decided = sideFiles.Decide(agreed); !decided) return decided;
     if (!sideFiles.Unchanged(pagePath)) {
         platform::AtomicFile file(pagePath, platform::TNameOrigin::User);
-        if (!file.Open() || !file.Write(bytes) || !file.Commit()) return SaveFailure(fileName, file.Failure());
+        if (!file.Open() || !file.Write(bytes) || !file.Commit())
+            return SaveFailure(fileName, file.Failure());
     }
-    if (!sideFiles.PutInPlace())
-        return platform::TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), fileName.c_str()));
+    if (platform::TOutcome put = sideFiles.PutInPlace(); !put) return put;
     sideFiles.Written();
     return {};
 }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,17 +44,26 @@ bool FileExists(const std::string& file) {
 
 // The copy keeps the picture's time, so that the next export sees it
 // unchanged (given once in place: the temporary file stays young, so that no
-// other export takes it for a leftover). Failures are not reported: the cell
-// still refers to the copy.
-void CopyPicture(const std::string& source, const std::string& target, TStagedFiles& sideFiles) {
+// other export takes it for a leftover). False when the picture could not be
+// read; a copy that could not be written ends the export with its reason.
+bool CopyPicture(const std::string& source, const std::string& target, TStagedFiles& sideFiles) {
     std::string bytes;
     if (platform::ReadRegularFile(source, platform::MemoryForOneFile(), bytes) != platform::TFileStatus::Ok)
-        return;
-    const std::string temp = sideFiles.TempFor(target, platform::TNameOrigin::Derived);
-    if (temp.empty()) return;
+        return false;
+    const std::string temp = SideTempFor(sideFiles, target);
+    if (temp.empty()) {
+        // After a refusal the export ends anyway; else no file could be made to hold the copy.
+        if (sideFiles.Refusal()) sideFiles.Failed(target, SaveFailure(target, errno));
+        return true;
+    }
     // The export's own temporary file, meant by its name.
-    if (!platform::WriteFileAtomically(temp, bytes, platform::TNameOrigin::User)) return;
+    platform::TSaveFailure failure;
+    if (!platform::WriteFileAtomically(temp, bytes, platform::TNameOrigin::User, failure)) {
+        sideFiles.Failed(target, SaveFailure(target, failure));
+        return true;
+    }
     sideFiles.KeepTime(target, FileTime(source));
+    return true;
 }
 
 // The thumbnail's loading progress as "Thumbnail <name> creation N%...".
@@ -72,23 +82,34 @@ private:
     std::string name_;
 };
 
-// False when the thumbnail's name holds a file of the user's, which stays.
-bool MakeThumbnail(const std::string& picture, const std::string& thumbnail, int width, int height,
-                   TStagedFiles& sideFiles, const TRoadBookStatus& status) {
-    const std::string temp = sideFiles.TempFor(thumbnail, platform::TNameOrigin::Derived);
-    if (temp.empty()) return !FileExists(thumbnail);
+enum class TThumbnail {
+    Made,       // linked
+    NotMade,    // the copy stands for it: its name holds the user's file, or it could not be written
+    Unreadable, // the picture does not read whole
+};
+
+TThumbnail MakeThumbnail(const std::string& picture, const std::string& thumbnail, int width, int height,
+                         TStagedFiles& sideFiles, const TRoadBookStatus& status) {
+    const std::string temp = SideTempFor(sideFiles, thumbnail);
+    if (temp.empty()) return TThumbnail::NotMade;
     TThumbnailProgress progress(status, qorUtil::FileNamePart(thumbnail));
     platform::TResult<QImage> loaded = LoadPictureFile(picture, progress);
-    if (!loaded) return true;
+    if (!loaded) {
+        sideFiles.Drop(thumbnail);
+        return TThumbnail::Unreadable;
+    }
     const QImage small =
         loaded.Value().scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // The export's own temporary file, meant by its name.
-    (void)SavePictureFile(small, temp, platform::TNameOrigin::User);
-    if (!FileExists(thumbnail)) return true;
+    if (!SavePictureFile(small, temp, platform::TNameOrigin::User)) {
+        sideFiles.Drop(thumbnail);
+        return TThumbnail::NotMade;
+    }
+    if (!FileExists(thumbnail)) return TThumbnail::Made;
     // The same thumbnail again costs nothing; another file of that name is not ours to replace.
     const bool same = FileHoldsFile(thumbnail, temp);
     sideFiles.Drop(thumbnail);
-    return same;
+    return same ? TThumbnail::Made : TThumbnail::NotMade;
 }
 
 // Copies and thumbnails end so: no copy takes such a name.
@@ -232,16 +253,21 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
         target = folder + name;
         changed = FileTime(picture) != FileTime(target);
     }
-    if (changed && sideFiles.PendingFor(target).empty() && !FileExists(target))
-        CopyPicture(picture, target, sideFiles);
+    const bool copying = changed && sideFiles.PendingFor(target).empty() && !FileExists(target);
+    if (copying && !CopyPicture(picture, target, sideFiles)) return false;
     link.href = link.thumbnail = name;
     if (roadBook::FitPictureSize(pictureWidth, pictureHeight, kThumbnailBox, link.width, link.height)) {
         const std::string thumbnail = qorUtil::RemoveExtension(target) + std::string(kThumbnailSuffix);
-        bool made = true;
+        TThumbnail made = TThumbnail::Made;
         if ((changed || !FileExists(thumbnail)) && sideFiles.PendingFor(thumbnail).empty())
             made = MakeThumbnail(picture, thumbnail, link.width, link.height, sideFiles, status);
+        if (made == TThumbnail::Unreadable) {
+            // Only a picture that reads is copied, and linked.
+            if (copying) sideFiles.Drop(target);
+            return false;
+        }
         // The user's own file of that name stays: the copy stands for its thumbnail.
-        if (made) link.thumbnail = qorUtil::FileNamePart(thumbnail);
+        if (made == TThumbnail::Made) link.thumbnail = qorUtil::FileNamePart(thumbnail);
     }
     return true;
 }
@@ -249,12 +275,23 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
 std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder, TStagedFiles& sideFiles) {
     const std::string name = qorUtil::FormatC("symbol_%d.gif", static_cast<int>(point.Symbol));
     const std::string file = folder + name;
-    if (!FileExists(file) && sideFiles.PendingFor(file).empty()) {
-        QImage symbol;
-        if (!point.GetSymbolBitmap(symbol)) return name;
-        const std::string temp = sideFiles.TempFor(file, platform::TNameOrigin::Derived);
-        // The export's own temporary file, meant by its name.
-        if (!temp.empty()) (void)SavePictureFile(symbol, temp, platform::TNameOrigin::User);
+    if (FileExists(file) || !sideFiles.PendingFor(file).empty()) return name;
+    QImage symbol;
+    if (!point.GetSymbolBitmap(symbol)) return {};
+    const std::string temp = SideTempFor(sideFiles, file);
+    if (temp.empty()) return {};
+    // The export's own temporary file, meant by its name.
+    if (!SavePictureFile(symbol, temp, platform::TNameOrigin::User)) {
+        sideFiles.Drop(file);
+        return {};
     }
     return name;
+}
+
+std::string SideTempFor(TStagedFiles& sideFiles, const std::string& target, const std::string& namedAfter) {
+    const std::string temp = sideFiles.TempFor(target, platform::TNameOrigin::Derived, namedAfter);
+    if (!temp.empty() || !sideFiles.Refusal()) return temp;
+    // Written in place (a sticky folder's file of another user): the page has no
+    // way of its own to write it so.
+    return sideFiles.ScratchFor(target, platform::TNameOrigin::Derived, namedAfter);
 }

@@ -18,7 +18,9 @@ struct TPictureLink {
 
 // The link of the picture cell for a point's picture text; false when the
 // picture is neither a web address nor an existing file that reads as a
-// picture (nothing else is ever copied). folder: the page's folder with its
+// picture (nothing else is ever copied, and nothing is linked). A thumbnail that
+// could not be made is not linked: the copy stands for it. A copy that could not
+// be written ends the export (sideFiles.Failed). folder: the page's folder with its
 // trailing "/"; copies and thumbnails go into sideFiles. A file of the copy's
 // or the thumbnail's name that holds something else is the user's and stays:
 // the copy takes the next free name, and stands for a thumbnail it could not have.
@@ -26,5 +28,11 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
                     TStagedFiles& sideFiles, const TRoadBookStatus& status, TPictureLink& link);
 
 // The symbol's picture "symbol_N.gif" in folder, made (into sideFiles) when
-// missing; an existing one is used as it is. Its name.
+// missing; an existing one is used as it is. Its name; empty when it could not be made.
 std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder, TStagedFiles& sideFiles);
+
+// The file a side file of the page is written into before it is put in place:
+// its temporary file, or a scratch file for one written in place; empty when
+// neither can be made, or after a refusal.
+std::string SideTempFor(TStagedFiles& sideFiles, const std::string& target,
+                        const std::string& namedAfter = {});

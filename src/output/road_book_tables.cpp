@@ -190,8 +190,9 @@ void TRoadBookTables::WritePointRow(const TWayPoint& point, bool beacons, TRoute
     xml_.StartElement("tr");
 
     xml_.StartElement("td");
-    if (options_.Symbols && point.HasSymbol()) {
-        const std::string symbol = SymbolPicture(point);
+    if (const std::string symbol =
+            options_.Symbols && point.HasSymbol() ? SymbolPicture(point) : std::string();
+        !symbol.empty()) {
         xml_.AddAttribute("src", symbol);
         xml_.AddAttribute("alt", symbol);
         xml_.StartElement("img");

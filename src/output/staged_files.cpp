@@ -1,12 +1,16 @@
 #include "output/staged_files.h"
 
 #include "foundation/util_paths.h"
+#include "foundation/write_permit.h"
 #include "platform/atomic_file.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -17,6 +21,30 @@ namespace {
 std::string TempSuffix(const std::string& target) {
     const std::string extension = qorUtil::GetExtension(qorUtil::FileNamePart(target));
     return extension.empty() ? std::string() : "." + extension;
+}
+
+// Writes what scratch holds over target the way the writers write it (in place).
+platform::TOutcome WriteOver(const std::string& target, platform::TNameOrigin origin,
+                             const std::string& scratch) {
+    const int fd = ::open(scratch.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return SaveFailure(target, errno);
+    platform::AtomicFile file(target, origin);
+    bool written = file.Open();
+    char buffer[65536];
+    while (written) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int readError = errno;
+            ::close(fd);
+            return SaveFailure(target, readError);
+        }
+        written = file.Write(std::string_view(buffer, static_cast<std::size_t>(got)));
+    }
+    ::close(fd);
+    if (!written || !file.Commit()) return SaveFailure(target, file.Failure());
+    return {};
 }
 
 } // namespace
@@ -33,6 +61,9 @@ std::string TStagedFiles::TempFor(const std::string& target, platform::TNameOrig
         refusal_ = refused;
         return {};
     }
+    // Only a file that a rename may replace is staged: one written in place (a
+    // sticky folder's file of another user) goes through the writers' own way.
+    if (platform::InspectWriteTarget(target).way != platform::TWriteWay::Replace) return {};
     // A link among the targets is written where it leads, and stays.
     const std::string destination = platform::SaveTargetOf(target);
     if (destination.empty()) return {};
@@ -43,6 +74,23 @@ std::string TStagedFiles::TempFor(const std::string& target, platform::TNameOrig
     ::close(temp.fd);
     files_.push_back({temp.name, target, destination, origin, namedAfter, stampLine});
     return temp.name;
+}
+
+std::string TStagedFiles::ScratchFor(const std::string& target, platform::TNameOrigin origin,
+                                     const std::string& namedAfter) {
+    if (!refusal_.Ok() || !PendingFor(target).empty()) return {};
+    std::error_code error;
+    const fs::path folder = fs::temp_directory_path(error);
+    if (error) return {};
+    const std::string suffix = TempSuffix(target);
+    std::string name = (folder / "tervolen-export-XXXXXX").string() + suffix;
+    const int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
+    if (fd < 0) return {};
+    ::close(fd);
+    TPending pending{name, target, platform::SaveTargetOf(target), origin, namedAfter};
+    pending.inPlace = true;
+    files_.push_back(std::move(pending));
+    return name;
 }
 
 std::string TStagedFiles::PendingFor(const std::string& target) const {
@@ -57,6 +105,11 @@ void TStagedFiles::Drop(const std::string& target) {
         ::unlink(file.temp.c_str());
         return true;
     });
+}
+
+void TStagedFiles::Failed(const std::string& target, platform::TOutcome failure) {
+    Drop(target);
+    if (refusal_.Ok()) refusal_ = std::move(failure);
 }
 
 void TStagedFiles::KeepTime(const std::string& target, fs::file_time_type time) {
@@ -93,20 +146,22 @@ platform::TOutcome TStagedFiles::Decide(const std::string& agreed) {
     return {};
 }
 
-bool TStagedFiles::PutInPlace() {
-    bool ok = true;
+platform::TOutcome TStagedFiles::PutInPlace() {
     for (auto it = files_.begin(); it != files_.end();) {
-        if (std::rename(it->temp.c_str(), it->destination.c_str()) != 0) {
-            ok = false;
-            ++it;
-            continue;
+        // The first that fails ends it: the rest keep their previous content.
+        if (it->inPlace) {
+            if (platform::TOutcome written = WriteOver(it->target, it->origin, it->temp); !written)
+                return written;
+            ::unlink(it->temp.c_str());
+        } else if (std::rename(it->temp.c_str(), it->destination.c_str()) != 0) {
+            return SaveFailure(it->target, errno);
         }
         if (it->time != fs::file_time_type::min()) {
             std::error_code error;
             fs::last_write_time(fs::u8path(it->destination), it->time, error);
         }
-        platform::RemoveSaveLeftovers(it->destination, TempSuffix(it->target));
+        if (!it->inPlace) platform::RemoveSaveLeftovers(it->destination, TempSuffix(it->target));
         it = files_.erase(it);
     }
-    return ok;
+    return {};
 }

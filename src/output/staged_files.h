@@ -20,18 +20,28 @@ public:
     TStagedFiles(const TStagedFiles&) = delete;
     TStagedFiles& operator=(const TStagedFiles&) = delete;
 
-    // A new empty temporary file standing for target; empty when none can be made,
-    // or after a refusal that no answer lifts (Refusal), which ends the export before
-    // anything is written. namedAfter: the user's name target is made from, if any;
-    // stampLine: how the line that says when it was written starts
-    // (TReplaceTarget::stampLine), if it has one.
+    // A new empty temporary file standing for target; empty when none can be made
+    // or target is not replaced by a rename (written in place: the caller writes it
+    // through the writers' own way), or after a refusal that no answer lifts
+    // (Refusal), which ends the export before anything is written. namedAfter: the
+    // user's name target is made from, if any; stampLine: how the line that says
+    // when it was written starts (TReplaceTarget::stampLine), if it has one.
     std::string TempFor(const std::string& target, platform::TNameOrigin origin,
                         const std::string& namedAfter = {}, const std::string& stampLine = {});
     const platform::TOutcome& Refusal() const { return refusal_; }
+    // For a target written in place, which TempFor stages not (an export that has
+    // no way of its own to write it so): a temporary file in the system's temporary
+    // folder, decided with the others, whose content PutInPlace writes over target
+    // in place. Empty when none can be made.
+    std::string ScratchFor(const std::string& target, platform::TNameOrigin origin,
+                           const std::string& namedAfter = {});
     // The temporary file that stands for target in this export; empty when none.
     std::string PendingFor(const std::string& target) const;
     // target is not written after all: its temporary file goes.
     void Drop(const std::string& target);
+    // target could not be written: its temporary file goes, and the export ends
+    // with failure (Decide gives it) before anything is put in place.
+    void Failed(const std::string& target, platform::TOutcome failure);
     // The time target takes once in place (a copy keeps its source's).
     void KeepTime(const std::string& target, std::filesystem::file_time_type time);
     // A file whose content the caller keeps and writes itself (the page), decided
@@ -43,8 +53,9 @@ public:
     // The one decision: agreed is the name the user already agreed to replace
     // (empty: none). Files that hold what would be written are dropped.
     platform::TOutcome Decide(const std::string& agreed);
-    // Renames every temporary file over its target; false when one failed.
-    bool PutInPlace();
+    // Renames every temporary file over its target, in order; the first that
+    // fails ends it with the system's reason, naming that file.
+    platform::TOutcome PutInPlace();
     // After everything is in place: the holders of the files replaced hear of it.
     void Written() const { TellHolders(decided_); }
 
@@ -57,6 +68,7 @@ private:
         std::string namedAfter;
         std::string stampLine;
         std::filesystem::file_time_type time = std::filesystem::file_time_type::min();
+        bool inPlace = false; // temp is a scratch file, written over target
     };
     struct TOwnWrite {
         std::string target;

@@ -5,6 +5,7 @@
 // user's own file of its name nor takes a name the export writes itself.
 #include "output_test_support.h"
 
+#include "../support/file_size_limit.h"
 #include "../support/peers.h"
 #include "../support/recording_ui.h"
 #include "../support/write_targets.h"
@@ -13,11 +14,16 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "output/road_book.h"
+#include "route/symbol_images.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 
+#include <random>
+
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -219,4 +225,91 @@ TEST_F(RoadBookSideFilesTest, AHeldFileAmongTheSideFilesEndsTheExportBeforeAnyWr
               qorUtil::FormatC(LoadStr(strid::SaveHeldFile).c_str(), (folder + "trip_map.jpg").c_str()));
     EXPECT_EQ(ReadBytes(folder + "trip_map.jpg"), "the document's map");
     EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files), QStringList{"trip_map.jpg"});
+}
+
+// A point picture cut short (its header reads, its pixels do not) makes no
+// thumbnail: the cell says the picture cannot be shown, as for any file that is
+// no picture, and no empty or unlinked file is left beside the page. Once the
+// picture is whole again, the next export copies it and makes its thumbnail.
+TEST_F(RoadBookSideFilesTest, APictureCutShortIsSaidInItsCellAndLeavesNoFileBehind) {
+    ASSERT_TRUE(MapPattern(640, 480).save(QString::fromStdString(source + "photo.jpg")));
+    const std::string whole = ReadBytes(source + "photo.jpg");
+    WriteBytes(source + "photo.jpg", whole.substr(0, whole.size() / 2));
+    ScopedRecordingUi ui;
+    ASSERT_TRUE(Export().Ok());
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_NE(Page().find(source + "photo.jpg is not a picture"), std::string::npos) << Page();
+    EXPECT_EQ(Page().find("photo.jpg\""), std::string::npos) << Page();
+    EXPECT_EQ(Page().find("photo_small.jpg"), std::string::npos) << Page();
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : Files()) {
+        names.push_back(name);
+        EXPECT_FALSE(bytes.empty()) << name << " is empty";
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"trip.htm", "trip_curve.gif", "trip_map.jpg"}));
+
+    WriteBytes(source + "photo.jpg", whole);
+    ASSERT_TRUE(Export(folder + "trip.htm").Ok()); // the page changes: the user agreed in the save dialog
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_NE(Page().find("<a href=\"photo.jpg\">"), std::string::npos) << Page();
+    EXPECT_NE(Page().find("<img src=\"photo_small.jpg\""), std::string::npos) << Page();
+    EXPECT_EQ(PictureSize(folder + "photo_small.jpg"), QSize(100, 75));
+    EXPECT_EQ(ReadBytes(folder + "photo.jpg"), whole);
+}
+
+// The copy of a point picture that cannot be written (a full disk) ends the
+// export with the reason, naming the copy, before anything is put in place: no
+// empty copy is left to be taken for the user's own file at the next export.
+TEST_F(RoadBookSideFilesTest, ACopyThatCannotBeWrittenEndsTheExportWithItsReason) {
+    QImage noise(1200, 1000, QImage::Format_RGB32);
+    std::mt19937 random(7);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random() & 0xFFFFFF);
+    ASSERT_TRUE(noise.save(QString::fromStdString(source + "photo.jpg"), "JPEG", 95));
+    ASSERT_GT(ReadBytes(source + "photo.jpg").size(), 1000000u);
+    ScopedRecordingUi ui;
+    platform::TOutcome outcome;
+    {
+        const testing_support::ScopedFileSizeLimit full(400000); // the page, map and thumbnail fit
+        outcome = Export();
+    }
+    EXPECT_FALSE(outcome.Ok());
+    EXPECT_EQ(outcome.Message(), qorUtil::FormatC(LoadStr(strid::SaveFailedBecause).c_str(),
+                                                  (folder + "photo.jpg").c_str(), std::strerror(EFBIG)));
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_TRUE(Files().empty()) << Files().begin()->first;
+
+    // With room again, the copy is the picture, under its own name.
+    ASSERT_TRUE(Export().Ok());
+    EXPECT_EQ(ReadBytes(folder + "photo.jpg"), ReadBytes(source + "photo.jpg"));
+    EXPECT_NE(Page().find("<a href=\"photo.jpg\">"), std::string::npos) << Page();
+    EXPECT_NE(Page().find("<img src=\"photo_small.jpg\""), std::string::npos) << Page();
+}
+
+// A point's symbol is linked only when its picture was made: without the
+// symbol's picture the cell keeps the name alone, and no file is named that
+// is not there.
+TEST_F(RoadBookSideFilesTest, ASymbolIsLinkedOnlyWhenItsPictureWasMade) {
+    options.PointPictures = false;
+    options.Symbols = true;
+    route.Points.begin()->Symbol = 18;
+    TImageList symbols;
+    symbols.Width = symbols.Height = 16;
+    for (int i = 0; i < 400; ++i) {
+        QImage symbol(16, 16, QImage::Format_ARGB32);
+        symbol.fill(QColor::fromHsv(i % 360, 255, 255));
+        symbols.Images.push_back(symbol);
+    }
+    for (const bool pictures : {false, true}) {
+        SCOPED_TRACE(pictures ? "with the symbols' pictures" : "without them");
+        folder = TempFolder();
+        GarminSymbolImages().Install(pictures ? &symbols : nullptr);
+        ScopedRecordingUi ui;
+        const platform::TOutcome outcome = Export();
+        GarminSymbolImages().Install(nullptr);
+        ASSERT_TRUE(outcome.Ok()) << outcome.Message();
+        EXPECT_EQ(Page().find("src=\"symbol_18.gif\"") != std::string::npos, pictures) << Page();
+        EXPECT_EQ(PictureSize(folder + "symbol_18.gif"), pictures ? QSize(16, 16) : QSize(0, 0));
+    }
 }
