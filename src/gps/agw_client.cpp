@@ -62,7 +62,9 @@ TAgw::~TAgw() {
 
 bool TAgw::AGWStart() {
     if (started && socket_ && socket_->state() == QAbstractSocket::ConnectedState) return true;
+    SayLinkLost(); // before the link is tried again
     started = Connect();
+    SayLinkLost(); // lost again while it started
     return started;
 }
 
@@ -99,14 +101,19 @@ void TAgw::AGWStop() {
     frames_.clear();
 }
 
+// The socket's signal comes from the event loop, between the callers' polls: the
+// loss is only marked here, and said by the next call of a caller (start, poll,
+// send), which runs where its messages go to a status line rather than a box.
 void TAgw::LinkLost() {
     if (!started) return;
     started = false;
-    ShowLinkLost();
+    lostUnsaid_ = true;
+    qorUtil::Trace("TAgw: link to the AGW Packet Engine lost\n");
 }
 
-void TAgw::ShowLinkLost() {
-    qorUtil::Trace("TAgw: link to the AGW Packet Engine lost\n");
+void TAgw::SayLinkLost() {
+    if (!lostUnsaid_) return;
+    lostUnsaid_ = false;
     platform::Ui().ShowMessage("AGW32.DLL", "Disconnected From Packet Engine.\n Program Enters Idle Mode !",
                                platform::MessageIcon::Information);
 }
@@ -133,6 +140,7 @@ bool TAgw::Write(const agw::TRecord& record) {
 void TAgw::Poll(int waitMs) {
     if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) socket_->waitForReadyRead(waitMs);
     ReadAvailable();
+    SayLinkLost();
 }
 
 void TAgw::ReadAvailable() {
@@ -145,13 +153,11 @@ void TAgw::ReadAvailable() {
         if (decoded.status == agw::TDecodeStatus::NeedMore) break;
         if (decoded.status == agw::TDecodeStatus::Broken) {
             // Nothing after an impossible length can be framed again: drop the link,
-            // and tell the user as for any other loss (the signals are gone first,
-            // so that the message's own event loop reads nothing more).
+            // and tell the user as of any other loss.
             qorUtil::Trace("TAgw: record length beyond bounds, link closed\n");
             input_.clear();
-            const bool wasStarted = started;
+            LinkLost();
             AGWStop();
-            if (wasStarted) ShowLinkLost();
             return;
         }
         used += decoded.consumed;
@@ -317,5 +323,7 @@ bool TAgw::Send(const char* to, const char* data, int kind, int length, int port
     default:
         return false;
     }
-    return Write(record);
+    const bool sent = Write(record);
+    SayLinkLost(); // the engine gone while the record went out
+    return sent;
 }

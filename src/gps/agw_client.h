@@ -48,6 +48,8 @@ public:
 
     // Connects and registers once; later calls return true while the link is up.
     // A failed start, or a link lost since, is tried again by the next call.
+    // A lost link is said once, by the next of these calls, Poll or Send (the
+    // socket's own signal, from the event loop, only marks it).
     bool AGWStart();
     void AGWStop();
     bool IsStarted() const { return started; }
@@ -80,10 +82,11 @@ private:
     bool Write(const agw::TRecord& record);
     void ReadAvailable();
     void LinkLost();
-    void ShowLinkLost();
+    void SayLinkLost();
 
     std::deque<stframe> frames_;
     std::unique_ptr<QTcpSocket> socket_;
     std::string input_;
     bool portsAnswered_ = false;
+    bool lostUnsaid_ = false; // the link was lost, and the user not told yet
 };

@@ -3,11 +3,11 @@
 #include "foundation/file_status.h"
 #include "foundation/util_text.h"
 #include "platform/text_codec.h"
+#include "platform/text_ends.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
 
 platform::TOutcome TReplayLines::Open(const std::string& name) {
     file_.Close();
@@ -15,6 +15,7 @@ platform::TOutcome TReplayLines::Open(const std::string& name) {
     std::vector<char>().swap(buffer_);
     std::string().swap(pending_);
     position_ = 0;
+    emptyLines_ = 0;
     cut_ = utf8_ = bigEndian_ = false;
     unit_ = 1;
     bytesRead_ = 0;
@@ -106,44 +107,76 @@ void TReplayLines::Deliver() {
     cut_ = false;
 }
 
+namespace {
+
+// The code units held (bytes, or UTF-16 units in the file's byte order), as the
+// line end rule reads them.
+struct THeldUnits {
+    const char* bytes;
+    std::size_t count;
+    std::size_t unit;
+    bool bigEndian;
+
+    std::size_t size() const { return count; }
+    char16_t operator[](std::size_t i) const {
+        if (unit == 1) return static_cast<unsigned char>(bytes[i]);
+        const auto a = static_cast<unsigned char>(bytes[2 * i]);
+        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        return static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+    }
+};
+
+} // namespace
+
 TReplayLines::TNext TReplayLines::Next(std::int64_t& budget) {
     if (!file_.IsOpen()) return TNext::End;
     const auto unit = static_cast<std::size_t>(unit_);
     for (;;) {
-        // The line end in what is held, in whole code units.
-        const std::size_t whole = position_ + (buffer_.size() - position_) / unit * unit;
-        std::size_t end = whole;
-        bool ended = false;
-        if (unit == 1) {
-            // memchr takes no null pointer, even for no bytes: an empty buffer has none.
-            const void* lf = whole > position_
-                                 ? std::memchr(buffer_.data() + position_, '\n', whole - position_)
-                                 : nullptr;
-            if (lf) {
-                end = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data()) + 1;
-                ended = true;
-            }
-        } else {
-            const std::size_t low = bigEndian_ ? 1 : 0;
-            for (std::size_t i = position_; i < whole && !ended; i += 2)
-                if (buffer_[i + low] == '\n' && buffer_[i + 1 - low] == '\0') {
-                    end = i + 2;
-                    ended = true;
-                }
-        }
-        Take(end - position_);
-        if (ended) {
-            Deliver();
+        if (emptyLines_ > 0) {
+            --emptyLines_;
+            Line.clear();
             return TNext::Line;
         }
-        if (budget <= 0) return TNext::Later;
-        if (!Fill(budget)) {
-            // A last line without its line end is read; blanks after the last
-            // line end are no line.
-            const bool cut = cut_;
-            Deliver();
-            if (cut || !qorUtil::TrimmedView(Line).empty()) return TNext::Line;
-            return TNext::End;
+        const THeldUnits held{buffer_.data() + position_, (buffer_.size() - position_) / unit, unit,
+                              bigEndian_};
+        const std::size_t at = platform::FindLineBreakIn(held, 0);
+        if (at == std::string_view::npos) {
+            Take(held.size() * unit);
+        } else {
+            Take(at * unit);
+            const std::size_t after = platform::AfterLineBreakIn(held, at, false);
+            if (after != std::string_view::npos) {
+                // CRs before something else than an LF: the first ends this line, each
+                // other one an empty line (taken here, not searched again one by one).
+                std::size_t next = after;
+                while (next < held.size() && held[next] == '\r')
+                    ++next;
+                emptyLines_ = next - after;
+                position_ += (next - at) * unit;
+                Deliver();
+                return TNext::Line;
+            }
+            // CRs end what is held: an LF after them would belong to this line end,
+            // so they stay for the next read to decide. Of a run longer than a line
+            // may be, only the last is kept, as the rest of a long line is passed over.
+            const std::size_t run = held.size() - at;
+            if (run > kMaxLine) position_ += (run - 1) * unit;
         }
+        if (budget <= 0) return TNext::Later;
+        if (!Fill(budget)) return TNext::End;
     }
+}
+
+bool TReplayLines::Unended() const {
+    return cut_ || !pending_.empty() || position_ < buffer_.size();
+}
+
+bool TReplayLines::TakeUnended() {
+    // At the end of the file, CRs held are the line end, and a lone byte of a
+    // UTF-16 file is no unit.
+    position_ = buffer_.size();
+    const bool cut = cut_;
+    Deliver();
+    // Blanks after the last line end are no line.
+    return cut || !qorUtil::TrimmedView(Line).empty();
 }

@@ -3,9 +3,11 @@
 // window polls the file ten times a second on the user-interface thread, so no
 // poll may read on until a line ends or the file ends. Where a poll stops, the
 // next one goes on; a file that grows meanwhile (a trace being written) is read
-// on. Lines are decoded as every text file is (byte-order marks, UTF-16,
-// UTF-8 or Windows-1252 unmarked), and a line is held to kMaxLine bytes: the
-// rest of a longer one is passed over, a piece per poll.
+// on. A line ends as in every text file (text_ends.h); where the file ends, as
+// far as it is written, inside a line, that line's bytes are kept, as its rest
+// may still be written. Lines are decoded as every text file is (byte-order
+// marks, UTF-16, UTF-8 or Windows-1252 unmarked), and a line is held to kMaxLine
+// bytes: the rest of a longer one is passed over, a piece per poll.
 #include "platform/outcome.h"
 #include "platform/regular_file.h"
 
@@ -21,7 +23,7 @@ public:
 
     enum class TNext {
         Line,  // Line holds the next line
-        End,   // the end of the file, as far as it is written
+        End,   // the end of the file, as far as it is written (an unended line kept)
         Later, // the budget is spent inside a line: the next call goes on
     };
 
@@ -32,6 +34,13 @@ public:
     // The next line into Line, reading no more of the file than budget bytes,
     // which it lowers by what it read.
     TNext Next(std::int64_t& budget);
+    // The file ends, as far as it is written, inside a line, whose bytes are held.
+    bool Unended() const;
+    // That line taken as the file's last one, into Line: false when it holds only
+    // blanks, which are no line.
+    bool TakeUnended();
+    // How far the file is read (the end of what is held).
+    std::int64_t ReadTo() const { return bufferStart_ + static_cast<std::int64_t>(buffer_.size()); }
     // The file now holds fewer bytes than were read of it: it was cut or written anew.
     bool Shrunk() const;
 
@@ -54,5 +63,6 @@ private:
     std::size_t position_ = 0;     // the first byte of buffer_ not taken
     std::string pending_;          // bytes of the line being read
     bool cut_ = false;             // the line passed kMaxLine: its rest is passed over
+    std::size_t emptyLines_ = 0;   // of a run of CRs, the lines still to give
     std::int64_t bytesRead_ = 0;
 };

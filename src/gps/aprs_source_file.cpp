@@ -41,7 +41,8 @@ void APRSMobileProviderFile::Open(const std::string& fileName) {
     agwTrace_ = false;
     state_ = TState::Seeking;
     std::string().swap(packet_);
-    passGave_ = waited_ = false;
+    passGave_ = false;
+    endSeen_ = -1;
     if (fileName.empty()) {
         status = LoadStr(strid::UnspecifiedFile);
         return;
@@ -54,7 +55,10 @@ void APRSMobileProviderFile::Open(const std::string& fileName) {
     // The first data line (blank and comment lines passed over, up to a section
     // line) tells a trace of the AGW source.
     std::int64_t budget = kPollBytes;
-    while (file_->Next(budget) == TReplayLines::TNext::Line) {
+    for (;;) {
+        const TReplayLines::TNext next = file_->Next(budget);
+        if (next == TReplayLines::TNext::Later || (next == TReplayLines::TNext::End && !file_->TakeUnended()))
+            break;
         const std::string& line = file_->Line;
         if (IsBlank(line) || (line.starts_with(';') && !line.starts_with(";\u00A4"))) continue;
         agwTrace_ =
@@ -70,8 +74,23 @@ void APRSMobileProviderFile::Open(const std::string& fileName) {
 void APRSMobileProviderFile::Rewind() {
     state_ = TState::Seeking;
     std::string().swap(packet_);
-    passGave_ = waited_ = false;
+    passGave_ = false;
+    endSeen_ = -1;
     (void)file_->Open(fileName_);
+}
+
+// At the end of the file as far as it is written, what may still be being
+// written (a line without its end, the packet line after a "Parsing data" line)
+// waits for a poll that finds the file no longer growing; true while it waits.
+bool APRSMobileProviderFile::WaitsAtEnd(bool awaiting) {
+    const bool grew = file_->ReadTo() != endSeen_;
+    endSeen_ = file_->ReadTo();
+    return grew && (awaiting || file_->Unended());
+}
+
+// The line the file ends inside, once it is no longer written: taken as its last line.
+bool APRSMobileProviderFile::TakeUnended() {
+    return !file_->Shrunk() && file_->TakeUnended();
 }
 
 void APRSMobileProviderFile::AtEnd() {
@@ -113,17 +132,13 @@ bool APRSMobileProviderFile::ReadTrace(TGPSWayPoint& record, std::int64_t& budge
         const TReplayLines::TNext next = file_->Next(budget);
         if (next == TReplayLines::TNext::Later) return false;
         if (next == TReplayLines::TNext::End) {
-            if (state_ == TState::InPacket) return ParseHeld(record);
-            // A "Parsing data" line just written: its packet line comes with the
-            // next trace line, which the next poll reads before the replay starts again.
-            if (state_ == TState::Awaiting && !waited_) {
-                waited_ = true;
+            if (WaitsAtEnd(state_ == TState::Awaiting)) return false;
+            if (!TakeUnended()) {
+                if (state_ == TState::InPacket) return ParseHeld(record);
+                AtEnd();
                 return false;
             }
-            AtEnd();
-            return false;
         }
-        waited_ = false;
         const std::string& line = file_->Line;
         const bool parsing = StartsWithNoCase(line, kParsingLine);
         switch (state_) {
@@ -157,6 +172,11 @@ bool APRSMobileProviderFile::ReadPlain(TGPSWayPoint& record, std::int64_t& budge
         case TReplayLines::TNext::Later:
             return false;
         case TReplayLines::TNext::End:
+            if (WaitsAtEnd(false)) return false;
+            if (TakeUnended()) {
+                passGave_ = true;
+                return ParsePacket(qorUtil::Trimmed(file_->Line), record);
+            }
             if (!passGave_ && !file_->Shrunk()) return false;
             Rewind();
             break;

@@ -79,6 +79,8 @@ private:
     // At the end of the file: back to its start when this pass gave a packet.
     void AtEnd();
     void Rewind();
+    bool WaitsAtEnd(bool awaiting);
+    bool TakeUnended();
     std::string fileName_;
     std::unique_ptr<TReplayLines> file_;
     bool agwTrace_ = false;
@@ -87,5 +89,5 @@ private:
     // The pass from the start gave a packet: the end starts the replay again.
     // Without one the file is not read again, only what is written to it later.
     bool passGave_ = false;
-    bool waited_ = false; // the end met once after a "Parsing data" line
+    std::int64_t endSeen_ = -1; // how far the file was read when its end was last met
 };

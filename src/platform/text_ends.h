@@ -1,6 +1,6 @@
 #pragma once
 // Where the lines and the text of a text file end, for every reader of text
-// files (the line-oriented text file, the ini files).
+// files (the line-oriented text file, the ini files, the APRS replay file).
 //
 // A line ends at LF, CR LF or a lone CR (files of older Mac tools). A run of
 // CRs right before an LF, or at the end of the file, is one line end: a CR LF
@@ -25,13 +25,32 @@ inline bool IsBlankOrEndMark(char32_t c) {
     return c == U' ' || c == U'\t' || c == static_cast<char32_t>(kEndMark);
 }
 
-// The first CR or LF of bytes at or after from; npos when none.
-std::size_t FindLineBreak(std::string_view bytes, std::size_t from);
+// The rule over any run of code units (bytes, or UTF-16 units of a file read as
+// they are): a type with size() and an operator[] whose values compare with '\r'
+// and '\n'.
 
-// Of the line break that starts at bytes[at] (a CR or an LF): where the next
-// line starts. npos when the bytes end inside a run of CRs and more may follow
+// The first CR or LF of units at or after from; npos when none.
+template <class Units> std::size_t FindLineBreakIn(const Units& units, std::size_t from) {
+    for (std::size_t at = from; at < units.size(); ++at)
+        if (units[at] == '\n' || units[at] == '\r') return at;
+    return std::string_view::npos;
+}
+
+// Of the line break that starts at units[at] (a CR or an LF): where the next
+// line starts. npos when the units end inside a run of CRs and more may follow
 // (not final): an LF after them would belong to this line end. At the end of
-// the bytes (final), the run of CRs is one line end.
+// the units (final), the run of CRs is one line end.
+template <class Units> std::size_t AfterLineBreakIn(const Units& units, std::size_t at, bool final) {
+    if (units[at] == '\n') return at + 1;
+    std::size_t next = at + 1;
+    while (next < units.size() && units[next] == '\r')
+        ++next;
+    if (next == units.size()) return final ? next : std::string_view::npos;
+    return units[next] == '\n' ? next + 1 : at + 1;
+}
+
+// The same of bytes.
+std::size_t FindLineBreak(std::string_view bytes, std::size_t from);
 std::size_t AfterLineBreak(std::string_view bytes, std::size_t at, bool final);
 
 // Of the text of a file's last line (without line end): where its end mark

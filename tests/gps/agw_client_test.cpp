@@ -182,7 +182,9 @@ TEST_F(AgwClientTest, ABrokenLengthDropsTheLinkAndTheNextStartReconnects) {
     EXPECT_FALSE(agw->IsStarted());
     TAgw::stframe frame;
     EXPECT_FALSE(agw->PopFrame(frame));
-    // The user hears of it as of any other lost link, once.
+    // The user hears of it as of any other lost link, once, by the next poll at the latest.
+    agw->Poll();
+    agw->Poll();
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages.back().caption, "AGW32.DLL");
     EXPECT_NE(ui->messages.back().text.find("Disconnected From Packet Engine"), std::string::npos);
@@ -207,6 +209,52 @@ TEST_F(AgwClientTest, SendAfterTheEngineLeftFailsAndClearsTheStartedState) {
     // The engine accepts again: the next start reconnects and sends go through.
     ASSERT_TRUE(agw->AGWStart());
     EXPECT_TRUE(agw->Send("APRS", "report", 'U', 0, 0));
+}
+
+// The engine gone between two polls: the socket's signal, from the event loop,
+// opens no box (it would stop the polling and the live position's sends while
+// open); the next call of a caller says it, once, where that caller's messages go.
+TEST_F(AgwClientTest, ALostLinkIsSaidOnceByTheNextCallNotFromTheEventLoop) {
+    using TCall = bool (*)(TAgw*);
+    struct TCase {
+        const char* what;
+        TCall call;
+    };
+    const TCase cases[] = {
+        {"poll",
+         [](TAgw* agw) {
+             agw->Poll();
+             return true;
+         }},
+        {"frame asked",
+         [](TAgw* agw) {
+             char call[10], data[800];
+             int kind = 0, length = 0, port = 0;
+             return !agw->GetFrame(call, data, kind, length, port);
+         }},
+        {"send", [](TAgw* agw) { return !agw->Send("APRS", "report", 'U', 0, 0); }},
+        // A start says it before the link is made again.
+        {"start", [](TAgw* agw) { return agw->AGWStart(); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui->messages.clear();
+        TAgw* agw = Start();
+        ASSERT_TRUE(ui->messages.empty());
+        engine.DropClient();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (agw->IsStarted() && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        ASSERT_FALSE(agw->IsStarted());    // the event loop heard of the loss...
+        EXPECT_TRUE(ui->messages.empty()); // ...and said nothing
+        EXPECT_TRUE(c.call(agw));
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_EQ(ui->messages[0].caption, "AGW32.DLL");
+        EXPECT_EQ(ui->messages[0].text, "Disconnected From Packet Engine.\n Program Enters Idle Mode !");
+        agw->Poll();
+        EXPECT_EQ(ui->messages.size(), 1u);
+        TAgw::Release();
+    }
 }
 
 TEST(AgwClientNoEngine, StartFailsQuietlyAndPortWaitIsBounded) {

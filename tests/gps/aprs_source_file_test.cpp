@@ -74,6 +74,14 @@ std::string TraceWithoutPackets(const std::string& start, std::size_t size) {
     return text;
 }
 
+// ascii in UTF-16 with its byte-order mark.
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+    std::string out = bigEndian ? std::string("\xFE\xFF", 2) : std::string("\xFF\xFE", 2);
+    for (char c : ascii)
+        out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+}
+
 class FileSourceBounds : public ::testing::Test {
 protected:
     std::string Write(const std::string& name, const std::string& text) {
@@ -248,12 +256,6 @@ TEST_F(FileSourceBounds, EveryEncodingOfATextFileIsRead) {
         const char* what;
         std::string bytes;
     };
-    auto utf16 = [](const std::string& ascii, bool big) {
-        std::string out = big ? std::string("\xFE\xFF", 2) : std::string("\xFF\xFE", 2);
-        for (char c : ascii)
-            out += big ? std::string{'\0', c} : std::string{c, '\0'};
-        return out;
-    };
     const std::string lines =
         "N0CALL>APRS:!4852.34N/00220.12E>Caf\xC3\xA9\r\nF4ABC>APRS:=4500.00N/00600.00E-\r\n";
     const std::string ascii = "N0CALL>APRS:!4852.34N/00220.12E>Cafe\r\nF4ABC>APRS:=4500.00N/00600.00E-\r\n";
@@ -261,8 +263,8 @@ TEST_F(FileSourceBounds, EveryEncodingOfATextFileIsRead) {
         {"UTF-8 with its mark", "\xEF\xBB\xBF" + lines},
         {"UTF-8 unmarked", lines},
         {"Windows-1252", "N0CALL>APRS:!4852.34N/00220.12E>Caf\xE9\r\nF4ABC>APRS:=4500.00N/00600.00E-\r\n"},
-        {"UTF-16 little-endian", utf16(ascii, false)},
-        {"UTF-16 big-endian", utf16(ascii, true)},
+        {"UTF-16 little-endian", Utf16(ascii, false)},
+        {"UTF-16 big-endian", Utf16(ascii, true)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,6 +277,142 @@ TEST_F(FileSourceBounds, EveryEncodingOfATextFileIsRead) {
         TGPSWayPoint second;
         ASSERT_TRUE(source.GetPosition(second));
         EXPECT_EQ(second.name, "F4ABC");
+    }
+}
+
+// Every line of a replay file read to its end, as one poll after another would
+// (the last one, unended, taken once the file is done).
+std::vector<std::string> ReplayLinesOf(const std::string& path) {
+    TReplayLines lines;
+    EXPECT_TRUE(lines.Open(path).Ok());
+    std::vector<std::string> got;
+    for (int poll = 0; poll < 100; ++poll) {
+        std::int64_t budget = APRSMobileProviderFile::kPollBytes;
+        TReplayLines::TNext next;
+        while ((next = lines.Next(budget)) == TReplayLines::TNext::Line)
+            got.push_back(lines.Line);
+        if (next == TReplayLines::TNext::End) {
+            if (lines.TakeUnended()) got.push_back(lines.Line);
+            break;
+        }
+    }
+    return got;
+}
+
+// A line ends at LF, CR LF or a lone CR, as in every text file: CRs before an LF
+// are one line end with it, CRs before anything else each end a line. Where a
+// piece of the file ends between a CR and its LF, they are still one line end.
+TEST_F(FileSourceBounds, ALoneCrEndsALineInEveryEncoding) {
+    const std::size_t chunk = static_cast<std::size_t>(TReplayLines::kChunk);
+    const std::string longA(TReplayLines::kMaxLine, 'a');
+    struct TCase {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const TCase cases[] = {
+        {"lone CRs", "one\rtwo\r", {"one", "two"}},
+        {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
+        {"CR CR LF", "one\r\r\ntwo\r\r\n", {"one", "two"}},
+        {"CRs before text", "one\r\r\rtwo", {"one", "", "", "two"}},
+        {"mixed", "one\ntwo\r\nthree\rfour", {"one", "two", "three", "four"}},
+        {"CRs at the end", "one\r\r\r", {"one"}},
+        {"UTF-16 little-endian",
+         Utf16("one\rtwo\r\nthree\r\r\nfour\r", false),
+         {"one", "two", "three", "four"}},
+        {"UTF-16 big-endian", Utf16("one\rtwo\r\r", true), {"one", "two"}},
+        {"CR LF across two pieces", std::string(chunk - 1, 'a') + "\r\nb\r", {longA, "b"}},
+        {"CRs across two pieces", std::string(chunk - 2, 'a') + "\r\r\r\rb\r", {longA, "", "", "", "b"}},
+        {"a run of CRs longer than a line", "one" + std::string(3 * chunk, '\r') + "\ntwo\r", {"one", "two"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ReplayLinesOf(Write("cr.txt", c.bytes)), c.lines);
+    }
+}
+
+// Replay files and traces whose lines end with a lone CR give each packet, in order.
+TEST_F(FileSourceBounds, ACrOnlyFileGivesEveryPacket) {
+    std::string packets;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "F4N" + std::to_string(i);
+        packets += name + ">APRS:!4852.34N/00220.12E>packet " + std::to_string(i) + "\r";
+        expected.push_back(name);
+    }
+    const std::string trace = "APRSMobileProviderAgw::APRSMobileProviderAgw\rParsing data for APRS :\r"
+                              "N0CALL>APRS:!4852.34N/00220.12E>Hello\r\rParsing data for APRS :\r"
+                              "F4ABC>APRS:=4500.00N/00600.00E-\r\r";
+    APRSMobileProviderFile plain(Write("plain-cr.txt", packets), false);
+    plain.Draw = [] { return 0; };
+    EXPECT_FALSE(plain.IsAgwTrace());
+    EXPECT_EQ(PollNames(plain, expected.size(), 2 * static_cast<int>(expected.size())), expected);
+    APRSMobileProviderFile traced(Write("trace-cr.txt", trace), false);
+    traced.Draw = [] { return 0; };
+    EXPECT_TRUE(traced.IsAgwTrace());
+    EXPECT_EQ(PollNames(traced, 3, 6), (std::vector<std::string>{"N0CALL", "F4ABC", "N0CALL"}));
+}
+
+// A line still being written when a poll reaches the end of the file is not read
+// in two halves: it waits for the rest, and comes whole.
+TEST_F(FileSourceBounds, ALineStillBeingWrittenIsReadWhole) {
+    struct TCase {
+        const char* what;
+        std::string written, rest;
+    };
+    const std::string header = "APRSMobileProviderAgw::APRSMobileProviderAgw\r\n";
+    const TCase cases[] = {
+        {"plain", "F4ONE>APRS:!4903.50N/07201.75W-one\nF4TWO>APRS:!4903.5", "0N/07201.75W-two\n"},
+        {"trace",
+         header + "Parsing data for APRS :\r\nF4ONE>APRS:!4903.50N/07201.75W-one\r\n\r\n"
+                  "Parsing data for APRS :\r\nF4TWO>APRS:!4903.5",
+         "0N/07201.75W-two\r\n\r\n"},
+        {"CR LF cut between its CR and LF",
+         "F4ONE>APRS:!4903.50N/07201.75W-one\r\nF4TWO>APRS:!4903.50N/07201.75W-two\r",
+         "\nF4ONE>APRS:!4903.50N/07201.75W-one\r\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Write("writing.txt", c.written);
+        APRSMobileProviderFile source(path, false);
+        source.Draw = [] { return 0; };
+        std::vector<std::string> comments;
+        auto poll = [&] {
+            TGPSWayPoint record;
+            if (source.GetPosition(record)) comments.push_back(record.name + " " + record.comment);
+        };
+        poll();
+        poll();
+        Append(path, c.rest);
+        for (int i = 0; i < 4; ++i)
+            poll();
+        ASSERT_GE(comments.size(), 2u);
+        EXPECT_EQ(comments[0], "F4ONE one");
+        EXPECT_EQ(comments[1], "F4TWO two");
+    }
+}
+
+// A finished file whose last line has no line end gives that line too, once a
+// poll finds the file no longer growing.
+TEST_F(FileSourceBounds, AFinishedFileWithoutAFinalLineEndGivesEveryPacket) {
+    const std::string one = "F4ONE>APRS:!4903.50N/07201.75W-one";
+    const std::string two = "F4TWO>APRS:!4903.50N/07201.75W-two";
+    const std::string parsing = "Parsing data for APRS :\r\n";
+    struct TCase {
+        const char* what;
+        std::string bytes;
+    };
+    const TCase cases[] = {
+        {"plain", one + "\n" + two},
+        {"plain, a lone CR last", one + "\r" + two + "\r"},
+        {"trace",
+         "APRSMobileProviderAgw::APRSMobileProviderAgw\r\n" + parsing + one + "\r\n\r\n" + parsing + two},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        APRSMobileProviderFile source(Write("finished.txt", c.bytes), false);
+        source.Draw = [] { return 0; };
+        EXPECT_EQ(PollNames(source, 3, 8), (std::vector<std::string>{"F4ONE", "F4TWO", "F4ONE"}));
     }
 }
 

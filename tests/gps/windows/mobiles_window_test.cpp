@@ -1,5 +1,6 @@
 // The mobiles window with a scripted source, and end to end with direwolf as
 // the AGW engine feeding the AGW source.
+#include "../agw_fake_engine.h"
 #include "../direwolf_engine.h"
 #include "../geographic_frame.h"
 #include "../scripted_mobiles.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <stdexcept>
 
@@ -213,6 +215,35 @@ TEST(MobilesWindow, WithoutSourceOrEngineTheStatusIsRedAndNothingPolls) {
     EXPECT_EQ(window.Status()->text().toStdString(), "Can not connect to AGW Packet Engine software");
     EXPECT_NE(window.Status()->styleSheet().indexOf(QStringLiteral("red")), -1);
     EXPECT_TRUE(window.PollingOff());
+    window.close();
+    TAgw::Release();
+}
+
+// The packet engine gone between two polls opens no box, which would stop the
+// polling while open: the window's next poll says it on the status line, once.
+TEST(MobilesWindow, AnEngineGoneIsSaidOnTheStatusLineNotInABox) {
+    testing_support::ScopedRecordingUi ui;
+    TFakeAgwEngine engine;
+    TAgw::SetServer("127.0.0.1", engine.Port());
+    TRoute document;
+    TfrmMobiles window(nullptr);
+    window.SourceFactory = [] { return std::make_unique<APRSMobileProviderAgw>(false); };
+    window.SetDocument(&document);
+    window.show();
+    ASSERT_FALSE(window.PollingOff()) << window.Status()->text().toStdString();
+    engine.DropClient();
+    // The event loop runs, the window's poll timer with it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (TAgw::Get()->IsStarted() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_FALSE(TAgw::Get()->IsStarted());
+    window.tmMobilePollTimer();
+    window.tmMobilePollTimer();
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_EQ(window.Status()->text().toStdString(),
+              "Disconnected From Packet Engine. Program Enters Idle Mode !");
+    EXPECT_NE(window.Status()->styleSheet().indexOf(QStringLiteral("red")), -1);
+    EXPECT_FALSE(window.PollingOff());
     window.close();
     TAgw::Release();
 }
