@@ -45,6 +45,7 @@ enum class TSaveFailureKind {
     System,        // the system refused a step: error says why
     Busy,          // another save of the file is in progress
     Replaced,      // the name no longer leads to the file written: another program replaced it
+                   // (a file renamed aside holds its older content again)
     OlderNotKept,  // in place: the older content could not be copied first (nothing written)
     PutBackFailed, // in place: the write failed and so did the put-back of the older content
 };

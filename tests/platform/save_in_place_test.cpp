@@ -81,6 +81,14 @@ std::string Lines(const std::string& tag, int count) {
     return text;
 }
 
+// The names of the files in the state folder.
+std::vector<std::string> StateFiles() {
+    std::vector<std::string> names;
+    for (const QString& name : QDir(QString::fromStdString(StateFolder())).entryList(QDir::Files))
+        names.push_back(name.toStdString());
+    return names;
+}
+
 std::string KindOf(const TSaveFailure& failure) {
     switch (failure.kind) {
     case TSaveFailureKind::System:
@@ -221,19 +229,13 @@ TEST(SaveInPlace, ASaveKilledHalfWayLeavesTheOlderContentInTheStateFolder) {
 // A save that finishes leaves nothing of its own in the state folder.
 TEST(SaveInPlace, AFinishedSaveLeavesNoCopy) {
     const TRefusingFolder locked;
-    const auto entries = [] {
-        std::vector<std::string> names;
-        for (const QString& name : QDir(QString::fromStdString(StateFolder())).entryList(QDir::Files))
-            names.push_back(name.toStdString());
-        return names;
-    };
-    const std::vector<std::string> before = entries();
+    const std::vector<std::string> before = StateFiles();
     const std::string said = RunAsOtherUser([&] {
         int error = 0;
         return Said(WriteFileAtomically(locked.theirs, "newer", TNameOrigin::User, &error), error);
     });
     EXPECT_EQ(said, "ok");
-    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(StateFiles(), before);
     EXPECT_TRUE(UnfinishedSavesOf(locked.theirs).empty());
 }
 
@@ -279,19 +281,13 @@ TEST(SaveInPlace, ACopyKilledWhileBeingMadeGoesAtTheNextLook) {
     }
     close(watch);
     ASSERT_EQ(kill(save.Pid(), SIGSTOP), 0);
-    const auto names = [] {
-        std::vector<std::string> found;
-        for (const QString& name : QDir(QString::fromStdString(StateFolder())).entryList(QDir::Files))
-            found.push_back(name.toStdString());
-        return found;
-    };
     ASSERT_TRUE(access(making.c_str(), F_OK) == 0) << "the copy was made whole before the child stopped";
     EXPECT_TRUE(UnfinishedSavesOf(source).empty());
     EXPECT_EQ(access(making.c_str(), F_OK), 0) << "a copy whose maker lives is kept";
     save.Kill();
     EXPECT_TRUE(UnfinishedSavesOf(source).empty());
     EXPECT_NE(access(making.c_str(), F_OK), 0) << "what the killed save left is removed";
-    for (const std::string& name : names())
+    for (const std::string& name : StateFiles())
         EXPECT_FALSE(name.find("big.vmr") != std::string::npos) << name << " is left in the state folder";
 }
 
@@ -369,6 +365,59 @@ TEST(SaveInPlace, AFileReplacedDuringTheSaveIsNotReportedSaved) {
     EXPECT_EQ(save.Finish(), "replaced");
     EXPECT_EQ(ReadBytes(locked.theirs), "the other program's file");
     EXPECT_TRUE(UnfinishedSavesOf(locked.theirs).empty());
+}
+
+// Another program renames the file aside while the save runs (a backup, then a
+// new file under the name): the file written gets its older content back under
+// its new name and the copy goes, or, where that put-back fails, the copy stays
+// and is said. A file removed has nothing to get back.
+TEST(SaveInPlace, AFileRenamedAsideDuringTheSaveGetsItsOlderContentBack) {
+    const struct {
+        const char* name;
+        bool renamed;        // aside (mv doc.ini doc.ini.bak), else removed (rm doc.ini)
+        rlim_t putBackLimit; // the file-size limit while the save ends
+        const char* said;
+    } cases[] = {
+        {"renamed aside", true, RLIM_INFINITY, "replaced"},
+        {"renamed aside, put-back fails", true, 2, "put back failed"},
+        {"removed", false, RLIM_INFINITY, "replaced"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRefusingFolder locked;
+        const std::string aside = locked.theirs + ".bak";
+        const std::vector<std::string> before = StateFiles();
+        TPausedChild save([&](const std::function<void()>& pause) {
+            AtomicFile file(locked.theirs, TNameOrigin::User);
+            if (!file.Open() || !file.Write("the new ")) return std::string("not written");
+            pause();
+            if (!file.Write("content")) return std::string("not written");
+            ScopedFileSizeLimit limit(c.putBackLimit);
+            if (file.Commit()) return std::string("saved");
+            return KindOf(file.Failure()) + "|" + file.Failure().olderCopy;
+        });
+        ASSERT_TRUE(save.WaitForPause());
+        const std::string command =
+            c.renamed ? "mv '" + locked.theirs + "' '" + aside + "'" : "rm '" + locked.theirs + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        WriteBytes(locked.theirs, "the other program's file");
+        save.Resume();
+        const std::string said = save.Finish();
+        EXPECT_EQ(said.substr(0, said.find('|')), c.said);
+        EXPECT_EQ(ReadBytes(locked.theirs), "the other program's file");
+        if (c.putBackLimit == RLIM_INFINITY) {
+            if (c.renamed) {
+                EXPECT_EQ(ReadBytes(aside), "older");
+            }
+            EXPECT_EQ(StateFiles(), before) << "the copy and its record went";
+            continue;
+        }
+        const std::string copy = said.substr(said.find('|') + 1);
+        EXPECT_EQ(ReadBytes(copy), "older") << "the copy stays";
+        const std::vector<TUnfinishedSave> unfinished = UnfinishedSavesOf(locked.theirs);
+        ASSERT_EQ(unfinished.size(), 1u) << "and so does its record";
+        EXPECT_EQ(unfinished[0].copy, copy);
+    }
 }
 
 // A write that fails half-way (a write budget: the file-size limit) puts the
