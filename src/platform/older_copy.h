@@ -53,10 +53,14 @@ private:
 struct TUnfinishedSave {
     std::string record;
     std::string copy;
+    std::string target; // the file saved, its links followed
 };
 // The saves of path (links followed) that did not finish, that no save in
 // progress holds. Removes the copies whose making was killed.
 std::vector<TUnfinishedSave> UnfinishedSavesOf(const std::string& path);
+// The same for every file, ordered by file: what a start of the program says,
+// as most files saved in place are never opened as documents.
+std::vector<TUnfinishedSave> EveryUnfinishedSave();
 // The user was told: the record goes, the copy stays where they were told it is.
 void ForgetUnfinishedSave(const TUnfinishedSave& save);
 

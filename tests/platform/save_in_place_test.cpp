@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,9 +32,11 @@
 #include <vector>
 
 using namespace platform;
+using testing_support::KillSaveAfterWriting;
 using testing_support::OtherGroupId;
 using testing_support::OtherUserFolder;
 using testing_support::OtherUserId;
+using testing_support::OtherUsersFileInRefusingFolder;
 using testing_support::ReadBytes;
 using testing_support::RunAsOtherUser;
 using testing_support::ScopedFileSizeLimit;
@@ -224,6 +227,40 @@ TEST(SaveInPlace, ASaveKilledHalfWayLeavesTheOlderContentInTheStateFolder) {
     ForgetUnfinishedSave(unfinished[0]);
     EXPECT_TRUE(UnfinishedSavesOf(locked.theirs).empty()) << "said once";
     EXPECT_TRUE(ReadBytes(unfinished[0].copy) == older) << "the copy stays where the user was told";
+}
+
+// Every file's unfinished saves, for the start of the program: the killed ones,
+// by file, never one still in progress (another instance saving meanwhile).
+TEST(SaveInPlace, EveryUnfinishedSaveIsFoundButNoneInProgress) {
+    testing_support::UseTemporaryStateFolder();
+    const std::string catalogue = OtherUsersFileInRefusingFolder("maps.dat", "older maps");
+    const std::string track = OtherUsersFileInRefusingFolder("track.gpx", "older track");
+    const std::string roadBook = OtherUsersFileInRefusingFolder("road.html", "older road book");
+    ASSERT_TRUE(KillSaveAfterWriting(track, "half"));
+    ASSERT_TRUE(KillSaveAfterWriting(catalogue, "half"));
+    TPausedChild inProgress([&](const std::function<void()>& pause) {
+        AtomicFile file(roadBook, TNameOrigin::User);
+        if (!file.Open() || !file.Write("the new ")) return std::string("not written");
+        pause();
+        return std::string(file.Write("road book") && file.Commit() ? "saved" : "failed");
+    });
+    ASSERT_TRUE(inProgress.WaitForPause());
+    const std::vector<TUnfinishedSave> every = EveryUnfinishedSave();
+    std::vector<std::string> targets;
+    for (const TUnfinishedSave& save : every)
+        targets.push_back(save.target);
+    std::vector<std::string> expected = {catalogue, track};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(targets, expected);
+    for (const TUnfinishedSave& save : every) {
+        EXPECT_EQ(ReadBytes(save.copy), save.target == track ? "older track" : "older maps");
+        ForgetUnfinishedSave(save);
+    }
+    EXPECT_TRUE(EveryUnfinishedSave().empty()) << "each said once";
+    inProgress.Resume();
+    EXPECT_EQ(inProgress.Finish(), "saved") << "the save in progress was not touched";
+    EXPECT_EQ(ReadBytes(roadBook), "the new road book");
+    EXPECT_EQ(StateFiles().size(), 2u) << "the copies said stay, the finished save leaves nothing";
 }
 
 // A save that finishes leaves nothing of its own in the state folder.
