@@ -292,7 +292,8 @@ TEST(SaveInPlace, ACopyKilledWhileBeingMadeGoesAtTheNextLook) {
     ASSERT_EQ(chmod(StateFolder().c_str(), 01777), 0); // the child is another user
     const int watch = inotify_init1(IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, StateFolder().c_str(), IN_CREATE), 0);
+    // Its first bytes, not its creation: the maker locks it between the two.
+    ASSERT_GE(inotify_add_watch(watch, StateFolder().c_str(), IN_MODIFY), 0);
     TPausedChild save([&](const std::function<void()>& pause) {
         const int fd = open(source.c_str(), O_RDONLY | O_CLOEXEC);
         pause();
