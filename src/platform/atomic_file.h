@@ -15,7 +15,7 @@
 //   written. Before the first byte goes over it, its older content is streamed
 //   into the user's own state folder and synced (older_copy.h); that copy goes
 //   once the new content is synced, and a save that did not finish is said at
-//   the next open of the file, with that copy. The save holds a lock on the file
+//   the next start of the program or open of the file, with that copy. The save holds a lock on the file
 //   (a second one is refused), puts the older content back when a write fails
 //   (a failed put-back is said, with the copy), and before it succeeds checks
 //   that the name still leads to the file it wrote. It keeps owner, group, links

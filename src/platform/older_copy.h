@@ -2,8 +2,9 @@
 // The older content of a file saved in place, kept in the user's own state
 // folder until the new content has reached the disk: a save killed half-way
 // leaves the file half new, half old, and this copy is then the only whole
-// version. A record beside the copy names the file, so that the next open of
-// that file says the save did not finish and where the copy is. The copy takes
+// version. A record beside the copy names the file, so that the next start of
+// the program, or the next open of that file, says the save did not finish and
+// where the copy is. The copy takes
 // its name once whole: one whose making was killed keeps the name of the
 // making, and the next look into the folder removes it.
 #include <string>
