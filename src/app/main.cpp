@@ -1,8 +1,10 @@
-// Start-up of the program: the application object, the settings, the main
-// window, the document named on the command line, then the event loop. Every
+// Start-up of the program: the application object, the settings, the saves
+// that did not finish, the main window, the document named on the command
+// line, then the event loop. Every
 // event goes through the exception barrier, and so does the start-up itself.
 #include "calibration/map_catalogue.h"
 #include "foundation/options.h"
+#include "foundation/unfinished_save.h"
 #include "foundation/util_paths.h"
 #include "gps/garmin_receiver.h"
 #include "gps/gpx_document_services.h"
@@ -44,6 +46,9 @@ int main(int argc, char** argv) {
         // No settings are read before these. The map plug-in needs no hook: it is
         // loaded from the path the options name on its first call.
         GetOptions().Load();
+        // Every save killed half-way since the last run, the settings' said by
+        // their load: before the catalogue or a document is read, once each.
+        SayEveryUnfinishedSave();
         InstallGarminReceiver();
 
         TfrmMain window;

@@ -6,17 +6,39 @@
 #include "foundation/util_messages.h"
 #include "platform/older_copy.h"
 
-std::vector<std::string> TakeUnfinishedSaveMessages(const std::string& path) {
+namespace {
+
+// Each save's message, naming the file as path does; the records go.
+std::vector<std::string> Take(const std::vector<platform::TUnfinishedSave>& saves, const std::string* path) {
     std::vector<std::string> messages;
-    for (const platform::TUnfinishedSave& save : platform::UnfinishedSavesOf(path)) {
+    for (const platform::TUnfinishedSave& save : saves) {
+        const std::string& named = path ? *path : save.target;
         messages.push_back(
-            qorUtil::FormatC(LoadStr(strid::SaveUnfinished).c_str(), path.c_str(), save.copy.c_str()));
+            qorUtil::FormatC(LoadStr(strid::SaveUnfinished).c_str(), named.c_str(), save.copy.c_str()));
         platform::ForgetUnfinishedSave(save);
     }
     return messages;
 }
 
-void SayUnfinishedSaves(const std::string& path) {
-    for (const std::string& message : TakeUnfinishedSaveMessages(path))
+void Say(const std::vector<std::string>& messages) {
+    for (const std::string& message : messages)
         qorUtil::ShowMessageFmt("%s", message.c_str());
+}
+
+} // namespace
+
+std::vector<std::string> TakeUnfinishedSaveMessages(const std::string& path) {
+    return Take(platform::UnfinishedSavesOf(path), &path);
+}
+
+std::vector<std::string> TakeEveryUnfinishedSaveMessage() {
+    return Take(platform::EveryUnfinishedSave(), nullptr);
+}
+
+void SayUnfinishedSaves(const std::string& path) {
+    Say(TakeUnfinishedSaveMessages(path));
+}
+
+void SayEveryUnfinishedSave() {
+    Say(TakeEveryUnfinishedSaveMessage());
 }

@@ -386,7 +386,14 @@ bool AtomicFile::Commit() {
         const bool replaced = !failed_ && !StillNamed();
         if (replaced) {
             FailAs(TSaveFailureKind::Replaced, ENOENT);
-            older_->Drop();
+            // Renamed aside (a backup made meanwhile), the file written still has
+            // a name and holds the new content: the older content goes back into
+            // it. Removed, it has nothing to keep.
+            struct stat st {};
+            if (::fstat(fd_, &st) == 0 && st.st_nlink == 0)
+                older_->Drop();
+            else
+                PutBackOlder();
         } else if (failed_) {
             PutBackOlder();
         } else {

@@ -15,7 +15,7 @@
 //   written. Before the first byte goes over it, its older content is streamed
 //   into the user's own state folder and synced (older_copy.h); that copy goes
 //   once the new content is synced, and a save that did not finish is said at
-//   the next open of the file, with that copy. The save holds a lock on the file
+//   the next start of the program or open of the file, with that copy. The save holds a lock on the file
 //   (a second one is refused), puts the older content back when a write fails
 //   (a failed put-back is said, with the copy), and before it succeeds checks
 //   that the name still leads to the file it wrote. It keeps owner, group, links
@@ -45,6 +45,7 @@ enum class TSaveFailureKind {
     System,        // the system refused a step: error says why
     Busy,          // another save of the file is in progress
     Replaced,      // the name no longer leads to the file written: another program replaced it
+                   // (a file renamed aside holds its older content again)
     OlderNotKept,  // in place: the older content could not be copied first (nothing written)
     PutBackFailed, // in place: the write failed and so did the put-back of the older content
 };

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <tuple>
 
 namespace platform {
 namespace {
@@ -219,12 +220,14 @@ void TOlderCopy::Leave() {
     record_.clear();
 }
 
-std::vector<TUnfinishedSave> UnfinishedSavesOf(const std::string& path) {
+namespace {
+
+// The unfinished saves of the files that key names, or of every file when key is null.
+std::vector<TUnfinishedSave> UnfinishedSaves(const std::string* key) {
     std::vector<TUnfinishedSave> saves;
     const std::string folder = StateFolder();
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
     if (!dir) return saves;
-    const std::string key = SavedFileKey(path);
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name.starts_with(kMakingStart)) {
@@ -241,15 +244,31 @@ std::vector<TUnfinishedSave> UnfinishedSavesOf(const std::string& path) {
         // A record whose save is still in progress is held by that save.
         const bool unheld = ::flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK;
         if (unheld && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadRecord(fd, target, copy) &&
-            target == key) {
+            (!key || target == *key)) {
             // A copy the user has removed since leaves nothing to say.
             if (::access((folder + copy).c_str(), F_OK) == 0)
-                saves.push_back({record, folder + copy});
+                saves.push_back({record, folder + copy, target});
             else
                 ::unlink(record.c_str());
         }
         ::close(fd);
     }
+    return saves;
+}
+
+} // namespace
+
+std::vector<TUnfinishedSave> UnfinishedSavesOf(const std::string& path) {
+    const std::string key = SavedFileKey(path);
+    return UnfinishedSaves(&key);
+}
+
+std::vector<TUnfinishedSave> EveryUnfinishedSave() {
+    std::vector<TUnfinishedSave> saves = UnfinishedSaves(nullptr);
+    // Said in a stable order: by file, then by record.
+    std::sort(saves.begin(), saves.end(), [](const TUnfinishedSave& a, const TUnfinishedSave& b) {
+        return std::tie(a.target, a.record) < std::tie(b.target, b.record);
+    });
     return saves;
 }
 

@@ -2,8 +2,9 @@
 // The older content of a file saved in place, kept in the user's own state
 // folder until the new content has reached the disk: a save killed half-way
 // leaves the file half new, half old, and this copy is then the only whole
-// version. A record beside the copy names the file, so that the next open of
-// that file says the save did not finish and where the copy is. The copy takes
+// version. A record beside the copy names the file, so that the next start of
+// the program, or the next open of that file, says the save did not finish and
+// where the copy is. The copy takes
 // its name once whole: one whose making was killed keeps the name of the
 // making, and the next look into the folder removes it.
 #include <string>
@@ -53,10 +54,14 @@ private:
 struct TUnfinishedSave {
     std::string record;
     std::string copy;
+    std::string target; // the file saved, its links followed
 };
 // The saves of path (links followed) that did not finish, that no save in
 // progress holds. Removes the copies whose making was killed.
 std::vector<TUnfinishedSave> UnfinishedSavesOf(const std::string& path);
+// The same for every file, ordered by file: what a start of the program says,
+// as most files saved in place are never opened as documents.
+std::vector<TUnfinishedSave> EveryUnfinishedSave();
 // The user was told: the record goes, the copy stays where they were told it is.
 void ForgetUnfinishedSave(const TUnfinishedSave& save);
 

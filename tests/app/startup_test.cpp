@@ -6,7 +6,9 @@
 // goes on. The message boxes are real: the test
 // answers them with the keyboard (xdotool) and reads their text from the
 // program's standard error (TERVOLEN_ECHO_MESSAGES).
+#include "other_user.h"
 #include "peers.h"
+#include "platform/older_copy.h"
 #include "x_server.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,10 @@
 #include <QStringList>
 #include <QThread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -287,6 +293,63 @@ TEST_F(ProgramStart, APluginThatThrowsAtStartUpIsSaidOnceAndTheProgramGoesOn) {
     ASSERT_NO_FATAL_FAILURE(CloseAsAUser());
     ExpectANormalEnd();
     EXPECT_TRUE(saidAtClose.empty()) << saidAtClose.front();
+}
+
+// Saves in place killed half-way since the last run (the settings, a document,
+// an export the program never opens) are said at the next start, once each,
+// naming the copy of the older content: the settings by their load, the
+// document before it opens and not again when it does. The start after says nothing.
+TEST_F(ProgramStart, EverySaveKilledHalfWayIsSaidOnceAtTheNextStart) {
+    testing_support::UseTemporaryStateFolder();
+    // The settings: the other user's file in a folder that takes no new file from them.
+    for (const std::string& folder : {home, home + "config/", config})
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    Settings({"UseMapPlugin=0"});
+    const std::string ini = config + "Tervolen.ini";
+    ASSERT_EQ(chown(ini.c_str(), testing_support::OtherUserId(), testing_support::OtherGroupId()), 0);
+    const std::string document =
+        testing_support::OtherUsersFileInRefusingFolder("walk.vmr", ReadBytes(TERVOLEN_TEST_DOCUMENT));
+    const std::string track = testing_support::OtherUsersFileInRefusingFolder("track.gpx", "older track");
+    ASSERT_FALSE(document.empty());
+    ASSERT_FALSE(track.empty());
+    // The settings and the document are written again as they are, so that they still read.
+    ASSERT_TRUE(testing_support::KillSaveAfterWriting(ini, Ini()));
+    ASSERT_TRUE(testing_support::KillSaveAfterWriting(document, ReadBytes(document)));
+    ASSERT_TRUE(testing_support::KillSaveAfterWriting(track, "half"));
+    const auto unfinished = [](const std::string& path) {
+        const std::vector<platform::TUnfinishedSave> saves = platform::UnfinishedSavesOf(path);
+        EXPECT_EQ(saves.size(), 1u) << path;
+        return "The last save of '" + path +
+               "' did not finish: the file may hold part of the new content and part of the older "
+               "one.\\nThe older content is kept in '" +
+               (saves.empty() ? std::string() : saves[0].copy) + "'.";
+    };
+    const std::vector<platform::TUnfinishedSave> trackSaves = platform::UnfinishedSavesOf(track);
+    ASSERT_EQ(trackSaves.size(), 1u);
+    const std::string settingsSaid = unfinished(ini);
+    std::vector<std::string> othersSaid = {unfinished(document), unfinished(track)};
+    std::sort(othersSaid.begin(), othersSaid.end());
+
+    ASSERT_NO_FATAL_FAILURE(Start({QString::fromStdString(document)}));
+    ASSERT_TRUE(StartUpUntil([&] { return MainCaption().find(" - walk") != std::string::npos; }))
+        << "caption: " << MainCaption() << "\n"
+        << output;
+    ASSERT_EQ(saidAtStart.size(), 3u) << output;
+    EXPECT_EQ(saidAtStart[0], settingsSaid) << "the settings' own, as they are read";
+    std::vector<std::string> said(saidAtStart.begin() + 1, saidAtStart.end());
+    std::sort(said.begin(), said.end());
+    EXPECT_EQ(said, othersSaid);
+    ASSERT_NO_FATAL_FAILURE(CloseAsAUser());
+    ExpectANormalEnd();
+    EXPECT_TRUE(saidAtClose.empty()) << saidAtClose.front();
+
+    saidAtStart.clear();
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    ASSERT_TRUE(StartUpUntil([&] { return !MainCaption().empty(); })) << output;
+    EXPECT_TRUE(saidAtStart.empty()) << saidAtStart.front();
+    ASSERT_NO_FATAL_FAILURE(CloseAsAUser());
+    ExpectANormalEnd();
+    EXPECT_EQ(ReadBytes(trackSaves[0].copy), "older track") << "the copy stays where the user was told";
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,9 +32,11 @@
 #include <vector>
 
 using namespace platform;
+using testing_support::KillSaveAfterWriting;
 using testing_support::OtherGroupId;
 using testing_support::OtherUserFolder;
 using testing_support::OtherUserId;
+using testing_support::OtherUsersFileInRefusingFolder;
 using testing_support::ReadBytes;
 using testing_support::RunAsOtherUser;
 using testing_support::ScopedFileSizeLimit;
@@ -79,6 +82,14 @@ std::string Lines(const std::string& tag, int count) {
     for (int i = 0; i < count; ++i)
         text += tag + " " + std::to_string(i) + "\r\n";
     return text;
+}
+
+// The names of the files in the state folder.
+std::vector<std::string> StateFiles() {
+    std::vector<std::string> names;
+    for (const QString& name : QDir(QString::fromStdString(StateFolder())).entryList(QDir::Files))
+        names.push_back(name.toStdString());
+    return names;
 }
 
 std::string KindOf(const TSaveFailure& failure) {
@@ -218,22 +229,50 @@ TEST(SaveInPlace, ASaveKilledHalfWayLeavesTheOlderContentInTheStateFolder) {
     EXPECT_TRUE(ReadBytes(unfinished[0].copy) == older) << "the copy stays where the user was told";
 }
 
+// Every file's unfinished saves, for the start of the program: the killed ones,
+// by file, never one still in progress (another instance saving meanwhile).
+TEST(SaveInPlace, EveryUnfinishedSaveIsFoundButNoneInProgress) {
+    testing_support::UseTemporaryStateFolder();
+    const std::string catalogue = OtherUsersFileInRefusingFolder("maps.dat", "older maps");
+    const std::string track = OtherUsersFileInRefusingFolder("track.gpx", "older track");
+    const std::string roadBook = OtherUsersFileInRefusingFolder("road.html", "older road book");
+    ASSERT_TRUE(KillSaveAfterWriting(track, "half"));
+    ASSERT_TRUE(KillSaveAfterWriting(catalogue, "half"));
+    TPausedChild inProgress([&](const std::function<void()>& pause) {
+        AtomicFile file(roadBook, TNameOrigin::User);
+        if (!file.Open() || !file.Write("the new ")) return std::string("not written");
+        pause();
+        return std::string(file.Write("road book") && file.Commit() ? "saved" : "failed");
+    });
+    ASSERT_TRUE(inProgress.WaitForPause());
+    const std::vector<TUnfinishedSave> every = EveryUnfinishedSave();
+    std::vector<std::string> targets;
+    for (const TUnfinishedSave& save : every)
+        targets.push_back(save.target);
+    std::vector<std::string> expected = {catalogue, track};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(targets, expected);
+    for (const TUnfinishedSave& save : every) {
+        EXPECT_EQ(ReadBytes(save.copy), save.target == track ? "older track" : "older maps");
+        ForgetUnfinishedSave(save);
+    }
+    EXPECT_TRUE(EveryUnfinishedSave().empty()) << "each said once";
+    inProgress.Resume();
+    EXPECT_EQ(inProgress.Finish(), "saved") << "the save in progress was not touched";
+    EXPECT_EQ(ReadBytes(roadBook), "the new road book");
+    EXPECT_EQ(StateFiles().size(), 2u) << "the copies said stay, the finished save leaves nothing";
+}
+
 // A save that finishes leaves nothing of its own in the state folder.
 TEST(SaveInPlace, AFinishedSaveLeavesNoCopy) {
     const TRefusingFolder locked;
-    const auto entries = [] {
-        std::vector<std::string> names;
-        for (const QString& name : QDir(QString::fromStdString(StateFolder())).entryList(QDir::Files))
-            names.push_back(name.toStdString());
-        return names;
-    };
-    const std::vector<std::string> before = entries();
+    const std::vector<std::string> before = StateFiles();
     const std::string said = RunAsOtherUser([&] {
         int error = 0;
         return Said(WriteFileAtomically(locked.theirs, "newer", TNameOrigin::User, &error), error);
     });
     EXPECT_EQ(said, "ok");
-    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(StateFiles(), before);
     EXPECT_TRUE(UnfinishedSavesOf(locked.theirs).empty());
 }
 
@@ -253,7 +292,8 @@ TEST(SaveInPlace, ACopyKilledWhileBeingMadeGoesAtTheNextLook) {
     ASSERT_EQ(chmod(StateFolder().c_str(), 01777), 0); // the child is another user
     const int watch = inotify_init1(IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, StateFolder().c_str(), IN_CREATE | IN_MODIFY), 0);
+    // Its first bytes, not its creation: the maker locks it between the two.
+    ASSERT_GE(inotify_add_watch(watch, StateFolder().c_str(), IN_MODIFY), 0);
     TPausedChild save([&](const std::function<void()>& pause) {
         const int fd = open(source.c_str(), O_RDONLY | O_CLOEXEC);
         pause();
@@ -262,12 +302,9 @@ TEST(SaveInPlace, ACopyKilledWhileBeingMadeGoesAtTheNextLook) {
     });
     ASSERT_TRUE(save.WaitForPause());
     save.Resume();
-    // Stopped once it has written into its copy: the copy is locked from before
-    // its first byte (stopped between its name and its lock, it is no copy yet).
     std::string making;
-    bool written = false;
     alignas(inotify_event) char events[4096];
-    while (!written) {
+    while (making.empty()) {
         // A child that made no copy at all sends nothing: not a wait for ever.
         pollfd ready{watch, POLLIN, 0};
         ASSERT_EQ(poll(&ready, 1, 60'000), 1) << "no copy was made: " << save.Finish();
@@ -275,28 +312,20 @@ TEST(SaveInPlace, ACopyKilledWhileBeingMadeGoesAtTheNextLook) {
         ASSERT_GT(n, 0);
         for (ssize_t at = 0; at < n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-            if (event->len > 0 && std::string_view(event->name).starts_with("making-")) {
-                if (event->mask & IN_CREATE) making = StateFolder() + event->name;
-                written = written || ((event->mask & IN_MODIFY) && StateFolder() + event->name == making);
-            }
+            if (event->len > 0 && std::string_view(event->name).starts_with("making-"))
+                making = StateFolder() + event->name;
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
     close(watch);
     ASSERT_EQ(kill(save.Pid(), SIGSTOP), 0);
-    const auto names = [] {
-        std::vector<std::string> found;
-        for (const QString& name : QDir(QString::fromStdString(StateFolder())).entryList(QDir::Files))
-            found.push_back(name.toStdString());
-        return found;
-    };
     ASSERT_TRUE(access(making.c_str(), F_OK) == 0) << "the copy was made whole before the child stopped";
     EXPECT_TRUE(UnfinishedSavesOf(source).empty());
     EXPECT_EQ(access(making.c_str(), F_OK), 0) << "a copy whose maker lives is kept";
     save.Kill();
     EXPECT_TRUE(UnfinishedSavesOf(source).empty());
     EXPECT_NE(access(making.c_str(), F_OK), 0) << "what the killed save left is removed";
-    for (const std::string& name : names())
+    for (const std::string& name : StateFiles())
         EXPECT_FALSE(name.find("big.vmr") != std::string::npos) << name << " is left in the state folder";
 }
 
@@ -374,6 +403,59 @@ TEST(SaveInPlace, AFileReplacedDuringTheSaveIsNotReportedSaved) {
     EXPECT_EQ(save.Finish(), "replaced");
     EXPECT_EQ(ReadBytes(locked.theirs), "the other program's file");
     EXPECT_TRUE(UnfinishedSavesOf(locked.theirs).empty());
+}
+
+// Another program renames the file aside while the save runs (a backup, then a
+// new file under the name): the file written gets its older content back under
+// its new name and the copy goes, or, where that put-back fails, the copy stays
+// and is said. A file removed has nothing to get back.
+TEST(SaveInPlace, AFileRenamedAsideDuringTheSaveGetsItsOlderContentBack) {
+    const struct {
+        const char* name;
+        bool renamed;        // aside (mv doc.ini doc.ini.bak), else removed (rm doc.ini)
+        rlim_t putBackLimit; // the file-size limit while the save ends
+        const char* said;
+    } cases[] = {
+        {"renamed aside", true, RLIM_INFINITY, "replaced"},
+        {"renamed aside, put-back fails", true, 2, "put back failed"},
+        {"removed", false, RLIM_INFINITY, "replaced"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRefusingFolder locked;
+        const std::string aside = locked.theirs + ".bak";
+        const std::vector<std::string> before = StateFiles();
+        TPausedChild save([&](const std::function<void()>& pause) {
+            AtomicFile file(locked.theirs, TNameOrigin::User);
+            if (!file.Open() || !file.Write("the new ")) return std::string("not written");
+            pause();
+            if (!file.Write("content")) return std::string("not written");
+            ScopedFileSizeLimit limit(c.putBackLimit);
+            if (file.Commit()) return std::string("saved");
+            return KindOf(file.Failure()) + "|" + file.Failure().olderCopy;
+        });
+        ASSERT_TRUE(save.WaitForPause());
+        const std::string command =
+            c.renamed ? "mv '" + locked.theirs + "' '" + aside + "'" : "rm '" + locked.theirs + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        WriteBytes(locked.theirs, "the other program's file");
+        save.Resume();
+        const std::string said = save.Finish();
+        EXPECT_EQ(said.substr(0, said.find('|')), c.said);
+        EXPECT_EQ(ReadBytes(locked.theirs), "the other program's file");
+        if (c.putBackLimit == RLIM_INFINITY) {
+            if (c.renamed) {
+                EXPECT_EQ(ReadBytes(aside), "older");
+            }
+            EXPECT_EQ(StateFiles(), before) << "the copy and its record went";
+            continue;
+        }
+        const std::string copy = said.substr(said.find('|') + 1);
+        EXPECT_EQ(ReadBytes(copy), "older") << "the copy stays";
+        const std::vector<TUnfinishedSave> unfinished = UnfinishedSavesOf(locked.theirs);
+        ASSERT_EQ(unfinished.size(), 1u) << "and so does its record";
+        EXPECT_EQ(unfinished[0].copy, copy);
+    }
 }
 
 // A write that fails half-way (a write budget: the file-size limit) puts the
