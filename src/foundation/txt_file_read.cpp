@@ -174,8 +174,11 @@ bool TtxtFile::ReadUtf16Line(std::u16string& units) {
         any = true;
         if (u == '\n') return true;
         if (u == '\r') {
+            // CR LF and CR CR LF end one line, as in a file of bytes (text_ends.h).
             const long at = Tell();
-            if (ReadUnit() != '\n') Seek(at);
+            const int next = ReadUnit();
+            if (next == '\n' || (next == '\r' && ReadUnit() == '\n')) return true;
+            Seek(at);
             return true;
         }
         if (units.size() >= MaxLineLength) { // counted in characters here

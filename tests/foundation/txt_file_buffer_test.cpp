@@ -167,7 +167,7 @@ TEST(TxtFileBufferTest, RestorePosAfterALoneCrFarAheadGivesTheSavedLine) {
     }
 }
 
-// UTF-16 with LF, CR LF and lone CR line ends over several chunks of the buffer.
+// UTF-16 with LF, CR LF, lone CR and CR CR LF line ends over several chunks of the buffer.
 TEST(TxtFileBufferTest, LargeUtf16FileWithEveryLineEnd) {
     std::string bytes = "\xFF\xFE";
     std::vector<std::string> expected;
@@ -175,13 +175,13 @@ TEST(TxtFileBufferTest, LargeUtf16FileWithEveryLineEnd) {
         bytes += static_cast<char>(u & 0xFF);
         bytes += static_cast<char>(u >> 8);
     };
-    static const char16_t* const ends[] = {u"\n", u"\r\n", u"\r"};
+    static const char16_t* const ends[] = {u"\n", u"\r\n", u"\r", u"\r\r\n"};
     for (int i = 0; bytes.size() < 3u << 20; ++i) {
         const std::u16string text =
             u"\u00E9t\u00E9 " + std::u16string(static_cast<std::size_t>(i % 977), u'z');
         for (char16_t u : text)
             unit(u);
-        for (const char16_t* e = ends[i % 3]; *e; ++e)
+        for (const char16_t* e = ends[i % 4]; *e; ++e)
             unit(*e);
         expected.push_back(platform::Utf16ToUtf8(text));
     }
