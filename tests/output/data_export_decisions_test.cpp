@@ -2,6 +2,7 @@
 // ".eta" are one question naming only the files that change; a failure part-way
 // leaves the files as they were; a GPX written through its temporary file is
 // named as the file it became, and gpsbabel reads it back.
+#include "../support/file_state.h"
 #include "../support/other_user.h"
 #include "../support/peers.h"
 #include "../support/recording_ui.h"
@@ -21,9 +22,12 @@
 #include <string>
 
 namespace fs = std::filesystem;
+using testing_support::AgedFileState;
+using testing_support::FileState;
 using testing_support::ReadBytes;
 using testing_support::ScopedRecordingUi;
 using testing_support::TempFolder;
+using testing_support::TFileState;
 
 namespace {
 
@@ -38,21 +42,6 @@ protected:
     }
     static std::string Text(int id, const std::string& names) {
         return qorUtil::FormatC(LoadStr(id).c_str(), names.c_str());
-    }
-    // A file as it is: its bytes and its time, which a file left as it is keeps.
-    struct TState {
-        std::string bytes;
-        fs::file_time_type time;
-        bool operator==(const TState&) const = default;
-    };
-    // The file's time set an hour back, so that a rewrite is seen whatever the clock's grain.
-    static TState Aged(const std::string& path) {
-        const fs::path p = fs::u8path(path);
-        fs::last_write_time(p, fs::last_write_time(p) - std::chrono::hours(1));
-        return {ReadBytes(path), fs::last_write_time(p)};
-    }
-    static TState State(const std::string& path) {
-        return {ReadBytes(path), fs::last_write_time(fs::u8path(path))};
     }
     QStringList Files() const { return QDir(QString::fromStdString(folder)).entryList(QDir::Files); }
 
@@ -72,21 +61,21 @@ TEST_F(DataExportDecisionsTest, TheTrackAndItsCalibrationAreOneQuestionNamingOnl
     ScopedRecordingUi ui;
     ASSERT_TRUE(exporter()->Export(track).Ok());
     ASSERT_TRUE(ui->messages.empty()) << "a first export asked: " << ui->LastText();
-    const TState trackBefore = Aged(track);
-    const TState etaBefore = Aged(eta);
+    const TFileState trackBefore = AgedFileState(track);
+    const TFileState etaBefore = AgedFileState(eta);
 
     ASSERT_TRUE(exporter()->Export(track).Ok());
     EXPECT_TRUE(ui->messages.empty()) << "an unchanged export asked: " << ui->LastText();
-    EXPECT_EQ(State(track), trackBefore);
-    EXPECT_EQ(State(eta), etaBefore);
+    EXPECT_EQ(FileState(track), trackBefore);
+    EXPECT_EQ(FileState(eta), etaBefore);
 
     AddPoint(800, 650, 200.0f); // the track changes, the map does not
     ui->answers = {platform::Answer::No};
     EXPECT_TRUE(exporter()->Export(track).WasCancelled());
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].text, Text(strid::AskReplaceFile, track));
-    EXPECT_EQ(State(track), trackBefore);
-    EXPECT_EQ(State(eta), etaBefore);
+    EXPECT_EQ(FileState(track), trackBefore);
+    EXPECT_EQ(FileState(eta), etaBefore);
 
     MakeUtmFrame(route.Scaler, 400100, 5000000, 1000); // the map moves: both change
     route.Scaler.Recalculate();
@@ -95,8 +84,8 @@ TEST_F(DataExportDecisionsTest, TheTrackAndItsCalibrationAreOneQuestionNamingOnl
     EXPECT_TRUE(exporter()->Export(track).WasCancelled());
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].text, Text(strid::AskReplaceFiles, "'" + track + "'\n'" + eta + "'\n"));
-    EXPECT_EQ(State(track), trackBefore);
-    EXPECT_EQ(State(eta), etaBefore);
+    EXPECT_EQ(FileState(track), trackBefore);
+    EXPECT_EQ(FileState(eta), etaBefore);
     EXPECT_EQ(Files(), (QStringList{"carte.eta", "walk.txt"})) << "a temporary file was left";
 
     ui->messages.clear();
@@ -116,8 +105,8 @@ TEST_F(DataExportDecisionsTest, AFailedTrackStillWritesItsCalibration) {
     first.EtaFile = folder + "carte.eta";
     ScopedRecordingUi ui;
     ASSERT_TRUE(first.Export(track).Ok());
-    const TState trackBefore = Aged(track);
-    const TState etaBefore = Aged(first.EtaFile);
+    const TFileState trackBefore = AgedFileState(track);
+    const TFileState etaBefore = AgedFileState(first.EtaFile);
 
     MakeUtmFrame(route.Scaler, 400100, 5000000, 1000);
     route.Scaler.Recalculate();
@@ -137,11 +126,11 @@ TEST_F(DataExportDecisionsTest, AFailedTrackStillWritesItsCalibration) {
         EXPECT_NE(outcome.Message().find("#2"), std::string::npos) << outcome.Message();
         ASSERT_EQ(ui->messages.size(), 1u);
         EXPECT_EQ(ui->messages[0].text, Text(strid::AskReplaceFile, first.EtaFile));
-        EXPECT_EQ(State(track), trackBefore);
+        EXPECT_EQ(FileState(track), trackBefore);
         if (answer == platform::Answer::Yes)
             EXPECT_NE(ReadBytes(first.EtaFile), etaBefore.bytes);
         else
-            EXPECT_EQ(State(first.EtaFile), etaBefore);
+            EXPECT_EQ(FileState(first.EtaFile), etaBefore);
         EXPECT_EQ(std::count(said.begin(), said.end(), LoadStr(strid::ExportDone)), 0)
             << "Done. with the track missing";
         EXPECT_EQ(Files(), (QStringList{"carte.eta", "walk.txt"})) << "a temporary file was left";
@@ -194,13 +183,13 @@ TEST_F(DataExportDecisionsTest, AMapsDocumentCalibrationOfAnEarlierExportIsLeftA
     ASSERT_NE(stamp, std::string::npos) << saved;
     saved.replace(stamp, saved.find_first_of("\r\n", stamp) - stamp, "; Saved 01/01/2001 00:00:00");
     testing_support::WriteBytes(side, saved);
-    const TState pictureBefore = Aged(picture);
-    const TState sideBefore = Aged(side);
+    const TFileState pictureBefore = AgedFileState(picture);
+    const TFileState sideBefore = AgedFileState(side);
 
     ASSERT_TRUE(exporter()->Export(picture).Ok());
     EXPECT_TRUE(ui->messages.empty()) << "an unchanged export asked: " << ui->LastText();
-    EXPECT_EQ(State(picture), pictureBefore);
-    EXPECT_EQ(State(side), sideBefore);
+    EXPECT_EQ(FileState(picture), pictureBefore);
+    EXPECT_EQ(FileState(side), sideBefore);
 }
 
 // The calibration as a document under a ".gpx" name is a GPX document, named

@@ -5,6 +5,7 @@
 // that nothing was exported.
 #include "../output_test_support.h"
 
+#include "file_state.h"
 #include "foundation/c_format.h"
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
@@ -83,14 +84,6 @@ protected:
             dialog.rdgFormatClick();
         }
     }
-    struct TState {
-        std::string bytes;
-        fs::file_time_type time;
-        bool operator==(const TState&) const = default;
-    };
-    static TState State(const std::string& path) {
-        return {testing_support::ReadBytes(path), fs::last_write_time(fs::u8path(path))};
-    }
 
     testing_support::ScopedRecordingUi ui;
     TfrmExport dialog;
@@ -117,14 +110,13 @@ TEST_F(ExportDataDecisionsTest, AnUnchangedReExportAsksNothingAndAChangedOneAsks
         std::string bytes = testing_support::ReadBytes(file);
         if (page.stamp) bytes = WithEarlierStamp(bytes, page.stamp, page.earlier);
         testing_support::WriteBytes(file, bytes);
-        fs::last_write_time(fs::u8path(file), fs::last_write_time(fs::u8path(file)) - std::chrono::hours(1));
-        const TState before = State(file);
+        const testing_support::TFileState before = testing_support::AgedFileState(file);
 
         Open(page);
         dialog.btExportClick();
         EXPECT_EQ(dialog.StatusText(), "Done.");
         EXPECT_TRUE(ui->messages.empty()) << "an unchanged export asked: " << ui->LastText();
-        EXPECT_EQ(State(file), before) << "an unchanged file was written again";
+        EXPECT_EQ(testing_support::FileState(file), before) << "an unchanged file was written again";
 
         AddPoint(800, 650, 200.0f);
         route.Points.begin()->Name = "Start" + std::to_string(row + 1);
@@ -137,7 +129,7 @@ TEST_F(ExportDataDecisionsTest, AnUnchangedReExportAsksNothingAndAChangedOneAsks
         EXPECT_EQ(ui->messages[0].text,
                   qorUtil::FormatC(LoadStr(strid::AskReplaceFile).c_str(), file.c_str()));
         EXPECT_EQ(dialog.StatusText(), LoadStr(strid::ExportDeclined));
-        EXPECT_EQ(State(file), before) << "a No wrote something";
+        EXPECT_EQ(testing_support::FileState(file), before) << "a No wrote something";
         EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files).size(), 1)
             << "a temporary file was left";
     }
