@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <string>
 
-namespace fs = std::filesystem;
 using testing_support::AgedFileState;
 using testing_support::FileState;
 using testing_support::ReadBytes;

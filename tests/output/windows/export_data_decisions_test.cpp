@@ -22,7 +22,6 @@
 #include <chrono>
 #include <filesystem>
 
-namespace fs = std::filesystem;
 
 namespace {
 
