@@ -66,6 +66,15 @@ void DecodeInto(std::string_view bytes, std::string& line, bool& utf8File, bool 
     }
 }
 
+// The units of a line break, and the few after it that the line end rule
+// looks at, of a UTF-16 file read unit by unit.
+struct TPeekedUnits {
+    char16_t units[3] = {};
+    std::size_t count = 0;
+    std::size_t size() const { return count; }
+    char16_t operator[](std::size_t i) const { return units[i]; }
+};
+
 bool IsSectionOf(const std::string& line, const char* name) {
     return line.starts_with('#') && (!*name || qorUtil::StartsWith(line, name) > 0);
 }
@@ -172,13 +181,22 @@ bool TtxtFile::ReadUtf16Line(std::u16string& units) {
         }
         if (unit % kReadChunk == 0 && Stopped()) return false;
         any = true;
-        if (u == '\n') return true;
-        if (u == '\r') {
-            // CR LF and CR CR LF end one line, as in a file of bytes (text_ends.h).
+        if (u == '\n' || u == '\r') {
+            // The units after the break that the rule looks at, then back to where
+            // the line end ends: one rule for bytes and UTF-16 (text_ends.h).
             const long at = Tell();
-            const int next = ReadUnit();
-            if (next == '\n' || (next == '\r' && ReadUnit() == '\n')) return true;
-            Seek(at);
+            TPeekedUnits peeked;
+            peeked.units[peeked.count++] = static_cast<char16_t>(u);
+            bool final = false;
+            std::size_t after = std::string_view::npos;
+            while ((after = platform::AfterLineBreakIn(peeked, 0, final)) == std::string_view::npos) {
+                const int next = ReadUnit();
+                if (next < 0)
+                    final = true;
+                else
+                    peeked.units[peeked.count++] = static_cast<char16_t>(next);
+            }
+            Seek(at + 2 * static_cast<long>(after - 1));
             return true;
         }
         if (units.size() >= MaxLineLength) { // counted in characters here
@@ -231,13 +249,17 @@ bool TtxtFile::ReadByteLine(std::string_view& bytes) {
                 skipRest_ = false;
                 break;
             }
-            bufferPos_ = lineBreak; // CRs end the buffer: an LF may follow them
+            bufferPos_ = lineBreak; // the buffer ends inside the line end: more may follow
         } else {
             bufferPos_ = buffer_.size();
         }
         if (!FillBuffer()) {
-            bufferPos_ = buffer_.size();
-            return false;
+            if (lineBreak == std::string_view::npos) {
+                bufferPos_ = buffer_.size();
+                return false;
+            }
+            bufferPos_ = platform::AfterLineBreak({buffer_.data(), buffer_.size()}, bufferPos_, true);
+            skipRest_ = false;
         }
     }
     std::size_t searchFrom = bufferPos_;
@@ -249,7 +271,7 @@ bool TtxtFile::ReadByteLine(std::string_view& bytes) {
             const std::string_view all(buffer_.data(), buffer_.size());
             end = platform::AfterLineBreak(all, lineBreak, false);
             if (end != std::string_view::npos) break;
-            searchFrom = lineBreak; // CRs end the buffer: an LF may follow them
+            searchFrom = lineBreak; // the buffer ends inside the line end: more may follow
         } else {
             searchFrom = buffer_.size();
         }
@@ -261,8 +283,11 @@ bool TtxtFile::ReadByteLine(std::string_view& bytes) {
         if (Stopped()) return false;
         if (!FillBuffer()) {
             if (bufferPos_ == buffer_.size()) return false;
-            end = buffer_.size();
-            unended = lineBreak == std::string_view::npos; // else the CRs end it
+            unended = lineBreak == std::string_view::npos;
+            // At the end of the file what follows the break is its line end.
+            end = unended ? buffer_.size()
+                          : platform::AfterLineBreak({buffer_.data(), buffer_.size()}, bufferPos_ + searched,
+                                                     true);
             break;
         }
         searchFrom = bufferPos_ + searched;

@@ -15,7 +15,7 @@ platform::TOutcome TReplayLines::Open(const std::string& name) {
     std::vector<char>().swap(buffer_);
     std::string().swap(pending_);
     position_ = 0;
-    emptyLines_ = 0;
+    endHeld_ = false;
     cut_ = utf8_ = bigEndian_ = false;
     unit_ = 1;
     bytesRead_ = 0;
@@ -132,48 +132,55 @@ TReplayLines::TNext TReplayLines::Next(std::int64_t& budget) {
     if (!file_.IsOpen()) return TNext::End;
     const auto unit = static_cast<std::size_t>(unit_);
     for (;;) {
-        if (emptyLines_ > 0) {
-            --emptyLines_;
-            Line.clear();
-            return TNext::Line;
-        }
         const THeldUnits held{buffer_.data() + position_, (buffer_.size() - position_) / unit, unit,
                               bigEndian_};
-        const std::size_t at = platform::FindLineBreakIn(held, 0);
-        if (at == std::string_view::npos) {
-            Take(held.size() * unit);
-        } else {
-            Take(at * unit);
-            const std::size_t after = platform::AfterLineBreakIn(held, at, false);
+        if (endHeld_) {
+            // The rest of the line end of a line given: passed over once known.
+            const std::size_t after = platform::AfterLineBreakIn(held, 0, false);
             if (after != std::string_view::npos) {
-                // CRs before something else than an LF: the first ends this line, each
-                // other one an empty line (taken here, not searched again one by one).
-                std::size_t next = after;
-                while (next < held.size() && held[next] == '\r')
-                    ++next;
-                emptyLines_ = next - after;
-                position_ += (next - at) * unit;
+                position_ += after * unit;
+                endHeld_ = false;
+                continue;
+            }
+        } else {
+            const std::size_t at = platform::FindLineBreakIn(held, 0);
+            if (at == std::string_view::npos) {
+                Take(held.size() * unit);
+            } else {
+                // The line's text ends here, whatever the units after the break
+                // turn out to be: it is given now, and its line end held until
+                // the rule can tell where it ends.
+                Take(at * unit);
+                endHeld_ = true;
                 Deliver();
                 return TNext::Line;
             }
-            // CRs end what is held: an LF after them would belong to this line end,
-            // so they stay for the next read to decide. Of a run longer than a line
-            // may be, only the last is kept, as the rest of a long line is passed over.
-            const std::size_t run = held.size() - at;
-            if (run > kMaxLine) position_ += (run - 1) * unit;
         }
         if (budget <= 0) return TNext::Later;
         if (!Fill(budget)) return TNext::End;
     }
 }
 
+// What the rest of a line end held may still change is an empty line at most:
+// no line's text waits for it.
 bool TReplayLines::Unended() const {
-    return cut_ || !pending_.empty() || position_ < buffer_.size();
+    return !endHeld_ && (cut_ || !pending_.empty() || position_ < buffer_.size());
 }
 
 bool TReplayLines::TakeUnended() {
-    // At the end of the file, CRs held are the line end, and a lone byte of a
-    // UTF-16 file is no unit.
+    const auto unit = static_cast<std::size_t>(unit_);
+    const THeldUnits held{buffer_.data() + position_, (buffer_.size() - position_) / unit, unit, bigEndian_};
+    if (endHeld_) {
+        // The line end held, taken as the file's last: what it leaves (the second
+        // CR of two) ends an empty line, whose own end stays held for what may
+        // still be written.
+        const std::size_t after = platform::AfterLineBreakIn(held, 0, true);
+        if (after == held.size()) return false;
+        position_ += after * unit;
+        Line.clear();
+        return true;
+    }
+    // A lone byte of a UTF-16 file is no unit.
     position_ = buffer_.size();
     const bool cut = cut_;
     Deliver();

@@ -3,11 +3,12 @@
 // window polls the file ten times a second on the user-interface thread, so no
 // poll may read on until a line ends or the file ends. Where a poll stops, the
 // next one goes on; a file that grows meanwhile (a trace being written) is read
-// on. A line ends as in every text file (text_ends.h); where the file ends, as
-// far as it is written, inside a line, that line's bytes are kept, as its rest
-// may still be written. Lines are decoded as every text file is (byte-order
-// marks, UTF-16, UTF-8 or Windows-1252 unmarked), and a line is held to kMaxLine
-// bytes: the rest of a longer one is passed over, a piece per poll.
+// on. A line ends as in every text file (text_ends.h), and is given as soon as
+// its text ends: of its line end, only the units the rule still needs to see
+// are held. Where the file ends, as far as it is written, inside a line, that
+// line's bytes are kept, as its rest may still be written. Lines are decoded as every text file is
+// (byte-order marks, UTF-16, UTF-8 or Windows-1252 unmarked), and a line is held to kMaxLine bytes: the rest
+// of a longer one is passed over, a piece per poll.
 #include "platform/outcome.h"
 #include "platform/regular_file.h"
 
@@ -36,8 +37,9 @@ public:
     TNext Next(std::int64_t& budget);
     // The file ends, as far as it is written, inside a line, whose bytes are held.
     bool Unended() const;
-    // That line taken as the file's last one, into Line: false when it holds only
-    // blanks, which are no line.
+    // What is held taken as the file's end: the line it ends inside, or the empty
+    // line that the second of two CRs ends, into Line; false when there is none
+    // (blanks after the last line end are no line).
     bool TakeUnended();
     // How far the file is read (the end of what is held).
     std::int64_t ReadTo() const { return bufferStart_ + static_cast<std::int64_t>(buffer_.size()); }
@@ -63,6 +65,6 @@ private:
     std::size_t position_ = 0;     // the first byte of buffer_ not taken
     std::string pending_;          // bytes of the line being read
     bool cut_ = false;             // the line passed kMaxLine: its rest is passed over
-    std::size_t emptyLines_ = 0;   // of a run of CRs, the lines still to give
+    bool endHeld_ = false;         // position_ is at the line end of a line given
     std::int64_t bytesRead_ = 0;
 };

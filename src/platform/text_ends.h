@@ -2,9 +2,12 @@
 // Where the lines and the text of a text file end, for every reader of text
 // files (the line-oriented text file, the ini files, the APRS replay file).
 //
-// A line ends at LF, CR LF or a lone CR (files of older Mac tools). A run of
-// CRs right before an LF, or at the end of the file, is one line end: a CR LF
-// file whose line ends were converted once more reads as it always did.
+// A line ends at LF, CR LF or a lone CR (files of older Mac tools). CR CR LF
+// (a CR LF file passed once more through a text-mode layer) and LF CR (a rare
+// convention) are one line end each too; every other CR or LF is one line end
+// of its own, so a run of n lone CRs ends n lines, empty ones included, at the
+// end of a file too. Each unit is looked at once or twice: reading stays linear
+// whatever the run.
 //
 // A Ctrl-Z is the end mark of old text files: at the end of a file, a run of
 // blanks and Ctrl-Zs that holds one is no text, whatever came before it on
@@ -37,16 +40,22 @@ template <class Units> std::size_t FindLineBreakIn(const Units& units, std::size
 }
 
 // Of the line break that starts at units[at] (a CR or an LF): where the next
-// line starts. npos when the units end inside a run of CRs and more may follow
-// (not final): an LF after them would belong to this line end. At the end of
-// the units (final), the run of CRs is one line end.
+// line starts. The rule looks at no more than the two units after the break.
+// npos when the units end before it can tell and more may follow (not final);
+// at the end of the units (final), what is there is the line end.
 template <class Units> std::size_t AfterLineBreakIn(const Units& units, std::size_t at, bool final) {
-    if (units[at] == '\n') return at + 1;
-    std::size_t next = at + 1;
-    while (next < units.size() && units[next] == '\r')
-        ++next;
-    if (next == units.size()) return final ? next : std::string_view::npos;
-    return units[next] == '\n' ? next + 1 : at + 1;
+    const std::size_t size = units.size();
+    const auto more = [&](std::size_t i) { return i < size; };
+    constexpr std::size_t kWait = std::string_view::npos;
+    if (units[at] == '\n') {
+        if (!more(at + 1)) return final ? at + 1 : kWait;
+        return units[at + 1] == '\r' ? at + 2 : at + 1; // LF CR
+    }
+    if (!more(at + 1)) return final ? at + 1 : kWait;
+    if (units[at + 1] == '\n') return at + 2; // CR LF
+    if (units[at + 1] != '\r') return at + 1;
+    if (!more(at + 2)) return final ? at + 1 : kWait;
+    return units[at + 2] == '\n' ? at + 3 : at + 1; // CR CR LF, or a lone CR
 }
 
 // The same of bytes.

@@ -5,6 +5,7 @@
 #include "calibration_test_support.h"
 #include "foundation/options.h"
 #include "foundation/txt_file.h"
+#include "line_ends.h"
 #include "platform/system_info.h"
 #include "recording_ui.h"
 
@@ -179,6 +180,30 @@ TEST_F(MapCatalogueTest, ACutCatalogueSaysSoAndKeepsItsLines) {
                                                 "' is damaged: its last line is cut short, and that line is "
                                                 "not read. What was read before it is kept.");
         EXPECT_FALSE(archive.unreadLines.empty());
+    }
+}
+
+// A catalogue we saved, its line ends given any shape a copy may give them,
+// reads every map, and a save writes it back as it was saved.
+TEST_F(MapCatalogueTest, EveryShapeOfLineEndReadsEveryMap) {
+    TMapArchive archive(catalogueFile);
+    archive.maps = {Rectangle(folder + "a.map", 2.5, 100, -200, 300, -400),
+                    Rectangle(folder + "b.map", 1.0, 1, 2, 3, 4)};
+    archive.dirty = true;
+    ASSERT_TRUE(archive.Save());
+    const std::string saved = ReadBytes(catalogueFile);
+    for (const char* end : {"\n", "\r", "\r\r\n", "\n\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        MakeFile(catalogueFile, testing_support::WithLineEnds(saved, end));
+        TMapArchive read(catalogueFile);
+        EXPECT_TRUE(read.loaded.Ok()) << read.loaded.Message();
+        ASSERT_EQ(read.maps.size(), 2u);
+        EXPECT_EQ(read.maps[1].file, folder + "b.map");
+        EXPECT_EQ(read.maps[1].outline, archive.maps[1].outline);
+        EXPECT_TRUE(read.unreadLines.empty());
+        read.dirty = true;
+        ASSERT_TRUE(read.Save());
+        EXPECT_EQ(ReadBytes(catalogueFile), saved);
     }
 }
 

@@ -48,14 +48,17 @@ Generated MakeFile() {
     };
     while (g.bytes.size() < 3u << 20) {
         std::string line = samples[next(samples.size())];
-        // After a lone CR, an empty line ending in LF would make it a CR LF.
-        if (line.empty() && g.bytes.ends_with('\r')) line = "x";
+        const std::string& end = ends[next(ends.size())];
+        // An empty line would join the line end before it: after a lone CR, one
+        // ending in LF makes a CR LF; after an LF, one ending in CR an LF CR.
+        if (line.empty() && (g.bytes.ends_with('\r') || (g.bytes.ends_with('\n') && end[0] == '\r')))
+            line = "x";
         if (g.lines.size() == 50)
             line.append(1500000, 'L'); // longer than the buffer's chunk
         else if (next(10) == 0)
             line.append(next(2000), 'a' + static_cast<char>(next(26)));
         g.bytes += line;
-        g.bytes += ends[next(ends.size())];
+        g.bytes += end;
         g.lines.push_back(platform::DecodeUnmarkedLine(line));
     }
     g.bytes += "last line without end";

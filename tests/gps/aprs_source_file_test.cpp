@@ -299,12 +299,17 @@ std::vector<std::string> ReplayLinesOf(const std::string& path) {
     return got;
 }
 
-// A line ends at LF, CR LF or a lone CR, as in every text file: CRs before an LF
-// are one line end with it, CRs before anything else each end a line. Where a
-// piece of the file ends between a CR and its LF, they are still one line end.
+// A line ends at LF, CR LF or a lone CR, as in every text file: CR CR LF and
+// LF CR are one line end each, any other CR ends a line of its own, at the end
+// of the file too. Where a piece of the file ends inside a line end, it is
+// still one.
 TEST_F(FileSourceBounds, ALoneCrEndsALineInEveryEncoding) {
     const std::size_t chunk = static_cast<std::size_t>(TReplayLines::kChunk);
     const std::string longA(TReplayLines::kMaxLine, 'a');
+    // Each CR of the run ends a line but the last, which ends one with the LF.
+    std::vector<std::string> runOfCrs(3 * chunk - 1, "");
+    runOfCrs.front() = "one";
+    runOfCrs.push_back("two");
     struct TCase {
         const char* what;
         std::string bytes;
@@ -316,14 +321,14 @@ TEST_F(FileSourceBounds, ALoneCrEndsALineInEveryEncoding) {
         {"CR CR LF", "one\r\r\ntwo\r\r\n", {"one", "two"}},
         {"CRs before text", "one\r\r\rtwo", {"one", "", "", "two"}},
         {"mixed", "one\ntwo\r\nthree\rfour", {"one", "two", "three", "four"}},
-        {"CRs at the end", "one\r\r\r", {"one"}},
+        {"CRs at the end", "one\r\r\r", {"one", "", ""}},
         {"UTF-16 little-endian",
          Utf16("one\rtwo\r\nthree\r\r\nfour\r", false),
          {"one", "two", "three", "four"}},
-        {"UTF-16 big-endian", Utf16("one\rtwo\r\r", true), {"one", "two"}},
+        {"UTF-16 big-endian", Utf16("one\rtwo\r\r", true), {"one", "two", ""}},
         {"CR LF across two pieces", std::string(chunk - 1, 'a') + "\r\nb\r", {longA, "b"}},
         {"CRs across two pieces", std::string(chunk - 2, 'a') + "\r\r\r\rb\r", {longA, "", "", "", "b"}},
-        {"a run of CRs longer than a line", "one" + std::string(3 * chunk, '\r') + "\ntwo\r", {"one", "two"}},
+        {"a run of CRs longer than a line", "one" + std::string(3 * chunk, '\r') + "\ntwo\r", runOfCrs},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);

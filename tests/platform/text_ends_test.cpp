@@ -1,5 +1,6 @@
-// Where the lines and the text of a text file end: LF, CR LF, a lone CR, a run
-// of CRs before an LF or at the end; the Ctrl-Z end mark among trailing blanks.
+// Where the lines and the text of a text file end: LF, CR LF, a lone CR, CR CR LF
+// and LF CR; the Ctrl-Z end mark among trailing blanks. Every reader runs the
+// same table of line ends (tests/gps/line_end_rule_test.cpp).
 #include "platform/text_ends.h"
 
 #include <gtest/gtest.h>
@@ -32,20 +33,28 @@ TEST(TextEnds, LinesEndAtLfCrLfAndALoneCr) {
         {"a\nb\n", {"a", "b"}},       {"a\r\nb\r\n", {"a", "b"}},
         {"a\rb\rc", {"a", "b", "c"}}, {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
         {"a\r\r\nb", {"a", "b"}}, // a CR LF file converted once more
-        {"a\r\rb", {"a", "", "b"}},   {"a\r\r", {"a"}},
+        {"a\r\rb", {"a", "", "b"}},   {"a\r\r", {"a", ""}},
+        {"a\n\rb\n\r", {"a", "b"}},   {"a\r\r\r\nb", {"a", "", "b"}},
         {"a\n\nb", {"a", "", "b"}},   {"\r\na", {"", "a"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Lines(c.bytes), c.lines) << testing::PrintToString(std::string(c.bytes));
 }
 
-// Bytes that end in CRs may be followed by an LF that belongs to the same line end.
-TEST(TextEnds, CrsAtTheEndOfWhatIsAtHandWaitForMore) {
+// Bytes that end inside a line end may be followed by the rest of it (the LF
+// after a CR or two, the CR after an LF); the rule looks no further than that.
+TEST(TextEnds, ALineEndAtTheEndOfWhatIsAtHandWaitsForMore) {
     EXPECT_EQ(AfterLineBreak("a\r", 1, false), std::string_view::npos);
     EXPECT_EQ(AfterLineBreak("a\r\r", 1, false), std::string_view::npos);
+    EXPECT_EQ(AfterLineBreak("a\n", 1, false), std::string_view::npos);
     EXPECT_EQ(AfterLineBreak("a\r", 1, true), 2u);
+    EXPECT_EQ(AfterLineBreak("a\r\r", 1, true), 2u);
+    EXPECT_EQ(AfterLineBreak("a\n", 1, true), 2u);
     EXPECT_EQ(AfterLineBreak("a\rb", 1, false), 2u);
-    EXPECT_EQ(AfterLineBreak("a\n", 1, false), 2u);
+    EXPECT_EQ(AfterLineBreak("a\nb", 1, false), 2u);
+    EXPECT_EQ(AfterLineBreak("a\r\r\r", 1, false), 2u);
+    const std::string run(1000000, '\r');
+    EXPECT_EQ(AfterLineBreak(run, 0, false), 1u) << "a lone CR is told from the next unit or two";
 }
 
 TEST(TextEnds, TheEndMarkIsARunOfBlanksAndCtrlZsHoldingOne) {

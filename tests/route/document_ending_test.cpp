@@ -4,6 +4,7 @@
 // point. In the route and in a beacon set alike.
 #include "document_test_support.h"
 #include "foundation/util_paths.h"
+#include "line_ends.h"
 
 #include <string>
 #include <vector>
@@ -125,6 +126,44 @@ TEST_F(DocumentEndingTest, LoneCrLineEndsReadAsLines) {
                                                         "' is damaged: its last line is cut short, and that "
                                                         "line is not read. What was read before it is kept.");
         EXPECT_EQ(cut.Points.size() + cut.BaliseSets[0].Points.size(), 2u);
+    }
+}
+
+// A document we saved, its line ends given any shape a copy may give them (CR LF
+// replaced by a lone CR, by CR CR LF, by LF CR), reads whole: its last releve,
+// whose comment is empty, is kept, and a save writes what was saved.
+TEST_F(DocumentEndingTest, ASavedDocumentReadsWhateverShapeItsLineEndsTake) {
+    TRoute written;
+    MakeUtmFrame(written.Scaler, 448000, 5411000, 1000);
+    written.Points.push_back(PointAt(448100, 5411100, 1000));
+    written.Notes = "first\r\n\r\nthird";
+    for (const char* comment : {"seen from the col", ""}) {
+        const std::string label = *comment ? "R1" : "R2";
+        TReleve releve;
+        releve.AddPoint(PointAt(448120, 5411230), written.Scaler);
+        releve.AddPoint(PointAt(449120, 5411230), written.Scaler);
+        releve.SetLabel(label);
+        releve.SetComment(comment);
+        written.Releves.push_back(releve);
+    }
+    const std::string path = Folder().root + "saved.vmr";
+    ASSERT_TRUE(written.WriteDocument(path, platform::TNameOrigin::User));
+    const std::string saved = testing_support::ReadBytes(path);
+    for (const char* end : {"\r", "\n", "\r\r\n", "\n\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        const std::string copy = Folder().root + "copy.vmr";
+        testing_support::WriteBytes(copy, testing_support::WithLineEnds(saved, end));
+        TRoute read;
+        const platform::TOutcome outcome = read.ReadDocument(copy);
+        EXPECT_TRUE(outcome) << outcome.Message();
+        ASSERT_EQ(read.Releves.size(), 2u);
+        EXPECT_EQ(read.Releves[0].GetComment(), "seen from the col");
+        EXPECT_EQ(read.Releves[1].GetComment(), "");
+        EXPECT_EQ(read.Releves[1].GetLabel(), "R2");
+        EXPECT_EQ(read.Points.size(), 1u);
+        EXPECT_EQ(read.Notes, written.Notes);
+        ASSERT_TRUE(read.WriteDocument(copy, platform::TNameOrigin::User));
+        EXPECT_EQ(WithoutSavedLine(testing_support::ReadBytes(copy)), WithoutSavedLine(saved));
     }
 }
 

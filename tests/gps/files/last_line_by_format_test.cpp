@@ -7,6 +7,7 @@
 #include "gps/files/gps_formats.h"
 #include "gps/files/gps_readers.h"
 #include "gps_test_support.h"
+#include "line_ends.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ namespace {
 using gps_test::CrOnly;
 using gps_test::Fixture;
 using gps_test::WriteFile;
+using testing_support::WithLineEnds;
 
 struct TEnding {
     const char* format; // the key of the format table
@@ -177,6 +179,9 @@ TEST(GpsLastLine, EveryTextFormatEndsByItsOwnRules) {
             {"blank lines and blanks after the last line end", e.text + "  \t\r\n\r\n   \r\n  "},
             {"every line end a lone CR", CrOnly(e.text)},
             {"lone CRs and no last line end", Unended(CrOnly(e.text))},
+            {"every line end CR CR LF", WithLineEnds(e.text, "\r\r\n")},
+            {"every line end LF CR", WithLineEnds(e.text, "\n\r")},
+            {"every line end LF", WithLineEnds(e.text, "\n")},
         };
         for (const auto& [what, text] : same) {
             SCOPED_TRACE(what);
@@ -198,8 +203,10 @@ TEST(GpsLastLine, EveryTextFormatEndsByItsOwnRules) {
         }
         // Cut inside a record, whatever the line ends before it.
         for (const std::string& line : e.cut) {
-            for (const std::string& text : {e.text, CrOnly(e.text)}) {
-                SCOPED_TRACE("cut last line " + line + (text == e.text ? "" : ", lone CRs"));
+            for (const char* end : {"\r\n", "\r", "\n\r", "\r\r\n"}) {
+                const std::string text = WithLineEnds(e.text, end);
+                SCOPED_TRACE("cut last line " + line + ", line ends " +
+                             testing::PrintToString(std::string(end)));
                 const std::string path = WriteFile(e.name, text + line);
                 TGPSFile data;
                 const platform::TOutcome read = data.Load(path, false, nullptr, true);
