@@ -2,6 +2,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
 #include "gps/aprs_sources.h"
+#include "gps/receiver_shared.h"
 #include "platform/text_codec.h"
 
 #include <QString>
@@ -81,11 +82,15 @@ void APRSMobileProviderFile::Rewind() {
 
 // At the end of the file as far as it is written, what may still be being
 // written (a line without its end, the packet line after a "Parsing data" line)
-// waits for a poll that finds the file no longer growing; true while it waits.
+// waits until the file has not grown for kQuietMs (a writer's pieces may come
+// further apart than two polls); true while it waits.
 bool APRSMobileProviderFile::WaitsAtEnd(bool awaiting) {
-    const bool grew = file_->ReadTo() != endSeen_;
-    endSeen_ = file_->ReadTo();
-    return grew && (awaiting || file_->Unended());
+    const std::int64_t now = GpsClock().NowMs();
+    if (file_->ReadTo() != endSeen_) {
+        endSeen_ = file_->ReadTo();
+        grownAt_ = now;
+    }
+    return (awaiting || file_->Unended()) && now - grownAt_ < kQuietMs;
 }
 
 // The line the file ends inside, once it is no longer written: taken as its last line.

@@ -53,6 +53,9 @@ public:
     static constexpr std::size_t kMaxPacket = TReplayLines::kMaxLine;
     // One poll reads at most this many bytes of the file; the next goes on from there.
     static constexpr std::int64_t kPollBytes = std::int64_t{1} << 20;
+    // A line the file ends inside is taken as its last once the file has not grown
+    // for this long (on the receivers' clock, GpsClock).
+    static constexpr std::int64_t kQuietMs = 1000;
 
     APRSMobileProviderFile(const std::string& fileName, bool trace);
     ~APRSMobileProviderFile() override;
@@ -90,4 +93,5 @@ private:
     // Without one the file is not read again, only what is written to it later.
     bool passGave_ = false;
     std::int64_t endSeen_ = -1; // how far the file was read when its end was last met
+    std::int64_t grownAt_ = 0;  // when endSeen_ last changed
 };

@@ -8,6 +8,7 @@
 #include "gps/agw_client.h"
 #include "gps/aprs_sources.h"
 #include "gps/files/gps_data.h"
+#include "gps/receiver_shared.h"
 #include "peers.h"
 #include "recording_ui.h"
 
@@ -96,6 +97,21 @@ protected:
     TraceFolder folder;
 };
 
+// The receivers' clock, installed for its lifetime: each reading of it moves it
+// on by step milliseconds, and the test may move it further.
+class TTestClock : public TGpsClock {
+public:
+    explicit TTestClock(std::int64_t step = 0) : step_(step) { SetGpsClock(this); }
+    ~TTestClock() override { SetGpsClock(nullptr); }
+    std::int64_t NowMs() override { return now_ += step_; }
+    void SleepMs(int ms) override { now_ += ms; }
+    void Advance(std::int64_t ms) { now_ += ms; }
+
+private:
+    std::int64_t step_;
+    std::int64_t now_ = 1000000;
+};
+
 // Every packet of our own trace, in order, and then again from the first; no
 // poll reads the whole file.
 TEST_F(FileSourceBounds, OurTraceIsReadPacketByPacketAcrossPolls) {
@@ -170,8 +186,10 @@ TEST_F(FileSourceBounds, APacketWithoutItsBlankLineEndsAtTheNextPacket) {
     EXPECT_EQ(PollNames(source, 3, 4), (std::vector<std::string>{"N0CALL", "F4ABC", "N0CALL"}));
 }
 
-// The same for a plain replay file of one line without a line end.
+// The same for a plain replay file of one line without a line end (the polls a
+// second apart, so that the file is seen no longer growing).
 TEST_F(FileSourceBounds, APlainLineWithoutLineEndIsCutAndPollsStayBounded) {
+    TTestClock clock(APRSMobileProviderFile::kQuietMs);
     std::string text = "N0CALL>APRS:!4852.34N/00220.12E>";
     text.resize(8 * APRSMobileProviderFile::kPollBytes, 'x');
     const std::string path = Write("one-line.txt", text);
@@ -398,8 +416,9 @@ TEST_F(FileSourceBounds, ALineStillBeingWrittenIsReadWhole) {
 }
 
 // A finished file whose last line has no line end gives that line too, once a
-// poll finds the file no longer growing.
+// poll finds the file no longer growing (the polls a second apart here).
 TEST_F(FileSourceBounds, AFinishedFileWithoutAFinalLineEndGivesEveryPacket) {
+    TTestClock clock(APRSMobileProviderFile::kQuietMs);
     const std::string one = "F4ONE>APRS:!4903.50N/07201.75W-one";
     const std::string two = "F4TWO>APRS:!4903.50N/07201.75W-two";
     const std::string parsing = "Parsing data for APRS :\r\n";
@@ -418,6 +437,58 @@ TEST_F(FileSourceBounds, AFinishedFileWithoutAFinalLineEndGivesEveryPacket) {
         APRSMobileProviderFile source(Write("finished.txt", c.bytes), false);
         source.Draw = [] { return 0; };
         EXPECT_EQ(PollNames(source, 3, 8), (std::vector<std::string>{"F4ONE", "F4TWO", "F4ONE"}));
+    }
+}
+
+// A line written in two pieces, 30 ms apart, while the mobiles window polls
+// every 10 ms: however many polls find the file unchanged meanwhile, the line
+// comes whole. A file whose last line has no line end gives it once the file
+// has not grown for the quiet time, not before.
+TEST_F(FileSourceBounds, ALineWrittenInPiecesWaitsForTheFileToBeQuiet) {
+    const std::string header = "APRSMobileProviderAgw::APRSMobileProviderAgw\r\n";
+    struct TCase {
+        const char* what;
+        std::string written, rest;
+    };
+    const TCase cases[] = {
+        {"plain", "F4ONE>APRS:!4903.50N/07201.75W-one\nF4TWO>APRS:!4903.5", "0N/07201.75W-two\n"},
+        {"trace",
+         header + "Parsing data for APRS :\r\nF4ONE>APRS:!4903.50N/07201.75W-one\r\n\r\n"
+                  "Parsing data for APRS :\r\nF4TWO>APRS:!4903.5",
+         "0N/07201.75W-two"},
+        {"plain, a lone CR last", "F4ONE>APRS:!4903.50N/07201.75W-one\rF4TWO>APRS:!4903.5",
+         "0N/07201.75W-two\r"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTestClock clock;
+        const std::string path = Write("pieces.txt", c.written);
+        APRSMobileProviderFile source(path, false);
+        source.Draw = [] { return 0; };
+        std::vector<std::string> comments;
+        auto poll = [&] {
+            TGPSWayPoint record;
+            if (source.GetPosition(record)) comments.push_back(record.name + " " + record.comment);
+            clock.Advance(10);
+        };
+        for (int i = 0; i < 3; ++i)
+            poll();
+        EXPECT_EQ(comments, std::vector<std::string>{"F4ONE one"}) << "the line's first piece is not taken";
+        Append(path, c.rest);
+        // The rest has no line end in the trace: it waits for the quiet time.
+        for (std::int64_t waited = 0; waited < APRSMobileProviderFile::kQuietMs - 20; waited += 10)
+            poll();
+        ASSERT_GE(comments.size(), 1u);
+        EXPECT_EQ(comments[0], "F4ONE one");
+        if (c.rest.back() == '\n' || c.rest.back() == '\r') {
+            ASSERT_GE(comments.size(), 2u);
+        } else {
+            EXPECT_EQ(comments.size(), 1u) << "the last line is not taken while the file may still grow";
+            for (int i = 0; i < 4; ++i)
+                poll();
+            ASSERT_GE(comments.size(), 2u);
+        }
+        EXPECT_EQ(comments[1], "F4TWO two");
     }
 }
 
