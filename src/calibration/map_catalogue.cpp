@@ -11,6 +11,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/write_permit.h"
+#include "platform/one_line_field.h"
 #include "platform/system_info.h"
 #include "platform/write_target.h"
 
@@ -118,7 +119,7 @@ void TMapInfo::Read(TtxtFile& in, bool& ok) {
 }
 
 void TMapInfo::Write(TtxtFile& out) const {
-    out.Printf("%s\n", file.c_str());
+    out.Printf("%s\n", platform::OneLineField(file).c_str());
     out.Printf("%c%d ", '#', static_cast<int>(outline.size()));
     for (const lat_lon& point : outline)
         out.Printf("%.0lf %.0lf ", point.first, point.second);

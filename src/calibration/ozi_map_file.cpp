@@ -8,6 +8,7 @@
 #include "foundation/util_paths.h"
 #include "geodesy/angle_text.h"
 #include "geodesy/utm.h"
+#include "platform/one_line_field.h"
 
 #include <cmath>
 
@@ -140,8 +141,11 @@ platform::TOutcome WriteOziMap(const TScaler& scaler, const std::string& fileNam
     TtxtFile file;
     if (platform::TOutcome opened = file.OpenToWrite(fileName, origin); !opened) return opened;
     file.Printf("%s %s\n", kHeader, "Version 2.1");
-    file.Printf("%s MAP\n", qorUtil::RemoveExtension(qorUtil::FileNamePart(scaler.picturePath)).c_str());
-    file.Printf("%s\n", qorUtil::MakeRelativePath(fileName, scaler.picturePath).c_str());
+    file.Printf(
+        "%s MAP\n",
+        platform::OneLineField(qorUtil::RemoveExtension(qorUtil::FileNamePart(scaler.picturePath))).c_str());
+    file.Printf("%s\n",
+                platform::OneLineField(qorUtil::MakeRelativePath(fileName, scaler.picturePath)).c_str());
     for (const char* line : {"1 ,Map Code,", "WGS 84,, 0.0000, 0.0000,WGS 84", "Reserved 1", "Reserved 2",
                              "Magnetic Variation,,,E",
                              "Map Projection,(UTM) Universal Transverse Mercator,PolyCal,No,AutoCalOnly,No,"

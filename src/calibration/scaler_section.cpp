@@ -14,6 +14,7 @@
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
 #include "geodesy/datums.h"
+#include "platform/one_line_field.h"
 #include "platform/regular_file.h"
 #include "platform/text_codec.h"
 
@@ -277,7 +278,8 @@ void WriteScalerSection(const TScaler& scaler, TtxtFile& out, bool feet) {
     out.Printf("\n");
     if (scaler.picturePath.empty()) return;
     out.Printf("%s\n", "#BITMAP");
-    out.Printf("%s\n", qorUtil::MakeRelativePath(out.FileName, scaler.picturePath).c_str());
+    out.Printf("%s\n",
+               platform::OneLineField(qorUtil::MakeRelativePath(out.FileName, scaler.picturePath)).c_str());
     out.Printf("\n");
 }
 

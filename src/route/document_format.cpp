@@ -1,6 +1,7 @@
 #include "route/document_format.h"
 
 #include "foundation/util_text.h"
+#include "platform/one_line_field.h"
 
 #include <QString>
 
@@ -37,18 +38,17 @@ bool NeedsEscape(std::string_view line) {
     return prefixes > 0 && SameText(qorUtil::TrimmedView(rest), "end");
 }
 
+// Each line mapped, the lines joined with CR LF. Lines end where the file's
+// reader ends them (CR LF, CR CR LF, LF CR, any other CR or LF), so a lone CR
+// in the text is written as the line break it reads back as.
 template <typename F> std::string MapLines(std::string_view text, F lineMap) {
     std::string result;
-    std::size_t start = 0;
     for (;;) {
-        const std::size_t end = text.find('\n', start);
-        std::string_view line =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        result += lineMap(line);
+        const std::size_t end = text.find_first_of("\r\n");
+        result += lineMap(text.substr(0, end));
         if (end == std::string_view::npos) break;
         result += "\r\n";
-        start = end + 1;
+        text.remove_prefix(end + platform::LineEndLength(text.substr(end)));
     }
     return result;
 }

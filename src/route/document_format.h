@@ -53,7 +53,8 @@ std::string UnescapeLine(std::string_view line);
 // and "%" as "%XX"; every other name is written as it is.
 std::string EscapeName(std::string_view name);
 std::string UnescapeName(std::string_view text);
-// Every line of a multi-line text (CR LF or LF between lines) escaped; lines joined with CR LF.
+// Every line of a multi-line text escaped (its lines end as the file's reader ends
+// them: a lone CR ends one too); lines joined with CR LF.
 std::string EscapeText(std::string_view text);
 std::string UnescapeText(std::string_view text);
 

@@ -15,6 +15,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_names.h"
 #include "foundation/util_paths.h"
+#include "platform/one_line_field.h"
 #include "platform/progress.h"
 #include "platform/ui_provider.h"
 #include "route/document_format.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 
 using namespace document_format;
+using platform::OneLineField;
 
 namespace {
 
@@ -78,7 +80,8 @@ bool WriteBaliseSection(const TRoute& route, TtxtFile& file, const std::string& 
         if (set.FileName.empty())
             file.Printf("%s\n", kSet);
         else
-            file.Printf("%s %s\n", kSet, qorUtil::MakeRelativePath(fileName, set.FileName).c_str());
+            file.Printf("%s %s\n", kSet,
+                        OneLineField(qorUtil::MakeRelativePath(fileName, set.FileName)).c_str());
         file.Printf("%s %d\n", kVisible, set.Visible ? 1 : 0);
         file.Printf("%s %d\n", kNamesVisible, set.NamesVisible ? 1 : 0);
         if (!set.FileName.empty()) continue;
@@ -120,14 +123,15 @@ void WriteReleveSection(const TRoute& route, TtxtFile& file) {
         const TDistance shown(MetersToUnit(distance, TDistance().GetUnit()));
         file.WriteDateTime(releve.GetDate());
         file.Printf(" ; %.01lf\u00B0 ; %s\n", bearing, shown.TextWithUnit().c_str());
-        file.Printf("%s\n", EscapeLine(releve.GetComment()).c_str());
+        file.Printf("%s\n", EscapeLine(OneLineField(releve.GetComment())).c_str());
     }
 }
 
 void WriteTripSection(const TRoute& route, TtxtFile& file, const std::string& fileName) {
     file.Printf("\n%s\n", kTrips);
     for (const TRoute& trip : route.Trips) {
-        file.Printf("%s\n", SafePathLine(qorUtil::MakeRelativePath(fileName, trip.FileName)).c_str());
+        file.Printf("%s\n",
+                    SafePathLine(OneLineField(qorUtil::MakeRelativePath(fileName, trip.FileName))).c_str());
         if (trip.Color != clDefaultColor) file.Printf("%s%06X\n", kColor, static_cast<unsigned>(trip.Color));
         if (trip.NamesVisible) file.Printf("%s %d\n", kNamesVisible, 1);
     }
@@ -182,7 +186,8 @@ void WritePointLine(const TWayPoint& point, TtxtFile& file, const TScaler& scale
         file.Printf("%s%d %d", kLabelMarker, point.LabelDx, point.LabelDy);
     file.Printf("\n");
     if (point.HasPicture())
-        file.Printf("%s %s\n", kBitmapLine, qorUtil::MakeRelativePath(file.FileName, point.Picture).c_str());
+        file.Printf("%s %s\n", kBitmapLine,
+                    OneLineField(qorUtil::MakeRelativePath(file.FileName, point.Picture)).c_str());
     if (!point.Notes.empty()) {
         file.Printf("%s\n", kNoteOpen);
         file.WriteMultiLine(EscapeText(point.Notes));

@@ -7,6 +7,7 @@
 #include "foundation/txt_file.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_text.h"
+#include "platform/one_line_field.h"
 #include "platform/system_info.h"
 #include "platform/write_target.h"
 
@@ -169,7 +170,7 @@ void TSpeedComputer::Transfer(bool read, bool setDefault) {
     if (written) {
         for (const TSlopeSpeeds& profile : Profiles) {
             file.Write("PROFILE\n");
-            file.Write(profile.Name);
+            file.Write(platform::OneLineField(profile.Name));
             file.Write("\n");
             for (const TSlopeSpeeds::TSSpeed& p : profile.Points)
                 file.Printf("%.1f,%.2f\n", p.Slope, p.Speed);

@@ -11,6 +11,7 @@
 #include "gps/files/gps_readers.h"
 #include "gps/files/gps_text_fields.h"
 #include "gps/files/gps_text_out.h"
+#include "platform/one_line_field.h"
 #include "platform/string_false_alarms.h"
 
 #include <QDateTime>
@@ -49,10 +50,11 @@ TUtm ToUtm(const TSemicircle& point, short datum) {
 void WriteWaypoints(std::string& out, const std::vector<TGPSWayPoint>& list, short datum) {
     for (const TGPSWayPoint& w : list) {
         const TUtm u = ToUtm(w.position, datum);
-        const std::string comment = FixedColumns(w.comment, 20);
+        // "^" ends the comment: the first one in the line is taken for it.
+        const std::string comment = FixedColumns(platform::OneLineField(w.comment, "^"), 20);
         out += qorUtil::FormatC("W  %s %d%c %09.1f %010.1f %s %s^%5d^Default Color^S+N^0\n",
-                                FixedColumns(w.name, 15).c_str(), u.zone, u.band, u.easting, u.northing,
-                                GpsTrackDate(w.position.date).c_str(), comment.c_str(),
+                                FixedColumns(platform::OneLineField(w.name, "^"), 15).c_str(), u.zone, u.band,
+                                u.easting, u.northing, GpsTrackDate(w.position.date).c_str(), comment.c_str(),
                                 static_cast<int>(static_cast<std::int16_t>(w.symbol)));
         if (IsAltitudeKnown(w.position.alt)) out += qorUtil::FormatC("c5   %03.1f\n", w.position.alt);
     }
@@ -70,7 +72,9 @@ std::string GPSTrackText(TGPSFile& data, short datum) {
     out += "M UTM\n";
     WriteWaypoints(out, data.waypoints, datum);
     for (const TGPSTrack& track : data.tracks) {
-        out += qorUtil::FormatC("N  New Track Log Start - %s,Black,0\n", track.name.c_str());
+        // The name ends at a comma.
+        out += qorUtil::FormatC("N  New Track Log Start - %s,Black,0\n",
+                                platform::OneLineField(track.name, ",").c_str());
         for (std::size_t i = 0; i < track.points.size(); ++i) {
             const TSemicircle& p = track.points[i];
             if (i != 0 && p.newSegment) out += "N  New Track Segment Start\n";
@@ -82,7 +86,8 @@ std::string GPSTrackText(TGPSFile& data, short datum) {
         }
     }
     for (std::size_t r = 0; r < data.routes.size(); ++r) {
-        out += qorUtil::FormatC("R  %02d %s\n", static_cast<int>(r + 1), data.routes[r].name.c_str());
+        out += qorUtil::FormatC("R  %02d %s\n", static_cast<int>(r + 1),
+                                platform::OneLineField(data.routes[r].name).c_str());
         WriteWaypoints(out, data.routes[r].waypoints, datum);
         out += qorUtil::FormatC("E  %02d\n", static_cast<int>(r + 1));
     }

@@ -11,6 +11,7 @@
 #include "gps/files/gps_text_fields.h"
 #include "gps/files/gps_text_out.h"
 #include "gps/files/gpx_values.h"
+#include "platform/one_line_field.h"
 
 #include <QString>
 
@@ -67,9 +68,10 @@ void WriteWaypoints(std::string& out, const std::vector<TGPSWayPoint>& list) {
            "    "
            "PROXIMITY     SYMBOL ;waypts\n";
     for (const TGPSWayPoint& w : list) {
-        out += "W  " + FixedColumns(w.name, 6) + " ";
+        out += "W  " + FixedColumns(platform::OneLineField(w.name), 6) + " ";
         WritePosition(out, w.position);
-        out += qorUtil::FormatC(" %s 0.00000e+00 %8d\n", FixedColumns(w.comment, 40).c_str(),
+        out += qorUtil::FormatC(" %s 0.00000e+00 %8d\n",
+                                FixedColumns(platform::OneLineField(w.comment), 40).c_str(),
                                 static_cast<int>(static_cast<std::int16_t>(w.symbol)));
     }
 }
@@ -244,7 +246,8 @@ void BuildPCX5(std::string& out, TGPSFile& data, const std::function<void(std::s
     out += "\n";
     WriteWaypoints(out, data.waypoints);
     for (std::size_t r = 0; r < data.routes.size(); ++r) {
-        out += qorUtil::FormatC("\nR  %02d  %s\n\n", static_cast<int>(r + 1), data.routes[r].name.c_str());
+        out += qorUtil::FormatC("\nR  %02d  %s\n\n", static_cast<int>(r + 1),
+                                platform::OneLineField(data.routes[r].name).c_str());
         WriteWaypoints(out, data.routes[r].waypoints);
     }
 }

@@ -9,6 +9,7 @@
 #include "gps/files/gps_readers.h"
 #include "gps/files/gps_text_fields.h"
 #include "gps/files/gps_text_out.h"
+#include "platform/one_line_field.h"
 
 #include <cmath>
 
@@ -112,7 +113,7 @@ bool LoadSemicolon(TGPSFile& data, const TGpsReadContext& context) {
 std::string PPCText(const TGPSFile& data) {
     std::string out = "F;T;PPC\n";
     for (const TGPSTrack& track : data.tracks) {
-        out += qorUtil::FormatC("T;%s;1;0;58880;65535;4\n", track.name.c_str());
+        out += qorUtil::FormatC("T;%s;1;0;58880;65535;4\n", platform::OneLineField(track.name, ";").c_str());
         for (const TSemicircle& p : track.points) {
             double lat = 0, lon = 0;
             SemicircleToLatLon(p, lat, lon, DatumWGS84);
