@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/one_line_field.h"
 #include "platform/system_info.h"
 #include "platform/text_codec.h"
 #include "platform/text_ends.h"
@@ -287,11 +288,9 @@ private:
 };
 
 // A value holding a line break would split into lines of its own and could
-// forge keys; breaks are written as spaces.
-std::string OneLine(std::string value) {
-    for (char& c : value)
-        if (c == '\r' || c == '\n') c = ' ';
-    return value;
+// forge keys; each line end is written as a space, as in every other file.
+std::string OneLine(const std::string& value) {
+    return OneLineField(value);
 }
 
 // New key lines go after the last non-blank line of the section, before the

@@ -1,12 +1,8 @@
 #include "platform/one_line_field.h"
 
-namespace platform {
+#include "platform/text_ends.h"
 
-std::size_t LineEndLength(std::string_view text) {
-    if (text.starts_with("\r\r\n")) return 3;
-    if (text.starts_with("\r\n") || text.starts_with("\n\r")) return 2;
-    return 1;
-}
+namespace platform {
 
 std::string OneLineField(std::string_view text, std::string_view separators) {
     std::string out;
@@ -15,7 +11,8 @@ std::string OneLineField(std::string_view text, std::string_view separators) {
         const char c = text[i];
         if (c == '\r' || c == '\n') {
             out += ' ';
-            i += LineEndLength(text.substr(i));
+            // One blank for one line end, as the readers count them.
+            i = AfterLineBreak(text, i, true);
             continue;
         }
         out += c == '\0' || separators.find(c) != std::string_view::npos ? ' ' : c;

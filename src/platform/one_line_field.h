@@ -8,11 +8,6 @@
 
 namespace platform {
 
-// Of text that starts with a CR or an LF: how many of its characters make that
-// one line end as the text readers count them (CR CR LF 3; CR LF and LF CR 2;
-// any other CR or LF 1).
-std::size_t LineEndLength(std::string_view text);
-
 // The field as a line of the file can hold it: each line end in it becomes one
 // blank, and so does each NUL (which a C string or another program takes for the
 // field's end) and each character of separators (where the format's reader cuts

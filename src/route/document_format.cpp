@@ -2,6 +2,7 @@
 
 #include "foundation/util_text.h"
 #include "platform/one_line_field.h"
+#include "platform/text_ends.h"
 
 #include <QString>
 
@@ -48,7 +49,7 @@ template <typename F> std::string MapLines(std::string_view text, F lineMap) {
         result += lineMap(text.substr(0, end));
         if (end == std::string_view::npos) break;
         result += "\r\n";
-        text.remove_prefix(end + platform::LineEndLength(text.substr(end)));
+        text.remove_prefix(platform::AfterLineBreak(text, end, true));
     }
     return result;
 }

@@ -159,7 +159,7 @@ TEST(IniFile, ALineBreakInAValueCannotForgeKeys) {
     const std::string path = Fresh("forge.ini");
     ASSERT_TRUE(WriteProfileString(path, "S", "Comment", "hello\r\n[Other]\r\nEvil=1"));
     EXPECT_EQ(ReadProfileString(path, "Other", "Evil", "none"), "none");
-    EXPECT_EQ(ReadProfileString(path, "S", "Comment", ""), "hello  [Other]  Evil=1");
+    EXPECT_EQ(ReadProfileString(path, "S", "Comment", ""), "hello [Other] Evil=1");
 }
 
 TEST(IniFile, WriteFailureIsReported) {

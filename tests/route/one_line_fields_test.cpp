@@ -36,10 +36,7 @@ struct TTarget {
     // The reader drops the blanks before the field, after it.
     bool dropsLeadingBlanks = true;
     bool dropsTrailingBlanks = true;
-    bool holdsNul = false;  // a NUL reads back as it is
     std::string separators; // characters the reader cuts the field at
-    // Each CR and each LF becomes a blank, CR LF two (the settings' own rule).
-    bool blankPerBreakCharacter = false;
     // Writes a file with value in the field (and records around it), reads it back.
     std::function<TReadBack(const std::string& folder, const std::string& value)> roundTrip;
 };
@@ -312,8 +309,6 @@ TTarget DocumentTarget(TDocumentField field, const char* fieldName, decltype(TTa
 TTarget SettingsTarget() {
     TTarget target;
     target.name = "settings value";
-    target.blankPerBreakCharacter = true;
-    target.holdsNul = true;
     target.roundTrip = [](const std::string& folder, const std::string& value) {
         const std::string path = folder + "Tervolen.ini";
         EXPECT_TRUE(platform::WriteProfileString(path, "Options", "Title", value));
@@ -480,15 +475,9 @@ std::string Expected(const TTarget& target, const TCharacter& character) {
     if (character.name == "leading blanks") return target.dropsLeadingBlanks ? std::string("ab") : v;
     if (character.name == "trailing blanks") return target.dropsTrailingBlanks ? std::string("ab") : v;
     const bool lineEnd = v.find_first_of("\r\n") != std::string::npos;
-    if (lineEnd && target.blankPerBreakCharacter) {
-        std::string blanked = v;
-        for (char& c : blanked)
-            if (c == '\r' || c == '\n') c = ' ';
-        return blanked;
-    }
     if (lineEnd) return target.kind == TTarget::Lines ? "a\r\nb" : "a b";
     if (character.name.starts_with("separator")) return "a b";
-    if (character.name == "NUL" && target.kind == TTarget::OneLine && !target.holdsNul) return "a b";
+    if (character.name == "NUL" && target.kind == TTarget::OneLine) return "a b";
     return v;
 }
 
