@@ -4,6 +4,7 @@
 #include "foundation/picture_claim.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "platform/text_ends.h"
 
 #include <QIODevice>
 
@@ -87,11 +88,6 @@ QList<QRgb> ColourTable(const ColorMapObject* map, int transparent) {
     return table;
 }
 
-// Bytes that fill a file after its data: NUL, Ctrl-Z and blanks.
-bool IsPadding(GifByteType byte) {
-    return byte == 0 || byte == 0x1A || byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
-}
-
 class TGifDecoding {
 public:
     TGifDecoding(QIODevice& file, const std::string& name, platform::TProgress& progress)
@@ -110,7 +106,7 @@ public:
             GifRecordType type = UNDEFINED_RECORD_TYPE;
             if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
                 // Padding where the trailer would be ends the data.
-                if (drawn && gif->Error == D_GIF_ERR_WRONG_RECORD && IsPadding(input_.last)) break;
+                if (drawn && gif->Error == D_GIF_ERR_WRONG_RECORD && platform::IsPadding(input_.last)) break;
                 return EndAfter(drawn, gif->Error);
             }
             if (type == TERMINATE_RECORD_TYPE) break;
