@@ -20,6 +20,8 @@ packages=(
     locales
     # independent programs the tests check our formats and numbers against
     proj-bin gdal-bin libtiff-tools libxml2-utils crudini poppler-utils imagemagick xvfb
+    # cjpeg writes the JPEGs with restart markers that the picture tests damage (ImageMagick writes none)
+    libjpeg-turbo-progs
     # xvfb-run, which runs the window tests in Xvfb, needs xauth (only recommended by xvfb);
     # the window tests run there under a window manager (openbox), which xprop sees take the screen
     xauth openbox x11-utils

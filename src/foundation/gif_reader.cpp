@@ -4,6 +4,7 @@
 #include "foundation/picture_claim.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "platform/text_ends.h"
 
 #include <QIODevice>
 
@@ -87,11 +88,6 @@ QList<QRgb> ColourTable(const ColorMapObject* map, int transparent) {
     return table;
 }
 
-// Bytes that fill a file after its data: NUL, Ctrl-Z and blanks.
-bool IsPadding(GifByteType byte) {
-    return byte == 0 || byte == 0x1A || byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
-}
-
 class TGifDecoding {
 public:
     TGifDecoding(QIODevice& file, const std::string& name, platform::TProgress& progress)
@@ -110,7 +106,7 @@ public:
             GifRecordType type = UNDEFINED_RECORD_TYPE;
             if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
                 // Padding where the trailer would be ends the data.
-                if (drawn && gif->Error == D_GIF_ERR_WRONG_RECORD && IsPadding(input_.last)) break;
+                if (drawn && gif->Error == D_GIF_ERR_WRONG_RECORD && platform::IsPadding(input_.last)) break;
                 return EndAfter(drawn, gif->Error);
             }
             if (type == TERMINATE_RECORD_TYPE) break;
@@ -149,18 +145,19 @@ private:
         // A screen of no size is the image's own.
         const int width = gif->SWidth > 0 ? gif->SWidth : image.Left + image.Width;
         const int height = gif->SHeight > 0 ? gif->SHeight : image.Top + image.Height;
+        // The screen is what is allocated and filled: its size is weighed, and
+        // the file must be large enough for it, as for an image that covers it,
+        // so that a few bytes declaring a huge screen allocate nothing.
         TPictureClaim claim;
         claim.width = static_cast<std::uint64_t>(width);
         claim.height = static_cast<std::uint64_t>(height);
         claim.bitsPerPixel = 8;
         claim.workingBytes = static_cast<std::uint64_t>(image.Width);
         claim.fileBytes = static_cast<std::uint64_t>(std::max<qint64>(input_.file->size(), 0));
-        claim.leastFileBytes =
-            LeastBytes(std::uint64_t(image.Width) * static_cast<std::uint64_t>(image.Height));
-        if (platform::TOutcome fits =
-                MayAllocatePicture(claim, qorUtil::FormatC(LoadStr(strid::PictureFileTooSmall).c_str(),
-                                                           name_.c_str(), static_cast<long long>(image.Width),
-                                                           static_cast<long long>(image.Height)));
+        claim.leastFileBytes = LeastBytes(claim.width * claim.height);
+        if (platform::TOutcome fits = MayAllocatePicture(
+                claim, qorUtil::FormatC(LoadStr(strid::PictureFileTooSmall).c_str(), name_.c_str(),
+                                        static_cast<long long>(width), static_cast<long long>(height)));
             !fits)
             return fits;
         picture_ = QImage(width, height, QImage::Format_Indexed8);
@@ -168,7 +165,12 @@ private:
             return platform::TOutcome::Failure(
                 qorUtil::FormatC(LoadStr(strid::LangTileMemory).c_str(), width, height));
         picture_.setColorTable(ColourTable(image.ColorMap ? image.ColorMap : gif->SColorMap, transparent));
-        picture_.fill(static_cast<uint>(transparent >= 0 ? transparent : gif->SBackGroundColor));
+        // Row by row: a screen of up to 4 GB is filled, and Stop is heard while it is.
+        const int uncovered = transparent >= 0 ? transparent : gif->SBackGroundColor;
+        for (int y = 0; y < height; ++y) {
+            if (y % 64 == 0 && progress_.Cancelled()) return platform::TOutcome::Cancelled();
+            std::memset(picture_.scanLine(y), uncovered, static_cast<std::size_t>(width));
+        }
 
         // Interlaced rows come in four passes.
         struct Pass {

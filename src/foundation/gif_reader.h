@@ -20,8 +20,10 @@ class QIODevice;
 // uncovered takes the transparent colour when the image has one, else the
 // background colour. A failure carries: the program's message for a file that
 // ends before its first picture does, for a file that giflib finds damaged (with giflib's
-// words), for a file too small to hold the image it declares, or for a picture
-// larger than a picture may take; else the file name and giflib's error. Stop
-// gives a cancelled outcome.
+// words), for a file too small to hold a picture of the screen it declares
+// (few bytes declaring a huge screen), or for a screen larger than a picture
+// may take, both said before anything is allocated; else the file name and
+// giflib's error. Stop gives a cancelled outcome, also while the screen is
+// filled.
 platform::TResult<QImage> ReadGifPicture(QIODevice& file, const std::string& name,
                                          platform::TProgress& progress);

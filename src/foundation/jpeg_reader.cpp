@@ -31,8 +31,8 @@ struct TJpegRun {
     QIODevice* file = nullptr;
     platform::TProgress* progress = nullptr;
     std::string name;
-    JOCTET buffer[4096]{};   // small reads: the progress follows the decoding
-    bool ended = false;      // the file ended, and libjpeg was given an end marker instead
+    JOCTET buffer[4096]{}; // small reads: the progress follows the decoding
+    bool ended = false;    // the file ended, and libjpeg was given an end marker instead
     bool multipleScans = false;
     bool readFailed = false; // a read failed, or Stop was pressed
     bool stopped = false;
@@ -49,11 +49,13 @@ TJpegRun& RunOf(j_common_ptr info) {
 }
 
 // The warnings libjpeg gives when it lacks data of the pixels and fills it in.
-// The others say nothing of the pixels: an unknown JFIF version or Adobe
-// transform, and stray bytes before a marker, which cameras and scanners
-// leave between segments and before the end marker and which libjpeg skips.
-bool IsDamage(int code) {
-    switch (code) {
+// Stray bytes before a restart marker are pixel data that did not decode to
+// the restart interval's end: damage. The others say nothing of the pixels: an
+// unknown JFIF version or Adobe transform, and stray bytes before any other
+// marker, which cameras and scanners leave between segments and before the end
+// marker and which libjpeg skips.
+bool IsDamage(const jpeg_error_mgr& errors) {
+    switch (errors.msg_code) {
     case JWRN_ARITH_BAD_CODE:
     case JWRN_BOGUS_PROGRESSION:
     case JWRN_HIT_MARKER:
@@ -62,6 +64,10 @@ bool IsDamage(int code) {
     case JWRN_MUST_RESYNC:
     case JWRN_NOT_SEQUENTIAL:
         return true;
+    case JWRN_EXTRANEOUS_DATA: {
+        const int marker = errors.msg_parm.i[1]; // after the count of bytes skipped
+        return marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7;
+    }
     default:
         return false;
     }
@@ -75,7 +81,7 @@ bool IsDamage(int code) {
 
 // A damaged picture is not shown: the decoding ends at libjpeg's first word on it.
 void EmitMessage(j_common_ptr info, int level) {
-    if (level >= 0 || !IsDamage(info->err->msg_code)) return;
+    if (level >= 0 || !IsDamage(*info->err)) return;
     TJpegRun& run = RunOf(info);
     (*info->err->format_message)(info, run.damage);
     std::longjmp(run.jump, 1);

@@ -19,8 +19,9 @@ class QIODevice;
 // pixel data libjpeg finds missing or corrupt (with libjpeg's words), for a
 // file too small to hold
 // the picture it declares, or for a picture larger than a picture may take;
-// else the file name and libjpeg's error. libjpeg's other warnings (stray bytes
-// before a marker, which it skips) leave a picture it decoded whole. Stop gives
+// else the file name and libjpeg's error. Stray bytes before a restart marker
+// are corrupt data; libjpeg's other warnings (stray bytes before the tables or
+// the end marker, which it skips) leave a picture it decoded whole. Stop gives
 // a cancelled outcome.
 platform::TResult<QImage> ReadJpegPicture(QIODevice& file, const std::string& name,
                                           platform::TProgress& progress);

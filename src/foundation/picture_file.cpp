@@ -15,6 +15,7 @@
 #include "foundation/util_paths.h"
 #include "foundation/write_permit.h"
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -209,13 +210,17 @@ std::string PictureLoadingText(const std::string& documentFile, const std::strin
 }
 
 platform::TResult<QImage> LoadPictureFile(const std::string& name, platform::TProgress& progress) {
+    if (!IsPictureFile(name)) return ReadFailure(name, QStringLiteral("Unsupported image format"));
+    // A file of no bytes is said empty, whatever its format: it was not cut from a picture.
+    if (platform::TRegularFile probe; probe.Open(name) == platform::TFileStatus::Ok && probe.Size() == 0)
+        return platform::TOutcome::Failure(
+            qorUtil::FormatC(LoadStr(strid::PictureFileEmpty).c_str(), name.c_str()));
     if (IsTiffFile(name)) {
         TTIFFBitMap tiff;
         platform::TOutcome read = tiff.LoadFromTifFile(name, progress);
         if (!read) return read;
         return tiff.TakePicture();
     }
-    if (!IsPictureFile(name)) return ReadFailure(name, QStringLiteral("Unsupported image format"));
     RaiseAllocationLimit();
     // Unbuffered: each read of the decoder reaches readData, at the position it reads from.
     TProgressFile file(progress);

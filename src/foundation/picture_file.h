@@ -39,7 +39,8 @@ bool IsPictureFile(std::string_view name);
 void GetPictureSize(const std::string& name, int& width, int& height);
 
 // Loads the picture. A failure carries the message for the caller to show
-// (which then says "Can not load '%s' picture file"): "Picture reading failed!"
+// (which then says "Can not load '%s' picture file"): "... is empty: it holds no
+// picture ..." for a file of no bytes, whatever its format; "Picture reading failed!"
 // for a TIFF that cannot be read whole; "... is damaged: the file ends before
 // the whole picture is stored" for a JPEG, GIF or BMP cut short; "... is
 // damaged (...)" with the decoder's words for a JPEG or GIF whose data libjpeg or

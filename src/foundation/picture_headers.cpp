@@ -40,8 +40,7 @@ bool ReadBmpHeader(const QByteArray& head, TBmpHeader& header) {
 }
 
 bool ReadPngHeader(const QByteArray& head, TPngHeader& header) {
-    static const char signature[] = "\x89PNG\r\n\x1a\n";
-    if (head.size() < 24 || !head.startsWith(QByteArray(signature, 8))) return false;
+    if (head.size() < 24 || !head.startsWith(QByteArrayView(PngSignature, sizeof PngSignature))) return false;
     const auto* p = reinterpret_cast<const std::uint8_t*>(head.constData());
     header = TPngHeader{};
     header.width = BigEndian32(p + 16);

@@ -24,6 +24,9 @@ constexpr int BmpHeadBytes = 14 + 40;
 // when they are not a BMP or stop before its sizes.
 bool ReadBmpHeader(const QByteArray& head, TBmpHeader& header);
 
+// The eight bytes that start every PNG file.
+inline constexpr char PngSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+
 // A PNG's signature and IHDR chunk.
 struct TPngHeader {
     std::int64_t width = 0;

@@ -1,5 +1,7 @@
 #include "foundation/png_verdict.h"
 
+#include "foundation/picture_headers.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -69,11 +71,11 @@ void ReadPng(TPngRun& run) {
 } // namespace
 
 TPngVerdict JudgePngFile(QIODevice& file, platform::TProgress& progress) {
-    static constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     TPngVerdict verdict;
     if (!file.seek(0)) return verdict;
     const QByteArray head = file.peek(8);
-    if (std::memcmp(head.constData(), signature, static_cast<std::size_t>(head.size())) != 0) return verdict;
+    if (std::memcmp(head.constData(), PngSignature, static_cast<std::size_t>(head.size())) != 0)
+        return verdict;
     if (head.size() < 8) {
         verdict.kind = TPngVerdict::TKind::Cut;
         return verdict;

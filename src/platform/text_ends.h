@@ -28,6 +28,13 @@ inline bool IsBlankOrEndMark(char32_t c) {
     return c == U' ' || c == U'\t' || c == static_cast<char32_t>(kEndMark);
 }
 
+// What may fill a file after its data, and is no data: NUL bytes (what a device
+// or a file system leaves after a file when it crashed), line ends, blanks and
+// the end mark. Of a byte or a UTF-16 unit.
+inline bool IsPadding(char32_t c) {
+    return c == 0 || c == U'\n' || c == U'\r' || IsBlankOrEndMark(c);
+}
+
 // The rule over any run of code units (bytes, or UTF-16 units of a file read as
 // they are): a type with size() and an operator[] whose values compare with '\r'
 // and '\n'.

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 using namespace tiff_test;
+using picture_test::PeakMemory;
 using picture_test::ScopedPictureLimit;
 using testing_support::RunPeer;
 using testing_support::ScopedRecordingUi;
@@ -42,6 +43,19 @@ Bytes LzwClaim(std::uint32_t width, std::uint32_t height, const Bytes& strip, st
     b.Entry(277, SHORT, 1, 3).Entry(278, LONG, 1, height);
     b.Entry(279, LONG, 1, declared != 0 ? declared : static_cast<std::uint32_t>(strip.size()));
     return b.Build();
+}
+
+// A GIF of 35 bytes: a screen of the size given, white, and on it an image of
+// one black pixel at (left, top).
+std::string OnePixelGif(int width, int height, int left, int top) {
+    const auto le16 = [](int v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    };
+    return "GIF89a" + le16(width) + le16(height) +
+           std::string("\x80\x01\x00", 3) + // two colours, white behind
+           std::string("\x00\x00\x00\xFF\xFF\xFF", 6) + "\x2C" + le16(left) + le16(top) + le16(1) + le16(1) +
+           std::string("\x00\x02\x02\x44\x01\x00", 6) + // codes clear, 0, end of information
+           ";";
 }
 
 } // namespace
@@ -105,6 +119,59 @@ TEST(HostilePictureFiles, AHugePictureClaimedInASmallTiffIsRefusedBeforeAllocati
     const Bytes small = LzwClaim(200, 200, Bytes(100, 0));
     TTIFFBitMap fits;
     EXPECT_EQ(fits.LoadFromTifData(small).Message(), "Picture reading failed!");
+}
+
+// A GIF of 35 bytes declaring a screen of 65535 x 65535 pixels (4 GB of
+// background to fill) around an image of one pixel, read under the program's
+// own limit: refused, with the screen's size, before the screen is allocated.
+// A picture beyond that limit is refused with its size and the limit. A screen
+// that its file can hold is filled around its image.
+TEST(HostilePictureFiles, AHugeGifScreenAroundATinyImageIsRefusedBeforeAllocating) {
+    ScopedRecordingUi ui;
+    const std::string dir = TempFolder();
+    const std::string gif = OnePixelGif(65535, 65535, 0, 0);
+    ASSERT_EQ(gif.size(), 35u);
+    WriteBytes(dir + "screen.gif", gif);
+    {
+        const PeakMemory peak;
+        const platform::TResult<QImage> loaded = LoadPictureFile(dir + "screen.gif");
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.Message(),
+                  "'" + dir +
+                      "screen.gif' is damaged: it is too small to hold the picture of 65535 x "
+                      "65535 pixels that it declares, and the picture is not shown.");
+        if (peak.Valid()) {
+            EXPECT_LT(peak.RiseKb(), 32 * 1024) << "nothing of the 4 GB screen is allocated";
+        }
+    }
+
+    // 1000000 x 1000000 pixels of 24 bits in a BMP header: beyond the limit of any machine.
+    std::string bmp = "BM" + std::string(52, '\0');
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            bmp[at + k] = static_cast<char>(v >> (8 * k));
+    };
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 1000000);
+    put32(22, 1000000);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    WriteBytes(dir + "huge.bmp", bmp);
+    const platform::TResult<QImage> huge = LoadPictureFile(dir + "huge.bmp");
+    ASSERT_FALSE(huge);
+    EXPECT_EQ(huge.Message(),
+              "The picture of 1000000 x 1000000 pixels would take 3814698 MB, more than the " +
+                  std::to_string(PictureMemoryLimit() >> 20) + " MB that a picture may take.");
+
+    WriteBytes(dir + "small.gif", OnePixelGif(300, 200, 5, 7));
+    const platform::TResult<QImage> small = LoadPictureFile(dir + "small.gif");
+    ASSERT_TRUE(small) << small.Message();
+    ASSERT_EQ(small.Value().size(), QSize(300, 200));
+    EXPECT_EQ(small.Value().pixel(5, 7), qRgb(0, 0, 0));
+    for (const QPoint p : {QPoint(0, 0), QPoint(4, 7), QPoint(6, 7), QPoint(299, 199)})
+        EXPECT_EQ(small.Value().pixel(p), qRgb(255, 255, 255)) << p.x() << "," << p.y();
+    EXPECT_TRUE(ui->messages.empty());
 }
 
 // A FIFO with no writer or a device named as a picture: each refused at once

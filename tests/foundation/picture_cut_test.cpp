@@ -7,6 +7,7 @@
 
 #include "peers.h"
 #include "recording_ui.h"
+#include "restart_jpeg.h"
 #include "tiff_picture_support.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <vector>
 
 using namespace tiff_test;
+using picture_test::RestartMarkedJpeg;
+using picture_test::RestartMarkers;
 using testing_support::ReadBytes;
 using testing_support::RunPeer;
 using testing_support::ScopedRecordingUi;
@@ -103,7 +106,6 @@ TEST(PictureCut, CutFilesOfImageMagickLayoutsAreRefused) {
     };
     const Case cases[] = {
         {"progressive.jpg", {"-interlace", "JPEG", "jpg:"}},
-        {"restarts.jpg", {"-define", "jpeg:restart-interval=2", "jpg:"}},
         {"grey.jpg", {"-colorspace", "Gray", "jpg:"}},
         {"interlaced.gif", {"-interlace", "GIF", "gif:"}},
         {"rle.bmp", {"-colors", "16", "-compress", "RLE", "bmp3:"}},
@@ -122,6 +124,11 @@ TEST(PictureCut, CutFilesOfImageMagickLayoutsAreRefused) {
         const std::string ext = std::string(c.name).substr(std::string(c.name).rfind('.'));
         ExpectEveryCutRefused(dir + c.name, dir + "cut" + ext);
     }
+    // Restart markers, as libjpeg writes them: one between the two rows of MCUs.
+    REQUIRE_PEER("cjpeg");
+    const std::string restarts = RestartMarkedJpeg(NoisePicture(32, 20), dir + "restarts.jpg", 1);
+    ASSERT_EQ(RestartMarkers(restarts), 1);
+    ExpectEveryCutRefused(dir + "restarts.jpg", dir + "cut.jpg");
     EXPECT_TRUE(ui->messages.empty());
 }
 

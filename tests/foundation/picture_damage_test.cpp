@@ -7,6 +7,7 @@
 #include "peers.h"
 #include "picture_memory.h"
 #include "recording_ui.h"
+#include "restart_jpeg.h"
 #include "tiff_picture_support.h"
 
 #include <QImage>
@@ -19,6 +20,8 @@
 
 using namespace tiff_test;
 using picture_test::PeakMemory;
+using picture_test::RestartMarkedJpeg;
+using picture_test::RestartMarkers;
 using picture_test::ScopedPictureLimit;
 using testing_support::ReadBytes;
 using testing_support::RunPeer;
@@ -63,21 +66,23 @@ std::uint32_t Crc32(const std::string& bytes) {
 // load gives no picture but their words.
 TEST(PictureDamage, CorruptJpegAndGifDataIsSaidNotShown) {
     REQUIRE_PEER("convert");
+    REQUIRE_PEER("cjpeg");
     const std::string dir = TempFolder();
     const std::string source = dir + "source.png";
     ASSERT_TRUE(SavePictureFile(NoisePicture(400, 300), source, platform::TNameOrigin::User));
     struct Case {
         const char* name;
         std::vector<std::string> options;
-        const char* damage; // how the whole file is damaged
-        const char* said;   // what the decoder says, in part
+        const char* damage;  // how the whole file is damaged
+        const char* said;    // what the decoder says, in part
+        int restartRows = 0; // made by cjpeg with a restart marker every so many rows of MCUs
     };
     const Case cases[] = {
         {"cut.jpg", {}, "cut", "Corrupt JPEG data"},
         {"cut-progressive.jpg", {"-interlace", "JPEG"}, "cut", "Corrupt JPEG data"},
         {"zeros.jpg", {}, "zeros", "Corrupt JPEG data"},
         {"zeros-progressive.jpg", {"-interlace", "JPEG"}, "zeros", "Corrupt JPEG data"},
-        {"zeros-restarts.jpg", {"-define", "jpeg:restart-interval=2"}, "zeros", "Corrupt JPEG data"},
+        {"zeros-restarts.jpg", {}, "zeros", "Corrupt JPEG data", 2},
         {"zeros-grey.jpg", {"-colorspace", "Gray"}, "zeros", "Corrupt JPEG data"},
         {"zeros.gif", {}, "zeros", "Image is defective"},
         {"zeros-interlaced.gif", {"-interlace", "GIF"}, "zeros", "Image is defective"},
@@ -86,7 +91,12 @@ TEST(PictureDamage, CorruptJpegAndGifDataIsSaidNotShown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir + c.name;
-        ASSERT_TRUE(Convert(source, c.options, path));
+        if (c.restartRows > 0) {
+            // 19 rows of MCUs: a marker after every second one.
+            ASSERT_EQ(RestartMarkers(RestartMarkedJpeg(NoisePicture(400, 300), path, c.restartRows)), 9);
+        } else {
+            ASSERT_TRUE(Convert(source, c.options, path));
+        }
         ASSERT_TRUE(LoadPictureFile(path)) << "whole, it loads";
         std::string bytes = ReadBytes(path);
         if (std::string(c.damage) == "cut")
@@ -103,6 +113,60 @@ TEST(PictureDamage, CorruptJpegAndGifDataIsSaidNotShown) {
             << loaded.Message();
     }
     EXPECT_TRUE(ui->messages.empty()) << "the caller shows the message, once";
+}
+
+// A JPEG with a restart marker after every row of MCUs, 6 bytes of its coded
+// data corrupted at one place after another: where libjpeg finds the damage
+// (mostly as stray bytes before the next restart marker, which it skips before
+// going on with the next interval), the load is refused with its words; where
+// the corrupt bytes still decode without a word, the picture is ImageMagick's.
+TEST(PictureDamage, CorruptDataInARestartIntervalIsRefused) {
+    REQUIRE_PEER("convert");
+    REQUIRE_PEER("cjpeg");
+    const std::string dir = TempFolder();
+    const std::string path = dir + "restarts.jpg";
+    const std::string whole = RestartMarkedJpeg(NoisePicture(400, 300), path, 1);
+    // 19 rows of MCUs, 18 markers between them.
+    ASSERT_EQ(RestartMarkers(whole), 18);
+    ASSERT_TRUE(LoadPictureFile(path));
+    const std::size_t data = whole.find("\xFF\xDA") + 2 + 12; // after the scan header of three components
+    std::size_t lastRestart = 0;
+    for (std::size_t at = data; at + 1 < whole.size(); ++at)
+        if (whole[at] == '\xFF' && (whole[at + 1] & 0xF8) == 0xD0) lastRestart = at;
+    ASSERT_GT(lastRestart, data);
+    int refused = 0;
+    int beforeRestart = 0;
+    constexpr int places = 60;
+    for (int k = 0; k < places; ++k) {
+        // Inside the intervals that a restart marker ends, not in the last one.
+        const std::size_t at = data + (lastRestart - 8 - data) * k / places;
+        SCOPED_TRACE(at);
+        std::string bytes = whole;
+        for (std::size_t i = at; i < at + 6; ++i)
+            bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+        const std::string corrupt = dir + "corrupt.jpg";
+        WriteBytes(corrupt, bytes);
+        const auto magick = RunPeer("convert", {corrupt, "-depth", "8", "ppm:-"});
+        const platform::TResult<QImage> loaded = LoadPictureFile(corrupt);
+        if (magick.err.find("Corrupt JPEG data") == std::string::npos) {
+            ASSERT_TRUE(loaded) << loaded.Message();
+            const QImage pixels = QImage::fromData(
+                QByteArray(magick.out.data(), static_cast<qsizetype>(magick.out.size())), "PPM");
+            EXPECT_TRUE(SamePixels(pixels, loaded.Value().convertToFormat(QImage::Format_RGB32)));
+            continue;
+        }
+        const std::size_t stray = magick.err.find("extraneous bytes before marker 0xd");
+        if (stray != std::string::npos && magick.err[stray + 34] >= '0' && magick.err[stray + 34] <= '7')
+            ++beforeRestart;
+        ASSERT_FALSE(loaded) << magick.err;
+        EXPECT_FALSE(loaded.Outcome().WasCancelled());
+        EXPECT_EQ(loaded.Message().rfind(DamagedPrefix(corrupt) + "Corrupt JPEG data", 0), 0u)
+            << loaded.Message();
+        ++refused;
+    }
+    // Most places are found corrupt, many by the stray bytes before a restart marker.
+    EXPECT_GE(refused, places / 2);
+    EXPECT_GE(beforeRestart, places / 3) << refused << " refused";
 }
 
 // Small files whose headers claim huge pictures, with no memory limit in the

@@ -249,6 +249,29 @@ TEST(PictureFile, FailuresReachTheCallerAsTheirMessages) {
     EXPECT_TRUE(ui->messages.empty()) << "the caller shows the message, once";
 }
 
+// A file of no bytes is said empty, in one message whatever its format; a
+// file of one byte of a picture is still one cut short.
+TEST(PictureFile, AnEmptyFileIsSaidEmpty) {
+    const std::string dir = TempFolder();
+    ScopedRecordingUi ui;
+    for (const char* name : {"map.jpg", "map.JPEG", "map.gif", "map.png", "map.bmp", "map.tif", "map.tiff"}) {
+        SCOPED_TRACE(name);
+        WriteBytes(dir + name, "");
+        const platform::TResult<QImage> loaded = LoadPictureFile(dir + name);
+        ASSERT_FALSE(loaded);
+        EXPECT_FALSE(loaded.Outcome().WasCancelled());
+        EXPECT_EQ(loaded.Message(),
+                  "'" + dir + name + "' is empty: it holds no picture, and the picture is not shown.");
+    }
+    WriteBytes(dir + "one.jpg", "\xFF");
+    EXPECT_EQ(
+        LoadPictureFile(dir + "one.jpg").Message(),
+        "'" + dir +
+            "one.jpg' is damaged: the file ends before the whole picture is stored, and the picture is not "
+            "shown.");
+    EXPECT_TRUE(ui->messages.empty()) << "the caller shows the message, once";
+}
+
 TEST(PictureFile, EveryFormatLoadsWithProgressAndCanBeStopped) {
     const std::string dir = TempFolder();
     const QImage picture = NoisePicture(600, 400);

@@ -6,6 +6,7 @@
 #include "foundation/picture_file.h"
 
 #include "peers.h"
+#include "restart_jpeg.h"
 #include "tiff_picture_support.h"
 
 #include <QImage>
@@ -16,6 +17,8 @@
 #include <vector>
 
 using namespace tiff_test;
+using picture_test::RestartMarkedJpeg;
+using picture_test::RestartMarkers;
 using testing_support::ReadBytes;
 using testing_support::RunPeer;
 using testing_support::TempFolder;
@@ -104,6 +107,7 @@ std::size_t GifImageEnd(const std::string& gif, int n) {
 // the one ImageMagick decodes, which warns the same.
 TEST(PictureWholeFiles, JpegWithStrayBytesOrWithoutItsEndLoadsAsImageMagickDecodesIt) {
     REQUIRE_PEER("convert");
+    REQUIRE_PEER("cjpeg");
     const std::string dir = TempFolder();
     struct Case {
         const char* name;
@@ -112,6 +116,7 @@ TEST(PictureWholeFiles, JpegWithStrayBytesOrWithoutItsEndLoadsAsImageMagickDecod
         std::size_t beforeEnd;    // stray bytes before the end marker
         std::size_t endCut;       // bytes of the end marker cut off
         const char* warning;      // ImageMagick's, in part
+        int restartRows = 0;      // made by cjpeg with a restart marker every so many rows of MCUs
     };
     const char* stray = "extraneous bytes before marker";
     const char* early = "Premature end of JPEG file";
@@ -121,15 +126,19 @@ TEST(PictureWholeFiles, JpegWithStrayBytesOrWithoutItsEndLoadsAsImageMagickDecod
         {"both.jpg", {}, 2, 10, 0, stray},
         {"progressive.jpg", {"-interlace", "JPEG"}, 2, 10, 0, stray},
         {"grey.jpg", {"-colorspace", "Gray"}, 2, 10, 0, stray},
-        {"restarts.jpg", {"-define", "jpeg:restart-interval=2"}, 2, 10, 0, stray},
+        {"restarts.jpg", {}, 2, 10, 0, stray, 1},
         {"no-end.jpg", {}, 0, 0, 2, early},
         {"half-end.jpg", {}, 0, 0, 1, early},
-        {"no-end-restarts.jpg", {"-define", "jpeg:restart-interval=2"}, 0, 0, 2, early},
+        {"no-end-restarts.jpg", {}, 0, 0, 2, early, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string bytes = MadeByMagick(dir, c.name, c.options);
+        std::string bytes = c.restartRows > 0
+                                ? RestartMarkedJpeg(NoisePicture(61, 37), dir + c.name, c.restartRows)
+                                : MadeByMagick(dir, c.name, c.options);
         ASSERT_FALSE(bytes.empty());
+        // Three rows of MCUs: two restart markers between them, or none.
+        ASSERT_EQ(RestartMarkers(bytes), c.restartRows > 0 ? 2 : 0);
         const std::size_t tables = bytes.find("\xFF\xDB");
         const std::size_t end = bytes.rfind("\xFF\xD9");
         ASSERT_NE(tables, std::string::npos);

@@ -12,10 +12,10 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
-    // Pictures of up to 64 MB: a header may claim any size its file can hold
-    // (a GIF's screen is not bounded by its images), and filling hundreds of MB
-    // under the sanitizers takes longer than an input may. Larger ones are
-    // refused by the program's own limit, as the picture tests check.
+    // Pictures of up to 64 MB: a header may claim any size its file can hold,
+    // and filling hundreds of MB under the sanitizers takes longer than an
+    // input may. Larger ones are refused by the program's own limit, which a
+    // picture test reaches without a limit of its own.
     static const bool limited = [] {
         fuzz::BeQuiet();
         PictureMemoryLimit(); // the program raises the limit once: done before it is set here

@@ -20,12 +20,6 @@ constexpr std::int64_t kLookPiece = std::int64_t{1} << 20;
 // Pieces of the padding after a document looked at.
 constexpr std::int64_t kPaddingPiece = std::int64_t{64} << 10;
 
-// After a document, no data: NUL bytes (what a device or a file system leaves
-// after a file when it crashed), the end mark of old text files and blanks.
-bool IsPadding(char32_t c) {
-    return c == 0 || c == U'\n' || c == U'\r' || platform::IsBlankOrEndMark(c);
-}
-
 bool IsUtf16Mark(const unsigned char* b, std::int64_t count) {
     return count >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF));
 }
@@ -118,7 +112,7 @@ bool TXmlSource::PaddingFrom(std::int64_t from, platform::TProgress& progress) c
         const std::int64_t read = RawRead(at, piece.data(), std::min(kPaddingPiece, size - at));
         if (read <= 0) break; // cut while read: what is left was padding
         const auto* b = reinterpret_cast<const unsigned char*>(piece.data());
-        if (std::any_of(b, b + read, [](unsigned char c) { return !IsPadding(c); })) return false;
+        if (std::any_of(b, b + read, [](unsigned char c) { return !platform::IsPadding(c); })) return false;
         at += read;
     }
     return true;
@@ -142,7 +136,7 @@ std::int64_t TXmlSource::DataEnd(std::int64_t end, platform::TProgress& progress
         if (RawRead(end - count, piece.data(), count) != count) return end;
         const auto* b = reinterpret_cast<const unsigned char*>(piece.data());
         for (std::int64_t at = count - unit; at >= 0; at -= unit) {
-            if (!IsPadding(UnitAt(b + at))) return end - count + at + unit;
+            if (!platform::IsPadding(UnitAt(b + at))) return end - count + at + unit;
         }
         end -= count;
     }
