@@ -5,6 +5,8 @@
 #include "foundation/distance_units.h"
 #include "foundation/number_format.h"
 #include "foundation/number_scan.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "foundation/txt_file.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
@@ -169,7 +171,8 @@ platform::TOutcome ReadEtaCalibration(TScaler& scaler, const std::string& fileNa
 platform::TOutcome WriteEtaCalibration(const TScaler& scaler, const std::string& fileName,
                                        platform::TNameOrigin origin) {
     std::array<TEtaPoint, kPointCount> points;
-    if (!ChooseEtaPoints(scaler, points)) return calFile::NotUnderstood();
+    // Its points are pixels of the picture: a map without one has none to give.
+    if (!ChooseEtaPoints(scaler, points)) return platform::TOutcome::Failure(LoadStr(strid::EtaNeedsPicture));
 
     TtxtFile file;
     if (platform::TOutcome opened = file.OpenToWrite(fileName, origin); !opened) return opened;

@@ -12,9 +12,9 @@ class TScaler;
 // The picture is the file's own name with a picture extension; without one, the
 // read fails with "Can not open" and that name.
 platform::TOutcome ReadEtaCalibration(TScaler& scaler, const std::string& fileName);
-// Fails when the file cannot be written (after the text file's message) or the
-// calibration gives no three points (a fitted calibration without a picture);
-// no file is left then. Every point is written in the zone of the first.
+// Fails when the file cannot be written (the text file's message) or the
+// calibration gives no three points (a fitted calibration without a picture,
+// said so); no file is left then. Every point is written in the zone of the first.
 platform::TOutcome WriteEtaCalibration(const TScaler& scaler, const std::string& fileName,
                                        platform::TNameOrigin origin);
 

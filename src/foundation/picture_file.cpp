@@ -253,14 +253,19 @@ platform::TOutcome SavePictureFile(const QImage& picture, const std::string& nam
         tiff.SetPicture(picture);
         return tiff.SaveToTifFile(name, true, origin, progress);
     }
+    platform::TResult<QByteArray> encoded = EncodePicture(picture, name);
+    if (!encoded) return encoded.Outcome();
+    return WriteWhole(name, encoded.Value(), origin);
+}
+
+platform::TResult<QByteArray> EncodePicture(const QImage& picture, const std::string& name) {
+    if (IsTiffFile(name)) return platform::TOutcome::Failure(name + ": Unsupported image format");
     if (IsGifFile(name)) {
-        QByteArray gif;
         try {
-            gif = EncodeGif(picture);
+            return EncodeGif(picture);
         } catch (const TPictureError& e) {
             return platform::TOutcome::Failure(name + ": " + e.what());
         }
-        return WriteWhole(name, gif, origin);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -268,5 +273,5 @@ platform::TOutcome SavePictureFile(const QImage& picture, const std::string& nam
     QImageWriter writer(&buffer, QtFormat(name));
     if (!writer.write(picture))
         return platform::TOutcome::Failure(name + ": " + writer.errorString().toStdString());
-    return WriteWhole(name, bytes, origin);
+    return bytes;
 }

@@ -81,6 +81,10 @@ std::int64_t PictureMemoryLimit();
 platform::TOutcome SavePictureFile(const QImage& picture, const std::string& name,
                                    platform::TNameOrigin origin,
                                    platform::TProgress& progress = platform::NoProgress());
+// The bytes SavePictureFile writes for any format but TIFF (written strip by
+// strip, refused here), for a caller that puts them in place itself; a failure
+// carries the file name and the encoder's reason.
+platform::TResult<QByteArray> EncodePicture(const QImage& picture, const std::string& name);
 
 // Two bytes, the first one high; false at the end of the file.
 bool ReadBigEndianWord(QIODevice& file, std::uint16_t& value);

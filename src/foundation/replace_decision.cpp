@@ -6,7 +6,9 @@
 #include "foundation/write_permit.h"
 #include "platform/ui_provider.h"
 
+#include <QByteArrayView>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QThread>
 
 #include <fcntl.h>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -202,6 +205,21 @@ platform::TOutcome DecideReplacements(std::vector<TReplaceTarget>& targets, cons
             return permitted;
     }
     return {};
+}
+
+std::optional<std::string> ContentMark(const std::string& path) {
+    const platform::TWriteTargetKind kind = platform::InspectWriteTarget(path).kind;
+    if (kind == platform::TWriteTargetKind::New) return std::string();
+    if (kind != platform::TWriteTargetKind::Regular) return std::nullopt;
+    TPieces file(path);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    std::uint64_t size = 0;
+    for (std::string_view piece = file.Next(); !piece.empty(); piece = file.Next()) {
+        digest.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
+        size += piece.size();
+    }
+    if (!file.Ok()) return std::nullopt;
+    return std::to_string(size) + ":" + digest.result().toHex().toStdString();
 }
 
 void TellHolders(const std::vector<TReplaceTarget>& targets) {

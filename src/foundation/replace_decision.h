@@ -9,6 +9,7 @@
 #include "platform/outcome.h"
 #include "platform/write_target.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,6 +53,12 @@ bool FileHoldsFile(const std::string& path, const std::string& other);
 // The same but for their stamp lines (TReplaceTarget::stampLine); empty stampLine: exactly.
 bool FileHoldsFile(const std::string& path, const std::string& other, std::string_view stampLine);
 bool FileHoldsBytes(const std::string& path, std::string_view bytes);
+
+// What path holds, to tell later whether it still holds it (an agreement to
+// replace a file is for the bytes it held then): its size and a digest of its
+// bytes; empty when there is no regular file of that name; nullopt when one is
+// there that cannot be read.
+std::optional<std::string> ContentMark(const std::string& path);
 
 // After the files were written: the holder of each held file replaced hears of it.
 void TellHolders(const std::vector<TReplaceTarget>& targets);

@@ -9,6 +9,10 @@ platform::TOutcome THTMLExporter::Write(const std::string& file) {
     return ExportRoadBook(*route, options, file, progressEvent, agreedFile);
 }
 
+std::vector<std::string> THTMLExporter::FilesNamedAfter(const std::string& file) const {
+    return roadBook::PicturesNamedAfter(file);
+}
+
 platform::TOutcome TTextExporter::Write(const std::string& file) {
     ReportProgress(file);
     return TDataExporter::Write(file);

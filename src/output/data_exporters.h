@@ -14,6 +14,7 @@ class THTMLExporter : public TExporter {
 public:
     explicit THTMLExporter(TRoute* route) : TExporter(route, 0, 0) {}
     TRoadBookOptions options;
+    std::vector<std::string> FilesNamedAfter(const std::string& file) const override;
 
 protected:
     // The page and its side files (made and decided by the road book itself, with

@@ -42,7 +42,12 @@ std::string ExtensionList() {
 } // namespace
 
 platform::TOutcome TExporter::Export(const std::string& file) {
-    return Write(file);
+    platform::TOutcome outcome = Write(file);
+    // A failure is said with its reason: one that a writer gave none for still says what was not done.
+    if (!outcome && !outcome.WasCancelled() && outcome.Message().empty())
+        return platform::TOutcome::Failure(
+            qorUtil::FormatC(LoadStr(strid::ExportNoReason).c_str(), file.c_str()));
+    return outcome;
 }
 
 platform::TOutcome TExporter::Write(const std::string& file) {
@@ -119,12 +124,18 @@ QImage TExporter::RenderPicture() {
     return image;
 }
 
-platform::TOutcome TExporter::ExportBitmap(const std::string& file) {
+platform::TResult<QImage> TExporter::Picture() {
     if (const std::string refusal = PictureSizeRefusal(width, height); !refusal.empty())
         return platform::TOutcome::Failure(refusal);
-    const QImage image = RenderPicture();
+    QImage image = RenderPicture();
     if (image.isNull()) return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
-    return SavePictureFile(image, file, platform::TNameOrigin::User);
+    return image;
+}
+
+platform::TOutcome TExporter::ExportBitmap(const std::string& file) {
+    platform::TResult<QImage> picture = Picture();
+    if (!picture) return picture.Outcome();
+    return SavePictureFile(picture.Value(), file, platform::TNameOrigin::User);
 }
 
 platform::TOutcome TExporter::ExportMetafile(const std::string& file) {
@@ -149,6 +160,12 @@ std::string TExporter::SideFileStampLine(const std::string&) const {
 
 platform::TOutcome TExporter::ExportSideFile(const std::string&, const std::string&, platform::TNameOrigin) {
     return {};
+}
+
+std::vector<std::string> TExporter::FilesNamedAfter(const std::string& file) const {
+    const TExportFormat* format = exportFormats::Find(file);
+    const std::string side = format && format->sideFile ? SideFileName(file) : std::string();
+    return side.empty() ? std::vector<std::string>() : std::vector<std::string>{side};
 }
 
 std::string TExporter::MetafileCreator() const {

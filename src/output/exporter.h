@@ -41,12 +41,16 @@ public:
     // existing file of the name given to Export is asked about with the others.
     std::string agreedFile;
 
-    // Writes the export (Write), deciding every file before it replaces any.
+    // Writes the export (Write), deciding every file before it replaces any. A
+    // failure always carries a message (a writer's empty one becomes one naming file).
     platform::TOutcome Export(const std::string& file);
     void ReportProgress(const std::string& file) const;
     // "Done." to the progress event, after a successful export.
     void ReportDone() const;
 
+    // What Draw draws on a width x height picture: refused (the program's
+    // message) when too large to draw or when it cannot be made.
+    platform::TResult<QImage> Picture();
     // The picture (any raster format of the table) and the metafile (".emf"
     // enhanced, else Windows) of what Draw draws.
     virtual platform::TOutcome ExportBitmap(const std::string& file);
@@ -64,6 +68,10 @@ public:
     // name, or the temporary file that stands for it, named by origin).
     virtual platform::TOutcome ExportSideFile(const std::string& pictureFile, const std::string& writtenTo,
                                               platform::TNameOrigin origin);
+    // The files an export to file writes under names made from it (they go with
+    // an agreement to replace file): the side file of a picture, the road book's
+    // map and curve.
+    virtual std::vector<std::string> FilesNamedAfter(const std::string& file) const;
     // The metafile comment: creator and description.
     std::string MetafileCreator() const;
     std::string MetafileDescription() const;

@@ -23,10 +23,9 @@ constexpr int kLegendBand = 20;
 }
 
 platform::TOutcome TMapExporter::ExportBitmap(const std::string& file) {
-    if (const std::string refusal = PictureSizeRefusal(width, height); !refusal.empty())
-        return platform::TOutcome::Failure(refusal);
-    picture_ = RenderPicture();
-    if (picture_.isNull()) return platform::TOutcome::Failure(LoadStr(strid::ExportFailed));
+    platform::TResult<QImage> picture = Picture();
+    picture_ = picture ? picture.Value() : QImage();
+    if (!picture) return picture.Outcome();
     return SavePictureFile(picture_, file, platform::TNameOrigin::User);
 }
 

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TRoute;
 class TScaler;
@@ -36,15 +37,21 @@ using TRoadBookStatus = std::function<void(const std::string&)>;
 // not changed. Every file is made before any is written, and one question names
 // the existing ones it would replace (agreed: the name the user already agreed
 // to replace, whose side files go with it; empty: none); a No writes nothing. A
-// page that cannot be written is a failure (no side file made); pictures that
-// cannot be made leave their paragraph out; a point picture that does not read
-// is said in its cell, and a copy of one that cannot be written is a failure
-// (nothing written). A side file that a rename may not replace (another user's
-// in a sticky folder) is written in place.
+// page that cannot be written is a failure (no side file made); so is a map,
+// curve or symbol picture that cannot be made, and a copy of a point picture
+// that cannot be written (nothing written); a point picture that does not read
+// is said in its cell. Each file is written the way its target takes it (a
+// rename, or in place where the folder refuses new files or the replacement of
+// that one), the pictures before the page, so a page never links a picture that
+// is missing.
 platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options, const std::string& fileName,
                                   const TRoadBookStatus& status = {}, const std::string& agreed = {});
 
 namespace roadBook {
+
+// The map and curve pictures of the page file (beside it, "trip_map.jpg" and
+// "trip_curve.gif" for "trip.htm", blanks as "_").
+std::vector<std::string> PicturesNamedAfter(const std::string& pageFile);
 
 // The text as HTML: markup characters as entities, every line break (CR LF,
 // LF or CR) as "<br>" followed by LF.

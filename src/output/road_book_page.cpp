@@ -20,7 +20,6 @@
 #include "output/map_exporter.h"
 #include "output/road_book_pictures.h"
 #include "output/road_book_tables.h"
-#include "platform/atomic_file.h"
 #include "platform/ui_provider.h"
 #include "route/format_duration.h"
 #include "route/releve_palette.h"
@@ -59,6 +58,20 @@ constexpr int kCurveWidth = 512;
 constexpr int kCurveHeight = 160;
 constexpr const char* kNbsp = "\u00A0";
 
+// The page's folder with its "/" and its name, blanks as "_": what its side pictures are named after.
+std::string BaseNameOf(const QFileInfo& page) {
+    return page.absolutePath().toStdString() + "/" +
+           qorUtil::SpacesToUnderscores(page.fileName().toStdString());
+}
+
+// A side picture's name: the base name without extension + suffix, blanks as "_".
+std::string SidePicture(const std::string& baseName, const char* suffix) {
+    return qorUtil::SpacesToUnderscores(qorUtil::RemoveExtension(baseName) + suffix);
+}
+
+constexpr const char* kMapSuffix = " map.jpg";
+constexpr const char* kCurveSuffix = " curve.gif";
+
 void Element(TxmlWriter& xml, const char* name, const std::string& text) {
     xml.StartElement(name);
     xml.Text(text);
@@ -81,7 +94,8 @@ private:
     void WriteMapPicture(const std::string& baseName);
     void WriteCurvePicture(const std::string& baseName);
     void WritePicture(const std::string& file);
-    // The map or curve picture into its temporary file: its paragraph when it was made.
+    // The map or curve picture, staged with the page: its paragraph when it was; a
+    // picture that cannot be made ends the export with its reason.
     void WriteSidePicture(TExporter& exporter, const std::string& file);
     void WriteCoordinateNote();
     void WriteReleveTable();
@@ -90,10 +104,6 @@ private:
     // The progress text of a side picture, named as the page knows it (not by its temporary name).
     void SideProgress(int textId, const std::string& file) const {
         if (status_) status_(qorUtil::FormatC(LoadStr(textId).c_str(), file.c_str()));
-    }
-    // A side picture's name: the base name without extension + suffix, blanks as "_".
-    std::string SidePicture(const std::string& baseName, const char* suffix) const {
-        return qorUtil::SpacesToUnderscores(qorUtil::RemoveExtension(baseName) + suffix);
     }
 
     TRoute& route_;
@@ -126,7 +136,7 @@ std::string TRoadBookPage::Write(const std::string& baseName) {
     *enriched.Scaler.picture = *route_.Scaler.picture; // shared, not copied: beacons off the map stay out
     TRoadBookTables tables(xml_, enriched, options_, status_, folder_, sideFiles_);
     for (const std::string& own :
-         {pagePath_, SidePicture(baseName, " map.jpg"), SidePicture(baseName, " curve.gif")})
+         {pagePath_, SidePicture(baseName, kMapSuffix), SidePicture(baseName, kCurveSuffix)})
         tables.ReserveName(qorUtil::FileNamePart(own));
     if (!route_.Points.empty()) tables.WriteRouteTable();
     if (options_.Balises) tables.WriteBaliseTable();
@@ -198,26 +208,25 @@ void TRoadBookPage::WriteMapPicture(const std::string& baseName) {
     map.params.FitMode = TPrintParams::fmRoute;
     map.params.ShowTitle = false;
     map.params.MapOnly = false;
-    const std::string file = SidePicture(baseName, " map.jpg");
+    const std::string file = SidePicture(baseName, kMapSuffix);
     SideProgress(strid::ExportingMap, file);
     WriteSidePicture(map, file);
 }
 
 void TRoadBookPage::WriteSidePicture(TExporter& exporter, const std::string& file) {
-    const std::string temp = SideTempFor(sideFiles_, file, pagePath_);
-    if (temp.empty()) return;
-    if (!exporter.ExportBitmap(temp)) {
-        sideFiles_.Drop(file);
+    platform::TResult<QImage> picture = exporter.Picture();
+    if (!picture) {
+        sideFiles_.Failed(file, picture.Outcome());
         return;
     }
-    exporter.ReportDone();
-    WritePicture(file);
+    // Not "Done." yet: the page and the question are still to come.
+    if (StageSidePicture(sideFiles_, file, picture.Value(), pagePath_)) WritePicture(file);
 }
 
 void TRoadBookPage::WriteCurvePicture(const std::string& baseName) {
     TCurveExporter curve(&route_, kCurveWidth, kCurveHeight);
     curve.progressEvent = status_;
-    const std::string file = SidePicture(baseName, " curve.gif");
+    const std::string file = SidePicture(baseName, kCurveSuffix);
     SideProgress(strid::ExportingCurve, file);
     WriteSidePicture(curve, file);
 }
@@ -352,19 +361,18 @@ void TRoadBookPage::WriteDurationTable() {
 
 } // namespace
 
+std::vector<std::string> roadBook::PicturesNamedAfter(const std::string& pageFile) {
+    const std::string baseName = BaseNameOf(QFileInfo(QString::fromStdString(pageFile)));
+    return {SidePicture(baseName, kMapSuffix), SidePicture(baseName, kCurveSuffix)};
+}
+
 platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options, const std::string& fileName,
                                   const TRoadBookStatus& status, const std::string& agreed) {
     const QFileInfo page(QString::fromStdString(fileName));
-    const QFileInfo folderInfo(page.absolutePath());
-    // Side files go only into a folder where the page itself can be written; a missing
-    // folder is said as every write says it.
-    if (!folderInfo.isDir() || !folderInfo.isWritable() || page.isDir()) {
-        if (platform::TOutcome folder = RefuseMissingFolder(fileName); !folder) return folder;
-        return platform::TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(strid::CanNotSave).c_str(), fileName.c_str()));
-    }
+    // The page decides, as every write does, whether and how its folder takes it.
+    if (platform::TOutcome folder = RefuseMissingFolder(fileName); !folder) return folder;
     const std::string folder = page.absolutePath().toStdString() + "/";
-    const std::string baseName = folder + qorUtil::SpacesToUnderscores(page.fileName().toStdString());
+    const std::string baseName = BaseNameOf(page);
     const std::string pagePath = page.absoluteFilePath().toStdString();
     if (platform::TOutcome refused = RefusalOf(pagePath, platform::TNameOrigin::User); !refused)
         return refused;
@@ -379,11 +387,13 @@ platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options
     TxmlWriter::AppendLatin1Xml(text, bytes);
     sideFiles.AddWrittenByCaller(pagePath, platform::TNameOrigin::User, bytes);
     if (platform::TOutcome decided = sideFiles.Decide(agreed); !decided) return decided;
-    if (!sideFiles.Unchanged(pagePath)) {
-        platform::AtomicFile file(pagePath, platform::TNameOrigin::User);
-        if (!file.Open() || !file.Write(bytes) || !file.Commit())
-            return SaveFailure(fileName, file.Failure());
-    }
+    // The page goes in place last, so that it never links a picture that is not
+    // there; it is written beside its target first, so that a page that cannot be
+    // written leaves every earlier file as it was.
+    if (!sideFiles.Unchanged(pagePath))
+        if (platform::TOutcome staged = sideFiles.Stage(pagePath, platform::TNameOrigin::User, bytes);
+            !staged)
+            return staged;
     if (platform::TOutcome put = sideFiles.PutInPlace(); !put) return put;
     sideFiles.Written();
     return {};

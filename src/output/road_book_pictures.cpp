@@ -43,26 +43,14 @@ bool FileExists(const std::string& file) {
 }
 
 // The copy keeps the picture's time, so that the next export sees it
-// unchanged (given once in place: the temporary file stays young, so that no
-// other export takes it for a leftover). False when the picture could not be
-// read; a copy that could not be written ends the export with its reason.
+// unchanged. False when the picture could not be read; a copy that could not be
+// staged ends the export with its reason.
 bool CopyPicture(const std::string& source, const std::string& target, TStagedFiles& sideFiles) {
     std::string bytes;
     if (platform::ReadRegularFile(source, platform::MemoryForOneFile(), bytes) != platform::TFileStatus::Ok)
         return false;
-    const std::string temp = SideTempFor(sideFiles, target);
-    if (temp.empty()) {
-        // After a refusal the export ends anyway; else no file could be made to hold the copy.
-        if (sideFiles.Refusal()) sideFiles.Failed(target, SaveFailure(target, errno));
-        return true;
-    }
-    // The export's own temporary file, meant by its name.
-    platform::TSaveFailure failure;
-    if (!platform::WriteFileAtomically(temp, bytes, platform::TNameOrigin::User, failure)) {
-        sideFiles.Failed(target, SaveFailure(target, failure));
-        return true;
-    }
-    sideFiles.KeepTime(target, FileTime(source));
+    if (sideFiles.Stage(target, platform::TNameOrigin::Derived, std::move(bytes)))
+        sideFiles.KeepTime(target, FileTime(source));
     return true;
 }
 
@@ -90,26 +78,21 @@ enum class TThumbnail {
 
 TThumbnail MakeThumbnail(const std::string& picture, const std::string& thumbnail, int width, int height,
                          TStagedFiles& sideFiles, const TRoadBookStatus& status) {
-    const std::string temp = SideTempFor(sideFiles, thumbnail);
-    if (temp.empty()) return TThumbnail::NotMade;
     TThumbnailProgress progress(status, qorUtil::FileNamePart(thumbnail));
     platform::TResult<QImage> loaded = LoadPictureFile(picture, progress);
-    if (!loaded) {
-        sideFiles.Drop(thumbnail);
-        return TThumbnail::Unreadable;
-    }
+    if (!loaded) return TThumbnail::Unreadable;
     const QImage small =
         loaded.Value().scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // The export's own temporary file, meant by its name.
-    if (!SavePictureFile(small, temp, platform::TNameOrigin::User)) {
-        sideFiles.Drop(thumbnail);
-        return TThumbnail::NotMade;
-    }
-    if (!FileExists(thumbnail)) return TThumbnail::Made;
+    platform::TResult<QByteArray> encoded = EncodePicture(small, thumbnail);
+    if (!encoded) return TThumbnail::NotMade;
+    const std::string_view bytes(encoded.Value().constData(),
+                                 static_cast<std::size_t>(encoded.Value().size()));
     // The same thumbnail again costs nothing; another file of that name is not ours to replace.
-    const bool same = FileHoldsFile(thumbnail, temp);
-    sideFiles.Drop(thumbnail);
-    return same ? TThumbnail::Made : TThumbnail::NotMade;
+    if (FileExists(thumbnail))
+        return FileHoldsBytes(thumbnail, bytes) ? TThumbnail::Made : TThumbnail::NotMade;
+    return sideFiles.Stage(thumbnail, platform::TNameOrigin::Derived, std::string(bytes))
+               ? TThumbnail::Made
+               : TThumbnail::NotMade;
 }
 
 // Copies and thumbnails end so: no copy takes such a name.
@@ -246,20 +229,19 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
     std::string name = copies.NameFor(picture);
     std::string target = folder + name;
     bool changed = FileTime(picture) != FileTime(target);
-    while (changed && sideFiles.PendingFor(target).empty() && FileExists(target) &&
-           !FileHoldsFile(target, picture)) {
+    while (changed && !sideFiles.Holds(target) && FileExists(target) && !FileHoldsFile(target, picture)) {
         copies.Refuse(picture);
         name = copies.NameFor(picture);
         target = folder + name;
         changed = FileTime(picture) != FileTime(target);
     }
-    const bool copying = changed && sideFiles.PendingFor(target).empty() && !FileExists(target);
+    const bool copying = changed && !sideFiles.Holds(target) && !FileExists(target);
     if (copying && !CopyPicture(picture, target, sideFiles)) return false;
     link.href = link.thumbnail = name;
     if (roadBook::FitPictureSize(pictureWidth, pictureHeight, kThumbnailBox, link.width, link.height)) {
         const std::string thumbnail = qorUtil::RemoveExtension(target) + std::string(kThumbnailSuffix);
         TThumbnail made = TThumbnail::Made;
-        if ((changed || !FileExists(thumbnail)) && sideFiles.PendingFor(thumbnail).empty())
+        if ((changed || !FileExists(thumbnail)) && !sideFiles.Holds(thumbnail))
             made = MakeThumbnail(picture, thumbnail, link.width, link.height, sideFiles, status);
         if (made == TThumbnail::Unreadable) {
             // Only a picture that reads is copied, and linked.
@@ -275,23 +257,22 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
 std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder, TStagedFiles& sideFiles) {
     const std::string name = qorUtil::FormatC("symbol_%d.gif", static_cast<int>(point.Symbol));
     const std::string file = folder + name;
-    if (FileExists(file) || !sideFiles.PendingFor(file).empty()) return name;
+    if (FileExists(file) || sideFiles.Holds(file)) return name;
     QImage symbol;
     if (!point.GetSymbolBitmap(symbol)) return {};
-    const std::string temp = SideTempFor(sideFiles, file);
-    if (temp.empty()) return {};
-    // The export's own temporary file, meant by its name.
-    if (!SavePictureFile(symbol, temp, platform::TNameOrigin::User)) {
-        sideFiles.Drop(file);
-        return {};
-    }
-    return name;
+    return StageSidePicture(sideFiles, file, symbol) ? name : std::string();
 }
 
-std::string SideTempFor(TStagedFiles& sideFiles, const std::string& target, const std::string& namedAfter) {
-    const std::string temp = sideFiles.TempFor(target, platform::TNameOrigin::Derived, namedAfter);
-    if (!temp.empty() || !sideFiles.Refusal()) return temp;
-    // Written in place (a sticky folder's file of another user): the page has no
-    // way of its own to write it so.
-    return sideFiles.ScratchFor(target, platform::TNameOrigin::Derived, namedAfter);
+bool StageSidePicture(TStagedFiles& sideFiles, const std::string& target, const QImage& picture,
+                      const std::string& namedAfter) {
+    platform::TResult<QByteArray> encoded = EncodePicture(picture, target);
+    if (!encoded) {
+        sideFiles.Failed(target, encoded.Outcome());
+        return false;
+    }
+    return sideFiles
+        .Stage(target, platform::TNameOrigin::Derived,
+               std::string(encoded.Value().constData(), static_cast<std::size_t>(encoded.Value().size())),
+               namedAfter)
+        .Ok();
 }

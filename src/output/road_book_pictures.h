@@ -5,6 +5,8 @@
 #include "output/road_book.h"
 #include "output/staged_files.h"
 
+#include <QImage>
+
 #include <string>
 
 class TWayPoint;
@@ -28,11 +30,13 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
                     TStagedFiles& sideFiles, const TRoadBookStatus& status, TPictureLink& link);
 
 // The symbol's picture "symbol_N.gif" in folder, made (into sideFiles) when
-// missing; an existing one is used as it is. Its name; empty when it could not be made.
+// missing; an existing one is used as it is. Its name; empty when the symbol has
+// no picture, or when it could not be made (which ends the export with its reason).
 std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder, TStagedFiles& sideFiles);
 
-// The file a side file of the page is written into before it is put in place:
-// its temporary file, or a scratch file for one written in place; empty when
-// neither can be made, or after a refusal.
-std::string SideTempFor(TStagedFiles& sideFiles, const std::string& target,
-                        const std::string& namedAfter = {});
+// A picture the page links (its map, its curve, a symbol), encoded in target's
+// format and staged to be put in place with the page; false when it could not
+// be, which ends the export with its reason (a page never links a picture that
+// is not there).
+bool StageSidePicture(TStagedFiles& sideFiles, const std::string& target, const QImage& picture,
+                      const std::string& namedAfter = {});

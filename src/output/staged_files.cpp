@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -23,35 +22,29 @@ std::string TempSuffix(const std::string& target) {
     return extension.empty() ? std::string() : "." + extension;
 }
 
-// Writes what scratch holds over target the way the writers write it (in place).
-platform::TOutcome WriteOver(const std::string& target, platform::TNameOrigin origin,
-                             const std::string& scratch) {
-    const int fd = ::open(scratch.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return SaveFailure(target, errno);
-    platform::AtomicFile file(target, origin);
-    bool written = file.Open();
-    char buffer[65536];
-    while (written) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int readError = errno;
-            ::close(fd);
-            return SaveFailure(target, readError);
-        }
-        written = file.Write(std::string_view(buffer, static_cast<std::size_t>(got)));
+// The whole of bytes into the file path, synced; 0, or the system's error.
+int WriteWholeFile(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = 0;
+    while (!bytes.empty() && error == 0) {
+        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0)
+            error = put < 0 ? errno : EIO;
+        else
+            bytes.remove_prefix(static_cast<std::size_t>(put));
     }
-    ::close(fd);
-    if (!written || !file.Commit()) return SaveFailure(target, file.Failure());
-    return {};
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    return error;
 }
 
 } // namespace
 
 TStagedFiles::~TStagedFiles() {
     for (const TPending& file : files_)
-        ::unlink(file.temp.c_str());
+        if (!file.temp.empty()) ::unlink(file.temp.c_str());
 }
 
 std::string TStagedFiles::TempFor(const std::string& target, platform::TNameOrigin origin,
@@ -76,33 +69,36 @@ std::string TStagedFiles::TempFor(const std::string& target, platform::TNameOrig
     return temp.name;
 }
 
-std::string TStagedFiles::ScratchFor(const std::string& target, platform::TNameOrigin origin,
-                                     const std::string& namedAfter) {
-    if (!refusal_.Ok() || !PendingFor(target).empty()) return {};
-    std::error_code error;
-    const fs::path folder = fs::temp_directory_path(error);
-    if (error) return {};
-    const std::string suffix = TempSuffix(target);
-    std::string name = (folder / "tervolen-export-XXXXXX").string() + suffix;
-    const int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
-    if (fd < 0) return {};
-    ::close(fd);
-    TPending pending{name, target, platform::SaveTargetOf(target), origin, namedAfter};
-    pending.inPlace = true;
-    files_.push_back(std::move(pending));
-    return name;
+platform::TOutcome TStagedFiles::Stage(const std::string& target, platform::TNameOrigin origin,
+                                       std::string bytes, const std::string& namedAfter) {
+    if (!refusal_.Ok()) return refusal_;
+    if (platform::TOutcome refused = RefusalOf(target, origin); !refused) {
+        refusal_ = refused;
+        return refused;
+    }
+    if (platform::InspectWriteTarget(target).way != platform::TWriteWay::Replace) {
+        TPending pending{{}, target, platform::SaveTargetOf(target), origin, namedAfter};
+        pending.inPlace = true;
+        pending.bytes = std::move(bytes);
+        files_.push_back(std::move(pending));
+        return {};
+    }
+    errno = 0;
+    const std::string temp = TempFor(target, origin, namedAfter);
+    const int error = temp.empty() ? (errno != 0 ? errno : EIO) : WriteWholeFile(temp, bytes);
+    if (error != 0) Failed(target, SaveFailure(target, error));
+    return refusal_;
 }
 
-std::string TStagedFiles::PendingFor(const std::string& target) const {
-    for (const TPending& file : files_)
-        if (file.target == target) return file.temp;
-    return {};
+bool TStagedFiles::Holds(const std::string& target) const {
+    return std::any_of(files_.begin(), files_.end(),
+                       [&](const TPending& file) { return file.target == target; });
 }
 
 void TStagedFiles::Drop(const std::string& target) {
     std::erase_if(files_, [&](const TPending& file) {
         if (file.target != target) return false;
-        ::unlink(file.temp.c_str());
+        if (!file.temp.empty()) ::unlink(file.temp.c_str());
         return true;
     });
 }
@@ -138,11 +134,12 @@ platform::TOutcome TStagedFiles::Decide(const std::string& agreed) {
     for (const TPending& file : files_) {
         TReplaceTarget target{file.target, file.origin, file.namedAfter, file.temp};
         target.stampLine = file.stampLine;
+        if (file.inPlace) target.bytes = &file.bytes;
         decided_.push_back(std::move(target));
     }
     if (platform::TOutcome decided = DecideReplacements(decided_, agreed); !decided) return decided;
     for (const TReplaceTarget& target : decided_)
-        if (target.unchanged && !target.stagedFile.empty()) Drop(target.path);
+        if (target.unchanged) Drop(target.path); // the caller's own files are not among these
     return {};
 }
 
@@ -150,9 +147,9 @@ platform::TOutcome TStagedFiles::PutInPlace() {
     for (auto it = files_.begin(); it != files_.end();) {
         // The first that fails ends it: the rest keep their previous content.
         if (it->inPlace) {
-            if (platform::TOutcome written = WriteOver(it->target, it->origin, it->temp); !written)
-                return written;
-            ::unlink(it->temp.c_str());
+            platform::AtomicFile file(it->target, it->origin);
+            if (!file.Open() || !file.Write(it->bytes) || !file.Commit())
+                return SaveFailure(it->target, file.Failure());
         } else if (std::rename(it->temp.c_str(), it->destination.c_str()) != 0) {
             return SaveFailure(it->target, errno);
         }

@@ -29,14 +29,16 @@ public:
     std::string TempFor(const std::string& target, platform::TNameOrigin origin,
                         const std::string& namedAfter = {}, const std::string& stampLine = {});
     const platform::TOutcome& Refusal() const { return refusal_; }
-    // For a target written in place, which TempFor stages not (an export that has
-    // no way of its own to write it so): a temporary file in the system's temporary
-    // folder, decided with the others, whose content PutInPlace writes over target
-    // in place. Empty when none can be made.
-    std::string ScratchFor(const std::string& target, platform::TNameOrigin origin,
-                           const std::string& namedAfter = {});
-    // The temporary file that stands for target in this export; empty when none.
-    std::string PendingFor(const std::string& target) const;
+    // target's whole content, made before anything is put in place: written into
+    // its temporary file, or, for a target written in place (its folder takes no
+    // new file, or no replacement of it), held here and written over it by
+    // PutInPlace; nothing else (no folder of the system's) is needed. A refusal,
+    // or a temporary file that cannot be made or written, ends the export with its
+    // reason (Refusal gives it, and so does Decide).
+    platform::TOutcome Stage(const std::string& target, platform::TNameOrigin origin, std::string bytes,
+                             const std::string& namedAfter = {});
+    // Whether target is among the files this export puts in place.
+    bool Holds(const std::string& target) const;
     // target is not written after all: its temporary file goes.
     void Drop(const std::string& target);
     // target could not be written: its temporary file goes, and the export ends
@@ -44,8 +46,9 @@ public:
     void Failed(const std::string& target, platform::TOutcome failure);
     // The time target takes once in place (a copy keeps its source's).
     void KeepTime(const std::string& target, std::filesystem::file_time_type time);
-    // A file whose content the caller keeps and writes itself (the page), decided
-    // with the others; Unchanged tells afterwards whether it must be written.
+    // A file whose content the caller keeps (the page), decided with the others;
+    // Unchanged tells afterwards whether it must be written (Stage, once decided,
+    // to be put in place after the others).
     void AddWrittenByCaller(const std::string& target, platform::TNameOrigin origin,
                             const std::string& bytes);
     bool Unchanged(const std::string& target) const;
@@ -53,8 +56,9 @@ public:
     // The one decision: agreed is the name the user already agreed to replace
     // (empty: none). Files that hold what would be written are dropped.
     platform::TOutcome Decide(const std::string& agreed);
-    // Renames every temporary file over its target, in order; the first that
-    // fails ends it with the system's reason, naming that file.
+    // Renames every temporary file over its target (or writes the content held
+    // over it), in order; the first that fails ends it with the system's reason,
+    // naming that file.
     platform::TOutcome PutInPlace();
     // After everything is in place: the holders of the files replaced hear of it.
     void Written() const { TellHolders(decided_); }
@@ -66,9 +70,10 @@ private:
         std::string destination; // where its links lead
         platform::TNameOrigin origin;
         std::string namedAfter;
-        std::string stampLine;
+        std::string stampLine = {};
         std::filesystem::file_time_type time = std::filesystem::file_time_type::min();
-        bool inPlace = false; // temp is a scratch file, written over target
+        bool inPlace = false; // no temp: bytes are written over target
+        std::string bytes = {};
     };
     struct TOwnWrite {
         std::string target;

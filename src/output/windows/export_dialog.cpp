@@ -64,7 +64,7 @@ void TfrmExport::Setup(TRoute* document, std::vector<const TScaler*> coordinateF
                        const std::vector<std::string>& formatNames, int currentFormat) {
     route = document;
     formats = std::move(coordinateFormats);
-    confirmedFile_.clear(); // a new showing asks again
+    agreed_.clear(); // a new showing asks again
     BuildDefaultFileNames();
     bool notes = false;
     bool pictures = false;
@@ -100,7 +100,6 @@ void TfrmExport::Setup(TRoute* document, std::vector<const TScaler*> coordinateF
     cbGPXFormat->setCurrentIndex(std::clamp<int>(GetOptions().GPXExportFormat, 0, cbGPXFormat->count() - 1));
     chkAllAlt->setVisible(cbGPXFormat->currentIndex() <= 1);
     pageStatus = {};
-    written.clear();
     pgExportChange();
 }
 
@@ -195,7 +194,7 @@ void TfrmExport::StoreControls() {
 
 void TfrmExport::CheckFileFolder(const std::string& file) {
     const std::string folder = qorUtil::FolderPart(file);
-    if (FileExists(file) && !written.count(file)) {
+    if (FileExists(file) && !WrittenHere(file)) {
         // The open document's own file is said as such, where the name is chosen.
         lbFileError->setText(QString::fromStdString(
             LoadStr(platform::IsHeldFile(file) ? strid::ExistingHeldFile : strid::ExistingFile)));
@@ -255,7 +254,7 @@ void TfrmExport::btChooseClick() {
     if (chosen.empty()) return;
     fileNames[kind] = chosen;
     pageStatus[kind].clear();
-    confirmedFile_ = chosen;
+    if (const std::unique_ptr<TExporter> exporter = CreateExporter(kind)) Agree(chosen, *exporter, false);
     UpdateControls();
 }
 

@@ -12,9 +12,11 @@
 #include "platform/outcome.h"
 
 #include <array>
+#include <map>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QButtonGroup;
@@ -129,9 +131,19 @@ private:
     // another file clears it.
     std::array<std::string, kExportKindCount> pageStatus;
     void ShowPageStatus();
-    // The files this opening of the window wrote: no "Existing file !" for them.
-    std::set<std::string> written;
-    std::string confirmedFile_; // the file the save dialog last asked about replacing
+    // What the user agreed to lose under a name, in the save dialog or by an
+    // export of this opening of the window: that file and the files named after
+    // it, each for what it held then (ContentMark). A file changed since, or one
+    // there now that was not, is asked about again.
+    struct TAgreement {
+        std::vector<std::pair<std::string, std::optional<std::string>>> marks;
+        bool written = false; // this window wrote them: no "Existing file !" while they stay so
+    };
+    std::map<std::string, TAgreement> agreed_;
+    void Agree(const std::string& file, const TExporter& exporter, bool written);
+    // Whether every file of an export to file (the exporter's) is as it was agreed.
+    bool StillAgreed(const std::string& file, const TExporter& exporter) const;
+    bool WrittenHere(const std::string& file) const;
     TRoute* route = nullptr;
     std::vector<const TScaler*> formats;
     bool updating = false;

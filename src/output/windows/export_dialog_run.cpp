@@ -4,6 +4,7 @@
 #include "foundation/c_format.h"
 #include "foundation/options.h"
 #include "foundation/print_params.h"
+#include "foundation/replace_decision.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/typed_number.h"
@@ -27,6 +28,7 @@
 #include <QString>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -145,14 +147,16 @@ void TfrmExport::btExportClick() {
     exporter->progressEvent = [this](const std::string& text) { SetStatus(text); };
     const std::string file = fileNames[kind];
     // The save dialog asked of the name it gave, and a file this window wrote is
-    // no warning: the export asks of any other existing file it would replace, a
-    // typed or proposed name among them, in one question.
-    if (file == confirmedFile_ || written.count(file)) exporter->agreedFile = file;
+    // no warning, as long as each is as it was then: the export asks of any other
+    // existing file it would replace, a typed or proposed name among them, in one
+    // question.
+    if (StillAgreed(file, *exporter)) exporter->agreedFile = file;
     const platform::TOutcome result = exporter->Export(file);
     if (!result) {
         SetStatus(LoadStr(result.WasCancelled() ? strid::ExportDeclined : strid::ExportFailed));
         if (!result.WasCancelled() && !result.Message().empty())
             qorUtil::ShowMessageFmt("%s", result.Message().c_str());
+        CheckFileFolder(file); // a file written here and changed since is said to exist again
         return;
     }
     if (kind == ekHtml && chkLaunch->isChecked()) {
@@ -160,8 +164,8 @@ void TfrmExport::btExportClick() {
         qorUtil::ShellOpen(file);
     }
     SetStatus(LoadStr(strid::ExportDone));
-    // The file now exists because it was just written: that is no warning.
-    written.insert(file);
+    // The files now hold what was just written: that is no warning, until they change.
+    Agree(file, *exporter, true);
     CheckFileFolder(file);
     if (kind != ekCalibration) {
         TOptions& o = GetOptions();
@@ -174,4 +178,38 @@ void TfrmExport::btExportClick() {
             UpdateControls();
         }
     }
+}
+
+void TfrmExport::Agree(const std::string& file, const TExporter& exporter, bool written) {
+    TAgreement agreement;
+    agreement.written = written;
+    std::vector<std::string> files = exporter.FilesNamedAfter(file);
+    files.insert(files.begin(), file);
+    for (const std::string& one : files)
+        agreement.marks.emplace_back(one, ContentMark(one));
+    agreed_[file] = std::move(agreement);
+}
+
+bool TfrmExport::StillAgreed(const std::string& file, const TExporter& exporter) const {
+    const auto agreement = agreed_.find(file);
+    if (agreement == agreed_.end()) return false;
+    std::vector<std::string> files = exporter.FilesNamedAfter(file);
+    files.insert(files.begin(), file);
+    for (const std::string& one : files) {
+        const std::optional<std::string> now = ContentMark(one);
+        if (!now) return false; // there, but not to be read: asked about
+        const auto& marks = agreement->second.marks;
+        const auto then =
+            std::find_if(marks.begin(), marks.end(), [&](const auto& mark) { return mark.first == one; });
+        // A file not there then is agreed to only while there is none.
+        if (then == marks.end() ? !now->empty() : then->second != now) return false;
+    }
+    return true;
+}
+
+bool TfrmExport::WrittenHere(const std::string& file) const {
+    const auto agreement = agreed_.find(file);
+    if (agreement == agreed_.end() || !agreement->second.written) return false;
+    const auto& marks = agreement->second.marks;
+    return !marks.empty() && marks.front().first == file && marks.front().second == ContentMark(file);
 }

@@ -1,0 +1,158 @@
+// The export window, clicked as a user does: a file it wrote counts as agreed
+// only while it holds what was written (a page or a calibration edited by hand
+// since is asked about again), "Done." is said only once the export is, and a
+// failure always says why.
+#include "../output_test_support.h"
+
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "output/calibration_export.h"
+#include "output/windows/export_dialog.h"
+#include "peers.h"
+#include "recording_ui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ExportAgreedFilesTest : public OutputTest {
+protected:
+    void SetUp() override {
+        OutputTest::SetUp();
+        AddPoint(150, 150, 100.0f);
+        AddPoint(600, 300, 350.0f);
+        folder = testing_support::TempFolder();
+        route.FileName = folder + "walk.vmr";
+        GetOptions().ExportDirHTML.clear();
+        dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+        dialog.chkLaunch->setChecked(false);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    }
+    // Clicks the tab of kind's page.
+    void ClickPage(TExportKind kind) {
+        QTabBar* tabs = dialog.pgExport->tabBar();
+        for (int i = 0; i < dialog.pgExport->count(); ++i)
+            if (dialog.pgExport->widget(i)->property("exportKind").toInt() == kind)
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        ASSERT_EQ(dialog.ExportKind(), kind);
+    }
+    void ClickExport() { QTest::mouseClick(dialog.btExport, Qt::LeftButton); }
+    std::string File(TExportKind kind) const { return dialog.txFile->text().toStdString(); }
+
+    testing_support::ScopedRecordingUi ui;
+    TfrmExport dialog;
+    std::string folder;
+};
+
+} // namespace
+
+// A road book exported, its page then given notes by hand in another program:
+// Export again asks about the page, a No keeps the notes and says nothing was
+// exported; and while the page is left as written, nothing is asked.
+TEST_F(ExportAgreedFilesTest, ARoadBookPageEditedByHandSinceItsExportIsAskedAboutAgain) {
+    ClickPage(ekHtml);
+    const std::string page = File(ekHtml);
+    ClickExport();
+    ASSERT_EQ(dialog.StatusText(), "Done.");
+    ASSERT_TRUE(ui->messages.empty()) << ui->LastText();
+    ClickExport();
+    EXPECT_TRUE(ui->messages.empty()) << "asked of a page left as written: " << ui->LastText();
+
+    const std::string edited = testing_support::ReadBytes(page) + "<p>My own notes</p>\n";
+    testing_support::WriteBytes(page, edited);
+    ui->answers = {platform::Answer::No};
+    ClickExport();
+    ASSERT_EQ(ui->messages.size(), 1u) << "the notes were replaced without a question";
+    EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::AskReplaceFile).c_str(), page.c_str()));
+    EXPECT_EQ(testing_support::ReadBytes(page), edited);
+    EXPECT_EQ(dialog.StatusText(), LoadStr(strid::ExportDeclined));
+    EXPECT_TRUE(dialog.lbFileError->isVisible()) << "the edited page is said to exist no more";
+}
+
+// The map picture's calibration edited by hand since the window wrote it: the
+// next export asks about it, though the picture itself is left as it was.
+TEST_F(ExportAgreedFilesTest, AMapCalibrationEditedByHandSinceItsExportIsAskedAboutAgain) {
+    ClickPage(ekMap);
+    dialog.opCalibration->setFocus();
+    QTest::keyClick(dialog.opCalibration, Qt::Key_End); // "OziExplorer"
+    ASSERT_EQ(dialog.MapCalibrationKind(), calOziMap);
+    const std::string picture = File(ekMap);
+    ClickExport();
+    ASSERT_EQ(dialog.StatusText(), "Done.");
+    ASSERT_TRUE(ui->messages.empty()) << ui->LastText();
+    std::string side;
+    for (const QString& name : QDir(QString::fromStdString(folder)).entryList(QDir::Files))
+        if (folder + name.toStdString() != picture) side = folder + name.toStdString();
+    ASSERT_FALSE(side.empty()) << "no calibration beside the picture";
+
+    const std::string edited = testing_support::ReadBytes(side) + "my own line\r\n";
+    testing_support::WriteBytes(side, edited);
+    ui->answers = {platform::Answer::No};
+    ClickExport();
+    ASSERT_EQ(ui->messages.size(), 1u) << "the edited calibration was replaced without a question";
+    EXPECT_NE(ui->messages[0].text.find(side), std::string::npos) << ui->messages[0].text;
+    EXPECT_EQ(testing_support::ReadBytes(side), edited);
+}
+
+// The road book over its own earlier files, the document changed since: while
+// the one question is shown nothing says "Done."; it is said once all is written.
+TEST_F(ExportAgreedFilesTest, DoneIsSaidOnlyOnceTheRoadBookIsWritten) {
+    ClickPage(ekHtml);
+    ClickExport();
+    ASSERT_EQ(dialog.StatusText(), "Done.");
+    AddPoint(800, 650, 200.0f);
+    dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0); // opened again: the files are asked about
+    ClickPage(ekHtml);
+    std::vector<std::string> statusWhileAsked;
+    ui->whileAsked = [&] { statusWhileAsked.push_back(dialog.lbStatus->text().toStdString()); };
+    ui->answers = {platform::Answer::Yes};
+    ClickExport();
+    ASSERT_EQ(statusWhileAsked.size(), 1u);
+    EXPECT_NE(statusWhileAsked[0], "Done.") << "Done. before anything was written";
+    EXPECT_EQ(dialog.StatusText(), "Done.");
+}
+
+// The calibration of a map without a picture, as a GPSTrack file: the export
+// fails and a box says why; the same document as an Ozi ".map" is written.
+TEST_F(ExportAgreedFilesTest, AGpsTrackCalibrationOfAMapWithoutAPictureSaysWhy) {
+    *route.Scaler.picture = QImage();
+    dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+    ClickPage(ekCalibration);
+    dialog.rdgFormat->setFocus();
+    QTest::keyClick(dialog.rdgFormat, Qt::Key_Up); // from ".map" to ".eta"
+    ASSERT_EQ(dialog.rdgFormat->currentIndex(), 1);
+    const std::string eta = folder + "walk.eta";
+    dialog.txFile->setFocus();
+    dialog.txFile->selectAll();
+    QTest::keyClicks(dialog.txFile, QString::fromStdString(eta));
+    ASSERT_EQ(dialog.FileName(ekCalibration), eta);
+    ClickExport();
+    EXPECT_EQ(dialog.StatusText(), LoadStr(strid::ExportFailed));
+    ASSERT_EQ(ui->messages.size(), 1u) << "no box says why";
+    EXPECT_EQ(ui->messages[0].text, LoadStr(strid::EtaNeedsPicture));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(eta)));
+
+    ui->messages.clear();
+    dialog.rdgFormat->setFocus();
+    QTest::keyClick(dialog.rdgFormat, Qt::Key_Down); // ".map"
+    const std::string map = File(ekCalibration);
+    ASSERT_EQ(map, folder + "walk.map");
+    ClickExport();
+    EXPECT_EQ(dialog.StatusText(), "Done.");
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_TRUE(testing_support::ReadBytes(map).starts_with("OziExplorer Map Data File"));
+}
