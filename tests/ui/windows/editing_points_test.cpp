@@ -6,6 +6,8 @@
 #include "ui/windows/point_panel.h"
 #include "ui/windows/route_info_panel.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 
 using namespace mainWindowTest;

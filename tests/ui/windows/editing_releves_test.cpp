@@ -5,8 +5,10 @@
 #include "ui/windows/releve_dialog.h"
 #include "ui/windows/releve_page.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 using namespace mainWindowTest;
