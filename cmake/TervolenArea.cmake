@@ -8,8 +8,7 @@
 # two zones with daylight saving, one on each side of the equator. The program
 # picks those suites itself when it runs, so that a suite added to any source is
 # run under the zones at the next build, with no configure; a program without one
-# runs none there, at the cost of its start. The further arguments are unused
-# (kept for the callers).
+# runs none there, at the cost of its start.
 function(tervolen_add_test exe label)
     add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1)
     set_tests_properties(${exe} PROPERTIES LABELS ${label}
@@ -101,7 +100,7 @@ function(tervolen_tests area)
         target_compile_definitions(${area}_tests PRIVATE
             TERVOLEN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data/${_folder}")
         tervolen_use_pch(${area}_tests tests)
-        tervolen_add_test(${area}_tests core ${_src})
+        tervolen_add_test(${area}_tests core)
     endif()
     file(GLOB _win CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
     if(_win AND NOT TERVOLEN_CORE_ONLY)
@@ -111,6 +110,6 @@ function(tervolen_tests area)
         target_compile_definitions(${area}_windows_tests PRIVATE
             TERVOLEN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data/${_folder}")
         tervolen_use_pch(${area}_windows_tests windows_tests)
-        tervolen_add_test(${area}_windows_tests windows ${_win})
+        tervolen_add_test(${area}_windows_tests windows)
     endif()
 endfunction()

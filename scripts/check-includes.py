@@ -9,29 +9,26 @@ a build one source at a time or one with -DTERVOLEN_PCH=OFF. This pass parses
 each source by itself, with its target's flags less the precompiled header, so
 that every source and every header it includes includes what it uses.
 
-Parsing every source alone costs more than a build one source at a time, so by
-default only the sources that changed since a known good commit are parsed,
-with every source that includes a changed header at any depth (through other
-headers too). The known good commit is, in this order:
-  - the commit of the last run of the test command that passed under CI on this
-    machine (scripts/test.sh records it), when it is an ancestor of HEAD;
-  - the commit named in .ci/sources-compiled-alone, when it is an ancestor of
-    HEAD: the last commit at which every source was compiled alone without the
-    precompiled header (`--all --record-all` writes it, to be committed; a CI
-    machine starts without the record above, and a push that changes a header
-    every source includes would otherwise parse them all);
-  - the merge base with main, when HEAD is not on main's line;
-  - the newest commit of HEAD's first-parent line made more than
-    SESSION_HOURS before HEAD (a push holds the work of one session);
-  - none: every source.
+What a source parses alone is its own text and the project headers it includes
+at any depth (the system's headers come with the compiler): a source whose text
+and whose included project headers are what they were when it last parsed
+alone cannot have broken. So each source that parses is recorded with a digest
+of that text (its include closure, and the compiler's version), and a source is
+parsed again only when its digest has no record: exactly the sources a change
+could break, however many commits the change spans. The records are:
+  - .ci/sources-compiled-alone, committed: `--record` rewrites it with every
+    source of the build that has a record, so that a fresh clone (a CI machine)
+    parses only what changed since; the test command passes --record under CI,
+    so a finished piece of work commits its record with it;
+  - the records of this machine (~/.cache/tervolen/compiled-alone), written as
+    each source passes, whatever the branch.
 
-usage: check-includes.py <build folder> [jobs] [--all [--record-all] | --since <git revision>]
-       check-includes.py --record-pass
-  --all          every source
-  --record-all   with --all, once every source passed: records HEAD in .ci/sources-compiled-alone
-  --since REV    the sources changed since REV, and their includers
-  --record-pass  records HEAD as the last commit that passed the test command
+usage: check-includes.py <build folder> [jobs] [--all] [--record] [--since <git revision>]
+  --all          every source, recorded or not
+  --record       once the sources parsed passed: rewrites .ci/sources-compiled-alone
+  --since REV    the sources changed since REV and their includers, recorded or not
 """
+import hashlib
 import json
 import os
 import re
@@ -44,15 +41,18 @@ BATCH_INCLUDE = re.compile(r'^#include "(.+\.(?:cpp|cc|cxx|c))"\s*$', re.M)
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 SOURCE_SUFFIXES = (".cpp", ".cc", ".cxx", ".c")
 HEADER_SUFFIXES = (".h", ".hpp", ".hxx")
-# A session lasts at most three hours; its commits are all younger than this.
-SESSION_HOURS = 4
+# The records of this machine keep at most this many lines, the newest.
+LOCAL_RECORDS_KEPT = 20000
 
 
-def marker_path():
-    """Where scripts/test.sh records the commit of its last run that passed under CI."""
+def local_record_path():
+    """Where this machine keeps the sources that parsed alone, whatever the checkout."""
     cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
-    return os.path.join(cache, "tervolen", "ci-passed")
+    return os.path.join(cache, "tervolen", "compiled-alone")
 
+
+def shared_record_path(top):
+    return os.path.join(top, ".ci", "sources-compiled-alone")
 
 def strip_pch(args):
     """The arguments less those that hand the compiler the precompiled header (gcc and clang)."""
@@ -105,40 +105,6 @@ def is_commit(top, rev):
     return git(top, "rev-parse", "--verify", "-q", rev + "^{commit}").returncode == 0
 
 
-def known_good(top):
-    """(revision, why) of the commit the changes are counted from; (None, why) for every source."""
-    head = git(top, "rev-parse", "HEAD").stdout.strip()
-    if not head:
-        return None, "no commit"
-    try:
-        with open(marker_path()) as f:
-            passed = f.read().strip()
-    except OSError:
-        passed = ""
-    if passed and is_commit(top, passed) and \
-            git(top, "merge-base", "--is-ancestor", passed, "HEAD").returncode == 0:
-        return passed, "the last commit that passed the test command under CI here"
-    checked = recorded_all(top)
-    if checked and is_commit(top, checked) and \
-            git(top, "merge-base", "--is-ancestor", checked, "HEAD").returncode == 0:
-        return checked, "the last commit whose every source compiled alone, .ci/sources-compiled-alone"
-    for main in ("main", "origin/main"):
-        if is_commit(top, main):
-            base = git(top, "merge-base", main, "HEAD").stdout.strip()
-            if base and base != head:
-                return base, f"the merge base with {main}"
-    line = git(top, "log", "--first-parent", "--format=%H %ct", "HEAD").stdout.split("\n")
-    newest = None
-    for entry in line:
-        if not entry:
-            continue
-        commit, when = entry.split()
-        newest = newest or int(when)
-        if newest - int(when) > SESSION_HOURS * 3600:
-            return commit, f"the newest commit made more than {SESSION_HOURS} hours before HEAD"
-    return None, "no commit older than a session"
-
-
 def changed_files(top, since):
     """Absolute paths of the files changed since `since`, working tree and new files included."""
     names = git(top, "diff", "--name-only", since).stdout.split()
@@ -154,39 +120,45 @@ def project_files(top):
     return files
 
 
-def includers(top, files):
-    """Each header's direct includers: a quoted include is resolved beside the file, then
-    under src/ and tests/; one that resolves to no file is taken as every header of that
-    name (an include folder of a test program), which may parse a few sources too many."""
+def included_files(top, files):
+    """What each file includes of the project: a quoted include is resolved beside the
+    file, then under src/ and tests/; one that resolves to no file is taken as every
+    header of that name (an include folder of a test program), which may count a
+    header too many, never one too few. A name that is no file at all (a generated
+    header) stays a name."""
     headers = [f for f in files if f.endswith(HEADER_SUFFIXES)]
     by_name = {}
     for h in headers:
         by_name.setdefault(os.path.basename(h), []).append(h)
     known = set(files)
-    reverse = {}
+    forward = {}
     for f in files:
         try:
             with open(f, errors="replace") as text:
                 included = PROJECT_INCLUDE.findall(text.read())
         except OSError:
             continue
+        targets = []
         for inc in included:
-            targets = []
+            found = []
             for root in (os.path.dirname(f), os.path.join(top, "src"), os.path.join(top, "tests")):
                 candidate = os.path.normpath(os.path.join(root, inc))
                 if candidate in known:
-                    targets = [candidate]
+                    found = [candidate]
                     break
-            if not targets:
-                targets = [h for h in by_name.get(os.path.basename(inc), []) if h.endswith("/" + inc)]
-            for t in targets:
-                reverse.setdefault(t, set()).add(f)
-    return reverse
+            if not found:
+                found = [h for h in by_name.get(os.path.basename(inc), []) if h.endswith("/" + inc)]
+            targets += found or ["<" + inc + ">"]
+        forward[f] = targets
+    return forward
 
 
 def affected(top, changed):
     """The changed files and every file that includes a changed header, at any depth."""
-    reverse = includers(top, project_files(top))
+    reverse = {}
+    for f, targets in included_files(top, project_files(top)).items():
+        for t in targets:
+            reverse.setdefault(t, set()).add(f)
     seen = set(changed)
     todo = [c for c in changed if c.endswith(HEADER_SUFFIXES)]
     while todo:
@@ -196,6 +168,47 @@ def affected(top, changed):
                 if f.endswith(HEADER_SUFFIXES):
                     todo.append(f)
     return seen
+
+
+def compiler_identity(command):
+    """The compiler's own account of its version: another compiler, or another
+    standard library, may include other headers through the same names."""
+    r = subprocess.run([command[0], "--version"], capture_output=True, text=True)
+    return (r.stdout.splitlines() or [command[0]])[0]
+
+
+def digests(top, sources, identity):
+    """{source: digest of what it parses alone}: the compiler's identity, and the path
+    and text of the source and of every project header it includes at any depth."""
+    files = project_files(top)
+    files += sorted(set(sources) - set(files))
+    forward = included_files(top, files)
+    texts = {}
+
+    def text(f):
+        if f not in texts:
+            try:
+                with open(f, "rb") as data:
+                    texts[f] = data.read()
+            except OSError:
+                texts[f] = b"<missing>"
+        return texts[f]
+
+    out = {}
+    for source in sources:
+        closure, todo = {source}, [source]
+        while todo:
+            for t in forward.get(todo.pop(), ()):
+                if t not in closure:
+                    closure.add(t)
+                    if not t.startswith("<"):
+                        todo.append(t)
+        h = hashlib.sha1(identity.encode())
+        for f in sorted(closure):
+            h.update(b"\0" + os.path.relpath(f, top).encode() + b"\0")
+            h.update(f.encode() if f.startswith("<") else text(f))
+        out[source] = h.hexdigest()
+    return out
 
 
 def sources_of(build):
@@ -216,76 +229,82 @@ def sources_of(build):
     return list(found.values())
 
 
-def all_record_path(top):
-    return os.path.join(top, ".ci", "sources-compiled-alone")
-
-
-def recorded_all(top):
-    """The commit of .ci/sources-compiled-alone: its first word that is not a comment."""
+def read_records(path):
+    """[(digest, source relative to the checkout)] of a record file, oldest first."""
+    records = []
     try:
-        with open(all_record_path(top)) as f:
+        with open(path) as f:
             for line in f:
-                if line.strip() and not line.startswith("#"):
-                    return line.split()[0]
+                fields = line.split(maxsplit=1)
+                if len(fields) == 2 and not line.startswith("#") and re.fullmatch(r"[0-9a-f]{40}", fields[0]):
+                    records.append((fields[0], fields[1].rstrip("\n")))
     except OSError:
         pass
-    return ""
+    return records
 
 
-def record_all(top):
-    head = git(top, "rev-parse", "HEAD").stdout.strip()
-    with open(all_record_path(top), "w") as f:
-        f.write("# The last commit at which every source compiled alone without the precompiled\n"
-                "# header (scripts/check-includes.py --all --record-all); the include check of\n"
-                "# the test command counts its changes from it when nothing newer passed.\n")
-        f.write(head + "\n")
+def add_local_records(new):
+    path = local_record_path()
+    records = read_records(path) + new
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path + ".new", "w") as f:
+        for digest, name in records[-LOCAL_RECORDS_KEPT:]:
+            f.write(f"{digest} {name}\n")
+    os.replace(path + ".new", path)
 
 
-def record_pass(top):
-    head = git(top, "rev-parse", "HEAD").stdout.strip()
-    if not head:
-        return 1
-    os.makedirs(os.path.dirname(marker_path()), exist_ok=True)
-    with open(marker_path(), "w") as f:
-        f.write(head + "\n")
-    return 0
+def write_shared_record(top, records):
+    """The committed record: one line a source, sorted, so that its diff shows what changed."""
+    path = shared_record_path(top)
+    with open(path + ".new", "w") as f:
+        f.write("# Each source that compiled alone without the precompiled header, with the digest of\n"
+                "# what it parsed: its text and every project header it includes at any depth\n"
+                "# (scripts/check-includes.py; the test command rewrites this file under CI).\n")
+        for name in sorted(records):
+            f.write(f"{records[name]} {name}\n")
+    os.replace(path + ".new", path)
 
 
 def main():
     args = sys.argv[1:]
-    if args == ["--record-pass"]:
-        return record_pass(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     every = "--all" in args
-    record = "--record-all" in args
-    if record and not every:
-        print("--record-all goes with --all", file=sys.stderr)
-        return 2
+    record = "--record" in args
     since = None
     if "--since" in args:
-        since = args[args.index("--since") + 1]
-        del args[args.index("--since"):args.index("--since") + 2]
-    args = [a for a in args if a not in ("--all", "--record-all")]
-    if not args:
+        i = args.index("--since")
+        if i + 1 >= len(args):
+            print("--since needs a revision", file=sys.stderr)
+            return 2
+        since = args[i + 1]
+        del args[i:i + 2]
+    args = [a for a in args if a not in ("--all", "--record")]
+    if not args or any(a.startswith("--") for a in args):
         print(next(l for l in __doc__.splitlines() if l.startswith("usage")), file=sys.stderr)
         return 2
     build = args[0]
     jobs = int(args[1]) if len(args) > 1 else os.cpu_count()
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
+    sources = sources_of(build)
+    names = {w[0]: os.path.relpath(w[0], top) for w in sources}
+    identity = compiler_identity(sources[0][1]) if sources else ""
+    digest = digests(top, [w[0] for w in sources], identity)
+    shared = read_records(shared_record_path(top))
+    known = set(shared) | set(read_records(local_record_path()))
     if every:
-        why = "--all"
+        why = "every source (--all)"
+        work = sources
     elif since is not None:
         if not is_commit(top, since):
             print(f"not a commit: {since}", file=sys.stderr)
             return 2
-        why = f"--since {since}"
+        why = f"the sources changed since {since} and their includers at any depth"
+        scope = affected(top, changed_files(top, since))
+        work = [w for w in sources if w[0] in scope]
     else:
-        since, why = known_good(top)
-    scope = None if every or since is None else affected(top, changed_files(top, since))
-    print(f"changes counted from: {since or 'nothing (every source)'} ({why})", flush=True)
-
-    sources = sources_of(build)
-    work = [w for w in sources if scope is None or w[0] in scope]
+        why = "the sources whose text or included project headers have no record of parsing alone"
+        work = [w for w in sources if (digest[w[0]], names[w[0]]) not in known]
+    print(f"parsing {len(work)} of {len(sources)} sources alone: {why}", flush=True)
 
     def run(item):
         source, command, directory = item
@@ -293,20 +312,28 @@ def main():
         return source, r.returncode, r.stderr
 
     failed = 0
+    passed = []
     with ThreadPoolExecutor(max_workers=jobs) as pool:
         for source, rc, err in pool.map(run, work):
             if rc != 0:
                 failed += 1
                 print(f"-- {source} does not compile alone:\n{err}", end="")
+            else:
+                passed.append((digest[source], names[source]))
+    if passed:
+        add_local_records(passed)
     usage = os.times()
-    what = "every source" if scope is None else "the changed sources and their includers at any depth"
-    print(f"{len(work)} of {len(sources)} sources compiled alone without the precompiled header ({what}), "
+    print(f"{len(work)} of {len(sources)} sources compiled alone without the precompiled header, "
           f"{failed} failed ({usage.children_user + usage.children_system:.0f} s of compiler time)")
-    if failed:
-        return 1
     if record:
-        record_all(top)
-    return 0
+        # Every source of the build that parsed, now or in a record; a source
+        # that is no longer in this build keeps its line while it exists.
+        known |= set(passed)
+        records = {n: d for d, n in shared if n not in names.values() and os.path.exists(os.path.join(top, n))}
+        records.update({names[w[0]]: digest[w[0]] for w in sources if (digest[w[0]], names[w[0]]) in known})
+        write_shared_record(top, records)
+        print(f"recorded {len(records)} sources in {os.path.relpath(shared_record_path(top), top)}")
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

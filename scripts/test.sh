@@ -58,12 +58,12 @@ cmake --build "$release" -j "$JOBS"
 # A unity batch hides a source that forgot a header another source of its batch
 # includes, and the precompiled header hides one that forgot a standard, Qt or
 # GoogleTest header; built one source at a time, or with -DTERVOLEN_PCH=OFF, it
-# stops. Each source changed since the last commit that passed here (or the
-# merge base with main), and each source including a changed header at any
-# depth, is parsed alone (syntax only, its target's flags, no precompiled header).
+# stops. Each source whose text or included project headers have no record of
+# parsing alone is parsed alone (syntax only, its target's flags, no precompiled
+# header), and .ci/sources-compiled-alone is rewritten for the work's commit.
 if [ -n "$CI" ]; then
-    step "each changed source and its includers compiled alone (syntax only, no precompiled header)"
-    python3 "$TOP/scripts/check-includes.py" "$release" "$JOBS"
+    step "each source changed since it last compiled alone, compiled alone (syntax only, no precompiled header)"
+    python3 "$TOP/scripts/check-includes.py" "$release" "$JOBS" --record
 fi
 
 step "tests"
@@ -168,9 +168,5 @@ else
     done
     for p in "${pids[@]}"; do wait "$p" || failed=1; done
     [ "$failed" = 0 ] || exit 1
-fi
-# The include check counts its changes from the last commit that passed here.
-if [ -n "$CI" ] && [ ${#filter[@]} -eq 0 ]; then
-    python3 "$TOP/scripts/check-includes.py" --record-pass
 fi
 step "all tests passed"

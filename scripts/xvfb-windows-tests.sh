@@ -9,7 +9,10 @@ openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 trap 'kill "$wm" 2>/dev/null || true' EXIT
 # The manager owns the screen once it has set its supporting-window property.
-for _ in $(seq 100); do
+# The wait ends then; its bound (what a loaded two-core machine may need) only
+# ends a wait for a manager that will never take it.
+deadline=$((SECONDS + 120))
+while [ "$SECONDS" -lt "$deadline" ]; do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     kill -0 "$wm" 2>/dev/null || { echo "openbox did not start" >&2; exit 1; }
     sleep 0.1

@@ -90,8 +90,7 @@ std::string NormalizeSeparators(std::string_view path) {
 }
 
 std::string FileNamePart(std::string_view path) {
-    const auto sep = LastSeparator(path);
-    return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
+    return platform::NamePartOf(NormalizeSeparators(path));
 }
 
 std::string FolderPart(std::string_view path) {

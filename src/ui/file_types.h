@@ -1,8 +1,8 @@
 #pragma once
 // Opening documents from the desktop: a shared-mime-info type for ".vmr" and a
 // desktop entry that lists the ".vmr" and ".gpx" types and names the program's
-// icon, registered for the user under $XDG_DATA_HOME (~/.local/share) in place of
-// the Windows registry, with the icon in the user's icon theme.
+// icon, registered for the user under $XDG_DATA_HOME (~/.local/share), with the
+// icon in the user's icon theme.
 #include <string>
 
 inline constexpr char kVmrMimeType[] = "application/x-tervolen-vmr";

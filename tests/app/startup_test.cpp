@@ -7,6 +7,7 @@
 // answers them with the keyboard (xdotool) and reads their text from the
 // program's standard error (TERVOLEN_ECHO_MESSAGES).
 #include "other_user.h"
+#include "peer_wait.h"
 #include "peers.h"
 #include "platform/older_copy.h"
 #include "x_server.h"
@@ -14,13 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
-#include <QThread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,12 +33,12 @@
 
 namespace {
 
+using testing_support::kPeerWaitMs;
 using testing_support::ReadBytes;
 using testing_support::RunPeer;
 using testing_support::TempFolder;
+using testing_support::WaitUntil;
 using testing_support::WriteBytes;
-
-constexpr int kWaitMs = 120000; // a busy machine starts the program slowly
 
 std::string Plugin(const char* name) {
     return std::string(TERVOLEN_TEST_PLUGIN_DIR) + name;
@@ -56,14 +57,14 @@ protected:
         savedDisplay = qgetenv("DISPLAY");
         qputenv("DISPLAY", QByteArray::fromStdString(x.Display()));
         wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(wm.waitForStarted(10000));
+        ASSERT_TRUE(wm.waitForStarted(kPeerWaitMs));
         // The manager owns the screen once it has set its supporting-window property.
-        bool owned = false;
-        for (int i = 0; i < 200 && !owned; ++i) {
-            owned = RunPeer("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
-                    std::string::npos;
-            if (!owned) QThread::msleep(50);
-        }
+        const bool owned = WaitUntil(
+            [] {
+                return RunPeer("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
+                       std::string::npos;
+            },
+            50);
         ASSERT_TRUE(owned) << "openbox did not take the screen";
         QDir().mkpath(QString::fromStdString(config));
     }
@@ -97,7 +98,7 @@ protected:
         program.setReadChannel(QProcess::StandardError);
         program.setStandardOutputFile(QProcess::nullDevice());
         program.start(QStringLiteral(TERVOLEN_PROGRAM), arguments);
-        ASSERT_TRUE(program.waitForStarted(kWaitMs)) << program.errorString().toStdString();
+        ASSERT_TRUE(program.waitForStarted(kPeerWaitMs)) << program.errorString().toStdString();
     }
 
     // The main window's caption ("Tervolen - <document>"), empty while none shows.
@@ -130,28 +131,31 @@ protected:
     // Return pressed in the box (caption "Tervolen") once it shows and has the focus.
     void Answer() {
         std::string box;
-        for (int i = 0; i < 400 && box.empty(); ++i) {
-            box = RunPeer("xdotool", {"search", "--onlyvisible", "--name", "^Tervolen$"}).out;
-            if (box.empty()) QThread::msleep(50);
-        }
+        WaitUntil(
+            [&] {
+                box = RunPeer("xdotool", {"search", "--onlyvisible", "--name", "^Tervolen$"}).out;
+                return !box.empty();
+            },
+            50);
         ASSERT_FALSE(box.empty()) << "no message box showed";
         box = box.substr(0, box.find('\n'));
         RunPeer("xdotool", {"windowactivate", "--sync", box});
         RunPeer("xdotool", {"key", "--clearmodifiers", "Return"});
         // Gone before the next one is looked for.
-        for (int i = 0; i < 400; ++i) {
-            const std::string left =
-                RunPeer("xdotool", {"search", "--onlyvisible", "--name", "^Tervolen$"}).out;
-            if (left.find(box) == std::string::npos) return;
-            QThread::msleep(50);
-        }
-        ADD_FAILURE() << "the message box stayed open";
+        const bool gone = WaitUntil(
+            [&] {
+                return RunPeer("xdotool", {"search", "--onlyvisible", "--name", "^Tervolen$"})
+                           .out.find(box) == std::string::npos;
+            },
+            50);
+        EXPECT_TRUE(gone) << "the message box stayed open";
     }
 
     // Runs the program's start-up until `done` holds (messages answered as they come),
     // or until the program ends. False when it took too long.
     bool StartUpUntil(const std::function<bool()>& done) {
-        for (int waited = 0; waited < kWaitMs; waited += 100) {
+        const QDeadlineTimer deadline(kPeerWaitMs);
+        while (!deadline.hasExpired()) {
             program.waitForReadyRead(100);
             Drain(saidAtStart);
             if (done()) return true;
@@ -172,7 +176,8 @@ protected:
         const std::string id = ids.substr(0, ids.find('\n'));
         RunPeer("xdotool", {"windowactivate", "--sync", id});
         RunPeer("xdotool", {"key", "--clearmodifiers", "alt+F4"});
-        for (int waited = 0; waited < kWaitMs && program.state() != QProcess::NotRunning; waited += 100) {
+        const QDeadlineTimer deadline(kPeerWaitMs);
+        while (!deadline.hasExpired() && program.state() != QProcess::NotRunning) {
             program.waitForReadyRead(100);
             Drain(saidAtClose);
         }

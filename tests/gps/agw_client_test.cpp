@@ -2,6 +2,7 @@
 // the frames it queues, and how it behaves when the engine is slow or gone.
 #include "agw_fake_engine.h"
 #include "gps/agw_client.h"
+#include "peer_wait.h"
 #include "recording_ui.h"
 
 #include <QCoreApplication>
@@ -29,9 +30,10 @@ protected:
         EXPECT_TRUE(agw->AGWStart());
         return agw;
     }
-    // The next frame within two seconds of events.
+    // The next frame, events running meanwhile.
     static bool WaitFrame(TAgw* agw, TAgw::stframe& frame) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::kPeerWaitMs);
         while (std::chrono::steady_clock::now() < deadline) {
             agw->Poll();
             if (agw->PopFrame(frame)) return true;
@@ -159,7 +161,8 @@ TEST_F(AgwClientTest, FramesAreBoundedAndNoticesNeedTheirStation) {
     char call[10];
     char data[800];
     int kind = 0, length = 0, port = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::kPeerWaitMs);
     while (!agw->GetFrame(call, data, kind, length, port) && std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_EQ(kind, 'c');
@@ -174,7 +177,8 @@ TEST_F(AgwClientTest, ABrokenLengthDropsTheLinkAndTheNextStartReconnects) {
     std::string broken = agw::EncodeRecord({.kind = 'U', .data = "x"});
     broken.replace(28, 4, std::string("\0\0\0\x10", 4)); // 256 MiB announced
     engine.SendRaw(broken);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::kPeerWaitMs);
     while (agw->IsStarted() && std::chrono::steady_clock::now() < deadline) {
         agw->Poll();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
@@ -196,7 +200,8 @@ TEST_F(AgwClientTest, ABrokenLengthDropsTheLinkAndTheNextStartReconnects) {
 TEST_F(AgwClientTest, SendAfterTheEngineLeftFailsAndClearsTheStartedState) {
     TAgw* agw = Start();
     engine.DropClient();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::kPeerWaitMs);
     bool sent = true;
     while (sent && std::chrono::steady_clock::now() < deadline) {
         sent = agw->Send("APRS", "report", 'U', 0, 0);
@@ -242,7 +247,8 @@ TEST_F(AgwClientTest, ALostLinkIsSaidOnceByTheNextCallNotFromTheEventLoop) {
         TAgw* agw = Start();
         ASSERT_TRUE(ui->messages.empty());
         engine.DropClient();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::kPeerWaitMs);
         while (agw->IsStarted() && std::chrono::steady_clock::now() < deadline)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         ASSERT_FALSE(agw->IsStarted());    // the event loop heard of the loss...

@@ -7,6 +7,7 @@
 #include "gps/agw_unproto_link.h"
 #include "gps/files/gps_data.h"
 #include "gps/position_sender.h"
+#include "peer_wait.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -27,7 +28,8 @@ TEST_F(AgwDirewolf, MonitoredFramesArriveAndUnprotoFramesGoOut) {
         {"N0CALL>APRS,WIDE1-1:!4852.34N/00220.12E>Hello", "F4ABC-9>APRS:=4500.00N/00600.00E-Test"}));
 
     std::vector<std::string> heard;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::kPeerWaitMs);
     while (heard.size() < 2 && std::chrono::steady_clock::now() < deadline) {
         char call[10];
         char data[800];
@@ -51,9 +53,9 @@ TEST_F(AgwDirewolf, MonitoredFramesArriveAndUnprotoFramesGoOut) {
     own.position.lat = DegreesToSemicircles(45.0);
     own.position.lon = DegreesToSemicircles(6.0);
     ASSERT_TRUE(sender.Send(own));
-    EXPECT_TRUE(engine->WaitForOutput("F4TRV-9>APRS:!4500.00N/00600.00E", 10000)) << engine->Output();
+    EXPECT_TRUE(engine->WaitForOutput("F4TRV-9>APRS:!4500.00N/00600.00E")) << engine->Output();
     // A frame of our own text too, straight through the client.
     ASSERT_TRUE(agw->Send("APRS", ">Tervolen status", 'U', 0, 0));
-    EXPECT_TRUE(engine->WaitForOutput("F4TRV-9>APRS:>Tervolen status", 10000)) << engine->Output();
+    EXPECT_TRUE(engine->WaitForOutput("F4TRV-9>APRS:>Tervolen status")) << engine->Output();
     SetUnprotoLinkGetter(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "gps/comm_port.h"
 #include "gps/files/gps_data.h"
 #include "gps_link_support.h"
+#include "peer_wait.h"
 #include "peers.h"
 #include "recording_ui.h"
 
@@ -27,9 +28,10 @@ double LatDegrees(const TGPSWayPoint& w) {
     return SemicirclesToDegrees(w.position.lat);
 }
 
-// Polls with a fresh record until a report comes, for at most two seconds of wall time.
+// Polls with a fresh record until a report comes.
 bool PollReport(TMobileProvider& source, TGPSWayPoint& record) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::kPeerWaitMs);
     while (std::chrono::steady_clock::now() < deadline) {
         record = TGPSWayPoint();
         if (source.GetPosition(record)) return true;
@@ -131,10 +133,11 @@ class AgwSourceTest : public ::testing::Test {
 protected:
     void SetUp() override { TAgw::SetServer("127.0.0.1", engine.Port()); }
     void TearDown() override { TAgw::Release(); }
-    // Polls, letting the socket deliver between polls, until a report comes or
-    // two seconds pass; polls counts the calls.
+    // Polls, letting the socket deliver between polls, until a report comes;
+    // polls counts the calls.
     static bool PollFrames(TMobileProvider& source, TGPSWayPoint& record, int& polls) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::kPeerWaitMs);
         while (std::chrono::steady_clock::now() < deadline) {
             ++polls;
             if (source.GetPosition(record)) return true;

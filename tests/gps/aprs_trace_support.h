@@ -5,6 +5,7 @@
 #include "foundation/trace.h"
 #include "gps/files/gps_data.h"
 #include "gps/mobile_provider.h"
+#include "peer_wait.h"
 #include "peers.h"
 #include "process_io.h"
 
@@ -63,9 +64,10 @@ inline std::vector<std::string> PollNames(TMobileProvider& source, std::size_t c
     return names;
 }
 
-// Polls an AGW source, letting its socket deliver, until a report comes or ten seconds pass.
+// Polls an AGW source, letting its socket deliver, until a report comes.
 inline bool PollAgw(TMobileProvider& source, TGPSWayPoint& record) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::kPeerWaitMs);
     while (std::chrono::steady_clock::now() < deadline) {
         record = TGPSWayPoint();
         if (source.GetPosition(record)) return true;

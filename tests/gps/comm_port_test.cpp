@@ -6,6 +6,7 @@
 #include "gps/comm_port.h"
 #include "gps/serial_speed.h"
 #include "gps_link_support.h"
+#include "peer_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +42,13 @@ TEST(CommPort, WritesEveryByteAndReadsWhatArrives) {
     // Larger than the pseudo-terminal's buffer: the write loops until the reader took it all.
     const std::string big(20000, 'x');
     std::string got;
-    std::thread reader([&] { got = pty.ReadMaster(big.size(), 5000); });
+    std::thread reader([&] { got = pty.ReadMaster(big.size(), testing_support::kPeerWaitMs); });
     port.WriteString(big);
     reader.join();
     EXPECT_EQ(got.size(), big.size());
     EXPECT_EQ(sends, 1);
     pty.WriteMaster("AB");
-    for (int i = 0; i < 100 && port.BytesWaiting() < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    testing_support::WaitUntil([&] { return port.BytesWaiting() >= 2; });
     EXPECT_EQ(port.InputCount(), 2u);
     EXPECT_EQ(port.ReadByte(), 'A');
     EXPECT_EQ(port.ReadByte(), 'B');
@@ -71,8 +71,7 @@ TEST(CommPort, EmptyWritesAndPurge) {
     port.WriteString("");
     EXPECT_EQ(sends, 1);
     pty.WriteMaster("junk");
-    for (int i = 0; i < 100 && port.BytesWaiting() < 4; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    testing_support::WaitUntil([&] { return port.BytesWaiting() >= 4; });
     port.PurgeInput();
     EXPECT_EQ(port.BytesWaiting(), 0u);
 }
@@ -164,7 +163,7 @@ TEST(CommPort, ADeviceThatWentAwayIsOpenedAfreshAtItsPath) {
     TCommPort* port = GetComShare()->GetPort(link, 9600);
     port->Open();
     port->WriteString("one");
-    EXPECT_EQ(first->ReadMaster(3, 1000), "one");
+    EXPECT_EQ(first->ReadMaster(3, testing_support::kPeerWaitMs), "one");
 
     first.reset(); // unplugged
     ::unlink(link.c_str());
@@ -190,7 +189,7 @@ TEST(CommPort, ADeviceThatWentAwayIsOpenedAfreshAtItsPath) {
     EXPECT_EQ(GetComShare()->GetPort(link, 9600), port);
     port->Open();
     port->WriteString("two");
-    EXPECT_EQ(second->ReadMaster(3, 1000), "two");
+    EXPECT_EQ(second->ReadMaster(3, testing_support::kPeerWaitMs), "two");
 
     // Replugged behind an open port: the stale descriptor goes at the next open,
     // and the rate set meanwhile on it is kept for the fresh one.
@@ -201,7 +200,7 @@ TEST(CommPort, ADeviceThatWentAwayIsOpenedAfreshAtItsPath) {
     EXPECT_NO_THROW(GetComShare()->GetPort(link, 9600));
     port->Open();
     port->WriteString("three");
-    EXPECT_EQ(third->ReadMaster(5, 1000), "three");
+    EXPECT_EQ(third->ReadMaster(5, testing_support::kPeerWaitMs), "three");
     EXPECT_EQ(SerialSpeed(third->slave), 9600u);
     port->Close();
     ::unlink(link.c_str());

@@ -3,6 +3,7 @@
 // from standard input (packets made by gen_packets are fed there), no audio
 // output, its AGW port on a free port. Everything is bounded in time.
 #include "gps/agw_client.h"
+#include "peer_wait.h"
 #include "peers.h"
 #include "recording_ui.h"
 
@@ -42,7 +43,8 @@ public:
                        {QStringLiteral("-oL"), QStringLiteral("direwolf"), QStringLiteral("-c"),
                         QString::fromStdString(folder_ + "direwolf.conf"), QStringLiteral("-t"),
                         QStringLiteral("0")});
-        started_ = process_.waitForStarted(5000) && WaitForOutput("Ready to accept AGW client", 10000);
+        started_ = process_.waitForStarted(testing_support::kPeerWaitMs) &&
+                   WaitForOutput("Ready to accept AGW client");
     }
     ~TDirewolfEngine() {
         process_.kill();
@@ -55,7 +57,8 @@ public:
     // Starts the client on direwolf's port: direwolf says it is ready just before
     // it listens, so a refused connection is tried again for a while.
     template <class Client> bool StartClient(Client& client) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::kPeerWaitMs);
         while (!client.AGWStart()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             // Tried again after a pause: a tight loop of connects to a local port
@@ -83,12 +86,12 @@ public:
             testing_support::ReadBytes(folder_ + "packets.wav") + std::string(2 * 44100, '\0');
         process_.write(audio.data(), static_cast<qint64>(audio.size()));
         while (process_.bytesToWrite() > 0)
-            if (!process_.waitForBytesWritten(5000)) return false;
+            if (!process_.waitForBytesWritten(testing_support::kPeerWaitMs)) return false;
         return true;
     }
 
     // Waits until direwolf's output holds the text.
-    bool WaitForOutput(const std::string& text, int timeoutMs) {
+    bool WaitForOutput(const std::string& text, int timeoutMs = testing_support::kPeerWaitMs) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         // What the event loop already buffered first: waitForReadyRead waits only for more.
         output_ += process_.readAll().toStdString();

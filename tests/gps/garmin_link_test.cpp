@@ -5,6 +5,7 @@
 #include "garmin_fake.h"
 #include "gps/comm_port.h"
 #include "gps/garmin_link.h"
+#include "peer_wait.h"
 #include "peers.h"
 
 #include <gtest/gtest.h>
@@ -109,9 +110,9 @@ TEST_F(GarminLinkRaw, BadFramesAreRefusedAndAwaitedAgain) {
     pty.WriteMaster(GarminFrame({35, {1, 2}}, true));
     TGRMMessage m(35);
     std::thread unit([&] {
-        pty.ReadMaster(8, 2000); // our NAK
+        pty.ReadMaster(8, testing_support::kPeerWaitMs); // our NAK
         pty.WriteMaster(sizeWrong);
-        pty.ReadMaster(8, 2000);
+        pty.ReadMaster(8, testing_support::kPeerWaitMs);
         pty.WriteMaster(GarminFrame({35, {1, 2}}));
     });
     m.Receive(&port, nullptr);

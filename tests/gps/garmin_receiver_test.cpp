@@ -9,12 +9,11 @@
 #include "gps/garmin_protocols.h"
 #include "gps/garmin_pvt.h"
 #include "gps/garmin_receiver.h"
+#include "peer_wait.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -304,8 +303,7 @@ TEST_F(GarminReceiver, PowerOffAwaitsNoAck) {
     fake.faults.silent = true; // a unit switched off answers nothing
     Start();
     EXPECT_TRUE(gps.PowerOff().Ok());
-    for (int i = 0; i < 1000 && fake.Received().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testing_support::WaitUntil([&] { return !fake.Received().empty(); }, 1);
     const std::vector<TGarminPacket> sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].data, (Bytes{8, 0}));
@@ -327,21 +325,21 @@ TEST_F(GarminReceiver, LivePositionsFromPvt) {
     EXPECT_FALSE(valid);
     gps.StartRTPosition();
     EXPECT_FALSE(gps.IsNMEA());
-    bool got = false;
-    for (int i = 0; i < 2000 && !got; ++i) {
-        got = gps.GetRTPosition(p, valid, b3D, course, speed);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const bool got =
+        testing_support::WaitUntil([&] { return gps.GetRTPosition(p, valid, b3D, course, speed); }, 1);
     ASSERT_TRUE(got);
     EXPECT_TRUE(valid);
     EXPECT_TRUE(b3D);
     EXPECT_NEAR(speed, 5.0, 1e-4);
     int code = -1;
     try {
-        for (int i = 0; i < 2000; ++i) {
-            gps.GetRTPosition(p, valid, b3D, course, speed);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        // Until the waypoint that follows the positions arrives and is refused.
+        testing_support::WaitUntil(
+            [&] {
+                gps.GetRTPosition(p, valid, b3D, course, speed);
+                return false;
+            },
+            1);
     } catch (const TGPSMessage::EGPSMessageError& e) {
         code = e.code;
     }
@@ -367,19 +365,15 @@ TEST_F(GarminReceiver, PositionQueuedBeforeTheStartIsNotTaken) {
     Start();
     port.Open();
     fake.Inject(gps_link_test::GarminFrame({51, garmin::WritePvt(stale)}));
-    for (int i = 0; i < 5000 && port.InputCount() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testing_support::WaitUntil([&] { return port.InputCount() > 0; }, 1);
     ASSERT_GT(port.InputCount(), 0u);
     gps.StartRTPosition();
     EXPECT_FALSE(gps.IsNMEA());
     TSemicircle p;
     bool valid = false, b3D = false;
     double course = 0, speed = 0;
-    bool got = false;
-    for (int i = 0; i < 2000 && !got; ++i) {
-        got = gps.GetRTPosition(p, valid, b3D, course, speed);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const bool got =
+        testing_support::WaitUntil([&] { return gps.GetRTPosition(p, valid, b3D, course, speed); }, 1);
     ASSERT_TRUE(got);
     double lat = 0, lon = 0;
     SemicircleToLatLon(p, lat, lon, DatumWGS84);
@@ -420,10 +414,7 @@ TEST(GarminReceiverNmeaTest, NoiseIsNotNmea) {
     // checks start once all of them wait at the port, so that only the
     // receiver's own 100 ms wait is measured.
     const auto delivered = [&](std::uint32_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (port.InputCount() < count && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return port.InputCount() >= count;
+        return testing_support::WaitUntil([&] { return port.InputCount() >= count; }, 1);
     };
     pty.WriteMaster(std::string(11, '\x01'));
     ASSERT_TRUE(delivered(11));

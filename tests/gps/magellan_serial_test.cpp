@@ -12,13 +12,13 @@
 #include "gps/mgn_message.h"
 #include "gps_link_support.h"
 #include "gps_zone_dates.h"
+#include "peer_wait.h"
 #include "peers.h"
 #include "platform/string_false_alarms.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include <unistd.h>
 
@@ -349,8 +349,7 @@ TEST_F(MagellanSerial, LivePositionsFromNmeaSentences) {
                             Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,10.0,84.4,230394,003.1,W") +
                             Sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
     pty.WriteMaster(fix);
-    for (int i = 0; i < 200 && gps->port->BytesWaiting() < fix.size(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testing_support::WaitUntil([&] { return gps->port->BytesWaiting() >= fix.size(); }, 1);
     ASSERT_TRUE(gps->GetRTPosition(p, valid, b3D, course, speed));
     EXPECT_TRUE(valid);
     EXPECT_NEAR(course, 84.4, 1e-9);
@@ -382,8 +381,7 @@ TEST_F(MagellanSerial, LivePositionsComeAgainFromAReceiverPluggedInAgain) {
                             Sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
     const auto await = [&](gps_link_test::TPtyPair& pty) {
         pty.WriteMaster(fix);
-        for (int i = 0; i < 2000 && gps->port->BytesWaiting() < fix.size(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        testing_support::WaitUntil([&] { return gps->port->BytesWaiting() >= fix.size(); }, 1);
     };
     await(*first);
     ASSERT_TRUE(gps->GetRTPosition(p, valid, b3D, course, speed));
@@ -438,8 +436,7 @@ std::vector<LiveRead> ReadLive(TGPS& gps) {
 }
 
 void AwaitBytes(TCommPort& port, std::size_t count) {
-    for (int i = 0; i < 2000 && port.BytesWaiting() < count; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testing_support::WaitUntil([&] { return port.BytesWaiting() >= count; }, 1);
     ASSERT_GE(port.BytesWaiting(), count);
 }
 

@@ -11,6 +11,7 @@
 #include "gps/position_sender.h"
 #include "gps/unproto_link.h"
 #include "gps_link_support.h"
+#include "peer_wait.h"
 #include "recording_ui.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,8 @@ TEST(PositionSenderSerial, WritesTheReportAndLeavesThePortOpen) {
     sender.dataType = TPositionSender::kAprs;
     const TGPSWayPoint w = Station(kLat, kLon, '>' - 33, 0, 0, "Café");
     ASSERT_TRUE(sender.Send(w));
-    EXPECT_EQ(pty.ReadMaster(24, 2000), "!4852.34N/00220.12E>Caf\xe9"); // Windows-1252 on the wire
+    EXPECT_EQ(pty.ReadMaster(24, testing_support::kPeerWaitMs),
+              "!4852.34N/00220.12E>Caf\xe9"); // Windows-1252 on the wire
     EXPECT_TRUE(GetComShare()->GetPort(pty.slavePath, 4800)->IsOpen());
     GetComShare()->GetPort(pty.slavePath, 4800)->Close();
 }

@@ -1,5 +1,7 @@
 #include "peers.h"
 
+#include "peer_wait.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -26,7 +28,7 @@ ProcessResult RunPeer(const std::string& program, const std::vector<std::string>
         a << QString::fromStdString(s);
     p.start(QString::fromStdString(program), a);
     ProcessResult r;
-    if (!p.waitForStarted(10000)) {
+    if (!p.waitForStarted(kPeerWaitMs)) {
         r.err = "could not start " + program;
         return r;
     }

@@ -1,7 +1,9 @@
 #include "x_server.h"
 
+#include "peer_wait.h"
 #include "platform/string_false_alarms.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QString>
 
@@ -16,9 +18,10 @@ XServer::XServer() {
                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                    QStringLiteral("640x480x24")});
-    if (!server_.waitForStarted(5000)) return;
+    if (!server_.waitForStarted(kPeerWaitMs)) return;
     QByteArray said;
-    while (!said.contains('\n') && server_.waitForReadyRead(30000))
+    const QDeadlineTimer deadline(kPeerWaitMs);
+    while (!said.contains('\n') && server_.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
         said += server_.readAllStandardOutput();
     bool ok = false;
     const int n = said.trimmed().toInt(&ok);

@@ -1,6 +1,7 @@
 // The transfer dialog with a Garmin unit on a pseudo-terminal: reading, sending,
 // a unit plugged in again, uploads and a log download stopped or closed.
 #include "gps_transfer_dialog_fixture.h"
+#include "peer_wait.h"
 
 using namespace gpsTransferTest;
 
@@ -213,11 +214,7 @@ TEST_F(GpsTransferGarmin, LogWaypointsAndRouteSentThenPowerOff) {
 
     d.btPowerOff->click();
     // The command needs no acknowledgement: the fake reads it on its own thread.
-    QElapsedTimer waited;
-    waited.start();
-    while (!fake.PoweredOff() && waited.elapsed() < 5000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_TRUE(fake.PoweredOff());
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return fake.PoweredOff(); }));
     ASSERT_FALSE(fake.Received().empty());
     EXPECT_EQ(fake.Received().back().data, (std::vector<std::uint8_t>{8, 0}));
     EXPECT_TRUE(d.pageGPS->isEnabled());

@@ -3,6 +3,7 @@
 #include "../../route/route_test_support.h"
 #include "gps/gpx_document.h"
 #include "gps/windows/gpx_clipboard.h"
+#include "peer_wait.h"
 #include "peers.h"
 #include "platform/string_false_alarms.h"
 #include "route/route.h"
@@ -11,12 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QProcess>
 
 #include <unistd.h>
 
 namespace {
+
+using testing_support::kPeerWaitMs;
 
 class GpxClipboardTest : public RouteTest {};
 
@@ -67,16 +71,18 @@ TEST(GpxClipboardPeers, CopyInOneProgramPasteInAnother) {
     QProcess writer;
     PeerEnvironment(writer, x.Display(), config);
     writer.start(QStringLiteral(GPX_CLIPBOARD_PEER), {QStringLiteral("write")});
-    ASSERT_TRUE(writer.waitForStarted(10000));
+    ASSERT_TRUE(writer.waitForStarted(kPeerWaitMs));
     std::string said;
-    while (said.find("ready") == std::string::npos && writer.waitForReadyRead(20000))
+    const QDeadlineTimer deadline(kPeerWaitMs);
+    while (said.find("ready") == std::string::npos &&
+           writer.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
         said += writer.readAllStandardOutput().toStdString();
     ASSERT_NE(said.find("ready"), std::string::npos) << writer.readAllStandardError().toStdString();
 
     QProcess reader;
     PeerEnvironment(reader, x.Display(), config);
     reader.start(QStringLiteral(GPX_CLIPBOARD_PEER), {QStringLiteral("read")});
-    ASSERT_TRUE(reader.waitForFinished(30000));
+    ASSERT_TRUE(reader.waitForFinished(2 * kPeerWaitMs)); // the reader waits for the clipboard itself
     const std::string out = reader.readAllStandardOutput().toStdString();
     EXPECT_EQ(reader.exitCode(), 0) << out << reader.readAllStandardError().toStdString();
     // Positions in degrees keep their fractions through the clipboard.
@@ -86,7 +92,7 @@ TEST(GpxClipboardPeers, CopyInOneProgramPasteInAnother) {
                    "P3 3.003234 45.004321\n");
 
     writer.closeWriteChannel();
-    if (!writer.waitForFinished(10000)) writer.kill();
+    if (!writer.waitForFinished(kPeerWaitMs)) writer.kill();
     EXPECT_EQ(writer.exitCode(), 0);
 }
 STRING_FALSE_ALARMS_ON

@@ -9,6 +9,7 @@
 #include "foundation/options.h"
 #include "geodesy/datums.h"
 #include "gps/windows/live_position_window.h"
+#include "peer_wait.h"
 #include "peers.h"
 #include "recording_ui.h"
 
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <regex>
@@ -101,7 +103,8 @@ TEST_F(LiveWindowEndToEnd, NmeaDrivesTheWindowTheMapTheRouteAndTheForwarding) {
         receiver.WriteMaster(Gga(502000, 4996000 + 20.0 * i, i, lat, lon));
         sent.emplace_back(lat, lon);
         // The bytes cross the pseudo-terminal: update until the position arrives.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::kPeerWaitMs);
         const std::string before = window.txPosition->text().toStdString();
         while (std::chrono::steady_clock::now() < end) {
             window.timerRTTimer();
@@ -127,7 +130,11 @@ TEST_F(LiveWindowEndToEnd, NmeaDrivesTheWindowTheMapTheRouteAndTheForwarding) {
     EXPECT_TRUE(host.doc.Position.Selected);
 
     // Forwarding: one GLL sentence per position, read by gpsd after a date from RMC.
-    const std::string forwarded = forward.ReadMaster(1 << 16, 500);
+    std::string forwarded;
+    testing_support::WaitUntil([&] {
+        forwarded += forward.ReadMaster(1 << 16, 1);
+        return std::count(forwarded.begin(), forwarded.end(), '\n') >= 11;
+    });
     const std::regex gll(R"(\$GPGLL,[^*]*\*[0-9A-F]{2}\r\n)");
     EXPECT_EQ(
         std::distance(std::sregex_iterator(forwarded.begin(), forwarded.end(), gll), std::sregex_iterator()),

@@ -9,6 +9,7 @@
 #include "gps/files/gps_data.h"
 #include "gps/windows/mobile_list_delegate.h"
 #include "gps/windows/mobiles_window.h"
+#include "peer_wait.h"
 #include "recording_ui.h"
 #include "route/route.h"
 #include "route/symbol_images.h"
@@ -233,7 +234,8 @@ TEST(MobilesWindow, AnEngineGoneIsSaidOnTheStatusLineNotInABox) {
     ASSERT_FALSE(window.PollingOff()) << window.Status()->text().toStdString();
     engine.DropClient();
     // The event loop runs, the window's poll timer with it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::kPeerWaitMs);
     while (TAgw::Get()->IsStarted() && std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     ASSERT_FALSE(TAgw::Get()->IsStarted());
@@ -262,7 +264,8 @@ TEST_F(MobilesWindowDirewolf, StationsHeardByDirewolfAreListed) {
         {"N0CALL>APRS,WIDE1-1:!4852.34N/00220.12E>Hello", "F4ABC-9>APRS:=4500.00N/00600.00E-Test"}));
     // The window polls as its timer would, the client waiting a little for direwolf
     // each time (no general event loop: only the window and the client run).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::kPeerWaitMs);
     while (window.List()->topLevelItemCount() < 2 && std::chrono::steady_clock::now() < deadline) {
         TAgw::Get()->Poll(50);
         window.tmMobilePollTimer();

@@ -1,5 +1,6 @@
 // A change of map reads the other map's picture with its progress in the print
 // window's status line: the picture named beside the document, and how far.
+#include "peer_wait.h"
 #include "print_dialog_fixture.h"
 
 #include <QEvent>
@@ -50,7 +51,8 @@ TEST_F(PrintDialogMapChange, ThePictureLoadsWithItsPercentage) {
     ASSERT_TRUE(maps->isEnabled());
     maps->setCurrentIndex(0);
 
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog)); // so that the status line paints
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog,
+                                             testing_support::kPeerWaitMs)); // so that the status line paints
     TShownTexts shown(*Child<QLabel>("lbStatus"));
     dialog.cbMapsClick();
     const std::regex progress(R"re(Loading picture "map\.png" (\d+) %\.\.\.)re");

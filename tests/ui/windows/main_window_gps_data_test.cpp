@@ -10,6 +10,7 @@
 #include "gps/windows/import_dialog.h"
 #include "gps/windows/live_position_window.h"
 #include "main_window_harness.h"
+#include "peer_wait.h"
 #include "route/undo.h"
 #include "ui/windows/deniv_window.h"
 #include "ui/windows/route_info_panel.h"
@@ -131,7 +132,7 @@ TEST_F(MainWindowGpsData, TrackAcceptedFromTheReceiverIsMeasuredAtOnce) {
     EXPECT_NE(InfoRow("3D length").find("1 km 000"), std::string::npos) << InfoRow("3D length");
 
     // The open profile follows: the walk spreads across it, no longer a vertical line.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return deniv->PaintCount() > paints; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return deniv->PaintCount() > paints; }, testing_support::kPeerWaitMs));
     QWidget* box = deniv->findChild<QWidget*>(QStringLiteral("tpbDeniv"));
     doc.ComputeDenivTransform(TRect::FromQRect(box->rect()), nullptr);
     int firstX = 0, lastX = 0, y = 0;

@@ -10,6 +10,7 @@
 #include "gps_link_support.h"
 #include "live_window_harness.h"
 #include "main_window_harness.h"
+#include "peer_wait.h"
 #include "route/undo.h"
 #include "ui/windows/balise_page.h"
 #include "ui/windows/point_panel.h"
@@ -86,7 +87,8 @@ struct MainWindowNmea : MainWindowLive {
     void Feed(TfrmRTPosition& live, const std::string& fix) {
         const std::string before = live.txPosition->text().toStdString();
         receiver.WriteMaster(fix);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::kPeerWaitMs);
         while (std::chrono::steady_clock::now() < end && live.txPosition->text().toStdString() == before) {
             live.timerRTTimer();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -2,6 +2,7 @@
 // files report progress, disable the window but for its Stop button, and Stop
 // leaves things as they were.
 #include "main_window_harness.h"
+#include "peer_wait.h"
 #include "utm_map_window.h"
 
 #include "foundation/c_format.h"
@@ -149,7 +150,7 @@ private:
 struct BeaconFiles : MainWindow {
     BeaconFiles() {
         ShowOnUtmMap(*window);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), testing_support::kPeerWaitMs));
     }
     TRoute& Doc() { return window->Document(); }
 

@@ -7,6 +7,7 @@
 
 #include "gps/windows/gpx_clipboard.h"
 #include "gps/windows/import_dialog.h"
+#include "peer_wait.h"
 #include "ui/windows/notes_window.h"
 #include "ui/windows/paste_window.h"
 
@@ -36,7 +37,8 @@ struct RouteNotes : ::testing::Test, MapEditingHarness {
     // Whether the window gets the keys. A tool window counts as active whenever its owner
     // is (QWidget::isActiveWindow): the application's active window is asked.
     static bool HasKeys(QWidget* target) {
-        return QTest::qWaitFor([target] { return QApplication::activeWindow() == target; }, 5000);
+        return QTest::qWaitFor([target] { return QApplication::activeWindow() == target; },
+                               testing_support::kPeerWaitMs);
     }
     // Ctrl+R where the keys go: the focused widget of the active window.
     static void CtrlR() {

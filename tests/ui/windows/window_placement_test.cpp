@@ -7,6 +7,7 @@
 #include "calibration/windows/axis_frame_window.h"
 #include "gps/windows/live_position_window.h"
 #include "gps/windows/mobiles_window.h"
+#include "peer_wait.h"
 #include "route/range_palette.h"
 #include "ui/windows/deniv_window.h"
 #include "ui/windows/magnifier.h"
@@ -32,7 +33,8 @@ struct WindowPlacement : MainWindow {
     // Until the window manager has framed the window and neither moves it any more.
     static void WaitUntilSettled(const QWidget& shown) {
         // A busy machine may take seconds to map and frame it: the wait ends as soon as it is.
-        (void)QTest::qWaitFor([&] { return shown.frameGeometry() != shown.geometry(); }, 10000);
+        (void)QTest::qWaitFor([&] { return shown.frameGeometry() != shown.geometry(); },
+                              testing_support::kPeerWaitMs);
         QRect last = shown.frameGeometry();
         for (int still = 0, round = 0; still < 5 && round < 40; ++round) {
             QTest::qWait(20);

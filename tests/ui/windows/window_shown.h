@@ -3,6 +3,8 @@
 // window is framed, placed and exposed some time after show(): until then a
 // repaint() paints nothing and its size and place may still change. Offscreen
 // and in a bare X server this returns at once.
+#include "peer_wait.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRect>
@@ -13,7 +15,8 @@ namespace testing_support {
 
 inline void WaitUntilShown(QWidget& widget) {
     QWidget* window = widget.window();
-    if (!QTest::qWaitForWindowExposed(window, 5000)) return; // the test's own checks say what is missing
+    if (!QTest::qWaitForWindowExposed(window, kPeerWaitMs))
+        return; // the test's own checks say what is missing
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return; // no manager there
     // The manager's frame and placement arrive as events of their own: wait
     // until the frame stands still for a while.

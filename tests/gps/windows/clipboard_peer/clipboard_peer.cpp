@@ -2,6 +2,7 @@
 // the system clipboard as GPX and keeps it there until its standard input
 // closes; "read" waits for GPX on the clipboard, reads it as a document and
 // prints what it holds.
+#include "../../../support/peer_wait.h"
 #include "../../geographic_frame.h"
 #include "foundation/c_format.h"
 #include "gps/windows/gpx_clipboard.h"
@@ -9,6 +10,7 @@
 #include "route/route.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QSocketNotifier>
 #include <QThread>
@@ -42,16 +44,15 @@ int Write() {
     // The clipboard's owner must stay alive while the other program reads.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
-    QTimer::singleShot(30000, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(2 * testing_support::kPeerWaitMs, [] { QCoreApplication::quit(); });
     return QApplication::exec();
 }
 
 int Read() {
-    int waited = 0;
-    while (!ClipboardHasGPX() && waited < 10000) {
+    const QDeadlineTimer deadline(testing_support::kPeerWaitMs);
+    while (!ClipboardHasGPX() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(50);
-        waited += 50;
     }
     TRoute doc;
     doc.Clear();
