@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -202,8 +203,18 @@ void AtomicFile::FailAs(TSaveFailureKind kind, int error) {
     Fail(error);
 }
 
+void IgnoreFileSizeSignal() {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 bool AtomicFile::Open() {
     Cancel();
+    IgnoreFileSizeSignal();
     failed_ = false;
     error_ = 0;
     kind_ = TSaveFailureKind::System;

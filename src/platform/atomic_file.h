@@ -163,4 +163,10 @@ inline constexpr int kSaveLeftoverSeconds = 3600;
 // is in place.
 void RemoveSaveLeftovers(const std::string& path, std::string_view suffix = {});
 
+// Ignores the signal that the system sends a process writing past its file-size
+// limit (ulimit -f), which would end the program with the user's work: the write
+// then fails with EFBIG ("File too large"), said as any failed save. A handler
+// the program installed stays. Every save calls it; main calls it at start-up.
+void IgnoreFileSizeSignal();
+
 } // namespace platform
