@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
     platform::SetUi(std::make_unique<platform::WidgetsUi>());
     // A save past the file-size limit (ulimit -f) fails as a full disk would, not ending the program.
     platform::IgnoreFileSizeSignal();
+    // A save that finishes says the earlier saves of its file that did not.
+    SaySettledUnfinishedSaves();
     int result = 0;
     platform::Barrier([&] {
         // No settings are read before these. The map plug-in needs no hook: it is

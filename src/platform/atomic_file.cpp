@@ -91,6 +91,17 @@ std::string TempStem(const std::string& target, std::size_t suffixSize) {
     return folder + name + std::string(kSaveTempMarker);
 }
 
+// The name fd has now (another program may have renamed it); empty when unknown or removed.
+std::string CurrentNameOf(int fd) {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    std::vector<char> buffer(PATH_MAX + 1);
+    const ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
+    std::string name(buffer.data(), static_cast<std::size_t>(n));
+    if (name.empty() || name.front() != '/' || name.ends_with(" (deleted)")) return {};
+    return name;
+}
+
 // The mode a new file gets: 0666 less the process's mask.
 mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
@@ -219,6 +230,7 @@ bool AtomicFile::Open() {
     error_ = 0;
     kind_ = TSaveFailureKind::System;
     olderCopy_.clear();
+    mixedFile_.clear();
     way_ = TWriteWay::Refused;
     // Only a regular file or a new name is written: never a FIFO, a device or a
     // folder, nor through links that go round.
@@ -292,9 +304,22 @@ bool AtomicFile::OpenInPlace() {
     return true;
 }
 
+bool AtomicFile::StillHoldsWhatWasWritten() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        Fail(errno);
+        return false;
+    }
+    if (st.st_size >= length_) return true;
+    FailAs(TSaveFailureKind::Shortened, 0);
+    return false;
+}
+
 bool AtomicFile::Write(std::string_view bytes) {
     if (fd_ < 0) return false;
     const bool inPlace = way_ == TWriteWay::InPlace;
+    // Cut by another program since the last write: what follows would go after a hole.
+    if (inPlace && !failed_ && length_ > 0 && !StillHoldsWhatWasWritten()) return false;
     while (!failed_ && !bytes.empty()) {
         const ssize_t n = inPlace ? ::pwrite(fd_, bytes.data(), bytes.size(), length_)
                                   : ::write(fd_, bytes.data(), bytes.size());
@@ -360,13 +385,19 @@ bool AtomicFile::Rewrite(std::string_view head, const std::function<std::string(
 }
 
 bool AtomicFile::PutBackOlder() {
+    if (kind_ == TSaveFailureKind::Shortened) {
+        // Another program changed the file: its change is not undone, and the older content stays aside.
+        olderCopy_ = older_->Path();
+        older_->Leave();
+        return false;
+    }
     if (changed_ == 0 || older_->PutBack(fd_, static_cast<off_t>(changed_))) {
         older_->Drop();
         return true;
     }
     // The file may hold neither version now: the copy stays, and is named.
+    if (error_ == 0 || kind_ == TSaveFailureKind::Replaced) error_ = older_->Error();
     kind_ = TSaveFailureKind::PutBackFailed;
-    if (error_ == 0) error_ = older_->Error();
     olderCopy_ = older_->Path();
     failed_ = true;
     older_->Leave();
@@ -387,6 +418,8 @@ void AtomicFile::CloseInPlace() {
 bool AtomicFile::Commit() {
     if (fd_ < 0) return false;
     if (way_ == TWriteWay::InPlace) {
+        // Cut by another program after the last write: the cut below would hide it.
+        if (!failed_) StillHoldsWhatWasWritten();
         if (!failed_) {
             changed_ = INT64_MAX; // cut: every byte after length_ is gone
             if (::ftruncate(fd_, static_cast<off_t>(length_)) != 0) Fail(errno);
@@ -401,10 +434,13 @@ bool AtomicFile::Commit() {
             // a name and holds the new content: the older content goes back into
             // it. Removed, it has nothing to keep.
             struct stat st {};
-            if (::fstat(fd_, &st) == 0 && st.st_nlink == 0)
+            if (::fstat(fd_, &st) == 0 && st.st_nlink == 0) {
                 older_->Drop();
-            else
-                PutBackOlder();
+            } else {
+                const std::string aside = CurrentNameOf(fd_);
+                if (!aside.empty()) older_->Retarget(aside); // what the next start says names it
+                if (!PutBackOlder()) mixedFile_ = aside.empty() ? path_ : aside;
+            }
         } else if (failed_) {
             PutBackOlder();
         } else {
@@ -416,6 +452,7 @@ bool AtomicFile::Commit() {
             MarkRead(target_);
         }
         CloseInPlace();
+        if (!failed_) SettleUnfinishedSaves(target_);
         return !failed_;
     }
     if (!failed_ && ::fsync(fd_) != 0) Fail(errno);
@@ -430,6 +467,7 @@ bool AtomicFile::Commit() {
     if (ok) {
         MarkRead(target_); // written whole: it reads now
         RemoveSaveLeftovers(target_);
+        SettleUnfinishedSaves(target_);
     }
     return ok;
 }

@@ -48,11 +48,18 @@ enum class TSaveFailureKind {
                    // (a file renamed aside holds its older content again)
     OlderNotKept,  // in place: the older content could not be copied first (nothing written)
     PutBackFailed, // in place: the write failed and so did the put-back of the older content
+    Shortened,     // in place: another program cut the file while it was written, so it does not
+                   // hold what was written; the older content is not put back over that
+                   // program's change, and its copy stays
 };
 struct TSaveFailure {
     TSaveFailureKind kind = TSaveFailureKind::System;
     int error = 0;         // the system's error number of the first failure (0: none known)
-    std::string olderCopy; // PutBackFailed: the copy of the older content; OlderNotKept: its folder
+    std::string olderCopy; // PutBackFailed, Shortened: the copy of the older content;
+                           // OlderNotKept: its folder
+    // PutBackFailed: the file that may hold neither version, where another program
+    // renamed it aside meanwhile (empty: the file saved, under its own name)
+    std::string mixedFile;
 };
 
 class AtomicFile {
@@ -89,7 +96,7 @@ public:
     // The system's error number of the first failure (0: none known), for the
     // message that says why a save failed.
     int Error() const { return error_; }
-    TSaveFailure Failure() const { return {kind_, error_, olderCopy_}; }
+    TSaveFailure Failure() const { return {kind_, error_, olderCopy_, mixedFile_}; }
     // How Open writes the target (Refused before Open, or when it failed).
     TWriteWay Way() const { return way_; }
 
@@ -101,6 +108,8 @@ private:
     // Failure) when that failed too.
     bool PutBackOlder();
     bool StillNamed() const;
+    // In place: the file holds at least the bytes written (another program may cut it meanwhile).
+    bool StillHoldsWhatWasWritten();
     void CloseInPlace();
 
     std::string path_;
@@ -112,6 +121,7 @@ private:
     int error_ = 0;
     TSaveFailureKind kind_ = TSaveFailureKind::System;
     std::string olderCopy_;
+    std::string mixedFile_;
     TWriteWay way_ = TWriteWay::Refused;
     std::unique_ptr<TOlderCopy> older_; // in place: the target's content before the save
     std::int64_t length_ = 0;           // the bytes written so far
