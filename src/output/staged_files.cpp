@@ -51,7 +51,12 @@ platform::TOutcome WriteOver(const std::string& target, platform::TNameOrigin or
 
 TStagedFiles::~TStagedFiles() {
     for (const TPending& file : files_)
-        ::unlink(file.temp.c_str());
+        Remove(file);
+}
+
+void TStagedFiles::Remove(const TPending& file) {
+    ::unlink(file.temp.c_str());
+    if (file.fd >= 0) ::close(file.fd);
 }
 
 std::string TStagedFiles::TempFor(const std::string& target, platform::TNameOrigin origin,
@@ -67,12 +72,12 @@ std::string TStagedFiles::TempFor(const std::string& target, platform::TNameOrig
     // A link among the targets is written where it leads, and stays.
     const std::string destination = platform::SaveTargetOf(target);
     if (destination.empty()) return {};
-    // The writers replace the file under this name: the lock ends with it, and
-    // its age keeps other saves from taking it for a leftover meanwhile.
+    // The writers write the file under this name as it is; its lock, held until
+    // it is put in place or removed, keeps other saves from taking it for a leftover.
     const platform::TSaveTemp temp = platform::CreateSaveTemp(destination, TempSuffix(target));
     if (temp.fd < 0) return {};
-    ::close(temp.fd);
     files_.push_back({temp.name, target, destination, origin, namedAfter, stampLine});
+    files_.back().fd = temp.fd;
     return temp.name;
 }
 
@@ -102,7 +107,7 @@ std::string TStagedFiles::PendingFor(const std::string& target) const {
 void TStagedFiles::Drop(const std::string& target) {
     std::erase_if(files_, [&](const TPending& file) {
         if (file.target != target) return false;
-        ::unlink(file.temp.c_str());
+        Remove(file);
         return true;
     });
 }
@@ -160,6 +165,7 @@ platform::TOutcome TStagedFiles::PutInPlace() {
             std::error_code error;
             fs::last_write_time(fs::u8path(it->destination), it->time, error);
         }
+        if (it->fd >= 0) ::close(it->fd); // renamed while held, as a save's own temporary file
         if (!it->inPlace) platform::RemoveSaveLeftovers(it->destination, TempSuffix(it->target));
         it = files_.erase(it);
     }

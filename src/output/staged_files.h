@@ -69,12 +69,14 @@ private:
         std::string stampLine;
         std::filesystem::file_time_type time = std::filesystem::file_time_type::min();
         bool inPlace = false; // temp is a scratch file, written over target
+        int fd = -1;          // holds temp's lock until it is in place or removed
     };
     struct TOwnWrite {
         std::string target;
         platform::TNameOrigin origin;
         const std::string* bytes;
     };
+    static void Remove(const TPending& file);
     std::vector<TPending> files_;
     std::vector<TOwnWrite> own_;
     std::vector<TReplaceTarget> decided_;
