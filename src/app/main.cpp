@@ -8,6 +8,7 @@
 #include "foundation/util_paths.h"
 #include "gps/garmin_receiver.h"
 #include "gps/gpx_document_services.h"
+#include "platform/atomic_file.h"
 #include "platform/exception_barrier.h"
 #include "platform/ui_provider.h"
 #include "platform/windows/guarded_application.h"
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Tervolen");
     platform::SetApplicationTitle("Tervolen");
     platform::SetUi(std::make_unique<platform::WidgetsUi>());
+    // A save past the file-size limit (ulimit -f) fails as a full disk would, not ending the program.
+    platform::IgnoreFileSizeSignal();
+    // A save that finishes says the earlier saves of its file that did not.
+    SaySettledUnfinishedSaves();
     int result = 0;
     platform::Barrier([&] {
         // No settings are read before these. The map plug-in needs no hook: it is

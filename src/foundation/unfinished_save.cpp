@@ -6,6 +6,8 @@
 #include "foundation/util_messages.h"
 #include "platform/older_copy.h"
 
+#include <cstring>
+
 namespace {
 
 // Each save's message, naming the file as path does; the records go.
@@ -25,6 +27,15 @@ void Say(const std::vector<std::string>& messages) {
         qorUtil::ShowMessageFmt("%s", message.c_str());
 }
 
+void SaySettled(const platform::TUnfinishedSave& save, int error) {
+    const std::string message =
+        error == 0 ? qorUtil::FormatC(LoadStr(strid::SaveSettledEarlier).c_str(), save.target.c_str(),
+                                      save.copy.c_str())
+                   : qorUtil::FormatC(LoadStr(strid::SaveSettledRecordStays).c_str(), save.target.c_str(),
+                                      save.copy.c_str(), save.record.c_str(), std::strerror(error));
+    qorUtil::ShowMessageFmt("%s", message.c_str());
+}
+
 } // namespace
 
 std::vector<std::string> TakeUnfinishedSaveMessages(const std::string& path) {
@@ -41,4 +52,8 @@ void SayUnfinishedSaves(const std::string& path) {
 
 void SayEveryUnfinishedSave() {
     Say(TakeEveryUnfinishedSaveMessage());
+}
+
+void SaySettledUnfinishedSaves() {
+    platform::SettledSaveNotice().Install(&SaySettled);
 }

@@ -16,3 +16,6 @@ std::vector<std::string> TakeEveryUnfinishedSaveMessage();
 // Show those messages.
 void SayUnfinishedSaves(const std::string& path);
 void SayEveryUnfinishedSave();
+// Installs what a save that finished says of the file's earlier saves that did
+// not finish (platform::SettleUnfinishedSaves): main does at start-up.
+void SaySettledUnfinishedSaves();

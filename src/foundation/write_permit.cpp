@@ -133,8 +133,16 @@ platform::TOutcome SaveFailure(const std::string& path, const platform::TSaveFai
         return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::SaveOlderNotKept).c_str(),
                                                             path.c_str(), failure.olderCopy.c_str(), reason));
     case TSaveFailureKind::PutBackFailed:
+        // Renamed aside meanwhile, the file that may hold neither version is the one under the new name.
+        if (!failure.mixedFile.empty() && failure.mixedFile != path)
+            return platform::TOutcome::Failure(qorUtil::FormatC(
+                LoadStr(strid::SavePutBackFailedAside).c_str(), path.c_str(), failure.mixedFile.c_str(),
+                reason, failure.mixedFile.c_str(), failure.olderCopy.c_str()));
         return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::SavePutBackFailed).c_str(),
                                                             path.c_str(), reason, failure.olderCopy.c_str()));
+    case TSaveFailureKind::Shortened:
+        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::SaveShortenedMeanwhile).c_str(),
+                                                            path.c_str(), failure.olderCopy.c_str()));
     case TSaveFailureKind::System:
         break;
     }
@@ -142,7 +150,7 @@ platform::TOutcome SaveFailure(const std::string& path, const platform::TSaveFai
 }
 
 platform::TOutcome SaveFailure(const std::string& path, int error) {
-    return SaveFailure(path, platform::TSaveFailure{platform::TSaveFailureKind::System, error, {}});
+    return SaveFailure(path, platform::TSaveFailure{platform::TSaveFailureKind::System, error, {}, {}});
 }
 
 platform::TOutcome MayWrite(const std::string& path, platform::TNameOrigin origin) {

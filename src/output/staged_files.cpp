@@ -22,10 +22,8 @@ std::string TempSuffix(const std::string& target) {
     return extension.empty() ? std::string() : "." + extension;
 }
 
-// The whole of bytes into the file path, synced; 0, or the system's error.
-int WriteWholeFile(const std::string& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return errno;
+// The whole of bytes into the open, empty file fd, synced; 0, or the system's error.
+int WriteWholeFile(int fd, std::string_view bytes) {
     int error = 0;
     while (!bytes.empty() && error == 0) {
         const ssize_t put = ::write(fd, bytes.data(), bytes.size());
@@ -36,7 +34,6 @@ int WriteWholeFile(const std::string& path, std::string_view bytes) {
             bytes.remove_prefix(static_cast<std::size_t>(put));
     }
     if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
     return error;
 }
 
@@ -44,7 +41,12 @@ int WriteWholeFile(const std::string& path, std::string_view bytes) {
 
 TStagedFiles::~TStagedFiles() {
     for (const TPending& file : files_)
-        if (!file.temp.empty()) ::unlink(file.temp.c_str());
+        Remove(file);
+}
+
+void TStagedFiles::Remove(const TPending& file) {
+    if (!file.temp.empty()) ::unlink(file.temp.c_str());
+    if (file.fd >= 0) ::close(file.fd);
 }
 
 std::string TStagedFiles::TempFor(const std::string& target, platform::TNameOrigin origin,
@@ -60,12 +62,12 @@ std::string TStagedFiles::TempFor(const std::string& target, platform::TNameOrig
     // A link among the targets is written where it leads, and stays.
     const std::string destination = platform::SaveTargetOf(target);
     if (destination.empty()) return {};
-    // The writers replace the file under this name: the lock ends with it, and
-    // its age keeps other saves from taking it for a leftover meanwhile.
+    // The writers write the file under this name as it is; its lock, held until
+    // it is put in place or removed, keeps other saves from taking it for a leftover.
     const platform::TSaveTemp temp = platform::CreateSaveTemp(destination, TempSuffix(target));
     if (temp.fd < 0) return {};
-    ::close(temp.fd);
     files_.push_back({temp.name, target, destination, origin, namedAfter, stampLine});
+    files_.back().fd = temp.fd;
     return temp.name;
 }
 
@@ -85,7 +87,8 @@ platform::TOutcome TStagedFiles::Stage(const std::string& target, platform::TNam
     }
     errno = 0;
     const std::string temp = TempFor(target, origin, namedAfter);
-    const int error = temp.empty() ? (errno != 0 ? errno : EIO) : WriteWholeFile(temp, bytes);
+    // Written through the temporary file's own descriptor, which holds its lock.
+    const int error = temp.empty() ? (errno != 0 ? errno : EIO) : WriteWholeFile(files_.back().fd, bytes);
     if (error != 0) Failed(target, SaveFailure(target, error));
     return refusal_;
 }
@@ -98,7 +101,7 @@ bool TStagedFiles::Holds(const std::string& target) const {
 void TStagedFiles::Drop(const std::string& target) {
     std::erase_if(files_, [&](const TPending& file) {
         if (file.target != target) return false;
-        if (!file.temp.empty()) ::unlink(file.temp.c_str());
+        Remove(file);
         return true;
     });
 }
@@ -157,6 +160,7 @@ platform::TOutcome TStagedFiles::PutInPlace() {
             std::error_code error;
             fs::last_write_time(fs::u8path(it->destination), it->time, error);
         }
+        if (it->fd >= 0) ::close(it->fd); // renamed while held, as a save's own temporary file
         if (!it->inPlace) platform::RemoveSaveLeftovers(it->destination, TempSuffix(it->target));
         it = files_.erase(it);
     }

@@ -74,12 +74,14 @@ private:
         std::filesystem::file_time_type time = std::filesystem::file_time_type::min();
         bool inPlace = false; // no temp: bytes are written over target
         std::string bytes = {};
+        int fd = -1; // holds temp's lock until it is in place or removed
     };
     struct TOwnWrite {
         std::string target;
         platform::TNameOrigin origin;
         const std::string* bytes;
     };
+    static void Remove(const TPending& file);
     std::vector<TPending> files_;
     std::vector<TOwnWrite> own_;
     std::vector<TReplaceTarget> decided_;

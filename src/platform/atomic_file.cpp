@@ -8,12 +8,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,12 +69,13 @@ bool IsTempDigits(std::string_view digits) {
 // (on a character's boundary) and marked with a digest of the whole, so that
 // whatever name fits, its temporary file fits too, and each target keeps a
 // start of its own for the leftover rule.
-std::string TempStem(const std::string& target, std::size_t suffixSize) {
+std::string TempStem(const std::string& target, std::size_t suffixSize,
+                     std::string_view marker = kLockedSaveTempMarker) {
     const std::string folder = FolderPartOf(target);
     const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
     const std::size_t maxName = limit > 0 ? static_cast<std::size_t>(limit) : 255;
     std::string name = NamePartOf(target);
-    const std::size_t fixed = kSaveTempMarker.size() + kRandomDigits + suffixSize;
+    const std::size_t fixed = marker.size() + kRandomDigits + suffixSize;
     if (name.size() + fixed > maxName) {
         std::uint32_t digest = 2166136261u; // FNV-1a
         for (unsigned char c : name)
@@ -87,7 +90,38 @@ std::string TempStem(const std::string& target, std::size_t suffixSize) {
             --keep;
         name = name.substr(0, keep) + mark;
     }
-    return folder + name + std::string(kSaveTempMarker);
+    return folder + name + std::string(marker);
+}
+
+// Whether name is one of the temporary files that their maker holds locked for
+// as long as it may use them: the marker, 16 digits, then nothing or the
+// target's extension.
+bool IsLockedTempName(std::string_view name) {
+    const std::size_t marker = name.rfind(kLockedSaveTempMarker);
+    if (marker == std::string_view::npos || marker == 0) return false;
+    const std::string_view after = name.substr(marker + kLockedSaveTempMarker.size());
+    if (after.size() < kRandomDigits || !IsTempDigits(after.substr(0, kRandomDigits))) return false;
+    const std::string_view suffix = after.substr(kRandomDigits);
+    return suffix.empty() || (suffix.front() == '.' && suffix.find('.', 1) == std::string_view::npos);
+}
+
+// The name fd has now (another program may have renamed it); empty when unknown or removed.
+std::string CurrentNameOf(int fd) {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    std::vector<char> buffer(PATH_MAX + 1);
+    const ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
+    std::string name(buffer.data(), static_cast<std::size_t>(n));
+    if (name.empty() || name.front() != '/' || name.ends_with(" (deleted)")) return {};
+    return name;
+}
+
+// Lets the process hold as many files open as the system lets it; false when it already may.
+bool RaiseOpenFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return false;
+    limit.rlim_cur = limit.rlim_max;
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
 // The mode a new file gets: 0666 less the process's mask.
@@ -163,13 +197,22 @@ TSaveTemp CreateSaveTemp(const std::string& target, std::string_view suffix) {
         std::string name = stem + RandomDigits() + std::string(suffix);
         const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
-            if (errno == EEXIST) continue;
+            // Every staged file of an export stays open (its lock) until it is in place.
+            if (errno == EEXIST || (errno == EMFILE && RaiseOpenFileLimit())) continue;
             temp.error = errno;
             return temp;
         }
-        // Held until the file is renamed over its target or dropped; a file
-        // system without locks leaves the age alone to protect it.
-        ::flock(fd, LOCK_EX | LOCK_NB);
+        // Held until the file is renamed over its target or dropped. A leftover
+        // removal that took the name before the lock (the file then has no
+        // name) leaves this one to another name; a file system without locks
+        // leaves the age alone to protect it.
+        if (::flock(fd, LOCK_EX) == 0) {
+            struct stat own {};
+            if (::fstat(fd, &own) == 0 && own.st_nlink == 0) {
+                ::close(fd);
+                continue;
+            }
+        }
         // Owner and group stay where this user may give them (the write permit
         // asked before a save that could not); the mode after, as a change of
         // owner drops the set-id bits.
@@ -202,12 +245,24 @@ void AtomicFile::FailAs(TSaveFailureKind kind, int error) {
     Fail(error);
 }
 
+void IgnoreFileSizeSignal() {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 bool AtomicFile::Open() {
     Cancel();
+    IgnoreFileSizeSignal();
     failed_ = false;
     error_ = 0;
     kind_ = TSaveFailureKind::System;
     olderCopy_.clear();
+    mixedFile_.clear();
+    direct_ = false;
     way_ = TWriteWay::Refused;
     // Only a regular file or a new name is written: never a FIFO, a device or a
     // folder, nor through links that go round.
@@ -222,6 +277,22 @@ bool AtomicFile::Open() {
         return false;
     }
     target_ = inspected.target;
+    // An export's file staged under a temporary name is written as it is: its
+    // maker holds it locked, and a temporary file of its own would be nobody's.
+    if (inspected.kind == TWriteTargetKind::Regular && inspected.way == TWriteWay::Replace &&
+        IsLockedTempName(NamePartOf(target_))) {
+        const int fd = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+        if (fd < 0) {
+            error_ = errno;
+            return false;
+        }
+        fd_ = fd;
+        direct_ = true;
+        way_ = inspected.way;
+        length_ = 0;
+        changed_ = 0;
+        return true;
+    }
     switch (inspected.way) {
     case TWriteWay::Replace: {
         TSaveTemp temp = CreateSaveTemp(target_);
@@ -281,12 +352,25 @@ bool AtomicFile::OpenInPlace() {
     return true;
 }
 
+bool AtomicFile::StillHoldsWhatWasWritten() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        Fail(errno);
+        return false;
+    }
+    if (st.st_size >= length_) return true;
+    FailAs(TSaveFailureKind::Shortened, 0);
+    return false;
+}
+
 bool AtomicFile::Write(std::string_view bytes) {
     if (fd_ < 0) return false;
-    const bool inPlace = way_ == TWriteWay::InPlace;
+    const bool inPlace = way_ == TWriteWay::InPlace && !direct_;
+    // Cut by another program since the last write: what follows would go after a hole.
+    if (inPlace && !failed_ && length_ > 0 && !StillHoldsWhatWasWritten()) return false;
     while (!failed_ && !bytes.empty()) {
-        const ssize_t n = inPlace ? ::pwrite(fd_, bytes.data(), bytes.size(), length_)
-                                  : ::write(fd_, bytes.data(), bytes.size());
+        const ssize_t n = inPlace || direct_ ? ::pwrite(fd_, bytes.data(), bytes.size(), length_)
+                                             : ::write(fd_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : ENOSPC;
@@ -306,9 +390,11 @@ bool AtomicFile::Write(std::string_view bytes) {
 
 bool AtomicFile::Rewrite(std::string_view head, const std::function<std::string(std::string_view)>& convert) {
     if (fd_ < 0 || failed_) return false;
-    if (way_ == TWriteWay::InPlace) {
-        // What was written goes aside (unnamed, in the state folder) before the new bytes go over it.
-        const int scratch = ScratchFile(StateFolder());
+    if (way_ == TWriteWay::InPlace || direct_) {
+        // What was written goes aside (unnamed, in the state folder, or beside a
+        // staged file) before the new bytes go over it.
+        const std::string folder = FolderPartOf(target_);
+        const int scratch = ScratchFile(!direct_ ? StateFolder() : folder.empty() ? "./" : folder);
         if (scratch < 0) {
             Fail(errno);
             return false;
@@ -349,13 +435,19 @@ bool AtomicFile::Rewrite(std::string_view head, const std::function<std::string(
 }
 
 bool AtomicFile::PutBackOlder() {
+    if (kind_ == TSaveFailureKind::Shortened) {
+        // Another program changed the file: its change is not undone, and the older content stays aside.
+        olderCopy_ = older_->Path();
+        older_->Leave();
+        return false;
+    }
     if (changed_ == 0 || older_->PutBack(fd_, static_cast<off_t>(changed_))) {
         older_->Drop();
         return true;
     }
     // The file may hold neither version now: the copy stays, and is named.
+    if (error_ == 0 || kind_ == TSaveFailureKind::Replaced) error_ = older_->Error();
     kind_ = TSaveFailureKind::PutBackFailed;
-    if (error_ == 0) error_ = older_->Error();
     olderCopy_ = older_->Path();
     failed_ = true;
     older_->Leave();
@@ -375,7 +467,17 @@ void AtomicFile::CloseInPlace() {
 
 bool AtomicFile::Commit() {
     if (fd_ < 0) return false;
+    if (direct_) {
+        if (!failed_ && ::ftruncate(fd_, static_cast<off_t>(length_)) != 0) Fail(errno);
+        if (!failed_ && ::fsync(fd_) != 0) Fail(errno);
+        ::close(fd_);
+        fd_ = -1;
+        direct_ = false;
+        return !failed_;
+    }
     if (way_ == TWriteWay::InPlace) {
+        // Cut by another program after the last write: the cut below would hide it.
+        if (!failed_) StillHoldsWhatWasWritten();
         if (!failed_) {
             changed_ = INT64_MAX; // cut: every byte after length_ is gone
             if (::ftruncate(fd_, static_cast<off_t>(length_)) != 0) Fail(errno);
@@ -390,10 +492,13 @@ bool AtomicFile::Commit() {
             // a name and holds the new content: the older content goes back into
             // it. Removed, it has nothing to keep.
             struct stat st {};
-            if (::fstat(fd_, &st) == 0 && st.st_nlink == 0)
+            if (::fstat(fd_, &st) == 0 && st.st_nlink == 0) {
                 older_->Drop();
-            else
-                PutBackOlder();
+            } else {
+                const std::string aside = CurrentNameOf(fd_);
+                if (!aside.empty()) older_->Retarget(aside); // what the next start says names it
+                if (!PutBackOlder()) mixedFile_ = aside.empty() ? path_ : aside;
+            }
         } else if (failed_) {
             PutBackOlder();
         } else {
@@ -405,6 +510,7 @@ bool AtomicFile::Commit() {
             MarkRead(target_);
         }
         CloseInPlace();
+        if (!failed_) SettleUnfinishedSaves(target_);
         return !failed_;
     }
     if (!failed_ && ::fsync(fd_) != 0) Fail(errno);
@@ -419,11 +525,13 @@ bool AtomicFile::Commit() {
     if (ok) {
         MarkRead(target_); // written whole: it reads now
         RemoveSaveLeftovers(target_);
+        SettleUnfinishedSaves(target_);
     }
     return ok;
 }
 
 void AtomicFile::Cancel() {
+    direct_ = false; // a staged file stays its maker's to remove
     if (way_ == TWriteWay::InPlace && fd_ >= 0) {
         PutBackOlder();
         CloseInPlace();
@@ -458,23 +566,27 @@ void RemoveSaveLeftovers(const std::string& path, std::string_view suffix) {
     const std::string target = SaveTargetOf(path);
     if (target.empty()) return;
     const std::string folder = FolderPartOf(target);
-    const std::string stem = NamePartOf(TempStem(target, suffix.size()));
+    const std::string earlierStem = NamePartOf(TempStem(target, suffix.size(), kSaveTempMarker));
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
                                                   ::closedir);
     if (!dir) return;
     const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
-        if (name.size() != stem.size() + kRandomDigits + suffix.size() || !name.starts_with(stem) ||
-            !name.ends_with(suffix) || !IsTempDigits(name.substr(stem.size(), kRandomDigits)))
-            continue;
+        const bool locked = IsLockedTempName(name);
+        const bool earlier = !locked && name.size() == earlierStem.size() + kRandomDigits + suffix.size() &&
+                             name.starts_with(earlierStem) && name.ends_with(suffix) &&
+                             IsTempDigits(name.substr(earlierStem.size(), kRandomDigits));
+        if (!locked && !earlier) continue;
         const std::string file = folder + std::string(name);
         const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) continue;
         struct stat st {};
-        const bool unheld = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
-        if (unheld && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            now - st.st_mtime > kSaveLeftoverSeconds)
+        // Held while unlinked: a maker that locks after this finds its file nameless and takes another.
+        const bool lockedHere = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        const bool noLocks = !lockedHere && errno != EWOULDBLOCK;
+        if ((lockedHere || noLocks) && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            ((locked && lockedHere) || now - st.st_mtime > kSaveLeftoverSeconds))
             ::unlink(file.c_str());
         ::close(fd);
     }

@@ -48,11 +48,18 @@ enum class TSaveFailureKind {
                    // (a file renamed aside holds its older content again)
     OlderNotKept,  // in place: the older content could not be copied first (nothing written)
     PutBackFailed, // in place: the write failed and so did the put-back of the older content
+    Shortened,     // in place: another program cut the file while it was written, so it does not
+                   // hold what was written; the older content is not put back over that
+                   // program's change, and its copy stays
 };
 struct TSaveFailure {
     TSaveFailureKind kind = TSaveFailureKind::System;
     int error = 0;         // the system's error number of the first failure (0: none known)
-    std::string olderCopy; // PutBackFailed: the copy of the older content; OlderNotKept: its folder
+    std::string olderCopy; // PutBackFailed, Shortened: the copy of the older content;
+                           // OlderNotKept: its folder
+    // PutBackFailed: the file that may hold neither version, where another program
+    // renamed it aside meanwhile (empty: the file saved, under its own name)
+    std::string mixedFile;
 };
 
 class AtomicFile {
@@ -89,7 +96,7 @@ public:
     // The system's error number of the first failure (0: none known), for the
     // message that says why a save failed.
     int Error() const { return error_; }
-    TSaveFailure Failure() const { return {kind_, error_, olderCopy_}; }
+    TSaveFailure Failure() const { return {kind_, error_, olderCopy_, mixedFile_}; }
     // How Open writes the target (Refused before Open, or when it failed).
     TWriteWay Way() const { return way_; }
 
@@ -101,6 +108,8 @@ private:
     // Failure) when that failed too.
     bool PutBackOlder();
     bool StillNamed() const;
+    // In place: the file holds at least the bytes written (another program may cut it meanwhile).
+    bool StillHoldsWhatWasWritten();
     void CloseInPlace();
 
     std::string path_;
@@ -112,6 +121,10 @@ private:
     int error_ = 0;
     TSaveFailureKind kind_ = TSaveFailureKind::System;
     std::string olderCopy_;
+    std::string mixedFile_;
+    // The target is a save's own temporary file (an export's file staged beside its
+    // target): written directly, under the lock its maker holds, with no temporary of its own.
+    bool direct_ = false;
     TWriteWay way_ = TWriteWay::Refused;
     std::unique_ptr<TOlderCopy> older_; // in place: the target's content before the save
     std::int64_t length_ = 0;           // the bytes written so far
@@ -136,10 +149,11 @@ std::string SavedFileKey(const std::string& path);
 
 // A temporary file of a save, open for writing: named after the target (cut,
 // with a digest of the whole, where the name would not fit the folder's limit),
-// with kSaveTempMarker, 16 random hexadecimal digits and suffix, in the target's
-// folder; with the mode, owner and group of the file it will replace (owner and
-// group where this user may give them), else those of a new file; and locked
-// while fd stays open, so that no other save takes it for a leftover.
+// with kLockedSaveTempMarker, 16 random hexadecimal digits and suffix, in the
+// target's folder; with the mode, owner and group of the file it will replace
+// (owner and group where this user may give them), else those of a new file; and
+// locked from before anyone can take it for a leftover until fd is closed: its
+// maker keeps fd open until the file is renamed over its target or removed.
 struct TSaveTemp {
     int fd = -1; // -1 when none could be made
     std::string name;
@@ -150,17 +164,30 @@ TSaveTemp CreateSaveTemp(const std::string& target, std::string_view suffix = {}
 
 // The marker of the temporary files' names. No user names a file so, with 16
 // hexadecimal digits after it: a user's own "doc.vmr.saving-backup" is never
-// taken for one of ours.
+// taken for one of ours. A file under this marker is locked by its maker for
+// as long as the maker may still use it, so one that nobody holds is the
+// leftover of a save or an export that was killed, whatever its age or target.
+inline constexpr std::string_view kLockedSaveTempMarker = ".tervolen-temp-";
+// The marker of the temporary files that earlier versions made, locked only
+// after they were created: one that no save holds is a leftover only once
+// nobody wrote it for kSaveLeftoverSeconds (younger, it may be one that such a
+// save has only just created and not yet locked), and only a save of its own
+// target takes it for one.
 inline constexpr std::string_view kSaveTempMarker = ".tervolen-save-";
-// A temporary file that no save holds and that nobody wrote for this long is the
-// leftover of a save that was killed (an unheld file younger than this may be one
-// that a save has only just created and not yet locked).
 inline constexpr int kSaveLeftoverSeconds = 3600;
 
-// Removes what interrupted saves of path (links followed) left beside it: the
-// regular files named as its temporary files with suffix, that no save holds
-// and that are older than kSaveLeftoverSeconds. Commit calls it once the target
-// is in place.
+// Removes what interrupted saves and exports left in the folder of path (links
+// followed): every regular file named with kLockedSaveTempMarker that no
+// process holds (the age decides only where the file system has no locks), and
+// the files named as path's temporary files of earlier versions with suffix,
+// that no save holds and that are older than kSaveLeftoverSeconds. Commit calls
+// it once the target is in place.
 void RemoveSaveLeftovers(const std::string& path, std::string_view suffix = {});
+
+// Ignores the signal that the system sends a process writing past its file-size
+// limit (ulimit -f), which would end the program with the user's work: the write
+// then fails with EFBIG ("File too large"), said as any failed save. A handler
+// the program installed stays. Every save calls it; main calls it at start-up.
+void IgnoreFileSizeSignal();
 
 } // namespace platform

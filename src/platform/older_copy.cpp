@@ -21,9 +21,12 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view kRecordSuffix = ".saving";
+constexpr std::string_view kRecordStart = "record-";
 constexpr std::string_view kCopyStart = "older-";
 constexpr std::string_view kMakingStart = "making-";
+// Records of earlier versions: older-XXXXXX.saving, "target\ncopy\n".
+constexpr std::string_view kEarlierRecordSuffix = ".saving";
+constexpr std::size_t kUniqueChars = 6;
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
 bool MakeFolders(const std::string& folder) {
@@ -75,8 +78,27 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-// The record's lines: the file saved, then the name of the copy.
-bool ReadRecord(int fd, std::string& target, std::string& copy) {
+bool IsUniqueChars(std::string_view chars) {
+    return chars.size() == kUniqueChars && std::all_of(chars.begin(), chars.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+           });
+}
+
+// older-XXXXXX.saving and nothing else: a copy's name is longer, whatever the file's name.
+bool IsEarlierRecordName(std::string_view name) {
+    return name.size() == kCopyStart.size() + kUniqueChars + kEarlierRecordSuffix.size() &&
+           name.starts_with(kCopyStart) && name.ends_with(kEarlierRecordSuffix) &&
+           IsUniqueChars(name.substr(kCopyStart.size(), kUniqueChars));
+}
+
+bool IsRecordName(std::string_view name) {
+    return name.size() == kRecordStart.size() + kUniqueChars && name.starts_with(kRecordStart) &&
+           IsUniqueChars(name.substr(kRecordStart.size()));
+}
+
+// The record: the file saved, then the name of the copy, each ended by a NUL
+// byte; earlier records end each with a line end instead.
+bool ReadRecord(int fd, bool earlier, std::string& target, std::string& copy) {
     std::string text;
     char buffer[4096];
     for (;;) {
@@ -87,11 +109,13 @@ bool ReadRecord(int fd, std::string& target, std::string& copy) {
         text.append(buffer, static_cast<std::size_t>(n));
         if (text.size() > 2 * PATH_MAX) return false; // not one of ours
     }
-    const std::size_t first = text.find('\n');
-    if (first == std::string::npos || text.empty() || text.back() != '\n') return false;
+    const char end = earlier ? '\n' : '\0';
+    const std::size_t first = text.find(end);
+    if (first == std::string::npos || text.back() != end) return false;
     target = text.substr(0, first);
     copy = text.substr(first + 1, text.size() - first - 2);
-    return !target.empty() && !copy.empty() && copy.find('/') == std::string::npos;
+    return !target.empty() && !copy.empty() && copy.find('/') == std::string::npos &&
+           copy.find(end) == std::string::npos && copy.starts_with(kCopyStart);
 }
 
 // A new file of the folder for a copy being made, locked for as long as it is
@@ -171,8 +195,11 @@ bool TOlderCopy::Keep(int fd, const std::string& target) {
     copyFd_ = copyFd;
     const std::string unique = making.substr(folder.size() + kMakingStart.size(), 6);
     copy_ = folder + std::string(kCopyStart) + unique + "-" + name;
-    record_ = folder + std::string(kCopyStart) + unique + std::string(kRecordSuffix);
-    const std::string recordText = SavedFileKey(target) + "\n" + NamePartOf(copy_) + "\n";
+    record_ = folder + std::string(kRecordStart) + unique;
+    std::string recordText = SavedFileKey(target);
+    recordText += '\0';
+    recordText += NamePartOf(copy_);
+    recordText += '\0';
     size_ = CopyBytes(fd, copyFd_, -1);
     bool ok = size_ >= 0 && ::fsync(copyFd_) == 0;
     if (ok) {
@@ -209,10 +236,23 @@ bool TOlderCopy::PutBack(int fd, off_t changed) {
 }
 
 void TOlderCopy::Drop() {
-    if (!record_.empty()) ::unlink(record_.c_str());
+    // The copy first: killed between the two, a record is left that names no copy,
+    // which the next look removes unsaid; never a copy that nothing names.
     if (!copy_.empty()) ::unlink(copy_.c_str());
+    if (!record_.empty()) ::unlink(record_.c_str());
     Close();
     record_.clear();
+}
+
+void TOlderCopy::Retarget(const std::string& target) {
+    if (recordFd_ < 0) return;
+    std::string recordText = SavedFileKey(target);
+    recordText += '\0';
+    recordText += NamePartOf(copy_);
+    recordText += '\0';
+    if (WriteAll(recordFd_, recordText.data(), recordText.size(), 0) &&
+        ::ftruncate(recordFd_, static_cast<off_t>(recordText.size())) == 0)
+        ::fsync(recordFd_);
 }
 
 void TOlderCopy::Leave() {
@@ -234,7 +274,8 @@ std::vector<TUnfinishedSave> UnfinishedSaves(const std::string* key) {
             RemoveIfMakingStopped(folder + std::string(name));
             continue;
         }
-        if (!name.starts_with(kCopyStart) || !name.ends_with(kRecordSuffix)) continue;
+        const bool earlier = IsEarlierRecordName(name);
+        if (!earlier && !IsRecordName(name)) continue;
         const std::string record = folder + std::string(name);
         const int fd = ::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) continue;
@@ -243,7 +284,7 @@ std::vector<TUnfinishedSave> UnfinishedSaves(const std::string* key) {
         std::string copy;
         // A record whose save is still in progress is held by that save.
         const bool unheld = ::flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK;
-        if (unheld && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadRecord(fd, target, copy) &&
+        if (unheld && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadRecord(fd, earlier, target, copy) &&
             (!key || target == *key)) {
             // A copy the user has removed since leaves nothing to say.
             if (::access((folder + copy).c_str(), F_OK) == 0)
@@ -272,8 +313,31 @@ std::vector<TUnfinishedSave> EveryUnfinishedSave() {
     return saves;
 }
 
-void ForgetUnfinishedSave(const TUnfinishedSave& save) {
-    ::unlink(save.record.c_str());
+bool ForgetUnfinishedSave(const TUnfinishedSave& save) {
+    return ::unlink(save.record.c_str()) == 0 || errno == ENOENT;
+}
+
+THook<TSettledSaveNotice>& SettledSaveNotice() {
+    static THook<TSettledSaveNotice> hook;
+    return hook;
+}
+
+void SettleUnfinishedSaves(const std::string& path) {
+    if (!SettledSaveNotice()) return;
+    for (const TUnfinishedSave& save : UnfinishedSavesOf(path)) {
+        int error = 0;
+        if (!ForgetUnfinishedSave(save)) {
+            error = errno;
+            // Emptied, it reads as no record: not said again as a save that did not finish.
+            const int fd =
+                ::open(save.record.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            if (fd >= 0) {
+                ::ftruncate(fd, 0);
+                ::close(fd);
+            }
+        }
+        SettledSaveNotice().Call(save, error);
+    }
 }
 
 } // namespace platform

@@ -7,6 +7,21 @@
 // where the copy is. The copy takes
 // its name once whole: one whose making was killed keeps the name of the
 // making, and the next look into the folder removes it.
+//
+// What the state folder holds, each kind told by the start of its name alone
+// (whatever the file saved is named):
+// - making-XXXXXX-<name>: a copy being made, locked by its maker; gone at the
+//   next look once its maker is.
+// - older-XXXXXX-<name>: the copy, whole. It goes with the save that finished,
+//   before its record; once said, it stays where the message said until the
+//   user removes it.
+// - record-XXXXXX: the record of that copy's save, locked while the save runs:
+//   the file saved and the copy's name, each ended by a NUL byte (a name may
+//   hold any other byte). It goes when the save finishes, when it is said, when
+//   a later save of the file finishes (said then), or at the next look once its
+//   copy is gone. Records of earlier versions, older-XXXXXX.saving, are read too.
+#include "platform/hook.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -31,8 +46,11 @@ public:
     // Writes the copy back over the first changed bytes of fd (the bytes after
     // them are still the older ones), cuts it to the copy's length, and syncs it.
     bool PutBack(int fd, off_t changed);
-    // The new content is on the disk: the copy and its record go.
+    // The new content is on the disk: the copy and its record go (the copy first:
+    // a record without its copy is removed at the next look, unsaid).
     void Drop();
+    // Another program renamed the file saved to target meanwhile: the record names it.
+    void Retarget(const std::string& target);
     // The file may hold neither version: the copy and its record stay for the next open.
     void Leave();
 
@@ -63,6 +81,16 @@ std::vector<TUnfinishedSave> UnfinishedSavesOf(const std::string& path);
 // as most files saved in place are never opened as documents.
 std::vector<TUnfinishedSave> EveryUnfinishedSave();
 // The user was told: the record goes, the copy stays where they were told it is.
-void ForgetUnfinishedSave(const TUnfinishedSave& save);
+// False, errno saying why, when the record stays.
+bool ForgetUnfinishedSave(const TUnfinishedSave& save);
+
+// A save of path that finished settles the file's earlier unfinished saves (none
+// that a save in progress holds): each is handed to the notice installed (which
+// says it; error: 0, or why its record could not be removed, in which case it
+// is emptied where it may be so that it says nothing more), then its record
+// goes. With no notice installed they stay, to be said at the next open.
+using TSettledSaveNotice = void(const TUnfinishedSave& save, int error);
+THook<TSettledSaveNotice>& SettledSaveNotice();
+void SettleUnfinishedSaves(const std::string& path);
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include "file_size_limit.h"
 #include "other_user.h"
 #include "peers.h"
+#include "save_in_place_support.h"
 
 #include <QDir>
 
@@ -33,6 +34,8 @@
 
 using namespace platform;
 using testing_support::KillSaveAfterWriting;
+using testing_support::KindOf;
+using testing_support::Lines;
 using testing_support::OtherGroupId;
 using testing_support::OtherUserFolder;
 using testing_support::OtherUserId;
@@ -40,6 +43,7 @@ using testing_support::OtherUsersFileInRefusingFolder;
 using testing_support::ReadBytes;
 using testing_support::RunAsOtherUser;
 using testing_support::ScopedFileSizeLimit;
+using testing_support::StateFiles;
 using testing_support::TempFolder;
 using testing_support::TPausedChild;
 using testing_support::WriteBytes;
@@ -74,38 +78,6 @@ ino_t Inode(const std::string& path) {
 
 std::string Said(bool ok, int error) {
     return ok ? "ok" : std::string("failed: ") + std::strerror(error);
-}
-
-// Point lines of a document, numbered: "tag n\r\n" count times.
-std::string Lines(const std::string& tag, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += tag + " " + std::to_string(i) + "\r\n";
-    return text;
-}
-
-// The names of the files in the state folder.
-std::vector<std::string> StateFiles() {
-    std::vector<std::string> names;
-    for (const QString& name : QDir(QString::fromStdString(StateFolder())).entryList(QDir::Files))
-        names.push_back(name.toStdString());
-    return names;
-}
-
-std::string KindOf(const TSaveFailure& failure) {
-    switch (failure.kind) {
-    case TSaveFailureKind::System:
-        return std::string("system: ") + std::strerror(failure.error);
-    case TSaveFailureKind::Busy:
-        return "busy";
-    case TSaveFailureKind::Replaced:
-        return "replaced";
-    case TSaveFailureKind::OlderNotKept:
-        return "older not kept";
-    case TSaveFailureKind::PutBackFailed:
-        return "put back failed";
-    }
-    return "?";
 }
 
 } // namespace

@@ -138,7 +138,8 @@ TEST(WriteTarget, LongNamesGetTemporaryNamesThatFit) {
     close(leftover.fd);
     const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - kSaveLeftoverSeconds - 60, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, leftover.name.c_str(), times, 0), 0);
-    // Another long name sharing the start keeps its own leftover.
+    // Another long name sharing the start: its killed save's leftover is no one's
+    // either, and goes with the next save into the folder too.
     std::string other(236, 'x');
     other += ".vmx";
     const TSaveTemp otherLeftover = CreateSaveTemp(folder + other);
@@ -147,7 +148,7 @@ TEST(WriteTarget, LongNamesGetTemporaryNamesThatFit) {
     ASSERT_EQ(utimensat(AT_FDCWD, otherLeftover.name.c_str(), times, 0), 0);
     ASSERT_TRUE(WriteFileAtomically(folder + name, "saved", platform::TNameOrigin::User));
     EXPECT_NE(access(leftover.name.c_str(), F_OK), 0) << "the leftover stayed";
-    EXPECT_EQ(access(otherLeftover.name.c_str(), F_OK), 0) << "another target's leftover went";
+    EXPECT_NE(access(otherLeftover.name.c_str(), F_OK), 0) << "another target's leftover stayed";
 }
 
 // Marks of files that could not be read follow the file through its links.

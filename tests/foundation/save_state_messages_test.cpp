@@ -1,0 +1,75 @@
+// What saves in place say of the file they leave: a file cut by another program
+// meanwhile, a put-back that failed into a file renamed aside (that file named,
+// not the other program's file under the old name), and the earlier saves of a
+// file that did not finish, said by the save that finishes.
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "foundation/unfinished_save.h"
+#include "foundation/write_permit.h"
+#include "platform/atomic_file.h"
+#include "platform/older_copy.h"
+
+#include "other_user.h"
+#include "peers.h"
+#include "recording_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+using platform::TSaveFailure;
+using platform::TSaveFailureKind;
+
+TEST(SaveStateMessages, EachFailureNamesTheFileThatHoldsWhatItSays) {
+    const std::string path = "/data/doc.ini";
+    const std::string copy = "/state/Tervolen/older-Ab12Cd-doc.ini";
+    const struct {
+        const char* name;
+        TSaveFailure failure;
+        std::string said;
+    } cases[] = {
+        {"put back failed",
+         {TSaveFailureKind::PutBackFailed, EFBIG, copy, {}},
+         qorUtil::FormatC(LoadStr(strid::SavePutBackFailed).c_str(), path.c_str(), std::strerror(EFBIG),
+                          copy.c_str())},
+        {"put back failed into the file renamed aside",
+         {TSaveFailureKind::PutBackFailed, EFBIG, copy, path + ".bak"},
+         qorUtil::FormatC(LoadStr(strid::SavePutBackFailedAside).c_str(), path.c_str(),
+                          (path + ".bak").c_str(), std::strerror(EFBIG), (path + ".bak").c_str(),
+                          copy.c_str())},
+        {"cut meanwhile",
+         {TSaveFailureKind::Shortened, 0, copy, {}},
+         qorUtil::FormatC(LoadStr(strid::SaveShortenedMeanwhile).c_str(), path.c_str(), copy.c_str())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SaveFailure(path, c.failure).Message(), c.said);
+    }
+}
+
+// A save killed half-way, then a save of the same file that finishes: the
+// second says the first, naming its copy, once; the next open says nothing.
+TEST(SaveStateMessages, ASaveThatFinishesSaysTheEarlierSaveThatDidNot) {
+    testing_support::UseTemporaryStateFolder();
+    const std::string path = testing_support::OtherUsersFileInRefusingFolder("doc.vmr", "older");
+    ASSERT_TRUE(testing_support::KillSaveAfterWriting(path, "half"));
+    const std::vector<platform::TUnfinishedSave> unfinished = platform::UnfinishedSavesOf(path);
+    ASSERT_EQ(unfinished.size(), 1u);
+    const std::string said = testing_support::RunAsOtherUser([&] {
+        testing_support::ScopedRecordingUi ui;
+        SaySettledUnfinishedSaves();
+        const bool saved = platform::WriteFileAtomically(path, "newer", platform::TNameOrigin::User);
+        platform::SettledSaveNotice().Install(nullptr);
+        std::string texts = saved ? "saved" : "failed";
+        for (const testing_support::ShownMessage& message : ui->messages)
+            texts += "|" + message.text;
+        return texts;
+    });
+    EXPECT_EQ(said, "saved|" + qorUtil::FormatC(LoadStr(strid::SaveSettledEarlier).c_str(), path.c_str(),
+                                                unfinished[0].copy.c_str()));
+    EXPECT_TRUE(TakeUnfinishedSaveMessages(path).empty());
+    EXPECT_EQ(testing_support::ReadBytes(unfinished[0].copy), "older") << "the copy said stays";
+}

@@ -1,0 +1,104 @@
+// An export's files staged beside their targets: a writer writes a staged file
+// as it is (no temporary file of its own), its maker holds it until it is put
+// in place, and the files of an export that was killed go at the next save or
+// export into the folder, never those of one still running.
+#include "output/staged_files.h"
+#include "platform/atomic_file.h"
+
+#include "file_names.h"
+#include "other_user.h"
+#include "peers.h"
+#include "recording_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using testing_support::FileNamesIn;
+using testing_support::ReadBytes;
+using testing_support::TPausedChild;
+
+namespace {
+
+// An export of name into folder, staged and written, that stops before its file is put in place.
+TPausedChild::Work StagedExport(const std::string& folder, const std::string& name,
+                                const std::string& bytes) {
+    return [=](const std::function<void()>& pause) {
+        TStagedFiles staged;
+        const std::string temp = staged.TempFor(folder + name, platform::TNameOrigin::User);
+        if (temp.empty()) return std::string("not staged");
+        platform::AtomicFile file(temp, platform::TNameOrigin::User);
+        if (!file.Open() || !file.Write(bytes) || !file.Commit()) return std::string("not written");
+        pause();
+        return std::string(staged.Decide({}).Ok() && staged.PutInPlace().Ok() ? "exported" : "failed");
+    };
+}
+
+} // namespace
+
+TEST(StagedFiles, AKilledExportsFilesGoAtTheNextSaveIntoTheFolderALiveOnesStay) {
+    const std::string folder = testing_support::OtherUserFolder() + "exports/";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chown(folder.c_str(), testing_support::OtherUserId(), testing_support::OtherGroupId()), 0);
+    TPausedChild killed(StagedExport(folder, "walk.gpx", "<gpx>walk</gpx>"));
+    ASSERT_TRUE(killed.WaitForPause());
+    const std::vector<std::string> staged = FileNamesIn(folder);
+    ASSERT_EQ(staged.size(), 1u) << "the staged file alone: the writer made no temporary file of its own";
+    EXPECT_EQ(ReadBytes(folder + staged[0]), "<gpx>walk</gpx>");
+    killed.Kill(); // while its files were to be put in place
+
+    TPausedChild live(StagedExport(folder, "track.gpx", "<gpx>track</gpx>"));
+    ASSERT_TRUE(live.WaitForPause());
+    std::string held;
+    for (const std::string& name : FileNamesIn(folder))
+        if (name.starts_with("track.gpx")) held = name;
+    ASSERT_FALSE(held.empty());
+
+    const std::string said = testing_support::RunAsOtherUser([&] {
+        return std::string(
+            platform::WriteFileAtomically(folder + "notes.txt", "notes", platform::TNameOrigin::User)
+                ? "saved"
+                : "failed");
+    });
+    EXPECT_EQ(said, "saved");
+    std::vector<std::string> expected = {"notes.txt", held};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FileNamesIn(folder), expected) << "the killed export's file went, the live one's stayed";
+    EXPECT_EQ(ReadBytes(folder + held), "<gpx>track</gpx>");
+    live.Resume();
+    EXPECT_EQ(live.Finish(), "exported");
+    EXPECT_EQ(ReadBytes(folder + "track.gpx"), "<gpx>track</gpx>");
+    EXPECT_EQ(FileNamesIn(folder), (std::vector<std::string>{"notes.txt", "track.gpx"}));
+}
+
+// Each staged file stays open (its lock) until it is in place: an export of
+// more files than the process may hold open at its start still stages them all.
+TEST(StagedFiles, MoreFilesThanTheOpenFileLimitAllowedAtTheStartAreStaged) {
+    const std::string folder = testing_support::OtherUserFolder() + "pictures/";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chown(folder.c_str(), testing_support::OtherUserId(), testing_support::OtherGroupId()), 0);
+    constexpr int kFiles = 300;
+    TPausedChild run([&](const std::function<void()>&) {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_max < 2 * kFiles)
+            return std::string("no room");
+        limit.rlim_cur = 64;
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string("no limit");
+        TStagedFiles staged;
+        int made = 0;
+        for (int i = 0; i < kFiles; ++i)
+            if (!staged.TempFor(folder + "p" + std::to_string(i) + ".jpg", platform::TNameOrigin::Derived)
+                     .empty())
+                ++made;
+        return std::to_string(made);
+    });
+    EXPECT_EQ(run.Finish(), std::to_string(kFiles));
+    EXPECT_TRUE(FileNamesIn(folder).empty()) << "an export that was not put in place leaves nothing";
+}
