@@ -27,6 +27,8 @@ packages=(
     xauth openbox x11-utils
     # the start-up test answers the real program's message boxes and closes its window with xdotool
     xdotool
+    # the state-folder test stops a save between two removals with strace
+    strace
     shared-mime-info python3 fonts-dejavu-core gpsbabel
     # tidy checks the HTML road book; headless chromium takes its screenshot
     tidy chromium
