@@ -47,8 +47,9 @@ public:
     // given to QXmlStreamReader for one part; for tests.
     std::int64_t MostHeld() const { return mostHeld_; }
 
-    // The next part; false at the end of the document or at a syntax error
-    // (the parts read until then stay read, as the readers want).
+    // The next part; false at the end of the document (once its root element
+    // ended: what follows it is not read) or at a syntax error (the parts read
+    // until then stay read, as the readers want).
     bool Next(platform::TProgress& progress = platform::NoProgress());
     bool Cancelled() const { return cancelled_; }
     // The document is not well-formed XML (the parts before the fault were read).
@@ -81,6 +82,8 @@ public:
     std::string ReadText();
 
 private:
+    // Next, without looking at the root's end.
+    bool NextPart(platform::TProgress& progress);
     bool Prepare();                          // the encoding decided, the first bytes at hand
     bool Feed();                             // the next piece to the reader; false when all are given
     bool Refill();                           // the plain scanner's window kept LongestPart ahead
@@ -109,6 +112,8 @@ private:
     bool cancelled_ = false;
     bool tooLong_ = false;
     int sinceReport_ = 0;
+    std::int64_t depth_ = 0; // elements open
+    bool rootEnded_ = false;
 };
 
 // Element text as the readers take it: surrounding blanks removed, then the
