@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -188,4 +190,28 @@ TEST(SettingsSaving, ASaveKilledHalfWayIsSaidAtTheNextStart) {
     EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::SaveUnfinished).c_str(), ini.c_str(),
                                                      unfinished[0].copy.c_str()));
     EXPECT_TRUE(ReadBytes(unfinished[0].copy) == older);
+}
+
+// A settings folder that cannot be made (its parent is another user's) is said
+// with the system's reason, not as a folder that does not exist; so are the
+// other files of the program's own folder.
+TEST(SettingsSaving, AFolderThatCannotBeMadeSaysWhy) {
+    SettingsTestFolder folder;
+    ResetSettingsFailureReport();
+    chmod(folder.root.c_str(), 0755);
+    ASSERT_EQ(mkdir(folder.configHome.c_str(), geteuid() == 0 ? 0755 : 0555), 0); // the super-user's
+    const std::string ini = folder.ConfigIni();
+    const std::string said = testing_support::RunAsOtherUser([] {
+        ScopedRecordingUi ui;
+        TSection options("Options", 0);
+        options.Load();
+        options.Value = 7;
+        const bool saved = SaveSettings(options);
+        return std::string(saved ? "saved" : "not saved") +
+               (ui->messages.empty() ? "" : ": " + ui->messages[0].text);
+    });
+    chmod(folder.configHome.c_str(), 0755);
+    EXPECT_EQ(said, "not saved: " + qorUtil::FormatC(LoadStr(strid::SaveFolderNotMade).c_str(), ini.c_str(),
+                                                     (folder.configHome + "/Tervolen").c_str(),
+                                                     std::strerror(EACCES)));
 }
