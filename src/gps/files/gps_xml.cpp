@@ -196,7 +196,9 @@ QXmlStreamReader::TokenType TXmlScan::ReadToken() {
 
 bool TXmlScan::Next(platform::TProgress& progress) {
     if (!NextPart(progress)) return false;
-    // What follows the root element is no part of the document, whatever it is.
+    // What follows the root element is no part of the document: no fault there
+    // is damage (Failed). The plain scanner gives up on it, and the full reader decides.
+    if (plain_) return true;
     if (IsStart()) {
         ++depth_;
     } else if (IsEnd() && --depth_ == 0) {
@@ -207,7 +209,7 @@ bool TXmlScan::Next(platform::TProgress& progress) {
 
 bool TXmlScan::NextPart(platform::TProgress& progress) {
     progress_ = &progress;
-    if (cancelled_ || tooLong_ || rootEnded_) return false;
+    if (cancelled_ || tooLong_) return false;
     if (!prepared_ && !Prepare()) return false;
     if (pushedBack_) {
         pushedBack_ = false;

@@ -47,13 +47,13 @@ public:
     // given to QXmlStreamReader for one part; for tests.
     std::int64_t MostHeld() const { return mostHeld_; }
 
-    // The next part; false at the end of the document (once its root element
-    // ended: what follows it is not read) or at a syntax error (the parts read
-    // until then stay read, as the readers want).
+    // The next part; false at the end of the document or at a syntax error
+    // (the parts read until then stay read, as the readers want).
     bool Next(platform::TProgress& progress = platform::NoProgress());
     bool Cancelled() const { return cancelled_; }
     // The document is not well-formed XML (the parts before the fault were read).
-    bool Failed() const { return !cancelled_ && reader_.hasError(); }
+    // What follows its root element is no part of it: a fault there is none.
+    bool Failed() const { return !cancelled_ && reader_.hasError() && !rootEnded_; }
     // After Failed: the message that names the source, the line of the fault and
     // what is wrong there, and says that what was read before is kept.
     std::string DamageMessage(const std::string& source) const;
