@@ -49,6 +49,20 @@ std::string TooLargeSettings() {
     return "[Options]\r\n" + std::string(static_cast<std::size_t>(platform::kMaxProfileBytes), ';') + "\r\n";
 }
 
+// The settings read and saved with Value 7 as the other user: "saved" or "not
+// saved", and the first message shown after a ": ".
+std::string SaveSevenAsOtherUser() {
+    return testing_support::RunAsOtherUser([] {
+        ScopedRecordingUi ui;
+        TSection options("Options", 0);
+        options.Load();
+        options.Value = 7;
+        const bool saved = SaveSettings(options);
+        return std::string(saved ? "saved" : "not saved") +
+               (ui->messages.empty() ? "" : ": " + ui->messages[0].text);
+    });
+}
+
 } // namespace
 
 // The start said the file is not saved over; at the first save the user is asked
@@ -112,15 +126,7 @@ TEST(SettingsSaving, ThePortableFileInAFolderOfAnotherUserIsSaved) {
         chown(folder.PortableIni().c_str(), testing_support::OtherUserId(), testing_support::OtherGroupId()),
         0);
     if (geteuid() != 0) ASSERT_EQ(chmod(folder.appFolder.c_str(), 0555), 0);
-    const std::string said = testing_support::RunAsOtherUser([] {
-        ScopedRecordingUi ui;
-        TSection options("Options", 0);
-        options.Load();
-        options.Value = 7;
-        const bool saved = SaveSettings(options);
-        return std::string(saved ? "saved" : "not saved") +
-               (ui->messages.empty() ? "" : ": " + ui->messages[0].text);
-    });
+    const std::string said = SaveSevenAsOtherUser();
     chmod(folder.appFolder.c_str(), 0755);
     EXPECT_EQ(said, "saved");
     EXPECT_EQ(ReadBytes(folder.PortableIni()), "; the user's own\r\n[Options]\r\nValue=7\r\n");
@@ -201,15 +207,7 @@ TEST(SettingsSaving, AFolderThatCannotBeMadeSaysWhy) {
     chmod(folder.root.c_str(), 0755);
     ASSERT_EQ(mkdir(folder.configHome.c_str(), geteuid() == 0 ? 0755 : 0555), 0); // the super-user's
     const std::string ini = folder.ConfigIni();
-    const std::string said = testing_support::RunAsOtherUser([] {
-        ScopedRecordingUi ui;
-        TSection options("Options", 0);
-        options.Load();
-        options.Value = 7;
-        const bool saved = SaveSettings(options);
-        return std::string(saved ? "saved" : "not saved") +
-               (ui->messages.empty() ? "" : ": " + ui->messages[0].text);
-    });
+    const std::string said = SaveSevenAsOtherUser();
     chmod(folder.configHome.c_str(), 0755);
     EXPECT_EQ(said, "not saved: " + qorUtil::FormatC(LoadStr(strid::SaveFolderNotMade).c_str(), ini.c_str(),
                                                      (folder.configHome + "/Tervolen").c_str(),
