@@ -17,7 +17,6 @@
 
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPolygon>
@@ -222,7 +221,8 @@ bool TMapArchive::Save() {
         // An empty catalogue is written instead, through the link, over the one
         // the next start would read, or in place.
     }
-    QDir().mkpath(QString::fromStdString(qorUtil::FolderPart(saveFile)));
+    // A folder that cannot be made is said with the system's reason.
+    if (platform::TOutcome made = MakeFolderOf(saveFile); !made) return Declined(made);
     TtxtFile out;
     if (platform::TOutcome opened = out.OpenToWrite(saveFile, platform::TNameOrigin::User); !opened)
         return Declined(opened);

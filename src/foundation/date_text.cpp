@@ -1,5 +1,6 @@
 #include "foundation/date_text.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 #include <cmath>
@@ -34,6 +35,29 @@ TDayAndTime Split(double date) {
     return split;
 }
 
+// The format with each zone designator ("t" outside quotes) made the quoted
+// abbreviation of the zone in force at that wall time: formatted alone, a time
+// would take today's (CET for a July date in Paris).
+QString WithZoneOfDate(const QString& format, const QDate& day, const QTime& time) {
+    if (!format.contains(QLatin1Char('t'))) return format;
+    QDateTime at(day, time);
+    // A wall time that a change of the clocks skips takes the zone after it.
+    if (!at.isValid()) at = QDateTime(day, QTime(0, 0)).addMSecs(time.msecsSinceStartOfDay());
+    QString zone = at.timeZoneAbbreviation();
+    if (zone.isEmpty()) return format;
+    zone.replace(QLatin1Char('\''), QLatin1String("''"));
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            out += QLatin1Char('\'') + zone + QLatin1Char('\'');
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 QDate DayOfDate(double date) {
@@ -56,7 +80,11 @@ std::string ShortDateText(double date) {
 }
 
 std::string LongTimeText(double date) {
-    return QLocale::system().toString(TimeOfDate(date), QLocale::LongFormat).toStdString();
+    const QLocale system = QLocale::system();
+    const QTime time = TimeOfDate(date);
+    return system
+        .toString(time, WithZoneOfDate(system.timeFormat(QLocale::LongFormat), DayOfDate(date), time))
+        .toStdString();
 }
 
 std::string DateTimeText(double date) {

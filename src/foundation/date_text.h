@@ -15,7 +15,8 @@ QTime TimeOfDate(double date);
 // The date of a day at a time of day (midnight when no time is given).
 double DateOfDay(const QDate& day, const QTime& time = QTime(0, 0));
 
-// As the user's system writes them: short date, long time, or both.
+// As the user's system writes them: short date, long time, or both. The long
+// time names the zone in force on its own date (summer time in July), not today's.
 std::string ShortDateText(double date);
 std::string LongTimeText(double date);
 // Short date, a blank, long time.

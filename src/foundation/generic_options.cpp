@@ -12,8 +12,6 @@
 #include "platform/system_info.h"
 #include "platform/write_target.h"
 
-#include <QDir>
-
 #include <QFileInfo>
 #include <QString>
 
@@ -176,8 +174,9 @@ bool TGenericOptions::Save() {
     // The permit decides, as for every write: a protected settings file or
     // another user's, or one that could not be read, is replaced on the user's word.
     if (!keys->empty()) {
-        QDir().mkpath(QFileInfo(QString::fromStdString(IniPath)).absolutePath());
-        const platform::TOutcome permitted = MayWrite(IniPath, platform::TNameOrigin::User);
+        // A folder that cannot be made is said with the system's reason.
+        const platform::TOutcome made = MakeFolderOf(IniPath);
+        const platform::TOutcome permitted = made ? MayWrite(IniPath, platform::TNameOrigin::User) : made;
         platform::TSaveFailure failure;
         if (permitted.WasCancelled()) {
             Declined_ = true; // the user keeps the file as it is

@@ -3,6 +3,7 @@
 #include "foundation/c_format.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "platform/file_folder.h"
 #include "platform/file_stamp.h"
 #include "platform/ui_provider.h"
 
@@ -96,6 +97,14 @@ platform::TOutcome RefuseMissingFolder(const std::string& path) {
     const platform::TWriteTarget target = platform::InspectWriteTarget(path);
     if (target.kind != platform::TWriteTargetKind::FolderMissing) return {};
     return FolderMissing(path, target);
+}
+
+platform::TOutcome MakeFolderOf(const std::string& path) {
+    const std::string folder = platform::FolderOf(path);
+    if (const int error = platform::MakeFolders(folder); error != 0)
+        return platform::TOutcome::Failure(qorUtil::FormatC(
+            LoadStr(strid::SaveFolderNotMade).c_str(), path.c_str(), folder.c_str(), std::strerror(error)));
+    return {};
 }
 
 namespace {

@@ -28,6 +28,10 @@ platform::TOutcome MayWrite(const std::string& path, platform::TNameOrigin origi
 // the one the path would go into does not exist, for writers that refuse a path for
 // reasons of their own and would otherwise say nothing of the folder.
 platform::TOutcome RefuseMissingFolder(const std::string& path);
+// Creates the folder that path goes into, and those above it, where they are
+// missing (the program's own folders: settings, catalogue, speed profiles);
+// one that cannot be made is refused with the system's reason.
+platform::TOutcome MakeFolderOf(const std::string& path);
 // The message of a write that failed, by the way its target was written
 // (write_target.h): the folder named when it refused the new file or the
 // replacement and the file was no cause, "Can not save ... read-only" for a

@@ -1,7 +1,7 @@
 #pragma once
 // The folder of a file. Where it ends is FolderPartOf's one rule (the last
 // "/"); this is the same folder as a path of its own, as the system is asked
-// about it and a message names it.
+// about it and a message names it. And folders made where they are missing.
 #include <string>
 
 namespace platform {
@@ -10,5 +10,9 @@ namespace platform {
 std::string FolderOf(const std::string& path);
 // What follows the folder: the file's own name.
 std::string NamePartOf(const std::string& path);
+// Creates the folder and those above it that are missing, with mode (less the
+// umask); 0 when it exists, else the system's reason (errno) for the first that
+// could not be made (ENOTDIR where a file stands in the way).
+int MakeFolders(const std::string& folder, unsigned mode = 0777);
 
 } // namespace platform

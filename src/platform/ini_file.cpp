@@ -2,11 +2,11 @@
 
 #include "platform/atomic_file.h"
 #include "platform/one_line_field.h"
+#include "platform/file_folder.h"
 #include "platform/system_info.h"
 #include "platform/text_codec.h"
 #include "platform/text_ends.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QString>
 
@@ -345,7 +345,10 @@ void SetKey(IniDocument& doc, const std::string& section, const std::string& key
 template <class Change> bool Edit(const std::string& path, Change change, TSaveFailure* failure = nullptr) {
     const std::string file = Resolve(path);
     const QString folder = QFileInfo(QString::fromStdString(file)).absolutePath();
-    if (!QDir().mkpath(folder)) return false;
+    if (const int error = MakeFolders(folder.toStdString()); error != 0) {
+        if (failure) *failure = TSaveFailure{TSaveFailureKind::System, error, {}};
+        return false;
+    }
     const TFolderTurn turn(folder.toStdString());
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);

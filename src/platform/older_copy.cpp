@@ -29,15 +29,6 @@ constexpr std::string_view kEarlierRecordSuffix = ".saving";
 constexpr std::size_t kUniqueChars = 6;
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
-bool MakeFolders(const std::string& folder) {
-    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
-         slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
-
 bool WriteAll(int fd, const char* data, std::size_t size, off_t at) {
     while (size > 0) {
         const ssize_t n = ::pwrite(fd, data, size, at);
@@ -179,8 +170,8 @@ void TOlderCopy::Close() {
 
 bool TOlderCopy::Keep(int fd, const std::string& target) {
     const std::string folder = StateFolder();
-    if (!MakeFolders(folder)) {
-        error_ = errno;
+    if (const int error = MakeFolders(folder, 0700); error != 0) {
+        error_ = error;
         return false;
     }
     // The copy keeps the file's name after a unique start, so that it opens as what it is.

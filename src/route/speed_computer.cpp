@@ -8,10 +8,10 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_text.h"
 #include "platform/one_line_field.h"
+#include "foundation/write_permit.h"
 #include "platform/system_info.h"
 #include "platform/write_target.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QString>
 
@@ -161,9 +161,10 @@ void TSpeedComputer::Transfer(bool read, bool setDefault) {
     }
     WriteFailed = false;
     const std::string path = WritePath();
-    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
     TtxtFile file;
-    const platform::TOutcome opened = file.OpenToWrite(path, platform::TNameOrigin::User);
+    // A folder that cannot be made is said with the system's reason.
+    const platform::TOutcome made = MakeFolderOf(path);
+    const platform::TOutcome opened = made ? file.OpenToWrite(path, platform::TNameOrigin::User) : made;
     if (opened.WasCancelled()) return; // the user keeps the file as it is
     if (!opened) qorUtil::ShowMessageFmt("%s", opened.Message().c_str());
     bool written = opened.Ok();

@@ -3,9 +3,13 @@
 #include "calibration/map_catalogue.h"
 #include "calibration_file_test_support.h"
 #include "calibration_test_support.h"
+#include "foundation/c_format.h"
 #include "foundation/options.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "foundation/txt_file.h"
 #include "line_ends.h"
+#include "other_user.h"
 #include "platform/system_info.h"
 #include "recording_ui.h"
 
@@ -14,7 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -324,6 +333,27 @@ TEST_F(MapCatalogueTest, OptionsNameTheFile) {
     TMapArchive bare;
     EXPECT_EQ(bare.saveFile, platform::ConfigFolder() + "h8-no-such-catalogue.dat");
     EXPECT_EQ(bare.file, platform::ApplicationFolder() + "h8-no-such-catalogue.dat");
+}
+
+// A folder that cannot be made (its parent is another user's) is said with the
+// system's reason, not as a folder that does not exist.
+TEST_F(MapCatalogueTest, AFolderThatCannotBeMadeSaysWhy) {
+    const std::string locked = testing_support::OtherUserFolder() + "locked";
+    ASSERT_EQ(mkdir(locked.c_str(), geteuid() == 0 ? 0755 : 0555), 0); // the super-user's
+    const std::string file = locked + "/sub/cat.dat";
+    GetOptions().MapArchiveFile = file;
+    const std::string said = testing_support::RunAsOtherUser([&] {
+        testing_support::ScopedRecordingUi ui;
+        TMapArchive archive;
+        archive.maps.push_back(Rectangle("a.map", 1, 0, 0, 1, 1));
+        archive.dirty = true;
+        const bool saved = archive.Save();
+        return std::string(saved ? "saved" : "not saved") +
+               (ui->messages.empty() ? "" : ": " + ui->messages[0].text);
+    });
+    chmod(locked.c_str(), 0755);
+    EXPECT_EQ(said, "not saved: " + qorUtil::FormatC(LoadStr(strid::SaveFolderNotMade).c_str(), file.c_str(),
+                                                     (locked + "/sub").c_str(), std::strerror(EACCES)));
 }
 
 } // namespace

@@ -48,10 +48,50 @@ TEST(DateTextLocalTime, DayAndTimeAreTheWallTimeInEveryZone) {
             EXPECT_NEAR(DateOfDay(w.day, w.time), w.date, 1e-9);
             const QLocale system = QLocale::system();
             EXPECT_EQ(ShortDateText(w.date), system.toString(w.day, QLocale::ShortFormat).toStdString());
-            EXPECT_EQ(LongTimeText(w.date), system.toString(w.time, QLocale::LongFormat).toStdString());
+            // The wall time, whatever zone is named after it.
+            QString timeOnly = system.timeFormat(QLocale::LongFormat);
+            timeOnly.remove(QLatin1Char('t'));
+            EXPECT_TRUE(
+                LongTimeText(w.date).starts_with(system.toString(w.time, timeOnly.trimmed()).toStdString()))
+                << LongTimeText(w.date);
             EXPECT_EQ(DateTimeText(w.date), ShortDateText(w.date) + " " + LongTimeText(w.date));
         }
     }
+}
+
+// The zone named is the one in force on the date itself, summer or winter,
+// whatever the season of the day the program runs.
+TEST(DateTextLocalTime, TheZoneNamedIsThatOfTheDate) {
+    const struct {
+        const char* zone;
+        double date;
+        const char* name;
+    } cases[] = {
+        {"Europe/Paris", 41469.0 + 11.0 / 24.0, "CEST"},    // 14 July 2013 11:00
+        {"Europe/Paris", 41288.0 + 11.0 / 24.0, "CET"},     // 14 January 2013
+        {"America/New_York", 41469.0 + 11.0 / 24.0, "EDT"}, // 14 July 2013
+        {"America/New_York", 41288.0 + 11.0 / 24.0, "EST"}, // 14 January 2013
+        {"Europe/Paris", 45592.0 + 1.5 / 24.0, "CEST"},     // 27 October 2024 01:30, before the change
+        {"Europe/Paris", 45592.0 + 3.5 / 24.0, "CET"},      // after it
+    };
+    ASSERT_EQ(DayOfDate(41469.0), QDate(2013, 7, 14));
+    ASSERT_EQ(DayOfDate(41288.0), QDate(2013, 1, 14));
+    const QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    ASSERT_TRUE(format.endsWith(QLatin1String(" t")))
+        << format.toStdString() << ": a locale that names no zone";
+    for (const auto& c : cases) {
+        const testing_support::ScopedTimeZone set(c.zone);
+        SCOPED_TRACE(std::string(c.zone) + " " + c.name);
+        const std::string time = LongTimeText(c.date);
+        EXPECT_TRUE(time.ends_with(std::string(" ") + c.name)) << time;
+        EXPECT_TRUE(DateTimeText(c.date).ends_with(time)) << DateTimeText(c.date);
+        EXPECT_TRUE(DateAndTimeText(c.date).ends_with(time)) << DateAndTimeText(c.date);
+    }
+    // A wall time that the spring change skips keeps its time, and names a zone.
+    const testing_support::ScopedTimeZone paris("Europe/Paris");
+    const std::string skipped = LongTimeText(45382.0 + 2.5 / 24.0);
+    EXPECT_NE(skipped.find("2:30:00"), std::string::npos) << skipped;
+    EXPECT_TRUE(skipped.ends_with(" CET") || skipped.ends_with(" CEST")) << skipped;
 }
 
 TEST(DateTextLocalTime, AFractionThatRoundsToAWholeDayIsTheNextDay) {

@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -45,6 +47,20 @@ std::string SettingsText(int id, const std::string& path) {
 // A settings file the reader refuses (too large to be settings): its keys are not the program's.
 std::string TooLargeSettings() {
     return "[Options]\r\n" + std::string(static_cast<std::size_t>(platform::kMaxProfileBytes), ';') + "\r\n";
+}
+
+// The settings read and saved with Value 7 as the other user: "saved" or "not
+// saved", and the first message shown after a ": ".
+std::string SaveSevenAsOtherUser() {
+    return testing_support::RunAsOtherUser([] {
+        ScopedRecordingUi ui;
+        TSection options("Options", 0);
+        options.Load();
+        options.Value = 7;
+        const bool saved = SaveSettings(options);
+        return std::string(saved ? "saved" : "not saved") +
+               (ui->messages.empty() ? "" : ": " + ui->messages[0].text);
+    });
 }
 
 } // namespace
@@ -110,15 +126,7 @@ TEST(SettingsSaving, ThePortableFileInAFolderOfAnotherUserIsSaved) {
         chown(folder.PortableIni().c_str(), testing_support::OtherUserId(), testing_support::OtherGroupId()),
         0);
     if (geteuid() != 0) ASSERT_EQ(chmod(folder.appFolder.c_str(), 0555), 0);
-    const std::string said = testing_support::RunAsOtherUser([] {
-        ScopedRecordingUi ui;
-        TSection options("Options", 0);
-        options.Load();
-        options.Value = 7;
-        const bool saved = SaveSettings(options);
-        return std::string(saved ? "saved" : "not saved") +
-               (ui->messages.empty() ? "" : ": " + ui->messages[0].text);
-    });
+    const std::string said = SaveSevenAsOtherUser();
     chmod(folder.appFolder.c_str(), 0755);
     EXPECT_EQ(said, "saved");
     EXPECT_EQ(ReadBytes(folder.PortableIni()), "; the user's own\r\n[Options]\r\nValue=7\r\n");
@@ -188,4 +196,20 @@ TEST(SettingsSaving, ASaveKilledHalfWayIsSaidAtTheNextStart) {
     EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::SaveUnfinished).c_str(), ini.c_str(),
                                                      unfinished[0].copy.c_str()));
     EXPECT_TRUE(ReadBytes(unfinished[0].copy) == older);
+}
+
+// A settings folder that cannot be made (its parent is another user's) is said
+// with the system's reason, not as a folder that does not exist; so are the
+// other files of the program's own folder.
+TEST(SettingsSaving, AFolderThatCannotBeMadeSaysWhy) {
+    SettingsTestFolder folder;
+    ResetSettingsFailureReport();
+    chmod(folder.root.c_str(), 0755);
+    ASSERT_EQ(mkdir(folder.configHome.c_str(), geteuid() == 0 ? 0755 : 0555), 0); // the super-user's
+    const std::string ini = folder.ConfigIni();
+    const std::string said = SaveSevenAsOtherUser();
+    chmod(folder.configHome.c_str(), 0755);
+    EXPECT_EQ(said, "not saved: " + qorUtil::FormatC(LoadStr(strid::SaveFolderNotMade).c_str(), ini.c_str(),
+                                                     (folder.configHome + "/Tervolen").c_str(),
+                                                     std::strerror(EACCES)));
 }

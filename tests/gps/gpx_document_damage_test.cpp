@@ -50,6 +50,36 @@ TEST_F(GpxDocumentTest, StopIsHeardWhileThePaddingIsLookedAt) {
     EXPECT_TRUE(back.Points.empty());
 }
 
+// A whole document followed by NUL bytes and more bytes reads whole, as a
+// document and as a map's calibration: what follows its root is no part of it,
+// in a document under 4 KB (whose NUL bytes are met in its head) and a larger one.
+TEST_F(GpxDocumentTest, WhatFollowsAWholeDocumentIsNoPartOfIt) {
+    Add(500100, 4999900, "A");
+    Add(500400, 4999900, "B");
+    doc.ComputeDistances();
+    const std::string small = GPXDocumentText(doc, "", true);
+    ASSERT_LT(small.size(), 4096u);
+    Fill();
+    const std::string larger = GPXDocumentText(doc, "", true);
+    ASSERT_GT(larger.size(), 4096u);
+    for (const std::string& text : {small, larger}) {
+        for (const std::string& tail :
+             {std::string(3000, '\0') + "trailing words", std::string("\0\x01\x02\xFF<", 5) + text,
+              std::string("trailing words")}) {
+            SCOPED_TRACE(std::to_string(text.size()) + " bytes, " + std::to_string(tail.size()) + " after");
+            const std::string path = folder + "followed.gpx";
+            testing_support::WriteBytes(path, text + tail);
+            TRoute back;
+            const platform::TOutcome read = ReadGPXDocument(back, path, false);
+            EXPECT_TRUE(read.Ok()) << read.Message();
+            EXPECT_EQ(back.Points.size(), text == small ? 2u : doc.Points.size());
+            TRoute calibration;
+            EXPECT_TRUE(ReadGPXDocument(calibration, path, true).Ok());
+            EXPECT_NEAR(calibration.Scaler.origin.y, 5000000, 0.01);
+        }
+    }
+}
+
 // A document cut in its track is said with its line; the points before stay,
 // from a file as from a pasted text.
 TEST_F(GpxDocumentTest, DamagedDocumentKeepsWhatCameBeforeAndSaysSo) {

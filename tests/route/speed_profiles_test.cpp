@@ -1,12 +1,22 @@
 #include "route/format_duration.h"
 #include "route/speed_computer.h"
 
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "other_user.h"
 #include "recording_ui.h"
 #include "route/segment_measures.h"
 #include "route_test_support.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -250,6 +260,32 @@ TEST_F(SpeedProfilesTest, SingletonLoadsOnceAndResetsAProfileIndexOutOfRange) {
     EXPECT_TRUE(computer->IsModified()); // a file profile with points
     computer->Profiles.pop_back();
     EXPECT_EQ(GetSpeedComputer()->Profiles.size(), 4u); // not read again
+}
+
+// A settings folder that cannot be made (its parent is another user's) is said
+// with the system's reason when the profiles are written, not as a folder that
+// does not exist.
+TEST(SpeedProfilesFolder, AFolderThatCannotBeMadeSaysWhy) {
+    const std::string home = testing_support::OtherUserFolder() + "config";
+    ASSERT_EQ(mkdir(home.c_str(), geteuid() == 0 ? 0755 : 0555), 0); // the super-user's
+    const bool hadHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray oldHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home));
+    const std::string path = TSpeedComputer::WritePath();
+    const std::string said = testing_support::RunAsOtherUser([] {
+        testing_support::ScopedRecordingUi ui;
+        TSpeedComputer computer;
+        computer.SetDefault();
+        computer.Save();
+        return ui->messages.empty() ? std::string("nothing said") : ui->messages[0].text;
+    });
+    if (hadHome)
+        qputenv("XDG_CONFIG_HOME", oldHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    chmod(home.c_str(), 0755);
+    EXPECT_EQ(said, qorUtil::FormatC(LoadStr(strid::SaveFolderNotMade).c_str(), path.c_str(),
+                                     (home + "/Tervolen").c_str(), std::strerror(EACCES)));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "foundation/options.h"
 #include "route/route.h"
 #include "route/speed_computer.h"
+#include "time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,32 @@ TEST(RouteInfo, DatedPointsAddDateTimeAndRealDurationRows) {
     route.StatsDirty = true;
     rows = Rows(route);
     EXPECT_EQ(rows.back().rfind("Area : ", 0), 0u) << "no real duration without both dates";
+}
+
+// The time row names the zone in force at the point's own date, summer or winter.
+TEST(RouteInfo, TheTimeRowNamesTheZoneOfThePointsDate) {
+    NoProfiles none;
+    const struct {
+        const char* zone;
+        double date;
+        const char* name;
+    } cases[] = {
+        {"Europe/Paris", 41469.0 + 11.0 / 24.0, " CEST"}, // 14 July 2013 11:00
+        {"Europe/Paris", 41288.0 + 11.0 / 24.0, " CET"},  // 14 January 2013
+        {"America/New_York", 41469.0 + 11.0 / 24.0, " EDT"},
+        {"America/New_York", 41288.0 + 11.0 / 24.0, " EST"},
+    };
+    for (const auto& c : cases) {
+        const testing_support::ScopedTimeZone set(c.zone);
+        SCOPED_TRACE(std::string(c.zone) + c.name);
+        TRoute route = MakeRoute(2);
+        route.Points.front().Date = c.date;
+        const std::vector<std::string> rows = Rows(route);
+        ASSERT_GE(rows.size(), 3u);
+        EXPECT_EQ(rows[2].rfind("Time :", 0), 0u) << rows[2];
+        EXPECT_NE(rows[2].find("11:00:00"), std::string::npos) << rows[2];
+        EXPECT_TRUE(rows[2].ends_with(c.name)) << rows[2];
+    }
 }
 
 TEST(RouteInfo, RealDurationCountsTheWholeSecondsBetweenTheDates) {

@@ -87,7 +87,9 @@ const std::vector<TGpsFormat> kFormats = {
 // What the container held before a read, without a copy of its points: the
 // readers append to what is there (to the first track, to numbered routes), and
 // a read that is undone is cut back to these lengths, so that reading file
-// after file into one container costs in proportion to each file.
+// after file into one container costs in proportion to each file. What the
+// reader added is told from them, not from the totals: a reader that replaced
+// the routes held may leave fewer points than there were, and still have read.
 class THeld {
 public:
     // wholeRoutes: the reader may start the routes afresh (the XML readers do);
@@ -96,14 +98,26 @@ public:
         tracks_.reserve(data.tracks.size());
         for (const TGPSTrack& track : data.tracks)
             tracks_.push_back({track.name, track.points.size()});
+        routes_.reserve(data.routes.size());
+        for (const TGpsRoute& route : data.routes)
+            routes_.push_back({route.name, route.comment, route.waypoints.size()});
         if (wholeRoutes) {
             wholeRoutes_ = data.routes;
             keptWhole_ = true;
-        } else {
-            routes_.reserve(data.routes.size());
-            for (const TGpsRoute& route : data.routes)
-                routes_.push_back({route.name, route.comment, route.waypoints.size()});
         }
+    }
+
+    // The points the reader added: beyond the lengths held, every route point
+    // when it replaced the routes (routesReplaced).
+    std::size_t Added(const TGPSFile& data, bool routesReplaced) const {
+        const auto beyond = [](std::size_t now, std::size_t held) { return now > held ? now - held : 0; };
+        std::size_t added = beyond(data.waypoints.size(), waypoints_);
+        for (std::size_t i = 0; i < data.tracks.size(); ++i)
+            added += beyond(data.tracks[i].points.size(), i < tracks_.size() ? tracks_[i].second : 0);
+        for (std::size_t i = 0; i < data.routes.size(); ++i)
+            added += beyond(data.routes[i].waypoints.size(),
+                            !routesReplaced && i < routes_.size() ? routes_[i].length : 0);
+        return added;
     }
 
     void Restore(TGPSFile& data) const {
@@ -221,7 +235,6 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
     // A reader that fails, or reads nothing, leaves the data as they were: the
     // empty track or route it began, or what a guessing reader made of bytes
     // that are no GPS data, is nothing of the file.
-    const std::size_t countBefore = GpsDataCount(*this);
     std::string guessDamage; // of a guessing reader that made nothing of the file
     for (const TGpsFormat& f : kFormats) {
         bool chosen = f.fallback;
@@ -239,6 +252,7 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
         }
         context.offTheEarth = 0;
         context.damage.clear();
+        context.routesReplaced = false;
         const THeld before(*this, f.byName);
         const bool read = f.read(*this, context);
         context.lines = nullptr;
@@ -254,7 +268,7 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
         // while read: what was read before is kept. A guessing reader that made
         // nothing of the file leaves it to the next one.
         if (platform::TOutcome damage = lines.Damage(); !damage && context.damage.empty()) {
-            if (!f.fallback || GpsDataCount(*this) > countBefore)
+            if (!f.fallback || before.Added(*this, context.routesReplaced) > 0)
                 context.damage = damage.Message();
             else if (guessDamage.empty())
                 guessDamage = damage.Message();
@@ -262,10 +276,10 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
         // A damaged file keeps what was read before the fault (and no empty track
         // or route begun for it).
         if (!context.damage.empty()) {
-            if (GpsDataCount(*this) == countBefore) before.Restore(*this);
+            if (before.Added(*this, context.routesReplaced) == 0) before.Restore(*this);
             return platform::TOutcome::Damaged(context.damage);
         }
-        if (read && GpsDataCount(*this) > countBefore) return {};
+        if (read && before.Added(*this, context.routesReplaced) > 0) return {};
         before.Restore(*this);
         if (f.fallback) continue;
         if (read && !context.unread.empty()) return platform::TOutcome::Failure(context.unread);

@@ -2,6 +2,7 @@
 // What every GPS file reader receives: the file's name and its text lines
 // (decoded as every text file is, given one at a time), the name for tracks
 // that the file does not name, and the caller's choices.
+#include "gps/files/gps_data.h"
 #include "gps/files/gps_line_source.h"
 #include "platform/progress.h"
 
@@ -50,6 +51,13 @@ struct TGpsReadContext {
     // Set by a reader that met a damaged file and kept what it read before the
     // fault: the message the load fails with.
     mutable std::string damage;
+    // Empties the routes held, for a reader whose file's routes replace them:
+    // the load then takes every route point after the read as the file's.
+    void ReplaceRoutes(TGPSFile& data) const {
+        data.routes.clear();
+        routesReplaced = true;
+    }
+    mutable bool routesReplaced = false;
 
 private:
     mutable std::size_t asked_ = 0;

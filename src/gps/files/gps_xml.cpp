@@ -67,6 +67,8 @@ void TXmlScan::Reset() {
     cancelled_ = false;
     tooLong_ = false;
     sinceReport_ = 0;
+    depth_ = 0;
+    rootEnded_ = false;
 }
 
 platform::TOutcome TXmlScan::Open(const std::string& fileName, bool plain, platform::TProgress& progress) {
@@ -193,6 +195,19 @@ QXmlStreamReader::TokenType TXmlScan::ReadToken() {
 }
 
 bool TXmlScan::Next(platform::TProgress& progress) {
+    if (!NextPart(progress)) return false;
+    // What follows the root element is no part of the document: no fault there
+    // is damage (Failed). The plain scanner gives up on it, and the full reader decides.
+    if (plain_) return true;
+    if (IsStart()) {
+        ++depth_;
+    } else if (IsEnd() && --depth_ == 0) {
+        rootEnded_ = true;
+    }
+    return true;
+}
+
+bool TXmlScan::NextPart(platform::TProgress& progress) {
     progress_ = &progress;
     if (cancelled_ || tooLong_) return false;
     if (!prepared_ && !Prepare()) return false;

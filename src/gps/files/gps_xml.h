@@ -52,7 +52,8 @@ public:
     bool Next(platform::TProgress& progress = platform::NoProgress());
     bool Cancelled() const { return cancelled_; }
     // The document is not well-formed XML (the parts before the fault were read).
-    bool Failed() const { return !cancelled_ && reader_.hasError(); }
+    // What follows its root element is no part of it: a fault there is none.
+    bool Failed() const { return !cancelled_ && reader_.hasError() && !rootEnded_; }
     // After Failed: the message that names the source, the line of the fault and
     // what is wrong there, and says that what was read before is kept.
     std::string DamageMessage(const std::string& source) const;
@@ -81,6 +82,8 @@ public:
     std::string ReadText();
 
 private:
+    // Next, without looking at the root's end.
+    bool NextPart(platform::TProgress& progress);
     bool Prepare();                          // the encoding decided, the first bytes at hand
     bool Feed();                             // the next piece to the reader; false when all are given
     bool Refill();                           // the plain scanner's window kept LongestPart ahead
@@ -109,6 +112,8 @@ private:
     bool cancelled_ = false;
     bool tooLong_ = false;
     int sinceReport_ = 0;
+    std::int64_t depth_ = 0; // elements open
+    bool rootEnded_ = false;
 };
 
 // Element text as the readers take it: surrounding blanks removed, then the

@@ -150,8 +150,8 @@ bool EndElement(const TXmlScan& scan, TGpxState& s) {
     return true;
 }
 
+// The file's routes are the only ones after the read: the caller empties those held.
 void ReadGpx(TGPSFile& data, TXmlScan& scan, platform::TProgress& progress) {
-    data.routes.clear();
     TGpxState s(data);
     while (scan.Next(progress)) {
         if (scan.IsStart())
@@ -216,12 +216,14 @@ platform::TOutcome LoadGPX(TGPSFile& data, const TGpsReadContext& context) {
         return opened;
     const std::size_t waypoints = data.waypoints.size();
     const std::size_t tracks = data.tracks.size();
+    context.ReplaceRoutes(data);
     ReadGpx(data, scan, *context.progress);
     if (scan.GaveUp()) {
         // Read again in full, from the data as they were before.
         data.waypoints.erase(data.waypoints.begin() + static_cast<std::ptrdiff_t>(waypoints),
                              data.waypoints.end());
         data.tracks.erase(data.tracks.begin() + static_cast<std::ptrdiff_t>(tracks), data.tracks.end());
+        context.ReplaceRoutes(data);
         scan.Restart();
         ReadGpx(data, scan, *context.progress);
     }
@@ -236,6 +238,7 @@ platform::TOutcome LoadGPX(TGPSFile& data, const TGpsReadContext& context) {
 void LoadGPXText(TGPSFile& data, const std::string& utf8) {
     TXmlScan scan;
     scan.OpenText(utf8);
+    data.routes.clear();
     ReadGpx(data, scan, platform::NoProgress());
 }
 

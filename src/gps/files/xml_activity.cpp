@@ -109,7 +109,8 @@ bool LoadTCX(TGPSFile& data, const TGpsReadContext& context) {
 bool LoadRandonnee(TGPSFile& data, const TGpsReadContext& context) {
     TXmlScan scan;
     if (!scan.Open(context.fileName, false, *context.progress)) return false;
-    data.routes.clear();
+    // The file's route is the only one after the read.
+    context.ReplaceRoutes(data);
     long route = -1;
     bool informations = false;
     TGPSWayPoint* step = nullptr;

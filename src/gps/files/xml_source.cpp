@@ -8,6 +8,8 @@
 #include "platform/text_codec.h"
 #include "platform/text_ends.h"
 
+#include <QXmlStreamReader>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -53,6 +55,30 @@ const std::array<char16_t, 256>& Cp1252Table() {
     return table;
 }
 
+// Whether the bytes hold an XML document whose root element ends: its
+// structure is ASCII in every encoding a head of bytes may have, each byte is
+// taken as one character.
+bool HoldsWholeDocument(const unsigned char* bytes, std::int64_t count) {
+    QXmlStreamReader reader(QString::fromLatin1(EscapeRawControls(
+        std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count)))));
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (--depth == 0) return true;
+            break;
+        case QXmlStreamReader::Invalid:
+            return false;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QByteArray EscapeRawControls(std::string_view bytes) {
@@ -83,9 +109,15 @@ platform::TOutcome TXmlSource::OpenFile(const std::string& fileName, platform::T
     utf16_ = 0;
     if (IsUtf16Mark(head, headRead)) utf16_ = head[0] == 0xFF ? 1 : 2;
     // What cannot be XML text is refused before it is read: zero bytes in its
-    // head, but for the padding after a document.
+    // head, but after a whole document (whatever follows them, no part of it)
+    // or as the padding after a document.
     if (const std::int64_t zero = headRead > 0 ? FirstZeroByte(head, headRead) : -1; zero >= 0) {
-        if (DataEnd(zero) == 0 || !PaddingFrom(zero, progress)) {
+        const std::int64_t data = DataEnd(zero);
+        if (data > 0 && HoldsWholeDocument(head, data)) {
+            size_ = data;
+            return {};
+        }
+        if (data == 0 || !PaddingFrom(zero, progress)) {
             if (progress.Cancelled()) return platform::TOutcome::Cancelled();
             return platform::TOutcome::Failure(
                 qorUtil::FormatC(LoadStr(strid::NotAFileOfType).c_str(), fileName.c_str(), "GPS"));

@@ -27,10 +27,12 @@ enum class TXmlCoding {
 class TXmlSource {
 public:
     // A regular file; the failure carries "Can not open '%s'". What cannot be XML
-    // text (zero bytes in its head) is refused before it is read. The padding
-    // that ends a file (NUL bytes, the end mark, blanks) is no part of the
-    // document: a file that holds nothing else is refused too. The padding is
-    // looked at a piece at a time, Stop heard between pieces (a cancelled outcome).
+    // text (zero bytes in its head) is refused before it is read, unless the
+    // bytes before them hold a whole document: what follows its root is then no
+    // part of it, whatever it is. The padding that ends a file (NUL bytes, the
+    // end mark, blanks) is no part of the document: a file that holds nothing
+    // else is refused too. The padding is looked at a piece at a time, Stop
+    // heard between pieces (a cancelled outcome).
     platform::TOutcome OpenFile(const std::string& fileName,
                                 platform::TProgress& progress = platform::NoProgress());
     void OpenMemory(QByteArray bytes, TXmlCoding coding);

@@ -56,7 +56,9 @@ public:
 
     // The handheld application folder ("" when no folder is set).
     std::string GetSyncDir() const;
-    bool CheckFolder(const std::string& folder, bool ask);
+    // Whether the folder exists, or was made on the user's word; refusal: why
+    // it could not be made, when it was asked for.
+    bool CheckFolder(const std::string& folder, bool ask, std::string& refusal);
     // The handheld's sub-folder of the synchronisation folder ("Trace/", "Maps/"),
     // created when asking is allowed and the user agrees; empty, with the reason
     // in the status line, when there is none.

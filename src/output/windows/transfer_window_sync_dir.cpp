@@ -4,9 +4,12 @@
 
 #include "foundation/c_format.h"
 #include "foundation/lang_strings.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "foundation/util_paths.h"
 #include "output/wren_options.h"
 #include "output/wren_sync_dir.h"
+#include "platform/file_folder.h"
 #include "platform/ui_provider.h"
 
 #include <QComboBox>
@@ -15,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <cstring>
 
 void TfrmTransfert::InitSyncFolder() {
     TWrenOptions& o = GetWrenOptions();
@@ -107,7 +112,7 @@ std::string TfrmTransfert::GetSyncDir() const {
     return wren::GetSyncDir(folder);
 }
 
-bool TfrmTransfert::CheckFolder(const std::string& folder, bool ask) {
+bool TfrmTransfert::CheckFolder(const std::string& folder, bool ask, std::string& refusal) {
     // No synchronisation folder set: there is nothing to create.
     if (folder.empty() || folder[0] != '/') return false;
     if (QDir(QString::fromStdString(folder)).exists()) return true;
@@ -117,7 +122,13 @@ bool TfrmTransfert::CheckFolder(const std::string& folder, bool ask) {
     if (platform::Ui().Ask(platform::ApplicationTitle(), text, platform::MessageIcon::None,
                            platform::Buttons::YesNo) == platform::Answer::No)
         return false;
-    return QDir().mkpath(QString::fromStdString(folder));
+    // A folder the user asked for that cannot be made is said with the system's reason.
+    if (const int error = platform::MakeFolders(folder); error != 0) {
+        refusal =
+            qorUtil::FormatC(LoadStr(strid::FolderNotMade).c_str(), folder.c_str(), std::strerror(error));
+        return false;
+    }
+    return true;
 }
 
 std::string TfrmTransfert::HandheldFolder(const char* subFolder, bool ask) {
@@ -129,7 +140,8 @@ std::string TfrmTransfert::HandheldFolder(const char* subFolder, bool ask) {
         return {};
     }
     const std::string folder = sync + subFolder;
-    if (CheckFolder(folder, ask)) return folder;
-    ShowError(TranslateKey("_folder_does_not_exist") + folder);
+    std::string refusal;
+    if (CheckFolder(folder, ask, refusal)) return folder;
+    ShowError(refusal.empty() ? TranslateKey("_folder_does_not_exist") + folder : refusal);
     return {};
 }

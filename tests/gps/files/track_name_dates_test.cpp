@@ -29,6 +29,35 @@ const char kTcx[] = "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase><Activitie
                     "</Position></Trackpoint></Track></Lap>"
                     "</Activity></Activities></TrainingCenterDatabase>\n";
 
+// A lap in July and one in January, both at 11:00 universal time.
+const char kSeasonsTcx[] =
+    "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase><Activities><Activity Sport=\"Biking\">"
+    "<Lap StartTime=\"2013-07-14T11:00:00Z\"><Track><Trackpoint><Position>"
+    "<LatitudeDegrees>45.5</LatitudeDegrees><LongitudeDegrees>6.5</LongitudeDegrees>"
+    "</Position></Trackpoint></Track></Lap>"
+    "<Lap StartTime=\"2013-01-14T11:00:00Z\"><Track><Trackpoint><Position>"
+    "<LatitudeDegrees>45.6</LatitudeDegrees><LongitudeDegrees>6.6</LongitudeDegrees>"
+    "</Position></Trackpoint></Track></Lap>"
+    "</Activity></Activities></TrainingCenterDatabase>\n";
+
+// The names of a copy of this program run with the filter, under the locale and zone given.
+std::vector<std::string> NamesOfACopy(const char* filter, const char* locale, const char* zone) {
+    QProcess copy;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", locale);
+    environment.insert("LANG", locale);
+    environment.insert("TZ", zone);
+    copy.setProcessEnvironment(environment);
+    copy.start(QCoreApplication::applicationFilePath(),
+               {"--gtest_also_run_disabled_tests", std::string("--gtest_filter=").append(filter).c_str()});
+    EXPECT_TRUE(copy.waitForFinished(60000));
+    std::istringstream out(copy.readAllStandardOutput().toStdString());
+    std::vector<std::string> names;
+    for (std::string line; std::getline(out, line);)
+        if (line.starts_with("NAME ")) names.push_back(line.substr(5));
+    return names;
+}
+
 std::vector<std::string> TrackNames() {
     std::vector<std::string> names;
     for (const auto& [name, text] : {std::pair{"c.txt", kCetus}, std::pair{"a.tcx", kTcx}}) {
@@ -66,21 +95,27 @@ TEST(TrackNameDates, DISABLED_PrintNames) {
 TEST(TrackNameDates, AreWrittenInTheUserFormats) {
     for (const TLocaleCase& c : kLocales) {
         SCOPED_TRACE(c.locale);
-        QProcess copy;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("LC_ALL", c.locale);
-        environment.insert("LANG", c.locale);
-        environment.insert("TZ", "UTC");
-        copy.setProcessEnvironment(environment);
-        copy.start(QCoreApplication::applicationFilePath(),
-                   {"--gtest_also_run_disabled_tests", "--gtest_filter=TrackNameDates.DISABLED_PrintNames"});
-        ASSERT_TRUE(copy.waitForFinished(60000));
-        std::istringstream out(copy.readAllStandardOutput().toStdString());
-        std::vector<std::string> names;
-        for (std::string line; std::getline(out, line);)
-            if (line.starts_with("NAME ")) names.push_back(line.substr(5));
-        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(NamesOfACopy("TrackNameDates.DISABLED_PrintNames", c.locale, "UTC"), c.names);
     }
+}
+
+// Run by the test below in a copy of this program: the names of the July and January laps.
+TEST(TrackNameDates, DISABLED_PrintSeasonNames) {
+    TGPSFile data;
+    EXPECT_TRUE(data.Load(gps_test::WriteFile("seasons.tcx", kSeasonsTcx), false, nullptr, true).Ok());
+    for (const TGPSTrack& t : data.tracks)
+        std::printf("NAME %s\n", t.name.c_str());
+    std::fflush(stdout);
+}
+
+// Each lap's time names the zone in force on its own date, whatever today's season.
+TEST(TrackNameDates, NameTheZoneOfTheirOwnDate) {
+    EXPECT_EQ(NamesOfACopy("TrackNameDates.DISABLED_PrintSeasonNames", "fr_FR.UTF-8", "Europe/Paris"),
+              (std::vector<std::string>{"Sport-Biking (14/07/2013 13:00:00 CEST)",
+                                        "Sport-Biking (14/01/2013 12:00:00 CET)"}));
+    EXPECT_EQ(NamesOfACopy("TrackNameDates.DISABLED_PrintSeasonNames", "en_US.UTF-8", "America/New_York"),
+              (std::vector<std::string>{"Sport-Biking (7/14/13 7:00:00 AM EDT)",
+                                        "Sport-Biking (1/14/13 6:00:00 AM EST)"}));
 }
 
 // In the locale this run has: the same texts as the program's date helpers give.

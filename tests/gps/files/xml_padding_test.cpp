@@ -1,8 +1,9 @@
 // XML GPS files followed by what a crash, an old editor or a copy leaves after
 // them (made here from the gpsbabel fixtures): NUL bytes, a Ctrl-Z end mark and
 // blanks are no data and no damage, in a file under 4 KB and in a larger one.
-// Zero bytes with data after them are still no GPS file, and a document cut
-// before its padding is damaged.
+// Whatever follows a whole document is no part of it. Zero bytes with data after
+// them, inside a document, are still no GPS file, and a document cut before its
+// padding is damaged.
 #include "gps/files/gps_formats.h"
 #include "gps/files/gps_readers.h"
 #include "gps_test_support.h"
@@ -64,6 +65,56 @@ TEST(XmlPadding, PaddingAfterTheDocumentIsNoData) {
             }
         }
     }
+}
+
+// A whole document is read whatever follows its root: NUL bytes and then more
+// bytes (a second copy, text, binary) are no part of it, in a file under 4 KB
+// (whose zero bytes are met in its head) and in a larger one.
+TEST(XmlPadding, AWholeDocumentIsReadWhateverFollowsIt) {
+    const std::string zeros(3000, '\0');
+    const struct {
+        const char* what;
+        std::string bytes;
+    } tails[] = {
+        {"text", "trailing words\r\n"},
+        {"NUL bytes and text", zeros + "trailing words\r\n"},
+        {"a NUL byte and binary", std::string("\0\x01\x02\xFF\xFE<\x80", 8)},
+        {"text, NUL bytes and text", "trailing" + zeros + "words"},
+        {"a line end, NUL bytes and an end mark", "\r\n" + zeros + "\x1A more"},
+    };
+    for (const char* fixture : {"babel.gpx", "babel.tcx", "babel.rdn"}) {
+        for (const bool larger : {false, true}) {
+            const std::string text = larger ? Larger(testing_support::ReadBytes(Fixture(fixture)))
+                                            : testing_support::ReadBytes(Fixture(fixture));
+            const std::string name = std::string("followed.") + (std::string(fixture).substr(6));
+            platform::TOutcome outcome;
+            const std::size_t count = Loaded(WriteFile(name, text), outcome);
+            ASSERT_TRUE(outcome.Ok()) << outcome.Message();
+            ASSERT_GT(count, 0u);
+            for (const auto& tail : tails) {
+                for (const bool twice : {false, true}) {
+                    SCOPED_TRACE(std::string(fixture) + (larger ? " larger" : "") + ", " + tail.what +
+                                 (twice ? " and the document again" : ""));
+                    EXPECT_EQ(Loaded(WriteFile(name, text + tail.bytes + (twice ? text : "")), outcome),
+                              count);
+                    EXPECT_TRUE(outcome.Ok()) << outcome.Message();
+                }
+            }
+        }
+    }
+}
+
+// Its neighbour: a document cut before NUL bytes that more bytes follow is no
+// GPS file, as before.
+TEST(XmlPadding, ADocumentCutBeforeZeroBytesAndDataIsNoGpsFile) {
+    const std::string text = testing_support::ReadBytes(Fixture("babel.gpx"));
+    const std::size_t cut = text.rfind("</trk>");
+    ASSERT_NE(cut, std::string::npos);
+    const std::string path =
+        WriteFile("cut and followed.gpx", text.substr(0, cut) + std::string(100, '\0') + text);
+    platform::TOutcome outcome;
+    EXPECT_EQ(Loaded(path, outcome), 0u);
+    EXPECT_EQ(outcome.Message(), path + "\nThis file is not in the GPX format.");
 }
 
 // Padding of any size is looked at a piece at a time with Stop heard: a few

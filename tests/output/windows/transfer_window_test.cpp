@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using testing_support::TempFolder;
@@ -162,6 +164,19 @@ TEST_F(TransferWindowTest, RouteWrittenThenReadBackAndImported) {
     EXPECT_EQ(Window().result(), QDialog::Accepted);
     ASSERT_NE(Window().ImportedRoute(), nullptr);
     EXPECT_EQ(Window().ImportedRoute()->Points.size(), 3u);
+}
+
+// A handheld folder the user asked for that cannot be made (a file stands where
+// its parent would be) is said with the system's reason.
+TEST_F(TransferWindowTest, AFolderThatCannotBeMadeSaysWhy) {
+    UseFolder(sync);
+    WriteBytes(sync + "wrenGPS", "a file where the folder would be\n");
+    Open();
+    ui->answers.push_back(platform::Answer::Yes);
+    Window().btRouteClick();
+    EXPECT_TRUE(Window().StatusIsError());
+    EXPECT_EQ(Window().StatusText(), "The folder '" + sync + "wrenGPS/Trace/' could not be created (" +
+                                         std::strerror(ENOTDIR) + ").");
 }
 
 TEST_F(TransferWindowTest, FailuresShowInRed) {
