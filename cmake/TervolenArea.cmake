@@ -42,11 +42,13 @@ endfunction()
 function(tervolen_area name)
     cmake_parse_arguments(A "" "" "DEPS;WINDOW_DEPS" ${ARGN})
     file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
-    list(FILTER _src EXCLUDE REGEX "/windows/")
+    # The folders as literals in the patterns (a path may hold "+" or "."), not regexes;
+    # the area's own windows folder only, wherever the checkout stands (".../windows/src").
+    string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" _area_pattern "${CMAKE_CURRENT_SOURCE_DIR}/")
+    list(FILTER _src EXCLUDE REGEX "^${_area_pattern}windows/")
     file(GLOB _subareas CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
     foreach(_sub ${_subareas})
         get_filename_component(_subdir ${_sub} DIRECTORY)
-        # The folder as a literal in the pattern (a path may hold "+" or "."), not a regex.
         string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" _subdir_pattern "${_subdir}/")
         list(FILTER _src EXCLUDE REGEX "^${_subdir_pattern}")
     endforeach()

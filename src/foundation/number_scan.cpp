@@ -23,18 +23,6 @@ bool ScanInteger(std::string_view text, std::int64_t& value) {
     return true;
 }
 
-bool ScanWholeInteger(std::string_view text, std::int64_t& value) {
-    const std::string_view s = NumberStart(text);
-    std::int64_t v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc()) return false;
-    if (s.find_first_not_of(" \t\n\v\f\r", static_cast<std::size_t>(end - s.data())) !=
-        std::string_view::npos)
-        return false;
-    value = v;
-    return true;
-}
-
 bool ScanDouble(std::string_view text, double& value) {
     const std::string_view s = NumberStart(text);
     double v = 0;

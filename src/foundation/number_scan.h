@@ -10,10 +10,6 @@ bool ScanInteger(std::string_view text, std::int64_t& value); // "%d", stream >>
 bool ScanDouble(std::string_view text, double& value);        // "%lf", stream >> double
 bool ScanHex32(std::string_view text, std::uint32_t& value);  // "%X", an optional "0x" allowed
 
-// The whole text, blanks aside, is one integer: what a field holds, where "3O0"
-// or "1x" is a typo to refuse, not a 3 or a 1.
-bool ScanWholeInteger(std::string_view text, std::int64_t& value);
-
 // The text, blanks aside, ends inside a number or a time: in a sign, a decimal
 // point or a time's ":" (what a file cut there leaves of its last field).
 bool EndsInsideNumber(std::string_view text);

@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -24,6 +25,17 @@ std::optional<double> WholeNumber(std::string_view s) {
 }
 
 } // namespace
+
+std::optional<std::int64_t> TypedWholeNumber(std::string_view text) {
+    const std::optional<double> value = WholeNumber(text);
+    if (!value || *value != std::trunc(*value)) return std::nullopt;
+    // Beyond the type, as far as a double goes, a number is the type's bound: every field
+    // that counts things holds its values far inside it.
+    constexpr double kBeyond = 9223372036854775808.0; // 2^63, the first double past the type
+    if (*value >= kBeyond) return std::numeric_limits<std::int64_t>::max();
+    if (*value < -kBeyond) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(*value);
+}
 
 std::string OutOfRangeRefusal(const std::string& field, const std::string& text, double low, double high) {
     return qorUtil::FormatC(LoadStr(strid::FieldOutOfRange).c_str(), field.c_str(), text.c_str(),

@@ -3,8 +3,10 @@
 // text is one finite number ("300,5", "12x" and "1e999" are not), whole where the
 // field counts things, and inside the field's range. A refusal is a sentence that
 // names the field and says why, for the user.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct TNumberDomain {
     double low = 0.0;
@@ -16,6 +18,12 @@ struct TNumberDomain {
 // field is the name the user reads next to the field ("Picture resolution").
 std::optional<double> ReadTypedNumber(const std::string& text, const std::string& field,
                                       const TNumberDomain& domain, std::string& refusal);
+
+// The whole number a field that counts things takes, as ReadTypedNumber takes it for a
+// whole domain ("1e3" and "10.0" are 1000 and 10; "3O0" and "1.5" are none; a number
+// beyond the type is its bound).
+// The up-down buttons of such a field step from whatever the field takes.
+std::optional<std::int64_t> TypedWholeNumber(std::string_view text);
 
 // The refusal of a value that reads but lies outside [low, high].
 std::string OutOfRangeRefusal(const std::string& field, const std::string& text, double low, double high);

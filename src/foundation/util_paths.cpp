@@ -123,6 +123,10 @@ std::string ExpandRelativePath(const std::string& path, const std::string& baseF
     return QDir::cleanPath(Q(AbsoluteFolderOf(baseFile) + p)).toStdString();
 }
 
+std::string AbsolutePath(const std::string& path) {
+    return ExpandRelativePath(path, "");
+}
+
 std::string AbsoluteFolder(const std::string& folder) {
     const std::string f = NormalizeSeparators(folder);
     if (f.find(':') != std::string::npos || (!f.empty() && f.front() == '/')) return WithSlash(f);

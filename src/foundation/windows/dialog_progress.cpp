@@ -52,9 +52,3 @@ void TDialogProgress::Report(std::int64_t done, std::int64_t total) {
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
-
-void RetainSizeWhenHidden(QWidget& widget) {
-    QSizePolicy policy = widget.sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    widget.setSizePolicy(policy);
-}

@@ -46,7 +46,3 @@ private:
     TPump pump_;
     QElapsedTimer sincePump_;
 };
-
-// A gauge or button shown only while work runs keeps its room in the layout
-// while hidden, so that the dialog does not move under the pointer.
-void RetainSizeWhenHidden(QWidget& widget);

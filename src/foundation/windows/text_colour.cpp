@@ -1,8 +1,5 @@
 #include "foundation/windows/text_colour.h"
 
-#include "foundation/windows/dialog_progress.h"
-
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 
@@ -24,9 +21,4 @@ void ShowStatus(QLabel& label, const QString& text, bool failure) {
 
 bool ShowsFailure(const QLabel& label) {
     return label.palette().color(QPalette::Active, QPalette::WindowText) == QColor(Qt::red);
-}
-
-void KeepPlaceWhenHidden(QLabel& label) {
-    RetainSizeWhenHidden(label);
-    label.setMinimumHeight(label.fontMetrics().lineSpacing()); // an empty one too
 }

@@ -18,7 +18,3 @@ void ShowStatus(QLabel& label, const QString& text, bool failure);
 
 // Whether the status line shows a failure (red text).
 bool ShowsFailure(const QLabel& label);
-
-// A status line that comes and goes keeps its line in the layout, empty or hidden:
-// the controls around it stay where the user aims at them.
-void KeepPlaceWhenHidden(QLabel& label);

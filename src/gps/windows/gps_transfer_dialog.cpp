@@ -2,7 +2,7 @@
 
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/dialog_progress.h"
+#include "foundation/windows/hidden_place.h"
 #include "foundation/windows/localize_form.h"
 #include "foundation/windows/status_label.h"
 #include "gps/com_share.h"

@@ -13,6 +13,7 @@
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
 #include "foundation/windows/dialog_progress.h"
+#include "foundation/windows/hidden_place.h"
 #include "foundation/windows/localize_form.h"
 #include "foundation/windows/path_label.h"
 #include "gps/document_bridge.h"

@@ -1,10 +1,10 @@
 #include "output/windows/export_dialog.h"
 
 #include "foundation/c_format.h"
-#include "foundation/number_scan.h"
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/typed_number.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -40,9 +41,9 @@ const TBrowse kBrowse[kExportKindCount] = {
 // Reads a size field; false (value kept) when its text is not wholly one whole
 // number ("12x" is no 12).
 bool ReadSize(QLineEdit* edit, int& value) {
-    std::int64_t read = 0;
-    if (!ScanWholeInteger(edit->text().toStdString(), read) || read <= 0 || read > 100000) return false;
-    value = static_cast<int>(read);
+    const std::optional<std::int64_t> read = TypedWholeNumber(edit->text().toStdString());
+    if (!read || *read <= 0 || *read > 100000) return false;
+    value = static_cast<int>(*read);
     return true;
 }
 
@@ -173,8 +174,9 @@ void TfrmExport::UpdateControls() {
             chkETA->setChecked(false);
         }
         const std::string eta = panETA->text().toStdString();
+        // In the words of the label's own "Fichier existant !", the open document's file too.
         lbETAExist->setText(platform::IsHeldFile(eta) && FileExists(eta)
-                                ? QString::fromStdString(LoadStr(strid::ExistingHeldFile))
+                                ? QStringLiteral("Fichier existant, ouvert dans le programme !")
                                 : QStringLiteral("Fichier existant !"));
         lbETAExist->setVisible(!eta.empty() && FileExists(eta));
     }

@@ -4,6 +4,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
+#include "foundation/windows/hidden_place.h"
 #include "foundation/windows/text_colour.h"
 
 #include <QCheckBox>
@@ -90,6 +91,10 @@ void TfrmExport::BuildLayout() {
     chkAllAlt = Named(new QCheckBox(QStringLiteral("Export value of interpolated altitudes"), this),
                       "chkAllAlt", strid::ExportInterpolatedAltitudes);
     main->addWidget(chkAllAlt);
+    // The rows that only some pages use keep their room on the others: the file row and
+    // the buttons stay where the pointer found them, from page to page and opening to opening.
+    for (QWidget* row : {panSize, static_cast<QWidget*>(chkAllAlt)})
+        RetainSizeWhenHidden(*row);
 
     panFile = Named(new QWidget(this), "panFile");
     auto* file = new QGridLayout(panFile);

@@ -84,6 +84,8 @@ private:
     // Reads the fields; true, with the refusal said again, when one holds a value
     // refused: nothing is printed or exported then.
     bool FieldRefused();
+    // A field given or left the focus: a press that takes it from a field is noted.
+    void NoteFieldFocus(const QEvent* event);
     platform::TOutcome ChoosePdfFile(TWritePlan& plan);
     platform::TOutcome PrintPage();
     bool PaintCurvePreview(QPainter& painter, int width, int height);
@@ -104,6 +106,11 @@ private:
     bool statusError_ = false;
     std::string refusal_;            // the refusal of the last reading of the fields
     QPointer<QWidget> refusedField_; // the field it names
+    // What a mouse press took the focus to from a field, until a field has it again; and
+    // that widget when the refusal was noted as the press left the field (said by the
+    // click that follows), else none (said already on the status line as it was left).
+    QPointer<QWidget> takenByPress_;
+    QPointer<QWidget> refusalAtPressOn_;
     QPrinter printer_;
 
     QLabel* panPrinter = nullptr;

@@ -11,8 +11,10 @@
 #include "platform/ui_provider.h"
 #include "route/route.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,8 +63,7 @@ std::optional<double> ReadField(QLineEdit* edit, const std::string& shown, const
 // after it are still read. Values are held in the range of their up-down buttons,
 // so that no 16-bit setting wraps.
 template <class Int>
-void ReadInteger(QLineEdit* edit, Int& value, std::int64_t minimum, std::int64_t maximum,
-                 TRefusal* refusal = nullptr) {
+void ReadInteger(QLineEdit* edit, Int& value, std::int64_t minimum, std::int64_t maximum, TRefusal& refusal) {
     constexpr TNumberDomain kWhole{std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(),
                                    true};
     std::string why;
@@ -71,7 +72,7 @@ void ReadInteger(QLineEdit* edit, Int& value, std::int64_t minimum, std::int64_t
             static_cast<Int>(std::clamp(*read, static_cast<double>(minimum), static_cast<double>(maximum)));
         return;
     }
-    if (refusal) refusal->Note(why, edit);
+    refusal.Note(why, edit);
     edit->setText(QString::number(value));
 }
 
@@ -133,16 +134,16 @@ void TfrmPrint::OnInputChange(QObject* sender) {
     p.ShowNotes = chkNotes->isChecked();
     p.ShowPalette = chkPalette->isChecked();
     p.OtherRoutes = chkOtherRoutes->isChecked();
-    ReadInteger(txMargin, p.Margin, -10000, 10000, &refusal);
-    ReadInteger(txPercent, p.SizePercent, 0, 9999, &refusal);
+    ReadInteger(txMargin, p.Margin, -10000, 10000, refusal);
+    ReadInteger(txPercent, p.SizePercent, 0, 9999, refusal);
     // The part and section fields of their fit mode are said too; UpdatePartControls
     // then holds them within their counts.
     if (txiPart->isEnabled()) {
-        ReadInteger(txiPart, p.PartIndex, 1, std::numeric_limits<std::int32_t>::max(), &refusal);
-        ReadInteger(txnPart, p.PartCount, 1, 99, &refusal);
+        ReadInteger(txiPart, p.PartIndex, 1, std::numeric_limits<std::int32_t>::max(), refusal);
+        ReadInteger(txnPart, p.PartCount, 1, 99, refusal);
     }
     if (txiSection->isEnabled())
-        ReadInteger(txiSection, p.SectionIndex, 1, std::numeric_limits<std::int32_t>::max(), &refusal);
+        ReadInteger(txiSection, p.SectionIndex, 1, std::numeric_limits<std::int32_t>::max(), refusal);
     const std::string corridorShown = TAltitude(p.Corridor).Text();
     if (const auto corridor = ReadField(txCorridor, corridorShown, kCorridors, refusal))
         p.Corridor = static_cast<float>(*corridor);
@@ -152,6 +153,7 @@ void TfrmPrint::OnInputChange(QObject* sender) {
     const bool shown = !refusal_.empty();
     refusal_ = refusal.text;
     refusedField_ = refusal.field;
+    refusalAtPressOn_ = refusal_.empty() ? nullptr : takenByPress_.data();
     if (!refusal_.empty())
         SetStatusError(refusal_);
     else if (shown)
@@ -165,11 +167,24 @@ void TfrmPrint::OnInputChange(QObject* sender) {
     }
 }
 
+void TfrmPrint::NoteFieldFocus(const QEvent* event) {
+    if (event->type() == QEvent::FocusIn) takenByPress_ = nullptr;
+    if (event->type() != QEvent::FocusOut) return;
+    const bool pressed = static_cast<const QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+    takenByPress_ = pressed ? QApplication::focusWidget() : nullptr;
+}
+
 bool TfrmPrint::FieldRefused() {
     // Every field is read as it is left; the one still being typed in (Print by its
-    // shortcut keeps the focus there) is read now.
+    // shortcut keeps the focus there) is read now. A refusal noted as its field was left
+    // by the keys, or by a press elsewhere, stood on the status line with the field
+    // showing its value again: that value is what is printed. Only the press of this
+    // very button that left the field has not been told yet.
     QWidget* typing = focusWidget();
-    if (qobject_cast<QLineEdit*>(typing) || qobject_cast<QComboBox*>(typing)) OnInputChange(typing);
+    if (qobject_cast<QLineEdit*>(typing) || qobject_cast<QComboBox*>(typing))
+        OnInputChange(typing);
+    else if (!refusal_.empty() && (!refusalAtPressOn_ || refusalAtPressOn_ != typing))
+        OnInputChange(nullptr);
     if (refusal_.empty()) return false;
     SetStatusError(refusal_);
     platform::Ui().ShowMessage(platform::ApplicationTitle(), refusal_, platform::MessageIcon::Warning);
@@ -196,8 +211,7 @@ void TfrmPrint::UpdatePartControls() {
     const bool parts = p.FitMode == TPrintParams::fmPart;
     for (QWidget* w : std::initializer_list<QWidget*>{txiPart, udiPart, txnPart, udnPart})
         w->setEnabled(parts);
-    ReadInteger(txiPart, p.PartIndex, 1, std::numeric_limits<std::int32_t>::max());
-    ReadInteger(txnPart, p.PartCount, 1, 99);
+    // The fields were read as they were left: the values here are shown, within their counts.
     p.PartIndex = std::min(p.PartCount, p.PartIndex);
     txiPart->setText(QString::number(p.PartIndex));
     txnPart->setText(QString::number(p.PartCount));
@@ -208,7 +222,6 @@ void TfrmPrint::UpdatePartControls() {
     txiSection->setEnabled(sections);
     udiSection->setEnabled(sections);
     txnSection->setEnabled(sections);
-    ReadInteger(txiSection, p.SectionIndex, 1, std::numeric_limits<std::int32_t>::max());
     p.SectionIndex = std::min(p.SectionIndex, udiSection->Maximum());
     txiSection->setText(QString::number(p.SectionIndex));
     rowSections->setVisible(sections);

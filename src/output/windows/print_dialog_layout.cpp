@@ -108,6 +108,11 @@ void TfrmPrint::BuildLayout() {
     Connect(btExport, &QPushButton::clicked, [this] { btExportClick(); });
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     Connect(tabPrint, &QTabWidget::currentChanged, [this] { tabPrintChange(); });
+    // How each field is left decides whether its refusal was seen before Print or Export.
+    for (QWidget* field : findChildren<QLineEdit*>())
+        field->installEventFilter(this);
+    for (QWidget* field : findChildren<QComboBox*>())
+        field->installEventFilter(this);
 }
 
 void TfrmPrint::BuildMapPage(QWidget* page) {

@@ -106,5 +106,6 @@ bool TfrmPrint::PaintCurvePreview(QPainter& painter, int width, int height) {
 
 bool TfrmPrint::eventFilter(QObject* watched, QEvent* event) {
     if (watched == panPreview && event->type() == QEvent::Resize) Guarded([this] { LayoutPreview(); });
+    NoteFieldFocus(event);
     return TDialogBase::eventFilter(watched, event);
 }

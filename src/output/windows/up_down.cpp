@@ -1,12 +1,13 @@
 #include "output/windows/up_down.h"
 
-#include "foundation/number_scan.h"
+#include "foundation/typed_number.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 TUpDown::TUpDown(QLineEdit* buddy, int minimum, int maximum, int step, QWidget* parent)
@@ -25,12 +26,15 @@ TUpDown::TUpDown(QLineEdit* buddy, int minimum, int maximum, int step, QWidget* 
 }
 
 void TUpDown::Click(int direction) {
-    // An empty field steps from the minimum. A text that is not wholly a number
-    // ("1x") is not stepped from what it starts with: the handler reads it and
-    // refuses it, as it would when the field is left.
-    std::int64_t value = minimum_;
+    // An empty field steps from the minimum, any other from what the field takes
+    // ("1e3" too). A text that is not wholly a whole number ("1x") is not stepped
+    // from what it starts with: the handler reads it and refuses it, as it would
+    // when the field is left.
     const std::string text = buddy_->text().trimmed().toStdString();
-    if (text.empty() || ScanWholeInteger(text, value)) {
+    const std::optional<std::int64_t> typed =
+        text.empty() ? std::optional<std::int64_t>(minimum_) : TypedWholeNumber(text);
+    if (typed) {
+        std::int64_t value = *typed;
         // A number typed may be as large as its type holds: beyond a step outside
         // the range, it steps as that bound would, with no overflow.
         value =

@@ -5,7 +5,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/dialog_base.h"
-#include "foundation/windows/text_colour.h"
+#include "foundation/windows/hidden_place.h"
 #include "geodesy/datums.h"
 #include "output/windows/up_down.h"
 #include "ui/windows/main_window.h"

@@ -15,6 +15,7 @@
 #include "ui/wheel_steps.h"
 #include "ui/windows/current_changes.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
@@ -348,9 +349,17 @@ private:
     // the map's load has to say is left in message, for the caller to show once its
     // own work has ended.
     bool PutMapUnder(const std::string& fileName, bool& changed, std::string& message);
+    // PutMapUnder for a map that work in the background found: the map goes under the
+    // document only once its picture was read; else the document keeps its map and
+    // failure says why.
+    bool PutFoundMapUnder(const std::string& fileName, std::string& failure);
     // LoadMapPicture while the caller's load goes on: what it has to say is returned
     // (empty when nothing), to be shown by ShowLoadMessage once that load has ended.
     [[nodiscard]] std::string ReadMapPicture();
+    // A picture file read with the wait cursor, the status line and progress; and what
+    // the window says when a map's picture cannot be read, with the reader's reason.
+    platform::TResult<QImage> ReadPictureFile(const std::string& path);
+    static std::string PictureFailureText(const std::string& path, const std::string& reason);
     static void ShowLoadMessage(const std::string& text);
     // MapSearchCommand's two steps, each in its busy state: the catalogue's map for
     // the reference position (empty when none), whose place is left in gps; then
@@ -397,6 +406,13 @@ private:
     std::string loadedPicturePath;
     // The picture file as it was when it was loaded.
     platform::TFileStamp loadedPictureStamp;
+    // A picture read before its map went under the document, taken by ReadMapPicture.
+    struct TPictureReadAhead {
+        std::string path;
+        platform::TFileStamp stamp;
+        QImage picture;
+    };
+    std::optional<TPictureReadAhead> pictureReadAhead;
     bool recalcPending = false;        // the plug-in's view was resized: recompute on the next paint
     std::vector<TRect> gridLabelRects; // the grid labels of the visible rectangle last seen
     TRect lastVisibleRect;

@@ -247,7 +247,10 @@ void TfrmMain::OpenCommand(QAction* sender) {
 // file that fails leaves the open document as it was. The reading ends (status
 // line, wait cursor, Stop button, painting) before its messages, its map
 // picture's among them, and the import offer, which wait for the user.
-void TfrmMain::OpenDocument(const std::string& fileName) {
+// The document keeps its file, and the recent files list it, by the full path: a name
+// relative to the current folder (a command line's) would name another file elsewhere.
+void TfrmMain::OpenDocument(const std::string& name) {
+    const std::string fileName = qorUtil::AbsolutePath(name);
     if (!documentFiles.read || !RegularFileOrSaid(fileName)) return;
     std::string pictureMessage;
     // What the readers of the file and its companions say waits for the reading to end.
@@ -315,12 +318,14 @@ void TfrmMain::OpenCommandLineDocument(const std::string& fileName) {
 }
 
 // A file the reader rejected may still hold GPS data the import dialog can take.
+// Taken, the file is opened as a new document: the windows of the old one close,
+// as they do when a document is read.
 void TfrmMain::OfferImport(const std::string& fileName) {
     TGpsServices* gps = GpsServices();
     if (!gps || !gps->OfferImport(fileName, *route)) return;
     route->RecalcScreen();
     LoadMapPicture();
-    RefreshAfterDocumentChange();
+    RefreshAfterDocumentChange(true, true);
 }
 
 // What was typed is committed first: the undo then takes it back.
@@ -447,6 +452,27 @@ bool TfrmMain::PutMapUnder(const std::string& fileName, bool& changed, std::stri
     // The new calibration shows on every page: an Apply must not write the old one back.
     FollowChange(ccDocument);
     return route->Scaler.PluginInUse() || !route->Scaler.picture->isNull();
+}
+
+bool TfrmMain::PutFoundMapUnder(const std::string& fileName, std::string& failure) {
+    failure.clear();
+    TRoute found;
+    bool changed = false;
+    // A calibration that does not read changes nothing: PutMapUnder says why.
+    if (!found.ImportCalibration(fileName)) return PutMapUnder(fileName, changed, failure);
+    const std::string& path = found.Scaler.picturePath;
+    if (!found.Scaler.PluginInUse()) {
+        platform::TResult<QImage> read = ReadPictureFile(path);
+        if (read.Outcome().WasCancelled()) return false;
+        if (!read || read.Value().isNull()) {
+            failure = PictureFailureText(path, read.Message());
+            return false;
+        }
+        pictureReadAhead = TPictureReadAhead{path, platform::FileStamp(path), std::move(read.Value())};
+    }
+    const bool opened = PutMapUnder(fileName, changed, failure);
+    pictureReadAhead.reset();
+    return opened;
 }
 
 void TfrmMain::RegisterCommand() {

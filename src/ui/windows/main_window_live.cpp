@@ -29,8 +29,7 @@ public:
     TMapOpening OpenMap(const std::string& fileName, std::string& failure) override {
         if (!window_.MayChangeInBackground() || window_.CalibrationChangesPending())
             return TMapOpening::NotNow;
-        bool changed = false;
-        return window_.PutMapUnder(fileName, changed, failure) ? TMapOpening::Opened : TMapOpening::Failed;
+        return window_.PutFoundMapUnder(fileName, failure) ? TMapOpening::Opened : TMapOpening::Failed;
     }
     // One line: the reader's reason follows the file's name.
     void SayInBackground(const std::string& text) override {

@@ -187,13 +187,12 @@ std::string TfrmMain::ReadMapPicture() {
         // The picture is read again when its file changed on disk since it was loaded.
         const platform::TFileStamp stamp = platform::FileStamp(scaler.picturePath);
         if (scaler.picturePath != loadedPicturePath || stamp != loadedPictureStamp || picture.isNull()) {
-            const qorUtil::TWaitCursor wait;
-            SetStatusText(qorUtil::FormatC(LoadStr(strid::LoadingFile).c_str(),
-                                           qorUtil::FileNamePart(scaler.picturePath).c_str()));
-            TWindowProgress progress(
-                *this, [this](std::int64_t done, std::int64_t total) { PictureProgress(done, total); });
-            platform::TResult<QImage> loaded = LoadPictureFile(scaler.picturePath, progress);
-            SetStatusText("");
+            const bool readAhead = pictureReadAhead && pictureReadAhead->path == scaler.picturePath &&
+                                   pictureReadAhead->stamp == stamp;
+            platform::TResult<QImage> loaded =
+                readAhead ? platform::TResult<QImage>(std::move(pictureReadAhead->picture))
+                          : ReadPictureFile(scaler.picturePath);
+            pictureReadAhead.reset();
             if (loaded.Outcome().WasCancelled()) return {}; // the previous picture stays
             if (loaded && !loaded.Value().isNull()) {
                 picture = std::move(loaded.Value());
@@ -205,12 +204,9 @@ std::string TfrmMain::ReadMapPicture() {
                 // (a file that is not a regular one, a picture too large, a decoder's word).
                 picture = QImage();
                 loadedPicturePath.clear();
-                std::string text =
-                    qorUtil::FormatC(LoadStr(strid::CanNotLoadPicture).c_str(), scaler.picturePath.c_str());
-                if (!loaded.Message().empty()) text += "\n" + loaded.Message();
                 LayoutMapView();
                 UpdateCaption();
-                return text;
+                return PictureFailureText(scaler.picturePath, loaded.Message());
             }
         }
     } else {
@@ -220,6 +216,22 @@ std::string TfrmMain::ReadMapPicture() {
     LayoutMapView();
     UpdateCaption();
     return {};
+}
+
+platform::TResult<QImage> TfrmMain::ReadPictureFile(const std::string& path) {
+    const qorUtil::TWaitCursor wait;
+    SetStatusText(qorUtil::FormatC(LoadStr(strid::LoadingFile).c_str(), qorUtil::FileNamePart(path).c_str()));
+    TWindowProgress progress(*this,
+                             [this](std::int64_t done, std::int64_t total) { PictureProgress(done, total); });
+    platform::TResult<QImage> loaded = LoadPictureFile(path, progress);
+    SetStatusText("");
+    return loaded;
+}
+
+std::string TfrmMain::PictureFailureText(const std::string& path, const std::string& reason) {
+    std::string text = qorUtil::FormatC(LoadStr(strid::CanNotLoadPicture).c_str(), path.c_str());
+    if (!reason.empty()) text += "\n" + reason;
+    return text;
 }
 
 void TfrmMain::PictureProgress(std::int64_t done, std::int64_t total) {

@@ -31,8 +31,9 @@ TfrmNotes::TfrmNotes(QWidget* parent) : TDialogBase(parent, "frmNotes", -1) {
 void TfrmNotes::SetDocument(TRoute* document, TUndo* undo) {
     document_ = document;
     undo_ = undo;
-    given_ = document ? QString::fromStdString(document->Notes) : QString();
-    memNotes->setPlainText(given_);
+    memNotes->setPlainText(document ? QString::fromStdString(document->Notes) : QString());
+    // As the memo shows them: it gives lines back joined by LF, whatever joined them.
+    given_ = memNotes->toPlainText();
 }
 
 bool TfrmNotes::HoldsDraft() const {
@@ -69,7 +70,7 @@ bool TfrmNotes::eventFilter(QObject* watched, QEvent* event) {
 void TfrmNotes::btOkClick() {
     if (document_) {
         const std::string text = SanitisedNotes(memNotes->toPlainText().toStdString());
-        if (text != document_->Notes) {
+        if (!SameNotes(text, document_->Notes)) {
             if (undo_) undo_->Push(*document_, LoadStr(strid::UndoRouteNotes));
             document_->Notes = text;
             document_->Modified = true;

@@ -39,5 +39,5 @@ protected:
 private:
     TRoute* document_ = nullptr;
     TUndo* undo_ = nullptr;
-    QString given_; // the notes the memo was last filled with
+    QString given_; // the notes the memo was last filled with, as it shows them
 };

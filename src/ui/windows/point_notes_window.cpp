@@ -184,7 +184,7 @@ void TfrmPointNotes::CommitNotes() {
     TWayPoint* point = NotesPoint();
     memNotes->document()->setModified(false);
     const std::string text = SanitisedNotes(memNotes->toPlainText().toStdString());
-    if (!point || text == point->Notes) return;
+    if (!point || SameNotes(text, point->Notes)) return;
     if (undo_) undo_->Push(*document_, LoadStr(strid::UndoPointNotes));
     point->Notes = text;
     document_->Modified = true;

@@ -237,8 +237,10 @@ bool TPointPanel::HoldsTyped() const {
     return refused_ || naming_ || txX->isModified() || txY->isModified() || txZ->isModified();
 }
 
+// The proposed name is selected: what the user types replaces it.
 void TPointPanel::NameCurrentPoint() {
     txNom->setFocus();
+    txNom->selectAll();
     naming_ = filledFor_ != nullptr && txNom->isEnabled();
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/util_guards.h"
 #include "foundation/util_paths.h"
 #include "foundation/windows/dialog_progress.h"
+#include "foundation/windows/hidden_place.h"
 #include "platform/held_messages.h"
 #include "platform/ui_provider.h"
 #include "ui/windows/colour_list.h"

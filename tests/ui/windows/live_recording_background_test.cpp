@@ -195,8 +195,9 @@ TEST_F(MainWindowLive, AManualPointIsWherePlusWasPressed) {
 }
 
 // A name typed for a point is that point's: the fixes that come while it is typed, the
-// field not yet left, are recorded behind it, and it stays current; left, the next fix
-// becomes current. "+" gives the name field to the manual point, from before its first key.
+// field not yet left, are recorded behind it, and it stays current; left with Tab, the
+// next fix becomes current. "+" gives the name field to the manual point, from before its
+// first key, with the proposed name selected: what is typed replaces it.
 TEST_F(MainWindowLive, ANameTypedIsThePointsItWasTypedFor) {
     TRoute& doc = window->Document();
     TfrmRTPosition* live = StartLivePosition(60);
@@ -221,24 +222,29 @@ TEST_F(MainWindowLive, ANameTypedIsThePointsItWasTypedFor) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
         live->timerRTTimer(); // 40 m on: "+" is no duplicate of the point last recorded
-        if (c.plus)
-            live->btAdd->click();
-        else
-            panel.txNom->setFocus();
+        if (c.plus) {
+            QTest::mouseClick(live->btAdd, Qt::LeftButton);
+        } else {
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            QTest::mouseClick(panel.txNom, Qt::LeftButton);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == panel.txNom; }, 5000));
         const auto typedFor = doc.Current;
         ASSERT_TRUE(typedFor->Name.empty() || c.plus);
         if (c.fixBeforeTheFirstKey) ASSERT_TRUE(untilRecorded());
-        panel.txNom->selectAll(); // typed over "001"
-        QTest::keyClicks(panel.txNom, QStringLiteral("Som"));
+        // The proposed name ("001") is typed over, as the keys come.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Som"));
         ASSERT_TRUE(untilRecorded());
-        QTest::keyClicks(panel.txNom, QStringLiteral("met"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("met"));
         EXPECT_EQ(typedFor->Name, "Sommet");
         EXPECT_EQ(doc.Current, typedFor);
         EXPECT_EQ(panel.txNom->text(), QStringLiteral("Sommet"));
         EXPECT_TRUE(doc.Points.back().Name.empty()) << "nothing typed went to a fix";
         EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 
-        emit panel.txNom->editingFinished(); // left
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // left
+        EXPECT_NE(QApplication::focusWidget(), panel.txNom);
         ASSERT_TRUE(untilRecorded());
         EXPECT_EQ(doc.Current, std::prev(doc.Points.end()));
         EXPECT_EQ(panel.txNom->text(), QString());

@@ -211,9 +211,9 @@ TEST_F(MainWindowLive, TheFrameUnderTheFirstFixKeepsWhatIsTypedOnThePages) {
 }
 
 // A catalogue map whose picture cannot be read, found for a fix off the map, is said once
-// on the status line, with no box that would stop the fixes while it is open, and it is
-// not tried again at each fix: mended meanwhile, it is opened when the live window is
-// opened again. The user's own opening of the same map still says it in a box.
+// on the status line, with no box that would stop the fixes while it is open; the user's
+// map stays under the document, and the found one is not tried again at each fix: mended meanwhile, it is
+// opened when the live window is opened again. The user's own opening of the same map still says it in a box.
 TEST_F(MainWindowLive, AnUnreadableCatalogueMapIsSaidOnceAndNotTriedAtEachFix) {
     TRoute& doc = window->Document();
     const std::string home = WriteMap(folder, "home", 1000, 500000, 4800000, 10);
@@ -233,7 +233,13 @@ TEST_F(MainWindowLive, AnUnreadableCatalogueMapIsSaidOnceAndNotTriedAtEachFix) {
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
     EXPECT_NE(StatusText().find("Can not load '" + picture + "'"), std::string::npos) << StatusText();
     EXPECT_NEAR(doc.Points.back().Pos.x, 513250, 0.01) << "every fix off the map is recorded";
-    EXPECT_TRUE(doc.Scaler.picture->isNull());
+    // The user's map stays, shown, and is what a save writes.
+    EXPECT_EQ(doc.Scaler.picturePath, folder + "home.png");
+    EXPECT_FALSE(doc.Scaler.picture->isNull());
+    const std::string saved = folder + "saved.vmr";
+    ASSERT_TRUE(doc.WriteDocument(saved, platform::TNameOrigin::User));
+    EXPECT_NE(ReadBytes(saved).find("home.png"), std::string::npos);
+    EXPECT_EQ(ReadBytes(saved).find("east.png"), std::string::npos);
 
     // Mended, it is not looked at again by this opening's fixes, and nothing more is said.
     window->SetStatusText("");
@@ -241,7 +247,7 @@ TEST_F(MainWindowLive, AnUnreadableCatalogueMapIsSaidOnceAndNotTriedAtEachFix) {
     for (int i = 0; i < 3; ++i)
         live->timerRTTimer();
     EXPECT_NEAR(doc.Points.back().Pos.x, 514750, 0.01);
-    EXPECT_TRUE(doc.Scaler.picture->isNull());
+    EXPECT_EQ(doc.Scaler.picturePath, folder + "home.png");
     EXPECT_EQ(StatusText(), " ");
     live->close();
     Item("mnuRTPosition")->trigger(); // opened again: its first fix opens the mended map

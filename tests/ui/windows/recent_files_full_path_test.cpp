@@ -1,0 +1,58 @@
+// The recent files hold every document opened by its full path: one named relative
+// to the current folder (a command line's "tervolen walk.vmr") still opens from the
+// list, and with F11, once the program's current folder is another.
+#include "main_window_harness.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace mainWindowTest;
+
+namespace {
+
+// The process's current folder for the scope.
+class TScopedCurrentFolder {
+public:
+    explicit TScopedCurrentFolder(const std::string& folder) : previous_(QDir::currentPath()) {
+        EXPECT_TRUE(QDir::setCurrent(QString::fromStdString(folder)));
+    }
+    ~TScopedCurrentFolder() { QDir::setCurrent(previous_); }
+
+private:
+    QString previous_;
+};
+
+} // namespace
+
+TEST_F(MainWindow, ADocumentNamedRelativeToTheCurrentFolderIsListedByItsFullPath) {
+    const std::string walk = NewDocumentFile("walk");
+    const std::string elsewhere = folder + "elsewhere/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(elsewhere)));
+    const std::string other = NewDocumentFile("elsewhere/other");
+    {
+        const TScopedCurrentFolder inFolder(folder);
+        window->OpenCommandLineDocument("walk.vmr");
+        ASSERT_EQ(window->Document().Name, "walk");
+        EXPECT_EQ(window->Document().FileName, walk);
+        ASSERT_FALSE(GetRecentFiles().Names.empty());
+        EXPECT_EQ(GetRecentFiles().Names.front(), walk);
+        window->OpenCommandLineDocument("./elsewhere/../elsewhere/other.vmr");
+        ASSERT_EQ(window->Document().Name, "elsewhere/other");
+        EXPECT_EQ(GetRecentFiles().Names.front(), other);
+    }
+    const TScopedCurrentFolder inElsewhere(elsewhere);
+    const std::vector<QAction*> recent = VisibleRecentItems();
+    ASSERT_EQ(recent.size(), 2u);
+    recent[1]->trigger();
+    EXPECT_EQ(window->Document().Name, "walk");
+    EXPECT_EQ(window->Document().FileName, walk);
+    // F11 opens the last document again, from a new one.
+    Item("mnuNouveau")->trigger();
+    ASSERT_NE(window->Document().Name, "walk");
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F11);
+    EXPECT_EQ(window->Document().Name, "walk");
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+}
