@@ -47,7 +47,9 @@ int main(int argc, char** argv) {
     // A save that finishes says the earlier saves of its file that did not.
     SaySettledUnfinishedSaves();
     int result = 0;
-    platform::Barrier([&] {
+    // A failure that escaped everything below is said here; the program then ends
+    // with a failure's exit code rather than as if it had run.
+    const bool ran = platform::Barrier([&] {
         // No settings are read before these. The map plug-in needs no hook: it is
         // loaded from the path the options name on its first call.
         GetOptions().Load();
@@ -76,5 +78,5 @@ int main(int argc, char** argv) {
                 [&] { window.OpenCommandLineDocument(qorUtil::LongFileName(arguments[1].toStdString())); });
         result = QApplication::exec();
     });
-    return result;
+    return ran ? result : 1;
 }

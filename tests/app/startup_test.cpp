@@ -86,8 +86,10 @@ protected:
         WriteBytes(config + "Tervolen.ini", ini);
     }
 
-    void Start(const QStringList& arguments) {
+    // preload: a library loaded into the program before every other.
+    void Start(const QStringList& arguments, const QString& preload = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!preload.isEmpty()) env.insert(QStringLiteral("LD_PRELOAD"), preload);
         env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.Display()));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("HOME"), QString::fromStdString(home));
@@ -358,3 +360,16 @@ TEST_F(ProgramStart, EverySaveKilledHalfWayIsSaidOnceAtTheNextStart) {
 }
 
 } // namespace
+
+// A failure that nothing below main catches, met at start-up (here the main
+// window failing to show): main's barrier says it once in its own words, and the
+// program ends by itself, saying with its exit code that it did not start.
+TEST_F(ProgramStart, AFailureThatReachesMainIsSaidOnceAndTheProgramEndsWithAFailure) {
+    ASSERT_NO_FATAL_FAILURE(Start({}, QStringLiteral(TERVOLEN_THROWING_SHOW)));
+    ASSERT_TRUE(StartUpUntil([&] { return program.state() == QProcess::NotRunning; })) << output;
+    ASSERT_EQ(saidAtStart.size(), 1u) << output;
+    EXPECT_EQ(saidAtStart[0], "The main window could not be shown.");
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(program.exitCode(), 1) << output;
+    EXPECT_TRUE(MainCaption().empty());
+}
