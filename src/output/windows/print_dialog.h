@@ -84,6 +84,8 @@ private:
     // Reads the fields; true, with the refusal said again, when one holds a value
     // refused: nothing is printed or exported then.
     bool FieldRefused();
+    // Takes the refusal said off the status line, if it still stands there.
+    void UnsayRefusal();
     // A field given or left the focus: a press that takes it from a field is noted.
     void NoteFieldFocus(const QEvent* event);
     platform::TOutcome ChoosePdfFile(TWritePlan& plan);
@@ -106,6 +108,7 @@ private:
     bool statusError_ = false;
     std::string refusal_;            // the refusal of the last reading of the fields
     QPointer<QWidget> refusedField_; // the field it names
+    std::string refusalSaid_;        // the refusal the status line said last
     // What a mouse press took the focus to from a field, until a field has it again; and
     // that widget when the refusal was noted as the press left the field (said by the
     // click that follows), else none (said already on the status line as it was left).

@@ -33,10 +33,12 @@ constexpr TNumberDomain kPaperLengths{0.01, 1000.0};       // centimetres or inc
 constexpr TNumberDomain kCurveScales{0.001, 1000000000.0}; // distance or altitude per paper length
 constexpr TNumberDomain kCorridors{0.0, 9999.0};
 
-// The first refusal of a pass, and the field it names.
+// The first refusal of a pass, and the field it names; and whether the pass took a
+// text typed (one other than the value its field showed).
 struct TRefusal {
     std::string text;
     QWidget* field = nullptr;
+    bool taken = false;
     void Note(const std::string& why, QWidget* where) {
         if (!text.empty()) return;
         text = why;
@@ -55,6 +57,7 @@ std::optional<double> ReadField(QLineEdit* edit, const std::string& shown, const
     std::string why;
     const std::optional<double> value = ReadTypedNumber(text, FieldCaption(edit), domain, why);
     if (!value) refusal.Note(why, edit);
+    refusal.taken = refusal.taken || value.has_value();
     return value;
 }
 
@@ -68,6 +71,7 @@ void ReadInteger(QLineEdit* edit, Int& value, std::int64_t minimum, std::int64_t
                                    true};
     std::string why;
     if (const auto read = ReadTypedNumber(edit->text().toStdString(), FieldCaption(edit), kWhole, why)) {
+        refusal.taken = refusal.taken || edit->text().trimmed() != QString::number(value);
         value =
             static_cast<Int>(std::clamp(*read, static_cast<double>(minimum), static_cast<double>(maximum)));
         return;
@@ -125,9 +129,10 @@ void TfrmPrint::OnInputChange(QObject* sender) {
             ScanDouble(text, zero) && zero == 0.0
                 ? std::nullopt
                 : ReadTypedNumber(text, CaptionOfText(optFixed->text()), kScales, why);
-        if (scale)
+        if (scale) {
+            refusal.taken = refusal.taken || !before.FixedScale || before.MapScale != *scale;
             p.MapScale = *scale;
-        else
+        } else
             p.FixedScale = false;
         if (!why.empty()) refusal.Note(why, cbMapScale);
     }
@@ -149,15 +154,18 @@ void TfrmPrint::OnInputChange(QObject* sender) {
         p.Corridor = static_cast<float>(*corridor);
     else
         txCorridor->setText(QString::fromStdString(corridorShown));
-    // The refusal shown is held, to be taken back once every field reads.
-    const bool shown = !refusal_.empty();
+    // A refusal said stays on the status line until a text typed is taken, or a Print or
+    // Export goes ahead: a reading that takes nothing (the field showing its value again
+    // left by Enter, then by losing the focus; a check box clicked) does not unsay it.
     refusal_ = refusal.text;
     refusedField_ = refusal.field;
     refusalAtPressOn_ = refusal_.empty() ? nullptr : takenByPress_.data();
-    if (!refusal_.empty())
+    if (!refusal_.empty()) {
         SetStatusError(refusal_);
-    else if (shown)
-        SetStatusError("");
+        refusalSaid_ = refusal_;
+    } else if (refusal.taken) {
+        UnsayRefusal();
+    }
     UpdatePartControls();
 
     if (!(p == before)) {
@@ -174,6 +182,12 @@ void TfrmPrint::NoteFieldFocus(const QEvent* event) {
     takenByPress_ = pressed ? QApplication::focusWidget() : nullptr;
 }
 
+void TfrmPrint::UnsayRefusal() {
+    // Another word put on the status line since (where a print went) stays.
+    if (!refusalSaid_.empty() && StatusText() == refusalSaid_) SetStatusError("");
+    refusalSaid_.clear();
+}
+
 bool TfrmPrint::FieldRefused() {
     // Every field is read as it is left; the one still being typed in (Print by its
     // shortcut keeps the focus there) is read now. A refusal noted as its field was left
@@ -185,7 +199,10 @@ bool TfrmPrint::FieldRefused() {
         OnInputChange(typing);
     else if (!refusal_.empty() && (!refusalAtPressOn_ || refusalAtPressOn_ != typing))
         OnInputChange(nullptr);
-    if (refusal_.empty()) return false;
+    if (refusal_.empty()) {
+        UnsayRefusal();
+        return false;
+    }
     SetStatusError(refusal_);
     platform::Ui().ShowMessage(platform::ApplicationTitle(), refusal_, platform::MessageIcon::Warning);
     QWidget* const refused = refusedField_;
