@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 
 #include <algorithm>
 
@@ -51,4 +52,13 @@ void TDialogProgress::Report(std::int64_t done, std::int64_t total) {
         dialog_.show();
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+bool TDialogProgress::Cancelled() const {
+    if (dialog_.isVisible() && sincePump_.elapsed() >= kPumpMilliseconds &&
+        QThread::currentThread() == dialog_.thread()) {
+        sincePump_.restart();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return stopped_;
 }

@@ -32,7 +32,9 @@ public:
     TDialogProgress& operator=(const TDialogProgress&) = delete;
 
     void Report(std::int64_t done, std::int64_t total) override;
-    bool Cancelled() const override { return stopped_; }
+    // Lets pending events through now and then while the dialog shows, so that
+    // work that only asks (and reports seldom) still hears Stop.
+    bool Cancelled() const override;
     void Stop() { stopped_ = true; }
 
 private:
@@ -44,5 +46,5 @@ private:
     QMetaObject::Connection stopConnection_;
     bool stopped_ = false;
     TPump pump_;
-    QElapsedTimer sincePump_;
+    mutable QElapsedTimer sincePump_;
 };

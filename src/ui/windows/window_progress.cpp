@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QThread>
 
 namespace {
 
@@ -46,7 +47,18 @@ TWindowProgress::~TWindowProgress() {
 
 void TWindowProgress::Report(std::int64_t done, std::int64_t total) {
     if (report_) report_(done, total);
+    Pump();
+}
+
+bool TWindowProgress::Cancelled() const {
+    // Stop is pressed between two questions, also where no progress is reported.
+    Pump();
+    return stopped_;
+}
+
+void TWindowProgress::Pump() const {
     if (!window_.isVisible() || sincePump_.elapsed() < kPumpMilliseconds) return;
+    if (QThread::currentThread() != window_.thread()) return;
     sincePump_.restart();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }

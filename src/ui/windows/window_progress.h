@@ -3,7 +3,8 @@
 // loading map pictures): while it runs, the window's menus and contents are
 // disabled, a Stop button stands in the status bar, and pending events are let
 // through now and then so that the window repaints and Stop can be pressed.
-// Input reaches only the Stop button: the other widgets are disabled.
+// Input reaches only the Stop button: the other widgets are disabled. Work that
+// only asks whether to stop (a picture being filled) lets them through too.
 #include "platform/progress.h"
 
 #include <QElapsedTimer>
@@ -24,13 +25,17 @@ public:
     TWindowProgress& operator=(const TWindowProgress&) = delete;
 
     void Report(std::int64_t done, std::int64_t total) override;
-    bool Cancelled() const override { return stopped_; }
+    bool Cancelled() const override;
     void Stop() { stopped_ = true; }
 
     // The window's Stop button (made on first use), for tests to press.
     static QPushButton* StopButton(QMainWindow& window);
 
 private:
+    // Lets pending events through when they have waited long enough, on the
+    // window's own thread only.
+    void Pump() const;
+
     QMainWindow& window_;
     TReport report_;
     QPushButton* stop_;
@@ -39,5 +44,5 @@ private:
     bool menuEnabled_ = true;
     bool contentEnabled_ = true;
     bool stopped_ = false;
-    QElapsedTimer sincePump_;
+    mutable QElapsedTimer sincePump_;
 };

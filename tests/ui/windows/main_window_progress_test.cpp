@@ -12,11 +12,13 @@
 #include "ui/windows/balise_page.h"
 #include "ui/windows/window_progress.h"
 
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -115,6 +117,33 @@ TEST_F(MainWindow, CloseDuringOpenStopsTheWorkInstead) {
     window->OpenDocument(NewDocumentFile("other"));
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+// Work that asks whether to stop but reports no progress (a picture's screen
+// being filled) still hears the Stop that the user presses meanwhile.
+TEST_F(MainWindow, StopIsHeardByWorkThatOnlyAsksWhetherToStop) {
+    window->show();
+    bool heard = false;
+    window->SetDocumentFiles(
+        {[&](TRoute&, const std::string&, platform::TProgress& progress) -> platform::TOutcome {
+             // The user's click on Stop arrives while the work runs.
+             QTimer::singleShot(0, window.get(), [&] {
+                 QTest::mouseClick(TWindowProgress::StopButton(*window), Qt::LeftButton);
+             });
+             // Bounded, so that a Stop never heard fails the test instead of holding it.
+             const QDeadlineTimer deadline(20000);
+             while (!deadline.hasExpired())
+                 if (progress.Cancelled()) {
+                     heard = true;
+                     return platform::TOutcome::Cancelled();
+                 }
+             return {};
+         },
+         {}});
+    window->OpenDocument(NewDocumentFile("other"));
+    EXPECT_TRUE(heard);
+    EXPECT_TRUE(TWindowProgress::StopButton(*window)->isHidden());
     EXPECT_TRUE(ui->messages.empty());
 }
 
