@@ -109,6 +109,7 @@ private:
     std::string refusal_;            // the refusal of the last reading of the fields
     QPointer<QWidget> refusedField_; // the field it names
     std::string refusalSaid_;        // the refusal the status line said last
+    std::string scaleTextRead_;      // the fixed scale's text at the last reading
     // What a mouse press took the focus to from a field, until a field has it again; and
     // that widget when the refusal was noted as the press left the field (said by the
     // click that follows), else none (said already on the status line as it was left).

@@ -135,6 +135,10 @@ void TfrmPrint::OnInputChange(QObject* sender) {
         } else
             p.FixedScale = false;
         if (!why.empty()) refusal.Note(why, cbMapScale);
+        // 0 (the map fills the page) typed in place of another text is taken too.
+        else if (text != scaleTextRead_)
+            refusal.taken = true;
+        scaleTextRead_ = text;
     }
     p.ShowNotes = chkNotes->isChecked();
     p.ShowPalette = chkPalette->isChecked();
