@@ -224,7 +224,14 @@ platform::TOutcome ClaimOfHeader(const std::string& name, QIODevice& file) {
     } else {
         return {}; // left to the decoder, which says what it finds
     }
-    return MayAllocatePicture(claim, tooSmall);
+    platform::TOutcome fits = MayAllocatePicture(claim, tooSmall);
+    // Qt's BMP reader takes no more pixels than these, whatever memory they take.
+    constexpr std::uint64_t kQtBmpPixels = 16384 * 16384;
+    if (fits && IsBmpFile(name) && claim.width * claim.height > kQtBmpPixels)
+        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::BmpTooManyPixels).c_str(),
+                                                            name.c_str(), static_cast<long long>(claim.width),
+                                                            static_cast<long long>(claim.height)));
+    return fits;
 }
 
 } // namespace

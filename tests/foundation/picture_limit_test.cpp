@@ -192,3 +192,35 @@ TEST(PictureLimit, WhatTheReaderAllocatesIsWhatIsWeighedAgainstTheProgramsLimit)
     }
     EXPECT_TRUE(ui->messages.empty());
 }
+
+// Qt's BMP reader takes no picture of more than 16384 x 16384 pixels: one
+// beyond that, within what a picture may take, is said so in the program's
+// words, not as damage.
+TEST(PictureLimit, ABmpBeyondWhatItsReaderTakesIsSaidSo) {
+    const std::string dir = TempFolder();
+    const ScopedPictureLimit limit(512);
+    ScopedRecordingUi ui;
+    // 8 bits a pixel, RLE-coded: only the end of the picture is coded.
+    std::string bmp = "BM" + std::string(52, '\0') + std::string(4 * 256, '\0') + std::string("\0\1", 2);
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            bmp[at + k] = static_cast<char>(v >> (8 * k));
+    };
+    put32(2, static_cast<std::uint32_t>(bmp.size()));
+    put32(10, 54 + 4 * 256);
+    put32(14, 40);
+    put32(18, 16416);
+    put32(22, 16384);
+    bmp[26] = 1;
+    bmp[28] = 8;
+    put32(30, 1);
+    put32(34, 2);
+    testing_support::WriteBytes(dir + "wide.bmp", bmp);
+    const platform::TResult<QImage> loaded = LoadPictureFile(dir + "wide.bmp");
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.Message(),
+              "'" + dir +
+                  "wide.bmp' holds a BMP picture of 16416 x 16384 pixels: BMP pictures of more "
+                  "than 16384 x 16384 pixels can not be read, and the picture is not shown.");
+    EXPECT_TRUE(ui->messages.empty());
+}
