@@ -25,7 +25,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -40,16 +42,32 @@ bool HasExtension(std::string_view name, std::initializer_list<const char*> exte
     return false;
 }
 
-// Scanned maps are large (12000 x 9000 pixels take 432 MB): Qt's readers may
-// allocate up to half the machine's memory.
-void RaiseAllocationLimit() {
+// What one picture may take, in bytes; negative until first asked. Scanned
+// maps are large (12000 x 9000 pixels take 432 MB): half the machine's memory,
+// else the limit Qt's readers start with.
+std::atomic<std::int64_t> programLimit{-1};
+
+// Qt's readers weigh every picture as at least 32 bits a pixel, so that a 1-bit
+// picture weighs 32 times what it takes: their limit is kept that far above the
+// program's, whose weighing of what is really allocated decides. 0: no limit.
+void SetQtLimitFor(std::int64_t bytes) {
+    constexpr std::int64_t kMB = 1 << 20;
+    const std::int64_t qtMegabytes =
+        bytes <= 0 || bytes > std::int64_t(INT_MAX) * kMB / 32 ? 0 : (bytes * 32 + kMB - 1) / kMB;
+    QImageReader::setAllocationLimit(static_cast<int>(qtMegabytes));
+}
+
+void InitPictureLimit() {
     static std::once_flag once;
     std::call_once(once, [] {
+        std::int64_t megabytes = QImageReader::allocationLimit();
         const long pages = sysconf(_SC_PHYS_PAGES);
         const long pageSize = sysconf(_SC_PAGE_SIZE);
-        if (pages <= 0 || pageSize <= 0) return;
-        const long long half = static_cast<long long>(pages) * pageSize / 2 / (1024 * 1024);
-        QImageReader::setAllocationLimit(static_cast<int>(std::min<long long>(half, 1 << 30)));
+        if (pages > 0 && pageSize > 0)
+            megabytes =
+                std::min<long long>(static_cast<long long>(pages) * pageSize / 2 / (1024 * 1024), 1 << 30);
+        programLimit = megabytes << 20;
+        SetQtLimitFor(programLimit);
     });
 }
 
@@ -135,11 +153,43 @@ platform::TOutcome RefusedByQt(const std::string& name, TProgressFile& file, con
     return PictureDamageFailure(name, qtWords.toStdString());
 }
 
-// What Qt's PNG and BMP readers would allocate, asked before they read: the
-// picture must fit what a picture may take, and the file must be large enough
-// for it. PNG's deflate gives at most 1032 bytes for one (two 1-bit codes for a
-// match of 258 bytes), here halved; a BMP stores its rows as they are, unless
-// RLE-coded, whose escapes may leave any part of the picture uncoded.
+// Whether a tRNS chunk comes before the PNG's first IDAT, where its decoder
+// reads it. The chunks are walked from their lengths, to the end of the file at most.
+// The file is left at its start.
+bool PngHasTransparencyChunk(QIODevice& file) {
+    const auto found = [&file](bool answer) {
+        file.seek(0);
+        return answer;
+    };
+    qint64 at = 8;
+    const qint64 size = file.size();
+    while (at + 8 <= size && file.seek(at)) {
+        const QByteArray chunk = file.peek(8);
+        if (chunk.size() < 8) break;
+        const auto* p = reinterpret_cast<const std::uint8_t*>(chunk.constData());
+        const qint64 length = (qint64(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+        if (chunk.mid(4, 4) == "IDAT") break;
+        if (chunk.mid(4, 4) == "tRNS") return found(true);
+        at += 12 + length;
+    }
+    return found(false);
+}
+
+// The bits a pixel of the picture that Qt's PNG reader allocates: 1-bit grey
+// and palette pictures stay 1 bit, other grey and palette ones 8, 16-bit grey
+// 16 unless a transparent grey is given, other 16-bit ones 64, the rest 32.
+int QtPngPixelBits(const TPngHeader& png, QIODevice& file) {
+    if (png.bitDepth == 16) return png.colourType == 0 && !PngHasTransparencyChunk(file) ? 16 : 64;
+    if (png.colourType == 0 || png.colourType == 3) return png.bitDepth == 1 ? 1 : 8;
+    return 32;
+}
+
+// What Qt's PNG and BMP readers would allocate, weighed before they read: the
+// picture in the format they give it, and their buffers that grow with it, must
+// fit what a picture may take, and the file must be large enough for it. PNG's
+// deflate gives at most 1032 bytes for one (two 1-bit codes for a match of 258
+// bytes), here halved; a BMP stores its rows as they are, unless RLE-coded,
+// whose escapes may leave any part of the picture uncoded.
 platform::TOutcome ClaimOfHeader(const std::string& name, QIODevice& file) {
     const QByteArray head = file.peek(std::max(BmpHeadBytes, PngHeadBytes));
     TPictureClaim claim;
@@ -151,8 +201,10 @@ platform::TOutcome ClaimOfHeader(const std::string& name, QIODevice& file) {
             png.colourType >= 0 && png.colourType <= 6 ? channels[png.colourType] * png.bitDepth : 0;
         claim.width = static_cast<std::uint64_t>(png.width);
         claim.height = static_cast<std::uint64_t>(png.height);
-        claim.bitsPerPixel = png.bitDepth == 16 ? 64 : png.colourType == 0 || png.colourType == 3 ? 8 : 32;
+        claim.bitsPerPixel = QtPngPixelBits(png, file);
         const std::uint64_t rowBytes = (claim.width * static_cast<std::uint64_t>(sampleBits) + 7) / 8;
+        // A pointer to each row of the picture, and libpng's two rows of the file.
+        claim.workingBytes = claim.height * sizeof(void*) + 2 * (rowBytes + 1);
         claim.leastFileBytes = rowBytes <= UINT64_MAX / std::max<std::uint64_t>(claim.height, 1)
                                    ? rowBytes * claim.height / (2 * 1032)
                                    : UINT64_MAX;
@@ -162,7 +214,7 @@ platform::TOutcome ClaimOfHeader(const std::string& name, QIODevice& file) {
                                bmp.bits <= 64) {
         claim.width = static_cast<std::uint64_t>(bmp.width);
         claim.height = static_cast<std::uint64_t>(bmp.height < 0 ? -bmp.height : bmp.height);
-        claim.bitsPerPixel = bmp.bits <= 8 ? 8 : 32;
+        claim.bitsPerPixel = bmp.bits == 1 ? 1 : bmp.bits <= 8 ? 8 : 32;
         const std::uint64_t rowBytes = (claim.width * static_cast<std::uint64_t>(bmp.bits) + 31) / 32 * 4;
         if (bmp.compression == 0 || bmp.compression == 3 || bmp.compression == 6)
             claim.leastFileBytes = rowBytes <= UINT64_MAX / 2 / std::max<std::uint64_t>(claim.height, 1)
@@ -172,7 +224,14 @@ platform::TOutcome ClaimOfHeader(const std::string& name, QIODevice& file) {
     } else {
         return {}; // left to the decoder, which says what it finds
     }
-    return MayAllocatePicture(claim, tooSmall);
+    platform::TOutcome fits = MayAllocatePicture(claim, tooSmall);
+    // Qt's BMP reader takes no more pixels than these, whatever memory they take.
+    constexpr std::uint64_t kQtBmpPixels = 16384 * 16384;
+    if (fits && IsBmpFile(name) && claim.width * claim.height > kQtBmpPixels)
+        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::BmpTooManyPixels).c_str(),
+                                                            name.c_str(), static_cast<long long>(claim.width),
+                                                            static_cast<long long>(claim.height)));
+    return fits;
 }
 
 } // namespace
@@ -198,8 +257,14 @@ bool IsPictureFile(std::string_view name) {
 }
 
 std::int64_t PictureMemoryLimit() {
-    RaiseAllocationLimit();
-    return static_cast<std::int64_t>(QImageReader::allocationLimit()) << 20;
+    InitPictureLimit();
+    return programLimit;
+}
+
+void SetPictureMemoryLimit(std::int64_t bytes) {
+    InitPictureLimit();
+    programLimit = std::max<std::int64_t>(bytes, 0);
+    SetQtLimitFor(programLimit);
 }
 
 std::string PictureLoadingText(const std::string& documentFile, const std::string& picture, std::int64_t done,
@@ -221,7 +286,7 @@ platform::TResult<QImage> LoadPictureFile(const std::string& name, platform::TPr
         if (!read) return read;
         return tiff.TakePicture();
     }
-    RaiseAllocationLimit();
+    InitPictureLimit();
     // Unbuffered: each read of the decoder reaches readData, at the position it reads from.
     TProgressFile file(progress);
     int error = 0;

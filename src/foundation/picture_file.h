@@ -66,10 +66,13 @@ platform::TResult<QImage> LoadPictureFile(const std::string& name,
 std::string PictureLoadingText(const std::string& documentFile, const std::string& picture, std::int64_t done,
                                std::int64_t total);
 
-// What one picture may take in memory, in bytes: the allocation limit of Qt's
-// image readers, which the program raises to half the machine's memory (0: no
-// limit). The TIFF reader refuses larger pictures as Qt's readers do.
+// What one picture may take in memory, in bytes: half the machine's memory
+// (0: no limit). Every reader weighs what it would allocate against it before
+// allocating and refuses a larger picture with the program's message; Qt's own
+// allocation limit is kept high enough never to refuse what this one accepts.
 std::int64_t PictureMemoryLimit();
+// Sets that limit (tests, fuzzing), and Qt's with it.
+void SetPictureMemoryLimit(std::int64_t bytes);
 
 // Writes the picture in the format of the extension: JPEG at the default
 // quality, GIF reduced to an optimised palette of at most 256 colours, TIFF with

@@ -1,10 +1,8 @@
 #pragma once
 // What a picture load takes in memory, for the tests that bound it: the
-// allocation limit of Qt's readers set for a test, and the process's peak
+// program's picture limit set for a test, and the process's peak
 // memory measured from the kernel's high-water mark.
 #include "foundation/picture_file.h"
-
-#include <QImageReader>
 
 #include <cstdint>
 #include <fstream>
@@ -12,20 +10,19 @@
 
 namespace picture_test {
 
-// The allocation limit of Qt's readers set for a test, restored after it.
+// What one picture may take (the program's limit, which Qt's follows) set for a
+// test, restored after it.
 class ScopedPictureLimit {
 public:
-    explicit ScopedPictureLimit(int megabytes) {
-        PictureMemoryLimit(); // the program raises the limit once: done before it is set here
-        saved_ = QImageReader::allocationLimit();
-        QImageReader::setAllocationLimit(megabytes);
+    explicit ScopedPictureLimit(int megabytes) : saved_(PictureMemoryLimit()) {
+        SetPictureMemoryLimit(static_cast<std::int64_t>(megabytes) << 20);
     }
-    ~ScopedPictureLimit() { QImageReader::setAllocationLimit(saved_); }
+    ~ScopedPictureLimit() { SetPictureMemoryLimit(saved_); }
     ScopedPictureLimit(const ScopedPictureLimit&) = delete;
     ScopedPictureLimit& operator=(const ScopedPictureLimit&) = delete;
 
 private:
-    int saved_ = 0;
+    std::int64_t saved_ = 0;
 };
 
 // A line of /proc/self/io or /proc/self/status, as a number (kB for the status).

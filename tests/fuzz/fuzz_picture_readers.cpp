@@ -7,19 +7,18 @@
 #include "fuzz_support.h"
 
 #include <QImage>
-#include <QImageReader>
 
+#include <cstdint>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     // Pictures of up to 64 MB: a header may claim any size its file can hold,
     // and filling hundreds of MB under the sanitizers takes longer than an
-    // input may. Larger ones are refused by the program's own limit, which a
-    // picture test reaches without a limit of its own.
+    // input may. That is the program's own limit here, so that larger ones are
+    // refused by the program's weighing, as they are for a user.
     static const bool limited = [] {
         fuzz::BeQuiet();
-        PictureMemoryLimit(); // the program raises the limit once: done before it is set here
-        QImageReader::setAllocationLimit(64);
+        SetPictureMemoryLimit(std::int64_t(64) << 20);
         return true;
     }();
     (void)limited;
