@@ -6,6 +6,7 @@
 #include "foundation/options.h"
 #include "platform/string_false_alarms.h"
 #include "route/route.h"
+#include "utm_frame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,15 +41,7 @@ TRoute& BenchDocument() {
     static TRoute* document = [] {
         GetOptions().Feet = false;
         auto* d = new TRoute();
-        TScaler& s = d->Scaler;
-        s.origin.gridType = GridUTM;
-        s.origin.x = 400000;
-        s.origin.y = 5400000;
-        s.zone = 31;
-        s.datum = DatumWGS84;
-        s.axisLength.angular = false;
-        s.axisLength.distance = TDistance(10000, duMeters);
-        s.Recalculate();
+        BenchUtmFrame(d->Scaler, 400000, 5400000, 10000);
         for (int i = 0; i < kPoints; ++i) {
             TWayPoint p;
             p.Pos.x = 400000.0 + 0.5 * i;

@@ -8,6 +8,7 @@
 #include "gps/document_bridge.h"
 #include "route/gps_symbols.h"
 #include "route/route.h"
+#include "route/route_hit_lookup.h"
 
 #include <atomic>
 #include <exception>
@@ -144,6 +145,9 @@ void RouteToGpsRoutes(TBuild& build) {
     TGpsRoute* current = nullptr;
     std::vector<TGPSWayPoint> placed;
     TWaypointIndex placedIndex;
+    // The named point and the balise under each point, without a scan of the
+    // whole route and of every balise per point.
+    TRouteHitLookup hits(doc);
     for (auto cursor = doc.Points.begin(); cursor != doc.Points.end(); ++cursor) {
         const bool first = cursor == doc.Points.begin();
         if (first || cursor->SectionStart) piece = 1;
@@ -167,12 +171,11 @@ void RouteToGpsRoutes(TBuild& build) {
         }
         TWayPoint point = *cursor;
         const TWayPoint* source = &*cursor;
-        if (const TWayPoint* named = doc.NearestPoint(cursor->Pos, false, false, 0.0);
-            named && !named->Name.empty()) {
+        if (const TWayPoint* named = hits.NearestPoint(cursor->Pos); named && !named->Name.empty()) {
             point = *named;
             source = named;
         }
-        if (const TWayPoint* balise = doc.BaliseNear(cursor->Pos, false)) {
+        if (const TWayPoint* balise = hits.BaliseNear(cursor->Pos)) {
             point = *balise;
             source = balise;
         }
