@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace mainWindowTest;
 
@@ -33,6 +34,9 @@ struct WindowPlacement : MainWindow {
     // Until the window manager has framed the window and neither moves it any more.
     static void WaitUntilSettled(const QWidget& shown) {
         // A busy machine may take seconds to map and frame it: the wait ends as soon as it is.
+        // Mapped first: before that its frame is a placeholder that differs from nothing.
+        if (QWindow* handle = shown.windowHandle())
+            (void)QTest::qWaitForWindowExposed(handle, testing_support::kPeerWaitMs);
         (void)QTest::qWaitFor([&] { return shown.frameGeometry() != shown.geometry(); },
                               testing_support::kPeerWaitMs);
         QRect last = shown.frameGeometry();
