@@ -184,9 +184,7 @@ bool TGenericOptions::Save() {
             WriteFailed = true;
             FailureMessage_ = permitted.Message();
         } else if (!platform::WriteProfileStrings(IniPath, Section, *keys, &failure)) {
-            WriteFailed = true;
-            if (failure.error != 0 || failure.kind != platform::TSaveFailureKind::System)
-                FailureMessage_ = SaveFailure(IniPath, failure).Message();
+            NoteWriteFailure(failure);
         }
     }
     if (Declined_) return false;
@@ -201,10 +199,17 @@ std::string TGenericOptions::ReadKey(const char* key, const char* def) const {
 }
 
 void TGenericOptions::WriteKey(const char* key, const std::string& value) {
+    platform::TSaveFailure failure;
     if (Writing)
         Writing->emplace_back(key, value);
-    else if (!platform::WriteProfileString(IniPath, Section, key, value))
-        WriteFailed = true;
+    else if (!platform::WriteProfileString(IniPath, Section, key, value, &failure))
+        NoteWriteFailure(failure);
+}
+
+void TGenericOptions::NoteWriteFailure(const platform::TSaveFailure& failure) {
+    WriteFailed = true;
+    if (FailureMessage_.empty() && (failure.error != 0 || failure.kind != platform::TSaveFailureKind::System))
+        FailureMessage_ = SaveFailure(IniPath, failure).Message();
 }
 
 void TGenericOptions::TransferColor(TGenericOptions* o, std::uint32_t* field, const char* key,

@@ -12,7 +12,8 @@
 
 namespace platform {
 class TProfileSection;
-}
+struct TSaveFailure;
+} // namespace platform
 
 class TGenericOptions {
 public:
@@ -78,8 +79,10 @@ protected:
     std::string ReadKey(const char* key, const char* def) const;
     // Writes one value; a failure is remembered for Save.
     void WriteKey(const char* key, const std::string& value);
-    // For subclasses that write their section in their own way: Save reports failure.
-    void NoteWriteFailure() { WriteFailed = true; }
+    // For subclasses that write their section in their own way: Save reports
+    // failure, with its reason when the write gave one.
+    void NoteWriteFailure(const platform::TSaveFailure& failure);
+    void NoteWriteFailure() { WriteFailed = true; } // its reason already said
 
 private:
     std::string IniFileName;

@@ -58,7 +58,7 @@ platform::TOutcome TtxtFile::OpenFile(const std::string& name, bool write, platf
     auto file = std::make_unique<platform::AtomicFile>(name, origin);
     if (!file->Open()) return SaveFailure(name, file->Failure());
     out_ = std::move(file);
-    utf8_ = false;
+    utf8_ = wrote_ = false;
     translateLineEnds_ = true;
     return {};
 }
@@ -118,7 +118,7 @@ platform::TOutcome TtxtFile::Save() {
     ResetReading();
     if (out_) {
         Flush(true);
-        if (lineTooLong_) {
+        if (LineTooLong()) {
             // What the reader would refuse is not written: the previous file stays.
             out_->Cancel();
             outcome = platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::SaveLineTooLong).c_str(),
@@ -129,8 +129,7 @@ platform::TOutcome TtxtFile::Save() {
         }
         out_.reset();
     }
-    lineTooLong_ = false;
-    writtenLine_ = 0;
+    lineBytes_ = lineUtf8_ = longestBytes_ = longestUtf8_ = 0;
     pending_.clear();
     Target = nullptr;
     FileName.clear();

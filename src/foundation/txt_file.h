@@ -7,8 +7,9 @@
 // CR LF or a lone CR), whole up to MaxLineLength bytes: a longer line
 // ends the reading as a damaged file (see Damage), so that a file without line
 // ends (a device, a picture) cannot take all memory. Writing converts UTF-8
-// to Windows-1252 when all the file's text fits the code page, else writes the
-// whole file in UTF-8 after a byte-order mark, so that no character is lost; in
+// to Windows-1252 when all the file's text fits the code page and every line of
+// it reads back as written, else writes the whole file in UTF-8 after a
+// byte-order mark, so that no character is lost or misread; in
 // text mode every "\n" ends as CR LF. The file is written to a temporary file
 // renamed over the target on Close, and a failure is reported.
 //
@@ -53,9 +54,10 @@ public:
     // a file without line ends is known for damaged after this much, not after all of it.
     static constexpr std::size_t kMaxLineLength = std::size_t{2} << 20;
     std::size_t MaxLineLength = kMaxLineLength;
-    // The longest line written, in bytes of UTF-8 (no fewer than the file takes in
-    // either encoding): what the reader takes whole with its CR LF. A save holding
-    // a longer line fails with its message and leaves the file as it was.
+    // The longest line written, in bytes of the file as written (Windows-1252, or
+    // UTF-8 when the file turned to it): what the reader takes whole with its
+    // CR LF. A save holding a longer line fails with its message and leaves the
+    // file as it was; a line read is written back whatever its characters.
     static constexpr std::size_t kMaxWrittenLine = kMaxLineLength - 2;
     bool CutLongLines = false;
     // For a file whose writer ends every line: a last line without its line end
@@ -157,8 +159,9 @@ public:
 
 protected:
     // UTF-8 text appended to bytes as the file holds it in its code page; false
-    // when a character does not fit, and the file is then written in UTF-8.
-    virtual bool EncodeForFile(std::string_view utf8, std::string& bytes) const;
+    // when a character does not fit or a line would read back otherwise, and the
+    // file is then written in UTF-8. fileStart: nothing was written before.
+    virtual bool EncodeForFile(std::string_view utf8, bool fileStart, std::string& bytes) const;
 
 private:
     // Open without showing: the failure carries string messageId with the name.
@@ -195,6 +198,7 @@ private:
     std::unique_ptr<platform::AtomicFile> out_;
     bool translateLineEnds_ = true;
     bool utf8_ = false;   // the file being written has turned to UTF-8
+    bool wrote_ = false;  // bytes were passed to the file being written
     std::string pending_; // written text not yet passed to the file
     long position_ = 0;
     // Reading goes through a buffer of its own, so that a look-ahead line given back
@@ -218,8 +222,11 @@ private:
     std::string damage_;       // said by a reader with MarkDamaged
     bool atEnd_ = false;
     bool cancelled_ = false;
-    std::size_t writtenLine_ = 0; // bytes of the line being written so far
-    bool lineTooLong_ = false;    // a line written passed kMaxWrittenLine
+    // Bytes of the line being written so far and of the longest line, as the file
+    // holds them and as they would be in UTF-8 (should the file turn to it).
+    std::size_t lineBytes_ = 0, lineUtf8_ = 0, longestBytes_ = 0, longestUtf8_ = 0;
+    void MeasureLines(std::string_view encoded);
+    bool LineTooLong() const;
     platform::TProgress* progress_ = nullptr;
     bool Stopped(); // Stop was pressed (asked of progress_)
 };

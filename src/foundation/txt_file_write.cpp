@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 #include "platform/text_codec.h"
 
+#include <algorithm>
 #include <cstdarg>
 
 namespace {
@@ -22,13 +23,14 @@ void AppendWithCrLf(std::string_view text, std::string& out) {
 
 } // namespace
 
-bool TtxtFile::EncodeForFile(std::string_view utf8, std::string& bytes) const {
-    return platform::AppendCp1252Exact(utf8, bytes);
+bool TtxtFile::EncodeForFile(std::string_view utf8, bool fileStart, std::string& bytes) const {
+    return platform::AppendCp1252ReadingBack(utf8, fileStart, bytes);
 }
 
 // The file is written in Windows-1252 until a character that the code page lacks
-// comes; then what was written is converted into a fresh file that goes on
-// in UTF-8 after a byte-order mark, so that one file never mixes the two.
+// comes, or a line whose bytes the readers would take for other text; then what
+// was written is converted into a fresh file that goes on in UTF-8 after a
+// byte-order mark, so that one file never mixes the two.
 void TtxtFile::StartAgainInUtf8() {
     // A failure surfaces at Commit.
     out_->Rewrite(platform::kUtf8Bom, [](std::string_view bytes) { return platform::Cp1252ToUtf8(bytes); });
@@ -47,11 +49,13 @@ void TtxtFile::Flush(bool all) {
     }
     const std::string_view text = std::string_view(pending_).substr(0, cut);
     std::string encoded;
-    if (!utf8_ && !EncodeForFile(text, encoded)) {
+    // A piece ends at a line end, so that its lines are judged whole.
+    if (!utf8_ && !EncodeForFile(text, !wrote_, encoded)) {
         StartAgainInUtf8();
         encoded.clear();
     }
     if (utf8_) platform::AppendValidUtf8(text, encoded);
+    MeasureLines(encoded);
     if (translateLineEnds_) {
         std::string bytes;
         AppendWithCrLf(encoded, bytes);
@@ -59,21 +63,33 @@ void TtxtFile::Flush(bool all) {
     } else {
         out_->Write(encoded);
     }
+    wrote_ = wrote_ || !encoded.empty();
     pending_.erase(0, cut);
+}
+
+// The lines as the reader will split them: at every CR and LF.
+void TtxtFile::MeasureLines(std::string_view encoded) {
+    for (const char c : encoded) {
+        if (c == '\n' || c == '\r') {
+            lineBytes_ = lineUtf8_ = 0;
+            continue;
+        }
+        ++lineBytes_;
+        const auto byte = static_cast<unsigned char>(c);
+        lineUtf8_ += utf8_ || byte < 0x80 ? 1 : platform::Cp1252ToCodePoint(byte) < 0x800 ? 2 : 3;
+        longestBytes_ = std::max(longestBytes_, lineBytes_);
+        longestUtf8_ = std::max(longestUtf8_, lineUtf8_);
+    }
+}
+
+bool TtxtFile::LineTooLong() const {
+    return (utf8_ ? longestUtf8_ : longestBytes_) > kMaxWrittenLine;
 }
 
 void TtxtFile::Write(std::string_view text) {
     if (Target) {
         Target->append(text);
     } else if (out_) {
-        for (std::string_view rest = text;;) {
-            const std::size_t lineEnd = rest.find('\n');
-            writtenLine_ += lineEnd == std::string_view::npos ? rest.size() : lineEnd;
-            if (writtenLine_ > kMaxWrittenLine) lineTooLong_ = true;
-            if (lineEnd == std::string_view::npos) break;
-            writtenLine_ = 0;
-            rest.remove_prefix(lineEnd + 1);
-        }
         pending_.append(text);
         if (pending_.size() >= 16384) Flush(false);
     }

@@ -152,6 +152,10 @@ platform::TOutcome SaveFailure(const std::string& path, const platform::TSaveFai
     case TSaveFailureKind::Shortened:
         return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::SaveShortenedMeanwhile).c_str(),
                                                             path.c_str(), failure.olderCopy.c_str()));
+    case TSaveFailureKind::TooLarge:
+        return platform::TOutcome::Failure(
+            qorUtil::FormatC(LoadStr(strid::SaveTooLargeToReadBack).c_str(), path.c_str(),
+                             static_cast<long long>(failure.size), static_cast<long long>(failure.limit)));
     case TSaveFailureKind::System:
         break;
     }

@@ -109,7 +109,7 @@ bool TxmlWriter::OpenString(std::string& target, bool html) {
 // The file declares ISO-8859-1 (HTML pages are read as Windows-1252): in XML the
 // characters of Windows-1252 outside ISO-8859-1 (0x80 to 0x9F) and those it lacks
 // are written as character references, so that every reader sees the same text.
-bool TxmlWriter::EncodeForFile(std::string_view utf8, std::string& out) const {
+bool TxmlWriter::EncodeForFile(std::string_view utf8, bool /*fileStart*/, std::string& out) const {
     if (html_) {
         out += platform::Utf8ToCp1252(utf8, platform::Unmappable::XmlRef);
         return true;

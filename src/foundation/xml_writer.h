@@ -44,7 +44,7 @@ public:
 
 protected:
     // Every character fits: those the file's code page lacks become "&#N;".
-    bool EncodeForFile(std::string_view utf8, std::string& bytes) const override;
+    bool EncodeForFile(std::string_view utf8, bool fileStart, std::string& bytes) const override;
 
 private:
     void WriteIndent(std::size_t depth);

@@ -9,6 +9,7 @@
 #include "foundation/xml_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
+#include "platform/text_ends.h"
 #include "platform/write_target.h"
 #include "route/waypoint.h"
 
@@ -113,18 +114,8 @@ bool IsSymbolName(std::string_view name) {
 namespace roadBook {
 
 std::string LineBreaksToHtml(std::string_view text) {
-    std::string broken;
-    broken.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            broken += "<br>\n";
-        } else {
-            broken += text[i];
-        }
-    }
     // A "<br>" the user typed is a line break too.
-    return EscapeHtmlText(broken);
+    return EscapeHtmlText(platform::ReplaceLineEnds(text, "<br>\n"));
 }
 
 std::string NonBreakingSpaces(std::string_view text) {

@@ -4,6 +4,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/txt_file.h"
+#include "platform/text_ends.h"
 #include "route/route.h"
 
 namespace {
@@ -19,22 +20,8 @@ void WritePointStart(TtxtFile& file, const TWayPoint& point, const TScaler& scal
 } // namespace
 
 std::string NotesAsField(std::string_view notes) {
-    std::string field;
-    field.reserve(notes.size());
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-        const char c = notes[i];
-        if (c == '\r') {
-            if (i + 1 < notes.size() && notes[i + 1] == '\n') ++i;
-            field += '/';
-        } else if (c == '\n') {
-            field += '/';
-        } else if (c == '\t') {
-            field += ' ';
-        } else {
-            field += c;
-        }
-    }
-    return field;
+    // A tab would start the next column, a NUL end the field for many readers.
+    return platform::ReplaceLineEnds(notes, "/", std::string_view("\t\0", 2));
 }
 
 platform::TOutcome ExportText(TRoute& route, const std::string& fileName) {

@@ -51,6 +51,7 @@ enum class TSaveFailureKind {
     Shortened,     // in place: another program cut the file while it was written, so it does not
                    // hold what was written; the older content is not put back over that
                    // program's change, and its copy stays
+    TooLarge,      // nothing written: the file would be larger than its reader takes (size, limit)
 };
 struct TSaveFailure {
     TSaveFailureKind kind = TSaveFailureKind::System;
@@ -60,6 +61,8 @@ struct TSaveFailure {
     // PutBackFailed: the file that may hold neither version, where another program
     // renamed it aside meanwhile (empty: the file saved, under its own name)
     std::string mixedFile;
+    std::int64_t size = 0;  // TooLarge: the bytes the file would hold
+    std::int64_t limit = 0; // TooLarge: the most its reader takes
 };
 
 class AtomicFile {

@@ -1,8 +1,8 @@
 #include "platform/ini_file.h"
 
 #include "platform/atomic_file.h"
-#include "platform/one_line_field.h"
 #include "platform/file_folder.h"
+#include "platform/one_line_field.h"
 #include "platform/system_info.h"
 #include "platform/text_codec.h"
 #include "platform/text_ends.h"
@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -31,16 +33,27 @@ enum class Encoding { Ansi, Utf8Bom, Utf16Le, Utf16Be };
 
 enum class Kind { Other, Section, Key };
 
+// The line ends of text_ends.h, in a byte: a file has many lines.
+enum class LineEnd : std::uint8_t { CrLf, Cr, Lf, CrCrLf, LfCr };
+constexpr std::string_view kLineEnds[] = {"\r\n", "\r", "\n", "\r\r\n", "\n\r"};
+
+LineEnd LineEndOf(std::string_view bytes) {
+    for (std::size_t k = 0; k < std::size(kLineEnds); ++k)
+        if (bytes == kLineEnds[k]) return static_cast<LineEnd>(k);
+    return LineEnd::CrLf;
+}
+
 struct Line {
     std::string text; // decoded, UTF-8
     std::string raw;  // original bytes of ANSI and UTF-8 files, kept for lines we do not touch
     bool hasRaw = false;
     Kind kind = Kind::Other;
-    QString folded;      // section or key name, case-folded
-    std::string key;     // key name as written
-    std::string value;   // value of a key line
-    bool ended = true;   // false for the file's last line, read without a line end
-    bool markOf = false; // the end mark that followed the line before on its line
+    QString folded;           // section or key name, case-folded
+    std::string key;          // key name as written
+    std::string value;        // value of a key line
+    bool ended = true;        // false for the file's last line, read without a line end
+    LineEnd end = LineEnd::CrLf; // its line end as read (new lines: CR LF)
+    bool markOf = false;      // the end mark that followed the line before on its line
 };
 
 struct IniDocument {
@@ -136,6 +149,13 @@ IniDocument Parse(std::string_view body) {
         decoded = Utf16ToUtf8(Utf16Units(body.substr(2), le));
         body = decoded;
     }
+    // Lines are large: counted first, so that the list is made once.
+    std::size_t count = 1;
+    for (std::size_t at = FindLineBreak(body, 0); at < body.size(); at = FindLineBreak(body, at)) {
+        at = AfterLineBreak(body, at, true);
+        ++count;
+    }
+    doc.lines.reserve(count);
     std::size_t start = 0;
     while (start < body.size()) {
         const std::size_t end = std::min(FindLineBreak(body, start), body.size());
@@ -150,22 +170,25 @@ IniDocument Parse(std::string_view body) {
         }
         doc.lines.back().ended = end < body.size();
         start = end < body.size() ? AfterLineBreak(body, end, true) : end;
+        if (end < start) doc.lines.back().end = LineEndOf(body.substr(end, start - end));
     }
     SplitEndMark(doc);
     return doc;
 }
 
-// A file in the code page stays in it while every line we wrote fits; else the
-// whole file turns to UTF-8 with its mark, so that no character is lost (lines
-// kept as they came hold characters the file already had).
+// A file in the code page stays in it while every line we wrote fits and reads
+// back as written; else the whole file turns to UTF-8 with its mark, so that no
+// character is lost (lines kept as they came read as they did).
 Encoding EncodingToWrite(const IniDocument& doc) {
     if (doc.encoding != Encoding::Ansi) return doc.encoding;
-    for (const Line& line : doc.lines)
-        if (!line.hasRaw && !FitsCp1252(line.text)) return Encoding::Utf8Bom;
+    for (std::size_t i = 0; i < doc.lines.size(); ++i)
+        if (!doc.lines[i].hasRaw && !Cp1252ReadsBack(doc.lines[i].text, i == 0)) return Encoding::Utf8Bom;
     return Encoding::Ansi;
 }
 
-std::string Serialise(const IniDocument& doc) {
+// Lines end with CR LF; with keepEnds, the lines read keep the line ends they
+// came with (new lines end with CR LF).
+std::string Serialise(const IniDocument& doc, bool keepEnds) {
     const Encoding encoding = EncodingToWrite(doc);
     std::string text;
     for (std::size_t i = 0; i < doc.lines.size(); ++i) {
@@ -179,7 +202,10 @@ std::string Serialise(const IniDocument& doc) {
         // The file's last line keeps its missing line end while it stays the
         // last, or only its end mark follows it.
         const bool last = i + 1 == doc.lines.size() || doc.lines[i + 1].markOf;
-        if (line.ended || !last) text += "\r\n";
+        if (line.ended && keepEnds)
+            text += kLineEnds[static_cast<std::size_t>(line.end)];
+        else if (line.ended || !last)
+            text += "\r\n";
     }
     if (encoding == Encoding::Utf8Bom) return std::string(kUtf8Bom) + text;
     if (!IsUtf16(encoding)) return text;
@@ -249,7 +275,7 @@ Cache& TheCache() {
 // A file that is not a regular one, or larger than kMaxProfileBytes, is not read:
 // a FIFO would hold the program at its start, and /dev/zero never ends. Call with
 // the cache locked.
-const IniDocument* Parsed(Cache& cache, const std::string& path, TFileStatus& status) {
+IniDocument* Parsed(Cache& cache, const std::string& path, TFileStatus& status) {
     std::string bytes;
     status = ReadRegularFile(path, kMaxProfileBytes, bytes);
     if (status != TFileStatus::Ok) {
@@ -330,8 +356,11 @@ void SetKey(IniDocument& doc, const std::string& section, const std::string& key
     const std::string clean = OneLine(value);
     if (const auto range = FindSection(doc, section)) {
         if (const auto at = FindKey(doc, range->first, range->second, key)) {
-            if (doc.lines[*at].value != Trim(clean))
-                doc.lines[*at] = Classified(doc.lines[*at].key + "=" + clean);
+            if (doc.lines[*at].value != Trim(clean)) {
+                Line changed = Classified(doc.lines[*at].key + "=" + clean);
+                changed.end = doc.lines[*at].end;
+                doc.lines[*at] = std::move(changed);
+            }
         } else {
             InsertAtSectionEnd(doc, *range, {Classified(std::string(Trim(key)) + "=" + clean)});
         }
@@ -346,24 +375,43 @@ template <class Change> bool Edit(const std::string& path, Change change, TSaveF
     const std::string file = Resolve(path);
     const QString folder = QFileInfo(QString::fromStdString(file)).absolutePath();
     if (const int error = MakeFolders(folder.toStdString()); error != 0) {
-        if (failure) *failure = TSaveFailure{TSaveFailureKind::System, error, {}};
+        if (failure) {
+            *failure = {};
+            failure->error = error;
+        }
         return false;
     }
     const TFolderTurn turn(folder.toStdString());
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
     TFileStatus status;
-    const IniDocument* parsed = Parsed(cache, file, status);
+    IniDocument* parsed = Parsed(cache, file, status);
     // A file that could not be read is written over only once the user agreed
     // (its keys are lost either way: the program never had them).
     const bool replaced =
         (status == TFileStatus::Unreadable || status == TFileStatus::TooLarge) && AgreedToReplaceUnread(file);
     if (status != TFileStatus::Ok && status != TFileStatus::Missing && !replaced) return false;
-    IniDocument doc = parsed ? *parsed : IniDocument{};
+    // The cached form is taken, not copied (a file of many lines is large in
+    // memory): the cache holds what the file holds again below.
+    IniDocument doc = parsed ? std::move(*parsed) : IniDocument{};
+    cache.files.erase(file);
     change(doc);
-    std::string bytes = Serialise(doc);
-    // A file its reader would refuse is not written: the previous one stays.
-    if (static_cast<std::int64_t>(bytes.size()) > kMaxProfileBytes) return false;
+    // Every line ends with CR LF, unless that takes the file beyond what its
+    // reader takes: a file of lone CRs or LFs read within the limit is then
+    // written back with the line ends it came with, not doubled beyond it.
+    std::string bytes = Serialise(doc, false);
+    if (static_cast<std::int64_t>(bytes.size()) > kMaxProfileBytes) bytes = Serialise(doc, true);
+    // A file its reader would refuse is not written: the previous one stays,
+    // and the failure says why.
+    if (static_cast<std::int64_t>(bytes.size()) > kMaxProfileBytes) {
+        if (failure) {
+            *failure = {};
+            failure->kind = TSaveFailureKind::TooLarge;
+            failure->size = static_cast<std::int64_t>(bytes.size());
+            failure->limit = kMaxProfileBytes;
+        }
+        return false;
+    }
     TSaveFailure failed;
     if (!WriteFileAtomically(file, bytes, TNameOrigin::User, failed)) {
         if (failure) *failure = failed;
@@ -393,8 +441,9 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
 }
 
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
-                        const std::string& value) {
-    return Edit(path, [&](IniDocument& doc) { SetKey(doc, section, key, value); });
+                        const std::string& value, TSaveFailure* failure) {
+    return Edit(
+        path, [&](IniDocument& doc) { SetKey(doc, section, key, value); }, failure);
 }
 
 bool WriteProfileStrings(const std::string& path, const std::string& section,
@@ -450,24 +499,28 @@ std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::s
 }
 
 bool WriteProfileSection(const std::string& path, const std::string& section,
-                         const std::vector<std::pair<std::string, std::string>>& keys) {
-    return Edit(path, [&](IniDocument& doc) {
-        std::vector<Line> lines;
-        for (const auto& [key, value] : keys)
-            lines.push_back(Classified(std::string(Trim(key)) + "=" + OneLine(value)));
-        auto range = FindSection(doc, section);
-        if (!range) {
-            AppendSection(doc, section, std::move(lines));
-            return;
-        }
-        const auto first = doc.lines.begin() + static_cast<std::ptrdiff_t>(range->first);
-        const auto removed =
-            std::remove_if(first, doc.lines.begin() + static_cast<std::ptrdiff_t>(range->second),
-                           [](const Line& line) { return line.kind == Kind::Key; });
-        const std::size_t kept = static_cast<std::size_t>(removed - first);
-        doc.lines.erase(removed, doc.lines.begin() + static_cast<std::ptrdiff_t>(range->second));
-        InsertAtSectionEnd(doc, {range->first, range->first + kept}, std::move(lines));
-    });
+                         const std::vector<std::pair<std::string, std::string>>& keys,
+                         TSaveFailure* failure) {
+    return Edit(
+        path,
+        [&](IniDocument& doc) {
+            std::vector<Line> lines;
+            for (const auto& [key, value] : keys)
+                lines.push_back(Classified(std::string(Trim(key)) + "=" + OneLine(value)));
+            auto range = FindSection(doc, section);
+            if (!range) {
+                AppendSection(doc, section, std::move(lines));
+                return;
+            }
+            const auto first = doc.lines.begin() + static_cast<std::ptrdiff_t>(range->first);
+            const auto removed =
+                std::remove_if(first, doc.lines.begin() + static_cast<std::ptrdiff_t>(range->second),
+                               [](const Line& line) { return line.kind == Kind::Key; });
+            const std::size_t kept = static_cast<std::size_t>(removed - first);
+            doc.lines.erase(removed, doc.lines.begin() + static_cast<std::ptrdiff_t>(range->second));
+            InsertAtSectionEnd(doc, {range->first, range->first + kept}, std::move(lines));
+        },
+        failure);
 }
 
 } // namespace platform

@@ -3,7 +3,8 @@
 // rely on: section and key names matched without regard to case, an existing key
 // updated in place, a new key appended at the end of its section, the order of
 // lines kept, CR LF line ends, Windows-1252 bytes in the file (the whole file in
-// UTF-8 with a byte-order mark once it holds a character the code page lacks),
+// UTF-8 with a byte-order mark once it holds a character the code page lacks, or a
+// line whose bytes would read back as other text),
 // UTF-8 in memory.
 #include "platform/regular_file.h"
 
@@ -34,12 +35,13 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
 // Saved atomically; false when the file could not be written or is not read
 // (ProfileFileStatus).
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
-                        const std::string& value);
+                        const std::string& value, TSaveFailure* failure = nullptr);
 
 // Writes every value of a section as WriteProfileString would one after the other,
 // in one replacement of the file: a program killed meanwhile leaves the old file
 // or the new one. False as for WriteProfileString; failure, when given, says why
-// the write itself failed (kept as it was when the file was not written for another reason).
+// the write itself failed, or that the file would be larger than kMaxProfileBytes
+// (kept as it was when the file was not written for another reason).
 bool WriteProfileStrings(const std::string& path, const std::string& section,
                          const std::vector<std::pair<std::string, std::string>>& keys,
                          TSaveFailure* failure = nullptr);
@@ -69,8 +71,9 @@ std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::s
 
 // Replaces every key of a section by the given ones, in order (comments stay),
 // creating the file and the section when missing. False when the file could not
-// be written.
+// be written; failure as for WriteProfileStrings.
 bool WriteProfileSection(const std::string& path, const std::string& section,
-                         const std::vector<std::pair<std::string, std::string>>& keys);
+                         const std::vector<std::pair<std::string, std::string>>& keys,
+                         TSaveFailure* failure = nullptr);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/text_codec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -207,6 +208,53 @@ bool SameAsciiNoCase(std::string_view a, std::string_view b) {
         if (AsciiLower(static_cast<unsigned char>(a[i])) != AsciiLower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
+}
+
+std::size_t ByteOrderMarkLength(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8Bom)) return kUtf8Bom.size();
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return 2;
+    return 0;
+}
+
+bool Cp1252BytesReadBack(std::string_view bytes, bool fileStart) {
+    if (fileStart && ByteOrderMarkLength(bytes) > 0) return false;
+    // Line ends are ASCII and so is every byte around a line's non-ASCII runs:
+    // the pieces between CR and LF bytes are the readers' lines, whichever way
+    // they group the breaks.
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = start;
+        bool high = false;
+        for (; end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r'; ++end)
+            high = high || static_cast<unsigned char>(bytes[end]) >= 0x80;
+        if (high) {
+            const std::string_view line = bytes.substr(start, end - start);
+            if (DecodeUnmarkedLine(line) != Cp1252ToUtf8(line)) return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool AppendCp1252ReadingBack(std::string_view utf8, bool fileStart, std::string& out) {
+    const std::size_t from = out.size();
+    return AppendCp1252Exact(utf8, out) && Cp1252BytesReadBack(std::string_view(out).substr(from), fileStart);
+}
+
+bool Cp1252ReadsBack(std::string_view utf8, bool fileStart) {
+    std::string bytes;
+    // From one non-ASCII byte to the next, each line that holds one judged once.
+    for (std::size_t from = 0;;) {
+        const std::size_t high = from + AsciiPrefix(utf8.substr(from));
+        if (high >= utf8.size()) return true;
+        const std::size_t before = utf8.substr(from, high - from).find_last_of("\r\n");
+        const std::size_t lineStart = before == std::string_view::npos ? from : from + before + 1;
+        const std::size_t lineEnd = std::min(utf8.find_first_of("\r\n", high), utf8.size());
+        bytes.clear();
+        if (!AppendCp1252Exact(utf8.substr(lineStart, lineEnd - lineStart), bytes) ||
+            !Cp1252BytesReadBack(bytes, fileStart && lineStart == 0))
+            return false;
+        from = lineEnd;
+    }
 }
 
 std::string DecodeUnmarkedLine(std::string_view bytes) {

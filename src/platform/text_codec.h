@@ -35,6 +35,29 @@ bool AppendCp1252Exact(std::string_view utf8, std::string& out);
 // The UTF-8 byte-order mark that starts a file written in UTF-8.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
+// The length of the byte-order mark that starts a file's bytes as the readers
+// take it (UTF-8, or UTF-16 of either order); 0 when there is none.
+std::size_t ByteOrderMarkLength(std::string_view bytes);
+
+// Whether Windows-1252 bytes of a text file read back as the text they were
+// made from under the readers' rule (DecodeUnmarkedLine on each line, and the
+// byte-order mark looked for at the file's start): false when a line's bytes
+// are valid UTF-8 with multi-byte sequences ("É" then a no-break space, "Â°"),
+// or when the file would start with a mark ("ï»¿", "ÿþ"). fileStart: the bytes
+// start the file. A piece of a file is judged alone when it starts a line or
+// when the part of its line written before it is ASCII.
+bool Cp1252BytesReadBack(std::string_view bytes, bool fileStart);
+
+// UTF-8 text appended to out in Windows-1252 when every character fits the code
+// page and the bytes read back as that text (Cp1252BytesReadBack): the one
+// decision of every text file's writer between the code page and UTF-8 with a
+// byte-order mark. False otherwise (out then holds a part of the bytes).
+bool AppendCp1252ReadingBack(std::string_view utf8, bool fileStart, std::string& out);
+
+// The same decision without the bytes: line by line, so that a text of any size
+// is judged in the memory of its longest line.
+bool Cp1252ReadsBack(std::string_view utf8, bool fileStart);
+
 // Text for a UTF-8 file, appended to out: valid UTF-8 as it is, any other byte
 // taken as Windows-1252 (the same characters Utf8ToCp1252 would have written).
 void AppendValidUtf8(std::string_view text, std::string& out);

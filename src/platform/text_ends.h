@@ -13,6 +13,7 @@
 // blanks and Ctrl-Zs that holds one is no text, whatever came before it on
 // its line.
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -68,6 +69,11 @@ template <class Units> std::size_t AfterLineBreakIn(const Units& units, std::siz
 // The same of bytes.
 std::size_t FindLineBreak(std::string_view bytes, std::size_t from);
 std::size_t AfterLineBreak(std::string_view bytes, std::size_t at, bool final);
+
+// The text with each of its line ends, as the rule above counts them, replaced
+// by with, and each byte of blanked by a blank: the one way that every writer
+// turns multi-line text into a field, markup or a memo's lines.
+std::string ReplaceLineEnds(std::string_view text, std::string_view with, std::string_view blanked = {});
 
 // Of the text of a file's last line (without line end): where its end mark
 // starts (the run of blanks and Ctrl-Zs that ends it, when that run holds a

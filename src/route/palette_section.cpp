@@ -11,7 +11,8 @@ TKeyPairs ReadSectionPairs(const std::string& iniPath, const std::string& sectio
 }
 
 bool WriteSectionPairs(const std::string& iniPath, const std::string& section, const std::string& firstKey,
-                       const std::string& secondKey, const TKeyPairs& pairs) {
+                       const std::string& secondKey, const TKeyPairs& pairs,
+                       platform::TSaveFailure& failure) {
     std::vector<std::pair<std::string, std::string>> keys;
     std::size_t n = 1;
     for (const auto& [first, second] : pairs) {
@@ -19,5 +20,5 @@ bool WriteSectionPairs(const std::string& iniPath, const std::string& section, c
         keys.emplace_back(secondKey + std::to_string(n), second);
         ++n;
     }
-    return platform::WriteProfileSection(iniPath, section, keys);
+    return platform::WriteProfileSection(iniPath, section, keys, &failure);
 }

@@ -70,7 +70,9 @@ void TRangePalette::Transfer(bool read, bool setDefault) {
     for (const TInterval& interval : Intervals)
         pairs.emplace_back(qorUtil::FormatC("%.1f;%.1f", interval.Min, interval.Max),
                            ColorToIniText(interval.Color));
-    if (!WriteSectionPairs(GetIniPath(), GetSection(), "Range", "Color", pairs)) NoteWriteFailure();
+    platform::TSaveFailure failure;
+    if (!WriteSectionPairs(GetIniPath(), GetSection(), "Range", "Color", pairs, failure))
+        NoteWriteFailure(failure);
 }
 
 void TRangePalette::SetRange(double min, double max) {

@@ -27,7 +27,9 @@ void TRelevePalette::Transfer(bool read, bool setDefault) {
     TKeyPairs pairs;
     for (const TColoredID& rule : Rules)
         if (!rule.ID.empty()) pairs.emplace_back(rule.ID, ColorToIniText(rule.Color));
-    if (!WriteSectionPairs(GetIniPath(), GetSection(), "ID", "Color", pairs)) NoteWriteFailure();
+    platform::TSaveFailure failure;
+    if (!WriteSectionPairs(GetIniPath(), GetSection(), "ID", "Color", pairs, failure))
+        NoteWriteFailure(failure);
 }
 
 TColor TRelevePalette::GetColor(const std::string& comment) const {

@@ -3,6 +3,7 @@
 #include "foundation/number_scan.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "platform/text_ends.h"
 
 #include <algorithm>
 
@@ -11,24 +12,9 @@ std::string SanitisedNotes(std::string text) {
     return text;
 }
 
-namespace {
-
-// The text with each line end (CR LF, a lone CR or LF) as one LF, as a memo gives it back.
 std::string MemoLines(std::string_view text) {
-    std::string lines;
-    lines.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            lines += '\n';
-        } else {
-            lines += text[i];
-        }
-    }
-    return lines;
+    return platform::ReplaceLineEnds(text, "\n");
 }
-
-} // namespace
 
 bool SameNotes(std::string_view typed, std::string_view held) {
     return MemoLines(typed) == MemoLines(held);

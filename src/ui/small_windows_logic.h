@@ -12,6 +12,10 @@
 // notes editors drop every "#", typed or pasted.
 std::string SanitisedNotes(std::string text);
 
+// The text with each line end, as the file readers count them, as one LF: the
+// lines a memo shows of a document's notes, and gives back.
+std::string MemoLines(std::string_view text);
+
 // Whether a memo's text (lines joined by LF) is the notes a document holds, whose
 // lines a file joined by CR LF: the same lines are the same notes.
 bool SameNotes(std::string_view typed, std::string_view held);

@@ -226,6 +226,25 @@ TEST_F(RoadBookTest, MapPictureSizeKeepsTheExtentsProportionsAndGuardsAFlatExten
     }
 }
 
+// Notes on the page break where the readers break their lines: each line end,
+// as they count it, is one "<br>" (before, CR CR LF and LF CR gave two).
+TEST_F(RoadBookTest, EachLineEndOfTheNotesIsOneBreak) {
+    const struct {
+        const char* notes;
+        const char* html;
+    } cases[] = {
+        {"a\r\r\nb", "a<br>\nb"},
+        {"a\n\rb", "a<br>\nb"},
+        {"a\r\nb", "a<br>\nb"},
+        {"a\r\rb", "a<br>\n<br>\nb"},
+        {"a\n\nb<", "a<br>\n<br>\nb&lt;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.notes));
+        EXPECT_EQ(roadBook::LineBreaksToHtml(c.notes), c.html);
+    }
+}
+
 TEST_F(RoadBookTest, AOnePointRouteStillGetsItsMapPicture) {
     AddPoint(500, 400, 1000.0f);
     const std::string page = Export("one point.htm");

@@ -111,6 +111,35 @@ TEST_F(TextExportTest, NamesWithTabsOrLineBreaksKeepTheirRowAndColumns) {
     }
 }
 
+// Notes and names go on their row with each line end, as the readers count
+// them, as one "/", and a NUL as a blank (before, "a\r\r\nb" gave "a//b" and a
+// NUL went into the file raw).
+TEST_F(TextExportTest, EachLineEndIsOneSlashAndANulABlank) {
+    const struct {
+        std::string notes;
+        const char* field;
+    } cases[] = {
+        {"a\r\r\nb", "a/b"},
+        {"a\n\rb", "a/b"},
+        {"a\r\rb", "a//b"},
+        {std::string("a\0b", 3), "a b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.notes));
+        route.Points.clear();
+        AddPoint(0, 0, 100.0f);
+        route.Points.begin()->Name = c.notes;
+        route.Points.begin()->Notes = c.notes;
+        route.ComputeDistances();
+        const std::vector<std::string> lines = Export();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[3].substr(0, lines[3].find('\t')), c.field);
+        EXPECT_NE(lines[3].find(std::string("\t") + c.field + "\t"), std::string::npos) << lines[3];
+        EXPECT_EQ(Tabs(lines[3]), 7u);
+        EXPECT_EQ(lines[3].find('\0'), std::string::npos);
+    }
+}
+
 TEST_F(TextExportTest, DegreesNameTheAxesLonAndLat) {
     GetOptions().PositionUnit = PosDisplayDegrees;
     AddPoint(0, 0, 100.0f);

@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include "platform/atomic_file.h"
+
 #include "file_size_limit.h"
 #include "peers.h"
 #include "replacement_counter.h"
@@ -368,4 +370,62 @@ TEST(IniFile, ACutSettingsFileKeepsEveryOtherSetting) {
                                        "[Recent]\r\nFile9=y\r\n");
         EXPECT_EQ(ReadProfileString(path, "Files", "File1", ""), c.last);
     }
+}
+
+// What was read is written back: a file of lone CRs or LFs that reads within
+// the limit, and that CR LF line ends would take beyond it, keeps its line ends
+// when a key is written, so the save stays within the limit too (before, each
+// line end became CR LF and a file of more than half the limit could never be
+// saved again). A smaller file still gets CR LF throughout.
+TEST(IniFile, AFileReadWithinTheLimitIsWrittenBackWithinIt) {
+    for (const char* end : {"\r", "\n", "\n\r"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        const std::string path = Fresh("lone.ini");
+        std::string body = std::string("[Options]") + end + "Key=old" + end;
+        const std::string tail = std::string(700 * 1024, end[0]);
+        WriteBytes(path, body + tail);
+        ASSERT_EQ(ProfileFileStatus(path), TFileStatus::Ok);
+        TSaveFailure failure;
+        ASSERT_TRUE(WriteProfileStrings(path, "Options", {{"Key", "new"}, {"Added", "1"}}, &failure));
+        // The lines read stay as they were; the line written ends with CR LF.
+        EXPECT_EQ(ReadBytes(path), std::string("[Options]") + end + "Key=new" + end + "Added=1\r\n" + tail);
+        EXPECT_EQ(ReadProfileString(path, "Options", "Added", ""), "1");
+        ASSERT_TRUE(WriteProfileString(path, "Options", "Key", "again"));
+        EXPECT_EQ(ReadProfileString(path, "Options", "Key", ""), "again");
+    }
+}
+
+// A save that its reader would refuse for its size is not made, and says so by
+// its size, not by a reason the system never gave.
+TEST(IniFile, ASaveLargerThanTheReaderTakesIsRefusedForItsSize) {
+    const std::string path = Fresh("full.ini");
+    const std::string bytes = "[Options]\r\nKey=old\r\n; " + std::string(kMaxProfileBytes - 40, 'x') + "\r\n";
+    WriteBytes(path, bytes);
+    TSaveFailure failure;
+    EXPECT_FALSE(WriteProfileStrings(path, "Options", {{"Key", std::string(100, 'v')}}, &failure));
+    EXPECT_EQ(failure.kind, TSaveFailureKind::TooLarge);
+    EXPECT_EQ(failure.limit, kMaxProfileBytes);
+    EXPECT_GT(failure.size, kMaxProfileBytes);
+    EXPECT_EQ(ReadBytes(path), bytes);
+    failure = {};
+    EXPECT_FALSE(WriteProfileSection(path, "Options", {{"Key", std::string(100, 'v')}}, &failure));
+    EXPECT_EQ(failure.kind, TSaveFailureKind::TooLarge);
+    failure = {};
+    EXPECT_FALSE(WriteProfileString(path, "Options", "Key", std::string(100, 'v'), &failure));
+    EXPECT_EQ(failure.kind, TSaveFailureKind::TooLarge);
+}
+
+// The settings writer keeps a file in Windows-1252 only where each line it
+// writes reads back as written; else the whole file is UTF-8 with its mark.
+TEST(IniFile, AValueWhoseBytesWouldReadAsUtf8TurnsTheFileIntoUtf8) {
+    const std::string path = Fresh("pairs.ini");
+    WriteBytes(path, "; caf\xE9\r\n[S]\r\nA=\xE9t\xE9\r\n");
+    ASSERT_TRUE(WriteProfileString(path, "S", "Plain", "FERMÉ ! À")); // its line is no UTF-8
+    EXPECT_EQ(ReadBytes(path), "; caf\xE9\r\n[S]\r\nA=\xE9t\xE9\r\nPlain=FERM\xC9 ! \xC0\r\n");
+    const std::string comment = "FERMÉ\u00A0!";
+    ASSERT_TRUE(WriteProfileString(path, "S", "Comment", comment));
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF; caf\xC3\xA9\r\n[S]\r\nA=\xC3\xA9t\xC3\xA9\r\n"
+                               "Plain=FERM\xC3\x89 ! \xC3\x80\r\nComment=FERM\xC3\x89\xC2\xA0!\r\n");
+    EXPECT_EQ(ReadProfileString(path, "S", "Comment", ""), comment);
+    EXPECT_EQ(ReadProfileString(path, "S", "A", ""), "été");
 }

@@ -43,6 +43,8 @@ inline std::string KindOf(const platform::TSaveFailure& failure) {
         return "put back failed";
     case TSaveFailureKind::Shortened:
         return "shortened";
+    case TSaveFailureKind::TooLarge:
+        return "too large";
     }
     return "?";
 }

@@ -79,3 +79,32 @@ TEST(TextEnds, TheEndMarkIsARunOfBlanksAndCtrlZsHoldingOne) {
     EXPECT_EQ(EndMarkStart(std::u16string_view(u"abc \x1A")), 3u);
     EXPECT_EQ(EndMarkStart(std::u16string_view(u"abc ")), 4u);
 }
+
+// Multi-line text turned into a field, markup or a memo's lines: each line end
+// as the readers count it becomes one replacement, whichever way it is made,
+// and the lines between are those the readers give.
+TEST(TextEnds, ReplacingLineEndsCountsThemAsTheReadersDo) {
+    const struct {
+        const char* text;
+        const char* replaced;
+    } cases[] = {
+        {"a\rb", "a/b"},      {"a\nb", "a/b"},
+        {"a\r\nb", "a/b"},    {"a\r\r\nb", "a/b"},
+        {"a\n\rb", "a/b"},    {"a\r\rb", "a//b"},
+        {"a\n\nb", "a//b"},   {"a\r\n\rb", "a//b"},
+        {"a\n\r\nb", "a//b"}, {"a\r\r\r\nb", "a//b"},
+        {"a\r", "a/"},        {"\r\r\n", "/"},
+        {"no end", "no end"}, {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        const std::string replaced = ReplaceLineEnds(c.text, "/");
+        EXPECT_EQ(replaced, c.replaced);
+        // As many replacements as the readers count line ends.
+        const std::size_t ends = static_cast<std::size_t>(std::count(replaced.begin(), replaced.end(), '/'));
+        const std::string text = std::string(c.text) + "z";
+        EXPECT_EQ(Lines(text).size(), ends + 1);
+    }
+    EXPECT_EQ(ReplaceLineEnds(std::string_view("a\tb\0c\r\nd", 8), "<br>\n", std::string_view("\t\0", 2)),
+              "a b c<br>\nd");
+}

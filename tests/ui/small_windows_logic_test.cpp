@@ -99,3 +99,21 @@ TEST(PictureFit, NeverEnlargedElseFittedAndCentred) {
         EXPECT_EQ(r.bottom, c.fit.bottom);
     }
 }
+
+// A memo shows a document's notes with the lines the file readers give, one
+// line end as one, and the same lines typed back are the same notes.
+TEST(NotesText, TheMemoShowsTheLinesTheReadersCount) {
+    const struct {
+        const char* held;
+        const char* shown;
+    } cases[] = {
+        {"a\r\nb", "a\nb"}, {"a\r\r\nb", "a\nb"}, {"a\n\rb", "a\nb"},
+        {"a\rb", "a\nb"},   {"a\r\rb", "a\n\nb"}, {"a\r\n\r\nb", "a\n\nb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.held));
+        EXPECT_EQ(MemoLines(c.held), c.shown);
+        EXPECT_TRUE(SameNotes(c.shown, c.held));
+        EXPECT_FALSE(SameNotes(std::string(c.shown) + "\n", c.held));
+    }
+}

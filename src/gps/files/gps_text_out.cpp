@@ -93,7 +93,7 @@ void TGpsFileOut::Flush(std::string& text) {
     else
         AppendCrLf(text, bytes_);
     file_->Write(bytes_);
-    written_ = true;
+    written_ = written_ || !bytes_.empty();
     text.clear();
 }
 
@@ -111,7 +111,8 @@ void TGpsFileOut::FinishXml(std::string_view rest) {
 }
 
 void TGpsFileOut::FinishText(std::string_view rest) {
-    if (platform::FitsCp1252(rest)) {
+    // What Flush wrote is ASCII: the rest's first line is judged alone as well.
+    if (platform::Cp1252ReadsBack(rest, !written_)) {
         WritePieces(*file_, {}, rest, [](std::string_view piece, std::string& out) {
             std::string bytes;
             platform::AppendCp1252Exact(piece, bytes);

@@ -2,7 +2,8 @@
 // Writing a GPS file: the text is built in memory (UTF-8, "\n" line ends),
 // whole or a piece at a time, and written through the atomic file writer, with
 // CR LF line ends, in Windows-1252 when every character of the whole text
-// fits, else in UTF-8 with a byte-order mark.
+// fits and every line reads back as written, else in UTF-8 with a byte-order
+// mark.
 // XML text keeps its declared ISO-8859-1 with character references.
 #include "platform/outcome.h"
 #include "platform/write_target.h"

@@ -31,7 +31,7 @@ TfrmNotes::TfrmNotes(QWidget* parent) : TDialogBase(parent, "frmNotes", -1) {
 void TfrmNotes::SetDocument(TRoute* document, TUndo* undo) {
     document_ = document;
     undo_ = undo;
-    memNotes->setPlainText(document ? QString::fromStdString(document->Notes) : QString());
+    memNotes->setPlainText(document ? QString::fromStdString(MemoLines(document->Notes)) : QString());
     // As the memo shows them: it gives lines back joined by LF, whatever joined them.
     given_ = memNotes->toPlainText();
 }

@@ -113,7 +113,7 @@ void TfrmPointNotes::Refresh() {
     const bool writable = !balise || !BaliseEditable || BaliseEditable();
     memNotes->setEnabled(true);
     memNotes->setReadOnly(!writable);
-    memNotes->setPlainText(QString::fromStdString(point->Notes));
+    memNotes->setPlainText(QString::fromStdString(MemoLines(point->Notes)));
     RefreshTitle();
     btBitmap->setEnabled(writable);
     const std::string pic = point->HasPicture() ? point->Picture : std::string();

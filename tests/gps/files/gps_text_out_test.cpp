@@ -31,7 +31,7 @@ std::string WholeXml(const std::string& utf8) {
 
 std::string WholeText(const std::string& utf8) {
     std::string bytes;
-    if (!platform::AppendCp1252Exact(utf8, bytes)) {
+    if (!platform::AppendCp1252ReadingBack(utf8, true, bytes)) {
         bytes = platform::kUtf8Bom;
         platform::AppendValidUtf8(utf8, bytes);
     }
@@ -49,6 +49,7 @@ std::vector<std::string> Texts() {
         "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 end", // beyond Latin-1, beyond the BMP
         "broken \xC3 \xE2\x82 \xFF \x80\n\xF0\x9F\x98 \xED\xA0\x80 \xC0\xAF", // not UTF-8
         "\xEF\xBF\xBE \xEF\xBF\xBF\r\n\t",
+        "FERM\xC3\x89\xC2\xA0!\n", // "É" and a no-break space: valid UTF-8 in Windows-1252
     };
     const std::size_t piece = std::size_t{1} << 20;
     for (const std::string& wide : {std::string("\xC3\xA9"), std::string("\xE2\x82\xAC"),

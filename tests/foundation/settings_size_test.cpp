@@ -1,0 +1,86 @@
+// A settings file that the program reads it can save again: the limit on
+// writing takes what reading took, and a save refused for its size says so.
+#include "foundation/c_format.h"
+#include "foundation/generic_options.h"
+#include "foundation/settings_save.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "platform/ini_file.h"
+
+#include "peers.h"
+#include "recording_ui.h"
+#include "settings_test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using testing_support::ReadBytes;
+using testing_support::ScopedRecordingUi;
+using testing_support::WriteBytes;
+
+namespace {
+
+class TSection : public TGenericOptions {
+public:
+    TSection() : TGenericOptions("Tervolen.ini", "Options") {}
+    void Transfer(bool read, bool setDefault) override {
+        TransferString(this, &Text, "Text", "", read, setDefault);
+    }
+    std::string Text;
+};
+
+std::string PrepareIni(const SettingsTestFolder& folder, const std::string& bytes) {
+    const std::string ini = folder.ConfigIni();
+    QDir().mkpath(QFileInfo(QString::fromStdString(ini)).absolutePath());
+    WriteBytes(ini, bytes);
+    return ini;
+}
+
+} // namespace
+
+// 700 kB of lone CRs (or LFs) read within the 1 MB limit: every save is made,
+// and the next start reads what it saved (before, each save doubled the line
+// ends, crossed the limit and said the file was read-only).
+TEST(SettingsSize, AFileOfLoneLineEndsIsSavedAgainAndAgain) {
+    for (const char end : {'\r', '\n'}) {
+        SCOPED_TRACE(end == '\r' ? "CR" : "LF");
+        SettingsTestFolder folder;
+        ResetSettingsFailureReport();
+        const std::string ini = PrepareIni(folder, std::string("[Options]") + end + "Text=old" + end +
+                                                       std::string(700 * 1024, end));
+        ScopedRecordingUi ui;
+        for (const char* text : {"first", "second"}) {
+            TSection options;
+            options.Load();
+            options.Text = text;
+            EXPECT_TRUE(SaveSettings(options));
+            TSection next;
+            next.Load();
+            EXPECT_EQ(next.Text, text);
+        }
+        EXPECT_TRUE(ui->messages.empty()) << ui->messages[0].text;
+        EXPECT_LE(static_cast<std::int64_t>(ReadBytes(ini).size()), platform::kMaxProfileBytes);
+    }
+}
+
+// A save that would cross the limit is refused with its size; the file stays.
+TEST(SettingsSize, ASaveRefusedForItsSizeSaysSo) {
+    SettingsTestFolder folder;
+    ResetSettingsFailureReport();
+    const std::string before =
+        "[Options]\r\nText=old\r\n; " + std::string(platform::kMaxProfileBytes - 40, 'x') + "\r\n";
+    const std::string ini = PrepareIni(folder, before);
+    ScopedRecordingUi ui;
+    TSection options;
+    options.Load();
+    options.Text = std::string(200, 'v');
+    EXPECT_FALSE(SaveSettings(options));
+    EXPECT_EQ(ReadBytes(ini), before);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    const std::size_t size = before.size() + 200 - 3;
+    EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::SaveTooLargeToReadBack).c_str(),
+                                                     ini.c_str(), static_cast<long long>(size),
+                                                     static_cast<long long>(platform::kMaxProfileBytes)));
+    EXPECT_EQ(ui->messages[0].text.find("read-only"), std::string::npos);
+}
