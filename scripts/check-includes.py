@@ -9,13 +9,17 @@ a build one source at a time or one with -DTERVOLEN_PCH=OFF. This pass parses
 each source by itself, with its target's flags less the precompiled header, so
 that every source and every header it includes includes what it uses.
 
-What a source parses alone is its own text and the project headers it includes
-at any depth (the system's headers come with the compiler): a source whose text
-and whose included project headers are what they were when it last parsed
-alone cannot have broken. So each source that parses is recorded with a digest
-of that text (its include closure, and the compiler's version), and a source is
-parsed again only when its digest has no record: exactly the sources a change
-could break, however many commits the change spans. The records are:
+What a source parses alone is decided by its command (every flag, the folder
+it runs in), the compiler, and every file the compiler reads for it: its text,
+the project's headers, the generated ones (foundation/string_ids.h) and the
+system's (the standard library's, Qt's). The compiler itself lists those files
+(its dependency pass, -M, a preprocessing without the parse), and a source whose
+command, compiler and files are what they were when it last parsed alone cannot
+have broken. So each source that parses is recorded with a digest of all that,
+absolute paths of the checkout written relative to it (a clone elsewhere keeps
+its records), and a source is parsed again only when its digest has no record:
+exactly the sources a change could break, however many commits the change spans,
+a dropped flag or an upgraded Qt among them. The records are:
   - .ci/sources-compiled-alone, committed: `--record` rewrites it with every
     source of the build that has a record, so that a fresh clone (a CI machine)
     parses only what changed since; the test command passes --record under CI,
@@ -35,6 +39,7 @@ import re
 import shlex
 import subprocess
 import sys
+import time
 from concurrent.futures import ThreadPoolExecutor
 
 BATCH_INCLUDE = re.compile(r'^#include "(.+\.(?:cpp|cc|cxx|c))"\s*$', re.M)
@@ -177,37 +182,74 @@ def compiler_identity(command):
     return (r.stdout.splitlines() or [command[0]])[0]
 
 
-def digests(top, sources, identity):
-    """{source: digest of what it parses alone}: the compiler's identity, and the path
-    and text of the source and of every project header it includes at any depth."""
-    files = project_files(top)
-    files += sorted(set(sources) - set(files))
-    forward = included_files(top, files)
-    texts = {}
+MAKE_WORD = re.compile(r"(?:\\.|[^\s\\])+")
 
-    def text(f):
-        if f not in texts:
+
+def dependency_command(command):
+    """The source's own command less the parse: the compiler preprocesses it and
+    names every file it reads (the source, the project's, the generated and the
+    system's headers alike); a header that is missing is named, not an error."""
+    return [a for a in command if a != "-fsyntax-only"] + ["-M", "-MG", "-MT", "t"]
+
+
+def dependencies(item):
+    """(source, [every file the compiler reads to parse it alone], or None when the
+    preprocessor itself fails)."""
+    source, command, directory = item
+    r = subprocess.run(dependency_command(command), cwd=directory, capture_output=True, text=True)
+    if r.returncode != 0:
+        return source, None
+    words = MAKE_WORD.findall(r.stdout.replace("\\\n", " "))
+    files = [re.sub(r"\\(.)", r"\1", w) for w in words[1:]]  # the first word is the target "t:"
+    return source, [os.path.normpath(os.path.join(directory, f)) for f in files]
+
+
+class Normaliser:
+    """Names and texts as they are wherever the checkout stands: a fresh clone sits in
+    another folder, and its absolute paths (in the flags, in the generated files)
+    must not make its sources look changed."""
+
+    def __init__(self, top):
+        self.top = os.path.abspath(top)
+
+    def text(self, s):
+        return s.replace(self.top + "/", "<checkout>/").replace(self.top, "<checkout>")
+
+    def data(self, b):
+        return b.replace(self.top.encode(), b"<checkout>")
+
+
+def digests(top, sources, identity, jobs):
+    """{source: digest of what it parses alone}, a source whose files the compiler
+    cannot even list left out: the compiler's identity, the source's command
+    (every flag, the folder it runs in), and the name and content of every file the
+    compiler reads for it, whoever made that file."""
+    norm = Normaliser(top)
+    contents = {}
+
+    def content(f):
+        if f not in contents:
             try:
                 with open(f, "rb") as data:
-                    texts[f] = data.read()
+                    contents[f] = hashlib.sha1(norm.data(data.read())).digest()
             except OSError:
-                texts[f] = b"<missing>"
-        return texts[f]
+                contents[f] = b"<missing>"
+        return contents[f]
 
+    commands = {s: (c, d) for s, c, d in sources}
     out = {}
-    for source in sources:
-        closure, todo = {source}, [source]
-        while todo:
-            for t in forward.get(todo.pop(), ()):
-                if t not in closure:
-                    closure.add(t)
-                    if not t.startswith("<"):
-                        todo.append(t)
-        h = hashlib.sha1(identity.encode())
-        for f in sorted(closure):
-            h.update(b"\0" + os.path.relpath(f, top).encode() + b"\0")
-            h.update(f.encode() if f.startswith("<") else text(f))
-        out[source] = h.hexdigest()
+    with ThreadPoolExecutor(max_workers=jobs) as pool:
+        for source, files in pool.map(dependencies, sources):
+            if files is None:
+                continue
+            command, directory = commands[source]
+            h = hashlib.sha1(identity.encode())
+            h.update(b"\0" + norm.text(directory).encode())
+            for a in command:
+                h.update(b"\0" + norm.text(a).encode())
+            for f in sorted(set(files)):
+                h.update(b"\0" + norm.text(f).encode() + b"\0" + content(f))
+            out[source] = h.hexdigest()
     return out
 
 
@@ -258,7 +300,7 @@ def write_shared_record(top, records):
     path = shared_record_path(top)
     with open(path + ".new", "w") as f:
         f.write("# Each source that compiled alone without the precompiled header, with the digest of\n"
-                "# what it parsed: its text and every project header it includes at any depth\n"
+                "# what it parsed: its command, the compiler and every file the compiler read for it\n"
                 "# (scripts/check-includes.py; the test command rewrites this file under CI).\n")
         for name in sorted(records):
             f.write(f"{records[name]} {name}\n")
@@ -288,7 +330,10 @@ def main():
     sources = sources_of(build)
     names = {w[0]: os.path.relpath(w[0], top) for w in sources}
     identity = compiler_identity(sources[0][1]) if sources else ""
-    digest = digests(top, [w[0] for w in sources], identity)
+    started = time.monotonic()
+    digest = digests(top, sources, identity, jobs)
+    print(f"digests of {len(digest)} of {len(sources)} sources from the compiler's lists of the files they read, "
+          f"in {time.monotonic() - started:.0f} s", flush=True)
     shared = read_records(shared_record_path(top))
     known = set(shared) | set(read_records(local_record_path()))
     if every:
@@ -302,8 +347,8 @@ def main():
         scope = affected(top, changed_files(top, since))
         work = [w for w in sources if w[0] in scope]
     else:
-        why = "the sources whose text or included project headers have no record of parsing alone"
-        work = [w for w in sources if (digest[w[0]], names[w[0]]) not in known]
+        why = "the sources whose command, compiler or files read have no record of parsing alone"
+        work = [w for w in sources if (digest.get(w[0]), names[w[0]]) not in known]
     print(f"parsing {len(work)} of {len(sources)} sources alone: {why}", flush=True)
 
     def run(item):
@@ -319,7 +364,8 @@ def main():
                 failed += 1
                 print(f"-- {source} does not compile alone:\n{err}", end="")
             else:
-                passed.append((digest[source], names[source]))
+                if source in digest:
+                    passed.append((digest[source], names[source]))
     if passed:
         add_local_records(passed)
     usage = os.times()
@@ -330,7 +376,7 @@ def main():
         # that is no longer in this build keeps its line while it exists.
         known |= set(passed)
         records = {n: d for d, n in shared if n not in names.values() and os.path.exists(os.path.join(top, n))}
-        records.update({names[w[0]]: digest[w[0]] for w in sources if (digest[w[0]], names[w[0]]) in known})
+        records.update({names[w[0]]: digest[w[0]] for w in sources if (digest.get(w[0]), names[w[0]]) in known})
         write_shared_record(top, records)
         print(f"recorded {len(records)} sources in {os.path.relpath(shared_record_path(top), top)}")
     return 1 if failed else 0

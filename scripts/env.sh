@@ -17,7 +17,7 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 # build's -O1, unity batches) reaches the program.
 release_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG"
     -DTERVOLEN_UNITY=OFF -DTERVOLEN_BENCH=ON -DTERVOLEN_CORE_ONLY=OFF -DTERVOLEN_SANITIZE=OFF
-    -DTERVOLEN_FUZZ=OFF)
+    -DTERVOLEN_FUZZ=OFF -DTERVOLEN_TEST_COMPILE_OPTIONS=)
 
 configure() { # build folder, extra cmake arguments...
     local dir=$1; shift

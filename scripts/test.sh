@@ -45,7 +45,8 @@ tail -n 1 <<<"$scan"
 if [ -n "$CI" ]; then
     release="$TOP/build/ci"
     build_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DTERVOLEN_UNITY=ON -DTERVOLEN_BENCH=OFF)
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DTERVOLEN_UNITY=ON -DTERVOLEN_BENCH=OFF
+        -DTERVOLEN_TEST_COMPILE_OPTIONS=)
 else
     release="$TOP/build/release"
     build_flags=("${release_flags[@]}")
@@ -98,10 +99,13 @@ fi
 
 # One clang build serves both the sanitizer run of the core tests and the fuzz
 # targets: every library is built once with AddressSanitizer, UBSan and the
-# fuzzers' coverage instrumentation.
+# fuzzers' coverage instrumentation. The test sources themselves (not the
+# libraries they test) are compiled at -O0: clang instruments them in about half
+# the time of -O1, and the time of the run is spent in the libraries.
 step "core tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 configure "$TOP/build/asan" "${build_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DTERVOLEN_SANITIZE=ON -DTERVOLEN_FUZZ=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF
+    -DTERVOLEN_SANITIZE=ON -DTERVOLEN_FUZZ=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF \
+    -DTERVOLEN_TEST_COMPILE_OPTIONS=-O0
 cmake --build "$TOP/build/asan" -j "$JOBS"
 # use_tls=0: clang 14's leak checker crashes on the dynamic thread-local storage
 # of libraries loaded at run time (Qt's plugins) when it scans it.

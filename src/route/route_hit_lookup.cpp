@@ -76,24 +76,29 @@ bool TRouteHitLookup::TGrid::Find(const TPos& pos, TWayPoint*& found) const {
     if (!pos.cached && !others.empty()) return false;
     std::int64_t cx = 0, cy = 0;
     if (!CellOf(pos.x, pos.y, cx, cy)) return false;
-    std::vector<std::size_t> candidates(others);
+    // The plain scan keeps the first of equal distances: the lowest index wins a
+    // tie, wherever the candidate comes from, so nothing is copied or sorted.
+    // The points kept out of the cells go first, in order: with the position
+    // cached, theirs are the only distances that touch shared state.
+    double best = 1e25;
+    std::size_t bestIndex = 0;
+    const auto consider = [&](std::size_t i) {
+        const double d = points[i]->Pos.Distance(pos);
+        if (d < tolerance && (d < best || (found && d == best && i < bestIndex))) {
+            best = d;
+            bestIndex = i;
+            found = points[i];
+        }
+    };
+    for (std::size_t i : others)
+        consider(i);
     for (std::int64_t dx = -1; dx <= 1; ++dx)
         for (std::int64_t dy = -1; dy <= 1; ++dy) {
             const auto cellIt = cells.find(CellKey(cx + dx, cy + dy));
             if (cellIt == cells.end()) continue;
             for (std::size_t i : cellIt->second)
-                if (inCells[i]) candidates.push_back(i);
+                if (inCells[i]) consider(i);
         }
-    // The plain scan's order decides ties.
-    std::sort(candidates.begin(), candidates.end());
-    double best = 1e25;
-    for (std::size_t i : candidates) {
-        const double d = points[i]->Pos.Distance(pos);
-        if (d < tolerance && d < best) {
-            best = d;
-            found = points[i];
-        }
-    }
     return true;
 }
 

@@ -128,4 +128,51 @@ TEST_F(RouteHitLookupTest, SameAnswersAsThePlainScans) {
     EXPECT_GT(found, checked / 2);
 }
 
+// A position off the grid's box whose GPS point is not cached yet is plane until
+// a distance to a geographic or off-grid point caches it: the plain scan measures
+// the points before that one in the plane and those after it on the sphere. The
+// lookup then leaves the position to the plain scan, which alone knows the order.
+TEST_F(RouteHitLookupTest, APositionTurnedOffTheGridByTheScanGetsThePlainScansAnswer) {
+    route.Scaler.zoom = 1.0;
+    const double t = route.HitTolerance();
+    TWayPoint inCell; // plane, uncached: in the cells
+    inCell.Pos.x = -1000.0;
+    inCell.Pos.y = 5410000.0;
+    TWayPoint offGrid; // cached below x = 0: off the grid, kept out of the cells
+    offGrid.Pos.x = -100000.0;
+    offGrid.Pos.y = 5410000.0;
+    TSemicircle s;
+    ASSERT_TRUE(offGrid.Pos.GetSemicircle(s, route.Scaler));
+    ASSERT_FALSE(offGrid.Pos.IsMetric());
+    route.Points.push_back(inCell);
+    route.Points.push_back(offGrid);
+
+    // Just beyond the tolerance in the plane, within it on the sphere.
+    TPos query;
+    query.x = inCell.Pos.x + 1.001 * t;
+    query.y = inCell.Pos.y;
+    {
+        TPos a = inCell.Pos, q = query;
+        ASSERT_GE(a.Distance(q), t);
+        ASSERT_TRUE(a.GetSemicircle(s, route.Scaler));
+        ASSERT_TRUE(q.GetSemicircle(s, route.Scaler));
+        ASSERT_LT(a.Distance(q), t);
+    }
+    for (const bool cachedBefore : {false, true}) {
+        SCOPED_TRACE(cachedBefore ? "query cached before" : "query not cached");
+        TRoute plain = route;
+        TRoute grid = route;
+        TPos forPlain = query, forGrid = query;
+        if (cachedBefore) {
+            ASSERT_TRUE(forPlain.GetSemicircle(s, route.Scaler));
+            ASSERT_TRUE(forGrid.GetSemicircle(s, route.Scaler));
+        }
+        const int expected = IndexOf(plain, plain.NearestPoint(forPlain, false, false, 0.0));
+        TRouteHitLookup hits(grid);
+        EXPECT_EQ(IndexOf(grid, hits.NearestPoint(forGrid)), expected);
+        // Uncached, the plain scan met the plane point first: nothing within the tolerance.
+        if (!cachedBefore) EXPECT_EQ(expected, -1);
+    }
+}
+
 } // namespace
