@@ -6,34 +6,6 @@
 
 #include <algorithm>
 
-std::string SanitisedNotes(std::string text) {
-    text.erase(std::remove(text.begin(), text.end(), '#'), text.end());
-    return text;
-}
-
-namespace {
-
-// The text with each line end (CR LF, a lone CR or LF) as one LF, as a memo gives it back.
-std::string MemoLines(std::string_view text) {
-    std::string lines;
-    lines.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            lines += '\n';
-        } else {
-            lines += text[i];
-        }
-    }
-    return lines;
-}
-
-} // namespace
-
-bool SameNotes(std::string_view typed, std::string_view held) {
-    return MemoLines(typed) == MemoLines(held);
-}
-
 std::vector<std::string> ShortcutChartLines() {
     std::vector<std::string> lines;
     for (int id = strid::ChartPointInput;; ++id) {

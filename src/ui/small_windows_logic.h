@@ -1,20 +1,11 @@
 #pragma once
 // The computations of the small windows of the main window that need no widget:
-// the notes text, the shortcut chart's lines, the magnifier's zoom and the
+// the shortcut chart's lines, the magnifier's zoom and the
 // fitting of a point's picture.
 #include "foundation/rect.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
-
-// A "#" at the start of a notes line ends the document's notes section, so the
-// notes editors drop every "#", typed or pasted.
-std::string SanitisedNotes(std::string text);
-
-// Whether a memo's text (lines joined by LF) is the notes a document holds, whose
-// lines a file joined by CR LF: the same lines are the same notes.
-bool SameNotes(std::string_view typed, std::string_view held);
 
 // The shortcut chart's lines: the string-table texts from the first chart
 // number on, up to the first number without a text.
