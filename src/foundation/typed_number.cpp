@@ -13,10 +13,13 @@
 
 namespace {
 
-// The whole text as one finite number; "+" allowed in front.
+// The whole text as one finite number; one sign in front, "+" or "-" ("+-3" is none).
 std::optional<double> WholeNumber(std::string_view s) {
     s = qorUtil::TrimmedView(s);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && s.front() == '-') return std::nullopt;
+    }
     double value = 0.0;
     const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
     if (s.empty() || result.ec != std::errc() || result.ptr != s.data() + s.size() || !std::isfinite(value))
@@ -25,6 +28,10 @@ std::optional<double> WholeNumber(std::string_view s) {
 }
 
 } // namespace
+
+std::optional<double> TypedNumber(std::string_view text) {
+    return WholeNumber(text);
+}
 
 std::optional<std::int64_t> TypedWholeNumber(std::string_view text) {
     const std::optional<double> value = WholeNumber(text);

@@ -19,6 +19,10 @@ struct TNumberDomain {
 std::optional<double> ReadTypedNumber(const std::string& text, const std::string& field,
                                       const TNumberDomain& domain, std::string& refusal);
 
+// The whole text as one finite number, blanks around it and one sign in front allowed
+// ("+-3", "12x" and "1e999" are none): what every number field reads.
+std::optional<double> TypedNumber(std::string_view text);
+
 // The whole number a field that counts things takes, as ReadTypedNumber takes it for a
 // whole domain ("1e3" and "10.0" are 1000 and 10; "3O0" and "1.5" are none; a number
 // beyond the type is its bound).

@@ -386,6 +386,9 @@ platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options
     std::string bytes;
     TxmlWriter::AppendLatin1Xml(text, bytes);
     sideFiles.AddWrittenByCaller(pagePath, platform::TNameOrigin::User, bytes);
+    // The question that may come is about the page and its pictures: the status says the
+    // page, not the last picture drawn.
+    if (status) status(qorUtil::FormatC(LoadStr(strid::ExportingRoadBook).c_str(), pagePath.c_str()));
     if (platform::TOutcome decided = sideFiles.Decide(agreed); !decided) return decided;
     // The page goes in place last, so that it never links a picture that is not
     // there; it is written beside its target first, so that a page that cannot be

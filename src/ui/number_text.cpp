@@ -8,40 +8,12 @@
 #include <cmath>
 #include <string_view>
 
-namespace {
-
-std::string_view SkipBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    return s;
-}
-
-// One "+" goes, which from_chars refuses.
-std::string_view WithoutPlus(std::string_view s) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    return s;
-}
-
-// Where the finite number that starts s ends; null when none starts it.
-const char* FiniteNumberEnd(std::string_view s) {
-    double value = 0.0;
-    const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (result.ec != std::errc() || !std::isfinite(value)) return nullptr;
-    return result.ptr;
-}
-
-} // namespace
-
 bool ReadsAsAngle(const std::string& text, TAngleKind kind) {
     return ReadWholeAngle(text, kind).has_value();
 }
 
 bool ReadsWholly(const std::string& text) {
-    const std::string_view s = WithoutPlus(SkipBlanks(text));
-    const char* end = FiniteNumberEnd(s);
-    if (!end) return false;
-    const std::string_view rest(end, static_cast<std::size_t>(s.data() + s.size() - end));
-    return SkipBlanks(rest).empty();
+    return TypedNumber(text).has_value();
 }
 
 namespace {

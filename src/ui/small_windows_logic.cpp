@@ -7,17 +7,8 @@
 
 #include <algorithm>
 
-std::string SanitisedNotes(std::string text) {
-    text.erase(std::remove(text.begin(), text.end(), '#'), text.end());
-    return text;
-}
-
 std::string MemoLines(std::string_view text) {
     return platform::ReplaceLineEnds(text, "\n");
-}
-
-bool SameNotes(std::string_view typed, std::string_view held) {
-    return MemoLines(typed) == MemoLines(held);
 }
 
 std::vector<std::string> ShortcutChartLines() {

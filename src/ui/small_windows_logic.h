@@ -1,6 +1,6 @@
 #pragma once
 // The computations of the small windows of the main window that need no widget:
-// the notes text, the shortcut chart's lines, the magnifier's zoom and the
+// the notes lines, the shortcut chart's lines, the magnifier's zoom and the
 // fitting of a point's picture.
 #include "foundation/rect.h"
 
@@ -8,17 +8,9 @@
 #include <string_view>
 #include <vector>
 
-// A "#" at the start of a notes line ends the document's notes section, so the
-// notes editors drop every "#", typed or pasted.
-std::string SanitisedNotes(std::string text);
-
 // The text with each line end, as the file readers count them, as one LF: the
-// lines a memo shows of a document's notes, and gives back.
+// lines a memo shows of a document's notes.
 std::string MemoLines(std::string_view text);
-
-// Whether a memo's text (lines joined by LF) is the notes a document holds, whose
-// lines a file joined by CR LF: the same lines are the same notes.
-bool SameNotes(std::string_view typed, std::string_view held);
 
 // The shortcut chart's lines: the string-table texts from the first chart
 // number on, up to the first number without a text.

@@ -112,9 +112,9 @@ TEST(NumberText, WholeNumbersOnly) {
         const char* text;
         bool reads;
     } cases[] = {
-        {"4685436", true},   {" 12.5 ", true},  {"+3", true},     {"-1e3", true},
-        {"4685436+", false}, {"441O00", false}, {"", false},      {"nan", false},
-        {"inf", false},      {"-inf", false},   {"1e999", false}, {"12 m", false},
+        {"4685436", true}, {" 12.5 ", true}, {"+3", true},   {"-1e3", true}, {"4685436+", false},
+        {"441O00", false}, {"", false},      {"nan", false}, {"inf", false}, {"-inf", false},
+        {"1e999", false},  {"12 m", false},  {"+-3", false}, {"++3", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadsWholly(c.text), c.reads) << c.text;

@@ -1,9 +1,10 @@
-// The computations of the small windows: notes text, shortcut chart lines,
+// The computations of the small windows: notes as a document keeps them, shortcut chart lines,
 // magnifier zoom, palette intervals and picture fitting.
 #include "ui/small_windows_logic.h"
 
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "peers.h"
 #include "route/route.h"
 #include "ui/palette_editing.h"
 #include "ui/zoom_steps.h"
@@ -12,9 +13,21 @@
 
 #include <cmath>
 
-TEST(NotesText, HashesAreDroppedAsTypingDrops) {
-    EXPECT_EQ(SanitisedNotes("#ROUTE\nline with # inside\n##"), "ROUTE\nline with  inside\n");
-    EXPECT_EQ(SanitisedNotes("plain"), "plain");
+// What the notes windows take as typed, "#" pasted at a line's start among it, the
+// document keeps: written and read back, every character is there.
+TEST(NotesText, ADocumentKeepsEveryCharacterOfItsNotes) {
+    const std::string folder = testing_support::TempFolder();
+    for (const char* notes : {"#ROUTE\r\nRefuge #3\r\n##", "Refuge #3", "D\u00e9part\u00a0: 7 h\u2028retour",
+                              "\tcol\t2  \r\n# fin"}) {
+        SCOPED_TRACE(notes);
+        TRoute written;
+        written.Notes = notes;
+        const std::string file = folder + "notes.vmr";
+        ASSERT_TRUE(written.WriteDocument(file, platform::TNameOrigin::User));
+        TRoute read;
+        ASSERT_TRUE(read.ReadDocument(file));
+        EXPECT_EQ(read.Notes, notes);
+    }
 }
 
 TEST(ShortcutChart, FiftyOneLinesSevenHeadingsAndOpenIsCtrlO) {
@@ -101,7 +114,7 @@ TEST(PictureFit, NeverEnlargedElseFittedAndCentred) {
 }
 
 // A memo shows a document's notes with the lines the file readers give, one
-// line end as one, and the same lines typed back are the same notes.
+// line end as one.
 TEST(NotesText, TheMemoShowsTheLinesTheReadersCount) {
     const struct {
         const char* held;
@@ -113,7 +126,5 @@ TEST(NotesText, TheMemoShowsTheLinesTheReadersCount) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.held));
         EXPECT_EQ(MemoLines(c.held), c.shown);
-        EXPECT_TRUE(SameNotes(c.shown, c.held));
-        EXPECT_FALSE(SameNotes(std::string(c.shown) + "\n", c.held));
     }
 }

@@ -4,13 +4,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-namespace {
+#include <algorithm>
 
-constexpr int kLines = 2;
-
-} // namespace
-
-TStatusLabel::TStatusLabel(QWidget* parent) : QLabel(parent) {
+TStatusLabel::TStatusLabel(QWidget* parent, int lines) : QLabel(parent), lines_(std::max(1, lines)) {
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
@@ -21,7 +17,7 @@ QSize TStatusLabel::sizeHint() const {
 
 QSize TStatusLabel::minimumSizeHint() const {
     const QMargins m = contentsMargins();
-    return {0, kLines * fontMetrics().lineSpacing() + m.top() + m.bottom()};
+    return {0, lines_ * fontMetrics().lineSpacing() + m.top() + m.bottom()};
 }
 
 QStringList TStatusLabel::ShownLines(const QString& text, const QFontMetrics& metrics, int width, int lines) {
@@ -55,9 +51,10 @@ QStringList TStatusLabel::ShownLines(const QString& text, const QFontMetrics& me
 
 void TStatusLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    drawFrame(&painter); // a status line in a sunken panel keeps its panel
     const QRect room = contentsRect();
     painter.setPen(palette().color(foregroundRole()));
-    const QStringList lines = ShownLines(text(), fontMetrics(), room.width(), kLines);
+    const QStringList lines = ShownLines(text(), fontMetrics(), room.width(), lines_);
     int y = room.top() + (room.height() - int(lines.size()) * fontMetrics().lineSpacing()) / 2;
     for (const QString& line : lines) {
         painter.drawText(QRect(room.left(), y, room.width(), fontMetrics().lineSpacing()),
@@ -67,7 +64,7 @@ void TStatusLabel::paintEvent(QPaintEvent*) {
 }
 
 void TStatusLabel::UpdateToolTip() {
-    const QStringList lines = ShownLines(text(), fontMetrics(), contentsRect().width(), kLines);
+    const QStringList lines = ShownLines(text(), fontMetrics(), contentsRect().width(), lines_);
     const bool cut =
         !lines.isEmpty() && lines.back().endsWith(QChar(0x2026)) && !text().endsWith(QChar(0x2026));
     setToolTip(cut ? text() : QString());

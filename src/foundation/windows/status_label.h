@@ -1,13 +1,13 @@
 #pragma once
 // A status line beside other controls: it takes the room it is given and never
-// widens its window, keeps two lines' height so that nothing moves as texts come
-// and go, wraps a long text on them, and ends what still does not fit with "…",
-// the whole text then in the tool tip. text() stays the whole text.
+// widens its window, keeps its lines' height (two by default) so that nothing moves
+// as texts come and go, wraps a long text on them, and ends what still does not fit
+// with "…", the whole text then in the tool tip. text() stays the whole text.
 #include <QLabel>
 
 class TStatusLabel : public QLabel {
 public:
-    explicit TStatusLabel(QWidget* parent = nullptr);
+    explicit TStatusLabel(QWidget* parent = nullptr, int lines = 2);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -23,4 +23,6 @@ protected:
 
 private:
     void UpdateToolTip();
+
+    int lines_;
 };

@@ -4,11 +4,11 @@
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
-#include "foundation/typed_number.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
 #include "output/calibration_export.h"
+#include "output/picture_size_limits.h"
 #include "platform/write_target.h"
 #include "route/route.h"
 #include "route/speed_computer.h"
@@ -38,12 +38,12 @@ const TBrowse kBrowse[kExportKindCount] = {
     {"gpx", strid::GpsFilesFilter},      {nullptr, strid::CalibrationExportFilter},
 };
 
-// Reads a size field; false (value kept) when its text is not wholly one whole
-// number ("12x" is no 12).
+// Reads a size field as Export does; false (value kept) when Export would refuse it.
 bool ReadSize(QLineEdit* edit, int& value) {
-    const std::optional<std::int64_t> read = TypedWholeNumber(edit->text().toStdString());
-    if (!read || *read <= 0 || *read > 100000) return false;
-    value = static_cast<int>(*read);
+    std::string refusal;
+    const std::optional<int> side = TypedPictureSide(edit->text().toStdString(), std::string(), refusal);
+    if (!side) return false;
+    value = *side;
     return true;
 }
 
@@ -176,7 +176,7 @@ void TfrmExport::UpdateControls() {
         const std::string eta = panETA->text().toStdString();
         // In the words of the label's own "Fichier existant !", the open document's file too.
         lbETAExist->setText(platform::IsHeldFile(eta) && FileExists(eta)
-                                ? QStringLiteral("Fichier existant, ouvert dans le programme !")
+                                ? QString::fromStdString(LoadStr(strid::EtaExistingHeldFile))
                                 : QStringLiteral("Fichier existant !"));
         lbETAExist->setVisible(!eta.empty() && FileExists(eta));
     }

@@ -5,6 +5,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
 #include "foundation/windows/hidden_place.h"
+#include "foundation/windows/status_label.h"
 #include "foundation/windows/text_colour.h"
 
 #include <QCheckBox>
@@ -24,8 +25,9 @@ namespace {
 
 // A warning that comes and goes as a name is typed keeps its line, so that the
 // buttons under it stay under the pointer.
+// A long path in it is shortened to the window, whole in its tool tip.
 QLabel* WarningLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = new TStatusLabel(parent, 1);
     SetTextColour(*label, Qt::red);
     KeepPlaceWhenHidden(*label);
     return label;
@@ -111,7 +113,8 @@ void TfrmExport::BuildLayout() {
 
     auto* buttons = new QHBoxLayout;
     main->addLayout(buttons);
-    lbStatus = Named(new QLabel(this), "lbStatus");
+    // A long status (a file's path) is shortened to the window, which it never widens.
+    lbStatus = Named(new TStatusLabel(this), "lbStatus");
     buttons->addWidget(lbStatus, 1);
     btExport = Named(new QPushButton(QStringLiteral("E&xport"), this), "btExport", strid::ButtonExport);
     btCancel = Named(new QPushButton(QStringLiteral("&Close"), this), "btCancel", strid::ButtonClose);
@@ -194,7 +197,7 @@ void TfrmExport::BuildGPSTrackPage() {
     chkETA = Named(new QCheckBox(QStringLiteral("Export calibration"), grpETA), "chkETA",
                    strid::ExportCalibrationCheck);
     chkETA->setChecked(true);
-    panETA = Named(new QLabel(grpETA), "panETA");
+    panETA = Named(new TStatusLabel(grpETA, 1), "panETA");
     lbETAExist = Named(WarningLabel(grpETA), "lbETAExist");
     lbETAExist->setText(QStringLiteral("Fichier existant !"));
     group->addWidget(chkETA);

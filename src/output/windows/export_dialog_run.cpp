@@ -7,7 +7,6 @@
 #include "foundation/replace_decision.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
-#include "foundation/typed_number.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_guards.h"
 #include "foundation/util_messages.h"
@@ -40,17 +39,16 @@ namespace {
 bool PictureSizeTaken(QLineEdit* width, QLineEdit* height,
                       const std::function<void(const std::string&)>& status) {
     if (!width->isEnabled()) return true;
-    constexpr TNumberDomain kSide{1.0, kLargestPictureSide, true};
     std::string refusal;
     QLineEdit* wrong = nullptr;
-    std::optional<double> sides[2];
+    std::optional<int> sides[2];
     QLineEdit* const edits[2] = {width, height};
     for (int i = 0; i < 2 && !wrong; ++i) {
-        sides[i] = ReadTypedNumber(edits[i]->text().toStdString(), FieldCaption(width), kSide, refusal);
+        sides[i] = TypedPictureSide(edits[i]->text().toStdString(), FieldCaption(width), refusal);
         if (!sides[i]) wrong = edits[i];
     }
     if (!wrong) {
-        refusal = PictureSizeRefusal(static_cast<int>(*sides[0]), static_cast<int>(*sides[1]));
+        refusal = PictureSizeRefusal(*sides[0], *sides[1]);
         if (!refusal.empty()) wrong = width;
     }
     if (!wrong) return true;

@@ -41,13 +41,13 @@ void TfrmPrint::Setup(TRoute* route, TPrintParams* params) {
     cbFit->setCurrentIndex(params->FitMode);
     UpdatePartControls();
 
-    txPaperScale->setText(QString::fromStdString(qorUtil::FormatDouble(params->PaperScale)));
+    fieldsRead_.Show(txPaperScale, QString::fromStdString(qorUtil::FormatDouble(params->PaperScale)));
     if (cbInch->count() == 0) {
         cbInch->addItem(QString::fromStdString(LoadStr(strid::UnitCm)));
         cbInch->addItem(QString::fromStdString(LoadStr(strid::UnitInch)));
     }
     cbInch->setCurrentIndex(params->PaperScaleInch ? 1 : 0);
-    txScaleX->setText(QString::fromStdString(qorUtil::FormatDouble(params->ScaleX)));
+    fieldsRead_.Show(txScaleX, QString::fromStdString(qorUtil::FormatDouble(params->ScaleX)));
     if (cbXUnit->count() == 0) {
         std::vector<std::string> units;
         TDistance::FillUnitShortNames(units);
@@ -55,7 +55,7 @@ void TfrmPrint::Setup(TRoute* route, TPrintParams* params) {
             cbXUnit->addItem(QString::fromStdString(unit));
     }
     cbXUnit->setCurrentIndex(params->ScaleXUnit);
-    txScaleY->setText(QString::fromStdString(params->ScaleY.Text()));
+    fieldsRead_.Show(txScaleY, QString::fromStdString(params->ScaleY.Text()));
     lbYUnit->setText(QString::fromStdString(TAltitude::UnitName()));
 
     chkTitle->setChecked(params->ShowTitle);
@@ -64,6 +64,7 @@ void TfrmPrint::Setup(TRoute* route, TPrintParams* params) {
     optFullPage->setChecked(!params->FixedScale);
     optFixed->setChecked(params->FixedScale);
     cbMapScale->setEditText(QString::fromStdString(qorUtil::FormatC("%.0lf", params->MapScale)));
+    scaleTextRead_ = cbMapScale->currentText().trimmed().toStdString();
 
     const bool hasNotes = !route->Notes.empty();
     chkNotes->setChecked(params->ShowNotes && hasNotes);
@@ -80,9 +81,9 @@ void TfrmPrint::Setup(TRoute* route, TPrintParams* params) {
     const int sections = route->SectionCount();
     txnSection->setText(QString::number(sections));
     udiSection->SetMaximum(sections);
-    txMargin->setText(QString::number(params->Margin));
-    txPercent->setText(QString::number(params->SizePercent));
-    txCorridor->setText(QString::fromStdString(TAltitude(params->Corridor).Text()));
+    fieldsRead_.Show(txMargin, QString::number(params->Margin));
+    fieldsRead_.Show(txPercent, QString::number(params->SizePercent));
+    fieldsRead_.Show(txCorridor, QString::fromStdString(TAltitude(params->Corridor).Text()));
     lbCorridorUnit->setText(QString::fromStdString(TAltitude::UnitName()));
     SetStatusInfo("");
     InvalidatePreview();

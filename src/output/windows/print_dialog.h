@@ -7,6 +7,7 @@
 // Components carry their design names as objectName and their string numbers
 // as the "tag" property. No exception leaves a handler.
 #include "foundation/windows/dialog_base.h"
+#include "foundation/windows/fields_read.h"
 #include "platform/file_stamp.h"
 #include "platform/outcome.h"
 
@@ -110,6 +111,7 @@ private:
     QPointer<QWidget> refusedField_; // the field it names
     std::string refusalSaid_;        // the refusal the status line said last
     std::string scaleTextRead_;      // the fixed scale's text at the last reading
+    TFieldsRead fieldsRead_;         // the fields' texts as last read or written
     // What a mouse press took the focus to from a field, until a field has it again; and
     // that widget when the refusal was noted as the press left the field (said by the
     // click that follows), else none (said already on the status line as it was left).

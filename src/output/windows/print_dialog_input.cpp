@@ -34,7 +34,7 @@ constexpr TNumberDomain kCurveScales{0.001, 1000000000.0}; // distance or altitu
 constexpr TNumberDomain kCorridors{0.0, 9999.0};
 
 // The first refusal of a pass, and the field it names; and whether the pass took a
-// text typed (one other than the value its field showed).
+// text the user typed since its field was last read.
 struct TRefusal {
     std::string text;
     QWidget* field = nullptr;
@@ -46,38 +46,46 @@ struct TRefusal {
     }
 };
 
-// A decimal field read within its domain. A refused text leaves the value as it was,
-// which the caller shows again; the first refusal of a pass is the one said. A field
-// that still shows the value (shown) is left as it is: a stored value is not the user's
-// typo, to be blamed at every change of another field.
+// A decimal field read within its domain, when the user typed into it since it was
+// last read or written: a text read before ("2.50" for 2.5) is not read again nor taken
+// again, whatever it looks like beside the value written. A refused text leaves the
+// value as it was, shown again; the first refusal of a pass is the one said.
 std::optional<double> ReadField(QLineEdit* edit, const std::string& shown, const TNumberDomain& domain,
-                                TRefusal& refusal) {
-    const std::string text = edit->text().trimmed().toStdString();
-    if (text == shown) return std::nullopt;
+                                TRefusal& refusal, TFieldsRead& fieldsRead) {
+    if (!fieldsRead.Typed(edit)) return std::nullopt;
     std::string why;
-    const std::optional<double> value = ReadTypedNumber(text, FieldCaption(edit), domain, why);
-    if (!value) refusal.Note(why, edit);
-    refusal.taken = refusal.taken || value.has_value();
+    const std::optional<double> value =
+        ReadTypedNumber(edit->text().toStdString(), FieldCaption(edit), domain, why);
+    if (value) {
+        refusal.taken = true;
+        fieldsRead.Read(edit);
+    } else {
+        refusal.Note(why, edit);
+        fieldsRead.Show(edit, QString::fromStdString(shown));
+    }
     return value;
 }
 
-// An integer field, read on its own: a text that is not wholly one whole number
-// ("3O0", "1x", "1.5") keeps the value, shows it again and is said, and the fields
-// after it are still read. Values are held in the range of their up-down buttons,
+// An integer field, read on its own as a decimal field is: a text that is not wholly one
+// whole number ("3O0", "1x", "1.5") keeps the value, shows it again and is said, and the
+// fields after it are still read. Values are held in the range of their up-down buttons,
 // so that no 16-bit setting wraps.
 template <class Int>
-void ReadInteger(QLineEdit* edit, Int& value, std::int64_t minimum, std::int64_t maximum, TRefusal& refusal) {
+void ReadInteger(QLineEdit* edit, Int& value, std::int64_t minimum, std::int64_t maximum, TRefusal& refusal,
+                 TFieldsRead& fieldsRead) {
+    if (!fieldsRead.Typed(edit)) return;
     constexpr TNumberDomain kWhole{std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(),
                                    true};
     std::string why;
     if (const auto read = ReadTypedNumber(edit->text().toStdString(), FieldCaption(edit), kWhole, why)) {
-        refusal.taken = refusal.taken || edit->text().trimmed() != QString::number(value);
+        refusal.taken = true;
+        fieldsRead.Read(edit);
         value =
             static_cast<Int>(std::clamp(*read, static_cast<double>(minimum), static_cast<double>(maximum)));
         return;
     }
     refusal.Note(why, edit);
-    edit->setText(QString::number(value));
+    fieldsRead.Show(edit, QString::number(value));
 }
 
 } // namespace
@@ -92,22 +100,16 @@ void TfrmPrint::OnInputChange(QObject* sender) {
     const TPrintParams before = p;
 
     TRefusal refusal;
-    const std::string paperShown = qorUtil::FormatDouble(p.PaperScale);
-    if (const auto length = ReadField(txPaperScale, paperShown, kPaperLengths, refusal))
+    if (const auto length =
+            ReadField(txPaperScale, qorUtil::FormatDouble(p.PaperScale), kPaperLengths, refusal, fieldsRead_))
         p.PaperScale = *length;
-    else
-        txPaperScale->setText(QString::fromStdString(paperShown));
     p.PaperScaleInch = cbInch->currentIndex() == 1;
-    const std::string xShown = qorUtil::FormatDouble(p.ScaleX);
-    if (const auto scale = ReadField(txScaleX, xShown, kCurveScales, refusal))
+    if (const auto scale =
+            ReadField(txScaleX, qorUtil::FormatDouble(p.ScaleX), kCurveScales, refusal, fieldsRead_))
         p.ScaleX = *scale;
-    else
-        txScaleX->setText(QString::fromStdString(xShown));
     if (cbXUnit->currentIndex() >= 0) p.ScaleXUnit = static_cast<TDistanceUnit>(cbXUnit->currentIndex());
-    if (const auto scale = ReadField(txScaleY, p.ScaleY.Text(), kCurveScales, refusal))
+    if (const auto scale = ReadField(txScaleY, p.ScaleY.Text(), kCurveScales, refusal, fieldsRead_))
         p.ScaleY.Value = static_cast<float>(*scale);
-    else
-        txScaleY->setText(QString::fromStdString(p.ScaleY.Text()));
     p.ShowTitle = chkTitle->isChecked();
 
     if (sender == chkHideMap && chkHideMap->isChecked()) chkMapOnly->setChecked(false);
@@ -123,41 +125,41 @@ void TfrmPrint::OnInputChange(QObject* sender) {
     if (p.FixedScale) {
         constexpr TNumberDomain kScales{1.0, 1000000000.0};
         const std::string text = cbMapScale->currentText().trimmed().toStdString();
+        // Fixed just chosen takes the scale shown; else only a text typed since it was read is taken.
+        const bool typed = text != scaleTextRead_ || sender == optFixed;
         double zero = 1.0;
         std::string why;
         const std::optional<double> scale =
             ScanDouble(text, zero) && zero == 0.0
                 ? std::nullopt
                 : ReadTypedNumber(text, CaptionOfText(optFixed->text()), kScales, why);
-        if (scale) {
-            refusal.taken = refusal.taken || !before.FixedScale || before.MapScale != *scale;
+        if (scale)
             p.MapScale = *scale;
-        } else
+        else
             p.FixedScale = false;
         if (!why.empty()) refusal.Note(why, cbMapScale);
         // 0 (the map fills the page) typed in place of another text is taken too.
-        else if (text != scaleTextRead_)
+        else if (typed)
             refusal.taken = true;
         scaleTextRead_ = text;
     }
     p.ShowNotes = chkNotes->isChecked();
     p.ShowPalette = chkPalette->isChecked();
     p.OtherRoutes = chkOtherRoutes->isChecked();
-    ReadInteger(txMargin, p.Margin, -10000, 10000, refusal);
-    ReadInteger(txPercent, p.SizePercent, 0, 9999, refusal);
+    ReadInteger(txMargin, p.Margin, -10000, 10000, refusal, fieldsRead_);
+    ReadInteger(txPercent, p.SizePercent, 0, 9999, refusal, fieldsRead_);
     // The part and section fields of their fit mode are said too; UpdatePartControls
     // then holds them within their counts.
     if (txiPart->isEnabled()) {
-        ReadInteger(txiPart, p.PartIndex, 1, std::numeric_limits<std::int32_t>::max(), refusal);
-        ReadInteger(txnPart, p.PartCount, 1, 99, refusal);
+        ReadInteger(txiPart, p.PartIndex, 1, std::numeric_limits<std::int32_t>::max(), refusal, fieldsRead_);
+        ReadInteger(txnPart, p.PartCount, 1, 99, refusal, fieldsRead_);
     }
     if (txiSection->isEnabled())
-        ReadInteger(txiSection, p.SectionIndex, 1, std::numeric_limits<std::int32_t>::max(), refusal);
-    const std::string corridorShown = TAltitude(p.Corridor).Text();
-    if (const auto corridor = ReadField(txCorridor, corridorShown, kCorridors, refusal))
+        ReadInteger(txiSection, p.SectionIndex, 1, std::numeric_limits<std::int32_t>::max(), refusal,
+                    fieldsRead_);
+    if (const auto corridor =
+            ReadField(txCorridor, TAltitude(p.Corridor).Text(), kCorridors, refusal, fieldsRead_))
         p.Corridor = static_cast<float>(*corridor);
-    else
-        txCorridor->setText(QString::fromStdString(corridorShown));
     // A refusal said stays on the status line until a text typed is taken, or a Print or
     // Export goes ahead: a reading that takes nothing (the field showing its value again
     // left by Enter, then by losing the focus; a check box clicked) does not unsay it.
@@ -234,8 +236,8 @@ void TfrmPrint::UpdatePartControls() {
         w->setEnabled(parts);
     // The fields were read as they were left: the values here are shown, within their counts.
     p.PartIndex = std::min(p.PartCount, p.PartIndex);
-    txiPart->setText(QString::number(p.PartIndex));
-    txnPart->setText(QString::number(p.PartCount));
+    fieldsRead_.Show(txiPart, QString::number(p.PartIndex));
+    fieldsRead_.Show(txnPart, QString::number(p.PartCount));
     udiPart->SetMaximum(p.PartCount);
     rowParts->setVisible(parts);
 
@@ -244,7 +246,7 @@ void TfrmPrint::UpdatePartControls() {
     udiSection->setEnabled(sections);
     txnSection->setEnabled(sections);
     p.SectionIndex = std::min(p.SectionIndex, udiSection->Maximum());
-    txiSection->setText(QString::number(p.SectionIndex));
+    fieldsRead_.Show(txiSection, QString::number(p.SectionIndex));
     rowSections->setVisible(sections);
 
     rowOtherRoutes->setVisible(p.FitsWholeRoute() && documentRoute_ && !documentRoute_->Trips.empty());

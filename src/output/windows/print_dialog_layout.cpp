@@ -3,6 +3,7 @@
 
 #include "foundation/print_params.h"
 #include "foundation/string_ids.h"
+#include "foundation/windows/status_label.h"
 #include "output/windows/export_dialog.h"
 #include "output/windows/print_preview.h"
 #include "output/windows/up_down.h"
@@ -93,7 +94,8 @@ void TfrmPrint::BuildLayout() {
     QHBoxLayout* buttons = nullptr;
     QWidget* panButtons = Named(Row(this, buttons), "panButtons");
     main->addWidget(panButtons);
-    lbStatus = Named(new QLabel(this), "lbStatus");
+    // A long refusal is shortened to the window, which it never widens.
+    lbStatus = Named(new TStatusLabel(this), "lbStatus");
     buttons->addWidget(lbStatus, 1);
     btOk = Named(new QPushButton(QStringLiteral("&Print"), this), "btOk");
     btExport = Named(new QPushButton(QStringLiteral("E&xport"), this), "btExport", strid::ButtonExport);

@@ -1,6 +1,7 @@
 // The transfer window's controls, their layout and their connections to the handlers.
 #include "output/windows/transfer_window.h"
 
+#include "foundation/windows/status_label.h"
 #include "output/wren_area.h"
 #include "platform/exception_barrier.h"
 
@@ -158,7 +159,7 @@ void TfrmTransfert::BuildLayout() {
     cgProgress->setFixedHeight(15);
     cgProgress->hide();
     main->addWidget(cgProgress);
-    panStatus = Named(new QLabel(this), "panStatus");
+    panStatus = Named(new TStatusLabel(this, 1), "panStatus");
     panStatus->setFixedHeight(25);
     panStatus->setFrameShape(QFrame::Panel);
     panStatus->setFrameShadow(QFrame::Sunken);

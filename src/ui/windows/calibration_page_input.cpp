@@ -22,6 +22,10 @@
 #include <QPushButton>
 #include <QString>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -109,12 +113,20 @@ bool TCalibrationPage::ReadScalerInputs(TScaler& s) {
         s.axisLength.Parse(length);
     }
     if (gridType == GridLatLon && s.axisLength.angular && s.axisLength.angle > 5.0) s.keepsGeographic = true;
-    bool degreeRead = false;
-    const int degree = txDegree->text().toInt(&degreeRead);
-    if (!degreeRead) return bad(txDegree);
+    // Read as every whole-number field reads, and as its up-down buttons step ("2.0" and
+    // "1e0" are 2 and 1); held within the degrees the method allows.
+    const std::string degreeText = txDegree->text().toStdString();
+    const std::optional<std::int64_t> degree = TypedWholeNumber(degreeText);
+    if (!degree) {
+        std::string refusal;
+        constexpr TNumberDomain kWhole{std::numeric_limits<double>::lowest(),
+                                       std::numeric_limits<double>::max(), true};
+        ReadTypedNumber(degreeText, FieldCaption(txDegree), kWhole, refusal);
+        return bad(txDegree, ReadsWholly(degreeText) ? refusal : std::string());
+    }
     const int maxDegree = s.fitted ? s.fit.GetMaxDegree() : 1;
-    s.degree = std::max(1, std::min(degree, maxDegree));
-    if (s.degree != degree) txDegree->setText(QString::number(s.degree));
+    s.degree = static_cast<int>(std::clamp<std::int64_t>(*degree, 1, std::max(1, maxDegree)));
+    if (s.degree != *degree) txDegree->setText(QString::number(s.degree));
     if (target && tx->isEnabled() && !tx->text().isEmpty() && !ty->text().isEmpty()) {
         const TPositionField unread =
             UnreadPositionField(gridType == GridLatLon, tx->text().toStdString(), ty->text().toStdString());

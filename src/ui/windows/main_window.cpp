@@ -10,6 +10,7 @@
 #include "foundation/util_guards.h"
 #include "foundation/windows/dialog_base.h"
 #include "foundation/windows/localize_form.h"
+#include "foundation/windows/status_label.h"
 #include "gps/live_position.h"
 #include "gps/windows/import_dialog.h"
 #include "gps/windows/live_position_window.h"
@@ -314,7 +315,8 @@ void TfrmMain::BuildLayout() {
     splitMain->setSizes({1084 - 242, 242});
     setCentralWidget(splitMain);
 
-    lbStatus = new QLabel(this);
+    // A long status (a file's path) is shortened to the window, which it never widens.
+    lbStatus = new TStatusLabel(this, 1);
     NameComponent(lbStatus, "lbStatus", -1);
     lbStatus->setFixedHeight(17);
     lbStatus->setFrameShape(QFrame::Panel);

@@ -1,12 +1,12 @@
 #include "ui/windows/notes_window.h"
 
+#include "ui/small_windows_logic.h"
+
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "route/undo.h"
-#include "ui/small_windows_logic.h"
 
 #include "ui/windows/ok_cancel_row.h"
-#include "ui/windows/plain_memo.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -31,13 +31,11 @@ TfrmNotes::TfrmNotes(QWidget* parent) : TDialogBase(parent, "frmNotes", -1) {
 void TfrmNotes::SetDocument(TRoute* document, TUndo* undo) {
     document_ = document;
     undo_ = undo;
-    memNotes->setPlainText(document ? QString::fromStdString(MemoLines(document->Notes)) : QString());
-    // As the memo shows them: it gives lines back joined by LF, whatever joined them.
-    given_ = memNotes->toPlainText();
+    memNotes->ShowText(document ? QString::fromStdString(MemoLines(document->Notes)) : QString());
 }
 
 bool TfrmNotes::HoldsDraft() const {
-    return memNotes->toPlainText() != given_;
+    return memNotes->Typed();
 }
 
 void TfrmNotes::DocumentChanged() {
@@ -67,10 +65,12 @@ bool TfrmNotes::eventFilter(QObject* watched, QEvent* event) {
     return TDialogBase::eventFilter(watched, event);
 }
 
+// Nothing typed leaves the notes as the document holds them, every character and
+// line end; a text typed is taken as it stands in the memo.
 void TfrmNotes::btOkClick() {
-    if (document_) {
-        const std::string text = SanitisedNotes(memNotes->toPlainText().toStdString());
-        if (!SameNotes(text, document_->Notes)) {
+    if (document_ && memNotes->Typed()) {
+        const std::string text = memNotes->Text().toStdString();
+        if (text != document_->Notes) {
             if (undo_) undo_->Push(*document_, LoadStr(strid::UndoRouteNotes));
             document_->Notes = text;
             document_->Modified = true;

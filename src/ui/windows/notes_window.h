@@ -1,13 +1,11 @@
 #pragma once
 // The route notes editor: a tool window on top of the main window that edits the
 // free text attached to the document. OK records one undo step when the text
-// changed; Cancel and closing change nothing. "#" characters are dropped, typed
-// or pasted, since a notes line starting with one would end the document's notes.
+// changed; Cancel and closing change nothing. A "#" key types nothing; a text
+// pasted keeps its "#", which the document keeps as any other character.
 #include "foundation/windows/dialog_base.h"
+#include "ui/windows/plain_memo.h"
 
-#include <QString>
-
-class QPlainTextEdit;
 class QPushButton;
 class TRoute;
 class TUndo;
@@ -30,7 +28,7 @@ public:
     void btOkClick();
     void btCancelClick();
 
-    QPlainTextEdit* memNotes = nullptr;
+    TPlainMemo* memNotes = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,5 +37,4 @@ protected:
 private:
     TRoute* document_ = nullptr;
     TUndo* undo_ = nullptr;
-    QString given_; // the notes the memo was last filled with, as it shows them
 };

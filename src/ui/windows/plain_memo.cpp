@@ -4,6 +4,20 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextDocument>
+
+void TPlainMemo::ShowText(const QString& text) {
+    setPlainText(text);
+    shown_ = Text();
+}
+
+// The raw text keeps what toPlainText() would turn into spaces and line ends; only
+// the memo's own paragraph breaks are its lines.
+QString TPlainMemo::Text() const {
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
 
 void TPlainMemo::keyPressEvent(QKeyEvent* event) {
     if (event != QKeySequence::Paste) {

@@ -10,7 +10,6 @@
 #include "platform/string_false_alarms.h"
 #include "route/undo.h"
 #include "ui/small_windows_logic.h"
-#include "ui/windows/plain_memo.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -95,7 +94,7 @@ STRING_FALSE_ALARMS_OFF
 void TfrmPointNotes::Refresh() {
     TWayPoint* point = HasPoints() ? NotesPoint() : nullptr;
     if (!point) {
-        memNotes->clear();
+        memNotes->ShowText(QString());
         lbBitmap->clear();
         memNotes->setEnabled(false);
         btBitmap->setEnabled(false);
@@ -113,7 +112,7 @@ void TfrmPointNotes::Refresh() {
     const bool writable = !balise || !BaliseEditable || BaliseEditable();
     memNotes->setEnabled(true);
     memNotes->setReadOnly(!writable);
-    memNotes->setPlainText(QString::fromStdString(MemoLines(point->Notes)));
+    memNotes->ShowText(QString::fromStdString(MemoLines(point->Notes)));
     RefreshTitle();
     btBitmap->setEnabled(writable);
     const std::string pic = point->HasPicture() ? point->Picture : std::string();
@@ -176,15 +175,18 @@ void TfrmPointNotes::FitPicture() {
 }
 
 bool TfrmPointNotes::HoldsTyped() const {
-    return HasPoints() && memNotes->document()->isModified();
+    return HasPoints() && memNotes->Typed();
 }
 
+// Nothing typed (a key typed and rubbed out too) leaves the point's notes as held,
+// every character and line end; a text typed is taken as it stands in the memo.
 void TfrmPointNotes::CommitNotes() {
-    if (!HasPoints() || !memNotes->document()->isModified()) return;
+    if (!HasPoints() || !memNotes->Typed()) return;
     TWayPoint* point = NotesPoint();
-    memNotes->document()->setModified(false);
-    const std::string text = SanitisedNotes(memNotes->toPlainText().toStdString());
-    if (!point || SameNotes(text, point->Notes)) return;
+    const QString typed = memNotes->Text();
+    memNotes->Taken();
+    const std::string text = typed.toStdString();
+    if (!point || text == point->Notes) return;
     if (undo_) undo_->Push(*document_, LoadStr(strid::UndoPointNotes));
     point->Notes = text;
     document_->Modified = true;

@@ -5,12 +5,12 @@
 // step of the document; typed notes are committed before the notes point can
 // change (focus leaving, deactivation, Escape, Page Up/Down, the wheel, closing).
 #include "foundation/windows/dialog_base.h"
+#include "ui/windows/plain_memo.h"
 
 #include <functional>
 #include <string>
 
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class TRoute;
 class TUndo;
@@ -45,7 +45,7 @@ public:
     const std::string& ShownPicture() const { return shownPicture_; }
     int PictureLoads() const { return pictureLoads_; }
 
-    QPlainTextEdit* memNotes = nullptr;
+    TPlainMemo* memNotes = nullptr;
     QLabel* lbBitmap = nullptr;
     QPushButton* btBitmap = nullptr;
     QPushButton* btCancel = nullptr;

@@ -37,6 +37,19 @@ struct CalibrationPage : ::testing::Test, MapEditingHarness {
         edit->setModified(true);
         Page().OnScalerInputChange(edit);
     }
+    // Seven calibration points in general position, which allow a degree of (7 - 1) / 2 = 3.
+    void SevenPoints() {
+        const double at[][2] = {{100, 100},  {2200, 150}, {300, 1600}, {2100, 1700},
+                                {1200, 900}, {600, 400},  {1700, 1300}};
+        for (const auto& p : at) {
+            TGridPos grid;
+            grid.gridType = GridUTM;
+            grid.x = 447000.0 + p[0] * 2.0;
+            grid.y = 4831000.0 - p[1] * 2.0;
+            Edit().fit.points.push_back({TPixelPos{p[0], p[1]}, grid});
+        }
+        Page().Refresh(&Edit());
+    }
     // A UTM frame on a picture larger than the view, origin 447000 4831000 in zone 31 north.
     void UtmFrame() {
         ShowPicture("big.png", QImage(2400, 1800, QImage::Format_RGB32));
@@ -330,17 +343,7 @@ TEST_F(CalibrationPage, TheOriginAndItsCheckGridBelongToTheStandardReferential) 
 TEST_F(CalibrationPage, TheDegreeUpDownStopsAtTheHighestDegreeThePointsAllow) {
     UtmFrame();
     Page().cbMethod->setCurrentIndex(1);
-    // Seven points in general position allow a degree of (7 - 1) / 2 = 3.
-    const double at[][2] = {{100, 100},  {2200, 150}, {300, 1600}, {2100, 1700},
-                            {1200, 900}, {600, 400},  {1700, 1300}};
-    for (const auto& p : at) {
-        TGridPos grid;
-        grid.gridType = GridUTM;
-        grid.x = 447000.0 + p[0] * 2.0;
-        grid.y = 4831000.0 - p[1] * 2.0;
-        Edit().fit.points.push_back({TPixelPos{p[0], p[1]}, grid});
-    }
-    Page().Refresh(&Edit());
+    SevenPoints();
     ASSERT_EQ(Page().udDegree->Maximum(), 3);
     for (int expected : {2, 3, 3}) {
         Page().udDegree->Click(1);
@@ -382,6 +385,45 @@ TEST_F(CalibrationPage, TheDegreeStopsAtTheHighestOfAnyFitWhateverThePoints) {
     EXPECT_EQ(Page().txDegree->text().toInt(), most);
     EXPECT_EQ(Edit().degree, most);
     EXPECT_EQ(Edit().fit.pixelToGrid.size(), 2 * (2 * most + 1));
+}
+
+// The degree reads as every whole-number field reads and as its up-down buttons step
+// from it: "2.0" and "1e0" are 2 and 1; "+-3", "1.5" and "2x" are refused, the degree
+// staying, and the buttons do not step from them either.
+TEST_F(CalibrationPage, TheDegreeReadsAsItsUpDownButtonsStep) {
+    UtmFrame();
+    Page().cbMethod->setCurrentIndex(1);
+    SevenPoints();
+    ASSERT_EQ(Page().udDegree->Maximum(), 3);
+    const std::string bad = " " + LoadStr(strid::BadInputFormat);
+    const struct {
+        const char* typed;
+        int degree;       // 0: refused
+        int stepped;      // the degree one click up gives; 0: no step
+        const char* said; // the refusal said; "" for "Bad input format !"
+    } rows[] = {
+        {"2.0", 2, 3, nullptr}, {"1e0", 1, 2, nullptr}, {" 2 ", 2, 3, nullptr},
+        {"+-3", 0, 0, ""},      {"2x", 0, 0, ""},       {"1.5", 0, 0, "'1.5' is not a whole number."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        Type(Page().txDegree, "1");
+        ASSERT_EQ(Edit().degree, 1);
+        Type(Page().txDegree, row.typed);
+        if (row.degree) {
+            EXPECT_EQ(Edit().degree, row.degree);
+            EXPECT_NE(StatusText(), bad);
+        } else {
+            EXPECT_EQ(Edit().degree, 1) << "the degree stays";
+            if (*row.said)
+                EXPECT_NE(StatusText().find(row.said), std::string::npos) << StatusText();
+            else
+                EXPECT_EQ(StatusText(), bad);
+        }
+        Page().txDegree->setText(QString::fromLatin1(row.typed));
+        Page().udDegree->Click(1);
+        EXPECT_EQ(Edit().degree, row.stepped ? row.stepped : 1);
+    }
 }
 
 // The calibration's state says one thing or two (its gap once there is a fit): the

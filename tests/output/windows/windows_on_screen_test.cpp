@@ -1,0 +1,154 @@
+// The export and print windows stay on the screen whatever their status says: a long
+// status (a file in a deep folder, a long refusal) is shortened to the window, whole in
+// its tool tip, and never widens it; while the export asks about a road book's page,
+// its status names that page.
+#include "print_dialog_fixture.h"
+
+#include "output/windows/export_dialog.h"
+#include "peer_wait.h"
+#include "peers.h"
+#include "recording_ui.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <string>
+
+namespace {
+
+// The window's frame on its screen's free area, Export and Close in reach.
+void ExpectOnScreen(const QWidget& window) {
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_LE(window.width(), screen.width()) << "wider than the screen";
+    EXPECT_LE(window.frameGeometry().width(), std::max(screen.width(), window.width()));
+}
+
+// The tool tip a status line shows when the pointer rests on it.
+QString TipOf(QLabel& label) {
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), label.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&label, &help);
+    return label.toolTip();
+}
+
+class ExportWindowOnScreen : public OutputTest {
+protected:
+    void SetUp() override {
+        OutputTest::SetUp();
+        AddPoint(150, 150, 100.0f);
+        AddPoint(600, 300, 350.0f);
+        AddPoint(800, 650, 200.0f, true);
+        // A folder of a 150-character path.
+        std::string deep = testing_support::TempFolder();
+        for (int i = 0; deep.size() < 150; ++i)
+            deep += "dossier des sorties " + std::to_string(i) + "/";
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(deep)));
+        folder = deep;
+        route.FileName = folder + "walk.vmr";
+        GetOptions().ExportDirHTML.clear();
+    }
+
+    testing_support::ScopedRecordingUi ui;
+    TfrmExport dialog;
+    std::string folder;
+};
+
+TEST_F(ExportWindowOnScreen, AQuestionAboutTheRoadBookLeavesTheWindowAsItWasAndNamesThePage) {
+    dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+    dialog.chkLaunch->setChecked(false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testing_support::kPeerWaitMs));
+    const std::string page = dialog.FileName(ekHtml);
+    ASSERT_GE(page.size(), 150u);
+    const int width = dialog.width();
+    ExpectOnScreen(dialog);
+
+    dialog.btExportClick();
+    ASSERT_EQ(dialog.StatusText(), "Done.") << ui->LastText();
+    testing_support::WriteBytes(page, testing_support::ReadBytes(page) + "<!-- edited by hand -->");
+
+    std::string statusAsked;
+    int widthAsked = 0;
+    ui->whileAsked = [&] {
+        QApplication::processEvents();
+        statusAsked = dialog.StatusText();
+        widthAsked = dialog.width();
+        ExpectOnScreen(dialog);
+    };
+    ui->answers = {platform::Answer::No};
+    dialog.btExportClick();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_TRUE(ui->messages[0].question);
+    EXPECT_EQ(statusAsked, "Exporting road book to " + page + "...");
+    EXPECT_EQ(widthAsked, width) << "the status widened the window";
+    EXPECT_EQ(dialog.width(), width);
+    QLabel* status = dialog.lbStatus;
+    status->setText(QString::fromStdString("Exporting road book to " + page + "..."));
+    EXPECT_EQ(TipOf(*status).toStdString(), "Exporting road book to " + page + "...")
+        << "the whole text in the tool tip";
+    EXPECT_EQ(dialog.width(), width);
+}
+
+// A picture size is read by one reader, with the limit the export has: Browse keeps
+// only a size the export would take.
+TEST_F(ExportWindowOnScreen, ASizeTheExportRefusesIsNotTaken) {
+    dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+    dialog.ShowKind(ekCurve);
+    ASSERT_TRUE(dialog.txWidth->isEnabled());
+    const QString width = dialog.txWidth->text();
+    const struct {
+        const char* typed;
+        QString shown;
+    } rows[] = {{"40000", width},
+                {"32768", width},
+                {"+-3", width},
+                {"1e3", QStringLiteral("1000")},
+                {"32767", QStringLiteral("32767")}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        dialog.ShowKind(ekCurve);
+        dialog.txWidth->setText(QString::fromLatin1(row.typed));
+        ui->fileAnswers.push_back({}); // Browse, then Cancel in the file dialog
+        dialog.btChooseClick();
+        dialog.ShowKind(ekData);
+        dialog.ShowKind(ekCurve);
+        EXPECT_EQ(dialog.txWidth->text(), row.shown);
+        const std::unique_ptr<TExporter> exporter = dialog.CreateExporter(ekCurve);
+        ASSERT_NE(exporter, nullptr);
+        EXPECT_EQ(QString::number(exporter->width), row.shown);
+    }
+}
+
+class PrintWindowOnScreen : public PrintDialogTest {};
+
+// A refusal longer than the window: shortened to it, whole in its tool tip; the window
+// keeps its width, and so does its next opening.
+TEST_F(PrintWindowOnScreen, ALongRefusalLeavesTheWindowAsItWas) {
+    dialog.resize(700, 560);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testing_support::kPeerWaitMs));
+    QApplication::processEvents();
+    const int width = dialog.width();
+    ExpectOnScreen(dialog);
+    const std::string typed(300, 'x');
+    Type("txMargin", typed.c_str());
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog.StatusIsError());
+    EXPECT_EQ(dialog.StatusText(), "Margin: '" + typed + "' is not a number.");
+    EXPECT_EQ(dialog.width(), width) << "the refusal widened the window";
+    ExpectOnScreen(dialog);
+    EXPECT_EQ(TipOf(*Child<QLabel>("lbStatus")).toStdString(), dialog.StatusText());
+
+    dialog.hide();
+    dialog.Setup(&route, &params);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testing_support::kPeerWaitMs));
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.width(), width) << "kept at the next opening";
+}
+
+} // namespace
