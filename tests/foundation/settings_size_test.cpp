@@ -39,29 +39,27 @@ std::string PrepareIni(const SettingsTestFolder& folder, const std::string& byte
 
 } // namespace
 
-// 700 kB of lone CRs (or LFs) read within the 1 MB limit: every save is made,
-// and the next start reads what it saved (before, each save doubled the line
-// ends, crossed the limit and said the file was read-only).
+// 700 kB of lone CRs read within the 1 MB limit: every save is made, and the
+// next start reads what it saved (before, each save doubled the line ends,
+// crossed the limit and said the file was read-only). Lone LFs are the same
+// case of the settings engine's own test.
 TEST(SettingsSize, AFileOfLoneLineEndsIsSavedAgainAndAgain) {
-    for (const char end : {'\r', '\n'}) {
-        SCOPED_TRACE(end == '\r' ? "CR" : "LF");
-        SettingsTestFolder folder;
-        ResetSettingsFailureReport();
-        const std::string ini = PrepareIni(folder, std::string("[Options]") + end + "Text=old" + end +
-                                                       std::string(700 * 1024, end));
-        ScopedRecordingUi ui;
-        for (const char* text : {"first", "second"}) {
-            TSection options;
-            options.Load();
-            options.Text = text;
-            EXPECT_TRUE(SaveSettings(options));
-            TSection next;
-            next.Load();
-            EXPECT_EQ(next.Text, text);
-        }
-        EXPECT_TRUE(ui->messages.empty()) << ui->messages[0].text;
-        EXPECT_LE(static_cast<std::int64_t>(ReadBytes(ini).size()), platform::kMaxProfileBytes);
+    SettingsTestFolder folder;
+    ResetSettingsFailureReport();
+    const std::string ini = PrepareIni(folder, "[Options]\rText=old\r" + std::string(700 * 1024, '\r'));
+    ScopedRecordingUi ui;
+    for (const char* text : {"first", "second"}) {
+        TSection options;
+        options.Load();
+        options.Text = text;
+        EXPECT_TRUE(SaveSettings(options));
+        TSection next;
+        next.Load();
+        EXPECT_EQ(next.Text, text);
     }
+    for (const testing_support::ShownMessage& shown : ui->messages)
+        ADD_FAILURE() << shown.text;
+    EXPECT_LE(static_cast<std::int64_t>(ReadBytes(ini).size()), platform::kMaxProfileBytes);
 }
 
 // A save that would cross the limit is refused with its size; the file stays.

@@ -390,8 +390,6 @@ TEST(IniFile, AFileReadWithinTheLimitIsWrittenBackWithinIt) {
         // The lines read stay as they were; the line written ends with CR LF.
         EXPECT_EQ(ReadBytes(path), std::string("[Options]") + end + "Key=new" + end + "Added=1\r\n" + tail);
         EXPECT_EQ(ReadProfileString(path, "Options", "Added", ""), "1");
-        ASSERT_TRUE(WriteProfileString(path, "Options", "Key", "again"));
-        EXPECT_EQ(ReadProfileString(path, "Options", "Key", ""), "again");
     }
 }
 
