@@ -171,7 +171,9 @@ TEST_F(RouteHitLookupTest, APositionTurnedOffTheGridByTheScanGetsThePlainScansAn
         TRouteHitLookup hits(grid);
         EXPECT_EQ(IndexOf(grid, hits.NearestPoint(forGrid)), expected);
         // Uncached, the plain scan met the plane point first: nothing within the tolerance.
-        if (!cachedBefore) EXPECT_EQ(expected, -1);
+        if (!cachedBefore) {
+            EXPECT_EQ(expected, -1);
+        }
     }
 }
 
