@@ -37,13 +37,14 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit (ulimit -f) fails as a full disk would, not
+    // ending the program: before anything writes, Qt's warnings included.
+    platform::CatchFileSizeSignal();
     platform::TGuardedApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C"); // numbers in files never follow the user's locale
     QApplication::setApplicationName("Tervolen");
     platform::SetApplicationTitle("Tervolen");
     platform::SetUi(std::make_unique<platform::WidgetsUi>());
-    // A save past the file-size limit (ulimit -f) fails as a full disk would, not ending the program.
-    platform::IgnoreFileSizeSignal();
     // A save that finishes says the earlier saves of its file that did not.
     SaySettledUnfinishedSaves();
     int result = 0;

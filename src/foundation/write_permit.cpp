@@ -99,11 +99,22 @@ platform::TOutcome RefuseMissingFolder(const std::string& path) {
     return FolderMissing(path, target);
 }
 
+std::string FolderFailureReason(const std::string& folder, int error) {
+    if (error == EEXIST || error == ENOENT) {
+        const platform::TDanglingLink dangling = platform::DanglingLinkIn(folder);
+        if (!dangling.link.empty())
+            return qorUtil::FormatC(LoadStr(strid::FolderIsLinkToNothing).c_str(), dangling.link.c_str(),
+                                    dangling.leadsTo.c_str());
+    }
+    return std::strerror(error != 0 ? error : EIO);
+}
+
 platform::TOutcome MakeFolderOf(const std::string& path) {
     const std::string folder = platform::FolderOf(path);
     if (const int error = platform::MakeFolders(folder); error != 0)
-        return platform::TOutcome::Failure(qorUtil::FormatC(
-            LoadStr(strid::SaveFolderNotMade).c_str(), path.c_str(), folder.c_str(), std::strerror(error)));
+        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::SaveFolderNotMade).c_str(),
+                                                            path.c_str(), folder.c_str(),
+                                                            FolderFailureReason(folder, error).c_str()));
     return {};
 }
 
@@ -125,7 +136,8 @@ platform::TOutcome SystemFailure(const std::string& path, int error) {
                                                                 path.c_str(), target.folder.c_str()));
     }
     return platform::TOutcome::Failure(
-        qorUtil::FormatC(LoadStr(strid::SaveFailedBecause).c_str(), path.c_str(), std::strerror(error)));
+        qorUtil::FormatC(LoadStr(strid::SaveFailedBecause).c_str(), path.c_str(),
+                         FolderFailureReason(platform::FolderOf(path), error).c_str()));
 }
 
 } // namespace
@@ -139,8 +151,9 @@ platform::TOutcome SaveFailure(const std::string& path, const platform::TSaveFai
     case TSaveFailureKind::Replaced:
         return platform::TOutcome::Failure(Naming(strid::SaveReplacedMeanwhile, path));
     case TSaveFailureKind::OlderNotKept:
-        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::SaveOlderNotKept).c_str(),
-                                                            path.c_str(), failure.olderCopy.c_str(), reason));
+        return platform::TOutcome::Failure(qorUtil::FormatC(
+            LoadStr(strid::SaveOlderNotKept).c_str(), path.c_str(), failure.olderCopy.c_str(),
+            FolderFailureReason(failure.olderCopy, failure.error).c_str()));
     case TSaveFailureKind::PutBackFailed:
         // Renamed aside meanwhile, the file that may hold neither version is the one under the new name.
         if (!failure.mixedFile.empty() && failure.mixedFile != path)

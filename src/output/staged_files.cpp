@@ -3,6 +3,7 @@
 #include "foundation/util_paths.h"
 #include "foundation/write_permit.h"
 #include "platform/atomic_file.h"
+#include "platform/save_temps.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,6 +47,7 @@ TStagedFiles::~TStagedFiles() {
 
 void TStagedFiles::Remove(const TPending& file) {
     if (!file.temp.empty()) ::unlink(file.temp.c_str());
+    platform::ForgetSaveTemp(file.fd);
     if (file.fd >= 0) ::close(file.fd);
 }
 
@@ -62,8 +64,9 @@ std::string TStagedFiles::TempFor(const std::string& target, platform::TNameOrig
     // A link among the targets is written where it leads, and stays.
     const std::string destination = platform::SaveTargetOf(target);
     if (destination.empty()) return {};
-    // The writers write the file under this name as it is; its lock, held until
-    // it is put in place or removed, keeps other saves from taking it for a leftover.
+    // The writers write the file under this name as it is (this process made it
+    // and holds it until it is put in place or removed: no other save takes it
+    // for a leftover).
     const platform::TSaveTemp temp = platform::CreateSaveTemp(destination, TempSuffix(target));
     if (temp.fd < 0) return {};
     files_.push_back({temp.name, target, destination, origin, namedAfter, stampLine});
@@ -147,6 +150,11 @@ platform::TOutcome TStagedFiles::Decide(const std::string& agreed) {
 }
 
 platform::TOutcome TStagedFiles::PutInPlace() {
+    // What killed saves and exports left goes once, after this export's files
+    // (never per file: each look reads the records of every process).
+    struct TLeftoversAfter {
+        ~TLeftoversAfter() { platform::RemoveSaveLeftovers(); }
+    } leftovers;
     for (auto it = files_.begin(); it != files_.end();) {
         // The first that fails ends it: the rest keep their previous content.
         if (it->inPlace) {
@@ -160,8 +168,9 @@ platform::TOutcome TStagedFiles::PutInPlace() {
             std::error_code error;
             fs::last_write_time(fs::u8path(it->destination), it->time, error);
         }
-        if (it->fd >= 0) ::close(it->fd); // renamed while held, as a save's own temporary file
-        if (!it->inPlace) platform::RemoveSaveLeftovers(it->destination, TempSuffix(it->target));
+        // Renamed while held, as a save's own temporary file.
+        platform::ForgetSaveTemp(it->fd);
+        if (it->fd >= 0) ::close(it->fd);
         it = files_.erase(it);
     }
     return {};

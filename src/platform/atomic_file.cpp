@@ -2,6 +2,7 @@
 
 #include "platform/file_folder.h"
 #include "platform/older_copy.h"
+#include "platform/save_temps.h"
 #include "platform/write_target.h"
 
 #include <dirent.h>
@@ -57,20 +58,13 @@ std::string RandomDigits() {
     return digits;
 }
 
-bool IsTempDigits(std::string_view digits) {
-    if (digits.size() != kRandomDigits) return false;
-    for (char c : digits)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
-}
-
 // The start of the temporary files' names of target: its name and the marker.
 // A name so long that the temporary one would pass the folder's limit is cut
 // (on a character's boundary) and marked with a digest of the whole, so that
 // whatever name fits, its temporary file fits too, and each target keeps a
-// start of its own for the leftover rule.
-std::string TempStem(const std::string& target, std::size_t suffixSize,
-                     std::string_view marker = kLockedSaveTempMarker) {
+// start of its own, by which a user tells whose a temporary file is.
+std::string TempStem(const std::string& target, std::size_t suffixSize) {
+    constexpr std::string_view marker = kSaveTempMarker;
     const std::string folder = FolderPartOf(target);
     const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
     const std::size_t maxName = limit > 0 ? static_cast<std::size_t>(limit) : 255;
@@ -91,18 +85,6 @@ std::string TempStem(const std::string& target, std::size_t suffixSize,
         name = name.substr(0, keep) + mark;
     }
     return folder + name + std::string(marker);
-}
-
-// Whether name is one of the temporary files that their maker holds locked for
-// as long as it may use them: the marker, 16 digits, then nothing or the
-// target's extension.
-bool IsLockedTempName(std::string_view name) {
-    const std::size_t marker = name.rfind(kLockedSaveTempMarker);
-    if (marker == std::string_view::npos || marker == 0) return false;
-    const std::string_view after = name.substr(marker + kLockedSaveTempMarker.size());
-    if (after.size() < kRandomDigits || !IsTempDigits(after.substr(0, kRandomDigits))) return false;
-    const std::string_view suffix = after.substr(kRandomDigits);
-    return suffix.empty() || (suffix.front() == '.' && suffix.find('.', 1) == std::string_view::npos);
 }
 
 // The name fd has now (another program may have renamed it); empty when unknown or removed.
@@ -202,10 +184,9 @@ TSaveTemp CreateSaveTemp(const std::string& target, std::string_view suffix) {
             temp.error = errno;
             return temp;
         }
-        // Held until the file is renamed over its target or dropped. A leftover
-        // removal that took the name before the lock (the file then has no
-        // name) leaves this one to another name; a file system without locks
-        // leaves the age alone to protect it.
+        // Held until the file is renamed over its target or dropped (no look
+        // for leftovers removes a file that someone holds). One that lost its
+        // name before the lock is left for another name.
         if (::flock(fd, LOCK_EX) == 0) {
             struct stat own {};
             if (::fstat(fd, &own) == 0 && own.st_nlink == 0) {
@@ -221,6 +202,7 @@ TSaveTemp CreateSaveTemp(const std::string& target, std::string_view suffix) {
             // kept by this user instead, as the permit said
         }
         ::fchmod(fd, mode);
+        RecordSaveTemp(fd, name);
         temp.fd = fd;
         temp.name = std::move(name);
         return temp;
@@ -245,18 +227,24 @@ void AtomicFile::FailAs(TSaveFailureKind kind, int error) {
     Fail(error);
 }
 
-void IgnoreFileSizeSignal() {
+namespace {
+void FileSizeLimitReached(int) {} // the write that met it fails with EFBIG
+} // namespace
+
+void CatchFileSizeSignal() {
     struct sigaction current {};
-    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
+    if (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN) return;
+    struct sigaction caught {};
+    caught.sa_handler = FileSizeLimitReached;
+    caught.sa_flags = SA_RESTART;
+    sigemptyset(&caught.sa_mask);
+    ::sigaction(SIGXFSZ, &caught, nullptr);
 }
 
 bool AtomicFile::Open() {
     Cancel();
-    IgnoreFileSizeSignal();
+    CatchFileSizeSignal();
     failed_ = false;
     error_ = 0;
     kind_ = TSaveFailureKind::System;
@@ -277,10 +265,11 @@ bool AtomicFile::Open() {
         return false;
     }
     target_ = inspected.target;
-    // An export's file staged under a temporary name is written as it is: its
-    // maker holds it locked, and a temporary file of its own would be nobody's.
+    // An export's file that this process staged is written as it is: it holds
+    // it, and a temporary file of its own would be nobody's. Only the program's
+    // own record says which file that is: a file named like one is saved as any other.
     if (inspected.kind == TWriteTargetKind::Regular && inspected.way == TWriteWay::Replace &&
-        IsLockedTempName(NamePartOf(target_))) {
+        IsOwnSaveTemp(target_)) {
         const int fd = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
         if (fd < 0) {
             error_ = errno;
@@ -430,6 +419,7 @@ bool AtomicFile::Rewrite(std::string_view head, const std::function<std::string(
         Write(head) && ReadPieces(oldFd, -1, [&](std::string_view piece) { return Write(convert(piece)); });
     if (!ok && !failed_) Fail(errno);
     ::unlink(oldTemp.c_str());
+    ForgetSaveTemp(oldFd);
     ::close(oldFd);
     return ok;
 }
@@ -518,13 +508,14 @@ bool AtomicFile::Commit() {
     if (!failed_ && std::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
     const bool ok = !failed_;
     if (!ok) ::unlink(temp_.c_str());
+    ForgetSaveTemp(fd_);
     // A close that fails after the data reached the disk changes nothing of the file.
     ::close(fd_);
     fd_ = -1;
     temp_.clear();
     if (ok) {
         MarkRead(target_); // written whole: it reads now
-        RemoveSaveLeftovers(target_);
+        RemoveSaveLeftovers();
         SettleUnfinishedSaves(target_);
     }
     return ok;
@@ -538,6 +529,7 @@ void AtomicFile::Cancel() {
     }
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
+        ForgetSaveTemp(fd_);
         temp_.clear();
     }
     if (fd_ >= 0) {
@@ -560,36 +552,6 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, TNameO
     const bool ok = WriteFileAtomically(path, bytes, origin, failure);
     if (error) *error = failure.error;
     return ok;
-}
-
-void RemoveSaveLeftovers(const std::string& path, std::string_view suffix) {
-    const std::string target = SaveTargetOf(path);
-    if (target.empty()) return;
-    const std::string folder = FolderPartOf(target);
-    const std::string earlierStem = NamePartOf(TempStem(target, suffix.size(), kSaveTempMarker));
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
-                                                  ::closedir);
-    if (!dir) return;
-    const std::time_t now = std::time(nullptr);
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        const bool locked = IsLockedTempName(name);
-        const bool earlier = !locked && name.size() == earlierStem.size() + kRandomDigits + suffix.size() &&
-                             name.starts_with(earlierStem) && name.ends_with(suffix) &&
-                             IsTempDigits(name.substr(earlierStem.size(), kRandomDigits));
-        if (!locked && !earlier) continue;
-        const std::string file = folder + std::string(name);
-        const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) continue;
-        struct stat st {};
-        // Held while unlinked: a maker that locks after this finds its file nameless and takes another.
-        const bool lockedHere = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        const bool noLocks = !lockedHere && errno != EWOULDBLOCK;
-        if ((lockedHere || noLocks) && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            ((locked && lockedHere) || now - st.st_mtime > kSaveLeftoverSeconds))
-            ::unlink(file.c_str());
-        ::close(fd);
-    }
 }
 
 } // namespace platform

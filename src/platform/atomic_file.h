@@ -152,11 +152,11 @@ std::string SavedFileKey(const std::string& path);
 
 // A temporary file of a save, open for writing: named after the target (cut,
 // with a digest of the whole, where the name would not fit the folder's limit),
-// with kLockedSaveTempMarker, 16 random hexadecimal digits and suffix, in the
+// with kSaveTempMarker, 16 random hexadecimal digits and suffix, in the
 // target's folder; with the mode, owner and group of the file it will replace
-// (owner and group where this user may give them), else those of a new file; and
-// locked from before anyone can take it for a leftover until fd is closed: its
-// maker keeps fd open until the file is renamed over its target or removed.
+// (owner and group where this user may give them), else those of a new file;
+// recorded as this process's (save_temps.h) and locked: its maker keeps fd open until the file is renamed
+// over its target or removed, and calls ForgetSaveTemp (save_temps.h) before it closes fd.
 struct TSaveTemp {
     int fd = -1; // -1 when none could be made
     std::string name;
@@ -165,32 +165,20 @@ struct TSaveTemp {
 // target: a path whose links are already followed (SaveTargetOf).
 TSaveTemp CreateSaveTemp(const std::string& target, std::string_view suffix = {});
 
-// The marker of the temporary files' names. No user names a file so, with 16
-// hexadecimal digits after it: a user's own "doc.vmr.saving-backup" is never
-// taken for one of ours. A file under this marker is locked by its maker for
-// as long as the maker may still use it, so one that nobody holds is the
-// leftover of a save or an export that was killed, whatever its age or target.
-inline constexpr std::string_view kLockedSaveTempMarker = ".tervolen-temp-";
-// The marker of the temporary files that earlier versions made, locked only
-// after they were created: one that no save holds is a leftover only once
-// nobody wrote it for kSaveLeftoverSeconds (younger, it may be one that such a
-// save has only just created and not yet locked), and only a save of its own
-// target takes it for one.
-inline constexpr std::string_view kSaveTempMarker = ".tervolen-save-";
-inline constexpr int kSaveLeftoverSeconds = 3600;
+// The marker of the temporary files' names, with 16 hexadecimal digits after
+// it. It is a name and nothing more: which files are the program's own, and
+// may be removed once their maker is gone, only its record says (save_temps.h).
+// Files of earlier versions (".tervolen-save-", and ".tervolen-temp-" files
+// that no record names) are left to the user.
+inline constexpr std::string_view kSaveTempMarker = ".tervolen-temp-";
 
-// Removes what interrupted saves and exports left in the folder of path (links
-// followed): every regular file named with kLockedSaveTempMarker that no
-// process holds (the age decides only where the file system has no locks), and
-// the files named as path's temporary files of earlier versions with suffix,
-// that no save holds and that are older than kSaveLeftoverSeconds. Commit calls
-// it once the target is in place.
-void RemoveSaveLeftovers(const std::string& path, std::string_view suffix = {});
-
-// Ignores the signal that the system sends a process writing past its file-size
+// Catches the signal that the system sends a process writing past its file-size
 // limit (ulimit -f), which would end the program with the user's work: the write
-// then fails with EFBIG ("File too large"), said as any failed save. A handler
-// the program installed stays. Every save calls it; main calls it at start-up.
-void IgnoreFileSizeSignal();
+// then fails with EFBIG ("File too large"), said as any failed save. Caught, not
+// ignored: a caught signal is back to its default in every program the program
+// starts (an ignored one would stay ignored there). A handler installed before
+// stays. main calls it before anything else, as any write (Qt's first warning
+// into a standard error that is a file) could meet the limit; every save calls it too.
+void CatchFileSizeSignal();
 
 } // namespace platform

@@ -4,7 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <vector>
 
 namespace platform {
 
@@ -32,6 +35,26 @@ int MakeFolders(const std::string& folder, unsigned mode) {
         if (const int error = made(folder.substr(0, slash)); error != 0) return error;
     }
     return folder.empty() || folder.back() == '/' ? 0 : made(folder);
+}
+
+TDanglingLink DanglingLinkIn(const std::string& folder) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    std::vector<std::string> paths;
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        if (path[slash - 1] != '/') paths.push_back(path.substr(0, slash));
+    if (!path.empty() && path != "/") paths.push_back(path);
+    for (const std::string& part : paths) {
+        struct stat st {};
+        if (::lstat(part.c_str(), &st) != 0) return {}; // missing: what follows is made, or refused
+        if (!S_ISLNK(st.st_mode)) continue;
+        if (::stat(part.c_str(), &st) == 0 || errno != ENOENT) continue; // leads somewhere
+        std::vector<char> buffer(4096);
+        const ssize_t n = ::readlink(part.c_str(), buffer.data(), buffer.size());
+        return {part, n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string()};
+    }
+    return {};
 }
 
 } // namespace platform

@@ -15,4 +15,13 @@ std::string NamePartOf(const std::string& path);
 // could not be made (ENOTDIR where a file stands in the way).
 int MakeFolders(const std::string& folder, unsigned mode = 0777);
 
+// The first of folder and the folders above it that is a symbolic link to
+// nothing: mkdir then says "File exists" of it, which is
+// no reason a user can act on. Empty link when there is none.
+struct TDanglingLink {
+    std::string link;    // the link, as a path
+    std::string leadsTo; // what it holds
+};
+TDanglingLink DanglingLinkIn(const std::string& folder);
+
 } // namespace platform

@@ -134,6 +134,29 @@ int MakeLockedCopyFile(const std::string& folder, const std::string& name, std::
     return -1;
 }
 
+// A new record, empty and locked. Until the lock, it is an empty record that
+// nobody holds, which a look into the folder removes as one whose save was
+// killed before it wrote it: made again then, under its lock.
+int OpenLockedRecord(const std::string& record) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = ::open(record.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return -1;
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0) {
+            if (st.st_nlink > 0) return fd;
+            ::close(fd);
+            continue;
+        }
+        const int error = errno;
+        ::close(fd);
+        ::unlink(record.c_str());
+        errno = error;
+        return -1;
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
 // A copy whose making was stopped (the program killed before it was whole) is
 // no version of anything: the file it was made from was not yet touched.
 // One still being made is locked by its maker.
@@ -194,9 +217,9 @@ bool TOlderCopy::Keep(int fd, const std::string& target) {
     size_ = CopyBytes(fd, copyFd_, -1);
     bool ok = size_ >= 0 && ::fsync(copyFd_) == 0;
     if (ok) {
-        recordFd_ = ::open(record_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        ok = recordFd_ >= 0 && ::flock(recordFd_, LOCK_EX) == 0 &&
-             WriteAll(recordFd_, recordText.data(), recordText.size(), 0) && ::fsync(recordFd_) == 0;
+        recordFd_ = OpenLockedRecord(record_);
+        ok = recordFd_ >= 0 && WriteAll(recordFd_, recordText.data(), recordText.size(), 0) &&
+             ::fsync(recordFd_) == 0;
     }
     // Only a whole copy takes its name: one killed while being made keeps the
     // name of the making, and goes at the next look into the folder.
@@ -274,9 +297,14 @@ std::vector<TUnfinishedSave> UnfinishedSaves(const std::string* key) {
         std::string target;
         std::string copy;
         // A record whose save is still in progress is held by that save.
-        const bool unheld = ::flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK;
-        if (unheld && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadRecord(fd, earlier, target, copy) &&
-            (!key || target == *key)) {
+        const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+        const bool unheld = locked || errno != EWOULDBLOCK;
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        if (locked && regular && st.st_size == 0) {
+            // A save killed between making its record and writing it: it names
+            // nothing (the file was not yet touched), and nothing would ever say it.
+            ::unlink(record.c_str());
+        } else if (unheld && regular && ReadRecord(fd, earlier, target, copy) && (!key || target == *key)) {
             // A copy the user has removed since leaves nothing to say.
             if (::access((folder + copy).c_str(), F_OK) == 0)
                 saves.push_back({record, folder + copy, target});

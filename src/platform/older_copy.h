@@ -19,7 +19,11 @@
 //   the file saved and the copy's name, each ended by a NUL byte (a name may
 //   hold any other byte). It goes when the save finishes, when it is said, when
 //   a later save of the file finishes (said then), or at the next look once its
-//   copy is gone. Records of earlier versions, older-XXXXXX.saving, are read too.
+//   copy is gone; an empty one (its save killed before it wrote it) at the next
+//   look once nobody holds it. Records of earlier versions, older-XXXXXX.saving,
+//   are read too.
+// - temporaries-XXXXXX: the records of the temporary files beside saved files
+//   (save_temps.h), never read here.
 #include "platform/hook.h"
 
 #include <string>

@@ -23,6 +23,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -221,6 +222,44 @@ TEST_F(ProgramStart, ShowsTheWindowThenOpensTheDocumentOfTheCommandLine) {
     ExpectANormalEnd();
     EXPECT_TRUE(saidAtClose.empty()) << saidAtClose.front();
     EXPECT_NE(Ini().find("=" + document + "\r\n"), std::string::npos) << "the recent files:\n" << Ini();
+}
+
+// Under a file-size limit (ulimit -f) with standard error a file already at the
+// limit, Qt's first warning (here its plug-in messages, written while the
+// application object is made) meets the limit before anything else runs: the
+// program goes on to show its window rather than end by the limit's signal.
+TEST_F(ProgramStart, AFileSizeLimitMetByTheFirstWarningDoesNotEndTheProgram) {
+    Settings({"UseMapPlugin=0"});
+    const std::string log = home + "errors.log";
+    constexpr rlim_t kLimit = 4096;
+    WriteBytes(log, std::string(kLimit, 'e'));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.Display()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+    env.insert(QStringLiteral("HOME"), QString::fromStdString(home));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home + "config"));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(QString::fromStdString(home));
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QString::fromStdString(log), QIODevice::Append);
+    program.setChildProcessModifier([] {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+            limit.rlim_cur = kLimit;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    });
+    program.start(QStringLiteral(TERVOLEN_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted(kPeerWaitMs)) << program.errorString().toStdString();
+    const QDeadlineTimer deadline(kPeerWaitMs);
+    while (!deadline.hasExpired() && program.state() != QProcess::NotRunning && MainCaption().empty())
+        program.waitForFinished(100);
+    ASSERT_EQ(program.state(), QProcess::Running)
+        << "ended by " << (program.exitStatus() == QProcess::CrashExit ? "signal " : "exit code ")
+        << program.exitCode();
+    EXPECT_FALSE(MainCaption().empty()) << "no window showed";
+    EXPECT_EQ(ReadBytes(log).size(), kLimit) << "nothing written past the limit";
 }
 
 // A document on the command line that cannot be opened (missing, or a folder) is

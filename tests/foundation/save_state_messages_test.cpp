@@ -8,6 +8,7 @@
 #include "foundation/unfinished_save.h"
 #include "foundation/write_permit.h"
 #include "platform/atomic_file.h"
+#include "platform/file_folder.h"
 #include "platform/older_copy.h"
 
 #include "other_user.h"
@@ -15,6 +16,9 @@
 #include "recording_ui.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -72,4 +76,36 @@ TEST(SaveStateMessages, ASaveThatFinishesSaysTheEarlierSaveThatDidNot) {
                                                 unfinished[0].copy.c_str()));
     EXPECT_TRUE(TakeUnfinishedSaveMessages(path).empty());
     EXPECT_EQ(testing_support::ReadBytes(unfinished[0].copy), "older") << "the copy said stays";
+}
+
+// A state folder that is a link to nothing: a save in place says what it is,
+// not "File exists" (what the system says of making a folder there); and so
+// does a save into a folder under such a link.
+TEST(SaveStateMessages, AStateFolderThatIsALinkToNothingIsSaidForWhatItIs) {
+    const std::string state = testing_support::TempFolder();
+    ASSERT_EQ(chmod(state.c_str(), 0755), 0); // the other user looks into it
+    ASSERT_EQ(symlink((state + "gone").c_str(), (state + "Tervolen").c_str()), 0);
+    const char* saved = getenv("XDG_STATE_HOME");
+    const std::string savedState = saved ? saved : "";
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    const std::string path = testing_support::OtherUsersFileInRefusingFolder("doc.vmr", "older");
+    const std::string said = testing_support::RunAsOtherUser([&] {
+        TSaveFailure failure;
+        if (platform::WriteFileAtomically(path, "new", platform::TNameOrigin::User, failure))
+            return std::string("saved");
+        return SaveFailure(path, failure).Message();
+    });
+    setenv("XDG_STATE_HOME", savedState.c_str(), 1);
+    const std::string link = state + "Tervolen";
+    const std::string reason = qorUtil::FormatC(LoadStr(strid::FolderIsLinkToNothing).c_str(), link.c_str(),
+                                                (state + "gone").c_str());
+    EXPECT_EQ(said, qorUtil::FormatC(LoadStr(strid::SaveOlderNotKept).c_str(), path.c_str(),
+                                     (link + "/").c_str(), reason.c_str()));
+    EXPECT_EQ(testing_support::ReadBytes(path), "older");
+    // The program's own folders (settings, catalogue) made where they are missing.
+    EXPECT_EQ(MakeFolderOf(link + "/sub/Tervolen.ini").Message(),
+              qorUtil::FormatC(LoadStr(strid::SaveFolderNotMade).c_str(),
+                               (link + "/sub/Tervolen.ini").c_str(), (link + "/sub").c_str(),
+                               reason.c_str()));
+    EXPECT_TRUE(platform::DanglingLinkIn(state).link.empty());
 }

@@ -4,6 +4,7 @@
 // export into the folder, never those of one still running.
 #include "output/staged_files.h"
 #include "platform/atomic_file.h"
+#include "platform/save_temps.h"
 
 #include "file_names.h"
 #include "other_user.h"
@@ -44,6 +45,7 @@ TPausedChild::Work StagedExport(const std::string& folder, const std::string& na
 } // namespace
 
 TEST(StagedFiles, AKilledExportsFilesGoAtTheNextSaveIntoTheFolderALiveOnesStay) {
+    testing_support::UseTemporaryStateFolder();
     const std::string folder = testing_support::OtherUserFolder() + "exports/";
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     ASSERT_EQ(chown(folder.c_str(), testing_support::OtherUserId(), testing_support::OtherGroupId()), 0);
@@ -101,4 +103,25 @@ TEST(StagedFiles, MoreFilesThanTheOpenFileLimitAllowedAtTheStartAreStaged) {
     });
     EXPECT_EQ(run.Finish(), std::to_string(kFiles));
     EXPECT_TRUE(FileNamesIn(folder).empty()) << "an export that was not put in place leaves nothing";
+}
+
+// An export looks for what killed saves left once, after all its files are in
+// place: each look reads every record, and one a file made an export of
+// thousands of files quadratic (bench/staged_files_bench.cpp times it).
+TEST(StagedFiles, AnExportLooksForLeftoversOnceWhateverItsNumberOfFiles) {
+    for (const int files : {1, 40}) {
+        const std::string folder = testing_support::TempFolder();
+        TStagedFiles staged;
+        for (int i = 0; i < files; ++i)
+            ASSERT_TRUE(staged
+                            .Stage(folder + "p" + std::to_string(i) + ".jpg", platform::TNameOrigin::Derived,
+                                   "picture " + std::to_string(files))
+                            .Ok());
+        ASSERT_TRUE(staged.Decide({}).Ok());
+        const std::uint64_t before = platform::SaveLeftoverLooks();
+        ASSERT_TRUE(staged.PutInPlace().Ok());
+        EXPECT_EQ(platform::SaveLeftoverLooks() - before, 1u) << files << " files";
+        EXPECT_EQ(ReadBytes(folder + "p0.jpg"), "picture " + std::to_string(files));
+        EXPECT_EQ(FileNamesIn(folder).size(), static_cast<std::size_t>(files));
+    }
 }

@@ -58,32 +58,32 @@ TEST(AtomicFile, AFullDiskKeepsThePreviousFile) {
 
 namespace {
 
-// A temporary file of name as a save names it, written long ago.
-std::string OldLeftover(const std::string& folder, const std::string& name, const std::string& suffix = "") {
-    const std::string path = folder + name + std::string(kSaveTempMarker) + "0123456789abcdef" + suffix;
+constexpr int kAnHour = 3600;
+
+// A file named as an earlier version named its save's temporary files, written long ago.
+std::string EarlierLeftover(const std::string& folder, const std::string& name,
+                            const std::string& suffix = "") {
+    const std::string path = folder + name + ".tervolen-save-0123456789abcdef" + suffix;
     WriteBytes(path, "half");
-    const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - kSaveLeftoverSeconds - 60, 0}};
+    const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - kAnHour - 60, 0}};
     EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     return path;
 }
 
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
-}
-
 } // namespace
 
-TEST(AtomicFile, ASaveRemovesTheOldLeftoversOfItsOwnKilledSaves) {
+// Earlier versions named their temporary files ".tervolen-save-" and kept no
+// record of them: such a name is all there is, and a user's file may bear it
+// (the leftover opened and saved to get its content back). They stay.
+TEST(AtomicFile, FilesNamedAsEarlierVersionsTemporaryFilesStay) {
     const std::string folder = TempFolder();
-    const std::string leftover = OldLeftover(folder, "doc.vmr");
-    const std::string picture = OldLeftover(folder, "map.jpg", ".jpg");
+    const std::string leftover = EarlierLeftover(folder, "doc.vmr");
+    const std::string picture = EarlierLeftover(folder, "map.jpg", ".jpg");
     ASSERT_TRUE(WriteFileAtomically(folder + "doc.vmr", "saved", platform::TNameOrigin::User));
-    EXPECT_FALSE(Exists(leftover));
-    EXPECT_TRUE(Exists(picture)); // not a temporary file of doc.vmr
-    RemoveSaveLeftovers(folder + "map.jpg", ".jpg");
-    EXPECT_FALSE(Exists(picture));
-    EXPECT_EQ(FilesIn(folder), 1);
+    ASSERT_TRUE(WriteFileAtomically(folder + "map.jpg", "saved", platform::TNameOrigin::User));
+    EXPECT_EQ(ReadBytes(leftover), "half");
+    EXPECT_EQ(ReadBytes(picture), "half");
+    EXPECT_EQ(FilesIn(folder), 4);
 }
 
 // Only what cannot be another save in progress, nor a file the user named, goes:
@@ -92,7 +92,10 @@ TEST(AtomicFile, ASaveRemovesTheOldLeftoversOfItsOwnKilledSaves) {
 TEST(AtomicFile, TheLeftoverRemovalLeavesEveryFileItDidNotMake) {
     const std::string folder = TempFolder();
     const std::string marked = "doc.vmr" + std::string(kSaveTempMarker);
-    const std::vector<std::string> kept = {"doc.vmr.saving-backup",
+    const std::vector<std::string> kept = {marked + "0123456789abcdef",
+                                           marked + "0123456789abcdef.vmr",
+                                           "doc.vmr.tervolen-save-0123456789abcdef",
+                                           "doc.vmr.saving-backup",
                                            "doc.vmr.saving-qA5s6s",
                                            "doc.vmr.backup",
                                            marked + "0123456789abcde",
@@ -104,7 +107,7 @@ TEST(AtomicFile, TheLeftoverRemovalLeavesEveryFileItDidNotMake) {
                                            "other.vmr" + std::string(kSaveTempMarker) + "0123456789abcdef"};
     for (const std::string& name : kept) {
         WriteBytes(folder + name, "mine");
-        const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - kSaveLeftoverSeconds - 60, 0}};
+        const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - kAnHour - 60, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, (folder + name).c_str(), times, 0), 0);
     }
     // A leftover's name on a folder and on a link: not files, never touched.
@@ -136,7 +139,7 @@ TEST(AtomicFile, ASaveInProgressIsLeftToFinish) {
     ASSERT_NE(dir, nullptr);
     while (const dirent* entry = readdir(dir)) {
         if (std::string_view(entry->d_name).find(kSaveTempMarker) == std::string::npos) continue;
-        const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - kSaveLeftoverSeconds - 60, 0}};
+        const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - kAnHour - 60, 0}};
         EXPECT_EQ(utimensat(AT_FDCWD, (folder + entry->d_name).c_str(), times, 0), 0);
     }
     closedir(dir);

@@ -1,7 +1,10 @@
 // What killed saves and exports leave in the user's folder: a temporary file
-// whose maker is gone goes at the next save into that folder, whatever its age
-// and the file it stood for; one that a live process holds is never touched.
+// that the program's record says it made, whose maker is gone, goes at the next
+// save, whatever its age and the file it stood for; one that a live process
+// holds is never touched, nor any file that is not the one recorded (a user's
+// file of the same name, the leftover once the user saved it).
 #include "platform/atomic_file.h"
+#include "platform/save_temps.h"
 
 #include "file_names.h"
 #include "other_user.h"
@@ -24,8 +27,16 @@ using testing_support::OtherUserId;
 using testing_support::ReadBytes;
 using testing_support::RunAsOtherUser;
 using testing_support::TPausedChild;
+using testing_support::WriteBytes;
+
+namespace {
+std::string Saved(const std::string& path, const std::string& bytes) {
+    return WriteFileAtomically(path, bytes, TNameOrigin::User) ? "saved" : "failed";
+}
+} // namespace
 
 TEST(SaveLeftovers, ATemporaryFileWhoseMakerIsGoneGoesAtTheNextSaveIntoItsFolder) {
+    testing_support::UseTemporaryStateFolder();
     const std::string folder = testing_support::OtherUserFolder() + "exports/";
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     ASSERT_EQ(chown(folder.c_str(), OtherUserId(), OtherGroupId()), 0);
@@ -69,4 +80,69 @@ TEST(SaveLeftovers, ATemporaryFileWhoseMakerIsGoneGoesAtTheNextSaveIntoItsFolder
     EXPECT_EQ(live.Finish(), "saved");
     EXPECT_EQ(ReadBytes(folder + "track.gpx"), "<gpx></gpx>");
     EXPECT_EQ(FileNamesIn(folder), (std::vector<std::string>{"notes.txt", "track.gpx"}));
+}
+
+// A name is a sign, not a fact: a user's file named like a temporary file is
+// saved as safely as any other (through a temporary file of its own: until the
+// save is whole, the file holds what it held), and no save of another file
+// removes it, write-protected or not.
+TEST(SaveLeftovers, AUsersFileNamedLikeATemporaryFileIsSavedAsAnyOtherAndStays) {
+    const std::string folder = testing_support::TempFolder();
+    const std::string marker(kSaveTempMarker);
+    const std::string named = folder + "trip.vmr" + marker + "0123456789abcdef";
+    const std::string picture = folder + "map.jpg" + marker + "00000000000000aa.jpg";
+    const std::string protectedFile = folder + "walk.gpx" + marker + "fedcba9876543210";
+    for (const std::string& path : {named, picture, protectedFile})
+        WriteBytes(path, "mine");
+    ASSERT_EQ(chmod(protectedFile.c_str(), 0444), 0);
+    {
+        AtomicFile save(named, TNameOrigin::User);
+        ASSERT_TRUE(save.Open());
+        EXPECT_EQ(save.Way(), TWriteWay::Replace);
+        ASSERT_TRUE(save.Write("saved "));
+        EXPECT_EQ(ReadBytes(named), "mine") << "written over directly: a kill now would leave it cut";
+        EXPECT_EQ(FileNamesIn(folder).size(), 4u) << "no temporary file of its own";
+        ASSERT_TRUE(save.Write("whole"));
+        ASSERT_TRUE(save.Commit());
+    }
+    EXPECT_EQ(ReadBytes(named), "saved whole");
+    EXPECT_FALSE(IsOwnSaveTemp(named));
+    EXPECT_EQ(Saved(folder + "other.vmr", "other"), "saved");
+    EXPECT_EQ(ReadBytes(named), "saved whole");
+    EXPECT_EQ(ReadBytes(picture), "mine");
+    EXPECT_EQ(ReadBytes(protectedFile), "mine");
+    EXPECT_EQ(FileNamesIn(folder).size(), 4u);
+}
+
+// What a user does with the leftover of a killed save: opens it to get its
+// content back, and saves it under that name. It is then theirs: the next save
+// of another document beside it leaves it. A leftover nobody touched goes.
+TEST(SaveLeftovers, TheLeftoverOfAKilledSaveOnceSavedByTheUserIsTheirs) {
+    testing_support::UseTemporaryStateFolder();
+    const std::string folder = testing_support::OtherUserFolder() + "trips/";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chown(folder.c_str(), OtherUserId(), OtherGroupId()), 0);
+    TPausedChild killed([&](const std::function<void()>& pause) {
+        AtomicFile trip(folder + "trip.vmr", TNameOrigin::User);
+        AtomicFile walk(folder + "walk.vmr", TNameOrigin::User);
+        if (!trip.Open() || !trip.Write("the trip's new content") || !walk.Open() || !walk.Write("walk"))
+            return std::string("not made");
+        pause();
+        return std::string("not killed");
+    });
+    ASSERT_TRUE(killed.WaitForPause());
+    killed.Kill();
+    std::string tripLeftover;
+    std::string walkLeftover;
+    for (const std::string& name : FileNamesIn(folder))
+        (name.starts_with("trip.vmr") ? tripLeftover : walkLeftover) = folder + name;
+    ASSERT_FALSE(tripLeftover.empty());
+    ASSERT_FALSE(walkLeftover.empty());
+    EXPECT_EQ(RunAsOtherUser([&] { return Saved(tripLeftover, "the trip, recovered"); }), "saved");
+    EXPECT_EQ(ReadBytes(tripLeftover), "the trip, recovered");
+    EXPECT_EQ(RunAsOtherUser([&] { return Saved(folder + "other.vmr", "other"); }), "saved");
+    EXPECT_EQ(ReadBytes(tripLeftover), "the trip, recovered") << "the user's file went as a leftover";
+    std::vector<std::string> expected = {"other.vmr", tripLeftover.substr(folder.size())};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FileNamesIn(folder), expected) << "the untouched leftover stayed";
 }

@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +68,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 // could not attach. The strace process is reaped by Reap.
 struct TKillAtRemoval {
     pid_t tracer = -1;
+    std::string calls = "unlink,unlinkat"; // the system calls counted
     bool Attach(pid_t pid, int count) {
         int err[2];
         if (pipe(err) != 0) return false;
@@ -76,9 +78,10 @@ struct TKillAtRemoval {
             close(err[0]);
             close(err[1]);
             const std::string inject =
-                "inject=unlink,unlinkat:error=EIO:signal=KILL:when=" + std::to_string(count);
-            execlp("strace", "strace", "-o", "/dev/null", "-e", "trace=unlink,unlinkat", "-e", inject.c_str(),
-                   "-p", std::to_string(pid).c_str(), static_cast<char*>(nullptr));
+                "inject=" + calls + ":error=EIO:signal=KILL:when=" + std::to_string(count);
+            const std::string trace = "trace=" + calls;
+            execlp("strace", "strace", "-o", "/dev/null", "-e", trace.c_str(), "-e", inject.c_str(), "-p",
+                   std::to_string(pid).c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(err[1]);
@@ -171,7 +174,10 @@ TEST(SaveStateFolder, ASaveThatFinishesSettlesTheFilesEarlierRecords) {
                                           [](const std::string& name) { return name.starts_with("older-"); });
         const std::string folder = path.substr(0, path.rfind('/'));
         if (!c.inPlace) ASSERT_EQ(chown(folder.c_str(), OtherUserId(), OtherGroupId()), 0);
-        if (!c.recordRemovable) ASSERT_EQ(chmod(StateFolder().c_str(), 0500), 0);
+        if (!c.recordRemovable) { // the user's own state folder, that lets them no longer remove anything
+            ASSERT_EQ(chown(StateFolder().c_str(), OtherUserId(), OtherGroupId()), 0);
+            ASSERT_EQ(chmod(StateFolder().c_str(), 0500), 0);
+        }
         const std::string said = RunAsOtherUser([&] {
             const TScopedHook<TSettledSaveNotice> notice(SettledSaveNotice(), &HearSettled);
             AtomicFile file(path, TNameOrigin::User);
@@ -213,6 +219,44 @@ TEST(SaveStateFolder, ASaveKilledWhileItDropsItsCopyLeavesNoCopyThatNothingNames
     EXPECT_TRUE(EveryUnfinishedSave().empty()) << "the new content was whole: nothing to say";
     EXPECT_EQ(StateFiles(), std::vector<std::string>{}) << "no copy that nothing names";
     EXPECT_TRUE(ReadBytes(path) == Lines("new", 1000));
+}
+
+// A save killed between making its record and writing it leaves an empty
+// record: it names nothing (the file was not yet touched) and would never be
+// said. It goes at the next look once no save holds it; one still held stays.
+TEST(SaveStateFolder, AnEmptyRecordGoesAtTheNextLookOnceNoSaveHoldsIt) {
+    REQUIRE_PEER("strace");
+    testing_support::UseTemporaryStateFolder();
+    const std::string path = OtherUsersFileInRefusingFolder("doc.vmr", "older");
+    TPausedChild save([&](const std::function<void()>& pause) {
+        pause();
+        AtomicFile file(path, TNameOrigin::User);
+        return std::string(file.Open() ? "opened" : "not opened");
+    });
+    ASSERT_TRUE(save.WaitForPause());
+    TKillAtRemoval tracer;
+    tracer.calls = "pwrite64"; // the copy's one piece, then the record
+    ASSERT_TRUE(tracer.Attach(save.Pid(), 2));
+    save.Resume();
+    EXPECT_EQ(save.Finish(), "") << "killed as it wrote its record";
+    tracer.Reap();
+    std::string empty;
+    for (const std::string& name : StateFiles())
+        if (name.starts_with("record-") && ReadBytes(StateFolder() + name).empty()) empty = name;
+    ASSERT_FALSE(empty.empty()) << "no empty record left to look at";
+    // Held by a save in progress (this process, as a save holds its record from its making).
+    const std::string held = StateFolder() + "record-Held01";
+    WriteBytes(held, "");
+    const int heldFd = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(heldFd, 0);
+    ASSERT_EQ(flock(heldFd, LOCK_EX), 0);
+
+    EXPECT_TRUE(EveryUnfinishedSave().empty());
+    EXPECT_EQ(StateFiles(), std::vector<std::string>{"record-Held01"}) << "the empty record stayed";
+    EXPECT_EQ(ReadBytes(path), "older");
+    close(heldFd);
+    EXPECT_TRUE(EveryUnfinishedSave().empty());
+    EXPECT_TRUE(StateFiles().empty()) << "its save gone, the held one goes too";
 }
 
 // Another program cuts the file while the save runs (truncate -s 1000), between

@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -129,26 +130,41 @@ TEST(WriteTarget, LongNamesGetTemporaryNamesThatFit) {
         unlink(temp.name.c_str());
     }
     EXPECT_EQ(Names(folder).size(), 4u) << "no temporary file left";
-    // A leftover of a killed save of a long name is known for one and removed.
+    // The leftovers of a killed save of a long name, and of another long name
+    // sharing its start, are known for what they are (the record names them)
+    // and removed at the next save.
     std::string name(236, 'x');
     name += ".vmr";
     WriteBytes(folder + name, "doc");
-    const TSaveTemp leftover = CreateSaveTemp(folder + name);
-    ASSERT_GE(leftover.fd, 0);
-    close(leftover.fd);
-    const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - kSaveLeftoverSeconds - 60, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, leftover.name.c_str(), times, 0), 0);
-    // Another long name sharing the start: its killed save's leftover is no one's
-    // either, and goes with the next save into the folder too.
     std::string other(236, 'x');
     other += ".vmx";
-    const TSaveTemp otherLeftover = CreateSaveTemp(folder + other);
-    ASSERT_GE(otherLeftover.fd, 0);
-    close(otherLeftover.fd);
-    ASSERT_EQ(utimensat(AT_FDCWD, otherLeftover.name.c_str(), times, 0), 0);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t maker = fork();
+    if (maker == 0) { // made, then gone without removing them
+        const TSaveTemp leftover = CreateSaveTemp(folder + name);
+        const TSaveTemp otherLeftover = CreateSaveTemp(folder + other);
+        const std::string names = leftover.name + '\n' + otherLeftover.name + '\n';
+        const bool made = leftover.fd >= 0 && otherLeftover.fd >= 0 &&
+                          write(pipeFds[1], names.data(), names.size()) == static_cast<ssize_t>(names.size());
+        _exit(made ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    std::string names;
+    char buffer[1024];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        names.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    int status = 1;
+    ASSERT_EQ(waitpid(maker, &status, 0), maker);
+    ASSERT_EQ(status, 0);
+    const std::string leftover = names.substr(0, names.find('\n'));
+    const std::string otherLeftover = names.substr(leftover.size() + 1, names.size() - leftover.size() - 2);
+    ASSERT_EQ(access(leftover.c_str(), F_OK), 0);
+    ASSERT_EQ(access(otherLeftover.c_str(), F_OK), 0);
     ASSERT_TRUE(WriteFileAtomically(folder + name, "saved", platform::TNameOrigin::User));
-    EXPECT_NE(access(leftover.name.c_str(), F_OK), 0) << "the leftover stayed";
-    EXPECT_NE(access(otherLeftover.name.c_str(), F_OK), 0) << "another target's leftover stayed";
+    EXPECT_NE(access(leftover.c_str(), F_OK), 0) << "the leftover stayed";
+    EXPECT_NE(access(otherLeftover.c_str(), F_OK), 0) << "another target's leftover stayed";
 }
 
 // Marks of files that could not be read follow the file through its links.

@@ -101,6 +101,12 @@ std::string RunAsOtherUser(const std::function<std::string()>& work) {
 void UseTemporaryStateFolder() {
     const std::string folder = TempFolder();
     ::chmod(folder.c_str(), 01777);
+    // The program's folder in it is made by the first save of any kind (its
+    // records of temporary files): shared here, as the users of one test run
+    // share this state folder, which no two users share outside the tests.
+    const std::string own = folder + "Tervolen";
+    ::mkdir(own.c_str(), 01777);
+    ::chmod(own.c_str(), 01777);
     ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
 }
 

@@ -25,8 +25,8 @@ std::string OtherUsersFileInRefusingFolder(const std::string& name, const std::s
 // child could not be made or did not end normally.
 std::string RunAsOtherUser(const std::function<std::string()>& work);
 
-// The state folder of this test run ($XDG_STATE_HOME), fresh, that every user
-// may make its own folder in; set by the tests' main().
+// The state folder of this test run ($XDG_STATE_HOME), fresh, with the
+// program's folder in it made for every user to write in; set by the tests' main().
 void UseTemporaryStateFolder();
 
 // A piece of work in a child process (as the other user when this process is

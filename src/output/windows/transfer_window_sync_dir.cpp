@@ -7,6 +7,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
+#include "foundation/write_permit.h"
 #include "output/wren_options.h"
 #include "output/wren_sync_dir.h"
 #include "platform/file_folder.h"
@@ -124,8 +125,8 @@ bool TfrmTransfert::CheckFolder(const std::string& folder, bool ask, std::string
         return false;
     // A folder the user asked for that cannot be made is said with the system's reason.
     if (const int error = platform::MakeFolders(folder); error != 0) {
-        refusal =
-            qorUtil::FormatC(LoadStr(strid::FolderNotMade).c_str(), folder.c_str(), std::strerror(error));
+        refusal = qorUtil::FormatC(LoadStr(strid::FolderNotMade).c_str(), folder.c_str(),
+                                   FolderFailureReason(folder, error).c_str());
         return false;
     }
     return true;

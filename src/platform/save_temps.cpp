@@ -1,0 +1,288 @@
+#include "platform/save_temps.h"
+
+#include "platform/file_folder.h"
+#include "platform/older_copy.h"
+#include "platform/write_target.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <utility>
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kRecordStart = "temporaries-";
+constexpr std::size_t kUniqueChars = 6;
+
+// What makes a file this very file: a file that took its name, or its inode
+// number once it was gone, differs in one of these.
+struct TIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t bornSeconds = 0;
+    std::uint32_t bornNanoseconds = 0;
+    bool born = false; // the file system gave its birth time
+};
+
+bool IdentityOf(int fd, TIdentity& identity, bool* regular = nullptr) {
+    struct statx st {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_BTIME, &st) != 0) return false;
+    identity.device = (std::uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor;
+    identity.inode = st.stx_ino;
+    identity.born = (st.stx_mask & STATX_BTIME) != 0;
+    identity.bornSeconds = identity.born ? st.stx_btime.tv_sec : 0;
+    identity.bornNanoseconds = identity.born ? st.stx_btime.tv_nsec : 0;
+    if (regular) *regular = S_ISREG(st.stx_mode);
+    return true;
+}
+
+using TKey = std::pair<std::uint64_t, std::uint64_t>; // device, inode
+
+struct TTemps {
+    std::mutex mutex;
+    pid_t process = 0;
+    std::map<TKey, int> live; // the file's descriptor, which holds it
+    int recordFd = -1;
+    std::string record;
+};
+
+TTemps& Temps() {
+    static TTemps* temps = new TTemps; // still there for saves at exit
+    return *temps;
+}
+
+// A process made by fork has its parent's memory but is not its parent: its
+// files and its record are its own.
+void StartAfresh(TTemps& temps) {
+    if (temps.process == ::getpid()) return;
+    temps.process = ::getpid();
+    temps.live.clear();
+    if (temps.recordFd >= 0) ::close(temps.recordFd); // the parent's lock stays with the parent
+    temps.recordFd = -1;
+    temps.record.clear();
+}
+
+// This process's record, locked from before anything is written into it. A
+// look that removed it while it was still empty and unlocked leaves it
+// without a name, and another is made.
+bool OpenRecord(TTemps& temps) {
+    if (temps.recordFd >= 0) return true;
+    const std::string folder = StateFolder();
+    if (MakeFolders(folder, 0700) != 0) return false;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string name = folder + std::string(kRecordStart) + "XXXXXX";
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC | O_APPEND);
+        if (fd < 0) return false;
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0) {
+            // No lock, no proof that this process lives: no record.
+            ::unlink(name.c_str());
+            ::close(fd);
+            return false;
+        }
+        if (st.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        temps.recordFd = fd;
+        temps.record = std::move(name);
+        return true;
+    }
+    return false;
+}
+
+void CloseRecord(TTemps& temps) {
+    if (temps.recordFd < 0) return;
+    ::unlink(temps.record.c_str());
+    ::close(temps.recordFd);
+    temps.recordFd = -1;
+    temps.record.clear();
+}
+
+std::string EntryOf(const TIdentity& identity, const std::string& path) {
+    std::string entry = std::to_string(identity.device) + ' ' + std::to_string(identity.inode) + ' ' +
+                        std::to_string(identity.bornSeconds) + ' ' +
+                        std::to_string(identity.bornNanoseconds) + ' ' + path;
+    entry += '\0';
+    return entry;
+}
+
+bool ParseNumber(std::string_view& text, std::uint64_t& value) {
+    const std::size_t space = text.find(' ');
+    if (space == 0 || space == std::string_view::npos || space > 20) return false;
+    value = 0;
+    for (char c : text.substr(0, space)) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    text.remove_prefix(space + 1);
+    return true;
+}
+
+bool ParseEntry(std::string_view text, TIdentity& identity, std::string& path) {
+    std::uint64_t seconds = 0;
+    std::uint64_t nanoseconds = 0;
+    if (!ParseNumber(text, identity.device) || !ParseNumber(text, identity.inode) ||
+        !ParseNumber(text, seconds) || !ParseNumber(text, nanoseconds) || text.empty() || text.front() != '/')
+        return false;
+    identity.bornSeconds = static_cast<std::int64_t>(seconds);
+    identity.bornNanoseconds = static_cast<std::uint32_t>(nanoseconds);
+    identity.born = true;
+    path = text;
+    return true;
+}
+
+// The file at path, if it is still the one recorded, nobody holds it and the
+// program does not hold it open (the leftover opened as a document, to get its
+// content back, is the user's from then on). False when it stays only because
+// another process holds it: the record stays for a later look.
+bool RemoveIfStillTheFile(const std::string& path, const TIdentity& recorded) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return true;
+    TIdentity now;
+    bool regular = false;
+    bool settled = true;
+    if (IdentityOf(fd, now, &regular) && regular && now.born && now.device == recorded.device &&
+        now.inode == recorded.inode && now.bornSeconds == recorded.bornSeconds &&
+        now.bornNanoseconds == recorded.bornNanoseconds) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            settled = errno != EWOULDBLOCK;
+        else if (!IsHeldFile(path))
+            ::unlink(path.c_str());
+    }
+    ::close(fd);
+    return settled;
+}
+
+bool IsRecordName(std::string_view name) {
+    return name.size() == kRecordStart.size() + kUniqueChars && name.starts_with(kRecordStart);
+}
+
+// A record that nobody holds: its process is gone, and so go the files it names.
+void SettleRecord(const std::string& record) {
+    const int fd = ::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return;
+    struct stat st {};
+    // Held: its process lives. No locks on this file system: nothing is known.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    // Read as it goes, one entry at a time: memory stays bounded by a path's length.
+    std::string pending;
+    char buffer[65536];
+    bool whole = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) whole = false;
+        if (n <= 0) break;
+        pending.append(buffer, static_cast<std::size_t>(n));
+        std::size_t start = 0;
+        for (std::size_t end = pending.find('\0'); end != std::string::npos;
+             end = pending.find('\0', start)) {
+            TIdentity identity;
+            std::string path;
+            if (ParseEntry(std::string_view(pending).substr(start, end - start), identity, path) &&
+                !RemoveIfStillTheFile(path, identity))
+                whole = false;
+            start = end + 1;
+        }
+        pending.erase(0, start);
+        // Not one of ours: no entry is that long.
+        if (pending.size() > PATH_MAX + 100) {
+            whole = false;
+            break;
+        }
+    }
+    // An entry cut by a crash names nothing whole. A record that could not be
+    // read, or names a file that someone still holds, stays for another look.
+    if (whole) ::unlink(record.c_str());
+    ::close(fd);
+}
+
+} // namespace
+
+void RecordSaveTemp(int fd, const std::string& name) {
+    TIdentity identity;
+    if (!IdentityOf(fd, identity)) return;
+    std::string path = name;
+    if (path.empty() || path.front() != '/') {
+        char here[PATH_MAX];
+        if (!::getcwd(here, sizeof here)) return;
+        path = std::string(here) + "/" + path;
+    }
+    TTemps& temps = Temps();
+    const std::lock_guard lock(temps.mutex);
+    StartAfresh(temps);
+    temps.live[{identity.device, identity.inode}] = fd;
+    // Without its birth time, a file is not known well enough to be removed later.
+    if (!identity.born || !OpenRecord(temps)) return;
+    const std::string entry = EntryOf(identity, path);
+    // One write: the entry is whole or, after a crash, absent or cut (and then skipped).
+    while (::write(temps.recordFd, entry.data(), entry.size()) < 0 && errno == EINTR) {
+    }
+}
+
+void ForgetSaveTemp(int fd) {
+    TIdentity identity;
+    if (fd < 0 || !IdentityOf(fd, identity)) return;
+    TTemps& temps = Temps();
+    const std::lock_guard lock(temps.mutex);
+    StartAfresh(temps);
+    const auto it = temps.live.find({identity.device, identity.inode});
+    if (it != temps.live.end() && it->second == fd) temps.live.erase(it);
+    if (temps.live.empty()) CloseRecord(temps);
+}
+
+bool IsOwnSaveTemp(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) return false;
+    TIdentity identity;
+    const bool known = IdentityOf(fd, identity);
+    ::close(fd);
+    if (!known) return false;
+    TTemps& temps = Temps();
+    const std::lock_guard lock(temps.mutex);
+    StartAfresh(temps);
+    const auto it = temps.live.find({identity.device, identity.inode});
+    if (it == temps.live.end()) return false;
+    // Still held by the descriptor it was made with (not closed and reused for another file).
+    TIdentity held;
+    return IdentityOf(it->second, held) && held.device == identity.device && held.inode == identity.inode;
+}
+
+namespace {
+std::atomic<std::uint64_t> looks{0};
+} // namespace
+
+std::uint64_t SaveLeftoverLooks() {
+    return looks.load();
+}
+
+void RemoveSaveLeftovers() {
+    ++looks;
+    const std::string folder = StateFolder();
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (IsRecordName(name)) SettleRecord(folder + std::string(name));
+    }
+}
+
+} // namespace platform

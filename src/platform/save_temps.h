@@ -1,0 +1,42 @@
+#pragma once
+// The program's own record of the temporary files its saves and exports make
+// beside their targets. A name proves nothing (a user may name a file anything,
+// and opening the leftover of a killed save to get its content back is the
+// very way a user meets one); only this record says that a file is ours:
+//
+// - in memory, for as long as the file is this process's (from its creation
+//   until it is renamed over its target or removed): only such a file is
+//   written as it is, with no temporary file of its own (an export's staged
+//   file that a writer fills);
+// - in the user's state folder, a record of each process that made one,
+//   temporaries-XXXXXX, locked by that process for as long as it lives: each
+//   file's identity (device, inode and birth time, so that a file that merely
+//   took over its name or its inode number is never taken for it) and path,
+//   ended by a NUL byte. A record that nobody holds is a process that is gone:
+//   the files it names that are still those files are its leftovers.
+//
+// A file whose identity cannot be known in full (no birth time on its file
+// system), or whose record could not be written (no state folder), is never
+// removed by the program: it stays for the user, which is the safe way round.
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// fd: a temporary file just made under name, and locked. It becomes this process's.
+void RecordSaveTemp(int fd, const std::string& name);
+// fd's file is this process's temporary file no longer (renamed over its
+// target or removed): called before fd is closed. The process's record goes
+// with its last file.
+void ForgetSaveTemp(int fd);
+// Whether path (links followed) is a temporary file that this process made and still holds.
+bool IsOwnSaveTemp(const std::string& path);
+// Removes the temporary files that the records of processes now gone name, and
+// those records. Every save calls it once it is in place, every export once
+// all its files are.
+void RemoveSaveLeftovers();
+// How many times this process looked (each look reads every record of the
+// state folder: an export of many files looks once, not once a file).
+std::uint64_t SaveLeftoverLooks();
+
+} // namespace platform
