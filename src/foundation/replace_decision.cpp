@@ -4,11 +4,10 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/write_permit.h"
+#include "platform/file_stamp.h"
 #include "platform/ui_provider.h"
 
-#include <QByteArrayView>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QThread>
 
 #include <fcntl.h>
@@ -99,13 +98,21 @@ bool FileHoldsBytes(const std::string& path, std::string_view bytes) {
 namespace {
 
 // Whether path from offset a holds what other holds from offset b, to their ends.
-bool SameFrom(const std::string& path, off_t a, const std::string& other, off_t b) {
+bool SameFrom(const std::string& path, off_t a, const std::string& other, off_t b,
+              platform::TProgress& progress) {
     TPieces mine(path, a);
     TPieces theirs(other, b);
+    const std::int64_t total = std::max<std::int64_t>(platform::FileStamp(path).size - a, 0);
+    std::int64_t done = 0;
     std::string_view left;
     std::string_view right;
     for (;;) {
-        if (left.empty()) left = mine.Next();
+        if (left.empty()) {
+            left = mine.Next();
+            done += static_cast<std::int64_t>(left.size());
+            progress.Report(done, total);
+            if (progress.Cancelled()) return false;
+        }
         if (right.empty()) right = theirs.Next();
         if (left.empty() || right.empty()) return left.empty() && right.empty() && mine.Ok() && theirs.Ok();
         const std::size_t n = std::min(left.size(), right.size());
@@ -143,20 +150,21 @@ std::pair<std::size_t, std::size_t> StampAt(const std::string& head, std::string
 
 } // namespace
 
-bool FileHoldsFile(const std::string& path, const std::string& other) {
-    return IsRegular(path) && IsRegular(other) && SameFrom(path, 0, other, 0);
+bool FileHoldsFile(const std::string& path, const std::string& other, platform::TProgress& progress) {
+    return IsRegular(path) && IsRegular(other) && SameFrom(path, 0, other, 0, progress);
 }
 
-bool FileHoldsFile(const std::string& path, const std::string& other, std::string_view stampLine) {
-    if (stampLine.empty()) return FileHoldsFile(path, other);
+bool FileHoldsFile(const std::string& path, const std::string& other, std::string_view stampLine,
+                   platform::TProgress& progress) {
+    if (stampLine.empty()) return FileHoldsFile(path, other, progress);
     if (!IsRegular(path) || !IsRegular(other)) return false;
     const std::string mine = Head(path);
     const std::string theirs = Head(other);
     const auto [at, after] = StampAt(mine, stampLine);
     const auto [otherAt, otherAfter] = StampAt(theirs, stampLine);
-    if (at == std::string::npos || otherAt == std::string::npos) return FileHoldsFile(path, other);
+    if (at == std::string::npos || otherAt == std::string::npos) return FileHoldsFile(path, other, progress);
     return std::string_view(mine).substr(0, at) == std::string_view(theirs).substr(0, otherAt) &&
-           SameFrom(path, static_cast<off_t>(after), other, static_cast<off_t>(otherAfter));
+           SameFrom(path, static_cast<off_t>(after), other, static_cast<off_t>(otherAfter), progress);
 }
 
 platform::TOutcome RefusalOf(const std::string& path, platform::TNameOrigin origin) {
@@ -171,7 +179,8 @@ platform::TOutcome RefusalOf(const std::string& path, platform::TNameOrigin orig
     return {};
 }
 
-platform::TOutcome DecideReplacements(std::vector<TReplaceTarget>& targets, const std::string& agreed) {
+platform::TOutcome DecideReplacements(std::vector<TReplaceTarget>& targets, const TAgreed& agreed,
+                                      platform::TProgress& progress) {
     for (TReplaceTarget& target : targets) {
         target.unchanged = false;
         target.held = false;
@@ -181,14 +190,25 @@ platform::TOutcome DecideReplacements(std::vector<TReplaceTarget>& targets, cons
     std::vector<TReplaceTarget*> replaced;
     for (TReplaceTarget& target : targets) {
         if (!IsRegular(target.path)) continue;
-        target.unchanged =
-            (!target.stagedFile.empty() && FileHoldsFile(target.path, target.stagedFile, target.stampLine)) ||
-            (target.bytes && FileHoldsBytes(target.path, *target.bytes));
+        // Written by an export and left so: no loss. Told from the record without
+        // a read where the file is another or its times moved; else read once.
+        const TExportedCheck own = CheckExported(target.path, agreed.scope, progress);
+        if (own.state == TExportedCheck::Stopped) return platform::TOutcome::Cancelled();
+        if (own.now && target.content && target.stampLine.empty()) {
+            target.unchanged = *own.now == *target.content;
+        } else {
+            target.unchanged = (!target.stagedFile.empty() &&
+                                FileHoldsFile(target.path, target.stagedFile, target.stampLine, progress)) ||
+                               (target.bytes && FileHoldsBytes(target.path, *target.bytes));
+            if (progress.Cancelled()) return platform::TOutcome::Cancelled();
+        }
         if (target.unchanged) continue;
         replaced.push_back(&target);
         target.held = target.origin == platform::TNameOrigin::User && platform::IsHeldFile(target.path);
-        // The file the program holds is asked about as such, whatever the save dialog asked.
-        const bool covered = SameName(target.path, agreed) || SameName(target.namedAfter, agreed);
+        // The save dialog asked of its one name; a file named after it is the
+        // user's own until the record says an export made it. The file the
+        // program holds is asked about as such, whatever was agreed.
+        const bool covered = SameName(target.path, agreed.file) || own.state == TExportedCheck::Unchanged;
         if (target.held || !covered) listed.push_back(&target);
     }
     if (!listed.empty()) {
@@ -205,21 +225,6 @@ platform::TOutcome DecideReplacements(std::vector<TReplaceTarget>& targets, cons
             return permitted;
     }
     return {};
-}
-
-std::optional<std::string> ContentMark(const std::string& path) {
-    const platform::TWriteTargetKind kind = platform::InspectWriteTarget(path).kind;
-    if (kind == platform::TWriteTargetKind::New) return std::string();
-    if (kind != platform::TWriteTargetKind::Regular) return std::nullopt;
-    TPieces file(path);
-    QCryptographicHash digest(QCryptographicHash::Sha256);
-    std::uint64_t size = 0;
-    for (std::string_view piece = file.Next(); !piece.empty(); piece = file.Next()) {
-        digest.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
-        size += piece.size();
-    }
-    if (!file.Ok()) return std::nullopt;
-    return std::to_string(size) + ":" + digest.result().toHex().toStdString();
 }
 
 void TellHolders(const std::vector<TReplaceTarget>& targets) {

@@ -97,7 +97,7 @@ platform::TOutcome TCalExporter::Write(const std::string& file) {
 }
 
 std::vector<TExporter::TExportFile> TCalExporter::Files(const std::string& file) const {
-    return {{file, platform::TNameOrigin::User, {}, CalibrationStampLine(CalFormat, file)}};
+    return {{file, platform::TNameOrigin::User, CalibrationStampLine(CalFormat, file)}};
 }
 
 platform::TOutcome TCalExporter::WriteTo(const std::string& file, const std::vector<TWriteTo>& to) {

@@ -6,7 +6,7 @@
 #include "route/route.h"
 
 platform::TOutcome THTMLExporter::Write(const std::string& file) {
-    return ExportRoadBook(*route, options, file, progressEvent, agreedFile);
+    return ExportRoadBook(*route, options, file, progressEvent, {agreedFile, scope}, *progress);
 }
 
 std::vector<std::string> THTMLExporter::FilesNamedAfter(const std::string& file) const {
@@ -23,7 +23,7 @@ platform::TOutcome TTextExporter::WriteTo(const std::string&, const std::vector<
 }
 
 std::vector<TExporter::TExportFile> TGPSTrackExporter::Files(const std::string& file) const {
-    std::vector<TExportFile> files{{file, platform::TNameOrigin::User, {}, kGpsTrackStampLine}};
+    std::vector<TExportFile> files{{file, platform::TNameOrigin::User, kGpsTrackStampLine}};
     if (!EtaFile.empty()) files.push_back({EtaFile, platform::TNameOrigin::Derived});
     return files;
 }
@@ -85,7 +85,7 @@ platform::TOutcome TPCX5Exporter::WriteTo(const std::string&, const std::vector<
 }
 
 std::vector<TExporter::TExportFile> TGPXExporter::Files(const std::string& file) const {
-    return {{file, platform::TNameOrigin::User, {}, kGpxStampLine}};
+    return {{file, platform::TNameOrigin::User, kGpxStampLine}};
 }
 
 platform::TOutcome TGPXExporter::WriteTo(const std::string& file, const std::vector<TWriteTo>& to) {

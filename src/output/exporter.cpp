@@ -59,7 +59,7 @@ platform::TOutcome TExporter::Write(const std::string& file) {
     wantsCorners_ = format->sideFile;
     const std::string side = format->sideFile ? SideFileName(file) : std::string();
     std::vector<TExportFile> files{{file, platform::TNameOrigin::User}};
-    if (!side.empty()) files.push_back({side, platform::TNameOrigin::Derived, file, SideFileStampLine(side)});
+    if (!side.empty()) files.push_back({side, platform::TNameOrigin::Derived, SideFileStampLine(side)});
     return WriteFiles(files, [&](const std::vector<TWriteTo>& to) {
         platform::TOutcome outcome = format->write(*this, to[0].path);
         if (outcome && to.size() > 1) outcome = ExportSideFile(file, to[1].path, to[1].origin);
@@ -74,14 +74,15 @@ platform::TOutcome TExporter::WriteFiles(const std::vector<TExportFile>& files, 
     bool stageable = true;
     for (const TExportFile& file : files) {
         // The export's own temporary files, meant by their names.
-        temps.push_back({staged.TempFor(file.path, file.origin, file.namedAfter, file.stampLine),
-                         platform::TNameOrigin::User});
+        temps.push_back(
+            {staged.TempFor(file.path, file.origin, file.stampLine), platform::TNameOrigin::User});
         if (!staged.Refusal()) return staged.Refusal();
         stageable = stageable && !temps.back().path.empty();
     }
     if (stageable) {
         if (platform::TOutcome outcome = write(temps); !outcome) return outcome;
-        if (platform::TOutcome decided = staged.Decide(agreedFile); !decided) return decided;
+        if (platform::TOutcome decided = staged.Decide({agreedFile, scope}, *progress); !decided)
+            return decided;
         if (platform::TOutcome put = staged.PutInPlace(); !put) return put;
         staged.Written();
         if (done) ReportDone();
@@ -92,10 +93,11 @@ platform::TOutcome TExporter::WriteFiles(const std::vector<TExportFile>& files, 
     std::vector<TReplaceTarget> targets;
     std::vector<TWriteTo> own;
     for (const TExportFile& file : files) {
-        targets.emplace_back(file.path, file.origin, file.namedAfter);
+        targets.emplace_back(file.path, file.origin);
         own.push_back({file.path, file.origin});
     }
-    if (platform::TOutcome decided = DecideReplacements(targets, agreedFile); !decided) return decided;
+    if (platform::TOutcome decided = DecideReplacements(targets, {agreedFile, scope}, *progress); !decided)
+        return decided;
     if (platform::TOutcome outcome = write(own); !outcome) return outcome;
     TellHolders(targets);
     if (done) ReportDone();

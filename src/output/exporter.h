@@ -12,7 +12,9 @@
 // reported only after a successful export, never judged by a file being there
 // (an older file of the same name may be).
 #include "calibration/cal_point.h"
+#include "foundation/exported_files.h"
 #include "platform/outcome.h"
+#include "platform/progress.h"
 #include "platform/write_target.h"
 
 #include <QImage>
@@ -37,9 +39,15 @@ public:
     int progressTextId = 0;                                // a printf pattern with one %s; 0: no start text
     std::function<void(const std::string&)> progressEvent; // the caller's status line; empty: no texts
     // The name the user already agreed to replace (the save dialog asked of it):
-    // it and the files named after it are not asked about again. Empty: an
-    // existing file of the name given to Export is asked about with the others.
+    // it is not asked about again; a file named after it is. Empty: an existing
+    // file of the name given to Export is asked about with the others.
     std::string agreedFile;
+    // Who exports (foundation/exported_files.h): a file an export of this scope
+    // wrote, and that holds exactly that still, is not asked about. 0: none.
+    TExportScope scope = 0;
+    // Where the reads that tell what existing files hold report, and hear Stop
+    // (which ends the export as a No does). Not owned.
+    platform::TProgress* progress = &platform::NoProgress();
 
     // Writes the export (Write), deciding every file before it replaces any. A
     // failure always carries a message (a writer's empty one becomes one naming file).
@@ -81,8 +89,7 @@ protected:
     struct TExportFile {
         std::string path;
         platform::TNameOrigin origin;
-        std::string namedAfter = {}; // the user's name it is made after; empty: none
-        std::string stampLine = {};  // how its line saying when it was written starts; empty: none
+        std::string stampLine = {}; // how its line saying when it was written starts; empty: none
     };
     // Where a file of the export is written this time: the temporary file that
     // stands for it (meant by its name), or the file itself where the folder takes

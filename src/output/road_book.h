@@ -4,7 +4,9 @@
 // route's points, the beacon table, the releves, the durations per section and
 // the elevation curve. The page is Latin-1 (characters outside it as numeric
 // references), as its content type declares.
+#include "foundation/replace_decision.h"
 #include "platform/outcome.h"
+#include "platform/progress.h"
 
 #include <functional>
 #include <map>
@@ -35,8 +37,10 @@ using TRoadBookStatus = std::function<void(const std::string&)>;
 
 // Writes the page and its side files into the page's folder. The document is
 // not changed. Every file is made before any is written, and one question names
-// the existing ones it would replace (agreed: the name the user already agreed
-// to replace, whose side files go with it; empty: none); a No writes nothing. A
+// the existing ones it would replace (agreed: what the user agreed to lose
+// before: a picture named after the page is asked about unless an export of the
+// scope wrote it and it is so still; the reads that tell go to progress, whose
+// Stop writes nothing); a No writes nothing. A
 // page that cannot be written is a failure (no side file made); so is a map,
 // curve or symbol picture that cannot be made, and a copy of a point picture
 // that cannot be written (nothing written); a point picture that does not read
@@ -45,7 +49,8 @@ using TRoadBookStatus = std::function<void(const std::string&)>;
 // that one), the pictures before the page, so a page never links a picture that
 // is missing.
 platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options, const std::string& fileName,
-                                  const TRoadBookStatus& status = {}, const std::string& agreed = {});
+                                  const TRoadBookStatus& status = {}, const TAgreed& agreed = {},
+                                  platform::TProgress& progress = platform::NoProgress());
 
 namespace roadBook {
 

@@ -220,7 +220,7 @@ void TRoadBookPage::WriteSidePicture(TExporter& exporter, const std::string& fil
         return;
     }
     // Not "Done." yet: the page and the question are still to come.
-    if (StageSidePicture(sideFiles_, file, picture.Value(), pagePath_)) WritePicture(file);
+    if (StageSidePicture(sideFiles_, file, picture.Value())) WritePicture(file);
 }
 
 void TRoadBookPage::WriteCurvePicture(const std::string& baseName) {
@@ -367,7 +367,8 @@ std::vector<std::string> roadBook::PicturesNamedAfter(const std::string& pageFil
 }
 
 platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options, const std::string& fileName,
-                                  const TRoadBookStatus& status, const std::string& agreed) {
+                                  const TRoadBookStatus& status, const TAgreed& agreed,
+                                  platform::TProgress& progress) {
     const QFileInfo page(QString::fromStdString(fileName));
     // The page decides, as every write does, whether and how its folder takes it.
     if (platform::TOutcome folder = RefuseMissingFolder(fileName); !folder) return folder;
@@ -389,7 +390,7 @@ platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options
     // The question that may come is about the page and its pictures: the status says the
     // page, not the last picture drawn.
     if (status) status(qorUtil::FormatC(LoadStr(strid::ExportingRoadBook).c_str(), pagePath.c_str()));
-    if (platform::TOutcome decided = sideFiles.Decide(agreed); !decided) return decided;
+    if (platform::TOutcome decided = sideFiles.Decide(agreed, progress); !decided) return decided;
     // The page goes in place last, so that it never links a picture that is not
     // there; it is written beside its target first, so that a page that cannot be
     // written leaves every earlier file as it was.

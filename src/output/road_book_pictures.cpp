@@ -254,8 +254,7 @@ std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder,
     return StageSidePicture(sideFiles, file, symbol) ? name : std::string();
 }
 
-bool StageSidePicture(TStagedFiles& sideFiles, const std::string& target, const QImage& picture,
-                      const std::string& namedAfter) {
+bool StageSidePicture(TStagedFiles& sideFiles, const std::string& target, const QImage& picture) {
     platform::TResult<QByteArray> encoded = EncodePicture(picture, target);
     if (!encoded) {
         sideFiles.Failed(target, encoded.Outcome());
@@ -263,7 +262,6 @@ bool StageSidePicture(TStagedFiles& sideFiles, const std::string& target, const 
     }
     return sideFiles
         .Stage(target, platform::TNameOrigin::Derived,
-               std::string(encoded.Value().constData(), static_cast<std::size_t>(encoded.Value().size())),
-               namedAfter)
+               std::string(encoded.Value().constData(), static_cast<std::size_t>(encoded.Value().size())))
         .Ok();
 }

@@ -38,5 +38,4 @@ std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder,
 // format and staged to be put in place with the page; false when it could not
 // be, which ends the export with its reason (a page never links a picture that
 // is not there).
-bool StageSidePicture(TStagedFiles& sideFiles, const std::string& target, const QImage& picture,
-                      const std::string& namedAfter = {});
+bool StageSidePicture(TStagedFiles& sideFiles, const std::string& target, const QImage& picture);

@@ -1,5 +1,6 @@
 #include "output/staged_files.h"
 
+#include "foundation/exported_files.h"
 #include "foundation/util_paths.h"
 #include "foundation/write_permit.h"
 #include "platform/atomic_file.h"
@@ -16,6 +17,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+platform::TContentMark MarkOf(std::string_view bytes) {
+    platform::TContentDigest digest;
+    digest.Add(bytes);
+    return digest.Mark();
+}
 
 // The suffix of a temporary name: the target's extension, with its dot.
 std::string TempSuffix(const std::string& target) {
@@ -52,7 +59,7 @@ void TStagedFiles::Remove(const TPending& file) {
 }
 
 std::string TStagedFiles::TempFor(const std::string& target, platform::TNameOrigin origin,
-                                  const std::string& namedAfter, const std::string& stampLine) {
+                                  const std::string& stampLine) {
     if (!refusal_.Ok()) return {};
     if (platform::TOutcome refused = RefusalOf(target, origin); !refused) {
         refusal_ = refused;
@@ -69,30 +76,35 @@ std::string TStagedFiles::TempFor(const std::string& target, platform::TNameOrig
     // for a leftover).
     const platform::TSaveTemp temp = platform::CreateSaveTemp(destination, TempSuffix(target));
     if (temp.fd < 0) return {};
-    files_.push_back({temp.name, target, destination, origin, namedAfter, stampLine});
+    (void)platform::TakeStagedContent(temp.fd); // a note of an earlier file of that number is not this one's
+    files_.push_back({temp.name, target, destination, origin, stampLine});
     files_.back().fd = temp.fd;
     return temp.name;
 }
 
 platform::TOutcome TStagedFiles::Stage(const std::string& target, platform::TNameOrigin origin,
-                                       std::string bytes, const std::string& namedAfter) {
+                                       std::string bytes) {
     if (!refusal_.Ok()) return refusal_;
     if (platform::TOutcome refused = RefusalOf(target, origin); !refused) {
         refusal_ = refused;
         return refused;
     }
     if (platform::InspectWriteTarget(target).way != platform::TWriteWay::Replace) {
-        TPending pending{{}, target, platform::SaveTargetOf(target), origin, namedAfter};
+        TPending pending{{}, target, platform::SaveTargetOf(target), origin};
         pending.inPlace = true;
+        pending.content = MarkOf(bytes);
         pending.bytes = std::move(bytes);
         files_.push_back(std::move(pending));
         return {};
     }
     errno = 0;
-    const std::string temp = TempFor(target, origin, namedAfter);
+    const std::string temp = TempFor(target, origin);
     // Written through the temporary file's own descriptor, which holds its lock.
     const int error = temp.empty() ? (errno != 0 ? errno : EIO) : WriteWholeFile(files_.back().fd, bytes);
-    if (error != 0) Failed(target, SaveFailure(target, error));
+    if (error != 0)
+        Failed(target, SaveFailure(target, error));
+    else
+        files_.back().content = MarkOf(bytes);
     return refusal_;
 }
 
@@ -129,21 +141,26 @@ bool TStagedFiles::Unchanged(const std::string& target) const {
                        [&](const TReplaceTarget& file) { return file.path == target && file.unchanged; });
 }
 
-platform::TOutcome TStagedFiles::Decide(const std::string& agreed) {
+platform::TOutcome TStagedFiles::Decide(const TAgreed& agreed, platform::TProgress& progress) {
     if (!refusal_.Ok()) return refusal_;
+    scope_ = agreed.scope;
     decided_.clear();
     for (const TOwnWrite& own : own_) {
         TReplaceTarget target{own.target, own.origin};
         target.bytes = own.bytes;
+        target.content = MarkOf(*own.bytes);
         decided_.push_back(std::move(target));
     }
-    for (const TPending& file : files_) {
-        TReplaceTarget target{file.target, file.origin, file.namedAfter, file.temp};
+    for (TPending& file : files_) {
+        // What a writer of its own wrote into the temporary file, noted as it passed.
+        if (!file.content && file.fd >= 0) file.content = platform::TakeStagedContent(file.fd);
+        TReplaceTarget target{file.target, file.origin, file.temp};
         target.stampLine = file.stampLine;
+        target.content = file.content;
         if (file.inPlace) target.bytes = &file.bytes;
         decided_.push_back(std::move(target));
     }
-    if (platform::TOutcome decided = DecideReplacements(decided_, agreed); !decided) return decided;
+    if (platform::TOutcome decided = DecideReplacements(decided_, agreed, progress); !decided) return decided;
     for (const TReplaceTarget& target : decided_)
         if (target.unchanged) Drop(target.path); // the caller's own files are not among these
     return {};
@@ -168,6 +185,7 @@ platform::TOutcome TStagedFiles::PutInPlace() {
             std::error_code error;
             fs::last_write_time(fs::u8path(it->destination), it->time, error);
         }
+        if (it->content) RecordExported(it->destination, *it->content, scope_);
         // Renamed while held, as a save's own temporary file.
         platform::ForgetSaveTemp(it->fd);
         if (it->fd >= 0) ::close(it->fd);

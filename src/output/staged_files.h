@@ -10,6 +10,7 @@
 #include "platform/write_target.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,11 @@ public:
     // A new empty temporary file standing for target; empty when none can be made
     // or target is not replaced by a rename (written in place: the caller writes it
     // through the writers' own way), or after a refusal that no answer lifts
-    // (Refusal), which ends the export before anything is written. namedAfter: the
-    // user's name target is made from, if any; stampLine: how the line that says
-    // when it was written starts (TReplaceTarget::stampLine), if it has one.
+    // (Refusal), which ends the export before anything is written. stampLine: how
+    // the line that says when it was written starts (TReplaceTarget::stampLine),
+    // if it has one.
     std::string TempFor(const std::string& target, platform::TNameOrigin origin,
-                        const std::string& namedAfter = {}, const std::string& stampLine = {});
+                        const std::string& stampLine = {});
     const platform::TOutcome& Refusal() const { return refusal_; }
     // target's whole content, made before anything is put in place: written into
     // its temporary file, or, for a target written in place (its folder takes no
@@ -35,8 +36,7 @@ public:
     // PutInPlace; nothing else (no folder of the system's) is needed. A refusal,
     // or a temporary file that cannot be made or written, ends the export with its
     // reason (Refusal gives it, and so does Decide).
-    platform::TOutcome Stage(const std::string& target, platform::TNameOrigin origin, std::string bytes,
-                             const std::string& namedAfter = {});
+    platform::TOutcome Stage(const std::string& target, platform::TNameOrigin origin, std::string bytes);
     // Whether target is among the files this export puts in place.
     bool Holds(const std::string& target) const;
     // target is not written after all: its temporary file goes.
@@ -53,12 +53,15 @@ public:
                             const std::string& bytes);
     bool Unchanged(const std::string& target) const;
 
-    // The one decision: agreed is the name the user already agreed to replace
-    // (empty: none). Files that hold what would be written are dropped.
-    platform::TOutcome Decide(const std::string& agreed);
+    // The one decision: agreed is what the user already agreed to lose. Files
+    // that hold what would be written are dropped. The reads it takes are
+    // reported to progress; Stop ends it as a No does.
+    platform::TOutcome Decide(const TAgreed& agreed, platform::TProgress& progress = platform::NoProgress());
     // Renames every temporary file over its target (or writes the content held
     // over it), in order; the first that fails ends it with the system's reason,
-    // naming that file.
+    // naming that file. Each file put in place goes into the record of what
+    // exports wrote (foundation/exported_files.h), with what it holds, for the
+    // scope agreed in Decide.
     platform::TOutcome PutInPlace();
     // After everything is in place: the holders of the files replaced hear of it.
     void Written() const { TellHolders(decided_); }
@@ -69,12 +72,12 @@ private:
         std::string target;      // as named
         std::string destination; // where its links lead
         platform::TNameOrigin origin;
-        std::string namedAfter;
         std::string stampLine = {};
         std::filesystem::file_time_type time = std::filesystem::file_time_type::min();
         bool inPlace = false; // no temp: bytes are written over target
         std::string bytes = {};
         int fd = -1; // holds temp's lock until it is in place or removed
+        std::optional<platform::TContentMark> content = {}; // what it holds, as written
     };
     struct TOwnWrite {
         std::string target;
@@ -86,4 +89,5 @@ private:
     std::vector<TOwnWrite> own_;
     std::vector<TReplaceTarget> decided_;
     platform::TOutcome refusal_;
+    TExportScope scope_ = 0;
 };

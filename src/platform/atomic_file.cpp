@@ -279,6 +279,7 @@ bool AtomicFile::Open() {
         direct_ = true;
         way_ = inspected.way;
         length_ = 0;
+        digest_.Reset();
         changed_ = 0;
         return true;
     }
@@ -302,6 +303,7 @@ bool AtomicFile::Open() {
     }
     way_ = inspected.way;
     length_ = 0;
+    digest_.Reset();
     changed_ = 0;
     return true;
 }
@@ -370,6 +372,7 @@ bool AtomicFile::Write(std::string_view bytes) {
             Fail(error);
             break;
         }
+        digest_.Add(bytes.substr(0, static_cast<size_t>(n)));
         bytes.remove_prefix(static_cast<size_t>(n));
         length_ += n;
         if (inPlace) changed_ = std::max(changed_, length_);
@@ -399,6 +402,7 @@ bool AtomicFile::Rewrite(std::string_view head, const std::function<std::string(
             return false;
         }
         length_ = 0;
+        digest_.Reset();
         ok = Write(head) &&
              ReadPieces(scratch, -1, [&](std::string_view piece) { return Write(convert(piece)); });
         if (!ok && !failed_) Fail(errno);
@@ -415,6 +419,7 @@ bool AtomicFile::Rewrite(std::string_view head, const std::function<std::string(
     fd_ = fresh.fd;
     temp_ = std::move(fresh.name);
     length_ = 0;
+    digest_.Reset();
     bool ok =
         Write(head) && ReadPieces(oldFd, -1, [&](std::string_view piece) { return Write(convert(piece)); });
     if (!ok && !failed_) Fail(errno);
@@ -460,6 +465,8 @@ bool AtomicFile::Commit() {
     if (direct_) {
         if (!failed_ && ::ftruncate(fd_, static_cast<off_t>(length_)) != 0) Fail(errno);
         if (!failed_ && ::fsync(fd_) != 0) Fail(errno);
+        // Its maker learns what it holds without reading it back.
+        if (!failed_) NoteStagedContent(fd_, digest_.Mark());
         ::close(fd_);
         fd_ = -1;
         direct_ = false;

@@ -26,6 +26,7 @@
 // Either way, a saved file is readable and writable by its owner.
 // (QSaveFile is not used: its buffered writes can report a short write to a
 // full disk as success.)
+#include "platform/content_digest.h"
 #include "platform/write_target.h"
 
 #include <sys/types.h>
@@ -131,6 +132,7 @@ private:
     TWriteWay way_ = TWriteWay::Refused;
     std::unique_ptr<TOlderCopy> older_; // in place: the target's content before the save
     std::int64_t length_ = 0;           // the bytes written so far
+    TContentDigest digest_;             // of those bytes, as they pass
     std::int64_t changed_ = 0;          // in place: the bytes from the start that may have changed
     dev_t device_ = 0;                  // in place: the file written
     ino_t inode_ = 0;

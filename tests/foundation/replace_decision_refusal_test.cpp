@@ -60,9 +60,8 @@ TEST(ReplaceDecisionRefusal, WhatNeitherWayMayWriteIsRefusedBeforeAnyQuestion) {
         const std::string said = RunAsOtherUser([&] {
             ScopedRecordingUi ui;
             ui->answers = {platform::Answer::Yes};
-            std::vector<TReplaceTarget> targets{
-                {open + "asked.gpx", platform::TNameOrigin::User},
-                {c.refused, platform::TNameOrigin::Derived, open + "asked.gpx"}};
+            std::vector<TReplaceTarget> targets{{open + "asked.gpx", platform::TNameOrigin::User},
+                                                {c.refused, platform::TNameOrigin::Derived}};
             const platform::TOutcome decided = DecideReplacements(targets, {});
             const platform::TOutcome permit = MayWrite(c.refused, platform::TNameOrigin::Derived);
             return std::to_string(ui->messages.size()) + "|" + (decided ? "decided" : decided.Message()) +

@@ -57,7 +57,7 @@ TEST(ReplaceDecisionStampTest, AFileWhoseStampAloneDiffersIsUnchanged) {
     testing_support::WriteBytes(folder + "track.txt", "Version 2\n#Monday 1 January 2001 00:00:00\nT 1\n");
     testing_support::WriteBytes(folder + "new.txt", "Version 2\n#Thursday 17 December 2026 03:10:00\nT 1\n");
     std::vector<TReplaceTarget> targets{
-        {folder + "track.txt", platform::TNameOrigin::User, {}, folder + "new.txt"}};
+        {folder + "track.txt", platform::TNameOrigin::User, folder + "new.txt"}};
     targets[0].stampLine = "#";
     ASSERT_TRUE(DecideReplacements(targets, folder + "track.txt").Ok());
     EXPECT_TRUE(targets[0].unchanged);

@@ -131,7 +131,7 @@ TEST_F(ExportTargetsTest, AnExportOntoTheOpenDocumentSaysSoAndTellsTheHolder) {
 
 // A re-export of the map with its calibration: the picture and the ".map" named
 // after it are asked about in one question; the save dialog's word for the
-// picture covers its ".map"; an unchanged export holds what is there and asks nothing.
+// picture does not cover its ".map"; an unchanged export holds what is there and asks nothing.
 TEST_F(ExportTargetsTest, AMapExportAsksOnceForThePictureAndItsCalibration) {
     const std::string picture = folder + "carte2.png";
     ScopedRecordingUi ui;
@@ -152,11 +152,14 @@ TEST_F(ExportTargetsTest, AMapExportAsksOnceForThePictureAndItsCalibration) {
     EXPECT_EQ(ReadBytes(picture), png);
     EXPECT_EQ(ReadBytes(folder + "carte2.map"), map);
 
+    // The save dialog's word for the picture is no word for the ".map" named after it.
     ui->messages.clear();
     auto agreed = Map(calOziMap);
     agreed->agreedFile = picture;
+    ui->answers = {platform::Answer::Yes};
     ASSERT_TRUE(agreed->Export(picture).Ok());
-    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, Text(strid::AskReplaceFile, folder + "carte2.map"));
     EXPECT_NE(ReadBytes(picture), png);
     EXPECT_EQ(texts.back(), LoadStr(strid::ExportDone));
 }

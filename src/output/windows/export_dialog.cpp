@@ -65,7 +65,8 @@ void TfrmExport::Setup(TRoute* document, std::vector<const TScaler*> coordinateF
                        const std::vector<std::string>& formatNames, int currentFormat) {
     route = document;
     formats = std::move(coordinateFormats);
-    agreed_.clear(); // a new showing asks again
+    saveDialogWords_.clear(); // a new showing asks again
+    scope_ = NewExportScope();
     BuildDefaultFileNames();
     bool notes = false;
     bool pictures = false;
@@ -196,7 +197,7 @@ void TfrmExport::StoreControls() {
 
 void TfrmExport::CheckFileFolder(const std::string& file) {
     const std::string folder = qorUtil::FolderPart(file);
-    if (FileExists(file) && !WrittenHere(file)) {
+    if (FileExists(file) && !ExportedAndUntouched(file, scope_)) {
         // The open document's own file is said as such, where the name is chosen.
         lbFileError->setText(QString::fromStdString(
             LoadStr(platform::IsHeldFile(file) ? strid::ExistingHeldFile : strid::ExistingFile)));
@@ -256,7 +257,7 @@ void TfrmExport::btChooseClick() {
     if (chosen.empty()) return;
     fileNames[kind] = chosen;
     pageStatus[kind].clear();
-    if (const std::unique_ptr<TExporter> exporter = CreateExporter(kind)) Agree(chosen, *exporter, false);
+    saveDialogWords_[chosen] = ChangeStampOf(chosen);
     UpdateControls();
 }
 

@@ -7,6 +7,7 @@
 // export that succeeded; a failure shows "Export Failed!" and its message.
 // Components carry their design names as objectName and their string numbers
 // as the "tag" property. No exception leaves a handler.
+#include "foundation/exported_files.h"
 #include "foundation/windows/dialog_base.h"
 #include "output/export_file_names.h"
 #include "platform/outcome.h"
@@ -25,6 +26,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -109,6 +111,8 @@ public:
     QLabel* lbStatus = nullptr;
     QPushButton* btExport = nullptr;
     QPushButton* btCancel = nullptr;
+    QProgressBar* cgProgress = nullptr;
+    QPushButton* btStop = nullptr;
 
 private:
     // The kind of each page, kept on the page.
@@ -131,19 +135,15 @@ private:
     // another file clears it.
     std::array<std::string, kExportKindCount> pageStatus;
     void ShowPageStatus();
-    // What the user agreed to lose under a name, in the save dialog or by an
-    // export of this opening of the window: that file and the files named after
-    // it, each for what it held then (ContentMark). A file changed since, or one
-    // there now that was not, is asked about again.
-    struct TAgreement {
-        std::vector<std::pair<std::string, std::optional<std::string>>> marks;
-        bool written = false; // this window wrote them: no "Existing file !" while they stay so
-    };
-    std::map<std::string, TAgreement> agreed_;
-    void Agree(const std::string& file, const TExporter& exporter, bool written);
-    // Whether every file of an export to file (the exporter's) is as it was agreed.
-    bool StillAgreed(const std::string& file, const TExporter& exporter) const;
-    bool WrittenHere(const std::string& file) const;
+    // The names the save dialog asked of (Browse...), each with the state of its
+    // file then: the user's word is for that file as it was, and for no file
+    // named after it. A file changed since, or one there now that was not, is
+    // asked about again. Files an export of this opening wrote need no word while
+    // they are as written (foundation/exported_files.h).
+    std::map<std::string, TChangeStamp> saveDialogWords_;
+    // This opening of the window: what its exports wrote, and is so still, is no loss to its next ones.
+    TExportScope scope_ = 0;
+    bool StillAgreed(const std::string& file) const;
     TRoute* route = nullptr;
     std::vector<const TScaler*> formats;
     bool updating = false;

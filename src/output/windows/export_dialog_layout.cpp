@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -116,6 +117,14 @@ void TfrmExport::BuildLayout() {
     // A long status (a file's path) is shortened to the window, which it never widens.
     lbStatus = Named(new TStatusLabel(this), "lbStatus");
     buttons->addWidget(lbStatus, 1);
+    // Shown only while an export reads large files it would replace.
+    cgProgress = Named(new QProgressBar(this), "cgProgress");
+    cgProgress->hide();
+    buttons->addWidget(cgProgress);
+    btStop = Named(new QPushButton(QStringLiteral("&Stop"), this), "btStop");
+    btStop->setAutoDefault(false);
+    btStop->hide();
+    buttons->addWidget(btStop);
     btExport = Named(new QPushButton(QStringLiteral("E&xport"), this), "btExport", strid::ButtonExport);
     btCancel = Named(new QPushButton(QStringLiteral("&Close"), this), "btCancel", strid::ButtonClose);
     btExport->setDefault(true);

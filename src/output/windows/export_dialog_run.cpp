@@ -2,15 +2,16 @@
 #include "output/windows/export_dialog.h"
 
 #include "foundation/c_format.h"
+#include "foundation/exported_files.h"
 #include "foundation/options.h"
 #include "foundation/print_params.h"
-#include "foundation/replace_decision.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_guards.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
+#include "foundation/windows/dialog_progress.h"
 #include "foundation/windows/field_caption.h"
 #include "output/calibration_export.h"
 #include "output/data_exporters.h"
@@ -22,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -57,6 +60,25 @@ bool PictureSizeTaken(QLineEdit* width, QLineEdit* height,
     wrong->setFocus();
     return false;
 }
+
+// Progress that shows only once the work lasts more than a moment: a short
+// export shows no gauge.
+class TLateProgress : public platform::TProgress {
+public:
+    using TMake = std::function<std::unique_ptr<TDialogProgress>()>;
+    explicit TLateProgress(TMake make) : make_(std::move(make)) { started_.start(); }
+    void Report(std::int64_t done, std::int64_t total) override {
+        if (!shown_ && started_.elapsed() >= kMomentMs) shown_ = make_();
+        if (shown_) shown_->Report(done, total);
+    }
+    bool Cancelled() const override { return shown_ && shown_->Cancelled(); }
+
+private:
+    static constexpr qint64 kMomentMs = 300;
+    TMake make_;
+    QElapsedTimer started_;
+    std::unique_ptr<TDialogProgress> shown_;
+};
 
 } // namespace
 
@@ -144,14 +166,25 @@ void TfrmExport::btExportClick() {
     if (!exporter) return;
     exporter->progressEvent = [this](const std::string& text) { SetStatus(text); };
     const std::string file = fileNames[kind];
-    // The save dialog asked of the name it gave, and a file this window wrote is
-    // no warning, as long as each is as it was then: the export asks of any other
-    // existing file it would replace, a typed or proposed name among them, in one
-    // question.
-    if (StillAgreed(file, *exporter)) exporter->agreedFile = file;
+    // The save dialog asked of the name it gave, as long as that file is as it
+    // was then; files an export wrote are no loss while they hold what it wrote.
+    // The export asks of every other existing file it would replace, a typed or
+    // proposed name and the files named after it among them, in one question.
+    if (StillAgreed(file)) exporter->agreedFile = file;
+    exporter->scope = scope_;
+    // Telling whether a file holds what an export wrote reads it once: a large
+    // one shows the gauge and may be stopped.
+    TLateProgress progress([this] {
+        return std::make_unique<TDialogProgress>(
+            *this, *cgProgress, *btStop,
+            std::vector<QWidget*>{pgExport, panFile, panSize, btExport, btCancel});
+    });
+    exporter->progress = &progress;
     const platform::TOutcome result = exporter->Export(file);
     if (!result) {
-        SetStatus(LoadStr(result.WasCancelled() ? strid::ExportDeclined : strid::ExportFailed));
+        SetStatus(LoadStr(!result.WasCancelled() ? strid::ExportFailed
+                          : progress.Cancelled() ? strid::ExportStopped
+                                                 : strid::ExportDeclined));
         if (!result.WasCancelled() && !result.Message().empty())
             qorUtil::ShowMessageFmt("%s", result.Message().c_str());
         CheckFileFolder(file); // a file written here and changed since is said to exist again
@@ -162,9 +195,7 @@ void TfrmExport::btExportClick() {
         qorUtil::ShellOpen(file);
     }
     SetStatus(LoadStr(strid::ExportDone));
-    // The files now hold what was just written: that is no warning, until they change.
-    Agree(file, *exporter, true);
-    CheckFileFolder(file);
+    CheckFileFolder(file); // what an export wrote is no warning, until it changes
     if (kind != ekCalibration) {
         TOptions& o = GetOptions();
         const std::string folder = qorUtil::FolderPart(qorUtil::NormalizeSeparators(file));
@@ -178,36 +209,7 @@ void TfrmExport::btExportClick() {
     }
 }
 
-void TfrmExport::Agree(const std::string& file, const TExporter& exporter, bool written) {
-    TAgreement agreement;
-    agreement.written = written;
-    std::vector<std::string> files = exporter.FilesNamedAfter(file);
-    files.insert(files.begin(), file);
-    for (const std::string& one : files)
-        agreement.marks.emplace_back(one, ContentMark(one));
-    agreed_[file] = std::move(agreement);
-}
-
-bool TfrmExport::StillAgreed(const std::string& file, const TExporter& exporter) const {
-    const auto agreement = agreed_.find(file);
-    if (agreement == agreed_.end()) return false;
-    std::vector<std::string> files = exporter.FilesNamedAfter(file);
-    files.insert(files.begin(), file);
-    for (const std::string& one : files) {
-        const std::optional<std::string> now = ContentMark(one);
-        if (!now) return false; // there, but not to be read: asked about
-        const auto& marks = agreement->second.marks;
-        const auto then =
-            std::find_if(marks.begin(), marks.end(), [&](const auto& mark) { return mark.first == one; });
-        // A file not there then is agreed to only while there is none.
-        if (then == marks.end() ? !now->empty() : then->second != now) return false;
-    }
-    return true;
-}
-
-bool TfrmExport::WrittenHere(const std::string& file) const {
-    const auto agreement = agreed_.find(file);
-    if (agreement == agreed_.end() || !agreement->second.written) return false;
-    const auto& marks = agreement->second.marks;
-    return !marks.empty() && marks.front().first == file && marks.front().second == ContentMark(file);
+bool TfrmExport::StillAgreed(const std::string& file) const {
+    const auto word = saveDialogWords_.find(file);
+    return word != saveDialogWords_.end() && word->second == ChangeStampOf(file);
 }

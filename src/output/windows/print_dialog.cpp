@@ -36,6 +36,7 @@ void TfrmPrint::Setup(TRoute* route, TPrintParams* params) {
     refusedField_ = nullptr;
     printedRoute_ = documentRoute_ = route;
     params_ = params;
+    exportScope_ = NewExportScope();
     FillMapList();
     AutoOrientation();
     cbFit->setCurrentIndex(params->FitMode);

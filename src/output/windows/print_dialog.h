@@ -6,6 +6,7 @@
 // printer, or to a PDF file when no printer is installed.
 // Components carry their design names as objectName and their string numbers
 // as the "tag" property. No exception leaves a handler.
+#include "foundation/exported_files.h"
 #include "foundation/windows/dialog_base.h"
 #include "foundation/windows/fields_read.h"
 #include "platform/file_stamp.h"
@@ -102,6 +103,9 @@ private:
     std::string copyPicturePath_;
     platform::TFileStamp copyPictureStamp_;
     TPrintParams* params_ = nullptr;
+    // This opening: the files its exports wrote, while as written, are no loss to its next ones;
+    // the save dialog's word is for the picture alone.
+    TExportScope exportScope_ = 0;
     bool settingsChanged_ = false;
     std::vector<std::string> mapFiles_;
     bool busy_ = false;

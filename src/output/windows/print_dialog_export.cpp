@@ -89,7 +89,8 @@ void TfrmPrint::btExportClick() {
         exporter->progressTextId = strid::ExportingCurve;
     }
     exporter->progressEvent = [this](const std::string& text) { SetStatusInfo(text); };
-    exporter->agreedFile = file; // the save dialog asked of it
+    exporter->agreedFile = file; // the save dialog asked of it, and of nothing named after it
+    exporter->scope = exportScope_;
     const platform::TOutcome outcome = exporter->Export(file);
     if (outcome) return;
     SetStatusError(LoadStr(outcome.WasCancelled() ? strid::ExportDeclined : strid::ExportFailed));

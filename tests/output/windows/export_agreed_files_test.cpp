@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +24,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -106,6 +111,110 @@ TEST_F(ExportAgreedFilesTest, AMapCalibrationEditedByHandSinceItsExportIsAskedAb
     ASSERT_EQ(ui->messages.size(), 1u) << "the edited calibration was replaced without a question";
     EXPECT_NE(ui->messages[0].text.find(side), std::string::npos) << ui->messages[0].text;
     EXPECT_EQ(testing_support::ReadBytes(side), edited);
+}
+
+// The map's calibration given one byte of another value by hand right after the
+// window wrote it: its size stays, and its times may not move within one tick of
+// the clock; the next export still asks about it, and a No keeps it.
+TEST_F(ExportAgreedFilesTest, ACalibrationEditedAtTheSameSizeIsAskedAboutAgain) {
+    ClickPage(ekMap);
+    dialog.opCalibration->setFocus();
+    QTest::keyClick(dialog.opCalibration, Qt::Key_End); // "OziExplorer"
+    const std::string picture = File(ekMap);
+    const std::string side =
+        folder + QFileInfo(QString::fromStdString(picture)).completeBaseName().toStdString() + ".map";
+    ClickExport();
+    ASSERT_EQ(dialog.StatusText(), "Done.");
+    ASSERT_TRUE(ui->messages.empty()) << ui->LastText();
+    std::string edited = testing_support::ReadBytes(side);
+    ASSERT_FALSE(edited.empty());
+    edited[edited.size() / 2] ^= 0x01;
+    testing_support::WriteBytes(side, edited);
+    AddPoint(800, 650, 200.0f);
+    ui->answers = {platform::Answer::No};
+    ClickExport();
+    ASSERT_EQ(ui->messages.size(), 1u) << "the edited calibration was replaced without a question";
+    EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::AskReplaceFile).c_str(), side.c_str()));
+    EXPECT_EQ(testing_support::ReadBytes(side), edited);
+    EXPECT_EQ(dialog.StatusText(), LoadStr(strid::ExportDeclined));
+}
+
+// A map picture chosen with Browse... over "trip.png", the calibration as a
+// document, where "trip.vmr" is another document of the user's: the save
+// dialog's word is for the picture alone; the document is asked about, and a No
+// keeps it and writes no picture.
+TEST_F(ExportAgreedFilesTest, APictureChosenInTheSaveDialogAsksAboutTheDocumentOfItsName) {
+    ClickPage(ekMap);
+    dialog.opCalibration->setCurrentIndex(calDocument);
+    ASSERT_EQ(dialog.MapCalibrationKind(), calDocument);
+    const std::string document = folder + "trip.vmr";
+    ASSERT_TRUE(route.WriteDocument(document, platform::TNameOrigin::User));
+    const std::string theirs = testing_support::ReadBytes(document);
+    const std::string picture = folder + "trip.png";
+    ui->fileAnswers = {{picture}};
+    QTest::mouseClick(dialog.btChoose, Qt::LeftButton);
+    ASSERT_EQ(dialog.FileName(ekMap), picture);
+    route.Points.clear(); // the calibration document would hold no point
+    ui->answers = {platform::Answer::No};
+    ClickExport();
+    ASSERT_EQ(ui->messages.size(), 1u) << "the user's document was replaced without a question";
+    EXPECT_EQ(ui->messages[0].text,
+              qorUtil::FormatC(LoadStr(strid::AskReplaceFile).c_str(), document.c_str()));
+    EXPECT_EQ(testing_support::ReadBytes(document), theirs);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(picture)));
+
+    // Yes: both are written, and the next export of this opening asks nothing of them.
+    ui->messages.clear();
+    ui->answers = {platform::Answer::Yes};
+    ClickExport();
+    EXPECT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(dialog.StatusText(), "Done.");
+    EXPECT_NE(testing_support::ReadBytes(document), theirs);
+    AddPoint(150, 150, 100.0f);
+    ui->messages.clear();
+    ClickExport();
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_EQ(dialog.StatusText(), "Done.");
+}
+
+// The time a file was last read, to the nanosecond.
+static std::int64_t ReadTime(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    return static_cast<std::int64_t>(st.st_atim.tv_sec) * 1000000000 + st.st_atim.tv_nsec;
+}
+
+// Its read time set to long ago: the next read of it moves that time (a file
+// system that records reads at all does so for a read time older than the
+// file's last change).
+static void ReadLongAgo(const std::string& path) {
+    const struct timespec times[2] = {{946684800, 0}, {0, UTIME_OMIT}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Whether the window knows its files is told without reading them: leaving the
+// map page and coming back to it reads neither the picture nor its calibration
+// (an 805 MB picture once took seconds to read, the window frozen, each time).
+TEST_F(ExportAgreedFilesTest, ReturningToThePageReadsNoFile) {
+    ClickPage(ekMap);
+    dialog.opCalibration->setFocus();
+    QTest::keyClick(dialog.opCalibration, Qt::Key_End); // "OziExplorer"
+    const std::string picture = File(ekMap);
+    const std::string side =
+        folder + QFileInfo(QString::fromStdString(picture)).completeBaseName().toStdString() + ".map";
+    ClickExport();
+    ASSERT_EQ(dialog.StatusText(), "Done.");
+    // This file system records reads: else the test could tell nothing.
+    ReadLongAgo(side);
+    ASSERT_FALSE(testing_support::ReadBytes(side).empty());
+    ASSERT_NE(ReadTime(side), std::int64_t{946684800} * 1000000000) << "reads are not recorded here";
+
+    ReadLongAgo(picture);
+    ReadLongAgo(side);
+    ClickPage(ekHtml);
+    ClickPage(ekMap);
+    EXPECT_EQ(ReadTime(picture), std::int64_t{946684800} * 1000000000) << "the picture was read";
+    EXPECT_EQ(ReadTime(side), std::int64_t{946684800} * 1000000000) << "its calibration was read";
 }
 
 // The road book over its own earlier files, the document changed since: while

@@ -6,6 +6,11 @@
 // the file is chosen.
 #include "print_dialog_fixture.h"
 
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "output/calibration_export.h"
+#include "output/windows/export_dialog.h"
 #include "peers.h"
 
 #include <QApplication>
@@ -15,6 +20,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -104,6 +110,40 @@ TEST_F(PrintDialogFileQuestions, AnExportTooLargeIsAskedAboutOrRefusedBeforeTheF
         EXPECT_EQ(ui->messages.front().question, !c.answers.empty()) << ui->messages.front().text;
     }
     EXPECT_EQ(dialog.StatusText(), "Export Failed!");
+}
+
+// Export from the print window, the calibration beside the picture chosen on the
+// export window's map page: the save dialog's word is for the picture alone. The
+// ".map" this opening wrote is replaced while it holds what was written; edited
+// by hand between two exports, it is asked about, and a No keeps it.
+TEST_F(PrintDialogFileQuestions, ACalibrationEditedBetweenTwoExportsIsAskedAbout) {
+    QWidget owner;
+    auto* exportWindow = new TfrmExport(&owner);
+    exportWindow->opCalibration->setCurrentIndex(calOziMap);
+    dialog.setParent(&owner, dialog.windowFlags());
+    const auto giveBack = qScopeGuard([&] { dialog.setParent(nullptr, dialog.windowFlags()); });
+    dialog.Setup(&route, &params);
+    const std::string png = folder + "trip.png";
+    const std::string map = folder + "trip.map";
+    ui->fileAnswers = {{png}};
+    dialog.btExportClick();
+    ASSERT_TRUE(ui->messages.empty()) << ui->LastText();
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(map)));
+
+    AddPoint(900, 750, 220.0f); // the picture and its frame change
+    ui->fileAnswers = {{png}};
+    dialog.btExportClick();
+    EXPECT_TRUE(ui->messages.empty()) << "the program's own calibration asked about: " << ui->LastText();
+
+    const std::string edited = testing_support::ReadBytes(map) + "my own line\r\n";
+    testing_support::WriteBytes(map, edited);
+    AddPoint(950, 800, 230.0f);
+    ui->fileAnswers = {{png}};
+    ui->answers = {platform::Answer::No};
+    dialog.btExportClick();
+    ASSERT_EQ(ui->messages.size(), 1u) << "the edited calibration was replaced without a question";
+    EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::AskReplaceFile).c_str(), map.c_str()));
+    EXPECT_EQ(testing_support::ReadBytes(map), edited);
 }
 
 } // namespace

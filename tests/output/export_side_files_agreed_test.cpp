@@ -1,0 +1,157 @@
+// The save dialog asks of the one name it gives: the files an export names after
+// it (a picture's calibration, a road book's pictures) are asked about like any
+// other, unless an export of the same scope (one opening of a window) wrote them
+// and they hold exactly that still. Each export with such files x each of them x
+// (absent, the program's own unchanged, a user's other file, edited since at the
+// same size): the first two are replaced without a question; the last two are
+// named in the one question, and a No keeps them and writes nothing.
+#include "../support/peers.h"
+#include "../support/recording_ui.h"
+#include "foundation/c_format.h"
+#include "foundation/exported_files.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "output/calibration_export.h"
+#include "output/data_exporters.h"
+#include "output/map_exporter.h"
+#include "output_test_support.h"
+
+#include <QFile>
+
+#include <memory>
+#include <string>
+
+using testing_support::ReadBytes;
+using testing_support::ScopedRecordingUi;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+
+namespace {
+
+enum class TState { Absent, OwnUnchanged, UsersOther, EditedSameSize };
+
+const char* StateName(TState state) {
+    switch (state) {
+    case TState::Absent:
+        return "absent";
+    case TState::OwnUnchanged:
+        return "the program's own, unchanged";
+    case TState::UsersOther:
+        return "a user's other file";
+    case TState::EditedSameSize:
+        return "edited since, same size";
+    }
+    return "";
+}
+
+struct TSideCase {
+    const char* what;
+    const char* named; // the name the save dialog gave
+    const char* side;  // the file named after it
+    int calibration;   // the map's side file; calNone: a road book
+};
+
+constexpr TSideCase kCases[] = {
+    {"map picture, calibration document", "trip.png", "trip.vmr", calDocument},
+    {"map picture, GPSTrack calibration", "trip.png", "trip.eta", calEta},
+    {"map picture, Ozi calibration", "trip.png", "trip.map", calOziMap},
+    {"road book, its map", "trip.htm", "trip_map.jpg", calNone},
+    {"road book, its curve", "trip.htm", "trip_curve.gif", calNone},
+};
+
+class ExportSideFilesAgreedTest : public OutputTest {
+protected:
+    void SetUp() override {
+        OutputTest::SetUp();
+        AddPoint(100, 100, 100.0f);
+        AddPoint(600, 200, 400.0f);
+    }
+    // The export of c as the save dialog hands it over: its name agreed, for scope.
+    std::unique_ptr<TExporter> Exporter(const TSideCase& c, TExportScope scope) {
+        std::unique_ptr<TExporter> exporter;
+        if (c.calibration == calNone) {
+            exporter = std::make_unique<THTMLExporter>(&route);
+        } else {
+            auto map = std::make_unique<TMapExporter>(&route, 200, 100);
+            map->params = FitParams(0, 0, 1, 0);
+            map->calibrationKind = c.calibration;
+            exporter = std::move(map);
+        }
+        exporter->agreedFile = folder + c.named;
+        exporter->scope = scope;
+        return exporter;
+    }
+    static bool Exists(const std::string& path) { return QFile::exists(QString::fromStdString(path)); }
+
+    std::string folder;
+};
+
+} // namespace
+
+TEST_F(ExportSideFilesAgreedTest, EveryFileNamedAfterTheChosenNameIsAskedAboutUnlessItHoldsWhatWasWritten) {
+    for (const TSideCase& c : kCases) {
+        for (TState state :
+             {TState::Absent, TState::OwnUnchanged, TState::UsersOther, TState::EditedSameSize}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + StateName(state));
+            route.Points.resize(2);
+            folder = TempFolder();
+            const std::string named = folder + c.named;
+            const std::string side = folder + c.side;
+            const TExportScope scope = NewExportScope();
+            ScopedRecordingUi ui;
+            if (state == TState::OwnUnchanged || state == TState::EditedSameSize) {
+                ASSERT_TRUE(Exporter(c, scope)->Export(named).Ok());
+                ASSERT_TRUE(ui->messages.empty()) << ui->LastText();
+                ASSERT_TRUE(Exists(side));
+            }
+            if (state == TState::UsersOther)
+                WriteBytes(side, "#VERSION 42\r\nthe user's own trip of 5 points\r\n");
+            if (state == TState::EditedSameSize) {
+                std::string edited = ReadBytes(side);
+                edited[edited.size() / 2] ^= 0x01;
+                WriteBytes(side, edited); // at once: its times may well not move
+            }
+            const std::string before = Exists(side) ? ReadBytes(side) : std::string();
+            const std::string namedBefore = Exists(named) ? ReadBytes(named) : std::string();
+            AddPoint(800, 650, 200.0f); // the export writes other bytes now
+
+            ui->answers = {platform::Answer::No};
+            const platform::TOutcome outcome = Exporter(c, scope)->Export(named);
+            if (state == TState::Absent || state == TState::OwnUnchanged) {
+                EXPECT_TRUE(outcome.Ok()) << outcome.Message();
+                EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+                ASSERT_TRUE(Exists(side));
+                EXPECT_NE(ReadBytes(side), before) << "not replaced";
+            } else {
+                EXPECT_TRUE(outcome.WasCancelled());
+                ASSERT_EQ(ui->messages.size(), 1u) << "replaced without a question";
+                EXPECT_EQ(ui->messages[0].text,
+                          qorUtil::FormatC(LoadStr(strid::AskReplaceFile).c_str(), side.c_str()));
+                EXPECT_EQ(ReadBytes(side), before);
+                EXPECT_EQ(Exists(named) ? ReadBytes(named) : std::string(), namedBefore)
+                    << "a No wrote something";
+            }
+        }
+    }
+}
+
+// Stop pressed while an earlier export's files are read: nothing is written and
+// nothing is asked.
+TEST_F(ExportSideFilesAgreedTest, StopWhileTheFilesAreReadWritesNothing) {
+    folder = TempFolder();
+    const TSideCase& c = kCases[2];
+    const TExportScope scope = NewExportScope();
+    ScopedRecordingUi ui;
+    ASSERT_TRUE(Exporter(c, scope)->Export(folder + c.named).Ok());
+    const std::string picture = ReadBytes(folder + c.named);
+    const std::string side = ReadBytes(folder + c.side);
+    AddPoint(800, 650, 200.0f);
+    auto exporter = Exporter(c, scope);
+    platform::TCallbackProgress progress;
+    progress.Stop();
+    exporter->progress = &progress;
+    EXPECT_TRUE(exporter->Export(folder + c.named).WasCancelled());
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_EQ(ReadBytes(folder + c.named), picture);
+    EXPECT_EQ(ReadBytes(folder + c.side), side);
+}
