@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -30,15 +31,31 @@ std::size_t LastSeparator(std::string_view path) {
     return path.find_last_of("/\\");
 }
 
+// A ".." after a link leads where the link leads, not back beside the link:
+// the part up to the last ".." is asked of the system when it exists; "." and
+// doubled separators go by text, as the system reads them the same way.
+QString WithoutDotDot(const QString& absolute) {
+    const QStringList parts = absolute.split(QLatin1Char('/'));
+    const qsizetype last = parts.lastIndexOf(QStringLiteral(".."));
+    if (last < 0) return QDir::cleanPath(absolute);
+    const QString head = parts.mid(0, last + 1).join(QLatin1Char('/'));
+    const QString resolved = QFileInfo(head).canonicalFilePath();
+    if (resolved.isEmpty()) return QDir::cleanPath(absolute);
+    const QStringList rest = parts.mid(last + 1);
+    return QDir::cleanPath(rest.isEmpty() ? resolved
+                                          : resolved + QLatin1Char('/') + rest.join(QLatin1Char('/')));
+}
+
 // The absolute folder of a file, read against the current folder when relative.
 // The folder of the file that file's links lead to: names written into a file
 // through a link, and read from it, are relative to where the file really is.
+// The file's own name is a name of this system, taken as given (a "\" in it is
+// a character of the name); only names read from inside files are normalised.
 std::string AbsoluteFolderOf(const std::string& file) {
-    const std::string named = NormalizeSeparators(file);
-    const std::string target = named.empty() ? named : platform::SaveTargetOf(named);
+    const std::string target = file.empty() ? file : platform::SaveTargetOf(file);
     const QString absolute =
-        QDir::current().absoluteFilePath(Q(platform::FolderOf(target.empty() ? named : target)));
-    return WithSlash(QDir::cleanPath(absolute).toStdString());
+        QDir::current().absoluteFilePath(Q(platform::FolderOf(target.empty() ? file : target)));
+    return WithSlash(WithoutDotDot(absolute).toStdString());
 }
 
 } // namespace
@@ -124,7 +141,9 @@ std::string ExpandRelativePath(const std::string& path, const std::string& baseF
 }
 
 std::string AbsolutePath(const std::string& path) {
-    return ExpandRelativePath(path, "");
+    if (path.empty() || path.front() == '/') return path;
+    std::string folder = QDir::currentPath().toStdString();
+    return WithSlash(std::move(folder)) + path;
 }
 
 std::string AbsoluteFolder(const std::string& folder) {

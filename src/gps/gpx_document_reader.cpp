@@ -17,6 +17,7 @@
 #include "gps/files/gpx_file.h"
 #include "gps/files/gpx_values.h"
 #include "gps/gpx_document.h"
+#include "platform/file_folder.h"
 #include "route/document_read_guard.h"
 #include "route/route.h"
 
@@ -309,7 +310,7 @@ TParsed Parse(TRoute& document, TXmlScan& scan, const std::string& baseFile, con
     if (progress.Cancelled()) return TParsed::Stopped;
     // A document without route points has no route name: it takes the file's, as
     // the document file gives it (a text from the clipboard has no file).
-    if (!r.named && nameFromFile) read.Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(baseFile));
+    if (!r.named && nameFromFile) read.Name = qorUtil::RemoveExtension(platform::NamePartOf(baseFile));
     // The list keeps its elements where they are when it changes hands.
     const auto current = read.Current;
     const bool hasCurrent = current != read.Points.end();

@@ -372,6 +372,9 @@ void TLivePosition::RecordPoint(TWayPoint point, std::size_t at) {
         document.AddTrackPoint(point);
         recorded = std::prev(document.Points.end());
     }
+    // Each fix is a change of its own: one that comes after a save (or while it
+    // runs) goes into the next.
+    document.Modified = true;
     if (committed || !hadCurrent) document.SetCurrent(recorded);
     document.ComputeDistances();
     host_.CollectPointRects(rects);

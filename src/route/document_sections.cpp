@@ -8,6 +8,7 @@
 #include "foundation/txt_file.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
+#include "platform/file_folder.h"
 #include "platform/ui_provider.h"
 #include "route/document_format.h"
 #include "route/document_read_progress.h"
@@ -27,7 +28,7 @@ platform::TOutcome TRoute::ReadDocumentHeader(TtxtFile& file, bool& feet, int& v
                                                             platform::ApplicationTitle().c_str()));
     }
     FileName = file.FileName;
-    Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(FileName));
+    Name = qorUtil::RemoveExtension(platform::NamePartOf(FileName));
     Notes.clear();
     if (file.FindSection(kNotes, true)) Notes = UnescapeText(file.ReadMultiLine());
     ReadScalerSection(Scaler, file, feet, version);

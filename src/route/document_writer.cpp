@@ -15,6 +15,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_names.h"
 #include "foundation/util_paths.h"
+#include "platform/file_folder.h"
 #include "platform/one_line_field.h"
 #include "platform/progress.h"
 #include "platform/ui_provider.h"
@@ -142,7 +143,8 @@ bool WriteAsGPXDocument(TRoute& route, const std::string& fileName, platform::TP
     TGpsServices* gps = GpsServices();
     // The file carries the name the document takes from it, which its reader gives back.
     const std::string before = route.Name;
-    route.Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(fileName));
+    const std::uint64_t asOf = route.Modified.Stamp();
+    route.Name = qorUtil::RemoveExtension(platform::NamePartOf(fileName));
     platform::TOutcome written =
         gps ? gps->WriteGPXDocument(route, fileName, progress) : platform::TOutcome::Failure("");
     if (!written) route.Name = before;
@@ -155,7 +157,7 @@ bool WriteAsGPXDocument(TRoute& route, const std::string& fileName, platform::TP
         return false;
     }
     route.FileName = fileName;
-    route.Modified = false;
+    route.Modified.SavedAsOf(asOf); // a change made while it was written goes into the next save
     return true;
 }
 
@@ -201,6 +203,9 @@ bool TRoute::WriteDocument(const std::string& fileName, platform::TNameOrigin or
     // saved into it): it is written as one, never as this format's text.
     if (document_format::SameText(qorUtil::GetExtension(fileName), "gpx"))
         return WriteAsGPXDocument(*this, fileName, progress);
+    // A change made while the file is written (events go through for Stop) keeps
+    // the document modified.
+    const std::uint64_t asOf = Modified.Stamp();
     TtxtFile file;
     if (!file.OpenWrite(fileName, origin)) return false;
     std::int64_t records = static_cast<std::int64_t>(Points.size());
@@ -226,9 +231,9 @@ bool TRoute::WriteDocument(const std::string& fileName, platform::TNameOrigin or
     if (!Trips.empty()) WriteTripSection(*this, file, fileName);
     // The previous file stays in place when the new one cannot be written whole.
     if (!file.Close()) return false;
-    Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(fileName));
+    Name = qorUtil::RemoveExtension(platform::NamePartOf(fileName));
     FileName = fileName;
-    Modified = false;
+    Modified.SavedAsOf(asOf);
     steps.Done();
     return true;
 }

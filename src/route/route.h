@@ -13,6 +13,7 @@
 #include "platform/progress.h"
 #include "platform/write_target.h"
 #include "route/balise_set.h"
+#include "route/change_mark.h"
 #include "route/deniv_curve.h"
 #include "route/releve.h"
 #include "route/route_color.h"
@@ -270,7 +271,7 @@ public:
     std::string Name;
     std::string FileName;
     std::string Notes;
-    bool Modified = false;
+    TChangeMark Modified;
     bool StatsDirty = true;
 
     // What a document read apart brings (points, releves, beacon sets, trips,

@@ -1,6 +1,8 @@
 #include "ui/save_as_proposal.h"
 
 #include "foundation/util_paths.h"
+#include "platform/file_folder.h"
+#include "platform/write_target.h"
 
 #include <QString>
 
@@ -15,8 +17,8 @@ TSaveAsProposal ProposeSaveAsName(const std::string& documentFile, const std::st
                                   const TFallbackFolders& fallback) {
     TSaveAsProposal proposal;
     if (!documentFile.empty()) {
-        proposal.fileName = qorUtil::FileNamePart(documentFile);
-        proposal.folder = qorUtil::FolderPart(documentFile);
+        proposal.fileName = platform::NamePartOf(documentFile);
+        proposal.folder = platform::FolderPartOf(documentFile);
     } else {
         const bool untitled = QString::fromStdString(documentName)
                                   .compare(QString::fromStdString(untitledName), Qt::CaseInsensitive) == 0;
@@ -36,7 +38,7 @@ TSaveAsProposal ProposeMapPictureName(const std::string& picturePath, const std:
     TSaveAsProposal proposal;
     proposal.fileName = qorUtil::FileNamePart(picturePath);
     proposal.folder = qorUtil::FolderPart(picturePath);
-    if (proposal.folder.empty()) proposal.folder = qorUtil::FolderPart(documentFile);
+    if (proposal.folder.empty()) proposal.folder = platform::FolderPartOf(documentFile);
     proposal.folder = DialogFolder(proposal.folder, fallback);
     return proposal;
 }

@@ -8,6 +8,7 @@
 #include "foundation/util_paths.h"
 #include "platform/qt_text.h"
 #include "platform/ui_provider.h"
+#include "platform/write_target.h"
 #include "route/route.h"
 #include "route/undo.h"
 #include "ui/balise_order.h"
@@ -53,7 +54,7 @@ void TBalisePage::IncludeCommand() {
     request.defaultExt = "vmr";
     request.mustExist = true;
     request.initialFolder =
-        Doc().FileName.empty() ? GetOptions().WorkDir : qorUtil::FolderPart(Doc().FileName);
+        Doc().FileName.empty() ? GetOptions().WorkDir : platform::FolderPartOf(Doc().FileName);
     const std::vector<std::string> files = platform::Ui().ChooseFile(request);
     if (!files.empty()) IncludeFile(files.front());
 }

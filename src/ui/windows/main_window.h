@@ -371,6 +371,8 @@ private:
     // the reader's outcome, the open document unchanged when it failed. What the
     // map picture's load found to say is left in pictureMessage.
     platform::TOutcome ReadDocumentFile(const std::string& fileName, std::string& pictureMessage);
+    // The file read into a document of its own, with progress and Stop.
+    platform::TOutcome ReadDocumentApart(TRoute& read, const std::string& fileName);
     // A file that a page reads (a beacon file), read under the window's progress as a document is.
     void ReadFileUnderProgress(const std::string& fileName,
                                const std::function<void(platform::TProgress&)>& read);

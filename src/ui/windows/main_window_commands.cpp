@@ -22,10 +22,12 @@
 #include "foundation/windows/localize_form.h"
 #include "gps/gpx_document.h"
 #include "gps/windows/live_position_window.h"
+#include "platform/file_folder.h"
 #include "platform/held_messages.h"
 #include "platform/regular_file.h"
 #include "platform/string_false_alarms.h"
 #include "platform/ui_provider.h"
+#include "platform/write_target.h"
 #include "route/undo.h"
 #include "ui/file_types.h"
 #include "ui/recent_caption.h"
@@ -101,7 +103,7 @@ STRING_FALSE_ALARMS_ON
 
 // "Loading <file>", the status of a file being read.
 std::string LoadingText(const std::string& fileName) {
-    return qorUtil::FormatC(LoadStr(strid::LoadingFile).c_str(), qorUtil::FileNamePart(fileName).c_str());
+    return qorUtil::FormatC(LoadStr(strid::LoadingFile).c_str(), platform::NamePartOf(fileName).c_str());
 }
 
 std::string DocumentFilter() {
@@ -127,9 +129,9 @@ bool ChooseFormatKeeping(const TRoute& document, std::string& fileName) {
         return true;
     case platform::Answer::Yes: {
         const std::string proposal =
-            qorUtil::RemoveExtension(qorUtil::FileNamePart(fileName)) + "." + kDocumentExtension;
+            qorUtil::RemoveExtension(platform::NamePartOf(fileName)) + "." + kDocumentExtension;
         fileName = qorUtil::ExecuteFileDialog(kDocumentExtension, DocumentFilter(), proposal, true, "",
-                                              qorUtil::FolderPart(fileName));
+                                              platform::FolderPartOf(fileName));
         return !fileName.empty();
     }
     default:
@@ -236,7 +238,7 @@ void TfrmMain::OpenCommand(QAction* sender) {
     if (sender && std::find(recentItems.begin(), recentItems.end(), sender) != recentItems.end()) {
         fileName = RecentFileFromCaption(sender->text().toStdString());
     } else {
-        const std::string folder = DialogFolder(qorUtil::FolderPart(route->FileName), FallbackFolders());
+        const std::string folder = DialogFolder(platform::FolderPartOf(route->FileName), FallbackFolders());
         fileName = qorUtil::ExecuteFileDialog(kDocumentExtension, DocumentFilter(), "", false, "", folder);
     }
     if (!fileName.empty()) OpenDocument(fileName);
@@ -267,20 +269,21 @@ void TfrmMain::OpenDocument(const std::string& name) {
     if (!outcome && !outcome.KeptWhatWasRead()) OfferImport(fileName);
 }
 
+// The open document may change while the file is read: the windows of the
+// document stay usable while events go through for Stop, and a fix is recorded
+// whenever it comes. Such a change is not lost without the user's word: before
+// the document is replaced it is asked about, as before any open.
 platform::TOutcome TfrmMain::ReadDocumentFile(const std::string& fileName, std::string& pictureMessage) {
-    const std::string loading = LoadingText(fileName);
-    SetStatusText(loading);
-    const TStatusClearer clearStatus(*this);
-    const qorUtil::TBoolSaver busyGuard(busy, true);
-    const qorUtil::TWaitCursor wait;
+    const std::uint64_t asOf = route->Modified.Stamp();
     const double zoom = route->Scaler.zoom;
     auto read = std::make_unique<TRoute>();
     read->Scaler.zoom = zoom;
-    TWindowProgress progress(*this, [this, loading](std::int64_t done, std::int64_t total) {
-        SetStatusText(loading + PercentText(done, total));
-    });
-    platform::TOutcome outcome = documentFiles.read(*read, fileName, progress);
+    platform::TOutcome outcome = ReadDocumentApart(*read, fileName);
     if (!outcome && !outcome.KeptWhatWasRead()) return outcome;
+    if (route->Modified.Stamp() != asOf && AskSaveChanges()) return platform::TOutcome::Cancelled();
+    const TStatusClearer clearStatus(*this);
+    const qorUtil::TBoolSaver busyGuard(busy, true);
+    const qorUtil::TWaitCursor wait;
     read->Scaler.zoom = zoom;
     *route = std::move(*read);
     savedCalibration.reset();
@@ -291,6 +294,18 @@ platform::TOutcome TfrmMain::ReadDocumentFile(const std::string& fileName, std::
     RefreshAfterDocumentChange(true, true);
     UpdateRecentFiles(fileName);
     return outcome;
+}
+
+platform::TOutcome TfrmMain::ReadDocumentApart(TRoute& read, const std::string& fileName) {
+    const std::string loading = LoadingText(fileName);
+    SetStatusText(loading);
+    const TStatusClearer clearStatus(*this);
+    const qorUtil::TBoolSaver busyGuard(busy, true);
+    const qorUtil::TWaitCursor wait;
+    TWindowProgress progress(*this, [this, loading](std::int64_t done, std::int64_t total) {
+        SetStatusText(loading + PercentText(done, total));
+    });
+    return documentFiles.read(read, fileName, progress);
 }
 
 void TfrmMain::ReadFileUnderProgress(const std::string& fileName,
@@ -345,7 +360,7 @@ void TfrmMain::WriteDocumentTo(const std::string& name) {
     {
         const qorUtil::TWaitCursor wait;
         const TStatusClearer clearStatus(*this);
-        const std::string name = qorUtil::FileNamePart(fileName);
+        const std::string name = platform::NamePartOf(fileName);
         TWindowProgress progress(*this, [this, name](std::int64_t done, std::int64_t total) {
             SetStatusText(name + PercentText(done, total));
         });
@@ -355,7 +370,7 @@ void TfrmMain::WriteDocumentTo(const std::string& name) {
     TMapArchive& archive = GetMapArchive();
     if (archive.IndexOf(route->FileName) >= 0) archive.AddMap(route->FileName);
     SetStatusText(
-        qorUtil::FormatC(LoadStr(strid::FileSaved).c_str(), qorUtil::FileNamePart(route->FileName).c_str()));
+        qorUtil::FormatC(LoadStr(strid::FileSaved).c_str(), platform::NamePartOf(route->FileName).c_str()));
     UpdateCaption();
     UpdateRecentFiles(route->FileName);
 }
@@ -595,5 +610,5 @@ void TfrmMain::FormClose() {
 TFallbackFolders TfrmMain::FallbackFolders() const {
     const TRecentFiles& recent = GetRecentFiles();
     return {GetOptions().WorkDir,
-            recent.Names.empty() ? std::string() : qorUtil::FolderPart(recent.Names.front())};
+            recent.Names.empty() ? std::string() : platform::FolderPartOf(recent.Names.front())};
 }

@@ -11,6 +11,7 @@
 #include "foundation/windows/hidden_place.h"
 #include "platform/held_messages.h"
 #include "platform/ui_provider.h"
+#include "platform/write_target.h"
 #include "ui/windows/colour_list.h"
 
 #include <QCheckBox>
@@ -132,7 +133,7 @@ void TfrmTrips::btAddClick() {
     request.filter = qorUtil::FormatC(LoadStr(strid::FileTypeFilter).c_str(), title.c_str(), "vmr", "vmr");
     request.mustExist = true;
     request.initialFolder =
-        document_->FileName.empty() ? GetOptions().WorkDir : qorUtil::FolderPart(document_->FileName);
+        document_->FileName.empty() ? GetOptions().WorkDir : platform::FolderPartOf(document_->FileName);
     const std::vector<std::string> files = platform::Ui().ChooseFile(request);
     if (files.empty()) return;
     AddFiles(files);
