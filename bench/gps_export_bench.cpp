@@ -3,12 +3,16 @@
 // of every point to a GPS point as the track does it. The per-point scans the
 // route's GPS routes used before are timed on 1,000 points: per point, they cost
 // the whole route and every balise.
+// The grid lookup's tolerance follows the view's zoom (0.1 % to 2000 %): on a
+// route of 20,000 points it looks up every point at 0.1 %, 5 % and 100 %, each
+// against the plain scans of every point at the same zoom.
 #include "calibration/scaler.h"
 #include "foundation/options.h"
 #include "gps/document_bridge.h"
 #include "gps/files/gps_data.h"
 #include "platform/string_false_alarms.h"
 #include "route/route.h"
+#include "route/route_hit_lookup.h"
 #include "utm_frame.h"
 
 #include <benchmark/benchmark.h>
@@ -98,6 +102,71 @@ void BM_PlainScansPerPoint(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kScanned);
 }
 BENCHMARK(BM_PlainScansPerPoint)->Unit(benchmark::kMillisecond);
+
+constexpr int kZoomPoints = 20000;
+constexpr int kZoomBeacons = 1000;
+
+// A route of 20,000 points 5 m apart and 1,000 beacons along it, seen at a zoom
+// given in thousandths (1 = 0.1 %).
+STRING_FALSE_ALARMS_OFF
+TRoute& ZoomDocument(int perMille) {
+    static TRoute* document = [] {
+        GetOptions().Feet = false;
+        auto* d = new TRoute();
+        BenchUtmFrame(d->Scaler, 400000, 5400000, 1000);
+        for (int i = 0; i < kZoomPoints; ++i) {
+            TWayPoint p;
+            p.Pos.x = 400000.0 + 5.0 * i;
+            p.Pos.y = 5400000.0 + 300.0 * std::sin(i * 0.001);
+            p.Interp = false;
+            d->Points.push_back(p);
+        }
+        for (int i = 0; i < kZoomBeacons; ++i) {
+            TWayPoint b;
+            b.Pos.x = 400000.0 + 100.0 * i;
+            b.Pos.y = 5400000.0 + 300.0 * std::sin(i * 0.02);
+            b.Interp = false;
+            d->BaliseSets[0].Points.push_back(b);
+        }
+        return d;
+    }();
+    document->Scaler.zoom = perMille / 1000.0;
+    return *document;
+}
+STRING_FALSE_ALARMS_ON
+
+// Every point looked up through the grid, as the GPS data's routes do.
+void BM_GridLookupEveryPoint(benchmark::State& state) {
+    TRoute& doc = ZoomDocument(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TRouteHitLookup hits(doc);
+        int found = 0;
+        for (const TWayPoint& point : doc.Points) {
+            found += hits.NearestPoint(point.Pos) != nullptr;
+            found += hits.BaliseNear(point.Pos) != nullptr;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * kZoomPoints);
+    state.counters["tolerance_m"] = doc.HitTolerance();
+}
+BENCHMARK(BM_GridLookupEveryPoint)->Arg(1)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The peer: the plain scans of every point at the same zoom.
+void BM_PlainScansEveryPoint(benchmark::State& state) {
+    TRoute& doc = ZoomDocument(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        int found = 0;
+        for (const TWayPoint& point : doc.Points) {
+            found += doc.NearestPoint(point.Pos, false, false, 0.0) != nullptr;
+            found += doc.BaliseNear(point.Pos, false) != nullptr;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * kZoomPoints);
+    state.counters["tolerance_m"] = doc.HitTolerance();
+}
+BENCHMARK(BM_PlainScansEveryPoint)->Arg(1)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -247,8 +247,9 @@ def digests(top, sources, identity, jobs):
             h.update(b"\0" + norm.text(directory).encode())
             for a in command:
                 h.update(b"\0" + norm.text(a).encode())
-            for f in sorted(set(files)):
-                h.update(b"\0" + norm.text(f).encode() + b"\0" + content(f))
+            # In the order of their names as written, wherever the checkout stands.
+            for name, f in sorted({(norm.text(f), f) for f in files}):
+                h.update(b"\0" + name.encode() + b"\0" + content(f))
             out[source] = h.hexdigest()
     return out
 

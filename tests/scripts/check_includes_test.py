@@ -104,7 +104,8 @@ class IncludeCheckRecordTest(unittest.TestCase):
     def test_a_clone_in_another_folder_keeps_the_committed_record(self):
         p = self.make_project("first")
         self.assertRecordedThenUnchanged(p)
-        clone = MiniProject(self.root, "clone", p.outside)
+        # A folder whose name sorts after the header outside it, where the first sorted before.
+        clone = MiniProject(self.root, "z-clone", p.outside)
         shutil.copytree(os.path.join(p.top, "src"), os.path.join(clone.top, "src"))
         shutil.copy(os.path.join(p.top, ".ci", "sources-compiled-alone"), os.path.join(clone.top, ".ci"))
         clone.write("build/generated/foundation/string_ids.h", "namespace strid { constexpr int Name = 1; }\n")
