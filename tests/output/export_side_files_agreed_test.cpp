@@ -124,7 +124,10 @@ TEST_F(ExportSideFilesAgreedTest, EveryFileNamedAfterTheChosenNameIsAskedAboutUn
                 EXPECT_NE(ReadBytes(side), before) << "not replaced";
             } else {
                 EXPECT_TRUE(outcome.WasCancelled());
-                ASSERT_EQ(ui->messages.size(), 1u) << "replaced without a question";
+                if (ui->messages.size() != 1u) {
+                    ADD_FAILURE() << "replaced without a question";
+                    continue;
+                }
                 EXPECT_EQ(ui->messages[0].text,
                           qorUtil::FormatC(LoadStr(strid::AskReplaceFile).c_str(), side.c_str()));
                 EXPECT_EQ(ReadBytes(side), before);

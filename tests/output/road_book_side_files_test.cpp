@@ -47,7 +47,7 @@ protected:
         options.PointPictures = true;
     }
 
-    platform::TOutcome Export(const std::string& agreed = {}) {
+    platform::TOutcome Export(const TAgreed& agreed = {}) {
         return ExportRoadBook(route, options, folder + "trip.htm", {}, agreed);
     }
     std::string Page() const { return ReadBytes(folder + "trip.htm"); }
@@ -154,7 +154,8 @@ TEST_F(RoadBookSideFilesTest, TheMapAndCurvePicturesAreAskedAboutInOneQuestion) 
 
 // A re-export after the document changed: one question, naming the page and the
 // pictures that change with it; with the page agreed to beforehand (the save
-// dialog asked), the files named after it go with that word, and nothing is asked.
+// dialog asked), the pictures named after it are still asked about, until an
+// export of the same scope wrote them and they are left as written.
 TEST_F(RoadBookSideFilesTest, AReExportAsksOneQuestionOrNoneWhenThePageWasAgreed) {
     std::next(route.Points.begin())->Name = "Summit";
     ScopedRecordingUi ui;
@@ -171,10 +172,18 @@ TEST_F(RoadBookSideFilesTest, AReExportAsksOneQuestionOrNoneWhenThePageWasAgreed
     EXPECT_EQ(Files(), first) << "a No wrote something";
 
     ui->messages.clear();
-    ASSERT_TRUE(Export(folder + "trip.htm").Ok());
-    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    ui->answers = {platform::Answer::Yes};
+    const TExportScope scope = NewExportScope();
+    ASSERT_TRUE(Export({folder + "trip.htm", scope}).Ok());
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, AskedOf({folder + "trip_map.jpg", folder + "trip_curve.gif"}));
     EXPECT_NE(Files(), first);
     EXPECT_NE(Page().find("Summit"), std::string::npos);
+
+    AddPoint(750, 550, 1350.0f);
+    ui->messages.clear();
+    ASSERT_TRUE(Export({folder + "trip.htm", scope}).Ok());
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }
 
 // Point pictures named as files the export writes itself (its map, its curve, a

@@ -63,10 +63,11 @@ protected:
     }
 
     std::string Export(const std::string& name = "trip.htm") {
-        // Each export replaces the page of the one before: the user agreed to it.
-        const platform::TOutcome result = ExportRoadBook(
-            route, options, folder + name, [this](const std::string& t) { messages.push_back(t); },
-            folder + name);
+        // Each export replaces the page of the one before (the user agreed to it) and
+        // the pictures it wrote itself (one opening of the window).
+        const platform::TOutcome result =
+            ExportRoadBook(route, options, folder + name,
+                           [this](const std::string& t) { messages.push_back(t); }, {folder + name, scope});
         EXPECT_TRUE(result.Ok()) << result.Message();
         return testing_support::ReadBytes(folder + name);
     }
@@ -82,6 +83,7 @@ protected:
     }
 
     std::string folder;
+    const TExportScope scope = NewExportScope();
     TRoadBookOptions options;
     std::vector<std::string> messages;
 };

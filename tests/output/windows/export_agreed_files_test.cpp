@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,6 +58,17 @@ protected:
     }
     void ClickExport() { QTest::mouseClick(dialog.btExport, Qt::LeftButton); }
     std::string File(TExportKind kind) const { return dialog.txFile->text().toStdString(); }
+    // The map page's picture exported with its Ozi calibration: the picture and the calibration.
+    std::pair<std::string, std::string> ExportMapWithOziCalibration() {
+        ClickPage(ekMap);
+        dialog.opCalibration->setFocus();
+        QTest::keyClick(dialog.opCalibration, Qt::Key_End); // "OziExplorer"
+        const std::string picture = File(ekMap);
+        ClickExport();
+        return {picture, folder +
+                             QFileInfo(QString::fromStdString(picture)).completeBaseName().toStdString() +
+                             ".map"};
+    }
 
     testing_support::ScopedRecordingUi ui;
     TfrmExport dialog;
@@ -117,13 +129,7 @@ TEST_F(ExportAgreedFilesTest, AMapCalibrationEditedByHandSinceItsExportIsAskedAb
 // window wrote it: its size stays, and its times may not move within one tick of
 // the clock; the next export still asks about it, and a No keeps it.
 TEST_F(ExportAgreedFilesTest, ACalibrationEditedAtTheSameSizeIsAskedAboutAgain) {
-    ClickPage(ekMap);
-    dialog.opCalibration->setFocus();
-    QTest::keyClick(dialog.opCalibration, Qt::Key_End); // "OziExplorer"
-    const std::string picture = File(ekMap);
-    const std::string side =
-        folder + QFileInfo(QString::fromStdString(picture)).completeBaseName().toStdString() + ".map";
-    ClickExport();
+    const auto [picture, side] = ExportMapWithOziCalibration();
     ASSERT_EQ(dialog.StatusText(), "Done.");
     ASSERT_TRUE(ui->messages.empty()) << ui->LastText();
     std::string edited = testing_support::ReadBytes(side);
@@ -196,13 +202,7 @@ static void ReadLongAgo(const std::string& path) {
 // map page and coming back to it reads neither the picture nor its calibration
 // (an 805 MB picture once took seconds to read, the window frozen, each time).
 TEST_F(ExportAgreedFilesTest, ReturningToThePageReadsNoFile) {
-    ClickPage(ekMap);
-    dialog.opCalibration->setFocus();
-    QTest::keyClick(dialog.opCalibration, Qt::Key_End); // "OziExplorer"
-    const std::string picture = File(ekMap);
-    const std::string side =
-        folder + QFileInfo(QString::fromStdString(picture)).completeBaseName().toStdString() + ".map";
-    ClickExport();
+    const auto [picture, side] = ExportMapWithOziCalibration();
     ASSERT_EQ(dialog.StatusText(), "Done.");
     // This file system records reads: else the test could tell nothing.
     ReadLongAgo(side);
