@@ -10,6 +10,10 @@ Errors (exit status 1):
   - a string number written as a bare literal where the string table is used,
     or named by a constant of its own instead of the generated foundation/string_ids.h
     (only a warning in the files of STRING_NUMBERS_STILL_WARN).
+  - a test that waits for the window system (tests/**/windows/) by the clock: a
+    fixed QTest::qWait, or a QTest::qWaitFor... whose bound is not the shared
+    kPeerWaitMs (a bound of its own, or Qt's default of five seconds), which a
+    busy machine or a window manager overruns.
 Warnings:
   - an entry of the string table without a name.
 
@@ -136,11 +140,43 @@ def check_string_numbers(repo, errors, warnings):
                                         "use its name in foundation/string_ids.h")
 
 
+TEST_WAIT = re.compile(r"\bQTest::(qWait|qWaitFor|qWaitForWindowActive|qWaitForWindowExposed)\s*\(")
+
+
+def call_arguments(text, start):
+    """The text between the parenthesis opened at text[start - 1] and the one that closes it."""
+    depth = 1
+    i = start
+    while i < len(text) and depth:
+        depth += {"(": 1, ")": -1}.get(text[i], 0)
+        i += 1
+    return text[start:i - 1]
+
+
+def check_test_waits(repo, errors):
+    base = os.path.join(repo, "tests")
+    for path in walk(base):
+        rel = "tests/" + os.path.relpath(path, base)
+        if "/windows/" not in "/" + rel:
+            continue
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = "\n".join(line.split("//")[0] for line in f.read().split("\n"))
+        for m in TEST_WAIT.finditer(text):
+            line = text.count("\n", 0, m.start()) + 1
+            if m.group(1) == "qWait":
+                errors.append(f"{rel}:{line}: a fixed wait (QTest::qWait); wait for what it waits for "
+                              "(testing_support::EventsUntil)")
+            elif "kPeerWaitMs" not in call_arguments(text, m.end()):
+                errors.append(f"{rel}:{line}: QTest::{m.group(1)} bounded by a time of its own; "
+                              "give it testing_support::kPeerWaitMs (window_wait.h)")
+
+
 def main():
     repo = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     errors, warnings = [], []
     check_includes(repo, errors)
     check_string_numbers(repo, errors, warnings)
+    check_test_waits(repo, errors)
     for w in warnings:
         print(f"warning: {w}")
     for e in errors:

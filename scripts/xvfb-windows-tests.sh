@@ -4,6 +4,9 @@
 # and activates the windows, which bare Xvfb does not. Each program runs in its
 # own folder, where it leaves its screenshots.
 #   xvfb-run -a bash scripts/xvfb-windows-tests.sh <program>...
+# The screen is xvfb-run's; another size: xvfb-run -a -s "-screen 0 1400x1000x24" ...
+# WINDOWS_TESTS_SEED sets the order (a seed of --gtest_random_seed) and
+# WINDOWS_TESTS_REPEAT runs the programs that many times in it.
 set -euo pipefail
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
@@ -22,9 +25,10 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo
 # them, so that a test relying on what another left fails here. The order follows
 # the commit (the same commit runs the same order again; the seed is printed).
 seed=$(git -C "$(dirname "$0")" rev-parse --short=4 HEAD 2>/dev/null || echo 1)
-seed=$((16#$seed % 99999 + 1))
+seed=${WINDOWS_TESTS_SEED:-$((16#$seed % 99999 + 1))}
+repeat=${WINDOWS_TESTS_REPEAT:-1}
 for program in "$@"; do
-    echo "-- $(basename "$program") (screenshots in $(dirname "$program"), shuffled with seed $seed)"
+    echo "-- $(basename "$program") (screenshots in $(dirname "$program"), shuffled with seed $seed, $repeat time(s))"
     (cd "$(dirname "$program")" && QT_QPA_PLATFORM=xcb TZ=UTC "$program" --gtest_brief=1 --gtest_shuffle \
-        --gtest_random_seed="$seed")
+        --gtest_random_seed="$seed" --gtest_repeat="$repeat")
 done

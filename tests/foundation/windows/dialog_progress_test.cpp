@@ -2,6 +2,8 @@
 // work that only asks whether to stop and reports nothing meanwhile.
 #include "foundation/windows/dialog_progress.h"
 
+#include "peer_wait.h"
+
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QProgressBar>
@@ -24,7 +26,7 @@ TEST(DialogProgress, StopIsHeardByWorkThatOnlyAsksWhetherToStop) {
     // The user's click on Stop arrives while the work runs.
     QTimer::singleShot(0, &dialog, [stop] { stop->click(); });
     // Bounded, so that a Stop never heard fails the test instead of holding it.
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(testing_support::kPeerWaitMs);
     bool heard = false;
     while (!heard && !deadline.hasExpired())
         heard = progress.Cancelled();

@@ -3,6 +3,7 @@
 // undo entry, the drive list following the mounted volumes, the automatic port
 // search, and every control but Stop disabled while a receiver works.
 #include "gps_transfer_dialog_fixture.h"
+#include "window_wait.h"
 
 using namespace gpsTransferTest;
 
@@ -34,10 +35,7 @@ TEST_F(GpsTransferDialog, ANewlyMountedDriveAppearsWhileTheDialogShows) {
     ASSERT_EQ(d.cbDrive->count(), 1);
     drives.insert(drives.begin(), "/media/user/NEW");
     // The dialog polls the mounted volumes while it shows.
-    QElapsedTimer waited;
-    waited.start();
-    while (d.cbDrive->count() < 2 && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    (void)testing_support::EventsUntil([&d] { return d.cbDrive->count() >= 2; });
     ASSERT_EQ(d.cbDrive->count(), 2);
     EXPECT_EQ(d.cbDrive->itemText(0), QStringLiteral("/media/user/NEW"));
     EXPECT_EQ(d.cbDrive->currentText(), QStringLiteral("/media/user/GPS")) << "the choice is kept";

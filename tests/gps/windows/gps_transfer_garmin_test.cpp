@@ -2,6 +2,7 @@
 // a unit plugged in again, uploads and a log download stopped or closed.
 #include "gps_transfer_dialog_fixture.h"
 #include "peer_wait.h"
+#include "window_wait.h"
 
 using namespace gpsTransferTest;
 
@@ -228,21 +229,9 @@ TEST_F(GpsTransferGarmin, AnUploadMovesNothingAndLeavesNoStaleStatus) {
     TfrmGPS& d = OpenOnFake();
     QWidget* right = d.findChild<QWidget*>(QStringLiteral("panRight"));
     ASSERT_NE(right, nullptr);
-    // A window manager fits a dialog taller than the screen to it some time after
-    // it shows (xvfb-run's screen is 640 x 480): the sizes compared are taken once
-    // it has stopped resizing the dialog.
-    QElapsedTimer waited;
-    waited.start();
-    QElapsedTimer steady;
-    steady.start();
-    for (QSize seen = d.size(); waited.elapsed() < 3000 && steady.elapsed() < 300;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (d.size() != seen) {
-            seen = d.size();
-            steady.restart();
-        }
-    }
+    // A window manager fits a dialog taller than the screen to it some time after it
+    // shows (xvfb-run's screen is 640 x 480): the sizes compared are taken once it has.
+    ASSERT_TRUE(testing_support::UntilPlaced(d));
     const QSize size = d.size();
     const QRect column = right->geometry();
     std::vector<std::string> during;

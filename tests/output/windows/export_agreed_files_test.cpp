@@ -11,6 +11,7 @@
 #include "output/windows/export_dialog.h"
 #include "peers.h"
 #include "recording_ui.h"
+#include "window_wait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,7 +47,7 @@ protected:
         dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
         dialog.chkLaunch->setChecked(false);
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(testing_support::UntilExposed(dialog));
     }
     // Clicks the tab of kind's page.
     void ClickPage(TExportKind kind) {

@@ -8,6 +8,7 @@
 #include "output/windows/export_dialog.h"
 #include "peers.h"
 #include "recording_ui.h"
+#include "window_wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -167,6 +168,8 @@ TEST_F(ExportDialogTest, TheButtonsKeepTheirPlaceAsTheNameIsTyped) {
         SCOPED_TRACE(typed);
         Target(ekData, folder + typed);
         QApplication::processEvents();
+        // As the user sees it: once the window system has placed the window as it asked.
+        ASSERT_TRUE(testing_support::UntilPlaced(dialog));
         (dialog.lbFileError->isVisible() ? warned : silent) = true;
         std::vector<QRect> places;
         for (QWidget* w : controls)

@@ -8,6 +8,7 @@
 #include "output/windows/export_dialog.h"
 #include "peers.h"
 #include "recording_ui.h"
+#include "window_wait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,8 +85,12 @@ TEST_F(ExportWindowSteady, TheFileRowAndTheButtonsStayPutAcrossOpeningsAndPages)
     testing_support::WriteBytes(folder + "there.gpx", "an existing file");
     std::vector<TPlaces> seen;
     std::vector<std::string> where;
+    // Where the user sees it: once the window system has placed the window as the window
+    // asked (under a window manager that comes some time after the window was shown or
+    // resized, and until then the window still holds the size it was created with).
     const auto look = [&](const std::string& state) {
         QApplication::processEvents();
+        EXPECT_TRUE(testing_support::UntilPlaced(dialog)) << state;
         seen.push_back(Places());
         where.push_back(state);
     };

@@ -2,6 +2,7 @@
 // the status line as its field is left holds back no Print, however the field was
 // left; and a field's up-down buttons step from every text the field takes.
 #include "print_dialog_fixture.h"
+#include "window_wait.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -19,7 +20,7 @@ protected:
     void SetUp() override {
         PrintDialogTest::SetUp();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(testing_support::UntilActive(dialog));
     }
     // Clicks into the field and types over what it shows, as a user does.
     void TypeOver(const char* name, const char* text) {

@@ -8,6 +8,7 @@
 // moving under the mouse. A picture of each window is left in the build folder.
 #include "calibration_test_support.h"
 #include "main_window_harness.h"
+#include "peer_wait.h"
 #include "window_shots.h"
 #include "window_texts.h"
 
@@ -27,14 +28,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
-#include <QWindow>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <deque>
 #include <set>
@@ -207,9 +209,11 @@ struct AllWindows : ::testing::TestWithParam<QSize>, Harness {
         return waiting;
     }
 
-    // Lets shown windows settle and looks at them, for a second at the most.
+    // Lets shown windows settle and looks at them: until none waits, which a busy machine
+    // may take long for, within the bound of every wait for a peer.
     void InspectSettled(const QString& via) {
-        for (int i = 0; i < 100 && InspectNew(via); ++i) {
+        const QDeadlineTimer deadline(testing_support::kPeerWaitMs);
+        while (InspectNew(via) && !deadline.hasExpired()) {
             windowShots::RunEvents();
             QThread::msleep(10);
         }

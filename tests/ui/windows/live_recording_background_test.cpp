@@ -5,6 +5,7 @@
 #include "live_window_harness.h"
 #include "platform/windows/widgets_ui.h"
 #include "ui/windows/point_panel.h"
+#include "window_wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -55,31 +56,34 @@ private:
     bool answering_ = false;
 };
 
-// How many positions the simulator has given.
-double FixesGiven() {
-    return TGPSSimulator::Store().replayIndex;
-}
-
 // Answers No (drop what was typed) once the live window's own timer has taken `fixes`
-// positions while the box is open; a box left open far longer is closed all the same,
-// so that a timer stopped behind it fails the count instead of hanging the test.
-std::function<void(QMessageBox&)> NoAfterFixes(int fixes, std::size_t& pointsWhileAsked, TRoute& doc) {
-    auto opened = std::make_shared<double>(-1.0);
-    auto watched = std::make_shared<int>(0);
-    return [=, &pointsWhileAsked, &doc](QMessageBox& box) {
-        if (*opened < 0.0) *opened = FixesGiven();
-        if (FixesGiven() - *opened < fixes && ++*watched < 2000) return;
+// positions while the box is open. The timer is running meanwhile (the question stops
+// no fix); its ticks are the test's, so that what is recorded while the user is asked
+// is what the test says, never what a slow machine let the timer take.
+std::function<void(QMessageBox&)> NoAfterFixes(TfrmRTPosition& live, int fixes, std::size_t& pointsWhileAsked,
+                                               TRoute& doc) {
+    auto ticked = std::make_shared<bool>(false);
+    return [=, &live, &pointsWhileAsked, &doc](QMessageBox& box) {
+        EXPECT_TRUE(live.timerRT->isActive()) << "the fixes go on while the user is asked";
+        for (int i = 0; i < fixes && !*ticked; ++i)
+            live.timerRTTimer();
+        *ticked = true;
         pointsWhileAsked = doc.Points.size();
         box.button(QMessageBox::No)->click();
     };
 }
 
-// "+" clicked with the live window's own timer running, as the user clicks it; the
+// "+" clicked with the live window's own timer running, as the user clicks it. It runs
+// at an interval longer than any test, so that it ticks only when the test ticks it:
+// a fix recorded because the machine was slow would change what the test counts. The
 // timer is the test's again afterwards.
 void ClickPlusWhileTheTimerRuns(TfrmRTPosition& live) {
+    const int interval = live.timerRT->interval();
+    live.timerRT->setInterval(10 * testing_support::kPeerWaitMs);
     live.timerRT->start();
     live.btAdd->click();
     live.timerRT->stop();
+    live.timerRT->setInterval(interval);
 }
 
 } // namespace
@@ -127,7 +131,7 @@ TEST_F(MainWindowLive, FixesAreRecordedWhileTheUserTypesAndWhileTheUserIsAsked) 
 
         std::size_t whileAsked = 0;
         // The receiver goes on meanwhile: 120 m on, one fix recorded.
-        boxes.answer = NoAfterFixes(3, whileAsked, doc);
+        boxes.answer = NoAfterFixes(*live, 3, whileAsked, doc);
         ticks(1); // 40 m on: the manual point is no duplicate of the fix just recorded
         const double pressed = live->GetCurrentPosition()->Pos.x;
         ClickPlusWhileTheTimerRuns(*live);
@@ -175,7 +179,7 @@ TEST_F(MainWindowLive, AManualPointIsWherePlusWasPressed) {
         const std::size_t points = doc.Points.size();
         const TWayPoint pressed = *live->GetCurrentPosition();
         std::size_t whileAsked = 0;
-        boxes.answer = NoAfterFixes(c.fixes, whileAsked, doc);
+        boxes.answer = NoAfterFixes(*live, c.fixes, whileAsked, doc);
         ClickPlusWhileTheTimerRuns(*live);
         ASSERT_EQ(boxes.shown.size(), 1u);
         boxes.shown.clear();
@@ -226,10 +230,10 @@ TEST_F(MainWindowLive, ANameTypedIsThePointsItWasTypedFor) {
             QTest::mouseClick(live->btAdd, Qt::LeftButton);
         } else {
             window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            ASSERT_TRUE(testing_support::UntilActive(*window));
             QTest::mouseClick(panel.txNom, Qt::LeftButton);
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == panel.txNom; }, 5000));
+        ASSERT_TRUE(testing_support::UntilKeysGoTo(*panel.txNom));
         const auto typedFor = doc.Current;
         ASSERT_TRUE(typedFor->Name.empty() || c.plus);
         if (c.fixBeforeTheFirstKey) ASSERT_TRUE(untilRecorded());

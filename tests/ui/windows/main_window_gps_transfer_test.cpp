@@ -11,6 +11,7 @@
 #include "gps/windows/mobiles_window.h"
 #include "gps_simulator_window.h"
 #include "route/undo.h"
+#include "window_wait.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -293,7 +294,11 @@ TEST_F(MainWindowGpsTransfer, AnAprsFileSourceThatCannotWorkIsRefusedOrSaid) {
     ASSERT_NE(mobiles, nullptr);
     for (int i = 0; i < 5; ++i)
         mobiles->tmMobilePollTimer();
-    QTest::qWait(800); // past the LED's time, which says "Waiting for data..." of a working source
+    // Past the LED's time, which says "Waiting for data..." of a working source: its timer
+    // stops once it has run out.
+    const auto* led = mobiles->findChild<QTimer*>(QStringLiteral("tmLED"));
+    ASSERT_NE(led, nullptr);
+    ASSERT_TRUE(testing_support::EventsUntil([led] { return !led->isActive(); }));
     const std::string status = mobiles->Status()->text().toStdString();
     EXPECT_NE(status, LoadStr(strid::WaitingForData));
     EXPECT_NE(status.find("gone.txt"), std::string::npos) << status;

@@ -16,6 +16,7 @@
 #include "ui/windows/point_panel.h"
 #include "ui/windows/releve_dialog.h"
 #include "utm_map_window.h"
+#include "window_wait.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -30,6 +31,8 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+
+#include <sys/ioctl.h>
 
 using namespace mainWindowTest;
 
@@ -148,7 +151,11 @@ TEST_F(MainWindowNmea, FixesFromBeforeTheOpeningAreNeitherShownNorRecorded) {
     for (int i = 3; i < 6; ++i)
         queued += Fix(1200 + i, 505000, 4805000 + 100.0 * i, 900.0, 10.0);
     receiver.WriteMaster(queued);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Until they have crossed the pseudo-terminal, which a busy machine does some time after the write.
+    ASSERT_TRUE(testing_support::WaitUntil([&] {
+        int waiting = 0;
+        return ioctl(receiver.slave, FIONREAD, &waiting) == 0 && waiting >= int(queued.size());
+    }));
 
     ui->answers.push_back(platform::Answer::No); // the recorded route is not saved
     Item("mnuNewKeepMap")->trigger();
@@ -494,7 +501,7 @@ TEST_F(MainWindowLive, EveryWayTheWindowGoesStopsTheReceiver) {
         // A window manager minimises a window some time after it is asked to, and
         // may keep a tool window of its owner from being minimised alone (openbox
         // does): then the window has not gone, and is closed to go on.
-        (void)QTest::qWaitFor([&] { return !live->Running(); }, 3000);
+        (void)testing_support::EventsUntil([&] { return !live->Running(); });
         if (live->Running() && live->isVisible() && !live->isMinimized()) {
             live->close();
             QCoreApplication::processEvents();

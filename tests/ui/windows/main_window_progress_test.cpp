@@ -132,7 +132,7 @@ TEST_F(MainWindow, StopIsHeardByWorkThatOnlyAsksWhetherToStop) {
                  QTest::mouseClick(TWindowProgress::StopButton(*window), Qt::LeftButton);
              });
              // Bounded, so that a Stop never heard fails the test instead of holding it.
-             const QDeadlineTimer deadline(20000);
+             const QDeadlineTimer deadline(testing_support::kPeerWaitMs);
              while (!deadline.hasExpired())
                  if (progress.Cancelled()) {
                      heard = true;

@@ -2,6 +2,7 @@
 // to the current folder (a command line's "tervolen walk.vmr") still opens from the
 // list, and with F11, once the program's current folder is another.
 #include "main_window_harness.h"
+#include "window_wait.h"
 
 #include <QDir>
 #include <QTest>
@@ -51,7 +52,7 @@ TEST_F(MainWindow, ADocumentNamedRelativeToTheCurrentFolderIsListedByItsFullPath
     ASSERT_NE(window->Document().Name, "walk");
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(testing_support::UntilActive(*window));
     QTest::keyClick(window.get(), Qt::Key_F11);
     EXPECT_EQ(window->Document().Name, "walk");
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();

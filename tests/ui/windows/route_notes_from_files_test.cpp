@@ -2,6 +2,7 @@
 // several lines read from a document open and close with Escape changing nothing, and
 // a file opened through the import offer closes the window, as any opened file does.
 #include "map_editing_harness.h"
+#include "window_wait.h"
 
 #include "gps/windows/import_dialog.h"
 #include "route/undo.h"
@@ -34,7 +35,7 @@ struct RouteNotesFromFiles : ::testing::Test, MapEditingHarness {
     void SetUp() override {
         ShowCalibratedRoute({{100, 100}, {200, 100}});
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }, 5000));
+        ASSERT_TRUE(testing_support::UntilActiveWindow(*window));
     }
     TRoute& Doc() { return window->Document(); }
     TfrmNotes* Notes() { return window->findChild<TfrmNotes*>(QString(), Qt::FindDirectChildrenOnly); }
@@ -43,8 +44,7 @@ struct RouteNotesFromFiles : ::testing::Test, MapEditingHarness {
     void CtrlR() {
         if (!QApplication::focusWidget()) {
             window->activateWindow();
-            ASSERT_TRUE(
-                QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }, 5000));
+            ASSERT_TRUE(testing_support::UntilActiveWindow(*window));
         }
         QWidget* target = QApplication::focusWidget();
         if (!target) target = QApplication::activeWindow();
@@ -52,9 +52,7 @@ struct RouteNotesFromFiles : ::testing::Test, MapEditingHarness {
         QTest::keyClick(target, Qt::Key_R, Qt::ControlModifier);
     }
     // Whether the keys go to the widget, once the window it is in is active.
-    static bool HasKeys(QWidget* target) {
-        return QTest::qWaitFor([target] { return QApplication::focusWidget() == target; }, 5000);
-    }
+    static bool HasKeys(QWidget* target) { return testing_support::UntilKeysGoTo(*target); }
     // A GPS file made by gpsbabel (tests/data/gps/files/README.md).
     static std::string Gpx() {
         return QDir::cleanPath(QString::fromUtf8(TERVOLEN_TEST_DATA) +

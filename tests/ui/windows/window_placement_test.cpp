@@ -7,7 +7,6 @@
 #include "calibration/windows/axis_frame_window.h"
 #include "gps/windows/live_position_window.h"
 #include "gps/windows/mobiles_window.h"
-#include "peer_wait.h"
 #include "route/range_palette.h"
 #include "ui/windows/deniv_window.h"
 #include "ui/windows/magnifier.h"
@@ -15,6 +14,7 @@
 #include "ui/windows/palettes_dialog.h"
 #include "ui/windows/point_notes_window.h"
 #include "ui/windows/shortcut_chart.h"
+#include "window_wait.h"
 
 #include <QScreen>
 #include <QTest>
@@ -31,27 +31,19 @@ struct WindowPlacement : MainWindow {
         window->show();
         QApplication::processEvents();
     }
-    // Until the window manager has framed the window and neither moves it any more.
-    static void WaitUntilSettled(const QWidget& shown) {
-        // A busy machine may take seconds to map and frame it: the wait ends as soon as it is.
-        // Mapped first: before that its frame is a placeholder that differs from nothing.
-        if (QWindow* handle = shown.windowHandle())
-            (void)QTest::qWaitForWindowExposed(handle, testing_support::kPeerWaitMs);
-        (void)QTest::qWaitFor([&] { return shown.frameGeometry() != shown.geometry(); },
-                              testing_support::kPeerWaitMs);
-        QRect last = shown.frameGeometry();
-        for (int still = 0, round = 0; still < 5 && round < 40; ++round) {
-            QTest::qWait(20);
-            still = shown.frameGeometry() == last ? still + 1 : 0;
-            last = shown.frameGeometry();
-        }
+    // Until the window is where it stays: its layouts' requests, which may grow it after
+    // it was placed, taken in, and a window manager's frame and answer to them come.
+    static void WaitUntilSettled(QWidget& shown) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        (void)testing_support::UntilPlaced(shown);
     }
     // The window is centred over the main window, as far as the screen lets it.
-    void ExpectCentredOverMain(const QWidget& shown) {
+    void ExpectCentredOverMain(QWidget& shown) {
         const QRect area = window->screen()->availableGeometry();
         // A window manager frames a window once it is placed, and may move it by its
         // frame when it does: let the frames come, then allow for both windows' frames.
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) WaitUntilSettled(shown);
+        WaitUntilSettled(*window);
+        WaitUntilSettled(shown);
         EXPECT_NE(shown.pos(), QPoint(0, 0)) << "pinned to the screen's corner";
         const QRect main = window->frameGeometry();
         const QRect frame = shown.frameGeometry();
@@ -135,7 +127,6 @@ TEST_F(WindowPlacement, DialogsWidenedByTheirCaptionsOpenCentredOverTheMainWindo
             QWidget* dialog = QApplication::activeModalWidget();
             if (!dialog) return;
             seen = true;
-            QTest::qWait(50); // the layouts' requests, which grew it to the right after it was placed
             ExpectCentredOverMain(*dialog);
             dialog->close();
         });

@@ -1,0 +1,100 @@
+#pragma once
+// Waits for what the window system does to a test's windows: exposing one,
+// activating one, giving the keys to a widget. Under a window manager each comes
+// some time after it is asked for, the later the busier the machine: every wait
+// ends as soon as it happens, within the one bound of the waits for a peer, never
+// a time the test expects it in.
+#include "peer_wait.h"
+#include "peers.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QRect>
+#include <QRegularExpression>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+#include <string>
+
+namespace testing_support {
+
+// Until `done` holds, events running meanwhile; false when it never did.
+template <class Done> bool EventsUntil(Done&& done) {
+    const QDeadlineTimer deadline(kPeerWaitMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+inline bool UntilExposed(QWidget& widget) {
+    QWidget* window = widget.window();
+    return EventsUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); });
+}
+
+// The window is active (QWidget::isActiveWindow).
+inline bool UntilActive(QWidget& widget) {
+    QWidget* window = widget.window();
+    return EventsUntil([window] { return window->isActiveWindow(); });
+}
+
+// The widget's window is the application's active window. A tool window counts as
+// active whenever its owner is (QWidget::isActiveWindow): the application is asked.
+inline bool UntilActiveWindow(QWidget& widget) {
+    QWidget* window = widget.window();
+    return EventsUntil([window] { return QApplication::activeWindow() == window; });
+}
+
+// The keys go to `target`: it has the focus in the active window.
+inline bool UntilKeysGoTo(QWidget& target) {
+    return EventsUntil([&target] { return QApplication::focusWidget() == &target; });
+}
+
+// Whether a window manager manages the X server's screen (it has set its supporting
+// window on the root window). Asked once: the test command starts it before the tests.
+inline bool WindowManagerRuns() {
+    static const bool runs =
+        QGuiApplication::platformName() == QLatin1String("xcb") &&
+        RunPeer("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") != std::string::npos;
+    return runs;
+}
+
+// Where the X server holds the window (its inside, on the screen); empty when it cannot say.
+inline QRect ServerGeometry(const QWidget& window) {
+    const QString info = QString::fromStdString(
+        RunPeer("xwininfo", {"-id", std::to_string(static_cast<unsigned long long>(window.winId()))}).out);
+    const auto field = [&info](const char* name) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QLatin1String(name) + QLatin1String(":\\s*(-?\\d+)")).match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    const int width = field("Width");
+    const int height = field("Height");
+    if (width < 0 || height < 0) return {};
+    return {field("Absolute upper-left X"), field("Absolute upper-left Y"), width, height};
+}
+
+// Until the window system has placed the window as the program knows it: exposed,
+// framed where a window manager frames it, and the manager's answer to its last move
+// or resize come (the server holds the place and size the window holds: a request
+// not yet answered differs, and the manager says what it did instead of it).
+// Offscreen, once exposed.
+inline bool UntilPlaced(QWidget& widget) {
+    QWidget* window = widget.window();
+    if (!UntilExposed(*window)) return false;
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+    const Qt::WindowType type = window->windowType();
+    const bool framed = WindowManagerRuns() && !(window->windowFlags() & Qt::FramelessWindowHint) &&
+                        (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
+    const bool placed = EventsUntil([window, framed] {
+        if (framed && window->frameGeometry() == window->geometry()) return false;
+        return ServerGeometry(*window) == QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+    });
+    return placed;
+}
+
+} // namespace testing_support
