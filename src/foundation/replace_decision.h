@@ -45,7 +45,8 @@ struct TReplaceTarget {
 platform::TOutcome RefusalOf(const std::string& path, platform::TNameOrigin origin);
 
 // agreed: the name the user already agreed to replace; empty: none. A No is a
-// cancelled outcome: nothing may be written.
+// cancelled outcome: nothing may be written. A file that another program changes
+// while the question shows is looked at and asked about again.
 platform::TOutcome DecideReplacements(std::vector<TReplaceTarget>& targets, const std::string& agreed);
 
 // Whether the regular file path holds exactly the bytes of the file other, or bytes.
