@@ -135,7 +135,7 @@ public:
                 drawn = true;
             }
         }
-        if (!drawn) return platform::TOutcome::Failure(name_ + ": " + GifErrorString(D_GIF_ERR_NO_IMAG_DSCR));
+        if (!drawn) return PictureReadFailure(name_, GifErrorString(D_GIF_ERR_NO_IMAG_DSCR));
         return std::move(picture_);
     }
 
@@ -145,21 +145,19 @@ private:
         // A screen of no size is the image's own.
         const int width = gif->SWidth > 0 ? gif->SWidth : image.Left + image.Width;
         const int height = gif->SHeight > 0 ? gif->SHeight : image.Top + image.Height;
-        // The screen is what is allocated and filled: its size is weighed, and
-        // the file must be large enough for it, as for an image that covers it,
-        // so that a few bytes declaring a huge screen allocate nothing.
-        TPictureClaim claim;
-        claim.width = static_cast<std::uint64_t>(width);
-        claim.height = static_cast<std::uint64_t>(height);
-        claim.bitsPerPixel = 8;
-        claim.workingBytes = static_cast<std::uint64_t>(image.Width);
-        claim.fileBytes = static_cast<std::uint64_t>(std::max<qint64>(input_.file->size(), 0));
-        claim.leastFileBytes = LeastBytes(claim.width * claim.height);
-        if (platform::TOutcome fits = MayAllocatePicture(
-                claim, qorUtil::FormatC(LoadStr(strid::PictureFileTooSmall).c_str(), name_.c_str(),
-                                        static_cast<long long>(width), static_cast<long long>(height)));
-            !fits)
-            return fits;
+        // The screen is what is allocated and filled: it is weighed against what a
+        // picture may take. Its background is never stored, so the file cannot
+        // vouch for it; the image is stored, and the bytes left of the file must
+        // be able to hold it before a row of it is decoded.
+        TPictureClaim screen;
+        screen.width = static_cast<std::uint64_t>(width);
+        screen.height = static_cast<std::uint64_t>(height);
+        screen.bitsPerPixel = 8;
+        screen.workingBytes = static_cast<std::uint64_t>(image.Width);
+        if (platform::TOutcome fits = MayAllocatePicture(screen, {}); !fits) return fits;
+        if (BytesLeft() < LeastBytes(std::uint64_t(image.Width) * static_cast<std::uint64_t>(image.Height)))
+            return PictureTooSmallFailure(name_, static_cast<std::uint64_t>(image.Width),
+                                          static_cast<std::uint64_t>(image.Height));
         picture_ = QImage(width, height, QImage::Format_Indexed8);
         if (picture_.isNull())
             return platform::TOutcome::Failure(
@@ -195,6 +193,13 @@ private:
         return {};
     }
 
+    // The bytes of the file that giflib has not taken yet.
+    std::uint64_t BytesLeft() const {
+        const qint64 size = input_.file->size();
+        const qint64 taken = input_.file->pos() - static_cast<qint64>(input_.held - input_.at);
+        return static_cast<std::uint64_t>(std::max<qint64>(size - taken, 0));
+    }
+
     // After the picture shown, a file that ends gives it: what follows (the
     // trailer, later frames) is not shown.
     platform::TResult<QImage> EndAfter(bool drawn, int error) {
@@ -208,11 +213,11 @@ private:
         if (progress_.Cancelled()) return platform::TOutcome::Cancelled();
         if (input_.ended) return PictureCutFailure(name_);
         if (error == D_GIF_ERR_READ_FAILED && input_.failed)
-            return platform::TOutcome::Failure(name_ + ": " + input_.file->errorString().toStdString());
+            return PictureReadFailure(name_, input_.file->errorString().toStdString());
         const char* said = GifErrorString(error);
         const std::string text = said != nullptr ? said : "GIF error " + std::to_string(error);
         if (afterHeader && error != D_GIF_ERR_NOT_ENOUGH_MEM) return PictureDamageFailure(name_, text);
-        return platform::TOutcome::Failure(name_ + ": " + text);
+        return PictureReadFailure(name_, text);
     }
 
     const std::string& name_;

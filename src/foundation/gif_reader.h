@@ -20,10 +20,10 @@ class QIODevice;
 // uncovered takes the transparent colour when the image has one, else the
 // background colour. A failure carries: the program's message for a file that
 // ends before its first picture does, for a file that giflib finds damaged (with giflib's
-// words), for a file too small to hold a picture of the screen it declares
-// (few bytes declaring a huge screen), or for a screen larger than a picture
-// may take, both said before anything is allocated; else the file name and
-// giflib's error. Stop gives a cancelled outcome, also while the screen is
-// filled.
+// words), for a screen larger than a picture may take (said before it is
+// allocated), or for a first image that the bytes left of the file are too few
+// to hold (said before a row of it is decoded); else the file name and giflib's
+// error. The screen's background is not stored, so no file is too small for
+// its screen. Stop gives a cancelled outcome, also while the screen is filled.
 platform::TResult<QImage> ReadGifPicture(QIODevice& file, const std::string& name,
                                          platform::TProgress& progress);

@@ -186,9 +186,7 @@ void CmykToRgb(const JSAMPLE* in, QRgb* out, JDIMENSION width) {
     claim.workingBytes = WorkingBytes(run.info);
     claim.fileBytes = static_cast<std::uint64_t>(std::max<qint64>(run.file->size(), 0));
     claim.leastFileBytes = LeastBytes(run.info);
-    run.refused = MayAllocatePicture(
-        claim, qorUtil::FormatC(LoadStr(strid::PictureFileTooSmall).c_str(), run.name.c_str(),
-                                static_cast<long long>(claim.width), static_cast<long long>(claim.height)));
+    run.refused = MayAllocatePicture(claim, PictureTooSmallFailure(run.name, claim.width, claim.height));
     if (!run.refused) return;
     run.picture = QImage(static_cast<int>(claim.width), static_cast<int>(claim.height), format);
     if (run.picture.isNull()) {
@@ -251,7 +249,7 @@ platform::TResult<QImage> ReadJpegPicture(QIODevice& file, const std::string& na
         return PictureCutFailure(name);
     if (run->damage[0] != '\0') return PictureDamageFailure(name, run->damage);
     if (!run->refused) return run->refused;
-    if (run->readFailed) return platform::TOutcome::Failure(name + ": " + file.errorString().toStdString());
-    if (!run->done) return platform::TOutcome::Failure(name + ": " + run->error);
+    if (run->readFailed) return PictureReadFailure(name, file.errorString().toStdString());
+    if (!run->done) return PictureReadFailure(name, run->error);
     return std::move(run->picture);
 }

@@ -25,9 +25,17 @@ struct TPictureClaim {
 // Success; or the program's message when the picture and the decoder's
 // buffers would take more than PictureMemoryLimit; or `tooSmall` when the file
 // holds fewer bytes than its format needs for the picture.
-platform::TOutcome MayAllocatePicture(const TPictureClaim& claim, const std::string& tooSmall);
+platform::TOutcome MayAllocatePicture(const TPictureClaim& claim, const platform::TOutcome& tooSmall);
 
-// The program's messages for a picture file that ends before its picture does,
-// and for one whose data its decoder refuses (`words`: the decoder's).
+// The program's messages for a picture file: one that ends before its picture
+// does, one whose data its decoder refuses (`words`: the decoder's), one too
+// small to hold the picture of the size it declares, one of no bytes, one that is
+// no regular file, and one that the decoder or the system refuses for `words`
+// ("name: words"). Each names the file, and is told without its name too
+// (TOutcome::Unnamed) for a caller whose own words name it.
 platform::TOutcome PictureCutFailure(const std::string& name);
 platform::TOutcome PictureDamageFailure(const std::string& name, const std::string& words);
+platform::TOutcome PictureTooSmallFailure(const std::string& name, std::uint64_t width, std::uint64_t height);
+platform::TOutcome PictureEmptyFailure(const std::string& name);
+platform::TOutcome PictureNotRegularFailure(const std::string& name);
+platform::TOutcome PictureReadFailure(const std::string& name, const std::string& words);

@@ -124,7 +124,7 @@ private:
 };
 
 platform::TOutcome ReadFailure(const std::string& name, const QString& reason) {
-    return platform::TOutcome::Failure(name + ": " + reason.toStdString());
+    return PictureReadFailure(name, reason.toStdString());
 }
 
 // A PNG or BMP that Qt's reader refused, in the program's words: cut, or
@@ -194,7 +194,7 @@ platform::TOutcome ClaimOfHeader(const std::string& name, QIODevice& file) {
     const QByteArray head = file.peek(std::max(BmpHeadBytes, PngHeadBytes));
     TPictureClaim claim;
     claim.fileBytes = static_cast<std::uint64_t>(std::max<qint64>(file.size(), 0));
-    std::string tooSmall;
+    platform::TOutcome tooSmall;
     if (TPngHeader png; IsPngFile(name) && ReadPngHeader(head, png)) {
         static constexpr int channels[7] = {1, 0, 3, 1, 2, 0, 4};
         const int sampleBits =
@@ -208,8 +208,7 @@ platform::TOutcome ClaimOfHeader(const std::string& name, QIODevice& file) {
         claim.leastFileBytes = rowBytes <= UINT64_MAX / std::max<std::uint64_t>(claim.height, 1)
                                    ? rowBytes * claim.height / (2 * 1032)
                                    : UINT64_MAX;
-        tooSmall = qorUtil::FormatC(LoadStr(strid::PictureFileTooSmall).c_str(), name.c_str(),
-                                    static_cast<long long>(png.width), static_cast<long long>(png.height));
+        tooSmall = PictureTooSmallFailure(name, claim.width, claim.height);
     } else if (TBmpHeader bmp; IsBmpFile(name) && ReadBmpHeader(head, bmp) && bmp.width > 0 && bmp.bits > 0 &&
                                bmp.bits <= 64) {
         claim.width = static_cast<std::uint64_t>(bmp.width);
@@ -220,7 +219,7 @@ platform::TOutcome ClaimOfHeader(const std::string& name, QIODevice& file) {
             claim.leastFileBytes = rowBytes <= UINT64_MAX / 2 / std::max<std::uint64_t>(claim.height, 1)
                                        ? static_cast<std::uint64_t>(bmp.dataAt) + rowBytes * claim.height
                                        : UINT64_MAX;
-        tooSmall = PictureCutFailure(name).Message();
+        tooSmall = PictureCutFailure(name);
     } else {
         return {}; // left to the decoder, which says what it finds
     }
@@ -228,9 +227,11 @@ platform::TOutcome ClaimOfHeader(const std::string& name, QIODevice& file) {
     // Qt's BMP reader takes no more pixels than these, whatever memory they take.
     constexpr std::uint64_t kQtBmpPixels = 16384 * 16384;
     if (fits && IsBmpFile(name) && claim.width * claim.height > kQtBmpPixels)
-        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::BmpTooManyPixels).c_str(),
-                                                            name.c_str(), static_cast<long long>(claim.width),
-                                                            static_cast<long long>(claim.height)));
+        return platform::TOutcome::FailureAbout(
+            qorUtil::FormatC(LoadStr(strid::BmpTooManyPixels).c_str(), name.c_str(),
+                             static_cast<long long>(claim.width), static_cast<long long>(claim.height)),
+            qorUtil::FormatC(LoadStr(strid::BmpTooManyPixelsUnnamed).c_str(),
+                             static_cast<long long>(claim.width), static_cast<long long>(claim.height)));
     return fits;
 }
 
@@ -278,8 +279,7 @@ platform::TResult<QImage> LoadPictureFile(const std::string& name, platform::TPr
     if (!IsPictureFile(name)) return ReadFailure(name, QStringLiteral("Unsupported image format"));
     // A file of no bytes is said empty, whatever its format: it was not cut from a picture.
     if (platform::TRegularFile probe; probe.Open(name) == platform::TFileStatus::Ok && probe.Size() == 0)
-        return platform::TOutcome::Failure(
-            qorUtil::FormatC(LoadStr(strid::PictureFileEmpty).c_str(), name.c_str()));
+        return PictureEmptyFailure(name);
     if (IsTiffFile(name)) {
         TTIFFBitMap tiff;
         platform::TOutcome read = tiff.LoadFromTifFile(name, progress);
@@ -291,7 +291,7 @@ platform::TResult<QImage> LoadPictureFile(const std::string& name, platform::TPr
     TProgressFile file(progress);
     int error = 0;
     const platform::TFileStatus status = OpenRegularDevice(name, file, true, &error);
-    if (status == platform::TFileStatus::NotRegular) return FileStatusOutcome(status, name);
+    if (status == platform::TFileStatus::NotRegular) return PictureNotRegularFailure(name);
     if (status != platform::TFileStatus::Ok)
         return ReadFailure(name, QString::fromLocal8Bit(std::strerror(error)));
     if (IsJpegFile(name)) return ReadJpegPicture(file, name, progress);

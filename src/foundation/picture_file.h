@@ -41,11 +41,12 @@ void GetPictureSize(const std::string& name, int& width, int& height);
 // Loads the picture. A failure carries the message for the caller to show
 // (which then says "Can not load '%s' picture file"): "... is empty: it holds no
 // picture ..." for a file of no bytes, whatever its format; "Picture reading failed!"
-// for a TIFF that cannot be read whole; "... is damaged: the file ends before
+// for a TIFF that cannot be read whole, followed by the file and why; "... is damaged: the file ends before
 // the whole picture is stored" for a JPEG, GIF or BMP cut short; "... is
 // damaged (...)" with the decoder's words for a JPEG or GIF whose data libjpeg or
 // giflib find corrupt; "... is damaged: it is too small to hold the picture ..."
-// for a JPEG, GIF or PNG whose file cannot hold the size it declares; the
+// for a JPEG or PNG whose file cannot hold the size it declares, or a GIF whose
+// file cannot hold its image (its screen's background is not stored); the
 // program's message for a picture larger than PictureMemoryLimit; the same
 // messages for a PNG or BMP that Qt's reader refuses, cut or damaged (with
 // libpng's words, Qt's for a BMP); else the file name and the decoder's reason,
@@ -56,7 +57,9 @@ void GetPictureSize(const std::string& name, int& width, int& height);
 // allocated for a picture its file cannot hold or that is too large. The
 // progress counts the rows of a TIFF and the bytes the decoder has taken of the
 // other files; Stop ends the load with a cancelled outcome. No picture is given
-// unless it was read whole, so the caller keeps its previous one.
+// unless it was read whole, so the caller keeps its previous one. Each message
+// that names the file is told without the name too (TOutcome::Unnamed), for a
+// caller whose own words name it.
 platform::TResult<QImage> LoadPictureFile(const std::string& name,
                                           platform::TProgress& progress = platform::NoProgress());
 
@@ -79,7 +82,8 @@ void SetPictureMemoryLimit(std::int64_t bytes);
 // LZW, PNG; any other extension (BMP included) writes a BMP file under that name.
 // The file is replaced atomically. A failure carries the file name and the
 // encoder's or the file system's reason, or for TIFF the codec's message
-// ("Picture Write Failed"); Stop (TIFF strips) leaves the previous file.
+// ("Picture Write Failed") followed by the file and the system's reason; Stop
+// (TIFF strips) leaves the previous file.
 // origin: who chose the name (the write permit asks by it).
 platform::TOutcome SavePictureFile(const QImage& picture, const std::string& name,
                                    platform::TNameOrigin origin,

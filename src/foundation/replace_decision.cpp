@@ -179,13 +179,20 @@ platform::TOutcome RefusalOf(const std::string& path, platform::TNameOrigin orig
     return {};
 }
 
-platform::TOutcome DecideReplacements(std::vector<TReplaceTarget>& targets, const TAgreed& agreed,
-                                      platform::TProgress& progress) {
+namespace {
+
+platform::TOutcome DecideOnce(std::vector<TReplaceTarget>& targets, const TAgreed& agreed,
+                              platform::TProgress& progress, bool& changed) {
+    changed = false;
     for (TReplaceTarget& target : targets) {
         target.unchanged = false;
         target.held = false;
         if (platform::TOutcome refused = RefusalOf(target.path, target.origin); !refused) return refused;
     }
+    // Each file's state before it is read: what is decided and asked is about it.
+    std::vector<platform::TFileStamp> seen;
+    for (const TReplaceTarget& target : targets)
+        seen.push_back(platform::FileStamp(target.path));
     std::vector<const TReplaceTarget*> listed;
     std::vector<TReplaceTarget*> replaced;
     for (TReplaceTarget& target : targets) {
@@ -217,14 +224,35 @@ platform::TOutcome DecideReplacements(std::vector<TReplaceTarget>& targets, cons
                                platform::Buttons::YesNo) != platform::Answer::Yes)
             return platform::TOutcome::Cancelled();
     }
+    // The Yes is for the files as they were when looked at; a file changed since
+    // then is looked at and asked about again. Without a question, a derived file
+    // changed since is asked about by its permit.
+    for (std::size_t i = 0; i < targets.size() && !listed.empty(); ++i)
+        if (platform::FileStamp(targets[i].path) != seen[i]) {
+            changed = true;
+            return {};
+        }
     // Agreed, in the question or before it: the writers' permits ask what remains
     // (a protected file, one that could not be read), once each.
     for (TReplaceTarget* target : replaced) {
-        if (target->origin == platform::TNameOrigin::Derived) AgreeToReplace(target->path);
+        if (target->origin == platform::TNameOrigin::Derived)
+            AgreeToReplace(target->path, seen[static_cast<std::size_t>(target - targets.data())]);
         if (platform::TOutcome permitted = MayWrite(target->path, target->origin); !permitted)
             return permitted;
     }
     return {};
+}
+
+} // namespace
+
+platform::TOutcome DecideReplacements(std::vector<TReplaceTarget>& targets, const TAgreed& agreed,
+                                      platform::TProgress& progress) {
+    // Until the files the user was asked about stayed as they were looked at.
+    for (;;) {
+        bool changed = false;
+        platform::TOutcome decided = DecideOnce(targets, agreed, progress, changed);
+        if (!changed) return decided;
+    }
 }
 
 void TellHolders(const std::vector<TReplaceTarget>& targets) {

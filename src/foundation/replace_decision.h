@@ -55,7 +55,8 @@ struct TAgreed {
     TExportScope scope; // whose exports' files are no loss while they hold what was written; 0: none
 };
 
-// Each existing file is read at most once, reported to progress; a No, or Stop
+// Each existing file is read at most once (a file that another program changes
+// while the question shows is looked at and asked about again), reported to progress; a No, or Stop
 // while a file is read, is a cancelled outcome: nothing may be written.
 platform::TOutcome DecideReplacements(std::vector<TReplaceTarget>& targets, const TAgreed& agreed,
                                       platform::TProgress& progress = platform::NoProgress());

@@ -58,11 +58,11 @@ bool AgreedToReplace(const std::string& target) {
     return it != answers.replaceable.end() && it->second == now;
 }
 
-void NoteAgreedToReplace(const std::string& target) {
-    const platform::TFileStamp now = platform::FileStamp(target);
+// The user agreed to replace the file target as it was (`seen`) when asked.
+void NoteAgreedToReplace(const std::string& target, const platform::TFileStamp& seen) {
     TAnswers& answers = Answers();
     std::lock_guard lock(answers.mutex);
-    answers.replaceable.insert_or_assign(target, now);
+    answers.replaceable.insert_or_assign(target, seen);
 }
 
 std::string Naming(int id, const std::string& name) {
@@ -228,8 +228,15 @@ platform::TOutcome MayWrite(const std::string& path, platform::TNameOrigin origi
     }
     if (derived && !AgreedToReplace(target.target)) {
         if (!MayAsk()) return TOutcome::Failure(Naming(strid::CanNotSave, path));
-        if (!AskedYes(Naming(strid::AskReplaceFile, path))) return TOutcome::Cancelled();
-        NoteAgreedToReplace(target.target); // the writer that asks again is not asked again
+        // The Yes is for the file as it was when asked: one that another program
+        // changed while the question showed is asked about again.
+        for (;;) {
+            const platform::TFileStamp asked = platform::FileStamp(target.target);
+            if (!AskedYes(Naming(strid::AskReplaceFile, path))) return TOutcome::Cancelled();
+            if (platform::FileStamp(target.target) != asked) continue;
+            NoteAgreedToReplace(target.target, asked); // the writer that asks again is not asked again
+            break;
+        }
     }
     if (replaced && target.writeProtected && !Agreed(target.target, TAgreement::Protected)) {
         if (!MayAsk()) return TOutcome::Failure(Naming(strid::CanNotSave, path));
@@ -245,9 +252,9 @@ platform::TOutcome MayWrite(const std::string& path, platform::TNameOrigin origi
     return {};
 }
 
-void AgreeToReplace(const std::string& path) {
+void AgreeToReplace(const std::string& path, const platform::TFileStamp& seen) {
     const platform::TWriteTarget target = platform::InspectWriteTarget(path);
-    if (target.kind == platform::TWriteTargetKind::Regular) NoteAgreedToReplace(target.target);
+    if (target.kind == platform::TWriteTargetKind::Regular) NoteAgreedToReplace(target.target, seen);
 }
 
 void TWritePlan::Add(const std::string& path, platform::TNameOrigin origin) {

@@ -17,6 +17,7 @@
 // A refusal carries the message for the writer's command to show; a question
 // answered No is a cancelled outcome, with nothing more to show.
 #include "platform/atomic_file.h"
+#include "platform/file_stamp.h"
 #include "platform/outcome.h"
 #include "platform/write_target.h"
 
@@ -45,9 +46,10 @@ std::string FolderFailureReason(const std::string& folder, int error);
 platform::TOutcome SaveFailure(const std::string& path, const platform::TSaveFailure& failure);
 // error: errno, or 0.
 platform::TOutcome SaveFailure(const std::string& path, int error);
-// The user agreed to replace path as it is now, in a question that named it with
-// other files (foundation/replace_decision.h): MayWrite does not ask of it again.
-void AgreeToReplace(const std::string& path);
+// The user agreed to replace path as it was (`seen`, its stamp taken before it was
+// looked at) in a question that named it with other files
+// (foundation/replace_decision.h): MayWrite does not ask of it again while it stays so.
+void AgreeToReplace(const std::string& path, const platform::TFileStamp& seen);
 
 // The targets of one write that makes several files (a picture and its side file,
 // a track and its calibration), decided together before any of them is written:

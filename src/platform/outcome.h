@@ -24,6 +24,13 @@ public:
         o.kept_ = true;
         return o;
     }
+    // A failure whose message names the file it is about, with the same failure
+    // told without naming it, for a caller whose own words name the file.
+    static TOutcome FailureAbout(std::string message, std::string unnamed) {
+        TOutcome o = Failure(std::move(message));
+        o.unnamed_ = std::move(unnamed);
+        return o;
+    }
     // A failure that the user asked for (Stop): no message to show.
     static TOutcome Cancelled() {
         TOutcome o;
@@ -36,12 +43,15 @@ public:
     bool WasCancelled() const { return cancelled_; }
     bool KeptWhatWasRead() const { return kept_; }
     const std::string& Message() const { return message_; }
+    // The message without the file's name where the failure was told so, else the message.
+    const std::string& Unnamed() const { return unnamed_.empty() ? message_ : unnamed_; }
 
 private:
     bool failed_ = false;
     bool cancelled_ = false;
     bool kept_ = false;
     std::string message_;
+    std::string unnamed_;
 };
 
 // A value, or the failure that kept it from being made.

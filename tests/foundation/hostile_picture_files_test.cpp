@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 using namespace tiff_test;
-using picture_test::PeakMemory;
 using picture_test::ScopedPictureLimit;
 using testing_support::RunPeer;
 using testing_support::ScopedRecordingUi;
@@ -81,7 +80,9 @@ TEST(HostilePictureFiles, ATiffCutWhileItLoadsNeverEndsTheProgram) {
             TTIFFBitMap tiff;
             const platform::TOutcome read =
                 stream ? tiff.LoadFromTifFileEx(path, cutter) : tiff.LoadFromTifFile(path, cutter);
-            EXPECT_EQ(read.Message(), "Picture reading failed!");
+            EXPECT_EQ(read.Message(), "Picture reading failed! '" + path +
+                                          "' is damaged: the file ends before the whole picture is stored, "
+                                          "and the picture is not shown.");
             EXPECT_EQ(reports, 3) << "every strip is reported, read or not";
             ASSERT_EQ(tiff.Picture().size(), QSize(2000, 12));
             EXPECT_TRUE(
@@ -121,29 +122,12 @@ TEST(HostilePictureFiles, AHugePictureClaimedInASmallTiffIsRefusedBeforeAllocati
     EXPECT_EQ(fits.LoadFromTifData(small).Message(), "Picture reading failed!");
 }
 
-// A GIF of 35 bytes declaring a screen of 65535 x 65535 pixels (4 GB of
-// background to fill) around an image of one pixel, read under the program's
-// own limit: refused, with the screen's size, before the screen is allocated.
-// A picture beyond that limit is refused with its size and the limit. A screen
-// that its file can hold is filled around its image.
-TEST(HostilePictureFiles, AHugeGifScreenAroundATinyImageIsRefusedBeforeAllocating) {
+// A picture beyond the program's own limit is refused with its size and the
+// limit. A GIF's screen larger than its image is filled around it (the screen
+// weighed against memory: gif_screen_test.cpp).
+TEST(HostilePictureFiles, APictureBeyondTheLimitIsRefusedAndAScreenIsFilledAroundItsImage) {
     ScopedRecordingUi ui;
     const std::string dir = TempFolder();
-    const std::string gif = OnePixelGif(65535, 65535, 0, 0);
-    ASSERT_EQ(gif.size(), 35u);
-    WriteBytes(dir + "screen.gif", gif);
-    {
-        const PeakMemory peak;
-        const platform::TResult<QImage> loaded = LoadPictureFile(dir + "screen.gif");
-        ASSERT_FALSE(loaded);
-        EXPECT_EQ(loaded.Message(),
-                  "'" + dir +
-                      "screen.gif' is damaged: it is too small to hold the picture of 65535 x "
-                      "65535 pixels that it declares, and the picture is not shown.");
-        if (peak.Valid()) {
-            EXPECT_LT(peak.RiseKb(), 32 * 1024) << "nothing of the 4 GB screen is allocated";
-        }
-    }
 
     // 1000000 x 1000000 pixels of 24 bits in a BMP header: beyond the limit of any machine.
     std::string bmp = "BM" + std::string(52, '\0');
@@ -210,12 +194,13 @@ TEST(HostilePictureFiles, StripsThatCannotHoldTheClaimedPictureAreRefusedBeforeA
     struct Case {
         const char* name;
         Bytes file;
+        int side;
     };
     const Case cases[] = {
-        {"16000 x 16000 in 190 KB", LzwClaim(16000, 16000, Bytes(190000, 0))},
-        {"30000 x 30000 in 660 KB", LzwClaim(30000, 30000, Bytes(660000, 0))},
+        {"16000 x 16000 in 190 KB", LzwClaim(16000, 16000, Bytes(190000, 0)), 16000},
+        {"30000 x 30000 in 660 KB", LzwClaim(30000, 30000, Bytes(660000, 0)), 30000},
         // A strip claiming a billion bytes holds only what the file has of it.
-        {"strip past the end", LzwClaim(30000, 30000, Bytes(660000, 0), 1000000000u)},
+        {"strip past the end", LzwClaim(30000, 30000, Bytes(660000, 0), 1000000000u), 30000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,7 +209,11 @@ TEST(HostilePictureFiles, StripsThatCannotHoldTheClaimedPictureAreRefusedBeforeA
             TTIFFBitMap tiff;
             const platform::TOutcome read =
                 stream ? tiff.LoadFromTifFileEx(path) : tiff.LoadFromTifFile(path);
-            EXPECT_EQ(read.Message(), "Picture reading failed!");
+            const std::string side = std::to_string(c.side);
+            EXPECT_EQ(read.Message(), "Picture reading failed! '" + path +
+                                          "' is damaged: it is too small to hold the picture of " + side +
+                                          " x " + side +
+                                          " pixels that it declares, and the picture is not shown.");
             // Nothing allocated: no picture of blank rows is kept.
             EXPECT_TRUE(tiff.Picture().isNull());
         }

@@ -222,8 +222,11 @@ TEST(PictureFile, FailuresReachTheCallerAsTheirMessages) {
              "broken.png' is damaged: the file ends before the whole picture is stored, and the "
              "picture is not shown."},
         {"missing.jpg", dir + "missing.jpg: " + missing},
-        {"broken.tif", "Picture reading failed!"},
-        {"missing.tif", "Picture reading failed!"},
+        // The TIFF codec's words, then the file and why.
+        {"broken.tif", "Picture reading failed! '" + dir +
+                           "broken.tif' is damaged (its image directory does not lie whole inside the file), "
+                           "and the picture is not shown."},
+        {"missing.tif", "Picture reading failed! " + dir + "missing.tif: " + missing},
     };
     for (const Case& c : loads) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,8 @@
 // difference, or a stamp line only one of them has, is a change.
 #include "../support/peers.h"
 #include "foundation/replace_decision.h"
+#include "foundation/write_permit.h"
+#include "recording_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,38 @@ TEST(ReplaceDecisionStampTest, AFileWhoseStampAloneDiffersIsUnchanged) {
     targets[0].stampLine = "#";
     ASSERT_TRUE(DecideReplacements(targets, folder + "track.txt").Ok());
     EXPECT_TRUE(targets[0].unchanged);
+}
+
+} // namespace
+
+namespace {
+
+// An export's one question names a file that another program changes while it
+// shows: the Yes was for what the user was shown, so the files are looked at and
+// asked about again, and a No writes nothing.
+TEST(ReplaceDecisionStampTest, AFileChangedWhileTheQuestionShowsIsAskedAboutAgain) {
+    const std::string folder = testing_support::TempFolder();
+    const std::string side = folder + "trip_map.txt";
+    testing_support::WriteBytes(side, "an older side file\n");
+    testing_support::WriteBytes(folder + "new.txt", "what the export writes\n");
+    testing_support::ScopedRecordingUi ui;
+    ui->answers = {platform::Answer::Yes, platform::Answer::No};
+    int asked = 0;
+    ui->whileAsked = [&] {
+        if (++asked == 1) testing_support::WriteBytes(side, "written meanwhile by another program\n");
+    };
+    std::vector<TReplaceTarget> targets{{side, platform::TNameOrigin::Derived, {}, folder + "new.txt"}};
+    EXPECT_TRUE(DecideReplacements(targets, "").WasCancelled());
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(ui->messages.size(), 2u);
+    EXPECT_EQ(ui->messages[0].text, ui->messages[1].text) << "the same question, asked again";
+
+    // Unchanged while asked: one question, and its Yes lets the writer replace it.
+    ui->answers = {platform::Answer::Yes};
+    EXPECT_TRUE(DecideReplacements(targets, "").Ok());
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(MayWrite(side, platform::TNameOrigin::Derived).Ok());
+    EXPECT_EQ(asked, 3) << "the writer's permit does not ask again";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "foundation/picture_file.h"
 #include "foundation/tiff/bitmap.h"
 #include "foundation/tiff/directory.h"
 #include "foundation/tiff/lzw.h"
@@ -13,7 +14,9 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <random>
 #include <tuple>
 
@@ -234,7 +237,9 @@ TEST(TiffBitmap, FilesThatCannotBeOpenedOrCreatedAreFailures) {
         const platform::TOutcome loaded = tiff.LoadFromTifFile(dir + "missing.tif");
         EXPECT_FALSE(loaded);
         EXPECT_TRUE(tiff.Picture().isNull());
-        EXPECT_EQ(loaded.Message(), "Picture reading failed!");
+        // The codec's words, then the file and the system's reason.
+        EXPECT_EQ(loaded.Message(),
+                  "Picture reading failed! " + dir + "missing.tif: " + std::string(std::strerror(ENOENT)));
         EXPECT_TRUE(ui->messages.empty());
     }
     for (const QImage& picture : {ColourPicture(), QImage()}) {
@@ -251,22 +256,41 @@ TEST(TiffBitmap, FilesThatCannotBeOpenedOrCreatedAreFailures) {
     }
 }
 
-TEST(TiffBitmap, AFailedWriteIsAFailure) {
-    // Files may not grow past 4096 bytes for the length of the save: the writes
-    // fail with EFBIG (SIGXFSZ ignored).
-    const std::string path = TempFolder() + "big.tif";
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const platform::TOutcome written = Save(NoisePicture(), path, true);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-    EXPECT_FALSE(written);
-    EXPECT_EQ(written.Message(), "Picture Write Failed");
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+// Under a file-size limit every picture's save fails, and says which file and
+// why: the TIFF codec keeps its words ("Picture Write Failed") and adds them, as
+// a PNG's save says them.
+TEST(TiffBitmap, AFailedWriteIsAFailureThatSaysWhichFileAndWhy) {
+    const std::string dir = TempFolder();
+    const std::string reason = std::string(": ") + std::strerror(EFBIG) + ".";
+    struct Case {
+        std::string path;
+        bool codec; // the TIFF codec itself, else the picture-file layer
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir + "big.tif", true, "Picture Write Failed: Can not save '" + dir + "big.tif'" + reason},
+        {dir + "map.tif", false, "Picture Write Failed: Can not save '" + dir + "map.tif'" + reason},
+        {dir + "map.png", false, "Can not save '" + dir + "map.png'" + reason},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        // Files may not grow past 4096 bytes for the length of the save: the writes
+        // fail with EFBIG (SIGXFSZ ignored).
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const platform::TOutcome written =
+            c.codec ? Save(NoisePicture(), c.path, true)
+                    : SavePictureFile(NoisePicture(), c.path, platform::TNameOrigin::User);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(written.Message(), c.message);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(c.path)));
+    }
 }
 
 TEST(TiffBitmap, SizeFromTheDirectoryOnly) {

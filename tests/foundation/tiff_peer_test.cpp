@@ -163,5 +163,9 @@ TEST(TiffPeers, PackBitsGivesABlankPictureAndTheMessage) {
     const platform::TOutcome loaded = tiff.LoadFromTifFile(dir + "p.tif");
     EXPECT_FALSE(loaded);
     EXPECT_EQ(tiff.Picture().size(), ColourPicture().size());
-    EXPECT_EQ(loaded.Message(), "Picture reading failed!");
+    EXPECT_EQ(loaded.Message(),
+              "Picture reading failed! '" + dir +
+                  "p.tif' holds a TIFF picture of a kind that is not read (only uncompressed "
+                  "and LZW pictures of 1, 4 or 8 bits a sample are), and the picture is not "
+                  "shown.");
 }

@@ -108,9 +108,15 @@ TEST(TiffFamily, PieceReadersReportWhatTheyCannotRead) {
     // (and no short-read message: nothing is read whole).
     const std::string bytes = ReadBytes(file);
     testing_support::WriteBytes(file, bytes.substr(0, bytes.size() - 700));
-    for (const Loaded& cut : {FromFileEx(file), FromStream(file)}) {
+    // Read from a named file, the message names it and says why; from a stream, the codec's words.
+    const std::string named =
+        "Picture reading failed! '" + file +
+        "' is damaged: the file ends before the whole picture is stored, and the picture "
+        "is not shown.";
+    for (const auto& [cut, said] : {std::pair{FromFileEx(file), named},
+                                    std::pair{FromStream(file), std::string("Picture reading failed!")}}) {
         EXPECT_FALSE(cut.ok);
-        ASSERT_EQ(cut.messages, std::vector<std::string>{"Picture reading failed!"});
+        ASSERT_EQ(cut.messages, std::vector<std::string>{said});
         ASSERT_EQ(cut.picture.size(), NoisePicture().size());
         EXPECT_EQ(cut.picture.pixel(5, 0), NoisePicture().pixel(5, 0));
     }

@@ -116,7 +116,12 @@ TEST(TiffStripDecoding, StripsSharingTheirBytesCannotClaimMoreThanThoseBytesHold
             const platform::TOutcome read = way == 0   ? tiff.LoadFromTifData(c.file)
                                             : way == 1 ? tiff.LoadFromTifFile(path)
                                                        : tiff.LoadFromTifFileEx(path);
-            EXPECT_EQ(read.Message(), "Picture reading failed!");
+            EXPECT_EQ(read.Message(),
+                      way == 0 ? std::string("Picture reading failed!")
+                               : "Picture reading failed! '" + path +
+                                     "' is damaged: it is too small to hold the picture of 16000 x " +
+                                     std::to_string(Rows) +
+                                     " pixels that it declares, and the picture is not shown.");
             EXPECT_TRUE(tiff.Picture().isNull());
             if (peak.Valid()) {
                 EXPECT_LT(peak.RiseKb(), 32 * 1024);

@@ -142,3 +142,27 @@ TEST(WritePermit, DerivedNamesAskAndNeverReplaceHeldFiles) {
     EXPECT_TRUE(SaveText(document, "saved\n"));
     EXPECT_EQ(ReadBytes(document), "saved\r\n");
 }
+
+// The Yes to a replace question is for the file as it was when asked: one that
+// another program changes while the question shows is asked about again, and a No
+// then keeps what that program wrote. Unchanged while asked, one question does.
+TEST(WritePermit, AFileChangedWhileTheReplaceQuestionShowsIsAskedAboutAgain) {
+    const std::string folder = TempFolder();
+    const std::string other = folder + "other.map";
+    constexpr auto derived = platform::TNameOrigin::Derived;
+    WriteBytes(other, "someone's\r\n");
+    ScopedRecordingUi ui;
+    ui->answers = {platform::Answer::Yes, platform::Answer::No};
+    int asked = 0;
+    ui->whileAsked = [&] {
+        if (++asked == 1) WriteBytes(other, "written meanwhile by another program\r\n");
+    };
+    EXPECT_FALSE(SaveText(other, "#REFERENCE\n", derived));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(ReadBytes(other), "written meanwhile by another program\r\n");
+
+    ui->answers = {platform::Answer::Yes};
+    EXPECT_TRUE(SaveText(other, "#REFERENCE\n", derived));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(ReadBytes(other), "#REFERENCE\r\n");
+}

@@ -29,7 +29,10 @@ public:
     // greys, palette and RGB pictures as Format_RGB32. A failure carries the
     // program's message ("Picture reading failed!") when the file cannot be opened
     // or its rows cannot all be read; the picture then keeps the rows that were
-    // read. A file that is not a regular one (a FIFO, a device) is not read, and a
+    // read. The message goes on with the file's name and why: the system's reason,
+    // no little-endian TIFF, a kind of picture not read, a file too small for the
+    // picture it declares, cut or damaged (TOutcome::Unnamed tells it without the
+    // name). A file that is not a regular one (a FIFO, a device) is not read, and a
     // picture that would take more memory than PictureMemoryLimit, or more than its
     // strips can hold (bytes that several strips share counted once), is refused
     // before anything is allocated. LZW strips are decoded a row at a time as their
@@ -52,8 +55,9 @@ public:
     // Writes the picture, its strips LZW-coded or not: a 1-bit picture as black
     // and white (photometric 0), an 8-bit one as the nearest greys (photometric 1),
     // any other as 8-bit red, green and blue. The file is replaced atomically.
-    // A failure carries the program's message ("Picture Write Failed"); Stop
-    // leaves the previous file.
+    // A failure carries the program's message ("Picture Write Failed"), followed
+    // for a file that could not be written by the file's name and the system's
+    // reason; Stop leaves the previous file.
     platform::TOutcome SaveToTifFile(const std::string& path, bool lzw, platform::TNameOrigin origin,
                                      platform::TProgress& progress = platform::NoProgress()) const;
     // As SaveToTifFile with LZW, after clearing the `smooth` (0 to 4) low bits of
@@ -76,6 +80,15 @@ public:
     static void Depredict4(std::uint8_t* row, std::size_t n);
 
 private:
+    // Why the last load failed with the program's message, said after it by the
+    // loaders of a named file.
+    enum class TFault { None, NotTiff, KindNotRead, TooSmall, Cut, Damaged, Memory };
+
+    // The outcome of a load of `path`, its failure naming the file and the fault.
+    platform::TOutcome Named(platform::TOutcome read, const std::string& path) const;
+    // The reader's message, the fault kept for Named.
+    platform::TOutcome Fault(TFault fault);
+
     // Takes the bytes of the file being written; false when they could not be written.
     using TByteSink = std::function<bool(const std::uint8_t* bytes, std::size_t count)>;
 
@@ -90,4 +103,7 @@ private:
                                   platform::TNameOrigin origin, platform::TProgress& progress) const;
 
     QImage picture_;
+    TFault fault_ = TFault::None;
+    std::uint64_t claimedWidth_ = 0;
+    std::uint64_t claimedHeight_ = 0;
 };

@@ -71,10 +71,10 @@ platform::TOutcome TTIFFBitMap::Transfer(const TIFD& dir, TStripBytes& stripByte
     // least 9 bits and its string at most 4094 bytes): a directory that claims
     // more is damaged, and is refused before anything is allocated.
     if (dir.width > 0x7FFFFFFF || dir.height > 0x7FFFFFFF || rowBytes * dir.height / 4096 > size)
-        return Fail(ReadFailed);
+        return Fault(TFault::TooSmall);
     // Uncompressed rows are stored as they are: a file cannot hold a picture
     // larger than itself.
-    if (dir.compression == 1 && rowBytes * dir.height > size) return Fail(ReadFailed);
+    if (dir.compression == 1 && rowBytes * dir.height > size) return Fault(TFault::TooSmall);
     const std::uint32_t rowsPerStrip = std::min(dir.rowsPerStrip, dir.height);
     // The picture and the decoder's buffers must fit what any picture may take,
     // and LZW strips must hold enough bytes for the rows claimed.
@@ -86,12 +86,15 @@ platform::TOutcome TTIFFBitMap::Transfer(const TIFD& dir, TStripBytes& stripByte
         claim.workingBytes = TLzwDecoder::HistoryBytes + CodedPieceBytes + rowBytes;
         claim.leastFileBytes = LeastLzwBytes(dir, rowsPerStrip, size, rowBytes * dir.height, claim.fileBytes);
     }
-    if (platform::TOutcome fits = MayAllocatePicture(claim, ReadFailed); !fits) return fits;
+    const std::uint64_t leastFileBytes = claim.leastFileBytes;
+    claim.leastFileBytes = 0;
+    if (platform::TOutcome fits = MayAllocatePicture(claim, {}); !fits) return fits;
+    if (claim.fileBytes < leastFileBytes) return Fault(TFault::TooSmall);
     try {
         return Decode(dir, stripBytes, rowsPerStrip, size, progress);
     } catch (const std::bad_alloc&) {
         picture_ = QImage();
-        return Fail(ReadFailed); // within the limit, but more than the machine has free
+        return Fault(TFault::Memory); // within the limit, but more than the machine has free
     }
 }
 
@@ -99,7 +102,7 @@ platform::TOutcome TTIFFBitMap::Decode(const TIFD& dir, TStripBytes& stripBytes,
                                        std::uint64_t size, platform::TProgress& progress) {
     const std::uint64_t rowBytes = (std::uint64_t{dir.width} * dir.bitsPerPixel + 7) / 8;
     picture_ = QImage(static_cast<int>(dir.width), static_cast<int>(dir.height), FormatFor(dir));
-    if (picture_.isNull()) return Fail(ReadFailed); // more than the picture allocator allows
+    if (picture_.isNull()) return Fault(TFault::Memory); // more than the picture allocator allows
     const RowTransfer transfer(dir, picture_);
     if (picture_.format() != QImage::Format_RGB32)
         picture_.setColorTable(QList<QRgb>(transfer.Table().begin(), transfer.Table().end()));
@@ -122,6 +125,7 @@ platform::TOutcome TTIFFBitMap::Decode(const TIFD& dir, TStripBytes& stripBytes,
         return true;
     };
     std::uint64_t rowsRead = 0;
+    bool cut = false;
     TLzwDecoder lzw;
     for (int s = 0; s < strips && (dir.compression == 1 || dir.compression == 5); ++s) {
         const std::uint64_t first = static_cast<std::uint64_t>(s) * rowsPerStrip;
@@ -132,6 +136,8 @@ platform::TOutcome TTIFFBitMap::Decode(const TIFD& dir, TStripBytes& stripBytes,
         const std::uint64_t given = dir.stripByteCounts[s];
         // A strip without a byte count runs to the end of the data.
         const std::uint64_t stored = offset >= size ? 0 : given == 0 ? size - offset : given;
+        // A strip that the file ends before: the file was cut.
+        cut = cut || offset >= size || given > size - offset;
         if (dir.compression == 1) {
             // Only whole rows that lie inside the strip and the file are taken, a
             // few at a time: an uncompressed map may be one strip of hundreds of MB.
@@ -149,7 +155,10 @@ platform::TOutcome TTIFFBitMap::Decode(const TIFD& dir, TStripBytes& stripBytes,
                 }
                 rowsRead += got;
                 r += got;
-                if (got < want) break;
+                if (got < want) {
+                    cut = true; // the file ended before the strip: cut, or cut while it was read
+                    break;
+                }
                 if (r < whole && stopped(first + r)) return platform::TOutcome::Cancelled();
             }
         } else {
@@ -171,6 +180,7 @@ platform::TOutcome TTIFFBitMap::Decode(const TIFD& dir, TStripBytes& stripBytes,
                 }
                 const std::span<const std::uint8_t> piece =
                     stripBytes.Get(at, std::min<std::uint64_t>(CodedPieceBytes, end - at));
+                cut = cut || piece.empty(); // the file ended before the strip
                 at = piece.empty() ? end : at + piece.size();
                 anyBytes = anyBytes || !piece.empty();
                 return piece;
@@ -204,6 +214,9 @@ platform::TOutcome TTIFFBitMap::Decode(const TIFD& dir, TStripBytes& stripBytes,
         if (stopped(first + rows)) return platform::TOutcome::Cancelled();
     }
     blankRest();
-    if (rowsRead < dir.height) return Fail(ReadFailed);
+    if (rowsRead < dir.height) {
+        if (dir.compression != 1 && dir.compression != 5) return Fault(TFault::KindNotRead);
+        return Fault(cut ? TFault::Cut : TFault::Damaged);
+    }
     return {};
 }

@@ -1,6 +1,9 @@
 // Writing a picture as a TIFF file.
 #include "foundation/tiff/bitmap.h"
 
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "foundation/tiff/directory.h"
 #include "foundation/tiff/lzw.h"
 #include "foundation/tiff/outcomes.h"
@@ -16,6 +19,12 @@ using tiffio::Fail;
 using tiffio::WriteFailed;
 
 namespace {
+
+// The writer's message, then the file's name and the system's reason.
+platform::TOutcome WriteFailedBecause(const std::string& path, const platform::AtomicFile& file) {
+    return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::TiffWriteFailedBecause).c_str(),
+                                                        SaveFailure(path, file.Failure()).Message().c_str()));
+}
 
 int BitsToWrite(const QImage& picture) {
     switch (picture.format()) {
@@ -146,17 +155,21 @@ platform::TOutcome TTIFFBitMap::SaveToFile(const std::string& path, bool lzw, TS
     if (picture_.isNull()) return Fail(WriteFailed);
     if (platform::TOutcome permitted = MayWrite(path, origin); !permitted) return permitted;
     platform::AtomicFile file(path, origin);
-    if (!file.Open()) return Fail(WriteFailed);
+    if (!file.Open()) return WriteFailedBecause(path, file);
+    bool refused = false;
     platform::TOutcome written = Write(
         [&](const std::uint8_t* bytes, std::size_t n) {
-            return file.Write(std::string_view(reinterpret_cast<const char*>(bytes), n));
+            refused = !file.Write(std::string_view(reinterpret_cast<const char*>(bytes), n));
+            return !refused;
         },
         lzw, smooth, progress);
     if (!written) {
+        // Bytes the file did not take are the file's failure, said with its reason.
+        const platform::TOutcome failure = refused ? WriteFailedBecause(path, file) : written;
         file.Cancel();
-        return written;
+        return failure;
     }
-    if (!file.Commit()) return Fail(WriteFailed);
+    if (!file.Commit()) return WriteFailedBecause(path, file);
     return {};
 }
 

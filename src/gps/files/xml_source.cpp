@@ -108,21 +108,25 @@ platform::TOutcome TXmlSource::OpenFile(const std::string& fileName, platform::T
     decided_ = false;
     utf16_ = 0;
     if (IsUtf16Mark(head, headRead)) utf16_ = head[0] == 0xFF ? 1 : 2;
-    // What cannot be XML text is refused before it is read: zero bytes in its
-    // head, but after a whole document (whatever follows them, no part of it)
-    // or as the padding after a document.
+    // A zero byte is no XML text. Before it, a whole document is the file's data,
+    // whatever follows; zero bytes and other padding to the end are no data. Else
+    // the file is read as far as its document goes, as a file whose first zero
+    // byte comes later is: a document cut there is damaged where it was cut, and
+    // what was read is kept.
     if (const std::int64_t zero = headRead > 0 ? FirstZeroByte(head, headRead) : -1; zero >= 0) {
         const std::int64_t data = DataEnd(zero);
         if (data > 0 && HoldsWholeDocument(head, data)) {
             size_ = data;
             return {};
         }
-        if (data == 0 || !PaddingFrom(zero, progress)) {
-            if (progress.Cancelled()) return platform::TOutcome::Cancelled();
+        // Nothing but padding before it: no document, refused from its head.
+        if (data == 0)
             return platform::TOutcome::Failure(
                 qorUtil::FormatC(LoadStr(strid::NotAFileOfType).c_str(), fileName.c_str(), "GPS"));
-        }
-        size_ = zero;
+        if (PaddingFrom(zero, progress))
+            size_ = zero;
+        else if (progress.Cancelled())
+            return platform::TOutcome::Cancelled();
     }
     size_ = DataEnd(size_, progress);
     if (size_ < 0) return platform::TOutcome::Cancelled();

@@ -359,7 +359,9 @@ private:
     // A picture file read with the wait cursor, the status line and progress; and what
     // the window says when a map's picture cannot be read, with the reader's reason.
     platform::TResult<QImage> ReadPictureFile(const std::string& path);
-    static std::string PictureFailureText(const std::string& path, const std::string& reason);
+    // The window's line naming the picture, the reader's reason below it without
+    // the name again.
+    static std::string PictureFailureText(const std::string& path, const platform::TOutcome& failure);
     static void ShowLoadMessage(const std::string& text);
     // MapSearchCommand's two steps, each in its busy state: the catalogue's map for
     // the reference position (empty when none), whose place is left in gps; then
@@ -406,7 +408,7 @@ private:
     bool pluginShown = false; // the controls are those of the map plug-in
     bool updatingControls = false;
     std::string loadedPicturePath;
-    // The picture file as it was when it was loaded.
+    // The picture file as it was when its load began: a file changed meanwhile differs.
     platform::TFileStamp loadedPictureStamp;
     // A picture read before its map went under the document, taken by ReadMapPicture.
     struct TPictureReadAhead {

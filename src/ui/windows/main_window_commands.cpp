@@ -477,13 +477,16 @@ bool TfrmMain::PutFoundMapUnder(const std::string& fileName, std::string& failur
     if (!found.ImportCalibration(fileName)) return PutMapUnder(fileName, changed, failure);
     const std::string& path = found.Scaler.picturePath;
     if (!found.Scaler.PluginInUse()) {
+        // The state of the file the read starts from: one replaced while it is read
+        // differs from it, and ReadMapPicture reads the file again.
+        const platform::TFileStamp before = platform::FileStamp(path);
         platform::TResult<QImage> read = ReadPictureFile(path);
         if (read.Outcome().WasCancelled()) return false;
         if (!read || read.Value().isNull()) {
-            failure = PictureFailureText(path, read.Message());
+            failure = PictureFailureText(path, read.Outcome());
             return false;
         }
-        pictureReadAhead = TPictureReadAhead{path, platform::FileStamp(path), std::move(read.Value())};
+        pictureReadAhead = TPictureReadAhead{path, before, std::move(read.Value())};
     }
     const bool opened = PutMapUnder(fileName, changed, failure);
     pictureReadAhead.reset();

@@ -206,7 +206,7 @@ std::string TfrmMain::ReadMapPicture() {
                 loadedPicturePath.clear();
                 LayoutMapView();
                 UpdateCaption();
-                return PictureFailureText(scaler.picturePath, loaded.Message());
+                return PictureFailureText(scaler.picturePath, loaded.Outcome());
             }
         }
     } else {
@@ -228,8 +228,9 @@ platform::TResult<QImage> TfrmMain::ReadPictureFile(const std::string& path) {
     return loaded;
 }
 
-std::string TfrmMain::PictureFailureText(const std::string& path, const std::string& reason) {
+std::string TfrmMain::PictureFailureText(const std::string& path, const platform::TOutcome& failure) {
     std::string text = qorUtil::FormatC(LoadStr(strid::CanNotLoadPicture).c_str(), path.c_str());
+    const std::string& reason = failure.Unnamed();
     if (!reason.empty()) text += "\n" + reason;
     return text;
 }

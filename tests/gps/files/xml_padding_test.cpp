@@ -1,9 +1,9 @@
 // XML GPS files followed by what a crash, an old editor or a copy leaves after
 // them (made here from the gpsbabel fixtures): NUL bytes, a Ctrl-Z end mark and
 // blanks are no data and no damage, in a file under 4 KB and in a larger one.
-// Whatever follows a whole document is no part of it. Zero bytes with data after
-// them, inside a document, are still no GPS file, and a document cut before its
-// padding is damaged.
+// Whatever follows a whole document is no part of it. A document cut before its
+// padding, or before zero bytes with data after them, is damaged where it was cut,
+// whatever the file's size.
 #include "gps/files/gps_formats.h"
 #include "gps/files/gps_readers.h"
 #include "gps_test_support.h"
@@ -104,17 +104,37 @@ TEST(XmlPadding, AWholeDocumentIsReadWhateverFollowsIt) {
     }
 }
 
-// Its neighbour: a document cut before NUL bytes that more bytes follow is no
-// GPS file, as before.
-TEST(XmlPadding, ADocumentCutBeforeZeroBytesAndDataIsNoGpsFile) {
-    const std::string text = testing_support::ReadBytes(Fixture("babel.gpx"));
-    const std::size_t cut = text.rfind("</trk>");
-    ASSERT_NE(cut, std::string::npos);
-    const std::string path =
-        WriteFile("cut and followed.gpx", text.substr(0, cut) + std::string(100, '\0') + text);
-    platform::TOutcome outcome;
-    EXPECT_EQ(Loaded(path, outcome), 0u);
-    EXPECT_EQ(outcome.Message(), path + "\nThis file is not in the GPX format.");
+// Its neighbour: a document cut inside, NUL bytes after the cut and more bytes
+// after them, is damaged where it was cut, whether the NUL bytes fall in the first
+// 4 KB of the file or after them: what was read up to the cut is kept, as for the
+// same cut document followed by NUL bytes alone, and the message says where.
+TEST(XmlPadding, ADocumentCutBeforeZeroBytesAndDataIsReadUpToTheCutWhateverItsSize) {
+    for (const char* fixture : {"babel.gpx", "babel.tcx", "babel.rdn"}) {
+        for (const bool larger : {false, true}) {
+            SCOPED_TRACE(std::string(fixture) + (larger ? " larger" : ""));
+            const std::string whole = testing_support::ReadBytes(Fixture(fixture));
+            const std::string text = larger ? Larger(whole) : whole;
+            // Cut before the closing tags of its last elements.
+            const std::size_t cut = text.rfind("</", text.rfind("</", text.rfind("</") - 1) - 1);
+            ASSERT_NE(cut, std::string::npos);
+            ASSERT_EQ(cut + 100 > 4096, larger);
+            const std::string name = std::string("cut and followed.") + (std::string(fixture).substr(6));
+            platform::TOutcome padded;
+            const std::size_t kept =
+                Loaded(WriteFile(name, text.substr(0, cut) + std::string(100, '\0')), padded);
+            ASSERT_TRUE(padded.KeptWhatWasRead()) << padded.Message();
+            ASSERT_GT(kept, 0u);
+            for (const std::string& after :
+                 {text, std::string("trailing words"), std::string("\x01\xFF<", 3)}) {
+                platform::TOutcome outcome;
+                const std::string path =
+                    WriteFile(name, text.substr(0, cut) + std::string(100, '\0') + after);
+                EXPECT_EQ(Loaded(path, outcome), kept);
+                EXPECT_TRUE(outcome.KeptWhatWasRead()) << outcome.Message();
+                EXPECT_NE(outcome.Message().find("damaged"), std::string::npos) << outcome.Message();
+            }
+        }
+    }
 }
 
 // Padding of any size is looked at a piece at a time with Stop heard: a few
@@ -143,17 +163,25 @@ TEST(XmlPadding, StopIsHeardWhilePaddingIsLookedAt) {
     }
 }
 
-// Zero bytes in a file's head followed by more than padding: no GPS file, as
-// before, whatever came before them.
-TEST(XmlPadding, ZeroBytesBeforeDataAreNoGpsFile) {
-    const std::string text = testing_support::ReadBytes(Fixture("babel.gpx"));
-    const std::size_t middle = text.find("<trk>");
-    ASSERT_NE(middle, std::string::npos);
-    const std::string path =
-        WriteFile("zeros inside.gpx", text.substr(0, middle) + std::string(100, '\0') + text.substr(middle));
-    platform::TOutcome outcome;
-    EXPECT_EQ(Loaded(path, outcome), 0u);
-    EXPECT_EQ(outcome.Message(), path + "\nThis file is not in the GPX format.");
+// Zero bytes between a document's elements, the document going on after them:
+// read as in a file whose zero bytes come after its first 4 KB, where they are
+// text between elements, whatever the file's size.
+TEST(XmlPadding, ZeroBytesInsideADocumentAreReadAsInALargerFile) {
+    for (const bool larger : {false, true}) {
+        SCOPED_TRACE(larger ? "larger" : "small");
+        const std::string whole = testing_support::ReadBytes(Fixture("babel.gpx"));
+        const std::string text = larger ? Larger(whole) : whole;
+        const std::size_t middle = text.find("<trk>");
+        ASSERT_NE(middle, std::string::npos);
+        ASSERT_EQ(middle > 4096, larger);
+        platform::TOutcome outcome;
+        const std::size_t count = Loaded(WriteFile("clean.gpx", text), outcome);
+        ASSERT_TRUE(outcome.Ok()) << outcome.Message();
+        const std::string path = WriteFile(
+            "zeros inside.gpx", text.substr(0, middle) + std::string(100, '\0') + text.substr(middle));
+        EXPECT_EQ(Loaded(path, outcome), count);
+        EXPECT_TRUE(outcome.Ok()) << outcome.Message();
+    }
 }
 
 // A crash that cut the document and padded the file: what is missing is

@@ -10,10 +10,13 @@
 #include "ui/windows/calibration_page.h"
 #include "ui/windows/point_panel.h"
 
+#include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -37,6 +40,26 @@ public:
 
 private:
     std::vector<TMapInfo> saved_;
+};
+
+// Hears the events that reach one object, letting each through.
+class TEventSpy : public QObject {
+public:
+    TEventSpy(QObject* watched, std::function<void(QEvent*)> heard)
+        : watched_(watched), heard_(std::move(heard)) {
+        watched_->installEventFilter(this);
+    }
+    ~TEventSpy() override { watched_->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (object == watched_) heard_(event);
+        return false;
+    }
+
+private:
+    QObject* watched_;
+    std::function<void(QEvent*)> heard_;
 };
 
 // Typed as the user does, the field not left.
@@ -263,4 +286,41 @@ TEST_F(MainWindowLive, AnUnreadableCatalogueMapIsSaidOnceAndNotTriedAtEachFix) {
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_NE(ui->messages[0].text.find("Can not load '" + picture + "'"), std::string::npos)
         << ui->messages[0].text;
+}
+
+// A catalogue map found for a fix whose picture file is replaced while it is read (a
+// scan put in its place): the picture shown is the file on disk once the map is under
+// the document, read again, not the one whose read the replacement overtook.
+TEST_F(MainWindowLive, AFoundMapsPictureReplacedWhileItIsReadIsReadAgain) {
+    const std::string home = WriteMap(folder, "home", 1000, 500000, 4800000, 10);
+    const std::string east = WriteMap(folder, "east", 1000, 510000, 4800000, 10);
+    const std::string picture = folder + "east.png";
+    QImage small(10, 10, QImage::Format_RGB32);
+    small.fill(qRgb(20, 40, 60));
+    ASSERT_TRUE(small.save(QString::fromStdString(folder + "small.png")));
+    TScopedCatalogue catalogue{east};
+    ASSERT_TRUE(window->OpenMap(home));
+    GetOptions().DefaultRTAutoMap = true;
+
+    // The status line shows the read's progress: the file is replaced at its first
+    // showing, the read going on in the file it opened.
+    QLabel* status = window->findChild<QLabel*>(QStringLiteral("lbStatus"));
+    ASSERT_NE(status, nullptr);
+    int replaced = 0;
+    TEventSpy spy(status, [&](QEvent* event) {
+        if (event->type() == QEvent::Paint && replaced == 0 &&
+            status->text().contains(QStringLiteral("east.png")) && status->text().contains('%')) {
+            ++replaced;
+            EXPECT_EQ(std::rename((folder + "small.png").c_str(), picture.c_str()), 0);
+        }
+    });
+    TfrmRTPosition* live = OpenLiveOn(TrackEastward(509250, 4805000, 500.0, 30));
+    ASSERT_NE(live, nullptr);
+    for (int i = 0; i < 4 && window->Document().Scaler.picturePath != picture; ++i)
+        live->timerRTTimer();
+    ASSERT_EQ(window->Document().Scaler.picturePath, picture);
+    ASSERT_EQ(replaced, 1) << "the file was replaced while it was read";
+    EXPECT_EQ(window->Document().Scaler.picture->size(), QSize(10, 10)) << "the file on disk";
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    live->close();
 }

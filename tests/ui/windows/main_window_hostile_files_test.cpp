@@ -51,8 +51,8 @@ TEST_F(HostileFiles, AMapPictureThatIsAFifoIsSaidAndTheWindowGoesOn) {
     ui->fileAnswers.push_back({path});
     Item("mnuOpen")->trigger();
     ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->messages[0].text, "Can not load '" + fifo + "' picture file\n'" + fifo +
-                                        "' is not a regular file: it is not read.");
+    EXPECT_EQ(ui->messages[0].text,
+              "Can not load '" + fifo + "' picture file\nIt is not a regular file: it is not read.");
     EXPECT_EQ(window->Document().Points.size(), 10u);
     EXPECT_EQ(window->Document().Scaler.picturePath, fifo) << "the link is kept for the next save";
     EXPECT_TRUE(window->Document().Scaler.picture->isNull());

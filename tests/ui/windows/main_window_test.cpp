@@ -3,12 +3,14 @@
 // picture and the view.
 #include "main_window_harness.h"
 
+#include "foundation/picture_file.h"
 #include "foundation/settings_save.h"
 #include "foundation/string_ids.h"
 #include "platform/string_false_alarms.h"
 #include "ui/icon_font.h"
 
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 #include <QApplication>
@@ -336,10 +338,60 @@ TEST_F(MainWindow, PictureThatCannotBeLoadedKeepsItsPath) {
     window->LoadMapPicture();
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->LastText(),
-              "Can not load '" + bad + "' picture file\n" + bad + ": Not a JPEG file: starts with 0x6e 0x6f")
-        << "the window's message, and the reader's reason below it";
+              "Can not load '" + bad + "' picture file\nNot a JPEG file: starts with 0x6e 0x6f")
+        << "the window's message, and the reader's reason below it, the file named once";
     EXPECT_EQ(window->Document().Scaler.picturePath, bad) << "the next save keeps the link";
     EXPECT_TRUE(window->Document().Scaler.picture->isNull());
+}
+
+// Whatever keeps a map's picture from loading, the window's message names the file
+// once, in its first line, with the reader's reason below it: a TIFF's too, whose
+// codec's words ("Picture reading failed!") are kept with its reason.
+TEST_F(MainWindow, APictureThatCannotBeLoadedIsNamedOnce) {
+    QImage noise(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x * 5 + y * 91) % 256));
+    const auto halfOf = [&](const std::string& path) {
+        EXPECT_TRUE(SavePictureFile(noise, path, platform::TNameOrigin::User));
+        const std::string whole = ReadBytes(path);
+        WriteBytes(path, whole.substr(0, whole.size() / 2));
+    };
+    const std::string le16 = std::string("\xFF\xFF", 2);
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::string reason;
+    } cases[] = {
+        {"empty.png", [](const std::string& p) { WriteBytes(p, ""); },
+         "It is empty: it holds no picture, and the picture is not shown."},
+        {"cut.jpg", halfOf,
+         "It is damaged: the file ends before the whole picture is stored, and the picture is not shown."},
+        {"cut.tif", halfOf,
+         "Picture reading failed! It is damaged: the file ends before the whole picture is stored, and the "
+         "picture is not shown."},
+        {"big-endian.tif", [](const std::string& p) { WriteBytes(p, "MM" + std::string(30, '\0')); },
+         "Picture reading failed! It is not a little-endian TIFF file, and the picture is not shown."},
+        {"claim.gif",
+         [&](const std::string& p) {
+             WriteBytes(p, "GIF89a" + std::string("\x64\x00\x64\x00\x80\x01\x00", 7) +
+                               std::string("\x00\x00\x00\xFF\xFF\xFF", 6) + "\x2C" + std::string(4, '\0') +
+                               le16 + le16 + std::string("\x00\x02\x02\x44\x01\x00", 6) + ";");
+         },
+         "It is damaged: it is too small to hold the picture of 65535 x 65535 pixels that it declares, and "
+         "the picture is not shown."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + c.name;
+        c.make(path);
+        ui->messages.clear();
+        window->Document().Scaler.picturePath = path;
+        window->LoadMapPicture();
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_EQ(ui->LastText(), "Can not load '" + path + "' picture file\n" + c.reason);
+        EXPECT_TRUE(window->Document().Scaler.picture->isNull());
+    }
 }
 
 TEST_F(MainWindow, ZoomStepsStopAtBothEnds) {
