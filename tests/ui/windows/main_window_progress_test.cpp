@@ -3,6 +3,7 @@
 // leaves things as they were.
 #include "main_window_harness.h"
 #include "peer_wait.h"
+#include "status_watcher.h"
 #include "utm_map_window.h"
 
 #include "foundation/c_format.h"
@@ -148,32 +149,6 @@ TEST_F(MainWindow, StopIsHeardByWorkThatOnlyAsksWhetherToStop) {
 }
 
 namespace {
-
-// Calls back once, at the first painting of the status line that shows a
-// percentage (the window repaints it at each report of the read).
-class TStatusWatcher : public QObject {
-public:
-    TStatusWatcher(TfrmMain& window, std::function<void()> seen)
-        : label_(*window.findChild<QLabel*>(QStringLiteral("lbStatus"))), seen_(std::move(seen)) {
-        label_.installEventFilter(this);
-    }
-    ~TStatusWatcher() override { label_.removeEventFilter(this); }
-    bool Reported() const { return reported_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!reported_ && event->type() == QEvent::Paint && label_.text().contains(QLatin1Char('%'))) {
-            reported_ = true;
-            seen_();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QLabel& label_;
-    std::function<void()> seen_;
-    bool reported_ = false;
-};
 
 // Beacon files added on the Balises page, read under the window's gauge and Stop.
 struct BeaconFiles : MainWindow {

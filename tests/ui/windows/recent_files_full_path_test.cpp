@@ -29,7 +29,7 @@ TEST_F(MainWindow, ADocumentNamedRelativeToTheCurrentFolderIsListedByItsFullPath
     const std::string walk = NewDocumentFile("walk");
     const std::string elsewhere = folder + "elsewhere/";
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(elsewhere)));
-    const std::string other = NewDocumentFile("elsewhere/other");
+    NewDocumentFile("elsewhere/other");
     {
         const TScopedCurrentFolder inFolder(folder);
         window->OpenCommandLineDocument("walk.vmr");
@@ -39,7 +39,8 @@ TEST_F(MainWindow, ADocumentNamedRelativeToTheCurrentFolderIsListedByItsFullPath
         EXPECT_EQ(GetRecentFiles().Names.front(), walk);
         window->OpenCommandLineDocument("./elsewhere/../elsewhere/other.vmr");
         ASSERT_EQ(window->Document().Name, "elsewhere/other");
-        EXPECT_EQ(GetRecentFiles().Names.front(), other);
+        // The name as given, the current folder before it: ".." is for the system to resolve.
+        EXPECT_EQ(GetRecentFiles().Names.front(), folder + "./elsewhere/../elsewhere/other.vmr");
     }
     const TScopedCurrentFolder inElsewhere(elsewhere);
     const std::vector<QAction*> recent = VisibleRecentItems();

@@ -1,0 +1,283 @@
+// A change made while long work runs is never lost. Saving and opening a document
+// let events through for Stop, and the document's other windows stay usable
+// meanwhile: the route notes, the point notes and the live position, which
+// records each fix as it comes. Each long work x each of those windows: a change
+// made during a save keeps the document modified and goes into the next save; a
+// change made to the open document while another file is read is asked about
+// before that document is replaced.
+#include "live_window_harness.h"
+#include "status_watcher.h"
+
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "route/route.h"
+#include "ui/windows/notes_window.h"
+#include "ui/windows/point_notes_window.h"
+#include "ui/windows/window_progress.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace mainWindowTest;
+
+namespace {
+
+enum class TWindowKind { RouteNotes, PointNotes, LiveFix };
+enum class TWork { Save, SaveAsGpx, Open };
+
+const char* Name(TWindowKind kind) {
+    switch (kind) {
+    case TWindowKind::RouteNotes:
+        return "route notes";
+    case TWindowKind::PointNotes:
+        return "point notes";
+    default:
+        return "live fix";
+    }
+}
+
+const char* Name(TWork work) {
+    switch (work) {
+    case TWork::Save:
+        return "save";
+    case TWork::SaveAsGpx:
+        return "save as GPX";
+    default:
+        return "open";
+    }
+}
+
+constexpr int kLargeDocument = 300000;
+const QString kTyped = QStringLiteral("typed meanwhile");
+
+struct ChangesDuringLongWork : MainWindowLive {
+    void SetUp() override {
+        // The program's own reader and writer: the document goes to disk and back.
+        window->SetDocumentFiles({[](TRoute& doc, const std::string& path, platform::TProgress& progress) {
+                                      return doc.ReadDocument(path, progress);
+                                  },
+                                  [](TRoute& doc, const std::string& path, platform::TProgress& progress) {
+                                      return doc.WriteDocument(path, platform::TNameOrigin::User, progress);
+                                  }});
+    }
+    TRoute& Doc() { return window->Document(); }
+
+    // The document on the UTM map with `count` points along the bottom of the map, the
+    // first one current.
+    void FillDocument(int count) {
+        for (int i = 0; i < count; ++i) {
+            TPos pos;
+            pos.x = 100.0 + (i % 1800);
+            pos.y = 1800.0 - (i / 1800) % 1600;
+            Doc().AddPoint(pos, TAltitude(100.0f), false, false, "", "");
+        }
+        Doc().SetCurrent(Doc().Points.begin());
+        Doc().Points.front().Name = "Base";
+        window->RefreshPointPanel();
+    }
+
+    // The window of that kind opened from the main window before the work starts.
+    TfrmRTPosition* live = nullptr;
+    void OpenWindow(TWindowKind kind) {
+        switch (kind) {
+        case TWindowKind::RouteNotes:
+            Item("mnuRouteNotes")->trigger();
+            ASSERT_NE(RouteNotes(), nullptr);
+            ASSERT_TRUE(RouteNotes()->isVisible());
+            break;
+        case TWindowKind::PointNotes:
+            Item("mnuPointNotes")->trigger();
+            ASSERT_NE(PointNotes(), nullptr);
+            ASSERT_TRUE(PointNotes()->isVisible());
+            break;
+        case TWindowKind::LiveFix:
+            live = OpenLiveOn(TrackEastward(505000, 4805000, 40.0, 40));
+            ASSERT_NE(live, nullptr);
+            live->timerRT->stop();
+            for (int i = 0; i < 3; ++i)
+                live->timerRTTimer();
+            break;
+        }
+    }
+    TfrmNotes* RouteNotes() { return window->findChild<TfrmNotes*>(QString(), Qt::FindDirectChildrenOnly); }
+    TfrmPointNotes* PointNotes() {
+        return window->findChild<TfrmPointNotes*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    // The change a user makes in that window (or a fix the receiver gives) while
+    // the work lets events through; true when it was made while the work ran.
+    bool duringWork = false;
+    std::size_t pointsBeforeFix = 0;
+    void Change(TWindowKind kind) {
+        duringWork = !TWindowProgress::StopButton(*window)->isHidden();
+        switch (kind) {
+        case TWindowKind::RouteNotes:
+            QTest::keyClicks(RouteNotes()->memNotes, kTyped);
+            QTest::keyClick(RouteNotes()->memNotes, Qt::Key_Escape);
+            break;
+        case TWindowKind::PointNotes:
+            PointNotes()->memNotes->setFocus();
+            QTest::keyClicks(PointNotes()->memNotes, kTyped);
+            PointNotes()->close();
+            break;
+        case TWindowKind::LiveFix:
+            pointsBeforeFix = Doc().Points.size();
+            for (int i = 0; i < 6 && Doc().Points.size() == pointsBeforeFix; ++i)
+                live->timerRTTimer();
+            EXPECT_GT(Doc().Points.size(), pointsBeforeFix) << "a fix was recorded";
+            break;
+        }
+    }
+
+    // Whether the document (as read back from a file) holds the change.
+    bool Holds(const TRoute& doc, TWindowKind kind, std::size_t pointsWithoutFix) const {
+        switch (kind) {
+        case TWindowKind::RouteNotes:
+            return doc.Notes == kTyped.toStdString();
+        case TWindowKind::PointNotes:
+            return !doc.Points.empty() && doc.Points.front().Notes == kTyped.toStdString();
+        default:
+            return doc.Points.size() > pointsWithoutFix;
+        }
+    }
+
+    // Runs the command; the change is made as soon as the window lets events
+    // through, from the event loop, as a user's would be.
+    void RunChanging(TWindowKind kind, const std::function<void()>& command) {
+        duringWork = false;
+        TStatusWatcher watcher(*window,
+                               [&] { QTimer::singleShot(0, window.get(), [&, kind] { Change(kind); }); });
+        command();
+        EXPECT_TRUE(watcher.Reported()) << "the work reported how far it was";
+    }
+
+    TRoute ReadBack(const std::string& path) {
+        TRoute back;
+        EXPECT_TRUE(back.ReadDocument(path)) << path;
+        return back;
+    }
+};
+
+} // namespace
+
+TEST_F(ChangesDuringLongWork, AChangeMadeDuringASaveKeepsTheDocumentModifiedAndGoesIntoTheNextSave) {
+    ShowOnUtmMap(*window);
+    FillDocument(kLargeDocument);
+    const std::string vmr = folder + "large.vmr";
+    ui->fileAnswers.push_back({vmr});
+    Item("mnuSaveAs")->trigger();
+    ASSERT_FALSE(Doc().Modified);
+    ASSERT_EQ(Doc().FileName, vmr);
+    for (const TWork work : {TWork::Save, TWork::SaveAsGpx}) {
+        for (const TWindowKind kind :
+             {TWindowKind::RouteNotes, TWindowKind::PointNotes, TWindowKind::LiveFix}) {
+            SCOPED_TRACE(std::string(Name(work)) + " x " + Name(kind));
+            // Each case starts from a saved document without the change.
+            Doc().Notes.clear();
+            Doc().Points.front().Notes.clear();
+            if (kind == TWindowKind::RouteNotes || kind == TWindowKind::PointNotes) Doc().Modified = true;
+            OpenWindow(kind);
+            const std::string target = work == TWork::SaveAsGpx ? folder + "large.gpx" : Doc().FileName;
+            const std::size_t pointsWithoutFix = Doc().Points.size();
+            RunChanging(kind, [&] {
+                if (work == TWork::SaveAsGpx) {
+                    ui->fileAnswers.push_back({target});
+                    Item("mnuSaveAs")->trigger();
+                } else {
+                    Item("mnuSave")->trigger();
+                }
+            });
+            ASSERT_TRUE(duringWork) << "the change came while the save ran";
+            ASSERT_EQ(Doc().FileName, target);
+            EXPECT_TRUE(Holds(Doc(), kind, pointsWithoutFix)) << "the document holds the change";
+            // What the file holds, the change may miss: the document says it is not saved.
+            EXPECT_TRUE(Doc().Modified);
+            // So closing asks, and the next save writes it.
+            Item("mnuSave")->trigger();
+            EXPECT_FALSE(Doc().Modified);
+            EXPECT_TRUE(Holds(ReadBack(target), kind, pointsWithoutFix));
+            if (live) {
+                live->close();
+                live = nullptr;
+            }
+            EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+        }
+    }
+}
+
+// A change made to the open document while another file is read is asked about
+// before the document is replaced: Cancel keeps it with the change, Yes saves it.
+TEST_F(ChangesDuringLongWork, AChangeMadeWhileAnotherDocumentLoadsIsAskedAbout) {
+    const std::string large = folder + "large.vmr";
+    {
+        TRoute doc;
+        for (int i = 0; i < kLargeDocument; ++i) {
+            TPos pos;
+            pos.x = 100.0 + (i % 1800);
+            pos.y = 1800.0 - (i / 1800) % 1600;
+            doc.AddPoint(pos, TAltitude(100.0f), false, false, "", "");
+        }
+        doc.Notes = "the large one";
+        ASSERT_TRUE(doc.WriteDocument(large, platform::TNameOrigin::User));
+    }
+    ShowOnUtmMap(*window);
+    const std::string mine = folder + "mine.vmr";
+    for (const TWindowKind kind : {TWindowKind::RouteNotes, TWindowKind::PointNotes, TWindowKind::LiveFix}) {
+        SCOPED_TRACE(Name(kind));
+        if (Doc().Points.empty()) FillDocument(3);
+        Doc().Notes.clear();
+        Doc().Points.front().Notes.clear();
+        ui->fileAnswers.push_back({mine});
+        Item("mnuSaveAs")->trigger();
+        ASSERT_FALSE(Doc().Modified);
+        for (const platform::Answer answer : {platform::Answer::Cancel, platform::Answer::Yes}) {
+            OpenWindow(kind);
+            const std::size_t pointsWithoutFix = Doc().Points.size();
+            ui->messages.clear();
+            ui->answers.push_back(answer);
+            ui->fileAnswers.push_back({large});
+            RunChanging(kind, [&] { Item("mnuOpen")->trigger(); });
+            ASSERT_TRUE(duringWork) << "the change came while the file was read";
+            ASSERT_EQ(ui->messages.size(), 1u) << "the change is asked about";
+            EXPECT_TRUE(ui->messages[0].question);
+            EXPECT_EQ(ui->messages[0].text,
+                      qorUtil::FormatC(LoadStr(strid::SaveChangesQuestion).c_str(), "mine"));
+            if (answer == platform::Answer::Cancel) {
+                EXPECT_EQ(Doc().FileName, mine) << "the open document stays";
+                EXPECT_TRUE(Doc().Modified);
+                EXPECT_TRUE(Holds(Doc(), kind, pointsWithoutFix));
+                ui->answers.clear();
+                Item("mnuNouveau")->trigger(); // asked again; the default answer keeps it
+                EXPECT_EQ(Doc().FileName, mine);
+                // Back to the saved state for the answer Yes.
+                ui->answers.push_back(platform::Answer::No);
+                ui->fileAnswers.push_back({mine});
+                Item("mnuOpen")->trigger();
+                ASSERT_EQ(Doc().FileName, mine);
+                ASSERT_FALSE(Doc().Modified);
+                if (live) {
+                    live->close();
+                    live = nullptr;
+                }
+                continue;
+            }
+            EXPECT_EQ(Doc().FileName, large) << "the file asked for is open";
+            EXPECT_EQ(Doc().Notes, "the large one");
+            EXPECT_TRUE(Holds(ReadBack(mine), kind, pointsWithoutFix)) << "the change was saved first";
+            if (live) {
+                live->close();
+                live = nullptr;
+            }
+        }
+        // The next window kind starts from its own small document.
+        Item("mnuNouveau")->trigger();
+        ShowOnUtmMap(*window);
+    }
+}
