@@ -185,8 +185,11 @@ TEST_F(LocalizeFormTest, CombosShowTheScreenAndCallTheDropDownHandler) {
     auto* combo = Make<QComboBox>(&form, "cbSort", 0);
     combo->addItems({"a", "b", "c"});
     auto* empty = Make<QComboBox>(&form, "cbEmpty", 0);
-    static QComboBox* dropped = nullptr;
-    static int calls = 0;
+    // Kept for the handler, which captures nothing: this run's own, whatever a run before left.
+    static QComboBox* dropped;
+    static int calls;
+    dropped = nullptr;
+    calls = 0;
     ComboDropDownHandler().Install([](QComboBox* c) {
         dropped = c;
         ++calls;
