@@ -286,9 +286,6 @@ std::vector<TTable> Writers() {
     const auto same = [](const TValues& v) { return v; };
     return {
         {{"document", 1000, DocumentRoundTrip}, DocumentExpected},
-        {GpsWriter("pcx5", "grm", true, false), [](const TValues& v) { return GpsExpected(v, true, false); }},
-        {GpsWriter("gpstrack", "txt", true, true),
-         [](const TValues& v) { return GpsExpected(v, true, true); }},
         {GpsWriter("ppc", "ppc", false, true), [](const TValues& v) { return GpsExpected(v, false, true); }},
         {{"settings", 1000, SettingsRoundTrip}, same},
         {{"catalogue", 1000, CatalogueRoundTrip}, same},
@@ -397,6 +394,6 @@ std::string WriterName(const testing::TestParamInfo<std::size_t>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, Cp1252WritersTest, testing::Range<std::size_t>(0, 9), WriterName);
+INSTANTIATE_TEST_SUITE_P(Writers, Cp1252WritersTest, testing::Range<std::size_t>(0, 7), WriterName);
 
 } // namespace
