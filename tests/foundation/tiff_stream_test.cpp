@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace tiff_test;
 using testing_support::ReadBytes;
 using testing_support::RunPeer;
@@ -125,14 +128,21 @@ TEST(TiffFamily, PieceReadersReportWhatTheyCannotRead) {
     const std::string plain = Write(ColourPicture(2000, 23), dir + "plain.tif", false);
     const std::string plainBytes = ReadBytes(plain);
     testing_support::WriteBytes(plain, plainBytes.substr(0, plainBytes.size() - 7000));
-    for (const Loaded& cut : {FromFile(plain), FromFileEx(plain), FromStream(plain)}) {
+    const std::string tooSmall =
+        "Picture reading failed! '" + plain +
+        "' is damaged: it is too small to hold the picture of 2000 x 23 pixels that it "
+        "declares, and the picture is not shown.";
+    for (const auto& [cut, said] :
+         {std::pair{FromFile(plain), tooSmall}, std::pair{FromFileEx(plain), tooSmall},
+          std::pair{FromStream(plain), std::string("Picture reading failed!")}}) {
         EXPECT_FALSE(cut.ok);
-        EXPECT_EQ(cut.messages, std::vector<std::string>{"Picture reading failed!"});
+        EXPECT_EQ(cut.messages, std::vector<std::string>{said});
         EXPECT_TRUE(cut.picture.isNull());
     }
     const Loaded missing = FromFileEx(dir + "missing.tif");
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.messages, std::vector<std::string>{"Picture reading failed!"});
+    EXPECT_EQ(missing.messages, std::vector<std::string>{"Picture reading failed! " + dir +
+                                                         "missing.tif: " + std::strerror(ENOENT)});
     EXPECT_TRUE(missing.picture.isNull());
 }
 
