@@ -42,6 +42,24 @@ inline bool UntilActive(QWidget& widget) {
     return EventsUntil([window] { return window->isActiveWindow(); });
 }
 
+// Activates the window and waits until it is active. A window manager that is still
+// giving the focus to a window shown just before (as it does to a new window) may do
+// so after it granted this request: it is asked again whenever the focus went elsewhere.
+inline bool ActivateWindow(QWidget& widget) {
+    QWidget* window = widget.window();
+    bool asked = false;
+    QWidget* activeWhenAsked = nullptr;
+    return EventsUntil([&] {
+        if (window->isActiveWindow()) return true;
+        if (!asked || QApplication::activeWindow() != activeWhenAsked) {
+            asked = true;
+            activeWhenAsked = QApplication::activeWindow();
+            window->activateWindow();
+        }
+        return false;
+    });
+}
+
 // The widget's window is the application's active window. A tool window counts as
 // active whenever its owner is (QWidget::isActiveWindow): the application is asked.
 inline bool UntilActiveWindow(QWidget& widget) {

@@ -229,8 +229,7 @@ TEST_F(MainWindowLive, ANameTypedIsThePointsItWasTypedFor) {
         if (c.plus) {
             QTest::mouseClick(live->btAdd, Qt::LeftButton);
         } else {
-            window->activateWindow();
-            ASSERT_TRUE(testing_support::UntilActive(*window));
+            ASSERT_TRUE(testing_support::ActivateWindow(*window));
             QTest::mouseClick(panel.txNom, Qt::LeftButton);
         }
         ASSERT_TRUE(testing_support::UntilKeysGoTo(*panel.txNom));

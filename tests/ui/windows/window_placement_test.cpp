@@ -44,7 +44,9 @@ struct WindowPlacement : MainWindow {
         // frame when it does: let the frames come, then allow for both windows' frames.
         WaitUntilSettled(*window);
         WaitUntilSettled(shown);
-        EXPECT_NE(shown.pos(), QPoint(0, 0)) << "pinned to the screen's corner";
+        // A window the screen cannot hold has its corner there.
+        if (shown.frameGeometry().width() < area.width() && shown.frameGeometry().height() < area.height())
+            EXPECT_NE(shown.pos(), QPoint(0, 0)) << "pinned to the screen's corner";
         const QRect main = window->frameGeometry();
         const QRect frame = shown.frameGeometry();
         const int slackX = 20 + (main.width() - window->width()) + (frame.width() - shown.width());
