@@ -72,12 +72,16 @@ struct ChangesDuringLongWork : MainWindowLive {
     // The document on the UTM map with `count` points along the bottom of the map, the
     // first one current.
     void FillDocument(int count) {
+        // Appended as a reader appends them, distances computed once: AddPoint
+        // computes them again at each point, quadratic in a large document.
         for (int i = 0; i < count; ++i) {
             TPos pos;
             pos.x = 100.0 + (i % 1800);
             pos.y = 1800.0 - (i / 1800) % 1600;
-            Doc().AddPoint(pos, TAltitude(100.0f), false, false, "", "");
+            Doc().Points.push_back(
+                TWayPoint(pos, TAltitude(100.0f), false, Doc().Points.empty(), "", "", "", Doc().Scaler));
         }
+        Doc().ComputeDistances();
         Doc().SetCurrent(Doc().Points.begin());
         Doc().Points.front().Name = "Base";
         window->RefreshPointPanel();
