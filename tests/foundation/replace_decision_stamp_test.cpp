@@ -83,15 +83,15 @@ TEST(ReplaceDecisionStampTest, AFileChangedWhileTheQuestionShowsIsAskedAboutAgai
     ui->whileAsked = [&] {
         if (++asked == 1) testing_support::WriteBytes(side, "written meanwhile by another program\n");
     };
-    std::vector<TReplaceTarget> targets{{side, platform::TNameOrigin::Derived, {}, folder + "new.txt"}};
-    EXPECT_TRUE(DecideReplacements(targets, "").WasCancelled());
+    std::vector<TReplaceTarget> targets{{side, platform::TNameOrigin::Derived, folder + "new.txt"}};
+    EXPECT_TRUE(DecideReplacements(targets, TAgreed()).WasCancelled());
     EXPECT_EQ(asked, 2);
     ASSERT_EQ(ui->messages.size(), 2u);
     EXPECT_EQ(ui->messages[0].text, ui->messages[1].text) << "the same question, asked again";
 
     // Unchanged while asked: one question, and its Yes lets the writer replace it.
     ui->answers = {platform::Answer::Yes};
-    EXPECT_TRUE(DecideReplacements(targets, "").Ok());
+    EXPECT_TRUE(DecideReplacements(targets, TAgreed()).Ok());
     EXPECT_EQ(asked, 3);
     EXPECT_TRUE(MayWrite(side, platform::TNameOrigin::Derived).Ok());
     EXPECT_EQ(asked, 3) << "the writer's permit does not ask again";

@@ -299,6 +299,8 @@ TEST_F(MainWindowLive, AFoundMapsPictureReplacedWhileItIsReadIsReadAgain) {
     small.fill(qRgb(20, 40, 60));
     ASSERT_TRUE(small.save(QString::fromStdString(folder + "small.png")));
     TScopedCatalogue catalogue{east};
+    window->show(); // the status line is painted as the read goes
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ASSERT_TRUE(window->OpenMap(home));
     GetOptions().DefaultRTAutoMap = true;
 
@@ -308,8 +310,7 @@ TEST_F(MainWindowLive, AFoundMapsPictureReplacedWhileItIsReadIsReadAgain) {
     ASSERT_NE(status, nullptr);
     int replaced = 0;
     TEventSpy spy(status, [&](QEvent* event) {
-        if (event->type() == QEvent::Paint && replaced == 0 &&
-            status->text().contains(QStringLiteral("east.png")) && status->text().contains('%')) {
+        if (event->type() == QEvent::Paint && replaced == 0 && status->text().contains('%')) {
             ++replaced;
             EXPECT_EQ(std::rename((folder + "small.png").c_str(), picture.c_str()), 0);
         }
