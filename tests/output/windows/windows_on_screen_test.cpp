@@ -4,6 +4,7 @@
 // its status names that page.
 #include "print_dialog_fixture.h"
 
+#include "output/exporter.h"
 #include "output/windows/export_dialog.h"
 #include "peer_wait.h"
 #include "peers.h"
