@@ -22,7 +22,6 @@
 #include <chrono>
 #include <filesystem>
 
-
 namespace {
 
 struct DataPage {

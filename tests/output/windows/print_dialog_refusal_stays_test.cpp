@@ -19,8 +19,7 @@ protected:
     void SetUp() override {
         PrintDialogTest::SetUp();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &dialog; },
-                                    testing_support::kPeerWaitMs));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, testing_support::kPeerWaitMs));
     }
     // Shows the page that holds the field, as a click on its tab does.
     void ShowPageOf(const char* name) {
@@ -80,10 +79,12 @@ TEST_F(PrintDialogRefusalStays, ARefusalStaysWhateverTheOtherFieldsHold) {
             EXPECT_TRUE(dialog.StatusIsError());
             EXPECT_EQ(dialog.StatusText(), said);
             EXPECT_EQ(Child<QLineEdit>("txPercent")->text(), QStringLiteral("100"));
-            // Readings that take nothing: Enter where the keys are, a check box clicked,
+            // Readings that take nothing: Enter in another field, a check box clicked,
             // Enter in the field that holds the text taken before.
+            const char* another = std::string(other.field) == "txCorridor" ? "txMargin" : "txCorridor";
+            QTest::mouseClick(Child<QLineEdit>(another), Qt::LeftButton);
             QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
-            EXPECT_EQ(dialog.StatusText(), said) << "after Enter";
+            EXPECT_EQ(dialog.StatusText(), said) << "after Enter in another field";
             ClickTitleBox();
             EXPECT_EQ(dialog.StatusText(), said) << "after a check box";
             ShowPageOf(other.field);

@@ -10,6 +10,7 @@
 #include "ui/windows/point_notes_window.h"
 
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -56,14 +57,18 @@ struct NotesAsHeld : ::testing::Test, MapEditingHarness {
         if (!notes || !notes->isVisible() || !HasKeys(notes->memNotes)) return nullptr;
         return notes;
     }
-    // The point notes window opened from its menu, showing the current point.
+    // The point notes window opened from its menu, showing the current point; the keys
+    // below go to its memo directly.
     TfrmPointNotes* OpenPointNotes() {
         Item("mnuPointNotes")->trigger();
         TfrmPointNotes* notes = window->findChild<TfrmPointNotes*>();
         if (!notes || !notes->isVisible()) return nullptr;
-        notes->memNotes->setFocus();
-        if (!HasKeys(notes->memNotes)) return nullptr;
         return notes;
+    }
+    // The memo loses the keys, as when the user clicks elsewhere.
+    static void LeaveMemo(TfrmPointNotes& notes) {
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(notes.memNotes, &out);
     }
     static void TypeAndRubOut(QPlainTextEdit* memo) {
         QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
@@ -134,12 +139,11 @@ TEST_F(NotesAsHeld, PointNotesWithNothingTypedChangeNothing) {
         bool rubOut;
     } ways[] = {
         {"Escape", [](TfrmPointNotes& n) { QTest::keyClick(n.memNotes, Qt::Key_Escape); }, false},
-        {"leaving the memo", [](TfrmPointNotes& n) { n.btBitmap->setFocus(); }, false},
+        {"leaving the memo", [](TfrmPointNotes& n) { LeaveMemo(n); }, false},
         {"Page Down", [](TfrmPointNotes& n) { QTest::keyClick(n.memNotes, Qt::Key_PageDown); }, false},
         {"a key typed and rubbed out, Escape",
          [](TfrmPointNotes& n) { QTest::keyClick(n.memNotes, Qt::Key_Escape); }, true},
-        {"a key typed and rubbed out, leaving the memo", [](TfrmPointNotes& n) { n.btBitmap->setFocus(); },
-         true},
+        {"a key typed and rubbed out, leaving the memo", [](TfrmPointNotes& n) { LeaveMemo(n); }, true},
         {"a key typed and rubbed out, closing", [](TfrmPointNotes& n) { n.close(); }, true},
     };
     for (const std::string& held : HeldNotes()) {

@@ -48,7 +48,7 @@ struct SmallWindows : ::testing::Test, Harness {
 
 } // namespace
 
-TEST_F(SmallWindows, NotesDropHashesAndOkRecordsOneUndoOnlyForAChange) {
+TEST_F(SmallWindows, NotesDropATypedHashKeepAPastedOneAndOkRecordsOneUndoOnlyForAChange) {
     window->Document().Notes = "old";
     ShowNotesWindow(*window);
     TfrmNotes* notes = Only<TfrmNotes>();
@@ -64,7 +64,7 @@ TEST_F(SmallWindows, NotesDropHashesAndOkRecordsOneUndoOnlyForAChange) {
     EXPECT_EQ(notes->memNotes->toPlainText(), QStringLiteral("old!")) << "a typed # is dropped";
     notes->memNotes->insertPlainText(QStringLiteral("\n#ROUTE pasted"));
     notes->btOkClick();
-    EXPECT_EQ(window->Document().Notes, "old!\nROUTE pasted") << "pasted # dropped at OK";
+    EXPECT_EQ(window->Document().Notes, "old!\n#ROUTE pasted") << "a pasted # is kept";
     EXPECT_EQ(window->Undo().Count(), entries + 1);
     EXPECT_FALSE(notes->isVisible());
 }
