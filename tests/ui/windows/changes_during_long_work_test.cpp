@@ -226,8 +226,10 @@ TEST_F(ChangesDuringLongWork, AChangeMadeWhileAnotherDocumentLoadsIsAskedAbout) 
             TPos pos;
             pos.x = 100.0 + (i % 1800);
             pos.y = 1800.0 - (i / 1800) % 1600;
-            doc.AddPoint(pos, TAltitude(100.0f), false, false, "", "");
+            doc.Points.push_back(
+                TWayPoint(pos, TAltitude(100.0f), false, doc.Points.empty(), "", "", "", doc.Scaler));
         }
+        doc.ComputeDistances();
         doc.Notes = "the large one";
         ASSERT_TRUE(doc.WriteDocument(large, platform::TNameOrigin::User));
     }
