@@ -3,6 +3,7 @@
 // and ".." after a link leads where the link leads; every way in (command line,
 // file dialog, drop, recent files, F11), the title and Ctrl+S keep that file.
 #include "main_window_harness.h"
+#include "peer_wait.h"
 
 #include "foundation/util_paths.h"
 
@@ -112,7 +113,7 @@ TEST_F(NamedAsGiven, ANameSavedWithABackslashOpensAgainWithF11) {
     ASSERT_EQ(Points(), 0u);
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testing_support::kPeerWaitMs));
     QTest::keyClick(window.get(), Qt::Key_F11);
     EXPECT_EQ(window->Document().FileName, saved);
     EXPECT_EQ(Points(), 4u);
@@ -144,7 +145,7 @@ TEST_F(NamedAsGiven, DotDotAfterALinkLeadsWhereTheLinkLeads) {
     window->Document().Modified = true;
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testing_support::kPeerWaitMs));
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(window->Document().Modified);
     EXPECT_EQ(ReadBytes(besideLink), besideBytes) << "the file beside the link is not touched";

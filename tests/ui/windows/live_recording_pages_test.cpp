@@ -3,6 +3,7 @@
 // document gets under its first fix. None of them takes or drops what is typed, and
 // none asks.
 #include "live_window_harness.h"
+#include "peer_wait.h"
 
 #include "calibration/map_catalogue.h"
 #include "route/undo.h"
@@ -300,7 +301,7 @@ TEST_F(MainWindowLive, AFoundMapsPictureReplacedWhileItIsReadIsReadAgain) {
     ASSERT_TRUE(small.save(QString::fromStdString(folder + "small.png")));
     TScopedCatalogue catalogue{east};
     window->show(); // the status line is painted as the read goes
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), testing_support::kPeerWaitMs));
     ASSERT_TRUE(window->OpenMap(home));
     GetOptions().DefaultRTAutoMap = true;
 
