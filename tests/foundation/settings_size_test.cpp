@@ -21,9 +21,9 @@ using testing_support::WriteBytes;
 
 namespace {
 
-class TSection : public TGenericOptions {
+class TSizedSection : public TGenericOptions {
 public:
-    TSection() : TGenericOptions("Tervolen.ini", "Options") {}
+    TSizedSection() : TGenericOptions("Tervolen.ini", "Options") {}
     void Transfer(bool read, bool setDefault) override {
         TransferString(this, &Text, "Text", "", read, setDefault);
     }
@@ -49,11 +49,11 @@ TEST(SettingsSize, AFileOfLoneLineEndsIsSavedAgainAndAgain) {
     const std::string ini = PrepareIni(folder, "[Options]\rText=old\r" + std::string(700 * 1024, '\r'));
     ScopedRecordingUi ui;
     for (const char* text : {"first", "second"}) {
-        TSection options;
+        TSizedSection options;
         options.Load();
         options.Text = text;
         EXPECT_TRUE(SaveSettings(options));
-        TSection next;
+        TSizedSection next;
         next.Load();
         EXPECT_EQ(next.Text, text);
     }
@@ -70,7 +70,7 @@ TEST(SettingsSize, ASaveRefusedForItsSizeSaysSo) {
         "[Options]\r\nText=old\r\n; " + std::string(platform::kMaxProfileBytes - 40, 'x') + "\r\n";
     const std::string ini = PrepareIni(folder, before);
     ScopedRecordingUi ui;
-    TSection options;
+    TSizedSection options;
     options.Load();
     options.Text = std::string(200, 'v');
     EXPECT_FALSE(SaveSettings(options));

@@ -15,7 +15,7 @@ namespace {
 
 using testing_support::RunPeer;
 
-constexpr int kDpi = 100;
+constexpr int kPdfDpi = 100;
 
 class TransparentRoutePdfTest : public OutputTest {
 protected:
@@ -38,14 +38,14 @@ protected:
         const std::string pdf = testing_support::TempFolder() + name + ".pdf";
         {
             QPdfWriter writer(QString::fromStdString(pdf));
-            writer.setResolution(kDpi);
+            writer.setResolution(kPdfDpi);
             writer.setPageLayout(QPageLayout(QPageSize(QSizeF(120, 100), QPageSize::Millimeter),
                                              QPageLayout::Landscape, QMarginsF(5, 5, 5, 5),
                                              QPageLayout::Millimeter));
             EXPECT_TRUE(PrintRoute(route, writer, params).Ok());
         }
         const std::string png = testing_support::TempFolder() + name;
-        EXPECT_EQ(RunPeer("pdftoppm", {"-r", std::to_string(kDpi), "-png", "-singlefile", pdf, png}).exitCode,
+        EXPECT_EQ(RunPeer("pdftoppm", {"-r", std::to_string(kPdfDpi), "-png", "-singlefile", pdf, png}).exitCode,
                   0);
         return QImage(QString::fromStdString(png + ".png"));
     }
