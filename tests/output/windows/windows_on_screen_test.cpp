@@ -11,6 +11,7 @@
 #include "recording_ui.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QHelpEvent>
 #include <QLabel>
