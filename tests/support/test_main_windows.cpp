@@ -10,7 +10,21 @@
 
 #include <clocale>
 
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// The offscreen platform says, at every window shown, that it cannot raise it or
+// pass on its size hints: thousands of lines that would bury a failure's own.
+void DropPlatformLimits(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support"))) return;
+    qtHandler(type, context, message);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    qtHandler = qInstallMessageHandler(DropPlatformLimits);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Dialogs write the settings when they close with Ok: into a folder of this

@@ -3,12 +3,18 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 
 TStatusLabel::TStatusLabel(QWidget* parent, int lines) : QLabel(parent), lines_(std::max(1, lines)) {
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void TStatusLabel::SetElideMode(Qt::TextElideMode mode) {
+    mode_ = mode;
+    update();
 }
 
 QSize TStatusLabel::sizeHint() const {
@@ -20,7 +26,8 @@ QSize TStatusLabel::minimumSizeHint() const {
     return {0, lines_ * fontMetrics().lineSpacing() + m.top() + m.bottom()};
 }
 
-QStringList TStatusLabel::ShownLines(const QString& text, const QFontMetrics& metrics, int width, int lines) {
+QStringList TStatusLabel::ShownLines(const QString& text, const QFontMetrics& metrics, int width, int lines,
+                                     Qt::TextElideMode mode) {
     QStringList shown;
     if (text.isEmpty() || width <= 0 || lines <= 0) return shown;
     qsizetype start = 0;
@@ -33,7 +40,7 @@ QStringList TStatusLabel::ShownLines(const QString& text, const QFontMetrics& me
             break;
         }
         if (last) {
-            shown << metrics.elidedText(rest, Qt::ElideRight, width);
+            shown << metrics.elidedText(rest, mode, width);
             start = text.size();
             break;
         }
@@ -54,7 +61,7 @@ void TStatusLabel::paintEvent(QPaintEvent*) {
     drawFrame(&painter); // a status line in a sunken panel keeps its panel
     const QRect room = contentsRect();
     painter.setPen(palette().color(foregroundRole()));
-    const QStringList lines = ShownLines(text(), fontMetrics(), room.width(), lines_);
+    const QStringList lines = ShownLines(text(), fontMetrics(), room.width(), lines_, mode_);
     int y = room.top() + (room.height() - int(lines.size()) * fontMetrics().lineSpacing()) / 2;
     for (const QString& line : lines) {
         painter.drawText(QRect(room.left(), y, room.width(), fontMetrics().lineSpacing()),
@@ -64,9 +71,10 @@ void TStatusLabel::paintEvent(QPaintEvent*) {
 }
 
 void TStatusLabel::UpdateToolTip() {
-    const QStringList lines = ShownLines(text(), fontMetrics(), contentsRect().width(), lines_);
-    const bool cut =
-        !lines.isEmpty() && lines.back().endsWith(QChar(0x2026)) && !text().endsWith(QChar(0x2026));
+    const QStringList lines = ShownLines(text(), fontMetrics(), contentsRect().width(), lines_, mode_);
+    // Wrapping only drops the blanks where lines meet: anything else missing was cut.
+    const auto withoutBlanks = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const bool cut = withoutBlanks(lines.join(QString())) != withoutBlanks(text());
     setToolTip(cut ? text() : QString());
 }
 

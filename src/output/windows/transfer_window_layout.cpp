@@ -159,7 +159,10 @@ void TfrmTransfert::BuildLayout() {
     cgProgress->setFixedHeight(15);
     cgProgress->hide();
     main->addWidget(cgProgress);
-    panStatus = Named(new TStatusLabel(this, 1), "panStatus");
+    // It names the files it reads and writes: their names, at the end, stay in sight.
+    auto* status = new TStatusLabel(this, 1);
+    status->SetElideMode(Qt::ElideMiddle);
+    panStatus = Named(status, "panStatus");
     panStatus->setFixedHeight(25);
     panStatus->setFrameShape(QFrame::Panel);
     panStatus->setFrameShadow(QFrame::Sunken);

@@ -79,3 +79,34 @@ TEST(StatusLabel, ALongTextNeverWidensItsWindowAndIsWholeInTheToolTip) {
     QApplication::sendEvent(label, &tip);
     EXPECT_TRUE(label->toolTip().isEmpty()) << "a whole text needs no tool tip";
 }
+
+// A status line naming the file it reads is cut in its middle: the start of the
+// message and the file's name both show, and the tool tip holds the whole.
+TEST(StatusLabel, AStatusCutInItsMiddleKeepsTheFileNameAndTheWholeInTheToolTip) {
+    const QString reading =
+        QStringLiteral("Reading: /home/walker/trips/summer holidays in the mountains/Trace/tr_20261217.txt");
+    const QFontMetrics metrics(QApplication::font());
+    const int width =
+        metrics.horizontalAdvance(QStringLiteral("Reading: /home/walker/trips/tr_20261217.txt"));
+    const QStringList shown = TStatusLabel::ShownLines(reading, metrics, width, 1, Qt::ElideMiddle);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_LE(metrics.horizontalAdvance(shown.front()), width);
+    EXPECT_TRUE(shown.front().startsWith(QLatin1String("Reading: /home"))) << shown.front().toStdString();
+    EXPECT_TRUE(shown.front().endsWith(QLatin1String("tr_20261217.txt"))) << shown.front().toStdString();
+    EXPECT_TRUE(shown.front().contains(QChar(0x2026)));
+
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* label = new TStatusLabel(nullptr, 1);
+    label->SetElideMode(Qt::ElideMiddle);
+    row->addWidget(label);
+    window.resize(width, 10);
+    window.show();
+    QApplication::processEvents();
+    QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), label->mapToGlobal(QPoint(1, 1)));
+    for (const QString& text : {reading, QStringLiteral("Ok.")}) {
+        label->setText(text);
+        QApplication::sendEvent(label, &tip);
+        EXPECT_EQ(label->toolTip(), text == reading ? reading : QString()) << text.toStdString();
+    }
+}

@@ -5,6 +5,8 @@
 // printed where the control shows no mnemonic, a caption, label, list column or
 // chosen list entry cut because its control is narrower than the text, and a
 // button that moves under the mouse.
+#include "foundation/windows/status_label.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -201,7 +203,8 @@ inline QStringList CutTexts(QWidget* window) {
         if (w->window() != window || !w->isVisible() || w->width() <= 1) continue;
         if (auto* l = qobject_cast<QLabel*>(w);
             l && !l->wordWrap() && l->pixmap().isNull() && !l->text().isEmpty()) {
-            check(w, l->text(), LabelNeeds(l), l->width());
+            // A status line shortens a long text with "…" and holds it whole in its tool tip.
+            if (!dynamic_cast<const TStatusLabel*>(l)) check(w, l->text(), LabelNeeds(l), l->width());
             checkHeight(w, l->text(), l->fontMetrics().height(), l->height());
         } else if (auto* combo = qobject_cast<QComboBox*>(w);
                    combo && !combo->isEditable() && !combo->currentText().isEmpty())
