@@ -44,17 +44,32 @@ inline bool UntilActive(QWidget& widget) {
 
 // Activates the window and waits until it is active. A window manager that is still
 // giving the focus to a window shown just before (as it does to a new window) may do
-// so after it granted this request: it is asked again whenever the focus went elsewhere.
+// so after it granted this request, and one still taking down a window closed just
+// before may drop it: it is asked again whenever the focus went elsewhere, and each
+// second while nothing came of it.
+//
+// Qt may also miss the focus coming in when it comes right after the focus left
+// another of its windows: the window manager then holds the window for active (and
+// ignores a request to make it so), the keys go to it, yet Qt says none is active.
+// The focus is then taken away and given back, as a user's two clicks would.
 inline bool ActivateWindow(QWidget& widget) {
     QWidget* window = widget.window();
-    bool asked = false;
+    QDeadlineTimer again(0);
     QWidget* activeWhenAsked = nullptr;
+    bool asked = false;
     return EventsUntil([&] {
         if (window->isActiveWindow()) return true;
-        if (!asked || QApplication::activeWindow() != activeWhenAsked) {
-            asked = true;
+        if (again.hasExpired() || QApplication::activeWindow() != activeWhenAsked) {
+            again.setRemainingTime(1000);
             activeWhenAsked = QApplication::activeWindow();
+            if (asked && QGuiApplication::platformName() == QLatin1String("xcb"))
+                RunPeer(
+                    "sh",
+                    {"-c", "xdotool windowfocus --sync \"$(xwininfo -root | awk '/Window id/ {print $4}')\" "
+                           "&& xdotool windowfocus --sync " +
+                               std::to_string(window->winId())});
             window->activateWindow();
+            asked = true;
         }
         return false;
     });
