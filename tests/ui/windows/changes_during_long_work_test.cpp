@@ -4,23 +4,31 @@
 // records each fix as it comes. Each long work x each of those windows: a change
 // made during a save keeps the document modified and goes into the next save; a
 // change made to the open document while another file is read is asked about
-// before that document is replaced.
+// before that document is replaced. The import, the GPS transfer and the handheld
+// transfer work in modal dialogs, which leave only the live position going: a fix
+// recorded while a file is imported is asked about before the import replaces the
+// document. (The GPS transfer cannot be opened while the live position runs.)
+#include "import_offering_services.h"
 #include "live_window_harness.h"
 #include "status_watcher.h"
 
 #include "foundation/c_format.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "gps/windows/import_dialog.h"
+#include "platform/hook.h"
 #include "route/route.h"
 #include "ui/windows/notes_window.h"
 #include "ui/windows/point_notes_window.h"
 #include "ui/windows/window_progress.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -57,16 +65,39 @@ const char* Name(TWork work) {
 constexpr int kLargeDocument = 300000;
 const QString kTyped = QStringLiteral("typed meanwhile");
 
+// The window's progress as on a slow disk: each report waits a moment while the
+// change is awaited, so that the work outlasts the window's first letting events
+// through on any machine (the large document reads in less than a tenth of a second
+// on a fast one). The work, its reports and the events let through are the program's.
+class TSlowDisk final : public platform::TProgress {
+public:
+    TSlowDisk(platform::TProgress& window, const bool& awaiting) : window_(window), awaiting_(awaiting) {}
+    void Report(std::int64_t done, std::int64_t total) override {
+        if (awaiting_) QThread::msleep(10);
+        window_.Report(done, total);
+    }
+    bool Cancelled() const override { return window_.Cancelled(); }
+
+private:
+    platform::TProgress& window_;
+    const bool& awaiting_;
+};
+
 struct ChangesDuringLongWork : MainWindowLive {
     void SetUp() override {
         // The program's own reader and writer: the document goes to disk and back.
-        window->SetDocumentFiles({[](TRoute& doc, const std::string& path, platform::TProgress& progress) {
-                                      return doc.ReadDocument(path, progress);
-                                  },
-                                  [](TRoute& doc, const std::string& path, platform::TProgress& progress) {
-                                      return doc.WriteDocument(path, platform::TNameOrigin::User, progress);
-                                  }});
+        window->SetDocumentFiles(
+            {[this](TRoute& doc, const std::string& path, platform::TProgress& progress) {
+                 TSlowDisk disk(progress, awaitingChange);
+                 return doc.ReadDocument(path, disk);
+             },
+             [this](TRoute& doc, const std::string& path, platform::TProgress& progress) {
+                 TSlowDisk disk(progress, awaitingChange);
+                 return doc.WriteDocument(path, platform::TNameOrigin::User, disk);
+             }});
     }
+    // While a command runs whose work the change is to come into.
+    bool awaitingChange = false;
     TRoute& Doc() { return window->Document(); }
 
     // The document on the UTM map with `count` points along the bottom of the map, the
@@ -120,6 +151,7 @@ struct ChangesDuringLongWork : MainWindowLive {
     bool duringWork = false;
     std::size_t pointsBeforeFix = 0;
     void Change(TWindowKind kind) {
+        awaitingChange = false;
         duringWork = !TWindowProgress::StopButton(*window)->isHidden();
         switch (kind) {
         case TWindowKind::RouteNotes:
@@ -158,7 +190,9 @@ struct ChangesDuringLongWork : MainWindowLive {
         duringWork = false;
         TStatusWatcher watcher(*window,
                                [&] { QTimer::singleShot(0, window.get(), [&, kind] { Change(kind); }); });
+        awaitingChange = true;
         command();
+        awaitingChange = false;
         EXPECT_TRUE(watcher.Reported()) << "the work reported how far it was";
     }
 
@@ -171,10 +205,7 @@ struct ChangesDuringLongWork : MainWindowLive {
 
 } // namespace
 
-// Disabled until proven: on the merged work the point notes typed during a save
-// as GPX were not in the document, and the open of the large document reported no
-// progress before the change was made. The table stays as the work to finish.
-TEST_F(ChangesDuringLongWork, DISABLED_AChangeMadeDuringASaveKeepsTheDocumentModifiedAndGoesIntoTheNextSave) {
+TEST_F(ChangesDuringLongWork, AChangeMadeDuringASaveKeepsTheDocumentModifiedAndGoesIntoTheNextSave) {
     ShowOnUtmMap(*window);
     FillDocument(kLargeDocument);
     const std::string vmr = folder + "large.vmr";
@@ -190,6 +221,9 @@ TEST_F(ChangesDuringLongWork, DISABLED_AChangeMadeDuringASaveKeepsTheDocumentMod
             Doc().Notes.clear();
             Doc().Points.front().Notes.clear();
             if (kind == TWindowKind::RouteNotes || kind == TWindowKind::PointNotes) Doc().Modified = true;
+            // On the first point: the fixes of a case before made the last one current.
+            Doc().SetCurrent(Doc().Points.begin());
+            window->RefreshPointPanel();
             OpenWindow(kind);
             const std::string target = work == TWork::SaveAsGpx ? folder + "large.gpx" : Doc().FileName;
             const std::size_t pointsWithoutFix = Doc().Points.size();
@@ -221,10 +255,7 @@ TEST_F(ChangesDuringLongWork, DISABLED_AChangeMadeDuringASaveKeepsTheDocumentMod
 
 // A change made to the open document while another file is read is asked about
 // before the document is replaced: Cancel keeps it with the change, Yes saves it.
-// Disabled until proven: on the merged work the point notes typed during a save
-// as GPX were not in the document, and the open of the large document reported no
-// progress before the change was made. The table stays as the work to finish.
-TEST_F(ChangesDuringLongWork, DISABLED_AChangeMadeWhileAnotherDocumentLoadsIsAskedAbout) {
+TEST_F(ChangesDuringLongWork, AChangeMadeWhileAnotherDocumentLoadsIsAskedAbout) {
     const std::string large = folder + "large.vmr";
     {
         TRoute doc;
@@ -251,6 +282,10 @@ TEST_F(ChangesDuringLongWork, DISABLED_AChangeMadeWhileAnotherDocumentLoadsIsAsk
         ASSERT_FALSE(Doc().Modified);
         for (const platform::Answer answer : {platform::Answer::Cancel, platform::Answer::Yes}) {
             OpenWindow(kind);
+            // The live position records its first fixes as it opens: the open starts from them
+            // saved, so that the question it asks is about the change made while it reads.
+            if (Doc().Modified) Item("mnuSave")->trigger();
+            ASSERT_FALSE(Doc().Modified);
             const std::size_t pointsWithoutFix = Doc().Points.size();
             ui->messages.clear();
             ui->answers.push_back(answer);
@@ -292,4 +327,68 @@ TEST_F(ChangesDuringLongWork, DISABLED_AChangeMadeWhileAnotherDocumentLoadsIsAsk
         Item("mnuNouveau")->trigger();
         ShowOnUtmMap(*window);
     }
+}
+
+// File > Open of a GPS file that the document reader rejects offers it to the import
+// dialog, the open command having asked about the document as it stood. The import
+// dialog is modal: of the windows that change the document only the live position
+// goes on, and a fix recorded while the file is read is asked about before the
+// import replaces the document: Yes saves it first.
+TEST_F(ChangesDuringLongWork, AFixRecordedWhileAFileIsImportedIsAskedAbout) {
+    TOfferingServices offering(*window);
+    const platform::TScopedHook<TGpsServices> hook(GpsServices(), &offering);
+    ShowOnUtmMap(*window);
+    FillDocument(3);
+    OpenWindow(TWindowKind::LiveFix);
+    const std::string mine = folder + "mine.vmr";
+    ui->fileAnswers.push_back({mine});
+    Item("mnuSaveAs")->trigger();
+    ASSERT_FALSE(Doc().Modified);
+    // Plain GPS data, long enough to be read with progress.
+    std::string gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+                      "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Long</name><trkseg>\n";
+    for (int i = 0; i < 20000; ++i)
+        gpx += qorUtil::FormatC("<trkpt lat=\"%.5f\" lon=\"%.5f\"><ele>900</ele></trkpt>\n",
+                                43.3 + 1e-4 * (i % 100), 3.0 + 1e-4 * i);
+    const std::string path = folder + "long.gpx";
+    {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(gpx + "</trkseg></trk></gpx>\n"));
+    }
+    auto* import = window->findChild<TfrmImport*>();
+    if (!import) {
+        QTimer::singleShot(0, window.get(), [&] { window->findChild<TfrmImport*>()->reject(); });
+        ASSERT_FALSE(window->OpenImportDialog("", false)); // the dialog is made on first use
+        import = window->findChild<TfrmImport*>();
+    }
+    ASSERT_NE(import, nullptr);
+    const std::size_t pointsWithoutFix = Doc().Points.size();
+    bool reported = false;
+    import->progressReported = [&](std::int64_t, std::int64_t) { if (reported) return;
+    reported = true;
+    QTimer::singleShot(0, window.get(), [&] { Change(TWindowKind::LiveFix); });
+};
+// OK once the file is read and converted, as a user would press it.
+QTimer accept;
+QObject::connect(&accept, &QTimer::timeout, [&] {
+    if (import->isVisible() && import->btOk->isEnabled() && Doc().Points.size() > pointsWithoutFix) {
+        accept.stop();
+        QTest::mouseClick(import->btOk, Qt::LeftButton);
+    }
+});
+accept.start(10);
+ui->messages.clear();
+ui->answers.push_back(platform::Answer::Yes);
+ui->fileAnswers.push_back({path});
+Item("mnuOpen")->trigger();
+import->progressReported = nullptr;
+EXPECT_TRUE(reported) << "the import reported how far it was";
+ASSERT_EQ(ui->messages.size(), 1u) << "the fix is asked about";
+EXPECT_TRUE(ui->messages[0].question);
+EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::SaveChangesQuestion).c_str(), "mine"));
+EXPECT_TRUE(Holds(ReadBack(mine), TWindowKind::LiveFix, pointsWithoutFix)) << "the fix was saved first";
+EXPECT_EQ(Doc().Name, "Long") << "the file was imported";
+live->close();
+live = nullptr;
 }
