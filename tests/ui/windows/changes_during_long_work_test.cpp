@@ -201,16 +201,23 @@ struct ChangesDuringLongWork : MainWindowLive {
         EXPECT_TRUE(back.ReadDocument(path)) << path;
         return back;
     }
+
+    // The large document on the UTM map, saved as large.vmr.
+    std::string SaveLargeDocument() {
+        ShowOnUtmMap(*window);
+        FillDocument(kLargeDocument);
+        const std::string vmr = folder + "large.vmr";
+        ui->fileAnswers.push_back({vmr});
+        Item("mnuSaveAs")->trigger();
+        EXPECT_FALSE(Doc().Modified);
+        return vmr;
+    }
 };
 
 } // namespace
 
 TEST_F(ChangesDuringLongWork, AChangeMadeDuringASaveKeepsTheDocumentModifiedAndGoesIntoTheNextSave) {
-    ShowOnUtmMap(*window);
-    FillDocument(kLargeDocument);
-    const std::string vmr = folder + "large.vmr";
-    ui->fileAnswers.push_back({vmr});
-    Item("mnuSaveAs")->trigger();
+    const std::string vmr = SaveLargeDocument();
     ASSERT_FALSE(Doc().Modified);
     ASSERT_EQ(Doc().FileName, vmr);
     for (const TWork work : {TWork::Save, TWork::SaveAsGpx}) {
@@ -391,4 +398,35 @@ EXPECT_TRUE(Holds(ReadBack(mine), TWindowKind::LiveFix, pointsWithoutFix)) << "t
 EXPECT_EQ(Doc().Name, "Long") << "the file was imported";
 live->close();
 live = nullptr;
+}
+
+// Quitting with Yes to the save question: notes typed while that save runs keep the
+// document modified, so the program does not close over them: the window stays with
+// the document, which the next save writes whole. (The live position stops before the
+// question: no fix comes while quitting saves.)
+TEST_F(ChangesDuringLongWork, NotesTypedWhileQuittingSavesKeepTheProgramOpen) {
+    const std::string vmr = SaveLargeDocument();
+    ASSERT_EQ(Doc().FileName, vmr);
+    for (const TWindowKind kind : {TWindowKind::RouteNotes, TWindowKind::PointNotes}) {
+        SCOPED_TRACE(Name(kind));
+        Doc().Notes.clear();
+        Doc().Points.front().Notes.clear();
+        Doc().Modified = true;
+        Doc().SetCurrent(Doc().Points.begin());
+        window->RefreshPointPanel();
+        OpenWindow(kind);
+        ui->messages.clear();
+        ui->answers.push_back(platform::Answer::Yes);
+        bool closed = true;
+        RunChanging(kind, [&] { closed = window->close(); });
+        ASSERT_TRUE(duringWork) << "the change came while the save ran";
+        ASSERT_EQ(ui->messages.size(), 1u) << "the save question";
+        EXPECT_FALSE(closed) << "the program closed over the change";
+        ASSERT_TRUE(window->HasDocument());
+        EXPECT_TRUE(Holds(Doc(), kind, 0));
+        EXPECT_TRUE(Doc().Modified);
+        Item("mnuSave")->trigger();
+        EXPECT_FALSE(Doc().Modified);
+        EXPECT_TRUE(Holds(ReadBack(vmr), kind, 0));
+    }
 }
