@@ -4,10 +4,11 @@
 // records each fix as it comes. Each long work x each of those windows: a change
 // made during a save keeps the document modified and goes into the next save; a
 // change made to the open document while another file is read is asked about
-// before that document is replaced. The import, the GPS transfer and the handheld
-// transfer work in modal dialogs, which leave only the live position going: a fix
-// recorded while a file is imported is asked about before the import replaces the
-// document. (The GPS transfer cannot be opened while the live position runs.)
+// before that document is replaced. The import, the handheld transfer, the GPS
+// transfer and the exports work in modal dialogs, which leave only the live position
+// going: a fix recorded while a file is imported or a handheld track converted is
+// asked about before it replaces the document. (The GPS transfer cannot be opened
+// while the live position runs; an export never marks the document saved.)
 #include "import_offering_services.h"
 #include "live_window_harness.h"
 #include "status_watcher.h"
@@ -16,14 +17,17 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "gps/windows/import_dialog.h"
+#include "output/windows/transfer_window.h"
+#include "output/wren_options.h"
 #include "platform/hook.h"
 #include "route/route.h"
 #include "ui/windows/notes_window.h"
 #include "ui/windows/point_notes_window.h"
 #include "ui/windows/window_progress.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
-#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -202,6 +206,29 @@ struct ChangesDuringLongWork : MainWindowLive {
         return back;
     }
 
+    // A small document on the UTM map with the live position recording, saved as mine.vmr.
+    std::string SaveSmallDocumentRecording() {
+        ShowOnUtmMap(*window);
+        FillDocument(3);
+        OpenWindow(TWindowKind::LiveFix);
+        const std::string mine = folder + "mine.vmr";
+        ui->fileAnswers.push_back({mine});
+        Item("mnuSaveAs")->trigger();
+        EXPECT_FALSE(Doc().Modified);
+        return mine;
+    }
+
+    // Plain GPS data: a track of `count` points some ten metres apart.
+    static std::string TrackGpx(const std::string& name, int count) {
+        std::string gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+                          "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>" +
+                          name + "</name><trkseg>\n";
+        for (int i = 0; i < count; ++i)
+            gpx += qorUtil::FormatC("<trkpt lat=\"%.5f\" lon=\"%.5f\"><ele>900</ele></trkpt>\n",
+                                    43.3 + 1e-4 * (i % 100), 3.0 + 1e-4 * i);
+        return gpx + "</trkseg></trk></gpx>\n";
+    }
+
     // The large document on the UTM map, saved as large.vmr.
     std::string SaveLargeDocument() {
         ShowOnUtmMap(*window);
@@ -344,25 +371,11 @@ TEST_F(ChangesDuringLongWork, AChangeMadeWhileAnotherDocumentLoadsIsAskedAbout) 
 TEST_F(ChangesDuringLongWork, AFixRecordedWhileAFileIsImportedIsAskedAbout) {
     TOfferingServices offering(*window);
     const platform::TScopedHook<TGpsServices> hook(GpsServices(), &offering);
-    ShowOnUtmMap(*window);
-    FillDocument(3);
-    OpenWindow(TWindowKind::LiveFix);
-    const std::string mine = folder + "mine.vmr";
-    ui->fileAnswers.push_back({mine});
-    Item("mnuSaveAs")->trigger();
+    const std::string mine = SaveSmallDocumentRecording();
     ASSERT_FALSE(Doc().Modified);
     // Plain GPS data, long enough to be read with progress.
-    std::string gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
-                      "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Long</name><trkseg>\n";
-    for (int i = 0; i < 20000; ++i)
-        gpx += qorUtil::FormatC("<trkpt lat=\"%.5f\" lon=\"%.5f\"><ele>900</ele></trkpt>\n",
-                                43.3 + 1e-4 * (i % 100), 3.0 + 1e-4 * i);
     const std::string path = folder + "long.gpx";
-    {
-        QFile file(QString::fromStdString(path));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(gpx + "</trkseg></trk></gpx>\n"));
-    }
+    WriteBytes(path, TrackGpx("Long", 20000));
     auto* import = window->findChild<TfrmImport*>();
     if (!import) {
         QTimer::singleShot(0, window.get(), [&] { window->findChild<TfrmImport*>()->reject(); });
@@ -429,4 +442,71 @@ TEST_F(ChangesDuringLongWork, NotesTypedWhileQuittingSavesKeepTheProgramOpen) {
         EXPECT_FALSE(Doc().Modified);
         EXPECT_TRUE(Holds(ReadBack(vmr), kind, 0));
     }
+}
+
+// The handheld window reads the handheld's tracks, asks about the document on
+// Import & close and then converts the track chosen, letting events through: a fix
+// recorded during that conversion came after the question, and is asked about before
+// the track replaces the document: Yes saves it first.
+TEST_F(ChangesDuringLongWork, AFixRecordedWhileAHandheldTrackIsConvertedIsAskedAbout) {
+    const std::string sync = folder + "sync/";
+    const std::string trace = sync + "wrenGPS/Trace/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(trace)));
+    WriteBytes(trace + "long.gpx", TrackGpx("long", 40000));
+    TWrenOptions& options = GetWrenOptions();
+    options.SetDefault();
+    options.UserSyncDir = sync;
+    options.UseUserSyncDir = true;
+    ASSERT_TRUE(options.Save());
+
+    const std::string mine = SaveSmallDocumentRecording();
+    ASSERT_FALSE(Doc().Modified);
+    const std::size_t pointsWithoutFix = Doc().Points.size();
+    // Import & close once the tracks are read; the fix as soon as the conversion lets
+    // events through.
+    bool importPressed = false;
+    bool fixDuringConversion = false;
+    QTimer fix;
+    fix.setInterval(0);
+    QObject::connect(&fix, &QTimer::timeout, [&] {
+        fix.stop();
+        auto* handheld = window->findChild<TfrmTransfert*>();
+        fixDuringConversion = handheld && handheld->isVisible() && handheld->Busy();
+        Change(TWindowKind::LiveFix);
+    });
+    QElapsedTimer waited;
+    waited.start();
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* handheld = window->findChild<TfrmTransfert*>();
+        if (!handheld || !handheld->isVisible() || handheld->Busy()) return;
+        auto* import = handheld->findChild<QPushButton*>(QStringLiteral("btImportClose"));
+        if (!import->isEnabled()) {
+            if (waited.elapsed() < 10000) return;
+            look.stop();
+            handheld->reject();
+            return;
+        }
+        look.stop();
+        importPressed = true;
+        fix.start();
+        import->click();
+    });
+    look.start();
+    ui->messages.clear();
+    ui->answers.push_back(platform::Answer::Yes);
+    Item("mnuWrenGPS")->trigger();
+    look.stop();
+    fix.stop();
+    options.SetDefault();
+    options.Save();
+    ASSERT_TRUE(importPressed) << "the track was read";
+    ASSERT_TRUE(fixDuringConversion) << "the fix came while the track was converted";
+    ASSERT_EQ(ui->messages.size(), 1u) << "the fix is asked about";
+    EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::SaveChangesQuestion).c_str(), "mine"));
+    EXPECT_TRUE(Holds(ReadBack(mine), TWindowKind::LiveFix, pointsWithoutFix)) << "the fix was saved first";
+    EXPECT_GT(Doc().Points.size(), 1000u) << "the track replaced the document";
+    live->close();
+    live = nullptr;
 }
