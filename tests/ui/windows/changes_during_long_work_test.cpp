@@ -376,41 +376,42 @@ TEST_F(ChangesDuringLongWork, AFixRecordedWhileAFileIsImportedIsAskedAbout) {
     // Plain GPS data, long enough to be read with progress.
     const std::string path = folder + "long.gpx";
     WriteBytes(path, TrackGpx("Long", 20000));
-    auto* import = window->findChild<TfrmImport*>();
-    if (!import) {
+    auto* dialog = window->findChild<TfrmImport*>();
+    if (!dialog) {
         QTimer::singleShot(0, window.get(), [&] { window->findChild<TfrmImport*>()->reject(); });
         ASSERT_FALSE(window->OpenImportDialog("", false)); // the dialog is made on first use
-        import = window->findChild<TfrmImport*>();
+        dialog = window->findChild<TfrmImport*>();
     }
-    ASSERT_NE(import, nullptr);
+    ASSERT_NE(dialog, nullptr);
     const std::size_t pointsWithoutFix = Doc().Points.size();
     bool reported = false;
-    import->progressReported = [&](std::int64_t, std::int64_t) { if (reported) return;
-    reported = true;
-    QTimer::singleShot(0, window.get(), [&] { Change(TWindowKind::LiveFix); });
-};
-// OK once the file is read and converted, as a user would press it.
-QTimer accept;
-QObject::connect(&accept, &QTimer::timeout, [&] {
-    if (import->isVisible() && import->btOk->isEnabled() && Doc().Points.size() > pointsWithoutFix) {
-        accept.stop();
-        QTest::mouseClick(import->btOk, Qt::LeftButton);
-    }
-});
-accept.start(10);
-ui->messages.clear();
-ui->answers.push_back(platform::Answer::Yes);
-ui->fileAnswers.push_back({path});
-Item("mnuOpen")->trigger();
-import->progressReported = nullptr;
-EXPECT_TRUE(reported) << "the import reported how far it was";
-ASSERT_EQ(ui->messages.size(), 1u) << "the fix is asked about";
-EXPECT_TRUE(ui->messages[0].question);
-EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::SaveChangesQuestion).c_str(), "mine"));
-EXPECT_TRUE(Holds(ReadBack(mine), TWindowKind::LiveFix, pointsWithoutFix)) << "the fix was saved first";
-EXPECT_EQ(Doc().Name, "Long") << "the file was imported";
-live->close();
-live = nullptr;
+    dialog->progressReported = [&](std::int64_t, std::int64_t) {
+        if (reported) return;
+        reported = true;
+        QTimer::singleShot(0, window.get(), [&] { Change(TWindowKind::LiveFix); });
+    };
+    // OK once the file is read and converted, as a user would press it.
+    QTimer accept;
+    QObject::connect(&accept, &QTimer::timeout, [&] {
+        if (dialog->isVisible() && dialog->btOk->isEnabled() && Doc().Points.size() > pointsWithoutFix) {
+            accept.stop();
+            QTest::mouseClick(dialog->btOk, Qt::LeftButton);
+        }
+    });
+    accept.start(10);
+    ui->messages.clear();
+    ui->answers.push_back(platform::Answer::Yes);
+    ui->fileAnswers.push_back({path});
+    Item("mnuOpen")->trigger();
+    dialog->progressReported = nullptr;
+    EXPECT_TRUE(reported) << "the import reported how far it was";
+    ASSERT_EQ(ui->messages.size(), 1u) << "the fix is asked about";
+    EXPECT_TRUE(ui->messages[0].question);
+    EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::SaveChangesQuestion).c_str(), "mine"));
+    EXPECT_TRUE(Holds(ReadBack(mine), TWindowKind::LiveFix, pointsWithoutFix)) << "the fix was saved first";
+    EXPECT_EQ(Doc().Name, "Long") << "the file was imported";
+    live->close();
+    live = nullptr;
 }
 
 // Quitting with Yes to the save question: notes typed while that save runs keep the
@@ -481,8 +482,8 @@ TEST_F(ChangesDuringLongWork, AFixRecordedWhileAHandheldTrackIsConvertedIsAskedA
     QObject::connect(&look, &QTimer::timeout, [&] {
         auto* handheld = window->findChild<TfrmTransfert*>();
         if (!handheld || !handheld->isVisible() || handheld->Busy()) return;
-        auto* import = handheld->findChild<QPushButton*>(QStringLiteral("btImportClose"));
-        if (!import->isEnabled()) {
+        auto* importClose = handheld->findChild<QPushButton*>(QStringLiteral("btImportClose"));
+        if (!importClose->isEnabled()) {
             if (waited.elapsed() < 10000) return;
             look.stop();
             handheld->reject();
@@ -491,7 +492,7 @@ TEST_F(ChangesDuringLongWork, AFixRecordedWhileAHandheldTrackIsConvertedIsAskedA
         look.stop();
         importPressed = true;
         fix.start();
-        import->click();
+        importClose->click();
     });
     look.start();
     ui->messages.clear();
