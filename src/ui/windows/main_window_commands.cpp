@@ -293,6 +293,9 @@ platform::TOutcome TfrmMain::ReadDocumentFile(const std::string& fileName, std::
     *route = std::move(*read);
     savedCalibration.reset();
     undo->Clear();
+    // The windows of the document that went follow before its map picture is read,
+    // which lets events through: nothing typed in them goes into this one.
+    DocumentWindowsFollow(*this, true);
     if (route->Scaler.PluginInUse()) AdoptPluginCalibration(zoom);
     pictureMessage = ReadMapPicture();
     route->RecalcScreen();
@@ -344,6 +347,7 @@ void TfrmMain::OfferImport(const std::string& fileName) {
     TGpsServices* gps = GpsServices();
     if (!gps || !gps->OfferImport(fileName, *route)) return;
     route->RecalcScreen();
+    DocumentWindowsFollow(*this, true); // before the picture is read, which lets events through
     LoadMapPicture();
     RefreshAfterDocumentChange(true, true);
 }

@@ -6,6 +6,7 @@
 #include "route/route.h"
 #include "route/undo.h"
 #include "ui/windows/main_window.h"
+#include "ui/windows/option_windows_openers.h"
 
 #include <QPointer>
 
@@ -42,6 +43,7 @@ void TfrmMain::mnuWrenGPSClick() {
     if (!route->Points.empty()) route->SetCurrent(route->Points.begin());
     route->RecalcScreen();
     route->ComputeDistances();
+    DocumentWindowsFollow(*this, false); // before the picture is read, which lets events through
     LoadMapPicture();
     RefreshAfterDocumentChange();
 }

@@ -4,7 +4,8 @@
 // records each fix as it comes. Each long work x each of those windows: a change
 // made during a save keeps the document modified and goes into the next save; a
 // change made to the open document while another file is read is asked about
-// before that document is replaced. The import, the handheld transfer, the GPS
+// before that document is replaced, and the windows of a replaced document follow
+// before the new one's map picture is read. The import, the handheld transfer, the GPS
 // transfer and the exports work in modal dialogs, which leave only the live position
 // going: a fix recorded while a file is imported or a handheld track converted is
 // asked about before it replaces the document. (The GPS transfer cannot be opened
@@ -510,4 +511,46 @@ TEST_F(ChangesDuringLongWork, AFixRecordedWhileAHandheldTrackIsConvertedIsAskedA
     EXPECT_GT(Doc().Points.size(), 1000u) << "the track replaced the document";
     live->close();
     live = nullptr;
+}
+
+// The windows of a document that an open replaces follow it before its map picture
+// is read, which lets events through: notes typed meanwhile in the route notes window
+// of the document that went never go into the document opened.
+TEST_F(ChangesDuringLongWork, NotesTypedWhileTheOpenedDocumentsPictureLoadsStayOutOfIt) {
+    // A map picture that takes a while to read.
+    const std::string picture = folder + "large.jpg";
+    {
+        QImage large(8000, 6000, QImage::Format_RGB32);
+        for (int y = 0; y < large.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(large.scanLine(y));
+            for (int x = 0; x < large.width(); ++x)
+                line[x] = qRgb((x * 7 + y) & 0xFF, (y * 3) & 0xFF, (x ^ y) & 0xFF);
+        }
+        ASSERT_TRUE(large.save(QString::fromStdString(picture), "JPG", 90));
+    }
+    ShowOnUtmMap(*window);
+    FillDocument(3);
+    const std::string other = folder + "other.vmr";
+    {
+        TRoute doc;
+        doc.Scaler.Assign(Doc().Scaler);
+        doc.Scaler.picturePath = picture;
+        doc.Points = Doc().Points;
+        doc.Notes = "the other one";
+        ASSERT_TRUE(doc.WriteDocument(other, platform::TNameOrigin::User));
+    }
+    Doc().Notes = "mine";
+    ui->fileAnswers.push_back({folder + "mine.vmr"});
+    Item("mnuSaveAs")->trigger();
+    ASSERT_FALSE(Doc().Modified);
+    OpenWindow(TWindowKind::RouteNotes);
+    ui->messages.clear();
+    ui->fileAnswers.push_back({other});
+    RunChanging(TWindowKind::RouteNotes, [&] { Item("mnuOpen")->trigger(); });
+    ASSERT_TRUE(duringWork) << "the notes were typed while the picture was read";
+    ASSERT_EQ(Doc().FileName, other);
+    EXPECT_EQ(Doc().Scaler.picturePath, picture);
+    EXPECT_EQ(Doc().Notes, "the other one");
+    EXPECT_FALSE(Doc().Modified);
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }
