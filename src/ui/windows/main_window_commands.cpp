@@ -254,6 +254,8 @@ void TfrmMain::OpenCommand(QAction* sender) {
 void TfrmMain::OpenDocument(const std::string& name) {
     const std::string fileName = qorUtil::AbsolutePath(name);
     if (!documentFiles.read || !RegularFileOrSaid(fileName)) return;
+    // Asked about by the command that opens: a change made while the file is read is not.
+    const std::uint64_t asked = route->Modified.Stamp();
     std::string pictureMessage;
     // What the readers of the file and its companions say waits for the reading to end.
     platform::TMessagesHeld readersSay;
@@ -266,7 +268,10 @@ void TfrmMain::OpenDocument(const std::string& name) {
     if (!outcome && (outcome.KeptWhatWasRead() || !outcome.Message().empty()))
         qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());
     ShowLoadMessage(pictureMessage);
-    if (!outcome && !outcome.KeptWhatWasRead()) OfferImport(fileName);
+    if (outcome || outcome.KeptWhatWasRead()) return;
+    // The import replaces the document: a change made while the file was read is asked about first.
+    if (route->Modified.Stamp() != asked && AskSaveChanges()) return;
+    OfferImport(fileName);
 }
 
 // The open document may change while the file is read: the windows of the
@@ -288,6 +293,9 @@ platform::TOutcome TfrmMain::ReadDocumentFile(const std::string& fileName, std::
     *route = std::move(*read);
     savedCalibration.reset();
     undo->Clear();
+    // The windows of the document that went follow before its map picture is read,
+    // which lets events through: nothing typed in them goes into this one.
+    DocumentWindowsFollow(*this, true);
     if (route->Scaler.PluginInUse()) AdoptPluginCalibration(zoom);
     pictureMessage = ReadMapPicture();
     route->RecalcScreen();
@@ -339,6 +347,7 @@ void TfrmMain::OfferImport(const std::string& fileName) {
     TGpsServices* gps = GpsServices();
     if (!gps || !gps->OfferImport(fileName, *route)) return;
     route->RecalcScreen();
+    DocumentWindowsFollow(*this, true); // before the picture is read, which lets events through
     LoadMapPicture();
     RefreshAfterDocumentChange(true, true);
 }

@@ -3,9 +3,12 @@
 #include "gps/windows/import_dialog.h"
 #include "route/route.h"
 #include "ui/windows/main_window.h"
+#include "ui/windows/option_windows_openers.h"
 
 #include <QAction>
 #include <QPointer>
+
+#include <cstdint>
 
 namespace {
 QPointer<TfrmImport> frmImport; // made on first use, kept while the main window lives
@@ -17,7 +20,12 @@ bool TfrmMain::OpenImportDialog(const std::string& fileName, bool askSave) {
     if (!route || !CommitEdits()) return false;
     if (!frmImport) frmImport = new TfrmImport(this);
     // The preview replaces the whole document: its unsaved changes are asked about as New and Open do.
-    frmImport->mayReplaceDocument = [this, askSave] { return !askSave || !AskSaveChanges(); };
+    // A caller that asked already is taken at its word only for the document as it stands
+    // now: a change made while the file is read (a fix recorded) is asked about.
+    const std::uint64_t asked = route->Modified.Stamp();
+    frmImport->mayReplaceDocument = [this, askSave, asked] {
+        return (!askSave && route->Modified.Stamp() == asked) || !AskSaveChanges();
+    };
     if (const auto* item = findChild<QAction*>(QStringLiteral("mnuImport")))
         frmImport->setWindowTitle(QString::fromStdString(qorUtil::PlainCaption(item->text().toStdString())));
     // Closed while the file given was read (a long read shows the dialog): nothing more to ask.
@@ -26,6 +34,7 @@ bool TfrmMain::OpenImportDialog(const std::string& fileName, bool askSave) {
     if (!route->Points.empty()) route->SetCurrent(route->Points.begin());
     route->RecalcScreen();
     route->ComputeDistances();
+    DocumentWindowsFollow(*this, false); // before the picture is read, which lets events through
     LoadMapPicture();
     RefreshAfterDocumentChange();
     return true;

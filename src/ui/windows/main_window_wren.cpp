@@ -6,8 +6,12 @@
 #include "route/route.h"
 #include "route/undo.h"
 #include "ui/windows/main_window.h"
+#include "ui/windows/option_windows_openers.h"
 
 #include <QPointer>
+
+#include <cstdint>
+#include <memory>
 
 namespace {
 QPointer<TfrmTransfert> frmTransfert; // made on first use, kept while the main window lives
@@ -22,8 +26,16 @@ void TfrmMain::mnuWrenGPSClick() {
     frmTransfert->SetWrenGPS(route.get(), &viewport, TfrmTransfert::TListing::WhenShown);
     // The track read replaces the document: its unsaved changes are asked about as Import
     // does, while the window still holds the track, which a refusal leaves there.
-    frmTransfert->mayReplaceDocument = [this] { return !AskSaveChanges(); };
+    // The track is converted after the question, letting events through: a fix recorded
+    // meanwhile came after it, and is asked about before the document goes.
+    const auto asked = std::make_shared<std::uint64_t>(route->Modified.Stamp());
+    frmTransfert->mayReplaceDocument = [this, asked] {
+        if (AskSaveChanges()) return false;
+        *asked = route->Modified.Stamp();
+        return true;
+    };
     if (frmTransfert->exec() != QDialog::Accepted || !frmTransfert->ImportedRoute()) return;
+    if (route->Modified.Stamp() != *asked && AskSaveChanges()) return;
     // The window's route becomes the document and the document the undo step, neither copied.
     undo->PushReplaced(*route, LoadStr(strid::UndoWrenImport));
     *route = std::move(*frmTransfert->ImportedRoute());
@@ -31,6 +43,7 @@ void TfrmMain::mnuWrenGPSClick() {
     if (!route->Points.empty()) route->SetCurrent(route->Points.begin());
     route->RecalcScreen();
     route->ComputeDistances();
+    DocumentWindowsFollow(*this, false); // before the picture is read, which lets events through
     LoadMapPicture();
     RefreshAfterDocumentChange();
 }

@@ -4,23 +4,36 @@
 // records each fix as it comes. Each long work x each of those windows: a change
 // made during a save keeps the document modified and goes into the next save; a
 // change made to the open document while another file is read is asked about
-// before that document is replaced.
+// before that document is replaced, and the windows of a replaced document follow
+// before the new one's map picture is read. The import, the handheld transfer, the GPS
+// transfer and the exports work in modal dialogs, which leave only the live position
+// going: a fix recorded while a file is imported or a handheld track converted is
+// asked about before it replaces the document. (The GPS transfer cannot be opened
+// while the live position runs; an export never marks the document saved.)
+#include "import_offering_services.h"
 #include "live_window_harness.h"
 #include "status_watcher.h"
 
 #include "foundation/c_format.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "gps/windows/import_dialog.h"
+#include "output/windows/transfer_window.h"
+#include "output/wren_options.h"
+#include "platform/hook.h"
 #include "route/route.h"
 #include "ui/windows/notes_window.h"
 #include "ui/windows/point_notes_window.h"
 #include "ui/windows/window_progress.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -57,16 +70,39 @@ const char* Name(TWork work) {
 constexpr int kLargeDocument = 300000;
 const QString kTyped = QStringLiteral("typed meanwhile");
 
+// The window's progress as on a slow disk: each report waits a moment while the
+// change is awaited, so that the work outlasts the window's first letting events
+// through on any machine (the large document reads in less than a tenth of a second
+// on a fast one). The work, its reports and the events let through are the program's.
+class TSlowDisk final : public platform::TProgress {
+public:
+    TSlowDisk(platform::TProgress& window, const bool& awaiting) : window_(window), awaiting_(awaiting) {}
+    void Report(std::int64_t done, std::int64_t total) override {
+        if (awaiting_) QThread::msleep(10);
+        window_.Report(done, total);
+    }
+    bool Cancelled() const override { return window_.Cancelled(); }
+
+private:
+    platform::TProgress& window_;
+    const bool& awaiting_;
+};
+
 struct ChangesDuringLongWork : MainWindowLive {
     void SetUp() override {
         // The program's own reader and writer: the document goes to disk and back.
-        window->SetDocumentFiles({[](TRoute& doc, const std::string& path, platform::TProgress& progress) {
-                                      return doc.ReadDocument(path, progress);
-                                  },
-                                  [](TRoute& doc, const std::string& path, platform::TProgress& progress) {
-                                      return doc.WriteDocument(path, platform::TNameOrigin::User, progress);
-                                  }});
+        window->SetDocumentFiles(
+            {[this](TRoute& doc, const std::string& path, platform::TProgress& progress) {
+                 TSlowDisk disk(progress, awaitingChange);
+                 return doc.ReadDocument(path, disk);
+             },
+             [this](TRoute& doc, const std::string& path, platform::TProgress& progress) {
+                 TSlowDisk disk(progress, awaitingChange);
+                 return doc.WriteDocument(path, platform::TNameOrigin::User, disk);
+             }});
     }
+    // While a command runs whose work the change is to come into.
+    bool awaitingChange = false;
     TRoute& Doc() { return window->Document(); }
 
     // The document on the UTM map with `count` points along the bottom of the map, the
@@ -120,6 +156,7 @@ struct ChangesDuringLongWork : MainWindowLive {
     bool duringWork = false;
     std::size_t pointsBeforeFix = 0;
     void Change(TWindowKind kind) {
+        awaitingChange = false;
         duringWork = !TWindowProgress::StopButton(*window)->isHidden();
         switch (kind) {
         case TWindowKind::RouteNotes:
@@ -158,7 +195,9 @@ struct ChangesDuringLongWork : MainWindowLive {
         duringWork = false;
         TStatusWatcher watcher(*window,
                                [&] { QTimer::singleShot(0, window.get(), [&, kind] { Change(kind); }); });
+        awaitingChange = true;
         command();
+        awaitingChange = false;
         EXPECT_TRUE(watcher.Reported()) << "the work reported how far it was";
     }
 
@@ -167,19 +206,46 @@ struct ChangesDuringLongWork : MainWindowLive {
         EXPECT_TRUE(back.ReadDocument(path)) << path;
         return back;
     }
+
+    // A small document on the UTM map with the live position recording, saved as mine.vmr.
+    std::string SaveSmallDocumentRecording() {
+        ShowOnUtmMap(*window);
+        FillDocument(3);
+        OpenWindow(TWindowKind::LiveFix);
+        const std::string mine = folder + "mine.vmr";
+        ui->fileAnswers.push_back({mine});
+        Item("mnuSaveAs")->trigger();
+        EXPECT_FALSE(Doc().Modified);
+        return mine;
+    }
+
+    // Plain GPS data: a track of `count` points some ten metres apart.
+    static std::string TrackGpx(const std::string& name, int count) {
+        std::string gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+                          "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>" +
+                          name + "</name><trkseg>\n";
+        for (int i = 0; i < count; ++i)
+            gpx += qorUtil::FormatC("<trkpt lat=\"%.5f\" lon=\"%.5f\"><ele>900</ele></trkpt>\n",
+                                    43.3 + 1e-4 * (i % 100), 3.0 + 1e-4 * i);
+        return gpx + "</trkseg></trk></gpx>\n";
+    }
+
+    // The large document on the UTM map, saved as large.vmr.
+    std::string SaveLargeDocument() {
+        ShowOnUtmMap(*window);
+        FillDocument(kLargeDocument);
+        const std::string vmr = folder + "large.vmr";
+        ui->fileAnswers.push_back({vmr});
+        Item("mnuSaveAs")->trigger();
+        EXPECT_FALSE(Doc().Modified);
+        return vmr;
+    }
 };
 
 } // namespace
 
-// Disabled until proven: on the merged work the point notes typed during a save
-// as GPX were not in the document, and the open of the large document reported no
-// progress before the change was made. The table stays as the work to finish.
-TEST_F(ChangesDuringLongWork, DISABLED_AChangeMadeDuringASaveKeepsTheDocumentModifiedAndGoesIntoTheNextSave) {
-    ShowOnUtmMap(*window);
-    FillDocument(kLargeDocument);
-    const std::string vmr = folder + "large.vmr";
-    ui->fileAnswers.push_back({vmr});
-    Item("mnuSaveAs")->trigger();
+TEST_F(ChangesDuringLongWork, AChangeMadeDuringASaveKeepsTheDocumentModifiedAndGoesIntoTheNextSave) {
+    const std::string vmr = SaveLargeDocument();
     ASSERT_FALSE(Doc().Modified);
     ASSERT_EQ(Doc().FileName, vmr);
     for (const TWork work : {TWork::Save, TWork::SaveAsGpx}) {
@@ -190,6 +256,9 @@ TEST_F(ChangesDuringLongWork, DISABLED_AChangeMadeDuringASaveKeepsTheDocumentMod
             Doc().Notes.clear();
             Doc().Points.front().Notes.clear();
             if (kind == TWindowKind::RouteNotes || kind == TWindowKind::PointNotes) Doc().Modified = true;
+            // On the first point: the fixes of a case before made the last one current.
+            Doc().SetCurrent(Doc().Points.begin());
+            window->RefreshPointPanel();
             OpenWindow(kind);
             const std::string target = work == TWork::SaveAsGpx ? folder + "large.gpx" : Doc().FileName;
             const std::size_t pointsWithoutFix = Doc().Points.size();
@@ -221,10 +290,7 @@ TEST_F(ChangesDuringLongWork, DISABLED_AChangeMadeDuringASaveKeepsTheDocumentMod
 
 // A change made to the open document while another file is read is asked about
 // before the document is replaced: Cancel keeps it with the change, Yes saves it.
-// Disabled until proven: on the merged work the point notes typed during a save
-// as GPX were not in the document, and the open of the large document reported no
-// progress before the change was made. The table stays as the work to finish.
-TEST_F(ChangesDuringLongWork, DISABLED_AChangeMadeWhileAnotherDocumentLoadsIsAskedAbout) {
+TEST_F(ChangesDuringLongWork, AChangeMadeWhileAnotherDocumentLoadsIsAskedAbout) {
     const std::string large = folder + "large.vmr";
     {
         TRoute doc;
@@ -251,6 +317,10 @@ TEST_F(ChangesDuringLongWork, DISABLED_AChangeMadeWhileAnotherDocumentLoadsIsAsk
         ASSERT_FALSE(Doc().Modified);
         for (const platform::Answer answer : {platform::Answer::Cancel, platform::Answer::Yes}) {
             OpenWindow(kind);
+            // The live position records its first fixes as it opens: the open starts from them
+            // saved, so that the question it asks is about the change made while it reads.
+            if (Doc().Modified) Item("mnuSave")->trigger();
+            ASSERT_FALSE(Doc().Modified);
             const std::size_t pointsWithoutFix = Doc().Points.size();
             ui->messages.clear();
             ui->answers.push_back(answer);
@@ -292,4 +362,195 @@ TEST_F(ChangesDuringLongWork, DISABLED_AChangeMadeWhileAnotherDocumentLoadsIsAsk
         Item("mnuNouveau")->trigger();
         ShowOnUtmMap(*window);
     }
+}
+
+// File > Open of a GPS file that the document reader rejects offers it to the import
+// dialog, the open command having asked about the document as it stood. The import
+// dialog is modal: of the windows that change the document only the live position
+// goes on, and a fix recorded while the file is read is asked about before the
+// import replaces the document: Yes saves it first.
+TEST_F(ChangesDuringLongWork, AFixRecordedWhileAFileIsImportedIsAskedAbout) {
+    TOfferingServices offering(*window);
+    const platform::TScopedHook<TGpsServices> hook(GpsServices(), &offering);
+    const std::string mine = SaveSmallDocumentRecording();
+    ASSERT_FALSE(Doc().Modified);
+    // Plain GPS data, long enough to be read with progress.
+    const std::string path = folder + "long.gpx";
+    WriteBytes(path, TrackGpx("Long", 20000));
+    auto* dialog = window->findChild<TfrmImport*>();
+    if (!dialog) {
+        QTimer::singleShot(0, window.get(), [&] { window->findChild<TfrmImport*>()->reject(); });
+        ASSERT_FALSE(window->OpenImportDialog("", false)); // the dialog is made on first use
+        dialog = window->findChild<TfrmImport*>();
+    }
+    ASSERT_NE(dialog, nullptr);
+    const std::size_t pointsWithoutFix = Doc().Points.size();
+    bool reported = false;
+    dialog->progressReported = [&](std::int64_t, std::int64_t) {
+        if (reported) return;
+        reported = true;
+        QTimer::singleShot(0, window.get(), [&] { Change(TWindowKind::LiveFix); });
+    };
+    // OK once the file is read and converted, as a user would press it.
+    QTimer accept;
+    QObject::connect(&accept, &QTimer::timeout, [&] {
+        if (dialog->isVisible() && dialog->btOk->isEnabled() && Doc().Points.size() > pointsWithoutFix) {
+            accept.stop();
+            QTest::mouseClick(dialog->btOk, Qt::LeftButton);
+        }
+    });
+    accept.start(10);
+    ui->messages.clear();
+    ui->answers.push_back(platform::Answer::Yes);
+    ui->fileAnswers.push_back({path});
+    Item("mnuOpen")->trigger();
+    dialog->progressReported = nullptr;
+    EXPECT_TRUE(reported) << "the import reported how far it was";
+    ASSERT_EQ(ui->messages.size(), 1u) << "the fix is asked about";
+    EXPECT_TRUE(ui->messages[0].question);
+    EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::SaveChangesQuestion).c_str(), "mine"));
+    EXPECT_TRUE(Holds(ReadBack(mine), TWindowKind::LiveFix, pointsWithoutFix)) << "the fix was saved first";
+    EXPECT_EQ(Doc().Name, "Long") << "the file was imported";
+    live->close();
+    live = nullptr;
+}
+
+// Quitting with Yes to the save question: notes typed while that save runs keep the
+// document modified, so the program does not close over them: the window stays with
+// the document, which the next save writes whole. (The live position stops before the
+// question: no fix comes while quitting saves.)
+TEST_F(ChangesDuringLongWork, NotesTypedWhileQuittingSavesKeepTheProgramOpen) {
+    const std::string vmr = SaveLargeDocument();
+    ASSERT_EQ(Doc().FileName, vmr);
+    for (const TWindowKind kind : {TWindowKind::RouteNotes, TWindowKind::PointNotes}) {
+        SCOPED_TRACE(Name(kind));
+        Doc().Notes.clear();
+        Doc().Points.front().Notes.clear();
+        Doc().Modified = true;
+        Doc().SetCurrent(Doc().Points.begin());
+        window->RefreshPointPanel();
+        OpenWindow(kind);
+        ui->messages.clear();
+        ui->answers.push_back(platform::Answer::Yes);
+        bool closed = true;
+        RunChanging(kind, [&] { closed = window->close(); });
+        ASSERT_TRUE(duringWork) << "the change came while the save ran";
+        ASSERT_EQ(ui->messages.size(), 1u) << "the save question";
+        EXPECT_FALSE(closed) << "the program closed over the change";
+        ASSERT_TRUE(window->HasDocument());
+        EXPECT_TRUE(Holds(Doc(), kind, 0));
+        EXPECT_TRUE(Doc().Modified);
+        Item("mnuSave")->trigger();
+        EXPECT_FALSE(Doc().Modified);
+        EXPECT_TRUE(Holds(ReadBack(vmr), kind, 0));
+    }
+}
+
+// The handheld window reads the handheld's tracks, asks about the document on
+// Import & close and then converts the track chosen, letting events through: a fix
+// recorded during that conversion came after the question, and is asked about before
+// the track replaces the document: Yes saves it first.
+TEST_F(ChangesDuringLongWork, AFixRecordedWhileAHandheldTrackIsConvertedIsAskedAbout) {
+    const std::string sync = folder + "sync/";
+    const std::string trace = sync + "wrenGPS/Trace/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(trace)));
+    WriteBytes(trace + "long.gpx", TrackGpx("long", 40000));
+    TWrenOptions& options = GetWrenOptions();
+    options.SetDefault();
+    options.UserSyncDir = sync;
+    options.UseUserSyncDir = true;
+    ASSERT_TRUE(options.Save());
+
+    const std::string mine = SaveSmallDocumentRecording();
+    ASSERT_FALSE(Doc().Modified);
+    const std::size_t pointsWithoutFix = Doc().Points.size();
+    // Import & close once the tracks are read; the fix as soon as the conversion lets
+    // events through.
+    bool importPressed = false;
+    bool fixDuringConversion = false;
+    QTimer fix;
+    fix.setInterval(0);
+    QObject::connect(&fix, &QTimer::timeout, [&] {
+        fix.stop();
+        auto* handheld = window->findChild<TfrmTransfert*>();
+        fixDuringConversion = handheld && handheld->isVisible() && handheld->Busy();
+        Change(TWindowKind::LiveFix);
+    });
+    QElapsedTimer waited;
+    waited.start();
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* handheld = window->findChild<TfrmTransfert*>();
+        if (!handheld || !handheld->isVisible() || handheld->Busy()) return;
+        auto* importClose = handheld->findChild<QPushButton*>(QStringLiteral("btImportClose"));
+        if (!importClose->isEnabled()) {
+            if (waited.elapsed() < 10000) return;
+            look.stop();
+            handheld->reject();
+            return;
+        }
+        look.stop();
+        importPressed = true;
+        fix.start();
+        importClose->click();
+    });
+    look.start();
+    ui->messages.clear();
+    ui->answers.push_back(platform::Answer::Yes);
+    Item("mnuWrenGPS")->trigger();
+    look.stop();
+    fix.stop();
+    options.SetDefault();
+    options.Save();
+    ASSERT_TRUE(importPressed) << "the track was read";
+    ASSERT_TRUE(fixDuringConversion) << "the fix came while the track was converted";
+    ASSERT_EQ(ui->messages.size(), 1u) << "the fix is asked about";
+    EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::SaveChangesQuestion).c_str(), "mine"));
+    EXPECT_TRUE(Holds(ReadBack(mine), TWindowKind::LiveFix, pointsWithoutFix)) << "the fix was saved first";
+    EXPECT_GT(Doc().Points.size(), 1000u) << "the track replaced the document";
+    live->close();
+    live = nullptr;
+}
+
+// The windows of a document that an open replaces follow it before its map picture
+// is read, which lets events through: notes typed meanwhile in the route notes window
+// of the document that went never go into the document opened.
+TEST_F(ChangesDuringLongWork, NotesTypedWhileTheOpenedDocumentsPictureLoadsStayOutOfIt) {
+    // A map picture that takes a while to read.
+    const std::string picture = folder + "large.jpg";
+    {
+        QImage large(8000, 6000, QImage::Format_RGB32);
+        for (int y = 0; y < large.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(large.scanLine(y));
+            for (int x = 0; x < large.width(); ++x)
+                line[x] = qRgb((x * 7 + y) & 0xFF, (y * 3) & 0xFF, (x ^ y) & 0xFF);
+        }
+        ASSERT_TRUE(large.save(QString::fromStdString(picture), "JPG", 90));
+    }
+    ShowOnUtmMap(*window);
+    FillDocument(3);
+    const std::string other = folder + "other.vmr";
+    {
+        TRoute doc;
+        doc.Scaler.Assign(Doc().Scaler);
+        doc.Scaler.picturePath = picture;
+        doc.Points = Doc().Points;
+        doc.Notes = "the other one";
+        ASSERT_TRUE(doc.WriteDocument(other, platform::TNameOrigin::User));
+    }
+    Doc().Notes = "mine";
+    ui->fileAnswers.push_back({folder + "mine.vmr"});
+    Item("mnuSaveAs")->trigger();
+    ASSERT_FALSE(Doc().Modified);
+    OpenWindow(TWindowKind::RouteNotes);
+    ui->messages.clear();
+    ui->fileAnswers.push_back({other});
+    RunChanging(TWindowKind::RouteNotes, [&] { Item("mnuOpen")->trigger(); });
+    ASSERT_TRUE(duringWork) << "the notes were typed while the picture was read";
+    ASSERT_EQ(Doc().FileName, other);
+    EXPECT_EQ(Doc().Scaler.picturePath, picture);
+    EXPECT_EQ(Doc().Notes, "the other one");
+    EXPECT_FALSE(Doc().Modified);
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }

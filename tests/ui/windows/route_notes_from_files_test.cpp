@@ -1,6 +1,7 @@
 // The route notes window on notes as files hold them, and on files opened: notes of
 // several lines read from a document open and close with Escape changing nothing, and
 // a file opened through the import offer closes the window, as any opened file does.
+#include "import_offering_services.h"
 #include "map_editing_harness.h"
 #include "window_wait.h"
 
@@ -17,19 +18,6 @@
 using namespace mainWindowTest;
 
 namespace {
-
-// The program's GPS services: a file the document reader rejects is offered to the
-// import dialog, as start-up installs them.
-class TOfferingServices : public TGpxDocumentServices {
-public:
-    explicit TOfferingServices(TfrmMain& window) : window_(window) {}
-    bool OfferImport(const std::string& fileName, TRoute&) override {
-        return window_.OpenImportDialog(fileName, false);
-    }
-
-private:
-    TfrmMain& window_;
-};
 
 struct RouteNotesFromFiles : ::testing::Test, MapEditingHarness {
     void SetUp() override {
