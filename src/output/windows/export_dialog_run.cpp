@@ -186,7 +186,10 @@ void TfrmExport::btExportClick() {
                                                    Qt::CaseInsensitive) != 0) {
             o.ExportDirHTML = folder;
             o.Modified = true;
+            // The other pages' names move into the new folder; this page keeps the
+            // name it just wrote, however it was chosen.
             BuildDefaultFileNames();
+            fileNames[kind] = file;
             UpdateControls();
         }
     }
