@@ -181,7 +181,7 @@ void TfrmExport::btExportClick() {
     CheckFileFolder(file); // what an export wrote is no warning, until it changes
     if (kind != ekCalibration) {
         TOptions& o = GetOptions();
-        const std::string folder = qorUtil::FolderPart(qorUtil::NormalizeSeparators(file));
+        const std::string folder = platform::FolderPartOf(file);
         if (QString::fromStdString(folder).compare(QString::fromStdString(o.ExportDirHTML),
                                                    Qt::CaseInsensitive) != 0) {
             o.ExportDirHTML = folder;

@@ -302,3 +302,22 @@ TEST_F(ExportAgreedFilesTest, ANameChosenWithBrowseStaysAfterAnExportIntoANewFol
             << "the second export wrote other files in " << newFolder;
     }
 }
+
+// A name typed with a "\" in it is a file of the folder it is typed in: no
+// warning of a missing folder, the export writes that file, and the export
+// folder becomes that folder, not one the "\" would lead to.
+TEST_F(ExportAgreedFilesTest, ABackslashTypedInANameIsACharacterOfIt) {
+    ClickPage(ekGPX);
+    const std::string typed = folder + "my\\walk.gpx";
+    dialog.txFile->setFocus();
+    dialog.txFile->selectAll();
+    QTest::keyClicks(dialog.txFile, QString::fromStdString(typed));
+    ASSERT_EQ(dialog.FileName(ekGPX), typed);
+    EXPECT_FALSE(dialog.lbFileError->isVisible()) << dialog.lbFileError->text().toStdString();
+    ClickExport();
+    EXPECT_EQ(dialog.StatusText(), "Done.") << ui->LastText();
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(typed)));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "my")));
+    EXPECT_EQ(GetOptions().ExportDirHTML, folder);
+    EXPECT_EQ(dialog.FileName(ekMap), folder + "walk.bmp");
+}
