@@ -125,15 +125,24 @@ std::string LongFileName(const std::string& path) {
     return path;
 }
 
+// The path held is a name of this system, taken as given: a "\" in it is a
+// character of the name, written as it is.
 std::string MakeRelativePath(const std::string& baseFile, const std::string& path) {
-    if (IsWebAddress(path)) return path;
-    const std::string p = NormalizeSeparators(path);
-    if (p.empty() || p.front() != '/') return path;
-    return QDir(Q(AbsoluteFolderOf(baseFile))).relativeFilePath(Q(p)).toStdString();
+    if (IsWebAddress(path) || path.empty() || path.front() != '/') return path;
+    return QDir(Q(AbsoluteFolderOf(baseFile))).relativeFilePath(Q(path)).toStdString();
 }
 
+// A "\" read from a file is a separator where the file was written on Windows,
+// and a character of the name where this program wrote it: the file that the
+// name as written leads to, when there is one, is the file meant; else the
+// name is read with its separators normalised.
 std::string ExpandRelativePath(const std::string& path, const std::string& baseFile) {
     if (IsWebAddress(path) || path.empty()) return path;
+    if (path.find('\\') != std::string::npos && !HasDrive(path)) {
+        const QString given =
+            QDir::cleanPath(path.front() == '/' ? Q(path) : Q(AbsoluteFolderOf(baseFile) + path));
+        if (QFileInfo::exists(given)) return given.toStdString();
+    }
     const std::string p = NormalizeSeparators(path);
     if (HasDrive(p)) return p;
     if (p.front() == '/') return QDir::cleanPath(Q(p)).toStdString();

@@ -36,10 +36,13 @@ bool IsWebAddress(std::string_view path);
 // The path under which the file system lists the file; the path unchanged when
 // it does not exist. Linux has no short names, so this is the path itself.
 std::string LongFileName(const std::string& path);
-// path relative to the folder of baseFile; web addresses and relative paths unchanged.
+// path relative to the folder of baseFile; web addresses and relative paths
+// unchanged. path is a name of this system: a "\" in it is kept as a character.
 std::string MakeRelativePath(const std::string& baseFile, const std::string& path);
 // path made absolute against the folder of baseFile (".." resolved); web addresses
-// unchanged. The process's current folder is not touched.
+// unchanged. A "\" read from a file is a character of the name where the name as
+// written leads to a file, else a separator (a name written on Windows). The
+// process's current folder is not touched.
 std::string ExpandRelativePath(const std::string& path, const std::string& baseFile);
 // A name the user gave on this system made absolute: a relative one gets the
 // process's current folder put before it, and nothing else changes (a "\" is a

@@ -4,8 +4,12 @@
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
 #include "output/calibration_export.h"
+#include "platform/file_folder.h"
+#include "platform/write_target.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QString>
 
 std::string CalibrationExtension(int calFormat) {
     // The dialog's formats are the calibration kinds after calNone.
@@ -17,11 +21,16 @@ std::array<std::string, kExportKindCount> DefaultExportFileNames(const std::stri
                                                                  const std::string& mapPicture,
                                                                  const std::string& exportFolder,
                                                                  int calFormat) {
-    std::string folder = qorUtil::NormalizeSeparators(exportFolder);
-    if (folder.empty()) folder = qorUtil::FolderPart(qorUtil::NormalizeSeparators(documentFile));
+    // The setting may hold a folder written on Windows; a folder of that very
+    // name here is taken as it is. The document's name is this system's own: a
+    // "\" in it is a character of the name.
+    std::string folder = QFileInfo(QString::fromStdString(exportFolder)).isDir()
+                             ? exportFolder
+                             : qorUtil::NormalizeSeparators(exportFolder);
+    if (folder.empty()) folder = platform::FolderPartOf(documentFile);
     if (folder.empty()) folder = QDir::currentPath().toStdString();
     if (folder.back() != '/') folder += '/';
-    const std::string name = qorUtil::RemoveExtension(qorUtil::FileNamePart(documentFile));
+    const std::string name = qorUtil::RemoveExtension(platform::NamePartOf(documentFile));
     const std::string base = folder + (name.empty() ? std::string("export") : name);
 
     std::array<std::string, kExportKindCount> names;

@@ -67,6 +67,54 @@ TEST(UtilPaths, RelativeAndAbsolutePaths) {
         EXPECT_EQ(ExpandRelativePath(MakeRelativePath("/data/trips/a.vmr", p), "/data/trips/a.vmr"), p);
 }
 
+// A "\\" in a name held by the program is a character of that name: it is written
+// as it is, and read back to that file. A name read from a file leads to the file
+// of the name as written when there is one, else "\\" is a separator (documents
+// written on Windows); where both exist, the name as written wins.
+TEST(UtilPaths, ABackslashIsACharacterWhereTheNameAsWrittenIsAFile) {
+    const std::string root = TempFolder();
+    const std::string base = root + "trips/a.vmr";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "trips/my")));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "maps")));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "trips/x\\y")));
+    for (const char* file : {"trips/my\\pic.jpg", "trips/my/pic.jpg", "trips/both\\b.jpg", "trips/x\\y/p.jpg",
+                             "maps/pic.jpg", "maps/w\\in.jpg", "trips/a.vmr"})
+        WriteBytes(root + file, "x");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "trips/both")));
+    WriteBytes(root + "trips/both/b.jpg", "x");
+
+    // Each name held, as written into the document beside it, and read back.
+    struct Held {
+        std::string held;
+        std::string written;
+    } const held[] = {
+        {root + "trips/my\\pic.jpg", "my\\pic.jpg"},    {root + "trips/my/pic.jpg", "my/pic.jpg"},
+        {root + "trips/both\\b.jpg", "both\\b.jpg"},    {root + "trips/x\\y/p.jpg", "x\\y/p.jpg"},
+        {root + "maps/w\\in.jpg", "../maps/w\\in.jpg"}, {root + "missing\\pic.jpg", "../missing\\pic.jpg"},
+    };
+    for (const Held& h : held) {
+        EXPECT_EQ(MakeRelativePath(base, h.held), h.written) << h.held;
+        if (QDir().exists(QString::fromStdString(h.held)))
+            EXPECT_EQ(ExpandRelativePath(MakeRelativePath(base, h.held), base), h.held) << h.held;
+    }
+
+    // Names as stored in files, read against the document.
+    struct Stored {
+        std::string stored;
+        std::string read;
+    } const stored[] = {
+        {"my\\pic.jpg", root + "trips/my\\pic.jpg"},        // the file of that name
+        {"both\\b.jpg", root + "trips/both\\b.jpg"},        // both exist: the name as written
+        {"..\\maps\\pic.jpg", root + "maps/pic.jpg"},       // written on Windows
+        {"..\\maps\\gone.jpg", root + "maps/gone.jpg"},     // neither exists: as on Windows
+        {"x\\y/p.jpg", root + "trips/x\\y/p.jpg"},          // a folder with a "\\" in its name
+        {root + "maps/w\\in.jpg", root + "maps/w\\in.jpg"}, // absolute, as written
+        {"C:\\maps\\pic.jpg", "C:/maps/pic.jpg"},           // cannot be resolved here
+    };
+    for (const Stored& s : stored)
+        EXPECT_EQ(ExpandRelativePath(s.stored, base), s.read) << s.stored;
+}
+
 // Only the scheme at the start makes a web address: a script that names one
 // further on is a path like any other text.
 TEST(UtilPaths, AWebAddressBeginsWithItsScheme) {

@@ -1,6 +1,8 @@
 // The file names the export dialog proposes for each kind of output.
 #include "output/export_file_names.h"
 
+#include "peers.h"
+
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -21,10 +23,23 @@ TEST(ExportFileNames, AnUntitledDocumentProposesExportNamesInTheCurrentFolder) {
 }
 
 TEST(ExportFileNames, TheRoadBookAloneTurnsBlanksIntoUnderscores) {
-    const auto names = DefaultExportFileNames("C:\\Trips\\My walk.vmr", "/maps/alps.jpg", "", 1);
-    EXPECT_EQ(names[ekHtml], "C:/Trips/My_walk-roadbook.htm");
-    EXPECT_EQ(names[ekMap], "C:/Trips/My walk.bmp");
+    const auto names = DefaultExportFileNames("/Trips/My walk.vmr", "/maps/alps.jpg", "", 1);
+    EXPECT_EQ(names[ekHtml], "/Trips/My_walk-roadbook.htm");
+    EXPECT_EQ(names[ekMap], "/Trips/My walk.bmp");
     EXPECT_EQ(names[ekCalibration], "/maps/alps.eta");
+}
+
+// A "\\" in the document's name is a character of it: the names proposed lie
+// beside the document, named after it whole. The export folder of the settings
+// is taken as it is where a folder of that very name exists, else its "\\" are
+// separators (a setting written on Windows).
+TEST(ExportFileNames, ABackslashInTheDocumentsNameIsACharacterOfIt) {
+    EXPECT_EQ(DefaultExportFileNames("/trips/my\\walk.vmr", "", "", 0)[ekMap], "/trips/my\\walk.bmp");
+    EXPECT_EQ(DefaultExportFileNames("/trips/a\\b/walk.vmr", "", "", 0)[ekGPX], "/trips/a\\b/walk.gpx");
+    const std::string folder = testing_support::TempFolder() + "out\\put";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    EXPECT_EQ(DefaultExportFileNames("/trips/a.vmr", "", folder, 0)[ekGPX], folder + "/a.gpx");
+    EXPECT_EQ(DefaultExportFileNames("/trips/a.vmr", "", "D:\\Exports\\", 0)[ekGPX], "D:/Exports/a.gpx");
 }
 
 TEST(ExportFileNames, TheExportFolderWinsOverTheDocumentsAndEachFormatHasItsExtension) {

@@ -1,6 +1,8 @@
 #include "document_test_support.h"
 #include "route/route.h"
 
+#include <QDir>
+
 #include <iterator>
 
 namespace {
@@ -183,3 +185,46 @@ TEST_F(RouteCompanionsTest, AChainOfDocumentsIsReadOneLinkDeep) {
 }
 
 } // namespace
+
+// A "\" is a character of a name here: a trip, a beacon set and a point's picture
+// whose names hold one are written as they are and read back to those files, not
+// to the files the "\" would lead to as a separator (which exist too).
+TEST_F(RouteCompanionsTest, NamesWithABackslashReadBackToTheirOwnFiles) {
+    const std::string root = Folder().root;
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "t")));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "p")));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "Huts")));
+    for (int points : {1, 2}) {
+        TRoute trip;
+        for (int i = 0; i < points; ++i)
+            trip.Points.push_back(PointAt(1 + i, 1));
+        ASSERT_TRUE(trip.WriteDocument(root + (points == 1 ? "t\\rip.vmr" : "t/rip.vmr"),
+                                       platform::TNameOrigin::User));
+    }
+    const std::string huts = WriteDocument(
+        "Huts\\a.vmr", std::string(kDocumentHead) + "#BALISES\nSET\n448500 5411500 900 0 NAME:Hut\n");
+    WriteDocument("Huts/a.vmr", std::string(kDocumentHead) + "#BALISES\nSET\n");
+    testing_support::WriteBytes(root + "p\\x.jpg", "mine");
+    testing_support::WriteBytes(root + "p/x.jpg", "other");
+
+    ASSERT_TRUE(route.AddTrip(root + "t\\rip.vmr"));
+    ASSERT_NE(route.AddBaliseSet(huts), nullptr);
+    route.Points.push_back(PointAt(3, 3));
+    route.Points.back().Picture = root + "p\\x.jpg";
+    const std::string walk = root + "walk.vmr";
+    ASSERT_TRUE(route.WriteDocument(walk, platform::TNameOrigin::User));
+    const std::string text = ReadText(walk);
+    for (const char* written : {"t\\rip.vmr", "Huts\\a.vmr", "p\\x.jpg"})
+        EXPECT_NE(text.find(written), std::string::npos) << written << " not written as it is";
+
+    TRoute back;
+    ASSERT_TRUE(back.ReadDocument(walk));
+    ASSERT_EQ(back.Trips.size(), 1u);
+    EXPECT_EQ(back.Trips[0].FileName, root + "t\\rip.vmr");
+    EXPECT_EQ(back.Trips[0].Points.size(), 1u);
+    ASSERT_EQ(back.BaliseSets.size(), 2u);
+    EXPECT_EQ(back.BaliseSets[1].FileName, huts);
+    EXPECT_EQ(back.BaliseSets[1].Points.size(), 1u);
+    ASSERT_FALSE(back.Points.empty());
+    EXPECT_EQ(back.Points.back().Picture, root + "p\\x.jpg");
+}

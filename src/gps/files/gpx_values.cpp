@@ -13,9 +13,11 @@ std::string FormatGPXColor(std::uint32_t color) {
 
 std::string MakeLinkHref(const std::string& writtenFile, const std::string& linkedPath) {
     std::string href = writtenFile.empty() ? linkedPath : qorUtil::MakeRelativePath(writtenFile, linkedPath);
-    if (href.find(':') != std::string::npos && !qorUtil::IsWebAddress(href)) href = "file:///" + href;
-    for (char& c : href)
-        if (c == '\\') c = '/';
+    // A path of Windows (a drive letter) has its separators made slashes; a name
+    // of this system has "/" for separator, and a "\\" in it is a character of
+    // the name, kept.
+    if (href.find(':') != std::string::npos && !qorUtil::IsWebAddress(href))
+        href = "file:///" + qorUtil::NormalizeSeparators(href);
     return href;
 }
 
@@ -24,7 +26,8 @@ std::string ExpandLinkHref(const std::string& href, const std::string& baseFile)
     std::string path = href;
     for (std::size_t at; (at = path.find("file:///")) != std::string::npos;)
         path.erase(at, 8);
-    return qorUtil::ExpandRelativePath(qorUtil::NormalizeSeparators(path), baseFile);
+    // The file of the name as written when there is one, else "\\" as separators.
+    return qorUtil::ExpandRelativePath(path, baseFile);
 }
 
 std::string GetMimeType(const std::string& path) {

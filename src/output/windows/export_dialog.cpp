@@ -196,7 +196,7 @@ void TfrmExport::StoreControls() {
 }
 
 void TfrmExport::CheckFileFolder(const std::string& file) {
-    const std::string folder = qorUtil::FolderPart(file);
+    const std::string folder = platform::FolderPartOf(file); // a "\" is a character of the name
     if (FileExists(file) && !ExportedAndUntouched(file, scope_)) {
         // The open document's own file is said as such, where the name is chosen.
         lbFileError->setText(QString::fromStdString(

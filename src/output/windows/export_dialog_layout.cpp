@@ -5,6 +5,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_text.h"
 #include "foundation/windows/hidden_place.h"
+#include "foundation/windows/late_progress.h"
 #include "foundation/windows/status_label.h"
 #include "foundation/windows/text_colour.h"
 
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -118,13 +118,7 @@ void TfrmExport::BuildLayout() {
     lbStatus = Named(new TStatusLabel(this), "lbStatus");
     buttons->addWidget(lbStatus, 1);
     // Shown only while an export reads large files it would replace.
-    cgProgress = Named(new QProgressBar(this), "cgProgress");
-    cgProgress->hide();
-    buttons->addWidget(cgProgress);
-    btStop = Named(new QPushButton(QStringLiteral("&Stop"), this), "btStop");
-    btStop->setAutoDefault(false);
-    btStop->hide();
-    buttons->addWidget(btStop);
+    AddLateProgress(*this, *buttons, cgProgress, btStop);
     btExport = Named(new QPushButton(QStringLiteral("E&xport"), this), "btExport", strid::ButtonExport);
     btCancel = Named(new QPushButton(QStringLiteral("&Close"), this), "btCancel", strid::ButtonClose);
     btExport->setDefault(true);

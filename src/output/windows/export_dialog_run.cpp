@@ -13,6 +13,7 @@
 #include "foundation/util_paths.h"
 #include "foundation/windows/dialog_progress.h"
 #include "foundation/windows/field_caption.h"
+#include "foundation/windows/late_progress.h"
 #include "output/calibration_export.h"
 #include "output/data_exporters.h"
 #include "output/map_exporter.h"
@@ -23,7 +24,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -62,25 +62,6 @@ bool PictureSizeTaken(QLineEdit* width, QLineEdit* height,
     wrong->setFocus();
     return false;
 }
-
-// Progress that shows only once the work lasts more than a moment: a short
-// export shows no gauge.
-class TLateProgress : public platform::TProgress {
-public:
-    using TMake = std::function<std::unique_ptr<TDialogProgress>()>;
-    explicit TLateProgress(TMake make) : make_(std::move(make)) { started_.start(); }
-    void Report(std::int64_t done, std::int64_t total) override {
-        if (!shown_ && started_.elapsed() >= kMomentMs) shown_ = make_();
-        if (shown_) shown_->Report(done, total);
-    }
-    bool Cancelled() const override { return shown_ && shown_->Cancelled(); }
-
-private:
-    static constexpr qint64 kMomentMs = 300;
-    TMake make_;
-    QElapsedTimer started_;
-    std::unique_ptr<TDialogProgress> shown_;
-};
 
 } // namespace
 
@@ -200,12 +181,15 @@ void TfrmExport::btExportClick() {
     CheckFileFolder(file); // what an export wrote is no warning, until it changes
     if (kind != ekCalibration) {
         TOptions& o = GetOptions();
-        const std::string folder = qorUtil::FolderPart(qorUtil::NormalizeSeparators(file));
+        const std::string folder = platform::FolderPartOf(file);
         if (QString::fromStdString(folder).compare(QString::fromStdString(o.ExportDirHTML),
                                                    Qt::CaseInsensitive) != 0) {
             o.ExportDirHTML = folder;
             o.Modified = true;
+            // The other pages' names move into the new folder; this page keeps the
+            // name it just wrote, however it was chosen.
             BuildDefaultFileNames();
+            fileNames[kind] = file;
             UpdateControls();
         }
     }

@@ -25,6 +25,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPainter;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -133,6 +134,8 @@ private:
     QWidget* panInterPrint = nullptr;
     TPrintPreview* ptbPreview = nullptr;
     QLabel* lbStatus = nullptr;
+    QProgressBar* cgProgress = nullptr;
+    QPushButton* btStop = nullptr;
     QPushButton* btOk = nullptr;
     QPushButton* btExport = nullptr;
     QPushButton* btCancel = nullptr;

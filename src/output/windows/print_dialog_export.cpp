@@ -8,6 +8,7 @@
 #include "foundation/util_dialogs.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_text.h"
+#include "foundation/windows/late_progress.h"
 #include "output/map_exporter.h"
 #include "output/picture_size_limits.h"
 #include "output/print_sizes.h"
@@ -18,9 +19,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -91,9 +96,19 @@ void TfrmPrint::btExportClick() {
     exporter->progressEvent = [this](const std::string& text) { SetStatusInfo(text); };
     exporter->agreedFile = file; // the save dialog asked of it, and of nothing named after it
     exporter->scope = exportScope_;
+    // Telling whether a file holds what an export wrote reads it once: a large
+    // one shows the gauge and may be stopped, as on the export window.
+    TLateProgress progress([this] {
+        return std::make_unique<TDialogProgress>(
+            *this, *cgProgress, *btStop,
+            std::vector<QWidget*>{tabPrint, panPreview, btSetup, btOk, btExport, btCancel});
+    });
+    exporter->progress = &progress;
     const platform::TOutcome outcome = exporter->Export(file);
     if (outcome) return;
-    SetStatusError(LoadStr(outcome.WasCancelled() ? strid::ExportDeclined : strid::ExportFailed));
+    SetStatusError(LoadStr(!outcome.WasCancelled() ? strid::ExportFailed
+                           : progress.Cancelled()  ? strid::ExportStopped
+                                                   : strid::ExportDeclined));
     // Why, unless the user said No to a question of the export.
     if (!outcome.WasCancelled() && !outcome.Message().empty())
         qorUtil::ShowMessageFmt("%s", outcome.Message().c_str());

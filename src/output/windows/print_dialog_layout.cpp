@@ -3,6 +3,7 @@
 
 #include "foundation/print_params.h"
 #include "foundation/string_ids.h"
+#include "foundation/windows/late_progress.h"
 #include "foundation/windows/status_label.h"
 #include "output/windows/export_dialog.h"
 #include "output/windows/print_preview.h"
@@ -97,6 +98,8 @@ void TfrmPrint::BuildLayout() {
     // A long refusal is shortened to the window, which it never widens.
     lbStatus = Named(new TStatusLabel(this), "lbStatus");
     buttons->addWidget(lbStatus, 1);
+    // Shown only while an export reads large files it would replace.
+    AddLateProgress(*this, *buttons, cgProgress, btStop);
     btOk = Named(new QPushButton(QStringLiteral("&Print"), this), "btOk");
     btExport = Named(new QPushButton(QStringLiteral("E&xport"), this), "btExport", strid::ButtonExport);
     btCancel = Named(new QPushButton(QStringLiteral("&Close"), this), "btCancel", strid::ButtonClose);

@@ -7,6 +7,8 @@
 #include "gps/files/gpx_values.h"
 #include "gps_test_support.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -330,6 +332,24 @@ TEST(GpxValues, SymbolsColoursMimeTypesAndLinks) {
     EXPECT_EQ(MakeLinkHref("/trips/t.gpx", "/maps/a.jpg"), "../maps/a.jpg");
     EXPECT_EQ(ExpandLinkHref("../maps/a.jpg", "/trips/t.gpx"), "/maps/a.jpg");
     EXPECT_EQ(ExpandLinkHref("http://x.org/a.jpg", "/trips/t.gpx"), "http://x.org/a.jpg");
+}
+
+// A link to a file whose name holds a "\\" (a character of a name here) is
+// written with it and read back to that file, not to the file the "\\" would
+// lead to as a separator; a link written with "\\" for separator, where no file
+// has the name as written, still leads into the folder.
+TEST(Gpx, ALinkToANameWithABackslashReadsBackToThatFile) {
+    const std::string root = testing_support::TempFolder();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "trips/my")));
+    for (const char* file : {"trips/my\\pic.jpg", "trips/my/pic.jpg", "trips/my/other.jpg"})
+        testing_support::WriteBytes(root + file, "x");
+    const std::string gpx = root + "trips/t.gpx";
+    const std::string href = MakeLinkHref(gpx, root + "trips/my\\pic.jpg");
+    EXPECT_EQ(href, "my\\pic.jpg");
+    EXPECT_EQ(ExpandLinkHref(href, gpx), root + "trips/my\\pic.jpg");
+    EXPECT_EQ(ExpandLinkHref("my\\other.jpg", gpx), root + "trips/my/other.jpg");
+    EXPECT_EQ(MakeLinkHref("", "D:\\maps\\a.jpg"), "file:///D:/maps/a.jpg");
+    EXPECT_EQ(ExpandLinkHref("file:///D:/maps/a.jpg", gpx), "D:/maps/a.jpg");
 }
 
 TEST(Gpx, MetadataLinksAndBounds) {

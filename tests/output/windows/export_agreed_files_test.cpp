@@ -266,3 +266,58 @@ TEST_F(ExportAgreedFilesTest, AGpsTrackCalibrationOfAMapWithoutAPictureSaysWhy) 
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
     EXPECT_TRUE(testing_support::ReadBytes(map).starts_with("OziExplorer Map Data File"));
 }
+
+// A name chosen with Browse... in a folder made just then, the first export
+// there: the field still shows the chosen name after the export (the export
+// folder moved there, and the other pages' names with it), so Export again
+// writes that same file, and asks nothing of it while it is as written.
+TEST_F(ExportAgreedFilesTest, ANameChosenWithBrowseStaysAfterAnExportIntoANewFolder) {
+    struct Page {
+        TExportKind kind;
+        const char* name;
+    } const pages[] = {
+        {ekMap, "mine.png"},  {ekCurve, "mine.png"}, {ekHtml, "mine.htm"},
+        {ekData, "mine.txt"}, {ekGPX, "mine.gpx"},
+    };
+    int made = 0;
+    for (const Page& page : pages) {
+        ClickPage(page.kind);
+        const std::string newFolder = folder + "new" + std::to_string(++made) + "/";
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(newFolder)));
+        const std::string chosen = newFolder + page.name;
+        ui->fileAnswers = {{chosen}};
+        QTest::mouseClick(dialog.btChoose, Qt::LeftButton);
+        ASSERT_EQ(File(page.kind), chosen);
+        ClickExport();
+        ASSERT_EQ(dialog.StatusText(), "Done.") << page.name << ": " << ui->LastText();
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(chosen))) << chosen;
+        EXPECT_EQ(File(page.kind), chosen) << "the chosen name was dropped after the export";
+        EXPECT_EQ(dialog.FileName(page.kind), chosen);
+        const QStringList first = QDir(QString::fromStdString(newFolder)).entryList(QDir::Files);
+        ui->messages.clear();
+        ClickExport();
+        EXPECT_EQ(dialog.StatusText(), "Done.") << chosen;
+        EXPECT_TRUE(ui->messages.empty()) << chosen << ": " << ui->LastText();
+        EXPECT_EQ(QDir(QString::fromStdString(newFolder)).entryList(QDir::Files), first)
+            << "the second export wrote other files in " << newFolder;
+    }
+}
+
+// A name typed with a "\" in it is a file of the folder it is typed in: no
+// warning of a missing folder, the export writes that file, and the export
+// folder becomes that folder, not one the "\" would lead to.
+TEST_F(ExportAgreedFilesTest, ABackslashTypedInANameIsACharacterOfIt) {
+    ClickPage(ekGPX);
+    const std::string typed = folder + "my\\walk.gpx";
+    dialog.txFile->setFocus();
+    dialog.txFile->selectAll();
+    QTest::keyClicks(dialog.txFile, QString::fromStdString(typed));
+    ASSERT_EQ(dialog.FileName(ekGPX), typed);
+    EXPECT_FALSE(dialog.lbFileError->isVisible()) << dialog.lbFileError->text().toStdString();
+    ClickExport();
+    EXPECT_EQ(dialog.StatusText(), "Done.") << ui->LastText();
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(typed)));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "my")));
+    EXPECT_EQ(GetOptions().ExportDirHTML, folder);
+    EXPECT_EQ(dialog.FileName(ekMap), folder + "walk.bmp");
+}
