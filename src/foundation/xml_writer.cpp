@@ -69,8 +69,10 @@ std::string EscapeHtmlText(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t at = 0;;) {
         const std::size_t next = text.find(kBreak, at);
+        const std::size_t from = out.size();
         out += EscapeMarkup(
             text.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+        std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\0', ' ');
         if (next == std::string_view::npos) return out;
         out += kBreak;
         at = next + kBreak.size();
