@@ -75,7 +75,8 @@ public:
     bool Modified = false;
 
 protected:
-    // Reads one value (at most 1023 characters), the default when absent.
+    // Reads one value (at most platform::kMaxProfileValueChars characters, as
+    // the settings format holds them), the default when absent.
     std::string ReadKey(const char* key, const char* def) const;
     // Writes one value; a failure is remembered for Save.
     void WriteKey(const char* key, const std::string& value);

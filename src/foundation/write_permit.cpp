@@ -165,6 +165,10 @@ platform::TOutcome SaveFailure(const std::string& path, const platform::TSaveFai
     case TSaveFailureKind::Shortened:
         return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::SaveShortenedMeanwhile).c_str(),
                                                             path.c_str(), failure.olderCopy.c_str()));
+    case TSaveFailureKind::ValueTooLong:
+        return platform::TOutcome::Failure(qorUtil::FormatC(
+            LoadStr(strid::SaveValueTooLongToReadBack).c_str(), path.c_str(), failure.value.c_str(),
+            static_cast<long long>(failure.size), static_cast<long long>(failure.limit)));
     case TSaveFailureKind::TooLarge:
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::SaveTooLargeToReadBack).c_str(), path.c_str(),

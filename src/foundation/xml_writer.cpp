@@ -35,6 +35,13 @@ bool NeedsEscape(std::string_view s) {
     return false;
 }
 
+// A NUL, which no page may hold (browsers drop it or show it as a fault), is a
+// blank in HTML, as in the text export.
+std::string BlankNuls(std::string text) {
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    return text;
+}
+
 constexpr std::string_view kSpaces = "                                                                ";
 
 } // namespace
@@ -69,8 +76,8 @@ std::string EscapeHtmlText(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t at = 0;;) {
         const std::size_t next = text.find(kBreak, at);
-        out += EscapeMarkup(
-            text.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+        out += BlankNuls(EscapeMarkup(
+            text.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at)));
         if (next == std::string_view::npos) return out;
         out += kBreak;
         at = next + kBreak.size();
@@ -169,7 +176,9 @@ void TxmlWriter::StartElement(const std::string& name) {
         Write(" ");
         Write(n);
         Write("=\"");
-        Write(NeedsEscape(v) ? EscapeMarkup(html_ ? v : EscapeXmlText(v, false)) : v);
+        Write(!NeedsEscape(v) ? v
+              : html_         ? BlankNuls(EscapeMarkup(v))
+                              : EscapeMarkup(EscapeXmlText(v, false)));
         Write("\"");
     }
     attributes_.clear();

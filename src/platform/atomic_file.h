@@ -53,6 +53,8 @@ enum class TSaveFailureKind {
                    // hold what was written; the older content is not put back over that
                    // program's change, and its copy stays
     TooLarge,      // nothing written: the file would be larger than its reader takes (size, limit)
+    ValueTooLong,  // nothing written: a value holds more characters than its reader gives back
+                   // (value, size, limit)
 };
 struct TSaveFailure {
     TSaveFailureKind kind = TSaveFailureKind::System;
@@ -62,8 +64,9 @@ struct TSaveFailure {
     // PutBackFailed: the file that may hold neither version, where another program
     // renamed it aside meanwhile (empty: the file saved, under its own name)
     std::string mixedFile;
-    std::int64_t size = 0;  // TooLarge: the bytes the file would hold
-    std::int64_t limit = 0; // TooLarge: the most its reader takes
+    std::int64_t size = 0;  // TooLarge: the bytes the file would hold; ValueTooLong: the characters
+    std::int64_t limit = 0; // TooLarge, ValueTooLong: the most its reader takes
+    std::string value{};    // ValueTooLong: the name of the value
 };
 
 class AtomicFile {

@@ -48,20 +48,18 @@ struct Line {
     std::string raw;  // original bytes of ANSI and UTF-8 files, kept for lines we do not touch
     bool hasRaw = false;
     Kind kind = Kind::Other;
-    QString folded;           // section or key name, case-folded
-    std::string key;          // key name as written
-    std::string value;        // value of a key line
-    bool ended = true;        // false for the file's last line, read without a line end
+    QString folded;              // section or key name, case-folded
+    std::string key;             // key name as written
+    std::string value;           // value of a key line
+    bool ended = true;           // false for the file's last line, read without a line end
     LineEnd end = LineEnd::CrLf; // its line end as read (new lines: CR LF)
-    bool markOf = false;      // the end mark that followed the line before on its line
+    bool markOf = false;         // the end mark that followed the line before on its line
 };
 
 struct IniDocument {
     Encoding encoding = Encoding::Ansi;
     std::vector<Line> lines;
 };
-
-constexpr std::size_t kMaxValueChars = 1023;
 
 // The end mark is never part of a name or value.
 std::string_view Trim(std::string_view s) {
@@ -319,6 +317,28 @@ std::string OneLine(const std::string& value) {
     return OneLineField(value);
 }
 
+// Whether a value would not read back whole: more characters, once made one line
+// and trimmed as the reader trims it, than the reader gives back. The failure
+// names the first such value.
+bool ValueTooLong(const std::vector<std::pair<std::string, std::string>>& keys, TSaveFailure* failure) {
+    for (const auto& [key, value] : keys) {
+        const std::string line = OneLine(value);
+        std::size_t chars = 0;
+        for (const char c : Trim(line))
+            chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (chars <= kMaxProfileValueChars) continue;
+        if (failure) {
+            *failure = {};
+            failure->kind = TSaveFailureKind::ValueTooLong;
+            failure->value = std::string(Trim(key));
+            failure->size = static_cast<std::int64_t>(chars);
+            failure->limit = static_cast<std::int64_t>(kMaxProfileValueChars);
+        }
+        return true;
+    }
+    return false;
+}
+
 // New key lines go after the last non-blank line of the section, before the
 // blanks that part it from the next one.
 void InsertAtSectionEnd(IniDocument& doc, std::pair<std::size_t, std::size_t> range,
@@ -437,11 +457,12 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
     if (!range) return defaultValue;
     const auto at = FindKey(*doc, range->first, range->second, key);
     if (!at) return defaultValue;
-    return FirstChars(doc->lines[*at].value, kMaxValueChars);
+    return FirstChars(doc->lines[*at].value, kMaxProfileValueChars);
 }
 
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value, TSaveFailure* failure) {
+    if (ValueTooLong({{key, value}}, failure)) return false;
     return Edit(
         path, [&](IniDocument& doc) { SetKey(doc, section, key, value); }, failure);
 }
@@ -449,6 +470,7 @@ bool WriteProfileString(const std::string& path, const std::string& section, con
 bool WriteProfileStrings(const std::string& path, const std::string& section,
                          const std::vector<std::pair<std::string, std::string>>& keys,
                          TSaveFailure* failure) {
+    if (ValueTooLong(keys, failure)) return false;
     return Edit(
         path,
         [&](IniDocument& doc) {
@@ -475,7 +497,7 @@ TProfileSection::TProfileSection(const std::string& path, const std::string& sec
         for (std::size_t i = range->first; i < range->second; ++i)
             if (doc->lines[i].kind == Kind::Key) // the first of a name counts, as for ReadProfileString
                 values_.emplace(doc->lines[i].folded.toStdString(),
-                                FirstChars(doc->lines[i].value, kMaxValueChars));
+                                FirstChars(doc->lines[i].value, kMaxProfileValueChars));
 }
 
 std::string TProfileSection::Read(const std::string& key, const std::string& defaultValue) const {
@@ -494,13 +516,14 @@ std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::s
     if (const auto range = FindSection(*doc, section))
         for (std::size_t i = range->first; i < range->second; ++i)
             if (doc->lines[i].kind == Kind::Key)
-                keys.emplace_back(doc->lines[i].key, FirstChars(doc->lines[i].value, kMaxValueChars));
+                keys.emplace_back(doc->lines[i].key, FirstChars(doc->lines[i].value, kMaxProfileValueChars));
     return keys;
 }
 
 bool WriteProfileSection(const std::string& path, const std::string& section,
                          const std::vector<std::pair<std::string, std::string>>& keys,
                          TSaveFailure* failure) {
+    if (ValueTooLong(keys, failure)) return false;
     return Edit(
         path,
         [&](IniDocument& doc) {

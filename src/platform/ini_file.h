@@ -25,7 +25,12 @@ inline constexpr std::int64_t kMaxProfileBytes = std::int64_t{1} << 20;
 // A bare file name (no "/") stands for that file in ConfigFolder(), as the system's
 // private-profile functions keep bare names in a folder of their own. Files written
 // elsewhere are read with LF or CR LF ends, blanks around "=", a UTF-8 or UTF-16 mark
-// (kept when the file is written back); values read back hold at most 1023 characters.
+// (kept when the file is written back).
+
+// A value reads back with at most this many characters, as the settings format
+// holds them; a write of a longer value is refused (ValueTooLong), so that what
+// is written reads back whole.
+inline constexpr std::size_t kMaxProfileValueChars = 1023;
 
 // Reads one value; the default when the file, the section or the key is missing.
 std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
@@ -33,15 +38,17 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
 
 // Writes one value, creating the file and the section when missing.
 // Saved atomically; false when the file could not be written or is not read
-// (ProfileFileStatus).
+// (ProfileFileStatus), or when the value is longer than kMaxProfileValueChars
+// (nothing is written; failure says so).
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value, TSaveFailure* failure = nullptr);
 
 // Writes every value of a section as WriteProfileString would one after the other,
 // in one replacement of the file: a program killed meanwhile leaves the old file
 // or the new one. False as for WriteProfileString; failure, when given, says why
-// the write itself failed, or that the file would be larger than kMaxProfileBytes
-// (kept as it was when the file was not written for another reason).
+// the write itself failed, that the file would be larger than kMaxProfileBytes
+// or that a value is too long to read back (kept as it was when the file was not
+// written for another reason).
 bool WriteProfileStrings(const std::string& path, const std::string& section,
                          const std::vector<std::pair<std::string, std::string>>& keys,
                          TSaveFailure* failure = nullptr);

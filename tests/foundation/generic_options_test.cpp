@@ -144,12 +144,13 @@ TEST(GenericOptions, TextsReadFromTheFile) {
     }
 }
 
+// As a file made elsewhere holds it: the program does not write a longer text
+// (settings_size_test.cpp).
 TEST(GenericOptions, LongTextsReadAsTheirFirst1023Characters) {
     SettingsTestFolder folder;
     TSampleOptions o;
-    o.SetDefault();
-    o.Text = std::string(1500, 'x');
-    ASSERT_TRUE(o.Save());
+    QDir().mkpath(QFileInfo(QString::fromStdString(o.GetIniPath())).absolutePath());
+    WriteBytes(o.GetIniPath(), "[Sample]\r\nText=" + std::string(1500, 'x') + "\r\n");
     TSampleOptions back;
     back.Load();
     EXPECT_EQ(back.Text, std::string(1023, 'x'));

@@ -82,3 +82,35 @@ TEST(SettingsSize, ASaveRefusedForItsSizeSaysSo) {
                                                      static_cast<long long>(platform::kMaxProfileBytes)));
     EXPECT_EQ(ui->messages[0].text.find("read-only"), std::string::npos);
 }
+
+// A setting holds at most 1023 characters in the file, as the program reads it:
+// a longer value is not saved over what the file holds, and the save says which
+// setting and why, never "read-only" (before, it was saved whole and read back
+// cut to its first 1023 characters, with no word).
+TEST(SettingsSize, ASettingLongerThanTheProgramReadsIsRefusedWithItsLength) {
+    SettingsTestFolder folder;
+    ResetSettingsFailureReport();
+    const std::string before = "[Options]\r\nText=old\r\n";
+    const std::string ini = PrepareIni(folder, before);
+    ScopedRecordingUi ui;
+    TSizedSection options;
+    options.Load();
+    options.Text = std::string(platform::kMaxProfileValueChars, 'v');
+    EXPECT_TRUE(SaveSettings(options));
+    TSizedSection whole;
+    whole.Load();
+    EXPECT_EQ(whole.Text, options.Text);
+    WriteBytes(ini, before);
+    options.Text = std::string(platform::kMaxProfileValueChars + 1, 'v');
+    EXPECT_FALSE(SaveSettings(options));
+    EXPECT_EQ(ReadBytes(ini), before);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text,
+              qorUtil::FormatC(LoadStr(strid::SaveValueTooLongToReadBack).c_str(), ini.c_str(), "Text",
+                               static_cast<long long>(platform::kMaxProfileValueChars + 1),
+                               static_cast<long long>(platform::kMaxProfileValueChars)));
+    EXPECT_EQ(ui->messages[0].text.find("read-only"), std::string::npos);
+    TSizedSection kept;
+    kept.Load();
+    EXPECT_EQ(kept.Text, "old");
+}

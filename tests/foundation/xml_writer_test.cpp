@@ -91,6 +91,19 @@ TEST(XmlWriter, EscapingByMode) {
     }
 }
 
+// No page may hold a NUL: in text and attributes of HTML it is a blank, as in
+// the text export (before, both were written raw).
+TEST(XmlWriter, ANulInHtmlIsABlank) {
+    std::string out;
+    TxmlWriter w;
+    w.OpenString(out, true);
+    w.AddAttribute("title", std::string("a\0b<", 4));
+    w.StartElement("p");
+    w.Text(std::string("c\0d<br>e\0", 9));
+    w.EndElement();
+    EXPECT_EQ(out.substr(out.find('>') + 1), "\n<p title=\"a b&lt;\">c d<br>e </p>");
+}
+
 TEST(XmlWriter, MarkupIsWrittenAsItIsBesideText) {
     std::string out;
     TxmlWriter w;

@@ -1,10 +1,12 @@
 // Every writer of a text format, every Windows-1252 character and every pair
-// of its non-ASCII characters: the same text back. A file stays in the code
+// of its non-ASCII characters: the same text back (the GPS formats of short
+// names have a table of their own). A file stays in the code
 // page, byte for byte as before, where each of its lines reads back as written;
 // a file where a line's bytes would read as UTF-8 ("É" then a no-break space,
 // "Â°") is written whole in UTF-8 with a byte-order mark. The expectation comes
 // from the structure of UTF-8: two bytes at or above 0x80 are valid UTF-8
 // exactly when the first is 0xC2 to 0xDF and the second 0x80 to 0xBF.
+#include "cp1252_cases.h"
 #include "output_test_support.h"
 
 #include "../route/document_test_support.h"
@@ -29,7 +31,7 @@
 
 namespace {
 
-using TValues = std::vector<std::string>;
+using namespace cp1252Cases;
 
 // Writes a file holding each value in a record of its own (its own line), and
 // gives back what the program reads of each field, in order, and the file's bytes.
@@ -39,18 +41,6 @@ struct TWriter {
     std::size_t perFile = 1000;
     std::function<TValues(const std::string& folder, const TValues& values, std::string& bytes)> roundTrip;
 };
-
-std::string Char(unsigned char byte) {
-    std::string out;
-    platform::AppendUtf8(out, platform::Cp1252ToCodePoint(byte));
-    return out;
-}
-
-// Values are framed by ASCII, which no reader trims and no format takes for
-// anything but text.
-std::string Framed(const std::string& text) {
-    return "<" + text + ">";
-}
 
 // ---- The document: point names and notes, beacon names, releve labels and comments
 
@@ -295,69 +285,7 @@ std::vector<TTable> Writers() {
     };
 }
 
-// The cases of the table: every single character, the pairs of each first
-// character, and the texts users met. Each case's values, and whether a file
-// holding them is UTF-8 whatever pairs of bytes they hold (longer sequences).
-struct TCase {
-    std::string name;
-    TValues values;
-    bool utf8;
-};
-
-// Whether the Windows-1252 bytes of a value hold a pair that is valid UTF-8.
-bool HoldsUtf8Pair(const std::string& value) {
-    const std::string bytes = platform::Utf8ToCp1252(value);
-    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const auto trail = static_cast<unsigned char>(bytes[i + 1]);
-        if (lead >= 0xC2 && lead <= 0xDF && trail >= 0x80 && trail <= 0xBF) return true;
-    }
-    return false;
-}
-
-std::vector<TCase> Cases() {
-    std::vector<TCase> cases;
-    TCase singles{"every character", {}, false};
-    for (unsigned byte = 0x80; byte <= 0xFF; ++byte)
-        singles.values.push_back(Framed(Char(static_cast<unsigned char>(byte))));
-    cases.push_back(singles);
-    for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
-        TCase pairs{"pairs of " + std::to_string(lead), {}, false};
-        for (unsigned trail = 0x80; trail <= 0xFF; ++trail)
-            pairs.values.push_back(
-                Framed(Char(static_cast<unsigned char>(lead)) + Char(static_cast<unsigned char>(trail))));
-        cases.push_back(pairs);
-    }
-    cases.push_back({"FERMÉ !", {"FERMÉ\u00A0!"}, true});
-    cases.push_back({"GUÉ–PONT", {"GUÉ–PONT"}, true});
-    cases.push_back({"NÂ°5", {"NÂ°5"}, true});
-    cases.push_back({"â€“", {"Aâ€“B"}, true});
-    cases.push_back({"plain", {"Crêt de l'Œillon", "FERMÉ ! À"}, false});
-    return cases;
-}
-
-class Cp1252WritersTest : public DocumentTest, public testing::WithParamInterface<std::size_t> {
-protected:
-    // Thousands of files are written: in memory where the machine has a place
-    // for it, so that each one's sync costs nothing.
-    void SetUp() override {
-        hadTmp_ = std::getenv("TMPDIR") != nullptr;
-        if (hadTmp_) oldTmp_ = std::getenv("TMPDIR");
-        if (QDir("/dev/shm").exists()) setenv("TMPDIR", "/dev/shm", 1);
-        DocumentTest::SetUp();
-    }
-    void TearDown() override {
-        DocumentTest::TearDown();
-        if (hadTmp_)
-            setenv("TMPDIR", oldTmp_.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-
-private:
-    bool hadTmp_ = false;
-    std::string oldTmp_;
-};
+class Cp1252WritersTest : public TInMemoryFilesTest, public testing::WithParamInterface<std::size_t> {};
 
 TEST_P(Cp1252WritersTest, EveryCharacterAndEveryPairReadsBackAsWritten) {
     const TTable table = Writers()[GetParam()];

@@ -247,6 +247,36 @@ TEST_F(RoadBookTest, EachLineEndOfTheNotesIsOneBreak) {
     }
 }
 
+// A NUL typed or pasted into a text is a blank in the page, as in the text
+// export: no page may hold a NUL, and tidy drops one without a word, gluing
+// the words around it (before, the page held it raw).
+TEST_F(RoadBookTest, ANulInANameANoteOrACommentIsABlank) {
+    REQUIRE_PEER("tidy");
+    REQUIRE_PEER("xmllint");
+    FourPoints();
+    const auto nul = [](const char* before, const char* after) { return std::string(before) + '\0' + after; };
+    route.Notes = nul("route", "notes");
+    route.Points.begin()->Name = nul("point", "name");
+    route.Points.begin()->Notes = nul("point", "notes\r\n") + nul("second", "line");
+    TReleve releve;
+    releve.AddPoint(PointAt(400200, 5000800), route.Scaler);
+    releve.AddPoint(PointAt(400600, 5000500), route.Scaler);
+    releve.SetComment(nul("releve", "comment"));
+    route.AddReleve(releve);
+    options.PointNotes = true;
+    const std::string page = Export();
+    EXPECT_EQ(page.find('\0'), std::string::npos);
+    const auto tidy = testing_support::RunPeer("tidy", {"-q", "-latin1", "--wrap", "0", folder + "trip.htm"});
+    EXPECT_LT(tidy.exitCode, 2) << tidy.err;
+    for (const char* text :
+         {"route notes", "point name", "point notes<br>", "second line", "releve comment"}) {
+        EXPECT_NE(page.find(text), std::string::npos) << text;
+        EXPECT_NE(tidy.out.find(text), std::string::npos) << text << "\n" << tidy.out;
+    }
+    const auto lint = testing_support::RunPeer("xmllint", {"--html", "--noout", folder + "trip.htm"});
+    EXPECT_EQ(lint.err.find("Char 0x0"), std::string::npos) << lint.err;
+}
+
 TEST_F(RoadBookTest, AOnePointRouteStillGetsItsMapPicture) {
     AddPoint(500, 400, 1000.0f);
     const std::string page = Export("one point.htm");

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -98,12 +100,14 @@ TEST(IniFile, MissingFileSectionOrKeyGivesTheDefault) {
     EXPECT_EQ(ReadProfileString(path, "Options", "Key", "dflt"), "v");
 }
 
+// A longer value, which the program does not write (see below), as a file made
+// elsewhere holds it.
 TEST(IniFile, ValuesReadBackAtMost1023Characters) {
     const std::string path = Fresh("long.ini");
     std::string longValue;
     for (int i = 0; i < 1100; ++i)
         longValue += "é"; // two bytes in memory, one in the file
-    ASSERT_TRUE(WriteProfileString(path, "S", "K", longValue));
+    WriteBytes(path, "[S]\r\nK=" + std::string(1100, '\xE9') + "\r\n");
     const std::string back = ReadProfileString(path, "S", "K", "");
     EXPECT_EQ(back, longValue.substr(0, 1023 * 2));
 }
@@ -426,4 +430,57 @@ TEST(IniFile, AValueWhoseBytesWouldReadAsUtf8TurnsTheFileIntoUtf8) {
                                "Plain=FERM\xC3\x89 ! \xC3\x80\r\nComment=FERM\xC3\x89\xC2\xA0!\r\n");
     EXPECT_EQ(ReadProfileString(path, "S", "Comment", ""), comment);
     EXPECT_EQ(ReadProfileString(path, "S", "A", ""), "été");
+}
+
+// A value reads back with at most kMaxProfileValueChars characters, as the
+// settings format holds them: every writer writes a value up to that, whatever
+// its characters take in bytes, and reads it back whole; a longer one is refused
+// with its name and length, the file left as it was (before, it was written
+// whole and read back cut, with no word).
+TEST(IniFile, AValueReadsBackWholeOrItsWriteIsRefusedForItsLength) {
+    using TWrite = std::function<bool(const std::string&, const std::string&, TSaveFailure&)>;
+    const std::vector<std::pair<const char*, TWrite>> writers = {
+        {"one value", [](const std::string& path, const std::string& v,
+                         TSaveFailure& f) { return WriteProfileString(path, "S", "Key", v, &f); }},
+        {"values",
+         [](const std::string& path, const std::string& v, TSaveFailure& f) {
+             return WriteProfileStrings(path, "S", {{"A", "1"}, {"Key", v}}, &f);
+         }},
+        {"section",
+         [](const std::string& path, const std::string& v, TSaveFailure& f) {
+             return WriteProfileSection(path, "S", {{"A", "1"}, {"Key", v}}, &f);
+         }},
+    };
+    // One byte, two bytes in UTF-8 and one in the code page, a character the code page lacks.
+    for (const std::string unit : {"a", "\u00C9", "\u0394"}) {
+        for (const std::size_t chars :
+             {std::size_t{1}, kMaxProfileValueChars, kMaxProfileValueChars + 1, std::size_t{5000}}) {
+            for (const auto& [name, write] : writers) {
+                SCOPED_TRACE(unit + " x " + std::to_string(chars) + ", " + name);
+                const std::string path = Fresh("long.ini");
+                const std::string before = "[S]\r\nKey=old\r\n";
+                WriteBytes(path, before);
+                std::string value;
+                for (std::size_t i = 0; i < chars; ++i)
+                    value += unit;
+                TSaveFailure failure;
+                if (chars <= kMaxProfileValueChars) {
+                    EXPECT_TRUE(write(path, value, failure));
+                    EXPECT_EQ(ReadProfileString(path, "S", "Key", ""), value);
+                    const auto keys = ReadProfileSection(path, "S");
+                    const auto key = std::find_if(keys.begin(), keys.end(),
+                                                  [](const auto& k) { return k.first == "Key"; });
+                    ASSERT_NE(key, keys.end());
+                    EXPECT_EQ(key->second, value);
+                    continue;
+                }
+                EXPECT_FALSE(write(path, value, failure));
+                EXPECT_EQ(failure.kind, TSaveFailureKind::ValueTooLong);
+                EXPECT_EQ(failure.value, "Key");
+                EXPECT_EQ(failure.size, static_cast<std::int64_t>(chars));
+                EXPECT_EQ(failure.limit, static_cast<std::int64_t>(kMaxProfileValueChars));
+                EXPECT_EQ(ReadBytes(path), before);
+            }
+        }
+    }
 }

@@ -45,6 +45,8 @@ inline std::string KindOf(const platform::TSaveFailure& failure) {
         return "shortened";
     case TSaveFailureKind::TooLarge:
         return "too large";
+    case TSaveFailureKind::ValueTooLong:
+        return "value too long";
     }
     return "?";
 }
