@@ -65,6 +65,12 @@ public:
     // A format whose files may be saved by hand without a final line end rather
     // reads the last line and asks LastLineUnended whether it must read whole.
     bool LastLineMustEnd = false;
+    // The format fixes Windows-1252 (a device's files, whose lines carry checksums
+    // of their bytes): written in it whatever the readers' rule would make of a
+    // line, never turned to UTF-8 (a character that the code page lacks becomes
+    // "?": the writer gives the text its device's form first), and read in it
+    // unless a byte-order mark says otherwise.
+    bool FixedCp1252 = false;
     // Asked whether Stop was pressed while a line is looked for (a line may run on
     // for long); a stop ends the reading, and Cancelled then says so.
     void SetProgress(platform::TProgress* progress) { progress_ = progress; }

@@ -344,7 +344,10 @@ bool TtxtFile::ReadLine() {
             return false;
         }
         StripLineEnd(bytes);
-        DecodeInto(bytes, Line, utf8File_, lastLineUnended_ || skipRest_);
+        if (FixedCp1252 && !utf8File_)
+            Line = platform::Cp1252ToUtf8(bytes);
+        else
+            DecodeInto(bytes, Line, utf8File_, lastLineUnended_ || skipRest_);
     }
     StripLineEnd(Line);
     if (start == scannedEnd_) {

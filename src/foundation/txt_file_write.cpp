@@ -24,6 +24,10 @@ void AppendWithCrLf(std::string_view text, std::string& out) {
 } // namespace
 
 bool TtxtFile::EncodeForFile(std::string_view utf8, bool fileStart, std::string& bytes) const {
+    if (FixedCp1252) {
+        bytes += platform::Utf8ToCp1252(utf8);
+        return true;
+    }
     return platform::AppendCp1252ReadingBack(utf8, fileStart, bytes);
 }
 

@@ -1,5 +1,7 @@
 // The Magellan receiver on its USB drive: identification, track logs, points of
-// interest and routes as files of Magellan sentences.
+// interest and routes as files of Magellan sentences. The unit's files are in
+// Windows-1252, whose bytes the sentences' checksums count: never turned to
+// UTF-8 whatever their lines' bytes, and read in it.
 #include "calibration/scaler.h"
 #include "foundation/c_format.h"
 #include "foundation/number_format.h"
@@ -82,6 +84,7 @@ std::string TGPSMagellan::GetTransferFolder() const {
 std::string TGPSMagellan::GetUnitFolder(const std::string& englishName) const {
     std::string folder = englishName;
     TtxtFile file;
+    file.FixedCp1252 = true; // the unit's code page
     if (file.OpenRead(GetTransferFolder() + "LANGUAGE.DAT")) {
         std::string key, value;
         const QString wanted = QString::fromStdString(englishName);
@@ -130,6 +133,7 @@ TGPSMagellan::LoadUnitFiles(const std::string& folder, int noneText, int countTe
 bool TGPSMagellan::DriveProductData(int& productId, std::string& version, std::string& description) {
     const std::string path = GetTransferFolder() + "Unit_ID.dat";
     TtxtFile file;
+    file.FixedCp1252 = true; // the unit's code page
     if (!file.OpenRead(path)) {
         Error(LoadStr(strid::FileDoesNotExist) + " : " + path);
         return false;
@@ -193,6 +197,7 @@ platform::TOutcome TGPSMagellan::WriteTrackLogFiles(const std::vector<TGPSTrack>
                                platform::Buttons::YesNo) != platform::Answer::Yes)
             continue;
         TtxtFile file;
+        file.FixedCp1252 = true; // the unit's code page
         // Asked just above: the user's word for this name.
         platform::TOutcome written = file.OpenToWrite(path, platform::TNameOrigin::User);
         if (written) {
@@ -239,6 +244,7 @@ platform::TOutcome TGPSMagellan::DriveSendWaypoints(const std::vector<TGPSWayPoi
     const std::string path = folder + SafeFileName(documentName) + ".upt";
     Item(path);
     TtxtFile file;
+    file.FixedCp1252 = true; // the unit's code page
     // The unit's own file for this document, replaced at each send.
     platform::TOutcome written = file.OpenToWrite(path, platform::TNameOrigin::User);
     if (written) {
@@ -260,6 +266,7 @@ platform::TOutcome TGPSMagellan::DriveSendRoutes(const std::vector<TGpsRoute>& r
     const std::string path = folder + SafeFileName(documentName) + ".rte";
     Item(path);
     TtxtFile file;
+    file.FixedCp1252 = true; // the unit's code page
     // The unit's own file for this document, replaced at each send.
     platform::TOutcome written = file.OpenToWrite(path, platform::TNameOrigin::User);
     if (written) {

@@ -70,8 +70,9 @@ void TMGNMessageWayPointData::SetWayPoint(const TGPSWayPoint& w) {
     fields.clear();
     std::string wpName, comment;
     if (longTexts) {
-        wpName = qorUtil::Trimmed(w.name);
-        comment = CutCharacters(qorUtil::Trimmed(w.comment), 44);
+        // The unit's files are Windows-1252: a character it lacks as its nearest there.
+        wpName = qorUtil::NearestCp1252(qorUtil::Trimmed(w.name));
+        comment = CutCharacters(qorUtil::NearestCp1252(qorUtil::Trimmed(w.comment)), 44);
     } else {
         wpName = qorUtil::MakeGpsName(w.name, false);
         comment = CutCharacters(qorUtil::MakeGpsName(w.comment, false), 20);
@@ -91,9 +92,11 @@ void TMGNMessageRouteData::SetLeg(int messageNumber, const TGPSWayPoint& first, 
     fields.push_back("c");
     fields.push_back(std::to_string(routeNumber));
     if (withRouteName) fields.push_back(qorUtil::FormatC("ROUTE%d", routeNumber));
-    fields.push_back(FieldText(first.name));
+    // The names as the waypoint sentences of the drive wrote them.
+    fields.push_back(FieldText(qorUtil::NearestCp1252(first.name)));
     fields.push_back(Icon(first.symbol));
-    fields.push_back(second.name.empty() ? std::string("<<>>") : FieldText(second.name));
+    fields.push_back(second.name.empty() ? std::string("<<>>")
+                                         : FieldText(qorUtil::NearestCp1252(second.name)));
     fields.push_back(Icon(second.symbol));
 }
 

@@ -257,6 +257,32 @@ std::string Resolve(const std::string& path) {
     return ConfigFolder() + path;
 }
 
+// What the size limit counts, the same on reading and on writing: the file as
+// Windows-1252 would hold its text, a character one byte and a line end the
+// bytes it ends with. A file read within the limit stays within it when a value
+// turns it to UTF-8 (whose characters take more bytes), so that what is read
+// can be saved again, and what is saved is read again. Files in the code page
+// (and unmarked ones) count their bytes.
+std::int64_t ProfileSize(std::string_view bytes) {
+    std::int64_t size = 0;
+    if (bytes.starts_with(kUtf8Bom)) {
+        for (const char c : bytes.substr(kUtf8Bom.size()))
+            size += (static_cast<unsigned char>(c) & 0xC0) != 0x80; // the bytes that start a character
+    } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        const bool le = bytes.starts_with("\xFF\xFE");
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto high = static_cast<unsigned char>(bytes[le ? i + 1 : i]);
+            size += high < 0xDC || high > 0xDF; // a low surrogate ends a character counted
+        }
+    } else {
+        size = static_cast<std::int64_t>(bytes.size());
+    }
+    return size;
+}
+
+// The most bytes a file within the limit can hold: four a character.
+constexpr std::int64_t kMaxProfileFileBytes = 4 * kMaxProfileBytes;
+
 // The last parsed form of each file with the bytes it came from: reading many keys
 // one at a time reads the bytes each time (cheap) but parses them once.
 struct Cache {
@@ -275,7 +301,8 @@ Cache& TheCache() {
 // the cache locked.
 IniDocument* Parsed(Cache& cache, const std::string& path, TFileStatus& status) {
     std::string bytes;
-    status = ReadRegularFile(path, kMaxProfileBytes, bytes);
+    status = ReadRegularFile(path, kMaxProfileFileBytes, bytes);
+    if (status == TFileStatus::Ok && ProfileSize(bytes) > kMaxProfileBytes) status = TFileStatus::TooLarge;
     if (status != TFileStatus::Ok) {
         cache.files.erase(path);
         return nullptr;
@@ -420,14 +447,14 @@ template <class Change> bool Edit(const std::string& path, Change change, TSaveF
     // reader takes: a file of lone CRs or LFs read within the limit is then
     // written back with the line ends it came with, not doubled beyond it.
     std::string bytes = Serialise(doc, false);
-    if (static_cast<std::int64_t>(bytes.size()) > kMaxProfileBytes) bytes = Serialise(doc, true);
+    if (ProfileSize(bytes) > kMaxProfileBytes) bytes = Serialise(doc, true);
     // A file its reader would refuse is not written: the previous one stays,
     // and the failure says why.
-    if (static_cast<std::int64_t>(bytes.size()) > kMaxProfileBytes) {
+    if (const std::int64_t size = ProfileSize(bytes); size > kMaxProfileBytes) {
         if (failure) {
             *failure = {};
             failure->kind = TSaveFailureKind::TooLarge;
-            failure->size = static_cast<std::int64_t>(bytes.size());
+            failure->size = size;
             failure->limit = kMaxProfileBytes;
         }
         return false;

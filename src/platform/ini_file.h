@@ -19,7 +19,11 @@ namespace platform {
 struct TSaveFailure;
 
 // A settings file larger than this is no settings file: it is neither read nor
-// replaced, as a file that is not a regular one (a FIFO, a device) is not.
+// replaced, as a file that is not a regular one (a FIFO, a device) is not. Its
+// size is counted alike on reading and writing, as Windows-1252 would hold its
+// text (a character a byte, a line end the bytes it ends with): a file in the
+// code page counts its bytes, one in UTF-8 or UTF-16 its characters, so that a
+// value turning the file to UTF-8 does not take it beyond what was read.
 inline constexpr std::int64_t kMaxProfileBytes = std::int64_t{1} << 20;
 
 // A bare file name (no "/") stands for that file in ConfigFolder(), as the system's

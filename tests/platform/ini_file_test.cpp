@@ -43,6 +43,57 @@ std::string Utf16Le(std::u16string_view text) {
     return out;
 }
 
+// The limit counts alike on both sides: the file as Windows-1252 would hold its
+// text. A Windows-1252 file read within it that a value turns to UTF-8 (its
+// bytes would read back as other text) is saved, larger in bytes, read again
+// and saved again; a UTF-8 file holding more characters than the limit is
+// neither read nor replaced, however it came to be.
+TEST(IniFile, AFileReadCanBeSavedWhenAValueTurnsItToUtf8) {
+    const std::string path = Fresh("turned.ini");
+    std::string bytes = "[Files]\r\n";
+    while (bytes.size() < 700 * 1024)
+        bytes += "; " + std::string(24, '\xE9') + "\r\n";
+    WriteBytes(path, bytes);
+    ASSERT_EQ(ProfileFileStatus(path), TFileStatus::Ok);
+    const std::string closed = "FERM\u00C9\u00A0!";
+    for (const char* key : {"File1", "File2"}) {
+        TSaveFailure failure;
+        ASSERT_TRUE(WriteProfileString(path, "Files", key, closed, &failure))
+            << static_cast<int>(failure.kind) << " " << failure.size << " > " << failure.limit;
+        const std::string written = ReadBytes(path);
+        EXPECT_TRUE(written.starts_with("\xEF\xBB\xBF"));
+        EXPECT_GT(static_cast<std::int64_t>(written.size()), kMaxProfileBytes); // bytes: é is two in UTF-8
+        EXPECT_EQ(ProfileFileStatus(path), TFileStatus::Ok);
+        EXPECT_EQ(ReadProfileString(path, "Files", key, "?"), closed);
+    }
+    EXPECT_EQ(ReadProfileSection(path, "Files").size(), 2u);
+
+    // Characters beyond the limit, in UTF-8: refused whole, the file kept.
+    std::string full = "\xEF\xBB\xBF[Files]\r\nFile1=old\r\n; ";
+    for (std::int64_t i = 0; i < kMaxProfileBytes; ++i)
+        full += "\xC3\xA9";
+    full += "\r\n";
+    WriteBytes(path, full);
+    EXPECT_EQ(ProfileFileStatus(path), TFileStatus::TooLarge);
+    EXPECT_EQ(ReadProfileString(path, "Files", "File1", "default"), "default");
+    EXPECT_FALSE(WriteProfileString(path, "Files", "File1", "new"));
+    EXPECT_EQ(ReadBytes(path), full);
+    // A save that would cross the limit in characters is refused for its size.
+    std::string near = "\xEF\xBB\xBF[Files]\r\nFile1=old\r\n; ";
+    while (static_cast<std::int64_t>(near.size()) < kMaxProfileBytes + 40 * 1024)
+        near += "\xC3\xA9";
+    near += "\r\n";
+    WriteBytes(path, near);
+    ASSERT_EQ(ProfileFileStatus(path), TFileStatus::Ok);
+    TSaveFailure failure;
+    EXPECT_FALSE(
+        WriteProfileString(path, "Files", "File1", std::string(kMaxProfileBytes / 2, 'v'), &failure));
+    EXPECT_EQ(failure.kind, TSaveFailureKind::TooLarge);
+    EXPECT_GT(failure.size, kMaxProfileBytes);
+    EXPECT_EQ(failure.limit, kMaxProfileBytes);
+    EXPECT_EQ(ReadBytes(path), near);
+}
+
 } // namespace
 
 TEST(IniFile, WritingCreatesFileAndSectionsInCp1252WithCrLf) {

@@ -64,7 +64,7 @@ constexpr unsigned kAll = GpsTracks | GpsWaypoints | GpsRoutes | GpsSegments;
 
 const std::vector<TGpsFormat> kFormats = {
     {"nmea", "nmea;nme;log", "NMEA and Magellan logs", IsNMEAFile, LoadNMEA, nullptr,
-     GpsTracks | GpsWaypoints, 0, false, false},
+     GpsTracks | GpsWaypoints, 0, false, false, true},
     {"cetus", "txt", "Cetus track data", IsCetusFile, LoadCetus, nullptr, GpsTracks, 0, false, false},
     {"randonnee", "rdn", "IGN RANDONNEE", IsRandonneeFile, LoadRandonnee, nullptr, GpsRoutes, 0, false, true},
     {"tcx", "tcx", "TrainingCenterDatabase", IsTCXFile, LoadTCX, nullptr, GpsTracks, 0, false, true},
@@ -247,7 +247,7 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
         if (!chosen) continue;
         TGpsLineSource lines;
         if (!f.byName) {
-            if (platform::TOutcome opened = lines.Open(fileName, progress); !opened) return opened;
+            if (platform::TOutcome opened = lines.Open(fileName, progress, f.cp1252); !opened) return opened;
             context.lines = &lines;
         }
         context.offTheEarth = 0;

@@ -33,6 +33,9 @@ struct TGpsFormat {
     bool fallback;
     // The reader reads the file by its name (XML), not its lines.
     bool byName = false;
+    // The format fixes Windows-1252 (a unit's files, whose checksums count its
+    // bytes): lines without byte-order mark are read in it whatever their bytes.
+    bool cp1252 = false;
 };
 
 // Track points, waypoints and route points: what a file can offer.

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
-platform::TOutcome TGpsLineSource::Open(const std::string& fileName, platform::TProgress& progress) {
+platform::TOutcome TGpsLineSource::Open(const std::string& fileName, platform::TProgress& progress,
+                                        bool cp1252) {
     progress_ = &progress;
     index_ = 0;
+    file_.FixedCp1252 = cp1252;
     if (platform::TOutcome opened = file_.OpenToRead(fileName); !opened) return opened;
     file_.SetProgress(&progress); // a line may run on for long: Stop is heard inside it too
     total_ = QFileInfo(QString::fromStdString(fileName)).size();

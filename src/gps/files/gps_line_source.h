@@ -15,8 +15,9 @@
 class TGpsLineSource {
 public:
     // Opens fileName for its first line; the failure carries "Can not open '%s'"
-    // or that it is not a regular file.
-    platform::TOutcome Open(const std::string& fileName, platform::TProgress& progress);
+    // or that it is not a regular file. cp1252: the format fixes the code page
+    // (TtxtFile::FixedCp1252).
+    platform::TOutcome Open(const std::string& fileName, platform::TProgress& progress, bool cp1252 = false);
     // The next line into Line(); false at the end of the file, at a line too
     // long and once Stop was pressed.
     bool Next();
