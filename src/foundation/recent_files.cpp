@@ -1,5 +1,7 @@
 #include "foundation/recent_files.h"
 
+#include "platform/write_target.h"
+
 #include <algorithm>
 
 TRecentFiles::TRecentFiles() : TGenericOptions("Tervolen.ini", "Files") {}
@@ -24,9 +26,13 @@ void TRecentFiles::Transfer(bool read, bool setDefault) {
     }
 }
 
+// One document may be named in several ways ("a/../b.vmr" through a link, a
+// hard link): the file on disk decides, and a name that leads to no file only
+// matches itself.
 bool TRecentFiles::Add(const std::string& added) {
     const std::string name = added; // added may be one of the names erased below
-    if (const auto it = std::find(Names.begin(), Names.end(), name); it != Names.end()) Names.erase(it);
+    std::erase_if(Names,
+                  [&](const std::string& held) { return held == name || platform::IsSameFile(held, name); });
     Names.push_front(name);
     if (Names.size() > kMaxNames) Names.pop_back();
     return true;

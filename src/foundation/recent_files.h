@@ -16,8 +16,9 @@ public:
     // SetDefault); writing stores the names in list order.
     void Transfer(bool read, bool setDefault) override;
 
-    // Moves or inserts name at the front (names compared with case) and keeps
-    // at most nine names. Always true.
+    // Puts name at the front, removing every name held for the same file (the
+    // same file on disk when both exist, else the same text, case kept), and
+    // keeps at most nine names. Always true.
     bool Add(const std::string& name);
 
     std::deque<std::string> Names;

@@ -22,6 +22,26 @@ std::string WithSlash(std::string folder) {
     return folder;
 }
 
+// A "." names the folder it stands in, whatever links lead there: dropping it
+// keeps the file named. ".." is kept (after a link it leaves the link's target).
+std::string WithoutDotSegments(const std::string& path) {
+    std::string out;
+    out.reserve(path.size());
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string_view segment(path.data() + start, end - start);
+        const bool last = end == path.size();
+        if (segment != ".") {
+            out.append(segment);
+            if (!last) out.push_back('/');
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
 // "C:/..." or "C:" as written on Windows: it cannot be resolved here.
 bool HasDrive(std::string_view p) {
     return p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
@@ -150,9 +170,10 @@ std::string ExpandRelativePath(const std::string& path, const std::string& baseF
 }
 
 std::string AbsolutePath(const std::string& path) {
-    if (path.empty() || path.front() == '/') return path;
+    if (path.empty()) return path;
+    if (path.front() == '/') return WithoutDotSegments(path);
     std::string folder = QDir::currentPath().toStdString();
-    return WithSlash(std::move(folder)) + path;
+    return WithoutDotSegments(WithSlash(std::move(folder)) + path);
 }
 
 std::string AbsoluteFolder(const std::string& folder) {

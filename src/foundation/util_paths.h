@@ -45,10 +45,10 @@ std::string MakeRelativePath(const std::string& baseFile, const std::string& pat
 // process's current folder is not touched.
 std::string ExpandRelativePath(const std::string& path, const std::string& baseFile);
 // A name the user gave on this system made absolute: a relative one gets the
-// process's current folder put before it, and nothing else changes (a "\" is a
-// character of the name, ".." is left for the system to resolve, through links),
-// so that a name typed on a command line keeps naming its file when the program
-// runs elsewhere.
+// process's current folder put before it, and a "." segment (the folder it is
+// in) is dropped; nothing else changes (a "\" is a character of the name, ".."
+// is left for the system to resolve, through links), so that a name typed on a
+// command line keeps naming its file when the program runs elsewhere.
 std::string AbsolutePath(const std::string& path);
 // A folder made absolute against the program's folder, with a trailing "/": an
 // absolute folder (also "C:\..." from Windows) is kept, anything else (also an empty

@@ -100,11 +100,16 @@ platform::TOutcome RefuseMissingFolder(const std::string& path) {
 }
 
 std::string FolderFailureReason(const std::string& folder, int error) {
-    if (error == EEXIST || error == ENOENT) {
+    // The system says "File exists" of a link it cannot follow, "Too many levels of
+    // symbolic links" without naming the link: the link is named, and why.
+    if (error == EEXIST || error == ENOENT || error == ELOOP || error == EACCES) {
         const platform::TDanglingLink dangling = platform::DanglingLinkIn(folder);
-        if (!dangling.link.empty())
+        if (!dangling.link.empty() && dangling.error == ENOENT)
             return qorUtil::FormatC(LoadStr(strid::FolderIsLinkToNothing).c_str(), dangling.link.c_str(),
                                     dangling.leadsTo.c_str());
+        if (!dangling.link.empty())
+            return qorUtil::FormatC(LoadStr(strid::FolderIsLinkNotFollowed).c_str(), dangling.link.c_str(),
+                                    dangling.leadsTo.c_str(), std::strerror(dangling.error));
     }
     return std::strerror(error != 0 ? error : EIO);
 }

@@ -35,7 +35,8 @@ platform::TOutcome RefuseMissingFolder(const std::string& path);
 platform::TOutcome MakeFolderOf(const std::string& path);
 // Why folder could not be made or used, for a message: the system's reason
 // (error: errno), or what stands in the way where the system's reason would
-// not say it (a link to nothing, of which mkdir says "File exists").
+// not say it (a link to nothing or round in a loop, of which mkdir says "File
+// exists").
 std::string FolderFailureReason(const std::string& folder, int error);
 // The message of a write that failed, by the way its target was written
 // (write_target.h): the folder named when it refused the new file or the

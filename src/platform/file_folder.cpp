@@ -49,10 +49,11 @@ TDanglingLink DanglingLinkIn(const std::string& folder) {
         struct stat st {};
         if (::lstat(part.c_str(), &st) != 0) return {}; // missing: what follows is made, or refused
         if (!S_ISLNK(st.st_mode)) continue;
-        if (::stat(part.c_str(), &st) == 0 || errno != ENOENT) continue; // leads somewhere
+        if (::stat(part.c_str(), &st) == 0) continue; // leads somewhere
+        const int error = errno;
         std::vector<char> buffer(4096);
         const ssize_t n = ::readlink(part.c_str(), buffer.data(), buffer.size());
-        return {part, n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string()};
+        return {part, n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string(), error};
     }
     return {};
 }

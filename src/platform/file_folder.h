@@ -15,12 +15,14 @@ std::string NamePartOf(const std::string& path);
 // could not be made (ENOTDIR where a file stands in the way).
 int MakeFolders(const std::string& folder, unsigned mode = 0777);
 
-// The first of folder and the folders above it that is a symbolic link to
-// nothing: mkdir then says "File exists" of it, which is
-// no reason a user can act on. Empty link when there is none.
+// The first of folder and the folders above it that is a symbolic link that
+// cannot be followed (to nothing, round in a loop, through a folder not to be
+// looked into): mkdir then says "File exists" of it, which is no reason a user
+// can act on. Empty link when there is none.
 struct TDanglingLink {
     std::string link;    // the link, as a path
     std::string leadsTo; // what it holds
+    int error = 0;       // why it cannot be followed: ENOENT for a link to nothing, ELOOP...
 };
 TDanglingLink DanglingLinkIn(const std::string& folder);
 

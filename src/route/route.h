@@ -284,7 +284,8 @@ private:
     // The number of releves that the section's count line declares; -1 without one.
     long long ReadReleveSection(TtxtFile& file, int version);
     void ReadTripSection(TtxtFile& file, platform::TProgress& progress);
-    // The set loaded from that file (compared without regard to case); null when none.
+    // The set loaded from that file (the same file on disk, or a name the same without
+    // regard to case); null when none.
     TBaliseSet* FileBaliseSet(const std::string& fileName);
     // The values and flags that copies and moves carry besides the containers.
     void CopyScalars(const TRoute& source);

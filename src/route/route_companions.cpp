@@ -6,6 +6,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "platform/regular_file.h"
+#include "platform/write_target.h"
 #include "route/document_format.h"
 #include "route/document_read_guard.h"
 #include "route/route.h"
@@ -49,7 +50,8 @@ void TRoute::DeleteCurrentReleve() {
 
 TBaliseSet* TRoute::FileBaliseSet(const std::string& fileName) {
     for (TBaliseSet& existing : BaliseSets)
-        if (!existing.FileName.empty() && document_format::SameText(existing.FileName, fileName))
+        if (!existing.FileName.empty() && (document_format::SameText(existing.FileName, fileName) ||
+                                           platform::IsSameFile(existing.FileName, fileName)))
             return &existing;
     return nullptr;
 }

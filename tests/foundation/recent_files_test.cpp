@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using testing_support::RunPeer;
 using testing_support::WriteBytes;
 
@@ -65,6 +67,46 @@ TEST(RecentFiles, AddingANameOfTheListItself) {
     files.Names = {"/a.vmr", "/b.vmr", "/c.vmr"};
     files.Add(files.Names[2]);
     EXPECT_EQ(files.Names, (std::deque<std::string>{"/c.vmr", "/a.vmr", "/b.vmr"}));
+}
+
+// One file named in several ways is one entry, under the name given last; the
+// text decides only where a name leads to no file.
+TEST(RecentFiles, OneFileIsOneEntryWhateverItsName) {
+    const std::string folder = testing_support::TempFolder();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "sub")));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "elsewhere/deep")));
+    ASSERT_EQ(symlink((folder + "elsewhere/deep").c_str(), (folder + "lnk").c_str()), 0);
+    for (const char* name : {"trip.vmr", "elsewhere/target.vmr", "target.vmr"})
+        WriteBytes(folder + name, name);
+    ASSERT_EQ(link((folder + "trip.vmr").c_str(), (folder + "hard.vmr").c_str()), 0);
+    const std::string trip = folder + "trip.vmr";
+    struct Case {
+        const char* name;
+        std::vector<std::string> added;
+        std::deque<std::string> after;
+    } const cases[] = {
+        {"dot, plain, dot-dot",
+         {folder + "./trip.vmr", trip, folder + "sub/../trip.vmr"},
+         {folder + "sub/../trip.vmr"}},
+        {"a hard link is the same file", {trip, folder + "hard.vmr"}, {folder + "hard.vmr"}},
+        {"dot-dot after a link is the link's target's neighbour",
+         {folder + "elsewhere/target.vmr", folder + "target.vmr", folder + "lnk/../target.vmr"},
+         {folder + "lnk/../target.vmr", folder + "target.vmr"}},
+        {"names of no file: the text decides",
+         {folder + "gone.vmr", folder + "sub/../gone.vmr", folder + "gone.vmr"},
+         {folder + "gone.vmr", folder + "sub/../gone.vmr"}},
+        {"the same name twice", {trip, trip}, {trip}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRecentFiles files;
+        files.Names = {"/maps/other.vmr"};
+        for (const std::string& name : c.added)
+            files.Add(name);
+        std::deque<std::string> expected = c.after;
+        expected.push_back("/maps/other.vmr");
+        EXPECT_EQ(files.Names, expected);
+    }
 }
 
 TEST(RecentFiles, LoadStopsAtTheFirstEmptyName) {

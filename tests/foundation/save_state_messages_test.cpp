@@ -109,3 +109,53 @@ TEST(SaveStateMessages, AStateFolderThatIsALinkToNothingIsSaidForWhatItIs) {
                                reason.c_str()));
     EXPECT_TRUE(platform::DanglingLinkIn(state).link.empty());
 }
+
+// Every shape of link in a settings or state folder's path: one that cannot be
+// followed is named with the system's reason, never "File exists".
+TEST(SaveStateMessages, ALinkThatCannotBeFollowedIsSaidWithWhy) {
+    const std::string top = testing_support::TempFolder();
+    const auto linkTo = [&](const char* name, const std::string& target) {
+        ASSERT_EQ(symlink(target.c_str(), (top + name).c_str()), 0) << name;
+    };
+    linkTo("self", top + "self");
+    linkTo("ping", top + "pong");
+    linkTo("pong", top + "ping");
+    linkTo("gone", top + "nothing");
+    testing_support::WriteBytes(top + "file", "x");
+    linkTo("toFile", top + "file");
+    ASSERT_EQ(mkdir((top + "real").c_str(), 0755), 0);
+    linkTo("toReal", top + "real");
+    linkTo("viaSelf", top + "self/deeper");
+    const auto notFollowed = [&](const std::string& link, const std::string& target, int error) {
+        return qorUtil::FormatC(LoadStr(strid::FolderIsLinkNotFollowed).c_str(), link.c_str(), target.c_str(),
+                                std::strerror(error));
+    };
+    struct Case {
+        const char* name;
+        std::string folder; // the settings folder to be made
+        std::string reason; // why it cannot; empty when it is made
+    } const cases[] = {
+        {"a link to itself", top + "self", notFollowed(top + "self", top + "self", ELOOP)},
+        {"under a link to itself", top + "self/Tervolen", notFollowed(top + "self", top + "self", ELOOP)},
+        {"two links round each other", top + "ping/Tervolen", notFollowed(top + "ping", top + "pong", ELOOP)},
+        {"a link to a link round itself", top + "viaSelf/Tervolen",
+         notFollowed(top + "viaSelf", top + "self/deeper", ELOOP)},
+        {"a link to nothing", top + "gone",
+         qorUtil::FormatC(LoadStr(strid::FolderIsLinkToNothing).c_str(), (top + "gone").c_str(),
+                          (top + "nothing").c_str())},
+        {"a link to a file", top + "toFile/Tervolen", std::strerror(ENOTDIR)},
+        {"a link to a folder", top + "toReal/Tervolen", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string ini = c.folder + "/Tervolen.ini";
+        const std::string said = MakeFolderOf(ini).Message();
+        if (c.reason.empty()) {
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        EXPECT_EQ(said, qorUtil::FormatC(LoadStr(strid::SaveFolderNotMade).c_str(), ini.c_str(),
+                                         c.folder.c_str(), c.reason.c_str()));
+        EXPECT_EQ(said.find(std::strerror(EEXIST)), std::string::npos) << said;
+    }
+}

@@ -39,8 +39,8 @@ TEST_F(RouteCompanionsTest, ReleveNumbersAndDeletion) {
 }
 
 TEST_F(RouteCompanionsTest, BeaconSets) {
-    const std::string file =
-        WriteDocument("Huts.vmr", std::string(kDocumentHead) + "#BALISES\nSET\n448500 5411500 900 0 NAME:Hut\n");
+    const std::string file = WriteDocument("Huts.vmr", std::string(kDocumentHead) +
+                                                           "#BALISES\nSET\n448500 5411500 900 0 NAME:Hut\n");
     TBaliseSet* set = route.AddBaliseSet(file);
     ASSERT_EQ(route.BaliseSets.size(), 2u);
     EXPECT_EQ(set->Points.size(), 1u);
@@ -48,6 +48,12 @@ TEST_F(RouteCompanionsTest, BeaconSets) {
     EXPECT_EQ(route.BaliseSets.size(), 2u);
     route.AddBaliseSet(file);
     EXPECT_EQ(route.BaliseSets[1].Points.size(), 1u);
+    // The same file by other names: "." and "sub/.." lead to it.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Folder().root + "sub")));
+    for (const char* other : {"./Huts.vmr", "sub/../Huts.vmr", "sub/./../Huts.vmr"}) {
+        route.AddBaliseSet(Folder().root + other);
+        EXPECT_EQ(route.BaliseSets.size(), 2u) << other;
+    }
     route.AddBaliseSet(Folder().root + "missing.vmr");
     ASSERT_EQ(route.BaliseSets.size(), 3u);
     EXPECT_TRUE(route.BaliseSets[2].Points.empty());
@@ -170,8 +176,8 @@ TEST_F(RouteCompanionsTest, AChainOfDocumentsIsReadOneLinkDeep) {
     auto name = [](int i) { return "chain" + std::to_string(i) + ".vmr"; };
     for (int i = 0; i < kChain; ++i)
         WriteDocument(name(i), std::string(kDocumentHead) + "#ROUTE\n1 Points\n448100 5411100 0 0 NAME:Link" +
-                          std::to_string(i) + "\n#BALISES\nSET " + name(i + 1) + "\n#TRIPS\n" + name(i + 1) +
-                          "\n");
+                                   std::to_string(i) + "\n#BALISES\nSET " + name(i + 1) + "\n#TRIPS\n" +
+                                   name(i + 1) + "\n");
     ASSERT_TRUE(route.ReadDocument(Folder().root + name(0)));
     ASSERT_EQ(route.BaliseSets.size(), 2u);
     ASSERT_EQ(route.BaliseSets[1].Points.size(), 1u);

@@ -33,23 +33,36 @@ constexpr TNumberDomain kPaperLengths{0.01, 1000.0};       // centimetres or inc
 constexpr TNumberDomain kCurveScales{0.001, 1000000000.0}; // distance or altitude per paper length
 constexpr TNumberDomain kCorridors{0.0, 9999.0};
 
-// The first refusal of a pass, and the field it names; and whether the pass took a
-// text the user typed since its field was last read.
+// The refusal a pass says, and the field it names; and whether the pass took a text
+// the user typed since its field was last read. A text typed since its field was
+// last read and refused outranks one still standing from an earlier reading (a fixed
+// scale), and the field just left, whose refusal the user is waiting for, outranks
+// every other.
 struct TRefusal {
+    explicit TRefusal(const QObject* leftField) : left(leftField) {}
+    const QObject* left;
     std::string text;
     QWidget* field = nullptr;
+    bool typed = false; // the refusal is of a text typed since its field was last read
     bool taken = false;
-    void Note(const std::string& why, QWidget* where) {
-        if (!text.empty()) return;
+    void Note(const std::string& why, QWidget* where, bool typedNow = true) {
+        if (!text.empty() && Rank(where, typedNow) <= Rank(field, typed)) return;
         text = why;
         field = where;
+        typed = typedNow;
+    }
+
+private:
+    int Rank(const QWidget* where, bool typedNow) const {
+        if (!typedNow) return 0;
+        return where == left ? 2 : 1;
     }
 };
 
 // A decimal field read within its domain, when the user typed into it since it was
 // last read or written: a text read before ("2.50" for 2.5) is not read again nor taken
 // again, whatever it looks like beside the value written. A refused text leaves the
-// value as it was, shown again; the first refusal of a pass is the one said.
+// value as it was, shown again, and is noted.
 std::optional<double> ReadField(QLineEdit* edit, const std::string& shown, const TNumberDomain& domain,
                                 TRefusal& refusal, TFieldsRead& fieldsRead) {
     if (!fieldsRead.Typed(edit)) return std::nullopt;
@@ -99,7 +112,7 @@ void TfrmPrint::OnInputChange(QObject* sender) {
     TPrintParams& p = *params_;
     const TPrintParams before = p;
 
-    TRefusal refusal;
+    TRefusal refusal(sender);
     if (const auto length =
             ReadField(txPaperScale, qorUtil::FormatDouble(p.PaperScale), kPaperLengths, refusal, fieldsRead_))
         p.PaperScale = *length;
@@ -125,8 +138,9 @@ void TfrmPrint::OnInputChange(QObject* sender) {
     if (p.FixedScale) {
         constexpr TNumberDomain kScales{1.0, 1000000000.0};
         const std::string text = cbMapScale->currentText().trimmed().toStdString();
-        // Fixed just chosen takes the scale shown; else only a text typed since it was read is taken.
-        const bool typed = text != scaleTextRead_ || sender == optFixed;
+        // Only a text typed since it was last read is taken: a click on Fixed chooses the
+        // mode, and the scale it reads says nothing of another field's refusal.
+        const bool typed = text != scaleTextRead_;
         double zero = 1.0;
         std::string why;
         const std::optional<double> scale =
@@ -137,7 +151,7 @@ void TfrmPrint::OnInputChange(QObject* sender) {
             p.MapScale = *scale;
         else
             p.FixedScale = false;
-        if (!why.empty()) refusal.Note(why, cbMapScale);
+        if (!why.empty()) refusal.Note(why, cbMapScale, typed);
         // 0 (the map fills the page) typed in place of another text is taken too.
         else if (typed)
             refusal.taken = true;
@@ -162,11 +176,15 @@ void TfrmPrint::OnInputChange(QObject* sender) {
         p.Corridor = static_cast<float>(*corridor);
     // A refusal said stays on the status line until a text typed is taken, or a Print or
     // Export goes ahead: a reading that takes nothing (the field showing its value again
-    // left by Enter, then by losing the focus; a check box clicked) does not unsay it.
+    // left by Enter, then by losing the focus; a check box clicked) does not unsay it,
+    // nor does a refusal still standing from an earlier reading (the fixed scale's,
+    // which Print and Export say again as they are held back).
     refusal_ = refusal.text;
     refusedField_ = refusal.field;
     refusalAtPressOn_ = refusal_.empty() ? nullptr : takenByPress_.data();
-    if (!refusal_.empty()) {
+    const bool earlierStays =
+        !refusal.typed && !refusal.taken && !refusalSaid_.empty() && StatusText() == refusalSaid_;
+    if (!refusal_.empty() && !earlierStays) {
         SetStatusError(refusal_);
         refusalSaid_ = refusal_;
     } else if (refusal.taken) {

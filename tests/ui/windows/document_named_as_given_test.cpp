@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <algorithm>
+#include <deque>
 #include <functional>
 
 #include <unistd.h>
@@ -156,6 +158,30 @@ TEST_F(NamedAsGiven, DotDotAfterALinkLeadsWhereTheLinkLeads) {
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }
 
+// A file opened as "./trip.vmr", "trip.vmr" and "sub/../trip.vmr" is one document:
+// listed once in the recent files, under the name given last, which the title shows.
+TEST_F(NamedAsGiven, OneFileOpenedUnderThreeNamesIsListedOnce) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "sub")));
+    WriteDocument(folder + "trip.vmr", 3);
+    WriteDocument(folder + "other.vmr", 2);
+    const TScopedCurrentFolder inFolder(folder);
+    window->OpenCommandLineDocument("other.vmr");
+    for (const char* name : {"./trip.vmr", "trip.vmr", "sub/../trip.vmr"}) {
+        window->OpenCommandLineDocument(name);
+        EXPECT_EQ(Points(), 3u) << name;
+    }
+    EXPECT_EQ(window->Document().FileName, folder + "sub/../trip.vmr");
+    ASSERT_GE(GetRecentFiles().Names.size(), 2u);
+    const std::deque<std::string> expected{folder + "sub/../trip.vmr", folder + "other.vmr"};
+    EXPECT_EQ(std::deque<std::string>(GetRecentFiles().Names.begin(), GetRecentFiles().Names.begin() + 2),
+              expected);
+    const long listed =
+        std::count_if(GetRecentFiles().Names.begin(), GetRecentFiles().Names.end(),
+                      [&](const std::string& n) { return n.find("trip.vmr") != std::string::npos; });
+    EXPECT_EQ(listed, 1) << "listed " << listed << " times";
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+}
+
 // The helper that makes a user's name absolute adds the current folder and nothing else.
 TEST(UserNames, ARelativeNameGetsTheCurrentFolderAndNothingElse) {
     const TScopedCurrentFolder inFolder(TempFolder());
@@ -166,7 +192,11 @@ TEST(UserNames, ARelativeNameGetsTheCurrentFolderAndNothingElse) {
     } const cases[] = {
         {"my\\trip.vmr", here + "my\\trip.vmr"},
         {"lnk/../t.vmr", here + "lnk/../t.vmr"},
-        {"./a.vmr", here + "./a.vmr"},
+        {"./a.vmr", here + "a.vmr"}, // "." is the folder it stands in, through any link
+        {"sub/./x/../a.vmr", here + "sub/x/../a.vmr"},
+        {"a/.b/./c./.", here + "a/.b/c./"},
+        {"/abs/./b.vmr", "/abs/b.vmr"},
+        {"a//b.vmr", here + "a//b.vmr"},
         {"/abs/b\\c/../d.vmr", "/abs/b\\c/../d.vmr"},
         {"", ""},
     };

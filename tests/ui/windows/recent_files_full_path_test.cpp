@@ -39,8 +39,9 @@ TEST_F(MainWindow, ADocumentNamedRelativeToTheCurrentFolderIsListedByItsFullPath
         EXPECT_EQ(GetRecentFiles().Names.front(), walk);
         window->OpenCommandLineDocument("./elsewhere/../elsewhere/other.vmr");
         ASSERT_EQ(window->Document().Name, "elsewhere/other");
-        // The name as given, the current folder before it: ".." is for the system to resolve.
-        EXPECT_EQ(GetRecentFiles().Names.front(), folder + "./elsewhere/../elsewhere/other.vmr");
+        // The name as given, the current folder before it: ".." is for the system to resolve;
+        // a "." names the folder it stands in, and goes.
+        EXPECT_EQ(GetRecentFiles().Names.front(), folder + "elsewhere/../elsewhere/other.vmr");
     }
     const TScopedCurrentFolder inElsewhere(elsewhere);
     const std::vector<QAction*> recent = VisibleRecentItems();
