@@ -8,6 +8,7 @@
 #include "peer_wait.h"
 #include "ui/windows/notes_window.h"
 #include "ui/windows/point_notes_window.h"
+#include "window_wait.h"
 
 #include <QClipboard>
 #include <QFocusEvent>
@@ -25,9 +26,7 @@ namespace {
 struct NotesAsHeld : ::testing::Test, MapEditingHarness {
     void SetUp() override {
         ShowCalibratedRoute({{100, 100}, {200, 100}});
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); },
-                                    testing_support::kPeerWaitMs));
+        ASSERT_TRUE(testing_support::ActivateWindow(*window));
     }
     TRoute& Doc() { return window->Document(); }
     template <class Window> Window* Only() {
@@ -40,11 +39,7 @@ struct NotesAsHeld : ::testing::Test, MapEditingHarness {
     }
     // Ctrl+R where the keys are, in the main window when no window has them.
     void CtrlR() {
-        if (!QApplication::focusWidget()) {
-            window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); },
-                                        testing_support::kPeerWaitMs));
-        }
+        if (!QApplication::focusWidget()) ASSERT_TRUE(testing_support::ActivateWindow(*window));
         QWidget* target = QApplication::focusWidget();
         if (!target) target = QApplication::activeWindow();
         ASSERT_NE(target, nullptr);
