@@ -53,32 +53,39 @@ inline bool HoldsXFocus(const QWidget& window) {
 
 // Activates the window and waits until it is active. A window manager that is still
 // giving the focus to a window shown just before (as it does to a new window) may do
-// so after it granted this request: it is asked again whenever the focus went elsewhere.
-// A window closed while it had the keys can leave Qt with no active window though the
-// manager has already given the focus back to the window asked for: asked again, the
-// manager changes nothing and Qt hears nothing. Once the X server says the window has
-// the focus while Qt still does not, the focus goes to the root window and back, which
-// Qt hears.
+// so after it granted this request: it is asked again whenever the focus went elsewhere,
+// and every second while the window is not active (a busy manager may drop a request).
+// A window closed while it had the keys can leave Qt with no active window, or the one
+// closed, though the manager has already given the focus to the window asked for: asked
+// again, the manager changes nothing and Qt hears nothing. Once the X server says the
+// window has the focus while Qt still does not, the focus goes to the root window and
+// back, which Qt hears.
 inline bool ActivateWindow(QWidget& widget) {
     QWidget* window = widget.window();
     bool asked = false;
     QWidget* activeWhenAsked = nullptr;
-    int polls = 0;
+    QDeadlineTimer again(1000);
     return EventsUntil([&] {
         if (window->isActiveWindow()) return true;
         if (!asked || QApplication::activeWindow() != activeWhenAsked) {
             asked = true;
             activeWhenAsked = QApplication::activeWindow();
             window->activateWindow();
-        } else if (++polls % 100 == 0 && !QApplication::activeWindow() && HoldsXFocus(*window)) {
-            const std::string id = std::to_string(static_cast<unsigned long long>(window->winId()));
-            const std::string root = RunPeer("xwininfo", {"-root"}).out;
-            const std::size_t at = root.find("Window id: ");
-            if (at != std::string::npos) {
-                const unsigned long long rootId = std::strtoull(root.c_str() + at + 11, nullptr, 16);
-                RunPeer("xdotool", {"windowfocus", "--sync", std::to_string(rootId)});
+            again.setRemainingTime(1000);
+        } else if (again.hasExpired()) {
+            again.setRemainingTime(1000);
+            if (HoldsXFocus(*window)) {
+                const std::string root = RunPeer("xwininfo", {"-root"}).out;
+                const std::size_t at = root.find("Window id: ");
+                if (at != std::string::npos) {
+                    const unsigned long long rootId = std::strtoull(root.c_str() + at + 11, nullptr, 16);
+                    RunPeer("xdotool", {"windowfocus", std::to_string(rootId)});
+                }
+                RunPeer("xdotool",
+                        {"windowfocus", std::to_string(static_cast<unsigned long long>(window->winId()))});
+            } else {
+                window->activateWindow();
             }
-            RunPeer("xdotool", {"windowfocus", "--sync", id});
         }
         return false;
     });
