@@ -27,8 +27,14 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo
 seed=$(git -C "$(dirname "$0")" rev-parse --short=4 HEAD 2>/dev/null || echo 1)
 seed=${WINDOWS_TESTS_SEED:-$((16#$seed % 99999 + 1))}
 repeat=${WINDOWS_TESTS_REPEAT:-1}
+# Every program runs, whichever failed before it; the failed ones are named at the end.
+failed=()
 for program in "$@"; do
     echo "-- $(basename "$program") (screenshots in $(dirname "$program"), shuffled with seed $seed, $repeat time(s))"
     (cd "$(dirname "$program")" && QT_QPA_PLATFORM=xcb TZ=UTC "$program" --gtest_brief=1 --gtest_shuffle \
-        --gtest_random_seed="$seed" --gtest_repeat="$repeat")
+        --gtest_random_seed="$seed" --gtest_repeat="$repeat") || failed+=("$(basename "$program")")
 done
+if [ "${#failed[@]}" -gt 0 ]; then
+    echo "-- failed with seed $seed: ${failed[*]}" >&2
+    exit 1
+fi

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdlib>
 #include <string>
 
 namespace testing_support {
@@ -42,34 +43,49 @@ inline bool UntilActive(QWidget& widget) {
     return EventsUntil([window] { return window->isActiveWindow(); });
 }
 
+// Whether the X server's input focus is in the window (its own X window); false
+// where there is no X server.
+inline bool HoldsXFocus(const QWidget& window) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+    const std::string focus = RunPeer("xdotool", {"getwindowfocus"}).out;
+    return std::strtoull(focus.c_str(), nullptr, 10) == static_cast<unsigned long long>(window.winId());
+}
+
 // Activates the window and waits until it is active. A window manager that is still
 // giving the focus to a window shown just before (as it does to a new window) may do
-// so after it granted this request, and one still taking down a window closed just
-// before may drop it: it is asked again whenever the focus went elsewhere, and each
-// second while nothing came of it.
-//
-// Qt may also miss the focus coming in when it comes right after the focus left
-// another of its windows: the window manager then holds the window for active (and
-// ignores a request to make it so), the keys go to it, yet Qt says none is active.
-// The focus is then taken away and given back, as a user's two clicks would.
+// so after it granted this request: it is asked again whenever the focus went elsewhere,
+// and every second while the window is not active (a busy manager may drop a request).
+// A window closed while it had the keys can leave Qt with no active window, or the one
+// closed, though the manager has already given the focus to the window asked for: asked
+// again, the manager changes nothing and Qt hears nothing. Once the X server says the
+// window has the focus while Qt still does not, the focus goes to the root window and
+// back, which Qt hears.
 inline bool ActivateWindow(QWidget& widget) {
     QWidget* window = widget.window();
-    QDeadlineTimer again(0);
-    QWidget* activeWhenAsked = nullptr;
     bool asked = false;
+    QWidget* activeWhenAsked = nullptr;
+    QDeadlineTimer again(1000);
     return EventsUntil([&] {
         if (window->isActiveWindow()) return true;
-        if (again.hasExpired() || QApplication::activeWindow() != activeWhenAsked) {
-            again.setRemainingTime(1000);
-            activeWhenAsked = QApplication::activeWindow();
-            if (asked && QGuiApplication::platformName() == QLatin1String("xcb"))
-                RunPeer(
-                    "sh",
-                    {"-c", "xdotool windowfocus --sync \"$(xwininfo -root | awk '/Window id/ {print $4}')\" "
-                           "&& xdotool windowfocus --sync " +
-                               std::to_string(window->winId())});
-            window->activateWindow();
+        if (!asked || QApplication::activeWindow() != activeWhenAsked) {
             asked = true;
+            activeWhenAsked = QApplication::activeWindow();
+            window->activateWindow();
+            again.setRemainingTime(1000);
+        } else if (again.hasExpired()) {
+            again.setRemainingTime(1000);
+            if (HoldsXFocus(*window)) {
+                const std::string root = RunPeer("xwininfo", {"-root"}).out;
+                const std::size_t at = root.find("Window id: ");
+                if (at != std::string::npos) {
+                    const unsigned long long rootId = std::strtoull(root.c_str() + at + 11, nullptr, 16);
+                    RunPeer("xdotool", {"windowfocus", std::to_string(rootId)});
+                }
+                RunPeer("xdotool",
+                        {"windowfocus", std::to_string(static_cast<unsigned long long>(window->winId()))});
+            } else {
+                window->activateWindow();
+            }
         }
         return false;
     });

@@ -60,7 +60,18 @@ QSize FramedSize(const QWidget& window, const QWidget* owner) {
 void PlaceAbove(QWidget& window, const QWidget& owner, QPoint below) {
     TakeShownSize(window);
     FitTitle(window); // as a dialog's showing does, so that showing it moves it no more
-    window.move(below.x(), below.y() - FramedSize(window, &owner).height()); // move() places the frame
+    const QSize outer = FramedSize(window, &owner);
+    QPoint frame(below.x(), below.y() - outer.height());
+    // Kept on the owner's screen's free area, title bar included: an owner reaching past
+    // the screen's edge would put the window out of reach.
+    if (const QScreen* screen = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        frame.setX(std::clamp(frame.x(), area.left(),
+                              std::max(area.left(), area.left() + area.width() - outer.width())));
+        frame.setY(std::clamp(frame.y(), area.top(),
+                              std::max(area.top(), area.top() + area.height() - outer.height())));
+    }
+    window.move(frame); // move() places the frame
 }
 
 namespace {

@@ -18,6 +18,8 @@ QSize FramedSize(const QWidget& window, const QWidget* owner);
 // first screen row under it) with its left edge at below.x(): at the size
 // showing gives it (its layout's, widened to its title) and framed as the window
 // system will frame it, which it does only some time after the window shows.
+// Where that place reaches past the owner's screen's free area, the window is
+// moved onto it.
 void PlaceAbove(QWidget& window, const QWidget& owner, QPoint below);
 // PlaceAbove, and once more when the window manager has framed the window, with
 // its own frame (a window is placed before it shows, and framed only after).

@@ -8,8 +8,9 @@ namespace {
 
 class GpsTransferMagellan : public GpsTransferDialog {
 protected:
+    GpsTransferMagellan() { fake.ackWaitMs = 2000; }
     // Starts the unit, on COM2 at 4800 baud, and opens the dialog on it.
-    TfrmGPS& OpenOn(TFakeMagellan& fake) {
+    TfrmGPS& OpenOn() {
         fake.Start();
         TMGNMessage::Initialized() = false;
         SetSerialDevicePath(2, fake.Path());
@@ -18,14 +19,17 @@ protected:
         GetOptions().DefaultGPSUSB = false;
         return Open(1);
     }
-    TFastClock clock{10};
+    // Time runs at its own pace, and the unit waits for the host's acknowledgement as
+    // long as a busy machine may hold the host back: sped up, a fake held back under
+    // load missed the link's waits, and one sending again met the host's next exchange.
+    TFastClock clock{1};
+    TFakeMagellan fake;
 };
 
 TEST_F(GpsTransferMagellan, InfoReadAndSendThroughTheDialog) {
-    TFakeMagellan fake;
     fake.trackBodies = {"PMGNTRK,4500.000,N,00300.000,E,00100,M,120000.00,A,,010203",
                         "PMGNTRK,4500.100,N,00300.100,E,00110,M,120100.00,A,,010203"};
-    TfrmGPS& d = OpenOn(fake);
+    TfrmGPS& d = OpenOn();
     ASSERT_EQ(d.cbCOM->currentText(), QStringLiteral("COM2"));
     ASSERT_EQ(d.cbBaud->currentText(), QStringLiteral("4800"));
 
@@ -54,10 +58,9 @@ TEST_F(GpsTransferMagellan, InfoReadAndSendThroughTheDialog) {
 }
 
 TEST_F(GpsTransferMagellan, ReadWaypointsAndReinitThroughTheDialog) {
-    TFakeMagellan fake;
     fake.waypointBodies = {"PMGNWPL,4509.000,N,00300.000,E,0000100,M,ALPHA,first point,a",
                            "PMGNWPL,4509.100,N,00300.100,E,0000120,M,BRAVO,,a"};
-    TfrmGPS& d = OpenOn(fake);
+    TfrmGPS& d = OpenOn();
 
     d.btReadWaypoints->click();
     ASSERT_EQ(d.GpsData()->waypoints.size(), 2u) << Status();
@@ -88,7 +91,6 @@ TEST_F(GpsTransferMagellan, ReadWaypointsAndReinitThroughTheDialog) {
 }
 
 TEST_F(GpsTransferMagellan, AutomaticSearchFindsTheUnitAndStopEndsIt) {
-    TFakeMagellan fake;
     fake.Start();
     TMGNMessage::Initialized() = false;
     // Every other port names a device that does not exist, so its tries fail at once.
@@ -127,7 +129,6 @@ TEST_F(GpsTransferMagellan, AutomaticSearchFindsTheUnitAndStopEndsIt) {
 // A unit on a USB serial adapter: the port list offers its device beside COM1 to
 // COM19, a stored device path is chosen again, and the automatic search tries it.
 TEST_F(GpsTransferMagellan, AUnitOnAUsbSerialDeviceIsChosenAndFound) {
-    TFakeMagellan fake;
     fake.Start();
     TMGNMessage::Initialized() = false;
     for (int n = 1; n <= TComShare::kPortCount; ++n)

@@ -9,6 +9,7 @@
 #include "peer_wait.h"
 #include "peers.h"
 #include "recording_ui.h"
+#include "window_wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,11 +25,14 @@
 
 namespace {
 
-// The window's frame on its screen's free area, Export and Close in reach.
-void ExpectOnScreen(const QWidget& window) {
+// The window's frame on its screen's free area, Export and Close in reach. A screen
+// narrower than the least width of the window's controls (measured as it opened, before
+// any status) holds the window at that width, frame included.
+void ExpectOnScreen(const QWidget& window, int leastWidth) {
     const QRect screen = window.screen()->availableGeometry();
-    EXPECT_LE(window.width(), screen.width()) << "wider than the screen";
-    EXPECT_LE(window.frameGeometry().width(), std::max(screen.width(), window.width()));
+    const int frame = window.frameGeometry().width() - window.width();
+    EXPECT_LE(window.frameGeometry().width(), std::max(screen.width(), leastWidth + frame))
+        << "wider than the screen";
 }
 
 // The tool tip a status line shows when the pointer rests on it.
@@ -68,7 +72,8 @@ TEST_F(ExportWindowOnScreen, AQuestionAboutTheRoadBookLeavesTheWindowAsItWasAndN
     const std::string page = dialog.FileName(ekHtml);
     ASSERT_GE(page.size(), 150u);
     const int width = dialog.width();
-    ExpectOnScreen(dialog);
+    const int least = dialog.minimumSizeHint().width();
+    ExpectOnScreen(dialog, least);
 
     dialog.btExportClick();
     ASSERT_EQ(dialog.StatusText(), "Done.") << ui->LastText();
@@ -80,7 +85,7 @@ TEST_F(ExportWindowOnScreen, AQuestionAboutTheRoadBookLeavesTheWindowAsItWasAndN
         QApplication::processEvents();
         statusAsked = dialog.StatusText();
         widthAsked = dialog.width();
-        ExpectOnScreen(dialog);
+        ExpectOnScreen(dialog, least);
     };
     ui->answers = {platform::Answer::No};
     dialog.btExportClick();
@@ -131,18 +136,22 @@ class PrintWindowOnScreen : public PrintDialogTest {};
 // A refusal longer than the window: shortened to it, whole in its tool tip; the window
 // keeps its width, and so does its next opening.
 TEST_F(PrintWindowOnScreen, ALongRefusalLeavesTheWindowAsItWas) {
-    dialog.resize(700, 560);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testing_support::kPeerWaitMs));
+    // 700 pixels wide where the screen has room for them beside the window's frame.
+    ASSERT_TRUE(testing_support::UntilPlaced(dialog)); // framed where a window manager frames it
+    const int least = dialog.minimumSizeHint().width();
+    const int room =
+        dialog.screen()->availableGeometry().width() - (dialog.frameGeometry().width() - dialog.width());
+    dialog.resize(std::max(least, std::min(700, room)), 560);
     QApplication::processEvents();
     const int width = dialog.width();
-    ExpectOnScreen(dialog);
+    ExpectOnScreen(dialog, least);
     const std::string typed(300, 'x');
     Type("txMargin", typed.c_str());
     QApplication::processEvents();
     ASSERT_TRUE(dialog.StatusIsError());
     EXPECT_EQ(dialog.StatusText(), "Margin: '" + typed + "' is not a number.");
     EXPECT_EQ(dialog.width(), width) << "the refusal widened the window";
-    ExpectOnScreen(dialog);
+    ExpectOnScreen(dialog, least);
     EXPECT_EQ(TipOf(*Child<QLabel>("lbStatus")).toStdString(), dialog.StatusText());
 
     dialog.hide();

@@ -11,6 +11,7 @@
 #include "peer_wait.h"
 #include "window_shots.h"
 #include "window_texts.h"
+#include "window_wait.h"
 
 #include "calibration/windows/auto_scale_dialog.h"
 #include "calibration/windows/axis_frame_window.h"
@@ -413,6 +414,9 @@ TEST_P(AllWindows, DurationComputerButtonsStayUnderTheMouse) {
         auto* faster = dialog.findChild<QPushButton*>(QStringLiteral("btSpeedUp"));
         auto* slower = dialog.findChild<QPushButton*>(QStringLiteral("btSpeedDown"));
         ASSERT_TRUE(faster && slower);
+        // Measured once the window system has placed the dialog as it was sized: a busy
+        // window manager answers the dialog's own sizing after it shows.
+        ASSERT_TRUE(testing_support::UntilPlaced(dialog));
         const auto before = ButtonPlaces(&dialog);
         // Slower, then faster: the durations pass from hours to minutes and seconds.
         for (int i = 0; i < 45 && moved.isEmpty(); ++i) {

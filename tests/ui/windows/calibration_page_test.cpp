@@ -20,7 +20,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -120,12 +122,19 @@ TEST_F(CalibrationPage, GridCheckingOpensTheAxisFrameTool) {
     EXPECT_TRUE(tool->isVisible());
     testing_support::WaitUntilShown(*tool); // framed by the window manager where there is one
     EXPECT_TRUE(Edit().frameAdjusting) << "the tool draws the frame grid";
-    // Captioned by its button, it stands over the pages, beside the map, its bottom at the pages' bottom.
+    // Captioned by its button, it stands over the pages, beside the map, its bottom at the
+    // pages' bottom; where the main window reaches past the screen, as far there as the
+    // screen goes, the whole tool on it.
     EXPECT_EQ(tool->windowTitle(), QStringLiteral("Grid checking"));
     const QWidget* panRight = window->findChild<QWidget*>(QStringLiteral("panRight"));
     const QWidget* pages = window->Pages();
-    EXPECT_EQ(tool->frameGeometry().left(), panRight->mapToGlobal(QPoint(0, 0)).x());
-    EXPECT_EQ(tool->frameGeometry().bottom(), pages->mapToGlobal(QPoint(0, pages->height())).y() - 1);
+    const QRect screen = tool->screen()->availableGeometry();
+    const QRect frame = tool->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << "on the screen";
+    EXPECT_EQ(frame.left(),
+              std::min(panRight->mapToGlobal(QPoint(0, 0)).x(), screen.right() + 1 - frame.width()));
+    EXPECT_EQ(frame.bottom(),
+              std::min(pages->mapToGlobal(QPoint(0, pages->height())).y() - 1, screen.bottom()));
     Page().cbMethod->setCurrentIndex(1);
     EXPECT_FALSE(tool->isVisible()) << "nothing to adjust under the N-point method";
 }

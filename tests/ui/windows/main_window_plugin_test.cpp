@@ -317,6 +317,7 @@ void PluginCommand() {
 } // namespace
 
 TEST_F(MainWindowMaps, PluginNoticesReachTheWindowByName) {
+    pluginCommandCalls = 0; // counted from this test's own window, whatever ran before
     ASSERT_TRUE(
         QMetaObject::invokeMethod(window.get(), "pluginStatus", Q_ARG(QString, QStringLiteral("Relief"))));
     EXPECT_EQ(StatusText(), " Relief");

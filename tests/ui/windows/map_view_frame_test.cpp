@@ -179,6 +179,13 @@ TEST_F(MapViewFrame, AfterAScrollTheScreenShowsTheViewDrawnAnew) {
         QApplication::processEvents(); // the screen too, before the next scroll
         return image;
     };
+    // The screen holds only the part of the view that lies on it (the window is larger
+    // than a small screen): that part is compared.
+    const QRect onTheScreen = QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size())
+                                  .intersected(viewport->screen()->geometry());
+    const QRect compared = onTheScreen.translated(-viewport->mapToGlobal(QPoint(0, 0)));
+    ASSERT_GE(compared.width(), 200);
+    ASSERT_GE(compared.height(), 200);
     onScreen();
     for (QScrollBar* bar :
          {window->MapView()->verticalScrollBar(), window->MapView()->horizontalScrollBar()}) {
@@ -188,8 +195,8 @@ TEST_F(MapViewFrame, AfterAScrollTheScreenShowsTheViewDrawnAnew) {
             ASSERT_GE(bar->value() + step, bar->minimum());
             ASSERT_LE(bar->value() + step, bar->maximum());
             bar->setValue(bar->value() + step);
-            const QImage shown = onScreen();
-            EXPECT_EQ(shown, drawnAnew());
+            const QImage shown = onScreen().copy(compared);
+            EXPECT_EQ(shown, drawnAnew().copy(compared));
         }
     }
 }

@@ -22,18 +22,14 @@ namespace {
 struct RouteNotesFromFiles : ::testing::Test, MapEditingHarness {
     void SetUp() override {
         ShowCalibratedRoute({{100, 100}, {200, 100}});
-        window->activateWindow();
-        ASSERT_TRUE(testing_support::UntilActiveWindow(*window));
+        ASSERT_TRUE(testing_support::ActivateWindow(*window));
     }
     TRoute& Doc() { return window->Document(); }
     TfrmNotes* Notes() { return window->findChild<TfrmNotes*>(QString(), Qt::FindDirectChildrenOnly); }
     // Ctrl+R where the keys are, as a user presses it; with no window active (the notes
     // window just closed), in the main window, brought to the front first.
     void CtrlR() {
-        if (!QApplication::focusWidget()) {
-            window->activateWindow();
-            ASSERT_TRUE(testing_support::UntilActiveWindow(*window));
-        }
+        if (!QApplication::focusWidget()) ASSERT_TRUE(testing_support::ActivateWindow(*window));
         QWidget* target = QApplication::focusWidget();
         if (!target) target = QApplication::activeWindow();
         ASSERT_NE(target, nullptr);

@@ -157,7 +157,10 @@ TEST_F(TypedDialogDomains, TheGridOverTheMapTakesAZoneOfTheSixtyOrUps) {
 // held within their up-down buttons' range.
 TEST_F(TypedDialogDomains, ThePrintWindowTakesOnlyNumbersItCanPrint) {
     ShowCalibratedRoute({{100, 100}, {200, 100}, {300, 200}});
+    // The margin carries over from one opening of the print window to the next: set
+    // first, so that the "20" typed below is a change whatever the window held.
     const Row rows[] = {
+        {"txMargin", "15", ""},
         {"txPaperScale", "0", "For: '0' is not between 0.01 and 1000."},
         {"txPaperScale", "-5", "For: '-5' is not between 0.01 and 1000."},
         {"txPaperScale", "nan", "For: 'nan' is not a number."},
