@@ -26,7 +26,7 @@ using TValues = std::vector<std::string>;
 
 // Every character of the code page beyond ASCII, then every pair of them, each
 // value framed by ASCII that no writer trims; then the texts users met.
-std::vector<TValues> Cases() {
+std::vector<TValues> CodePageCases() {
     const auto text = [](std::initializer_list<unsigned> bytes) {
         std::string framed = "<";
         for (const unsigned b : bytes)
@@ -170,7 +170,7 @@ protected:
 
 TEST_F(MagellanDriveCodePage, EveryCharacterAndEveryPairIsWrittenAsItsByteAndReadBack) {
     const bool peer = testing_support::HavePeer("gpsbabel");
-    for (const TValues& names : Cases()) {
+    for (const TValues& names : CodePageCases()) {
         SCOPED_TRACE(names.front());
         ASSERT_EQ(RoundTrip(names, peer), names);
     }
