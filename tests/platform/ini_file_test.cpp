@@ -86,8 +86,10 @@ TEST(IniFile, AFileReadCanBeSavedWhenAValueTurnsItToUtf8) {
     WriteBytes(path, near);
     ASSERT_EQ(ProfileFileStatus(path), TFileStatus::Ok);
     TSaveFailure failure;
-    EXPECT_FALSE(
-        WriteProfileString(path, "Files", "File1", std::string(kMaxProfileBytes / 2, 'v'), &failure));
+    std::vector<std::pair<std::string, std::string>> many; // each value within what a setting reads
+    for (int i = 0; i < 600; ++i)
+        many.emplace_back("Many" + std::to_string(i), std::string(1000, 'v'));
+    EXPECT_FALSE(WriteProfileStrings(path, "Files", many, &failure));
     EXPECT_EQ(failure.kind, TSaveFailureKind::TooLarge);
     EXPECT_GT(failure.size, kMaxProfileBytes);
     EXPECT_EQ(failure.limit, kMaxProfileBytes);
