@@ -3,6 +3,7 @@
 #include "platform/text_codec.h"
 
 #include <QChar>
+#include <QList>
 #include <QString>
 
 #include <array>

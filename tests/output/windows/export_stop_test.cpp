@@ -13,6 +13,7 @@
 #include "recording_ui.h"
 #include "window_wait.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
