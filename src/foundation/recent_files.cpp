@@ -1,5 +1,6 @@
 #include "foundation/recent_files.h"
 
+#include "platform/ini_file.h"
 #include "platform/write_target.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ void TRecentFiles::Transfer(bool read, bool setDefault) {
 // hard link): the file on disk decides, and a name that leads to no file only
 // matches itself.
 bool TRecentFiles::Add(const std::string& added) {
+    if (!platform::ProfileValueReadsBack(added)) return false;
     const std::string name = added; // added may be one of the names erased below
     std::erase_if(Names,
                   [&](const std::string& held) { return held == name || platform::IsSameFile(held, name); });

@@ -18,7 +18,8 @@ public:
 
     // Puts name at the front, removing every name held for the same file (the
     // same file on disk when both exist, else the same text, case kept), and
-    // keeps at most nine names. Always true.
+    // keeps at most nine names. False, the list as it was, for a name longer than a
+    // setting holds: kept, it would refuse every save of the list.
     bool Add(const std::string& name);
 
     std::deque<std::string> Names;

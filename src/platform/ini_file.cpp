@@ -347,12 +347,17 @@ std::string OneLine(const std::string& value) {
 // Whether a value would not read back whole: more characters, once made one line
 // and trimmed as the reader trims it, than the reader gives back. The failure
 // names the first such value.
+std::size_t ValueChars(const std::string& value) {
+    const std::string line = OneLine(value);
+    std::size_t chars = 0;
+    for (const char c : Trim(line))
+        chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return chars;
+}
+
 bool ValueTooLong(const std::vector<std::pair<std::string, std::string>>& keys, TSaveFailure* failure) {
     for (const auto& [key, value] : keys) {
-        const std::string line = OneLine(value);
-        std::size_t chars = 0;
-        for (const char c : Trim(line))
-            chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        const std::size_t chars = ValueChars(value);
         if (chars <= kMaxProfileValueChars) continue;
         if (failure) {
             *failure = {};
@@ -487,11 +492,13 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
     return FirstChars(doc->lines[*at].value, kMaxProfileValueChars);
 }
 
+bool ProfileValueReadsBack(const std::string& value) {
+    return ValueChars(value) <= kMaxProfileValueChars;
+}
+
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value, TSaveFailure* failure) {
-    if (ValueTooLong({{key, value}}, failure)) return false;
-    return Edit(
-        path, [&](IniDocument& doc) { SetKey(doc, section, key, value); }, failure);
+    return WriteProfileStrings(path, section, {{key, value}}, failure);
 }
 
 bool WriteProfileStrings(const std::string& path, const std::string& section,

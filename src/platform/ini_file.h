@@ -36,6 +36,10 @@ inline constexpr std::int64_t kMaxProfileBytes = std::int64_t{1} << 20;
 // is written reads back whole.
 inline constexpr std::size_t kMaxProfileValueChars = 1023;
 
+// Whether a value reads back whole: at most kMaxProfileValueChars characters once
+// made one line and trimmed, as the reader takes it.
+bool ProfileValueReadsBack(const std::string& value);
+
 // Reads one value; the default when the file, the section or the key is missing.
 std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
                               const std::string& defaultValue);

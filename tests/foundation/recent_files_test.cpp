@@ -1,4 +1,5 @@
 #include "foundation/recent_files.h"
+#include "platform/ini_file.h"
 
 #include "peers.h"
 #include "settings_test_folder.h"
@@ -164,4 +165,15 @@ TEST(RecentFiles, NamesOutsideTheCodePageSurviveSaveAndLoad) {
     TRecentFiles back;
     back.Load();
     EXPECT_EQ(back.Names, files.Names);
+}
+
+// A name longer than a setting holds stays out of the list, which could not be
+// saved with it; a name of the greatest length a setting holds is taken.
+TEST(RecentFiles, ANameLongerThanASettingHoldsStaysOut) {
+    TRecentFiles files;
+    ASSERT_TRUE(files.Add("/trips/a.vmr"));
+    const std::string longest = "/" + std::string(platform::kMaxProfileValueChars - 5, 'd') + ".vmr";
+    EXPECT_TRUE(files.Add(longest));
+    EXPECT_FALSE(files.Add("/" + std::string(platform::kMaxProfileValueChars, 'd') + ".vmr"));
+    EXPECT_EQ(files.Names, (std::deque<std::string>{longest, "/trips/a.vmr"}));
 }
