@@ -60,6 +60,8 @@ void TContentDigest::Stripe(const unsigned char* stripe) {
 }
 
 void TContentDigest::Add(std::string_view bytes) {
+    // An empty piece may have no bytes behind it at all (a null pointer).
+    if (bytes.empty()) return;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t left = bytes.size();
     size_ += static_cast<std::int64_t>(left);

@@ -25,6 +25,20 @@ private:
     std::int64_t saved_ = 0;
 };
 
+// AddressSanitizer writes a shadow byte for every eight a block takes and keeps
+// freed blocks in quarantine: under it the resident memory is its own, not the load's.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kResidentMemoryIsTheProgramsOwn = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kResidentMemoryIsTheProgramsOwn = false;
+#else
+inline constexpr bool kResidentMemoryIsTheProgramsOwn = true;
+#endif
+#else
+inline constexpr bool kResidentMemoryIsTheProgramsOwn = true;
+#endif
+
 // A line of /proc/self/io or /proc/self/status, as a number (kB for the status).
 inline std::int64_t ProcValue(const char* file, const std::string& key) {
     std::ifstream in(file);
@@ -36,14 +50,14 @@ inline std::int64_t ProcValue(const char* file, const std::string& key) {
 
 // The peak of the process's resident memory from its construction on, in kB
 // above what was resident then. Valid() is false where the kernel does not let
-// the peak be reset.
+// the peak be reset, or where a sanitizer's memory stands beside the program's.
 class PeakMemory {
 public:
     PeakMemory() {
         std::ofstream reset("/proc/self/clear_refs");
         reset << "5";
         reset.flush();
-        valid_ = static_cast<bool>(reset);
+        valid_ = static_cast<bool>(reset) && kResidentMemoryIsTheProgramsOwn;
         startKb_ = ProcValue("/proc/self/status", "VmRSS:");
     }
     bool Valid() const { return valid_; }

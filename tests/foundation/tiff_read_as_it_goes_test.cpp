@@ -91,7 +91,7 @@ TEST(TiffReadAsItGoes, TheFileIsNeverHeldWholeInMemory) {
     for (const bool stream : {false, true}) {
         SCOPED_TRACE(stream);
         const PeakMemory peak;
-        if (!peak.Valid()) GTEST_SKIP() << "the peak memory cannot be reset here";
+        if (!peak.Valid()) GTEST_SKIP() << "the peak memory cannot be measured here";
         TTIFFBitMap tiff;
         ASSERT_TRUE(stream ? tiff.LoadFromTifFileEx(path) : tiff.LoadFromTifFile(path));
         const std::int64_t pictureKb = std::int64_t{Width} * Height * 4 / 1024;
