@@ -13,10 +13,13 @@ namespace testing_support {
 
 class InotifyCounter {
 public:
-    // The events of mask on watched (a file, or a folder: then only those naming name).
-    InotifyCounter(const std::string& watched, std::uint32_t mask, std::string name = {})
-        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name)) {
-        if (fd_ >= 0 && inotify_add_watch(fd_, watched.c_str(), mask) < 0) {
+    // The events of mask on watched (a file, or a folder: then only those naming
+    // name). Events of between are watched too, uncounted: inotify merges an event
+    // with the one before it when nothing came between (two opens in a row).
+    InotifyCounter(const std::string& watched, std::uint32_t mask, std::string name = {},
+                   std::uint32_t between = 0)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), mask_(mask), name_(std::move(name)) {
+        if (fd_ >= 0 && inotify_add_watch(fd_, watched.c_str(), mask | between) < 0) {
             close(fd_);
             fd_ = -1;
         }
@@ -37,7 +40,8 @@ public:
             if (n <= 0) return count;
             for (ssize_t at = 0; at < n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (name_.empty() || (event->len > 0 && name_ == event->name)) ++count;
+                if ((event->mask & mask_) && (name_.empty() || (event->len > 0 && name_ == event->name)))
+                    ++count;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }
@@ -45,13 +49,14 @@ public:
 
 private:
     int fd_;
+    std::uint32_t mask_;
     std::string name_;
 };
 
 // The opens of the file path.
 class OpenCounter : public InotifyCounter {
 public:
-    explicit OpenCounter(const std::string& path) : InotifyCounter(path, IN_OPEN) {}
+    explicit OpenCounter(const std::string& path) : InotifyCounter(path, IN_OPEN, {}, IN_CLOSE) {}
 };
 
 } // namespace testing_support
