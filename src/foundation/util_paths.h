@@ -39,10 +39,10 @@ std::string LongFileName(const std::string& path);
 // path relative to the folder of baseFile; web addresses and relative paths
 // unchanged. path is a name of this system: a "\" in it is kept as a character.
 std::string MakeRelativePath(const std::string& baseFile, const std::string& path);
-// path made absolute against the folder of baseFile (".." resolved); web addresses
-// unchanged. A "\" read from a file is a character of the name where the name as
-// written leads to a file, else a separator (a name written on Windows). The
-// process's current folder is not touched.
+// path made absolute against the folder of baseFile (".." resolved as the system
+// resolves it: after a link, beside the link's target); web addresses unchanged. A "\" read from a file is a
+// character of the name where the name as written leads to a file, else a separator (a name written on
+// Windows). The process's current folder is not touched.
 std::string ExpandRelativePath(const std::string& path, const std::string& baseFile);
 // A name the user gave on this system made absolute: a relative one gets the
 // process's current folder put before it, and a "." segment (the folder it is

@@ -6,6 +6,7 @@
 #include "platform/system_info.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -190,4 +191,35 @@ TEST(UtilPaths, PathsThroughALinkAreRelativeToTheLinkedFile) {
     TtxtFile in;
     ASSERT_TRUE(in.OpenRead(link));
     EXPECT_EQ(in.AbsolutePath("map.jpg"), root + "real/map.jpg");
+}
+
+// A ".." after a link leads where the system leads: beside the link's target,
+// not back beside the link. Names the program writes from a folder reached
+// through a link read back to the same files.
+TEST(UtilPaths, ADotDotAfterALinkLeadsWhereTheSystemLeads) {
+    const std::string root = TempFolder();
+    for (const char* folder : {"trips", "elsewhere/deep", "maps"})
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + folder)));
+    WriteBytes(root + "trips/x.jpg", "beside the link");
+    WriteBytes(root + "elsewhere/x.jpg", "where the link leads");
+    ASSERT_EQ(symlink((root + "elsewhere/deep").c_str(), (root + "trips/lnk").c_str()), 0);
+    const std::string base = root + "trips/walk.vmr";
+    for (const char* stored : {"lnk/../x.jpg", "lnk\\..\\x.jpg", "./lnk/../x.jpg"})
+        EXPECT_EQ(ExpandRelativePath(stored, base), root + "elsewhere/x.jpg") << stored;
+    EXPECT_EQ(ExpandRelativePath(root + "trips/lnk/../x.jpg", base), root + "elsewhere/x.jpg");
+    EXPECT_EQ(ExpandRelativePath("lnk/../../maps/m.jpg", base), root + "maps/m.jpg");
+    EXPECT_EQ(ExpandRelativePath("../maps/m.jpg", base), root + "maps/m.jpg"); // no link: as before
+
+    // A document in the linked folder: what it names climbs from where the folder really is.
+    const std::string linked = root + "trips/lnk/walk.vmr";
+    const auto real = [](const std::string& path) {
+        return QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString();
+    };
+    for (const std::string& held :
+         {root + "maps/m.jpg", root + "trips/x.jpg", root + "elsewhere/deep/p.jpg"}) {
+        WriteBytes(held, held);
+        const std::string written = MakeRelativePath(linked, held);
+        EXPECT_EQ(real(ExpandRelativePath(written, linked)), real(held)) << written;
+    }
+    EXPECT_EQ(MakeRelativePath(linked, root + "trips/lnk/p.jpg"), "p.jpg");
 }
