@@ -47,10 +47,6 @@ bool HasDrive(std::string_view p) {
     return p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
 }
 
-std::size_t LastSeparator(std::string_view path) {
-    return path.find_last_of("/\\");
-}
-
 // A ".." after a link leads where the link leads, not back beside the link:
 // the part up to the last ".." is asked of the system when it exists; "." and
 // doubled separators go by text, as the system reads them the same way.
@@ -114,8 +110,7 @@ std::string RemoveExtension(std::string_view name) {
 
 std::string SpacesToUnderscores(std::string_view path) {
     std::string out(path);
-    const auto sep = LastSeparator(path);
-    const std::size_t start = sep == std::string_view::npos ? 0 : sep + 1;
+    const std::size_t start = platform::FolderPartOf(out).size();
     std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ' ', '_');
     return out;
 }
@@ -127,11 +122,15 @@ std::string NormalizeSeparators(std::string_view path) {
 }
 
 std::string FileNamePart(std::string_view path) {
-    return platform::NamePartOf(NormalizeSeparators(path));
+    return platform::NamePartOf(std::string(path));
 }
 
 std::string FolderPart(std::string_view path) {
-    return platform::FolderPartOf(NormalizeSeparators(path));
+    return platform::FolderPartOf(std::string(path));
+}
+
+std::string StoredFileNamePart(std::string_view path) {
+    return platform::NamePartOf(NormalizeSeparators(path));
 }
 
 bool IsWebAddress(std::string_view path) {

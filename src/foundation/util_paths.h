@@ -25,11 +25,15 @@ std::string SpacesToUnderscores(std::string_view path);
 
 // Backslashes turned into "/".
 std::string NormalizeSeparators(std::string_view path);
-// The file-name part, split at either separator.
+// The file-name part of a name of this system: what follows the last "/"; a
+// "\" is a character of the name (platform::NamePartOf's one rule).
 std::string FileNamePart(std::string_view path);
-// The folder part with its trailing "/", split at either separator (given
-// back as "/", as platform::FolderPartOf splits); empty without one.
+// The folder part of a name of this system, with its trailing "/"; empty
+// without one (platform::FolderPartOf).
 std::string FolderPart(std::string_view path);
+// The file-name part of a name read from a file that may have been written on
+// Windows, split at either separator. Only such names are split at a "\".
+std::string StoredFileNamePart(std::string_view path);
 // True for a text that begins with "http://" or "https://" (any case); such paths are never resolved.
 bool IsWebAddress(std::string_view path);
 

@@ -33,14 +33,33 @@ TEST(UtilPaths, ExtensionsAndNames) {
         EXPECT_EQ(GetExtension(c.name), c.extension) << c.name;
         EXPECT_EQ(RemoveExtension(c.name), c.removed) << c.name;
     }
-    EXPECT_EQ(SpacesToUnderscores("/my maps/trip one.vmr"), "/my maps/trip_one.vmr");
-    EXPECT_EQ(SpacesToUnderscores("C:\\my maps\\a b.vmr"), "C:\\my maps\\a_b.vmr");
-    EXPECT_EQ(FileNamePart("C:\\maps\\pic.jpg"), "pic.jpg");
-    EXPECT_EQ(FileNamePart("/maps/pic.jpg"), "pic.jpg");
-    EXPECT_EQ(FolderPart("/maps/pic.jpg"), "/maps/");
-    EXPECT_EQ(FolderPart("C:\\maps\\pic.jpg"), "C:/maps/"); // a path stored on Windows
-    EXPECT_EQ(FolderPart("pic.jpg"), "");
     EXPECT_EQ(NormalizeSeparators("C:\\maps\\pic.jpg"), "C:/maps/pic.jpg");
+}
+
+// A name of this system ends at its last "/": a "\" is a character of it. Only
+// a name read from a file (written on Windows, perhaps) is split at a "\" too.
+TEST(UtilPaths, NamePartAndFolderPart) {
+    struct Case {
+        const char* path;
+        const char* name;   // FileNamePart
+        const char* folder; // FolderPart
+        const char* stored; // StoredFileNamePart
+        const char* spaces; // SpacesToUnderscores
+    } cases[] = {
+        {"/maps/pic.jpg", "pic.jpg", "/maps/", "pic.jpg", "/maps/pic.jpg"},
+        {"pic.jpg", "pic.jpg", "", "pic.jpg", "pic.jpg"},
+        {"/my maps/trip one.vmr", "trip one.vmr", "/my maps/", "trip one.vmr", "/my maps/trip_one.vmr"},
+        {"/tmp/my\\walk.htm", "my\\walk.htm", "/tmp/", "walk.htm", "/tmp/my\\walk.htm"},
+        {"/a b/c d\\e f.vmr", "c d\\e f.vmr", "/a b/", "e f.vmr", "/a b/c_d\\e_f.vmr"},
+        {"C:\\maps\\pic.jpg", "C:\\maps\\pic.jpg", "", "pic.jpg", "C:\\maps\\pic.jpg"},
+        {"/maps/", "", "/maps/", "", "/maps/"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileNamePart(c.path), c.name) << c.path;
+        EXPECT_EQ(FolderPart(c.path), c.folder) << c.path;
+        EXPECT_EQ(StoredFileNamePart(c.path), c.stored) << c.path;
+        EXPECT_EQ(SpacesToUnderscores(c.path), c.spaces) << c.path;
+    }
 }
 
 TEST(UtilPaths, RelativeAndAbsolutePaths) {

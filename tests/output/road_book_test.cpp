@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 #include <fcntl.h>
@@ -560,3 +561,23 @@ TEST_F(RoadBookTest, ScreenshotInHeadlessChromium) {
 }
 
 } // namespace
+
+// A "\\" in the page's name is a character of it: the pictures that the page
+// names are the files written beside it.
+TEST_F(RoadBookTest, ABackslashInThePagesNameLeadsToItsPictures) {
+    AddPoint(500, 400, 1000.0f);
+    AddPoint(600, 450, 1000.0f);
+    route.ComputeDistances();
+    const std::string page = Export("my\\walk.htm");
+    static const std::regex source("src=\"([^\"]*)\"");
+    int count = 0;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), source); it != std::sregex_iterator();
+         ++it) {
+        ++count;
+        const std::string named = (*it)[1].str();
+        EXPECT_EQ(named.rfind("my\\walk", 0), 0u) << named;
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + named)))
+            << "the page names " << named << ", which is not in " << folder;
+    }
+    EXPECT_GT(count, 0);
+}

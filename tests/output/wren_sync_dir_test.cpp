@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <unistd.h>
+
 using namespace wren;
 using testing_support::TempFolder;
 using testing_support::WriteBytes;
@@ -56,9 +60,16 @@ TEST(WrenSyncDir, HandheldFolderInsideTheSyncFolderAndNeverAtTheRoot) {
     EXPECT_EQ(GetSyncDir("  "), "");
 }
 
-TEST(WrenSyncDir, SameFolderIgnoresCaseAndTrailingSeparator) {
+TEST(WrenSyncDir, SameFolderIsTheSameFolderNotTheSameLetters) {
     EXPECT_TRUE(SameFolder("c:\\data", "C:\\Data\\"));
     EXPECT_FALSE(SameFolder("/data/a", "/data/b"));
+    const std::string root = testing_support::TempFolder();
+    for (const char* name : {"Sync", "sync"})
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + name)));
+    ASSERT_EQ(::symlink((root + "Sync").c_str(), (root + "link").c_str()), 0);
+    EXPECT_TRUE(SameFolder(root + "Sync", root + "Sync/"));
+    EXPECT_FALSE(SameFolder(root + "Sync", root + "sync")) << "two folders here";
+    EXPECT_TRUE(SameFolder(root + "Sync", root + "link"));
 }
 
 TEST(WrenOptions, KeysDefaultsAndFile) {

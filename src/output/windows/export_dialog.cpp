@@ -67,6 +67,7 @@ void TfrmExport::Setup(TRoute* document, std::vector<const TScaler*> coordinateF
     formats = std::move(coordinateFormats);
     saveDialogWords_.clear(); // a new showing asks again
     scope_ = NewExportScope();
+    userNamed_ = {};
     BuildDefaultFileNames();
     bool notes = false;
     bool pictures = false;
@@ -239,6 +240,7 @@ void TfrmExport::txFileChange() {
     const TExportKind kind = ExportKind();
     if (kind == ekNone || updating) return;
     fileNames[kind] = txFile->text().toStdString();
+    userNamed_[kind] = true;
     CheckFileFolder(fileNames[kind]);
     pageStatus[kind].clear(); // the last export's status speaks of the former file
     ShowPageStatus();
@@ -256,6 +258,7 @@ void TfrmExport::btChooseClick() {
         qorUtil::ExecuteFileDialog(extension, LoadStr(browse.filterId), fileNames[kind], true, title);
     if (chosen.empty()) return;
     fileNames[kind] = chosen;
+    userNamed_[kind] = true;
     pageStatus[kind].clear();
     saveDialogWords_[chosen] = ChangeStampOf(chosen);
     UpdateControls();

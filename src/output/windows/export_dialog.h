@@ -131,6 +131,9 @@ private:
     std::array<int, 2> widths{640, 640};
     std::array<int, 2> heights{480, 240};
     std::array<std::string, kExportKindCount> fileNames;
+    // The pages whose name the user chose (Browse..., typed) in this showing:
+    // an export into another folder moves only the names the program proposed.
+    std::array<bool, kExportKindCount> userNamed_{};
     // Each page's own status line: another page shows none, and choosing
     // another file clears it.
     std::array<std::string, kExportKindCount> pageStatus;

@@ -321,3 +321,53 @@ TEST_F(ExportAgreedFilesTest, ABackslashTypedInANameIsACharacterOfIt) {
     EXPECT_EQ(GetOptions().ExportDirHTML, folder);
     EXPECT_EQ(dialog.FileName(ekMap), folder + "walk.bmp");
 }
+
+// A name the user chose on one page (Browse..., or typed) stays after an export
+// of another page into another folder; a name the program proposed moves there.
+TEST_F(ExportAgreedFilesTest, ANameChosenOnAnotherPageSurvivesAnExportElsewhere) {
+    const std::string a = folder + "a/", b = folder + "b/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(a)));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(b)));
+    for (const bool browse : {true, false}) {
+        const std::string mine = a + (browse ? "browsed.gpx" : "typed.gpx");
+        const std::string there = browse ? b : a; // the data page's folder for the export
+        ClickPage(ekGPX);
+        if (browse) {
+            ui->fileAnswers = {{mine}};
+            QTest::mouseClick(dialog.btChoose, Qt::LeftButton);
+        } else {
+            dialog.txFile->setFocus();
+            dialog.txFile->selectAll();
+            QTest::keyClicks(dialog.txFile, QString::fromStdString(mine));
+        }
+        ASSERT_EQ(File(ekGPX), mine);
+        ClickPage(ekData);
+        ui->fileAnswers = {{there + "mine.txt"}};
+        QTest::mouseClick(dialog.btChoose, Qt::LeftButton);
+        ClickExport();
+        ASSERT_EQ(dialog.StatusText(), "Done.") << ui->LastText();
+        ASSERT_EQ(GetOptions().ExportDirHTML, there);
+        ClickPage(ekGPX);
+        EXPECT_EQ(File(ekGPX), mine) << "the name chosen on the GPX page was replaced";
+        EXPECT_EQ(dialog.FileName(ekMap).rfind(there, 0), 0u) << dialog.FileName(ekMap);
+    }
+}
+
+// Folders whose names differ only in case are two folders here: an export into
+// the other one moves the proposed names there.
+TEST_F(ExportAgreedFilesTest, AFolderDifferingInCaseIsAnotherFolder) {
+    const std::string lower = folder + "out/", upper = folder + "Out/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(lower)));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(upper)));
+    ClickPage(ekGPX);
+    ui->fileAnswers = {{lower + "a.gpx"}};
+    QTest::mouseClick(dialog.btChoose, Qt::LeftButton);
+    ClickExport();
+    ASSERT_EQ(GetOptions().ExportDirHTML, lower);
+    ui->fileAnswers = {{upper + "b.gpx"}};
+    QTest::mouseClick(dialog.btChoose, Qt::LeftButton);
+    ClickExport();
+    ASSERT_EQ(dialog.StatusText(), "Done.") << ui->LastText();
+    EXPECT_EQ(GetOptions().ExportDirHTML, upper);
+    EXPECT_EQ(dialog.FileName(ekData).rfind(upper, 0), 0u) << dialog.FileName(ekData);
+}

@@ -107,3 +107,85 @@ TEST_F(ExportStopTest, StopEndsTheReadOfAFileTheWindowWroteOnEveryWayToExport) {
         route.Points.pop_back();
     }
 }
+
+// Escape and the close box while the gauge shows are Stop: the window stays over
+// the running work, which ends as Stop ends it (nothing replaced, "Stopped."),
+// and closes once it has ended.
+TEST_F(ExportStopTest, EscapeOrTheCloseBoxWhileTheGaugeShowsStopsThenCloses) {
+    const TLateProgress::TScopedMoment noMoment(0);
+    const std::string printed = folder + "printed.png";
+    for (const bool escape : {true, false}) {
+        TfrmExport exportWindow;
+        exportWindow.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+        exportWindow.chkLaunch->setChecked(false);
+        exportWindow.ShowKind(ekMap);
+        TPrintParams params;
+        TfrmPrint printWindow;
+        printWindow.resize(900, 640);
+        printWindow.Setup(&route, &params);
+        struct Way {
+            const char* name;
+            QDialog& window;
+            std::string file;
+            std::function<void()> exportIt;
+            std::function<std::string()> status;
+        } const ways[] = {
+            {"export window", exportWindow, exportWindow.FileName(ekMap),
+             [&] { QTest::mouseClick(exportWindow.btExport, Qt::LeftButton); },
+             [&] { return exportWindow.StatusText(); }},
+            {"print window", printWindow, printed,
+             [&] {
+                 ui->fileAnswers = {{printed}};
+                 printWindow.btExportClick();
+             },
+             [&] { return printWindow.StatusText(); }},
+        };
+        for (const Way& way : ways) {
+            const std::string how = std::string(way.name) + (escape ? ", Escape" : ", close box");
+            way.window.show();
+            ASSERT_TRUE(testing_support::UntilExposed(way.window)) << how;
+            ui->messages.clear();
+            way.exportIt();
+            ASSERT_EQ(way.status(), "Done.") << how << ": " << ui->LastText();
+            const std::string written = testing_support::ReadBytes(way.file);
+            AddPoint(900, 750, 220.0f); // the next picture differs
+
+            auto* gauge = way.window.findChild<QProgressBar*>(QStringLiteral("cgProgress"));
+            auto* stop = way.window.findChild<QPushButton*>(QStringLiteral("btStop"));
+            ASSERT_NE(gauge, nullptr) << how;
+            int rejected = 0;
+            const auto closed = QObject::connect(&way.window, &QDialog::rejected, [&] { ++rejected; });
+            bool asked = false;
+            bool hiddenWhileWorking = false;
+            const auto watch = QObject::connect(gauge, &QProgressBar::valueChanged, [&] {
+                if (asked) {
+                    hiddenWhileWorking = hiddenWhileWorking || !way.window.isVisible();
+                    return;
+                }
+                if (!stop->isVisible()) return;
+                asked = true;
+                if (escape) {
+                    QWidget* focus = QApplication::focusWidget();
+                    QTest::keyClick(focus && focus->window() == &way.window ? focus : &way.window,
+                                    Qt::Key_Escape);
+                } else {
+                    way.window.close();
+                }
+            });
+            way.exportIt();
+            QObject::disconnect(watch);
+            EXPECT_TRUE(asked) << how << ": no gauge";
+            EXPECT_EQ(rejected, 0) << how << ": the window closed while its export ran";
+            EXPECT_FALSE(hiddenWhileWorking) << how;
+            EXPECT_EQ(way.status(), LoadStr(strid::ExportStopped)) << how;
+            EXPECT_EQ(testing_support::ReadBytes(way.file), written) << how << ": written after Stop";
+            EXPECT_TRUE(ui->messages.empty()) << how << ": " << ui->LastText();
+            // The work has ended: the close asked for happens now.
+            QCoreApplication::processEvents();
+            EXPECT_EQ(rejected, 1) << how;
+            EXPECT_FALSE(way.window.isVisible()) << how;
+            QObject::disconnect(closed);
+            route.Points.pop_back();
+        }
+    }
+}
