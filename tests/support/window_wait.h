@@ -103,6 +103,14 @@ inline bool UntilKeysGoTo(QWidget& target) {
     return EventsUntil([&target] { return QApplication::focusWidget() == &target; });
 }
 
+// The keys go to `target` as after the user clicked into it: its window activated,
+// then the focus given to it.
+inline bool GiveKeysTo(QWidget& target) {
+    if (!ActivateWindow(target)) return false;
+    target.setFocus();
+    return UntilKeysGoTo(target);
+}
+
 // Whether a window manager manages the X server's screen (it has set its supporting
 // window on the root window). Asked once: the test command starts it before the tests.
 inline bool WindowManagerRuns() {
