@@ -2,14 +2,10 @@
 // status (a file in a deep folder, a long refusal) is shortened to the window, whole in
 // its tool tip, and never widens it; while the export asks about a road book's page,
 // its status names that page.
-#include "print_dialog_fixture.h"
+#include "windows_fixture.h"
 
 #include "output/exporter.h"
-#include "output/windows/export_dialog.h"
 #include "peer_wait.h"
-#include "peers.h"
-#include "recording_ui.h"
-#include "window_wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,30 +38,23 @@ QString TipOf(QLabel& label) {
     return label.toolTip();
 }
 
-class ExportWindowOnScreen : public OutputTest {
+class ExportWindowOnScreen : public ExportWindowTest {
 protected:
     void SetUp() override {
-        OutputTest::SetUp();
-        AddPoint(150, 150, 100.0f);
-        AddPoint(600, 300, 350.0f);
-        AddPoint(800, 650, 200.0f, true);
-        // A folder of a 150-character path.
-        std::string deep = testing_support::TempFolder();
+        ExportWindowTest::SetUp();
+        AddWalk(3);
+        // The document in a folder whose path is longer than 150 characters.
+        std::string deep;
         for (int i = 0; deep.size() < 150; ++i)
             deep += "dossier des sorties " + std::to_string(i) + "/";
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(deep)));
-        folder = deep;
-        route.FileName = folder + "walk.vmr";
-        GetOptions().ExportDirHTML.clear();
+        NameDocument(deep + "walk.vmr");
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + deep)));
+        folder += deep;
     }
-
-    testing_support::ScopedRecordingUi ui;
-    TfrmExport dialog;
-    std::string folder;
 };
 
 TEST_F(ExportWindowOnScreen, AQuestionAboutTheRoadBookLeavesTheWindowAsItWasAndNamesThePage) {
-    dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+    Open();
     dialog.chkLaunch->setChecked(false);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testing_support::kPeerWaitMs));
@@ -104,7 +93,7 @@ TEST_F(ExportWindowOnScreen, AQuestionAboutTheRoadBookLeavesTheWindowAsItWasAndN
 // A picture size is read by one reader, with the limit the export has: Browse keeps
 // only a size the export would take.
 TEST_F(ExportWindowOnScreen, ASizeTheExportRefusesIsNotTaken) {
-    dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+    Open();
     dialog.ShowKind(ekCurve);
     ASSERT_TRUE(dialog.txWidth->isEnabled());
     const QString width = dialog.txWidth->text();
