@@ -7,6 +7,7 @@
 #include "output/exporter.h"
 #include "peer_wait.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <string>
@@ -117,6 +120,57 @@ TEST_F(ExportWindowOnScreen, ASizeTheExportRefusesIsNotTaken) {
         const std::unique_ptr<TExporter> exporter = dialog.CreateExporter(ekCurve);
         ASSERT_NE(exporter, nullptr);
         EXPECT_EQ(QString::number(exporter->width), row.shown);
+    }
+}
+
+// A screen of 640 x 480 holds the export and print windows whole at their least size,
+// frame and title bar included (as the window manager frames them, or as a plain frame
+// where none does): every control in reach, each tab bar showing its tabs whole or
+// scrolling them, never a text cut. Where the screen has room, each window opens with
+// every tab of its tab bars in sight.
+class WindowsOnASmallScreen : public WindowsTest {};
+
+TEST_F(WindowsOnASmallScreen, EachWindowFitsItAtItsLeastSizeWithEveryControlInReach) {
+    const QSize small(640, 480);
+    AddWalk(3);
+    NameDocument("walk.vmr");
+    TfrmExport exportWindow;
+    exportWindow.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+    TPrintParams params;
+    TfrmPrint printWindow;
+    printWindow.Setup(&route, &params);
+    for (QDialog* window : std::initializer_list<QDialog*>{&exportWindow, &printWindow}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->show();
+        ASSERT_TRUE(testing_support::UntilPlaced(*window));
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+            const QSize room = window->screen()->availableGeometry().size();
+            if (window->sizeHint().width() <= room.width())
+                EXPECT_GE(tabs->tabBar()->width(), tabs->tabBar()->sizeHint().width())
+                    << tabs->objectName().toStdString() << ": a tab hidden as the window opened";
+        }
+        const QSize frame = window->frameGeometry().size() - window->size();
+        const QSize framing = frame.isNull() ? QSize(8, 30) : frame;
+        const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+        EXPECT_LE(least.width() + framing.width(), small.width()) << "least width " << least.width();
+        EXPECT_LE(least.height() + framing.height(), small.height()) << "least height " << least.height();
+        window->setMinimumSize(0, 0);
+        window->resize(least);
+        QApplication::processEvents();
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            // A tab bar's own scroll arrows take the size the bar gives them.
+            if (!control->isVisible() || qobject_cast<QTabBar*>(control->parentWidget())) continue;
+            const QSize needed = control->minimumSizeHint();
+            if (qobject_cast<QTabBar*>(control)) {
+                auto* bar = static_cast<QTabBar*>(control);
+                EXPECT_TRUE(bar->width() >= bar->sizeHint().width() || bar->usesScrollButtons())
+                    << control->objectName().toStdString() << ": tabs out of reach";
+            } else if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control)) {
+                EXPECT_GE(control->width(), needed.width())
+                    << control->objectName().toStdString() << " cut at the least size";
+            }
+        }
+        window->hide();
     }
 }
 
