@@ -52,7 +52,8 @@ enum class TSaveFailureKind {
     Shortened,     // in place: another program cut the file while it was written, so it does not
                    // hold what was written; the older content is not put back over that
                    // program's change, and its copy stays
-    TooLarge,      // nothing written: the file would be larger than its reader takes (size, limit)
+    TooLarge,      // nothing written: the file would hold more characters than its reader takes
+                   // (size, limit)
     ValueTooLong,  // nothing written: a value holds more characters than its reader gives back
                    // (value, size, limit)
 };
@@ -64,7 +65,9 @@ struct TSaveFailure {
     // PutBackFailed: the file that may hold neither version, where another program
     // renamed it aside meanwhile (empty: the file saved, under its own name)
     std::string mixedFile;
-    std::int64_t size = 0;  // TooLarge: the bytes the file would hold; ValueTooLong: the characters
+    // TooLarge: the characters the file would hold as its reader counts them (a
+    // byte each in Windows-1252); ValueTooLong: the characters of the value
+    std::int64_t size = 0;
     std::int64_t limit = 0; // TooLarge, ValueTooLong: the most its reader takes
     std::string value{};    // ValueTooLong: the name of the value
 };

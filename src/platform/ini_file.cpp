@@ -257,17 +257,22 @@ std::string Resolve(const std::string& path) {
     return ConfigFolder() + path;
 }
 
-// What the size limit counts, the same on reading and on writing: the file as
-// Windows-1252 would hold its text, a character one byte and a line end the
-// bytes it ends with. A file read within the limit stays within it when a value
-// turns it to UTF-8 (whose characters take more bytes), so that what is read
-// can be saved again, and what is saved is read again. Files in the code page
-// (and unmarked ones) count their bytes.
+// What the size limit counts, the same on reading and on writing: the
+// characters of the file as its reader takes them, a line end the characters
+// it ends with (so a file in Windows-1252 counts its bytes). A file read
+// within the limit stays within it when a value turns it to UTF-8 (whose
+// characters take more bytes), so that what is read can be saved again, and
+// what is saved is read again.
 std::int64_t ProfileSize(std::string_view bytes) {
     std::int64_t size = 0;
+    const auto characters = [](std::string_view utf8) {
+        std::int64_t n = 0;
+        for (const char c : utf8)
+            n += (static_cast<unsigned char>(c) & 0xC0) != 0x80; // the bytes that start a character
+        return n;
+    };
     if (bytes.starts_with(kUtf8Bom)) {
-        for (const char c : bytes.substr(kUtf8Bom.size()))
-            size += (static_cast<unsigned char>(c) & 0xC0) != 0x80; // the bytes that start a character
+        size = characters(bytes.substr(kUtf8Bom.size()));
     } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
         const bool le = bytes.starts_with("\xFF\xFE");
         for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
@@ -275,7 +280,19 @@ std::int64_t ProfileSize(std::string_view bytes) {
             size += high < 0xDC || high > 0xDF; // a low surrogate ends a character counted
         }
     } else {
-        size = static_cast<std::int64_t>(bytes.size());
+        // Unmarked: a line of valid UTF-8 with multi-byte sequences is read as
+        // UTF-8, any other as Windows-1252 (DecodeUnmarkedLine); line ends are
+        // ASCII, so the pieces between them are the reader's lines.
+        for (std::size_t start = 0; start <= bytes.size();) {
+            std::size_t end = start;
+            bool high = false;
+            for (; end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r'; ++end)
+                high = high || static_cast<unsigned char>(bytes[end]) >= 0x80;
+            const std::string_view line = bytes.substr(start, end - start);
+            size += high && LooksLikeUtf8(line) ? characters(line) : static_cast<std::int64_t>(line.size());
+            size += end < bytes.size(); // the line-end byte
+            start = end + 1;
+        }
     }
     return size;
 }

@@ -18,13 +18,14 @@ namespace platform {
 
 struct TSaveFailure;
 
-// A settings file larger than this is no settings file: it is neither read nor
-// replaced, as a file that is not a regular one (a FIFO, a device) is not. Its
-// size is counted alike on reading and writing, as Windows-1252 would hold its
-// text (a character a byte, a line end the bytes it ends with): a file in the
-// code page counts its bytes, one in UTF-8 or UTF-16 its characters, so that a
-// value turning the file to UTF-8 does not take it beyond what was read.
-inline constexpr std::int64_t kMaxProfileBytes = std::int64_t{1} << 20;
+// A settings file of more characters than this is no settings file: it is
+// neither read nor replaced, as a file that is not a regular one (a FIFO, a
+// device) is not. Its size is counted alike on reading and writing, in the
+// characters its reader takes (a line end the characters it ends with): a file
+// in the code page counts its bytes, one in UTF-8 or UTF-16 (a line of UTF-8 in
+// an unmarked file too) its characters, so that a value turning the file to
+// UTF-8 does not take it beyond what was read.
+inline constexpr std::int64_t kMaxProfileBytes = std::int64_t{1} << 20; // characters
 
 // A bare file name (no "/") stands for that file in ConfigFolder(), as the system's
 // private-profile functions keep bare names in a folder of their own. Files written
@@ -54,7 +55,7 @@ bool WriteProfileString(const std::string& path, const std::string& section, con
 // Writes every value of a section as WriteProfileString would one after the other,
 // in one replacement of the file: a program killed meanwhile leaves the old file
 // or the new one. False as for WriteProfileString; failure, when given, says why
-// the write itself failed, that the file would be larger than kMaxProfileBytes
+// the write itself failed, that the file would hold more than kMaxProfileBytes characters
 // or that a value is too long to read back (kept as it was when the file was not
 // written for another reason).
 bool WriteProfileStrings(const std::string& path, const std::string& section,

@@ -83,6 +83,50 @@ TEST(SettingsSize, ASaveRefusedForItsSizeSaysSo) {
     EXPECT_EQ(ui->messages[0].text.find("read-only"), std::string::npos);
 }
 
+// The limit counts characters (a byte each in a Windows-1252 file): a UTF-8
+// file's refusals, on reading and on saving, give its characters and say
+// characters (before, both said "bytes" of a count of characters).
+TEST(SettingsSize, ARefusalForSizeSaysCharactersAndCountsThem) {
+    SettingsTestFolder folder;
+    ResetSettingsFailureReport();
+    std::string before = "\xEF\xBB\xBF[Options]\r\nText=old\r\n; ";
+    const std::int64_t comment = platform::kMaxProfileBytes - 40;
+    for (std::int64_t i = 0; i < comment; ++i)
+        before += "\xC3\xA9"; // é in UTF-8: two bytes, one character
+    before += "\r\n";
+    const std::string ini = PrepareIni(folder, before);
+    ScopedRecordingUi ui;
+    TSizedSection options;
+    options.Load();
+    EXPECT_EQ(options.Text, "old");
+    options.Text = std::string(200, 'v');
+    EXPECT_FALSE(SaveSettings(options));
+    EXPECT_EQ(ReadBytes(ini), before);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    const long long characters = 23 + comment + 2 + 200 - 3;
+    const std::string saying = ui->messages[0].text;
+    EXPECT_EQ(saying, qorUtil::FormatC(LoadStr(strid::SaveTooLargeToReadBack).c_str(), ini.c_str(),
+                                       characters, static_cast<long long>(platform::kMaxProfileBytes)));
+    EXPECT_NE(saying.find(std::to_string(characters) + " characters"), std::string::npos) << saying;
+    EXPECT_EQ(saying.find("bytes"), std::string::npos) << saying;
+
+    // A file beyond the limit is not read, and the refusal says what it counted.
+    for (int i = 0; i < 60; ++i)
+        before.insert(before.size() - 2, "\xC3\xA9");
+    WriteBytes(ini, before);
+    ui->messages.clear();
+    TSizedSection refused;
+    refused.Load();
+    EXPECT_EQ(refused.Text, "");
+    ASSERT_EQ(ui->messages.size(), 1u);
+    const std::string refusal = ui->messages[0].text;
+    EXPECT_EQ(refusal, qorUtil::FormatC(LoadStr(strid::SettingsTooLarge).c_str(), ini.c_str(),
+                                        static_cast<long long>(platform::kMaxProfileBytes)));
+    EXPECT_NE(refusal.find(std::to_string(platform::kMaxProfileBytes) + " characters"), std::string::npos)
+        << refusal;
+    EXPECT_EQ(refusal.find("bytes"), std::string::npos) << refusal;
+}
+
 // A setting holds at most 1023 characters in the file, as the program reads it:
 // a longer value is not saved over what the file holds, and the save says which
 // setting and why, never "read-only" (before, it was saved whole and read back

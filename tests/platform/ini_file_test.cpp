@@ -96,6 +96,39 @@ TEST(IniFile, AFileReadCanBeSavedWhenAValueTurnsItToUtf8) {
     EXPECT_EQ(ReadBytes(path), near);
 }
 
+// An unmarked file is counted as its reader takes it too: a line of UTF-8 in
+// its characters, any other line in its bytes. A file of more UTF-8 bytes than
+// the limit but fewer characters reads and saves (before, its bytes were
+// counted and it was refused as holding more than the limit); one of more
+// characters is refused.
+TEST(IniFile, AnUnmarkedUtf8FileIsCountedInTheCharactersItIsReadAs) {
+    const std::string path = Fresh("unmarked.ini");
+    const auto withLines = [](std::int64_t characters) {
+        std::string bytes = "[Files]\r\nFile1=old\r\n";
+        for (std::int64_t n = static_cast<std::int64_t>(bytes.size()); n < characters; n += 26) {
+            bytes += "; ";
+            for (int i = 0; i < 22; ++i)
+                bytes += "\xC3\xA9"; // é in UTF-8
+            bytes += "\r\n";
+        }
+        return bytes;
+    };
+    const std::string within = withLines(kMaxProfileBytes - 1024);
+    ASSERT_GT(static_cast<std::int64_t>(within.size()), kMaxProfileBytes);
+    WriteBytes(path, within);
+    EXPECT_EQ(ProfileFileStatus(path), TFileStatus::Ok);
+    EXPECT_EQ(ReadProfileString(path, "Files", "File1", "default"), "old");
+    EXPECT_TRUE(WriteProfileString(path, "Files", "File1", "new"));
+    EXPECT_EQ(ReadProfileString(path, "Files", "File1", "default"), "new");
+    EXPECT_EQ(ReadProfileSection(path, "Files").size(), 1u);
+
+    const std::string beyond = withLines(kMaxProfileBytes + 1024);
+    WriteBytes(path, beyond);
+    EXPECT_EQ(ProfileFileStatus(path), TFileStatus::TooLarge);
+    EXPECT_FALSE(WriteProfileString(path, "Files", "File1", "new"));
+    EXPECT_EQ(ReadBytes(path), beyond);
+}
+
 } // namespace
 
 TEST(IniFile, WritingCreatesFileAndSectionsInCp1252WithCrLf) {
