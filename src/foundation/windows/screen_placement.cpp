@@ -35,6 +35,9 @@ void TakeShownSize(QWidget& window) {
 // Room that a title bar keeps beside the title: the icon and three buttons.
 constexpr int kTitleBarRoom = 120;
 
+// The frame a window manager usually gives a window: a title bar and a thin border.
+constexpr QMargins kUsualFrame(4, 28, 4, 4);
+
 } // namespace
 
 void FitTitle(QWidget& window) {
@@ -58,7 +61,11 @@ QSize RoomOnScreen(const QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
-    const QMargins frame = FrameOf(window, owner);
+    QMargins frame = FrameOf(window, owner);
+    // Neither framed yet: another window's frame stands for it, else a usual title bar and border.
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (frame.isNull() && other != &window && other->isVisible()) frame = FrameOf(*other, nullptr);
+    if (frame.isNull()) frame = kUsualFrame;
     return screen->availableGeometry().size().shrunkBy(frame);
 }
 

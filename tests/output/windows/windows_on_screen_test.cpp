@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -144,9 +145,12 @@ TEST_F(WindowsOnASmallScreen, EachWindowFitsItAtItsLeastSizeWithEveryControlInRe
         window->show();
         ASSERT_TRUE(testing_support::UntilPlaced(*window));
         for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-            const QSize room = window->screen()->availableGeometry().size();
-            if (window->sizeHint().width() <= room.width())
-                EXPECT_GE(tabs->tabBar()->width(), tabs->tabBar()->sizeHint().width())
+            // The window as wide as the whole bar, frame included, and the screen's width.
+            const QTabBar* bar = tabs->tabBar();
+            const int wanted =
+                window->frameGeometry().width() + std::max(0, bar->sizeHint().width() - bar->width());
+            if (wanted <= window->screen()->availableGeometry().width())
+                EXPECT_GE(bar->width(), bar->sizeHint().width())
                     << tabs->objectName().toStdString() << ": a tab hidden as the window opened";
         }
         const QSize frame = window->frameGeometry().size() - window->size();
