@@ -7,6 +7,7 @@
 #include "foundation/util_dialogs.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
+#include "foundation/windows/screen_placement.h"
 #include "output/calibration_export.h"
 #include "output/picture_size_limits.h"
 #include "platform/write_target.h"
@@ -53,6 +54,23 @@ TfrmExport::TfrmExport(QWidget* parent) : TDialogBase(parent, "frmExport", -1) {
     setWindowTitle(QString::fromStdString(qorUtil::PlainCaption(LoadStr(strid::MenuExport))));
     BuildLayout();
     pgExport->setCurrentWidget(tabTopo);
+}
+
+// Every page's tab in sight, with the captions the window shows: as wide as the whole
+// tab bar (Qt opens a window at two thirds of the screen at most, and a user may have
+// narrowed it), within the screen's room; a narrower screen scrolls the tabs. The size
+// hint of tabs that scroll counts only a part of the bar: it is taken with the tabs
+// not scrolled.
+void TfrmExport::showEvent(QShowEvent* event) {
+    Localize();
+    pgExport->setUsesScrollButtons(false);
+    pgExport->updateGeometry();
+    const int whole = sizeHint().width();
+    pgExport->setUsesScrollButtons(true);
+    pgExport->updateGeometry();
+    const int within = std::min(whole, RoomOnScreen(*this).width());
+    if (width() < within) resize(within, height());
+    TDialogBase::showEvent(event);
 }
 
 TfrmExport::~TfrmExport() = default;

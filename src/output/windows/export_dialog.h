@@ -114,6 +114,9 @@ public:
     QProgressBar* cgProgress = nullptr;
     QPushButton* btStop = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // The kind of each page, kept on the page.
     static constexpr const char* kKindProperty = "exportKind";

@@ -2,16 +2,12 @@
 // only while it holds what was written (a page or a calibration edited by hand
 // since is asked about again), "Done." is said only once the export is, and a
 // failure always says why.
-#include "../output_test_support.h"
+#include "windows_fixture.h"
 
 #include "foundation/c_format.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "output/calibration_export.h"
-#include "output/windows/export_dialog.h"
-#include "peers.h"
-#include "recording_ui.h"
-#include "window_wait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,27 +31,16 @@
 
 namespace {
 
-class ExportAgreedFilesTest : public OutputTest {
+class ExportAgreedFilesTest : public ExportWindowTest {
 protected:
     void SetUp() override {
-        OutputTest::SetUp();
-        AddPoint(150, 150, 100.0f);
-        AddPoint(600, 300, 350.0f);
-        folder = testing_support::TempFolder();
-        route.FileName = folder + "walk.vmr";
-        GetOptions().ExportDirHTML.clear();
-        dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+        ExportWindowTest::SetUp();
+        AddWalk(2);
+        NameDocument("walk.vmr");
+        Open();
         dialog.chkLaunch->setChecked(false);
         dialog.show();
         ASSERT_TRUE(testing_support::UntilExposed(dialog));
-    }
-    // Clicks the tab of kind's page.
-    void ClickPage(TExportKind kind) {
-        QTabBar* tabs = dialog.pgExport->tabBar();
-        for (int i = 0; i < dialog.pgExport->count(); ++i)
-            if (dialog.pgExport->widget(i)->property("exportKind").toInt() == kind)
-                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-        ASSERT_EQ(dialog.ExportKind(), kind);
     }
     void ClickExport() { QTest::mouseClick(dialog.btExport, Qt::LeftButton); }
     std::string File(TExportKind kind) const { return dialog.txFile->text().toStdString(); }
@@ -70,10 +55,6 @@ protected:
                              QFileInfo(QString::fromStdString(picture)).completeBaseName().toStdString() +
                              ".map"};
     }
-
-    testing_support::ScopedRecordingUi ui;
-    TfrmExport dialog;
-    std::string folder;
 };
 
 } // namespace
