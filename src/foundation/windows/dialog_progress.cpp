@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QKeyEvent>
-#include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -15,27 +13,6 @@ namespace {
 // Events are let through at most this often, so that reporting costs little
 // and short work lets no event run.
 constexpr qint64 kPumpMilliseconds = 100;
-
-// Escape and the close box reach the dialog's reject, which would close it
-// over the running work: while it runs they ask for Stop instead.
-class TCloseWatch : public QObject {
-public:
-    explicit TCloseWatch(std::function<void()> asked) : asked_(std::move(asked)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const bool escape = event->type() == QEvent::KeyPress &&
-                            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-                            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
-        if (!escape && event->type() != QEvent::Close) return QObject::eventFilter(watched, event);
-        event->ignore();
-        asked_();
-        return true;
-    }
-
-private:
-    std::function<void()> asked_;
-};
 
 } // namespace
 
@@ -54,19 +31,11 @@ TDialogProgress::TDialogProgress(QDialog& dialog, QProgressBar& gauge, QPushButt
     stop_.setEnabled(true);
     stop_.show();
     stopConnection_ = QObject::connect(&stop_, &QPushButton::clicked, [this] { stopped_ = true; });
-    closeWatch_ = std::make_unique<TCloseWatch>([this] {
-        stopped_ = true;
-        closeAsked_ = true;
-    });
-    dialog_.installEventFilter(closeWatch_.get());
     sincePump_.start();
 }
 
 TDialogProgress::~TDialogProgress() {
     QObject::disconnect(stopConnection_);
-    dialog_.removeEventFilter(closeWatch_.get());
-    // Closed once the handler that ran the work has said how it ended.
-    if (closeAsked_) QMetaObject::invokeMethod(&dialog_, &QDialog::reject, Qt::QueuedConnection);
     stop_.hide();
     gauge_.hide();
     for (QWidget* w : disabled_)

@@ -3,20 +3,16 @@
 // it runs, the dialog's gauge and Stop button show and its other controls are
 // disabled; pending events are let through now and then so that the dialog
 // repaints and Stop can be pressed. Work begun before the dialog is on screen
-// (a file given as it opens) shows it, modal, once the work lasts. Escape and
-// the close box are Stop while the work runs: the dialog closes once the work
-// has ended, with what Stop left, never over work still running.
+// (a file given as it opens) shows it, modal, once the work lasts.
 #include "platform/progress.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 class QDialog;
-class QObject;
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -49,8 +45,6 @@ private:
     std::vector<QWidget*> disabled_;
     QMetaObject::Connection stopConnection_;
     bool stopped_ = false;
-    bool closeAsked_ = false;
-    std::unique_ptr<QObject> closeWatch_;
     TPump pump_;
     mutable QElapsedTimer sincePump_;
 };
