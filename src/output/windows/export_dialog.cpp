@@ -19,11 +19,14 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -48,6 +51,16 @@ bool ReadSize(QLineEdit* edit, int& value) {
     return true;
 }
 
+// Tabs with less room beside their captions, each caption still whole: for a screen
+// narrower than the tab bar as the style draws it.
+class TNarrowTabsStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 3 : value;
+    }
+};
+
 } // namespace
 
 TfrmExport::TfrmExport(QWidget* parent) : TDialogBase(parent, "frmExport", -1) {
@@ -56,19 +69,34 @@ TfrmExport::TfrmExport(QWidget* parent) : TDialogBase(parent, "frmExport", -1) {
     pgExport->setCurrentWidget(tabTopo);
 }
 
-// Every page's tab in sight, with the captions the window shows: as wide as the whole
-// tab bar (Qt opens a window at two thirds of the screen at most, and a user may have
-// narrowed it), within the screen's room; a narrower screen scrolls the tabs. The size
-// hint of tabs that scroll counts only a part of the bar: it is taken with the tabs
-// not scrolled.
+// Every page's tab in sight as the window first opens, with the captions it shows: as
+// wide as the whole tab bar (Qt opens a window at two thirds of the screen at most),
+// within the screen's room; a narrower screen scrolls the tabs. Later openings keep the
+// width, which stays where the user left it. The size hint of tabs that scroll counts
+// only a part of the bar: it is taken with the tabs not scrolled.
 void TfrmExport::showEvent(QShowEvent* event) {
+    if (std::exchange(sized_, true)) {
+        TDialogBase::showEvent(event);
+        return;
+    }
     Localize();
-    pgExport->setUsesScrollButtons(false);
-    pgExport->updateGeometry();
-    const int whole = sizeHint().width();
-    pgExport->setUsesScrollButtons(true);
-    pgExport->updateGeometry();
-    const int within = std::min(whole, RoomOnScreen(*this).width());
+    const auto wholeWidth = [this] {
+        pgExport->setUsesScrollButtons(false);
+        pgExport->updateGeometry();
+        const int whole = sizeHint().width();
+        pgExport->setUsesScrollButtons(true);
+        pgExport->updateGeometry();
+        return whole;
+    };
+    const int room = RoomOnScreen(*this).width();
+    int whole = wholeWidth();
+    if (whole > room) { // the tabs' captions closer together, where that saves the arrows
+        auto* narrow = new TNarrowTabsStyle;
+        narrow->setParent(this);
+        pgExport->tabBar()->setStyle(narrow);
+        whole = wholeWidth();
+    }
+    const int within = std::min(whole, room);
     if (width() < within) resize(within, height());
     TDialogBase::showEvent(event);
 }

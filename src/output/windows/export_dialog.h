@@ -131,6 +131,7 @@ private:
     void BuildGPXPage();
     bool IsPictureKind(TExportKind kind) const { return kind == ekMap || kind == ekCurve; }
 
+    bool sized_ = false; // widened for its tabs as it first showed
     std::array<int, 2> widths{640, 640};
     std::array<int, 2> heights{480, 240};
     std::array<std::string, kExportKindCount> fileNames;
