@@ -361,9 +361,8 @@ std::string OneLine(const std::string& value) {
     return OneLineField(value);
 }
 
-// Whether a value would not read back whole: more characters, once made one line
-// and trimmed as the reader trims it, than the reader gives back. The failure
-// names the first such value.
+// A value's characters once made one line and trimmed as the reader trims it:
+// what the length limit weighs.
 std::size_t ValueChars(const std::string& value) {
     const std::string line = OneLine(value);
     std::size_t chars = 0;
@@ -372,17 +371,18 @@ std::size_t ValueChars(const std::string& value) {
     return chars;
 }
 
-bool ValueTooLong(const std::vector<std::pair<std::string, std::string>>& keys, TSaveFailure* failure) {
+// What the reader makes of the line written for a value: the one rule that says
+// whether a value reads back as written.
+std::string ReadBackOf(const std::string& value) {
+    return FirstChars(Classified("k=" + OneLine(value)).value, kMaxProfileValueChars);
+}
+
+// The first value that would not read back as written refuses the write; the
+// failure names it and says why.
+bool ValueRefused(const std::vector<std::pair<std::string, std::string>>& keys, TSaveFailure* failure) {
     for (const auto& [key, value] : keys) {
-        const std::size_t chars = ValueChars(value);
-        if (chars <= kMaxProfileValueChars) continue;
-        if (failure) {
-            *failure = {};
-            failure->kind = TSaveFailureKind::ValueTooLong;
-            failure->value = std::string(Trim(key));
-            failure->size = static_cast<std::int64_t>(chars);
-            failure->limit = static_cast<std::int64_t>(kMaxProfileValueChars);
-        }
+        if (ProfileValueReadsBack(value)) continue;
+        if (failure) ProfileValueRefusal(key, value, *failure);
         return true;
     }
     return false;
@@ -510,7 +510,20 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
 }
 
 bool ProfileValueReadsBack(const std::string& value) {
-    return ValueChars(value) <= kMaxProfileValueChars;
+    return ReadBackOf(value) == value;
+}
+
+void ProfileValueRefusal(const std::string& key, const std::string& value, TSaveFailure& failure) {
+    failure = {};
+    failure.value = std::string(Trim(key));
+    const std::size_t chars = ValueChars(value);
+    if (chars > kMaxProfileValueChars) {
+        failure.kind = TSaveFailureKind::ValueTooLong;
+        failure.size = static_cast<std::int64_t>(chars);
+        failure.limit = static_cast<std::int64_t>(kMaxProfileValueChars);
+    } else {
+        failure.kind = TSaveFailureKind::ValueNotAsWritten;
+    }
 }
 
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
@@ -521,7 +534,7 @@ bool WriteProfileString(const std::string& path, const std::string& section, con
 bool WriteProfileStrings(const std::string& path, const std::string& section,
                          const std::vector<std::pair<std::string, std::string>>& keys,
                          TSaveFailure* failure) {
-    if (ValueTooLong(keys, failure)) return false;
+    if (ValueRefused(keys, failure)) return false;
     return Edit(
         path,
         [&](IniDocument& doc) {
@@ -574,7 +587,7 @@ std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::s
 bool WriteProfileSection(const std::string& path, const std::string& section,
                          const std::vector<std::pair<std::string, std::string>>& keys,
                          TSaveFailure* failure) {
-    if (ValueTooLong(keys, failure)) return false;
+    if (ValueRefused(keys, failure)) return false;
     return Edit(
         path,
         [&](IniDocument& doc) {

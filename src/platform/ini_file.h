@@ -33,13 +33,20 @@ inline constexpr std::int64_t kMaxProfileBytes = std::int64_t{1} << 20; // chara
 // (kept when the file is written back).
 
 // A value reads back with at most this many characters, as the settings format
-// holds them; a write of a longer value is refused (ValueTooLong), so that what
-// is written reads back whole.
+// holds them.
 inline constexpr std::size_t kMaxProfileValueChars = 1023;
 
-// Whether a value reads back whole: at most kMaxProfileValueChars characters once
-// made one line and trimmed, as the reader takes it.
+// Whether a value reads back as written: what the reader makes of the line
+// written for it (line ends made blanks, blanks and the end mark trimmed at its
+// ends, at most kMaxProfileValueChars characters) is the value itself. Writes of
+// a value that does not are refused, so that no setting reads back as another
+// (a file name ending in a blank as another file's name).
 bool ProfileValueReadsBack(const std::string& value);
+
+// Why a value does not read back, as a write refused for it says: ValueTooLong
+// (with its length and the limit) when it is longer than a setting holds, else
+// ValueNotAsWritten; value names the key.
+void ProfileValueRefusal(const std::string& key, const std::string& value, TSaveFailure& failure);
 
 // Reads one value; the default when the file, the section or the key is missing.
 std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
@@ -47,8 +54,8 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
 
 // Writes one value, creating the file and the section when missing.
 // Saved atomically; false when the file could not be written or is not read
-// (ProfileFileStatus), or when the value is longer than kMaxProfileValueChars
-// (nothing is written; failure says so).
+// (ProfileFileStatus), or when the value would not read back as written
+// (ProfileValueReadsBack: nothing is written; failure says so).
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value, TSaveFailure* failure = nullptr);
 
@@ -56,7 +63,7 @@ bool WriteProfileString(const std::string& path, const std::string& section, con
 // in one replacement of the file: a program killed meanwhile leaves the old file
 // or the new one. False as for WriteProfileString; failure, when given, says why
 // the write itself failed, that the file would hold more than kMaxProfileBytes characters
-// or that a value is too long to read back (kept as it was when the file was not
+// or that a value would not read back as written (kept as it was when the file was not
 // written for another reason).
 bool WriteProfileStrings(const std::string& path, const std::string& section,
                          const std::vector<std::pair<std::string, std::string>>& keys,

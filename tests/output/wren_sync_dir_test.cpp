@@ -2,6 +2,7 @@
 #include "output/wren_sync_dir.h"
 
 #include "../foundation/settings_test_folder.h"
+#include "../support/recording_ui.h"
 #include "peers.h"
 #include "platform/ini_file.h"
 
@@ -93,6 +94,31 @@ TEST(WrenOptions, KeysDefaultsAndFile) {
     again.Load();
     EXPECT_EQ(again.Device, "2222");
     EXPECT_DOUBLE_EQ(again.DallesHeightDegrees, 0.0025);
+}
+
+// The handheld's own settings file, like the program's: a synchronisation
+// folder longer than a setting holds keeps the folder the file had, is said
+// once, and the other settings of the transfer are saved (before, none was).
+TEST(WrenOptions, ASyncFolderASettingCannotHoldCostsNoOtherSetting) {
+    SettingsTestFolder folder;
+    testing_support::ScopedRecordingUi ui;
+    TWrenOptions options;
+    options.UserSyncDir = "/home/u/Sync";
+    ASSERT_TRUE(options.Save());
+    std::string deep = "/media/u/";
+    while (deep.size() <= platform::kMaxProfileValueChars)
+        deep += std::string(200, 's') + "/";
+    options.UserSyncDir = deep;
+    for (const std::string& device : {"2222", "3333"}) {
+        options.Device = device; // any other change of the run
+        EXPECT_TRUE(options.Save());
+        TWrenOptions back;
+        back.Load();
+        EXPECT_EQ(back.Device, device);
+        EXPECT_EQ(back.UserSyncDir, "/home/u/Sync");
+    }
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].text.find("UserSyncDir"), std::string::npos) << ui->messages[0].text;
 }
 
 // Hand-edited tile sizes that would hang the tile plan or ask for a picture

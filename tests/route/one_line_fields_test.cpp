@@ -35,6 +35,9 @@ struct TTarget {
     bool dropsLeadingBlanks = true;
     bool dropsTrailingBlanks = true;
     std::string separators; // characters the reader cuts the field at
+    // A value that would read back as other text is refused: the field keeps
+    // what the file held ("ab", written before).
+    bool refusesChanged = false;
     // Writes a file with value in the field (and records around it), reads it back.
     std::function<TReadBack(const std::string& folder, const std::string& value)> roundTrip;
 };
@@ -281,9 +284,10 @@ TTarget DocumentTarget(TDocumentField field, const char* fieldName, decltype(TTa
 TTarget SettingsTarget() {
     TTarget target;
     target.name = "settings value";
+    target.refusesChanged = true;
     target.roundTrip = [](const std::string& folder, const std::string& value) {
         const std::string path = folder + "Tervolen.ini";
-        EXPECT_TRUE(platform::WriteProfileString(path, "Options", "Title", value));
+        platform::WriteProfileString(path, "Options", "Title", value); // refused when it would not read back
         EXPECT_TRUE(platform::WriteProfileString(path, "Options", "After", "after"));
         EXPECT_TRUE(platform::WriteProfileString(path, "Print", "Copies", "2"));
         TReadBack result;
@@ -407,7 +411,7 @@ std::vector<TCharacter> Characters(const TTarget& target) {
 
 // What the field reads back as: all it holds, a line end as the line break of a
 // multi-line text, as a blank in a one-line field.
-std::string Expected(const TTarget& target, const TCharacter& character) {
+std::string AsRead(const TTarget& target, const TCharacter& character) {
     const std::string& v = character.value;
     if (target.kind == TTarget::Exact) return v;
     if (character.name == "leading blanks") return target.dropsLeadingBlanks ? std::string("ab") : v;
@@ -417,6 +421,11 @@ std::string Expected(const TTarget& target, const TCharacter& character) {
     if (character.name.starts_with("separator")) return "a b";
     if (character.name == "NUL" && target.kind == TTarget::OneLine) return "a b";
     return v;
+}
+
+std::string Expected(const TTarget& target, const TCharacter& character) {
+    const std::string read = AsRead(target, character);
+    return target.refusesChanged && read != character.value ? std::string("ab") : read;
 }
 
 struct TCase {
