@@ -1,6 +1,7 @@
 #pragma once
 // A source of APRS stations for tests: it hands out the scripted reports, one
-// a poll; a report named "throw" throws, as a source that breaks does.
+// a poll; a report named "throw" throws, as a source that breaks does, with its
+// comment as the failure's text where it has one.
 #include "gps/aprs_sources.h"
 #include "gps/files/gps_data.h"
 
@@ -14,7 +15,8 @@ public:
         if (script_->empty()) return false;
         record = script_->front();
         script_->pop_front();
-        if (record.name == "throw") throw std::runtime_error("source broke");
+        if (record.name == "throw")
+            throw std::runtime_error(record.comment.empty() ? "source broke" : record.comment);
         return true;
     }
 

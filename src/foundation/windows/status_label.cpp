@@ -1,5 +1,7 @@
 #include "foundation/windows/status_label.h"
 
+#include "foundation/windows/shortened_text.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -12,11 +14,6 @@ TStatusLabel::TStatusLabel(QWidget* parent, int lines) : QLabel(parent), lines_(
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
-void TStatusLabel::SetElideMode(Qt::TextElideMode mode) {
-    mode_ = mode;
-    update();
-}
-
 QSize TStatusLabel::sizeHint() const {
     return {QLabel::sizeHint().width(), minimumSizeHint().height()};
 }
@@ -26,8 +23,7 @@ QSize TStatusLabel::minimumSizeHint() const {
     return {0, lines_ * fontMetrics().lineSpacing() + m.top() + m.bottom()};
 }
 
-QStringList TStatusLabel::ShownLines(const QString& text, const QFontMetrics& metrics, int width, int lines,
-                                     Qt::TextElideMode mode) {
+QStringList TStatusLabel::ShownLines(const QString& text, const QFontMetrics& metrics, int width, int lines) {
     QStringList shown;
     if (text.isEmpty() || width <= 0 || lines <= 0) return shown;
     qsizetype start = 0;
@@ -40,7 +36,7 @@ QStringList TStatusLabel::ShownLines(const QString& text, const QFontMetrics& me
             break;
         }
         if (last) {
-            shown << metrics.elidedText(rest, mode, width);
+            shown << ShortenedToWidth(rest, metrics, width);
             start = text.size();
             break;
         }
@@ -61,7 +57,7 @@ void TStatusLabel::paintEvent(QPaintEvent*) {
     drawFrame(&painter); // a status line in a sunken panel keeps its panel
     const QRect room = contentsRect();
     painter.setPen(palette().color(foregroundRole()));
-    const QStringList lines = ShownLines(text(), fontMetrics(), room.width(), lines_, mode_);
+    const QStringList lines = ShownLines(text(), fontMetrics(), room.width(), lines_);
     int y = room.top() + (room.height() - int(lines.size()) * fontMetrics().lineSpacing()) / 2;
     for (const QString& line : lines) {
         painter.drawText(QRect(room.left(), y, room.width(), fontMetrics().lineSpacing()),
@@ -71,7 +67,7 @@ void TStatusLabel::paintEvent(QPaintEvent*) {
 }
 
 void TStatusLabel::UpdateToolTip() {
-    const QStringList lines = ShownLines(text(), fontMetrics(), contentsRect().width(), lines_, mode_);
+    const QStringList lines = ShownLines(text(), fontMetrics(), contentsRect().width(), lines_);
     // Wrapping only drops the blanks where lines meet: anything else missing was cut.
     const auto withoutBlanks = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
     const bool cut = withoutBlanks(lines.join(QString())) != withoutBlanks(text());

@@ -10,6 +10,7 @@
 #include "foundation/string_table.h"
 #include "foundation/windows/list_columns.h"
 #include "foundation/windows/screen_placement.h"
+#include "foundation/windows/status_label.h"
 #include "gps/aprs_sources.h"
 #include "gps/comm_port.h"
 #include "gps/document_bridge.h"
@@ -127,8 +128,9 @@ TfrmMobiles::TfrmMobiles(QWidget* parent) : TDialogBase(parent, "frmMobiles", -1
     auto* panStatus = Named(new QWidget(this), "panStatus");
     auto* statusRow = new QHBoxLayout(panStatus);
     statusRow->setContentsMargins(2, 2, 2, 2);
-    lbStatus_ = Named(new QLabel(panStatus), "lbStatus");
-    lbStatus_->setWordWrap(true);
+    // A long status (a source's failure, a station's report) keeps its two lines and
+    // never widens the window: shortened as every status line is, whole in its tip.
+    lbStatus_ = Named(new TStatusLabel(panStatus), "lbStatus");
     // The LED: a filled circle (the "l" of the Wingdings font there).
     lbSend_ = Named(new QLabel(QString(QChar(0x25CF)), panStatus), "lbSend");
     QFont led = lbSend_->font();

@@ -160,9 +160,7 @@ void TfrmTransfert::BuildLayout() {
     cgProgress->hide();
     main->addWidget(cgProgress);
     // It names the files it reads and writes: their names, at the end, stay in sight.
-    auto* status = new TStatusLabel(this, 1);
-    status->SetElideMode(Qt::ElideMiddle);
-    panStatus = Named(status, "panStatus");
+    panStatus = Named(new TStatusLabel(this, 1), "panStatus");
     panStatus->setFixedHeight(25);
     panStatus->setFrameShape(QFrame::Panel);
     panStatus->setFrameShadow(QFrame::Sunken);

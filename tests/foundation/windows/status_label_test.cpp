@@ -2,6 +2,8 @@
 // window, and a text cut at the end of its second line is whole in the tool tip.
 #include "foundation/windows/status_label.h"
 
+#include "drawn_text.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -39,17 +41,19 @@ TEST(StatusLabel, ShownLinesFitTheirWidthAndSayWhereTheTextIsCut) {
         for (const QString& line : shown)
             EXPECT_LE(metrics.horizontalAdvance(line), width) << c.name << ": " << line.toStdString();
         if (shown.isEmpty()) continue;
-        EXPECT_EQ(shown.back().endsWith(QChar(0x2026)), !c.whole) << c.name;
+        EXPECT_EQ(shown.back().contains(QChar(0x2026)), !c.whole) << c.name;
         if (c.whole) {
             QString joined = shown.join(QLatin1Char(' '));
             EXPECT_EQ(joined, c.text) << c.name;
-        } else { // what is shown is the start of the text, in order
-            QString start = shown.join(QString());
-            start.chop(1);
+        } else { // what is shown is the start of the text and its end, in order, cut between
+            QString joined = shown.join(QString());
+            joined.remove(QLatin1Char(' '));
             QString text = c.text;
             text.remove(QLatin1Char(' '));
-            start.remove(QLatin1Char(' '));
-            EXPECT_TRUE(text.startsWith(start)) << c.name << ": " << start.toStdString();
+            const qsizetype cut = joined.indexOf(QChar(0x2026));
+            EXPECT_TRUE(text.startsWith(joined.left(cut))) << c.name << ": " << joined.toStdString();
+            EXPECT_TRUE(text.endsWith(joined.mid(cut + 1))) << c.name << ": " << joined.toStdString();
+            EXPECT_FALSE(joined.mid(cut + 1).isEmpty()) << c.name << ": the end of the text in sight";
         }
     }
 }
@@ -80,15 +84,16 @@ TEST(StatusLabel, ALongTextNeverWidensItsWindowAndIsWholeInTheToolTip) {
     EXPECT_TRUE(label->toolTip().isEmpty()) << "a whole text needs no tool tip";
 }
 
-// A status line naming the file it reads is cut in its middle: the start of the
-// message and the file's name both show, and the tool tip holds the whole.
+// A status line naming the file it reads is cut in its middle, whatever window it
+// stands in: the start of the message and the file's name both show, as drawn, and
+// the tool tip holds the whole.
 TEST(StatusLabel, AStatusCutInItsMiddleKeepsTheFileNameAndTheWholeInTheToolTip) {
     const QString reading =
         QStringLiteral("Reading: /home/walker/trips/summer holidays in the mountains/Trace/tr_20261217.txt");
     const QFontMetrics metrics(QApplication::font());
     const int width =
         metrics.horizontalAdvance(QStringLiteral("Reading: /home/walker/trips/tr_20261217.txt"));
-    const QStringList shown = TStatusLabel::ShownLines(reading, metrics, width, 1, Qt::ElideMiddle);
+    const QStringList shown = TStatusLabel::ShownLines(reading, metrics, width, 1);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_LE(metrics.horizontalAdvance(shown.front()), width);
     EXPECT_TRUE(shown.front().startsWith(QLatin1String("Reading: /home"))) << shown.front().toStdString();
@@ -98,7 +103,6 @@ TEST(StatusLabel, AStatusCutInItsMiddleKeepsTheFileNameAndTheWholeInTheToolTip) 
     QWidget window;
     auto* row = new QHBoxLayout(&window);
     auto* label = new TStatusLabel(nullptr, 1);
-    label->SetElideMode(Qt::ElideMiddle);
     row->addWidget(label);
     window.resize(width, 10);
     window.show();
@@ -106,6 +110,17 @@ TEST(StatusLabel, AStatusCutInItsMiddleKeepsTheFileNameAndTheWholeInTheToolTip) 
     QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), label->mapToGlobal(QPoint(1, 1)));
     for (const QString& text : {reading, QStringLiteral("Ok.")}) {
         label->setText(text);
+        const QStringList drawn = testing_support::DrawnLines(*label);
+        ASSERT_EQ(drawn.size(), 1) << text.toStdString();
+        if (text == reading) {
+            EXPECT_TRUE(drawn.front().startsWith(QLatin1String("Reading: /home")))
+                << drawn.front().toStdString();
+            EXPECT_TRUE(drawn.front().endsWith(QLatin1String("tr_20261217.txt")))
+                << drawn.front().toStdString();
+            EXPECT_TRUE(drawn.front().contains(QChar(0x2026)));
+        } else {
+            EXPECT_EQ(drawn.front(), text);
+        }
         QApplication::sendEvent(label, &tip);
         EXPECT_EQ(label->toolTip(), text == reading ? reading : QString()) << text.toStdString();
     }

@@ -4,6 +4,7 @@
 #include "../direwolf_engine.h"
 #include "../geographic_frame.h"
 #include "../scripted_mobiles.h"
+#include "drawn_text.h"
 #include "gps/agw_client.h"
 #include "gps/aprs_sources.h"
 #include "gps/files/gps_data.h"
@@ -13,10 +14,12 @@
 #include "recording_ui.h"
 #include "route/route.h"
 #include "route/symbol_images.h"
+#include "window_wait.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QTimer>
@@ -183,6 +186,33 @@ TEST_F(MobilesWindowTest, AFailingSourceIsShownAndPollingGoesOn) {
     EXPECT_FALSE(window.Updating());
     Poll(1);
     EXPECT_EQ(document.Mobiles.size(), 1u);
+}
+
+// A failure naming a file in a deep folder keeps the status line's two lines and the
+// window's width: shortened in its middle as it shows, the start of the message and
+// the file's name in sight, the whole in its tip.
+TEST_F(MobilesWindowTest, ALongFailureIsShortenedToTheWindowAndWholeInItsTip) {
+    ASSERT_TRUE(testing_support::UntilExposed(window));
+    const QSize size = window.size();
+    const int height = window.Status()->height();
+    std::string failure = "The replay file could not be read: /home/walker/";
+    for (int i = 0; failure.size() < 300; ++i)
+        failure += "radio logs " + std::to_string(i) + "/";
+    failure += "aprs-2026-12-17.log";
+    script = {Report("throw", 0, 0, failure)};
+    Poll(1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window.Status()->text().toStdString(), failure);
+    EXPECT_EQ(window.size(), size) << "the failure resized the window";
+    EXPECT_EQ(window.Status()->height(), height);
+    const QStringList drawn = testing_support::DrawnLines(*window.Status());
+    ASSERT_EQ(drawn.size(), 2) << drawn.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(drawn.front().startsWith(QLatin1String("The replay file"))) << drawn.front().toStdString();
+    EXPECT_TRUE(drawn.back().endsWith(QLatin1String("aprs-2026-12-17.log"))) << drawn.back().toStdString();
+    EXPECT_TRUE(drawn.back().contains(QChar(0x2026))) << drawn.back().toStdString();
+    QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), window.Status()->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(window.Status(), &tip);
+    EXPECT_EQ(window.Status()->toolTip().toStdString(), failure);
 }
 
 TEST_F(MobilesWindowTest, AReplacedDocumentEmptiesTheList) {

@@ -1,9 +1,10 @@
 // The export and print windows stay on the screen whatever their status says: a long
 // status (a file in a deep folder, a long refusal) is shortened to the window, whole in
 // its tool tip, and never widens it; while the export asks about a road book's page,
-// its status names that page.
+// its status names that page, which stays in sight as the line is shortened.
 #include "windows_fixture.h"
 
+#include "drawn_text.h"
 #include "output/exporter.h"
 #include "peer_wait.h"
 
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,10 +75,14 @@ TEST_F(ExportWindowOnScreen, AQuestionAboutTheRoadBookLeavesTheWindowAsItWasAndN
     testing_support::WriteBytes(page, testing_support::ReadBytes(page) + "<!-- edited by hand -->");
 
     std::string statusAsked;
+    QStringList drawnAsked;
+    QString tipAsked;
     int widthAsked = 0;
     ui->whileAsked = [&] {
         QApplication::processEvents();
         statusAsked = dialog.StatusText();
+        drawnAsked = testing_support::DrawnLines(*dialog.lbStatus);
+        tipAsked = TipOf(*dialog.lbStatus);
         widthAsked = dialog.width();
         ExpectOnScreen(dialog, least);
     };
@@ -85,6 +91,14 @@ TEST_F(ExportWindowOnScreen, AQuestionAboutTheRoadBookLeavesTheWindowAsItWasAndN
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_TRUE(ui->messages[0].question);
     EXPECT_EQ(statusAsked, "Exporting road book to " + page + "...");
+    // As the status line shows it: what it says and the page it is about, both in
+    // sight, the folders between them cut; the whole in its tip.
+    const QString shown = drawnAsked.join(QLatin1Char(' '));
+    const QString pageName = QFileInfo(QString::fromStdString(page)).fileName();
+    EXPECT_TRUE(shown.startsWith(QLatin1String("Exporting road book to "))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(pageName + QLatin1String("..."))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(tipAsked.toStdString(), statusAsked);
     EXPECT_EQ(widthAsked, width) << "the status widened the window";
     EXPECT_EQ(dialog.width(), width);
     QLabel* status = dialog.lbStatus;
