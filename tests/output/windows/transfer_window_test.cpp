@@ -3,6 +3,8 @@
 // back, the map cut into tiles, and the failures shown in the status line.
 #include "../output_test_support.h"
 
+#include "drawn_text.h"
+
 #include "calibration/map_plugin.h"
 #include "calibration/scaler.h"
 #include "output/windows/transfer_window.h"
@@ -11,12 +13,15 @@
 #include "peers.h"
 #include "platform/system_info.h"
 #include "recording_ui.h"
+#include "window_wait.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -177,6 +182,39 @@ TEST_F(TransferWindowTest, AFolderThatCannotBeMadeSaysWhy) {
     EXPECT_TRUE(Window().StatusIsError());
     EXPECT_EQ(Window().StatusText(), "The folder '" + sync + "wrenGPS/Trace/' could not be created (" +
                                          std::strerror(ENOTDIR) + ").");
+}
+
+// The status line names the file it wrote: in a deep folder it is cut in its middle,
+// as it shows on the window, so that the message's start and the file's name stay in
+// sight; the whole is in its tip, and the window keeps its width.
+TEST_F(TransferWindowTest, AStatusNamingAFileInADeepFolderKeepsItsStartAndTheFileInSight) {
+    std::string deep = sync;
+    for (int i = 0; deep.size() < sync.size() + 150; ++i)
+        deep += "dossier des sorties " + std::to_string(i) + "/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(deep + "wrenGPS/Trace")));
+    UseFolder(deep);
+    Open();
+    Window().show();
+    ASSERT_TRUE(testing_support::UntilExposed(Window()));
+    const int width = Window().width();
+    Child<QPushButton>("btRoute")->click();
+    ASSERT_FALSE(Window().StatusIsError()) << Window().StatusText();
+    const std::string status = Window().StatusText();
+    ASSERT_EQ(status.rfind("Route exported to file : " + deep + "wrenGPS/Trace/", 0), 0u) << status;
+    QLabel* line = Child<QLabel>("panStatus");
+    QApplication::processEvents();
+    EXPECT_EQ(Window().width(), width) << "the status widened the window";
+
+    const QStringList drawn = testing_support::DrawnLines(*line);
+    ASSERT_EQ(drawn.size(), 1) << drawn.join(QLatin1Char('|')).toStdString();
+    const QString file = QFileInfo(QString::fromStdString(status)).fileName();
+    EXPECT_TRUE(drawn.front().startsWith(QLatin1String("Route exported to file : ")))
+        << drawn.front().toStdString();
+    EXPECT_TRUE(drawn.front().endsWith(file)) << drawn.front().toStdString();
+    EXPECT_TRUE(drawn.front().contains(QChar(0x2026))) << drawn.front().toStdString();
+    QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), line->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(line, &tip);
+    EXPECT_EQ(line->toolTip().toStdString(), status);
 }
 
 TEST_F(TransferWindowTest, FailuresShowInRed) {
