@@ -6,6 +6,7 @@
 #include "foundation/options.h"
 #include "foundation/unfinished_save.h"
 #include "foundation/util_paths.h"
+#include "foundation/windows/program_style.h"
 #include "gps/garmin_receiver.h"
 #include "gps/gpx_document_services.h"
 #include "platform/atomic_file.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     platform::TGuardedApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C"); // numbers in files never follow the user's locale
     QApplication::setApplicationName("Tervolen");
+    InstallProgramStyle(); // before any window: every list's box shortens its entry
     platform::SetApplicationTitle("Tervolen");
     platform::SetUi(std::make_unique<platform::WidgetsUi>());
     // A save that finishes says the earlier saves of its file that did not.

@@ -1,8 +1,9 @@
-// main() of the window test programs: a widget application, offscreen, with
-// numbers in the "C" locale as the program sets them.
+// main() of the window test programs: a widget application, offscreen, in the
+// program's style, with numbers in the "C" locale as the program sets them.
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "foundation/windows/program_style.h"
 #include "other_user.h"
 #include "shuffle_seed.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     qtHandler = qInstallMessageHandler(DropPlatformLimits);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallProgramStyle(); // the windows look as they do in the program
     // Dialogs write the settings when they close with Ok: into a folder of this
     // run (tests that look at the file set their own), never the user's.
     QTemporaryDir config;

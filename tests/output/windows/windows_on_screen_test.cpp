@@ -7,10 +7,12 @@
 #include "drawn_text.h"
 #include "output/exporter.h"
 #include "peer_wait.h"
+#include "window_wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -18,9 +20,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include <algorithm>
 #include <string>
@@ -42,6 +46,14 @@ QString TipOf(QLabel& label) {
     QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), label.mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(&label, &help);
     return label.toolTip();
+}
+
+// The tool tip shown when the pointer rests on a list's box.
+QString TipOf(QComboBox& box) {
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&box, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 class ExportWindowOnScreen : public ExportWindowTest {
@@ -143,17 +155,24 @@ TEST_F(ExportWindowOnScreen, ASizeTheExportRefusesIsNotTaken) {
 // where none does): every control in reach, each tab bar showing its tabs whole or
 // scrolling them, never a text cut. Where the screen has room, each window opens with
 // every tab of its tab bars in sight.
-class WindowsOnASmallScreen : public WindowsTest {};
+class WindowsOnASmallScreen : public WindowsTest {
+protected:
+    // The export and print windows on a walk of three points.
+    void SetUp() override {
+        WindowsTest::SetUp();
+        AddWalk(3);
+        NameDocument("walk.vmr");
+        exportWindow.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+        printWindow.Setup(&route, &params);
+    }
+
+    TfrmExport exportWindow;
+    TPrintParams params;
+    TfrmPrint printWindow;
+};
 
 TEST_F(WindowsOnASmallScreen, EachWindowFitsItAtItsLeastSizeWithEveryControlInReach) {
     const QSize small(640, 480);
-    AddWalk(3);
-    NameDocument("walk.vmr");
-    TfrmExport exportWindow;
-    exportWindow.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
-    TPrintParams params;
-    TfrmPrint printWindow;
-    printWindow.Setup(&route, &params);
     for (QDialog* window : std::initializer_list<QDialog*>{&exportWindow, &printWindow}) {
         SCOPED_TRACE(window->objectName().toStdString());
         window->show();
@@ -221,6 +240,71 @@ TEST_F(PrintWindowOnScreen, ALongRefusalLeavesTheWindowAsItWas) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testing_support::kPeerWaitMs));
     QApplication::processEvents();
     EXPECT_EQ(dialog.width(), width) << "kept at the next opening";
+}
+
+// A list's box shows a name wider than itself shortened with "…" in its middle, its
+// start and end in sight, and the whole name in its tip: every box of the export and
+// print windows, on each page, with a name as long as a map's or a printer's can be.
+TEST_F(WindowsOnASmallScreen, EveryBoxShowsALongNameShortenedAndWholeInItsTip) {
+    const QString name = QStringLiteral("Carte IGN Top 25 du massif de Belledonne et des Sept Laux, "
+                                        "des Grandes Rousses, du Taillefer et de la chaîne des Hurtières, "
+                                        "feuille Est, édition de 2026 (3335 OT).jpg");
+    for (QDialog* window : std::initializer_list<QDialog*>{&exportWindow, &printWindow}) {
+        window->show();
+        ASSERT_TRUE(testing_support::UntilExposed(*window));
+        int boxes = 0;
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+            for (int page = 0; page < tabs->count(); ++page) {
+                tabs->setCurrentIndex(page);
+                QApplication::processEvents();
+                for (QComboBox* box : tabs->widget(page)->findChildren<QComboBox*>()) {
+                    if (!box->isVisible() || box->isEditable()) continue;
+                    SCOPED_TRACE(box->objectName().toStdString());
+                    ++boxes;
+                    const QSignalBlocker quiet(box);
+                    const int was = box->currentIndex();
+                    box->addItem(name);
+                    box->setCurrentIndex(box->count() - 1);
+                    ASSERT_GT(box->fontMetrics().horizontalAdvance(name), box->width());
+                    const QString shown = testing_support::DrawnText(*box);
+                    // The name's start and its end (however little of each the box has room
+                    // for), "…" between them.
+                    const qsizetype cut = shown.indexOf(QChar(0x2026));
+                    ASSERT_GT(cut, 0) << shown.toStdString();
+                    EXPECT_TRUE(name.startsWith(shown.left(cut))) << shown.toStdString();
+                    EXPECT_TRUE(name.endsWith(shown.mid(cut + 1))) << shown.toStdString();
+                    EXPECT_TRUE(shown.endsWith(QLatin1String("jpg"))) << shown.toStdString();
+                    EXPECT_LT(box->fontMetrics().horizontalAdvance(shown), box->width());
+                    // The box's own tip, where it has one, under the name.
+                    EXPECT_EQ(TipOf(*box).section(QLatin1Char('\n'), 0, 0).toStdString(), name.toStdString());
+                    box->removeItem(box->count() - 1);
+                    box->setCurrentIndex(was);
+                    if (box->currentIndex() >= 0)
+                        EXPECT_EQ(testing_support::DrawnText(*box), box->currentText()) << "a name that fits";
+                }
+            }
+        EXPECT_GE(boxes, 2);
+        window->hide();
+    }
+}
+
+// The print window's list of maps and documents begins with the document's name:
+// a long one is shortened in the box, its start and extension in sight, whole in the tip.
+TEST_F(PrintWindowOnScreen, ALongDocumentNameIsShortenedInTheMapListAndWholeInItsTip) {
+    const QString name =
+        QStringLiteral("Traversée de Belledonne par les lacs du Crozet, le Habert d'Aiguebelle "
+                       "et le col de la Mine de Fer, août 2026.vmr");
+    route.FileName = folder + name.toStdString();
+    dialog.Setup(&route, &params);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testing_support::kPeerWaitMs));
+    auto* maps = Child<QComboBox>("cbMaps");
+    ASSERT_EQ(maps->currentText(), name);
+    ASSERT_LT(maps->width(), maps->fontMetrics().horizontalAdvance(name));
+    const QString shown = testing_support::DrawnText(*maps);
+    EXPECT_TRUE(shown.startsWith(QLatin1String("Travers"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QLatin1String("2026.vmr"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(TipOf(*maps), name);
 }
 
 } // namespace
