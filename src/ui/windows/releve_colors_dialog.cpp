@@ -2,6 +2,7 @@
 
 #include "ui/windows/edit_signals.h"
 
+#include "foundation/settings_save.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
@@ -156,7 +157,7 @@ void TfrmReleveColors::showEvent(QShowEvent* event) {
 void TfrmReleveColors::btOkClick() {
     if (palette_ && palette_->Modified) {
         qorUtil::TWaitCursor wait;
-        palette_->Save();
+        SaveSettings(*palette_);
     }
     accept();
 }
