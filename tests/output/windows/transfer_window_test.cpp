@@ -144,6 +144,20 @@ TEST_F(TransferWindowTest, SettingsThatCannotBeSavedOnClosingAreSaid) {
     ResetSettingsFailureReport();
 }
 
+// A folder typed with a blank at its end, which may be part of a folder's
+// name, is no folder the settings keep as typed: leaving the field says so and
+// the stored folder comes back (before, the window took it, and the next save
+// said that the setting was not kept: the next start used another folder).
+TEST_F(TransferWindowTest, AFolderTheSettingsCannotKeepIsSaidWhenTheFieldIsLeft) {
+    UseFolder(sync);
+    ui->messages.clear();
+    UseFolder(sync + "more ");
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].text.find("'" + sync + "more '"), std::string::npos) << ui->messages[0].text;
+    EXPECT_EQ(GetWrenOptions().UserSyncDir, sync);
+    EXPECT_EQ(Child<QLineEdit>("txUserSyncDir")->text().toStdString(), sync);
+}
+
 TEST_F(TransferWindowTest, AnEmptyFolderSettingWritesNothingAnywhere) {
     UseFolder("");
     EXPECT_EQ(Window().GetSyncDir(), "");
