@@ -118,29 +118,17 @@ void ReportRefusedFile(const std::string& path, platform::TFileStatus status) {
     qorUtil::ShowMessageFmt("%s", text.c_str());
 }
 
-// A setting whose value would not read back as written keeps what the file
-// holds; saying so once in a run for each setting keeps every later save of the
-// others quiet.
-void SayNotKept(const std::string& path, const char* section, const std::string& key,
-                const std::string& value) {
-    static std::mutex mutex;
-    static std::set<std::string> said;
-    {
-        std::lock_guard lock(mutex);
-        if (!said.insert(path + '\n' + section + '\n' +
-                         QString::fromStdString(key).toCaseFolded().toStdString())
-                 .second)
-            return;
-    }
+// Why a setting whose value would not read back as written keeps what the file
+// holds, as the program says it.
+std::string NotKeptText(const std::string& path, const std::string& key, const std::string& value) {
     platform::TSaveFailure why;
     platform::ProfileValueRefusal(key, value, why);
-    const std::string text =
-        why.kind == platform::TSaveFailureKind::ValueTooLong
-            ? qorUtil::FormatC(LoadStr(strid::SettingNotKeptTooLong).c_str(), why.value.c_str(), path.c_str(),
-                               static_cast<long long>(why.size), static_cast<long long>(why.limit))
-            : qorUtil::FormatC(LoadStr(strid::SettingNotKeptAsWritten).c_str(), why.value.c_str(),
-                               path.c_str());
-    qorUtil::ShowMessageFmt("%s", text.c_str());
+    return why.kind == platform::TSaveFailureKind::ValueTooLong
+               ? qorUtil::FormatC(LoadStr(strid::SettingNotKeptTooLong).c_str(), why.value.c_str(),
+                                  path.c_str(), static_cast<long long>(why.size),
+                                  static_cast<long long>(why.limit))
+               : qorUtil::FormatC(LoadStr(strid::SettingNotKeptAsWritten).c_str(), why.value.c_str(),
+                                  path.c_str());
 }
 
 std::string RectText(const TRect& r) {
@@ -190,6 +178,7 @@ bool TGenericOptions::Save() {
     WriteFailed = false;
     Declined_ = false;
     FailureMessage_.clear();
+    NotKept_.clear();
     // Every key gathered, then written in one replacement of the file.
     const auto keys = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
     {
@@ -225,7 +214,7 @@ bool TGenericOptions::Save() {
     if (Declined_) return false;
     if (WriteFailed) return false;
     for (const auto& [key, value] : notKept)
-        SayNotKept(IniPath, Section, key, value);
+        NoteNotKept(SettingName(key), NotKeptText(IniPath, key, value));
     Modified = false;
     return true;
 }
@@ -241,6 +230,14 @@ void TGenericOptions::WriteKey(const char* key, const std::string& value) {
         Writing->emplace_back(key, value);
     else if (!platform::WriteProfileString(IniPath, Section, key, value, &failure))
         NoteWriteFailure(failure);
+}
+
+std::string TGenericOptions::SettingName(const std::string& key) const {
+    return IniPath + '\n' + Section + '\n' + QString::fromStdString(key).toCaseFolded().toStdString();
+}
+
+void TGenericOptions::NoteNotKept(const std::string& setting, const std::string& why) {
+    NotKept_.emplace_back(setting, why);
 }
 
 void TGenericOptions::NoteWriteFailure(const platform::TSaveFailure& failure) {

@@ -39,11 +39,15 @@ public:
     // agrees, asked once in a run; after a No the save does nothing (Declined).
     // A value that would not read back as written (platform::ProfileValueReadsBack)
     // is not written: its setting keeps what the file holds, the others are
-    // saved, and the program says so once in a run for each such setting.
+    // saved, and NotKept says why (SaveSettings says it, once in a run for each
+    // such setting).
     bool Save();
     bool Declined() const { return Declined_; }
     // After a Save that failed: why, as the program says it (empty when not known).
     const std::string& FailureMessage() const { return FailureMessage_; }
+    // After a Save: each setting whose value was not written (a name for the
+    // setting, unique within the program's files, and why, as the program says it).
+    const std::vector<std::pair<std::string, std::string>>& NotKept() const { return NotKept_; }
 
     const std::string& GetIniPath() const { return IniPath; }
     const char* GetSection() const { return Section; }
@@ -87,6 +91,11 @@ protected:
     // failure, with its reason when the write gave one.
     void NoteWriteFailure(const platform::TSaveFailure& failure);
     void NoteWriteFailure() { WriteFailed = true; } // its reason already said
+    // A value not written since it would not read back as written (NotKept):
+    // setting names it among every setting of the program's files (SettingName
+    // for a key of this section), why says it as the program does.
+    void NoteNotKept(const std::string& setting, const std::string& why);
+    std::string SettingName(const std::string& key) const;
 
 private:
     std::string IniFileName;
@@ -95,6 +104,7 @@ private:
     bool WriteFailed = false;
     bool Declined_ = false;
     std::string FailureMessage_;
+    std::vector<std::pair<std::string, std::string>> NotKept_;
     // While Load or Save runs: the section as read, the keys to write.
     std::shared_ptr<const platform::TProfileSection> Reading;
     std::shared_ptr<std::vector<std::pair<std::string, std::string>>> Writing;

@@ -1,12 +1,17 @@
 #pragma once
-// Saving of the settings objects (options, recent files) by the windows: a file
-// that cannot be written is reported, once in a run, the first time a save
-// fails, so that the changes are not lost without a word and the user is not
-// told again at every change.
+// Saving of the settings objects (options, recent files, palettes) by the
+// windows: whatever a save could not keep is said in one message, every failed
+// section and every value not kept together, and each once in a run, so that no
+// change is lost without a word and the user is not told again at every change.
+#include <vector>
+
 class TGenericOptions;
 
-// Saves the settings; false when they could not be written (reported the first time).
+// Saves the settings; false when they could not be written.
 bool SaveSettings(TGenericOptions& settings);
+// Saves each of them; false when any could not be written. What none of them
+// could keep is said in one message.
+bool SaveSettings(const std::vector<TGenericOptions*>& settings);
 
-// Forgets that a failure was reported (for tests).
+// Forgets what was said (for tests).
 void ResetSettingsFailureReport();

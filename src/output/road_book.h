@@ -63,11 +63,16 @@ std::vector<std::string> PicturesNamedAfter(const std::string& pageFile);
 std::string LineBreaksToHtml(std::string_view text);
 // Every blank as a non-breaking space.
 std::string NonBreakingSpaces(std::string_view text);
-// A file name or web address as the address of a link or a picture: a control
-// character as its URL escape ("%01"), which browsers take for the same name
-// (a page may hold none but tabs and line ends, which browsers drop from an
-// address; a blank, as in texts, would name another file).
+// The name of a file beside the page as the address of a link or a picture:
+// each character that an address reads otherwise as its URL escape ("%25" for
+// "%", "%23" for "#", "%3F" for "?", "%5C" for "\\", "%3A" for ":", "%01" for a
+// control character, which a page may not hold), so that browsers resolve it to
+// that very file; other characters as they are (a blank too, which browsers
+// escape themselves).
 std::string LinkAddress(std::string_view name);
+// A web address as the address of a link or a picture: only its control
+// characters escaped, its "%", "#" and "?" meaning what they mean in it.
+std::string WebAddress(std::string_view address);
 // The map picture's size for a screen extent: at most 640 wide and 600 high,
 // in the extent's proportions. A side of 0 (one point, a north-south or
 // east-west route) is taken as long as the other; false when both are 0.

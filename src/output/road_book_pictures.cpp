@@ -118,13 +118,16 @@ std::string LineBreaksToHtml(std::string_view text) {
     return EscapeHtmlText(platform::ReplaceLineEnds(text, "<br>\n"));
 }
 
-std::string LinkAddress(std::string_view name) {
+namespace {
+
+// The URL escape of every byte that escape says, as "%XX".
+template <class Escaped> std::string Escape(std::string_view text, Escaped escaped) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
-    out.reserve(name.size());
-    for (const char c : name) {
+    out.reserve(text.size());
+    for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20) {
+        if (escaped(u)) {
             out += '%';
             out += kHex[u >> 4];
             out += kHex[u & 0xF];
@@ -133,6 +136,24 @@ std::string LinkAddress(std::string_view name) {
         }
     }
     return out;
+}
+
+bool IsControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+} // namespace
+
+std::string LinkAddress(std::string_view name) {
+    // In a relative address "%" starts an escape, "#" the fragment and "?" the
+    // query; browsers take "\\" for "/" and a ":" before any "/" ends a scheme.
+    return Escape(name, [](unsigned char c) {
+        return IsControl(c) || c == '%' || c == '#' || c == '?' || c == '\\' || c == ':';
+    });
+}
+
+std::string WebAddress(std::string_view address) {
+    return Escape(address, IsControl);
 }
 
 std::string NonBreakingSpaces(std::string_view text) {
@@ -221,6 +242,7 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
                     TStagedFiles& sideFiles, const TRoadBookStatus& status, TPictureLink& link) {
     if (roadBook::IsWebPicture(picture)) {
         link.href = link.thumbnail = picture;
+        link.web = true;
         link.width = kThumbnailBox;
         link.height = 0;
         return true;

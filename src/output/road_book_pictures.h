@@ -16,6 +16,7 @@ struct TPictureLink {
     std::string thumbnail; // the thumbnail's name, the copy's, or the web address
     int width = 0;         // 0: no attribute
     int height = 0;
+    bool web = false; // href and thumbnail are a web address
 };
 
 // The link of the picture cell for a point's picture text; false when the

@@ -289,10 +289,13 @@ void TRoadBookTables::WritePictureCell(const std::string& picture) {
         WriteCell(xml_, picture + (exists ? " is not a picture" : " does not exist"), AlignLeft);
         return;
     }
+    const auto address = [&link](const std::string& name) {
+        return link.web ? WebAddress(name) : LinkAddress(name);
+    };
     xml_.StartElement("td");
-    xml_.AddAttribute("href", LinkAddress(link.href));
+    xml_.AddAttribute("href", address(link.href));
     xml_.StartElement("a");
-    xml_.AddAttribute("src", LinkAddress(link.thumbnail));
+    xml_.AddAttribute("src", address(link.thumbnail));
     xml_.AddAttribute("alt", link.thumbnail);
     if (link.width > 0) xml_.AddAttributeInt("width", link.width);
     if (link.height > 0) xml_.AddAttributeInt("height", link.height);

@@ -1,9 +1,32 @@
 #include "route/releve_palette.h"
 
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+#include "platform/ini_file.h"
+#include "platform/one_line_field.h"
 #include "route/palette_section.h"
 
 #include <QFileInfo>
 #include <QString>
+
+namespace {
+
+// The identifier shown in a message: its first characters, on one line.
+std::string Shown(const std::string& id) {
+    constexpr int kShown = 40;
+    QString text = QString::fromStdString(platform::OneLineField(id));
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+    return text.size() > kShown ? text.left(kShown).toStdString() + "..." : text.toStdString();
+}
+
+} // namespace
+
+std::string TRelevePalette::RuleNotKeptText(int number, const std::string& id) const {
+    return qorUtil::FormatC(LoadStr(strid::ReleveRuleNotKept).c_str(), number, Shown(id).c_str(),
+                            GetIniPath().c_str(), static_cast<long long>(platform::kMaxProfileValueChars));
+}
 
 TRelevePalette::TRelevePalette() : TGenericOptions("Tervolen.ini", "Releves") {}
 
@@ -25,11 +48,20 @@ void TRelevePalette::Transfer(bool read, bool setDefault) {
     }
     // A rule without identifier never matches: it is not written. An identifier
     // is read without the blanks at its ends, so it is written without them (a
-    // setting keeps none), as it will be read.
+    // setting keeps none), as it will be read. Each rule is decided alone: one
+    // whose identifier would still read back as other text is left out and
+    // said, and costs the others nothing.
     TKeyPairs pairs;
+    int number = 0;
     for (const TColoredID& rule : Rules) {
+        ++number;
         const std::string id = QString::fromStdString(rule.ID).trimmed().toStdString();
-        if (!id.empty()) pairs.emplace_back(id, ColorToIniText(rule.Color));
+        if (id.empty()) continue;
+        if (!platform::ProfileValueReadsBack(id)) {
+            NoteNotKept(SettingName("ID") + '\n' + id, RuleNotKeptText(number, id));
+            continue;
+        }
+        pairs.emplace_back(id, ColorToIniText(rule.Color));
     }
     platform::TSaveFailure failure;
     if (!WriteSectionPairs(GetIniPath(), GetSection(), "ID", "Color", pairs, failure))

@@ -24,6 +24,10 @@ public:
 
     std::vector<TColoredID> Rules;      // in order of priority
     std::vector<TColoredID> SavedRules; // the colours dialog's copy for Cancel
+
+private:
+    // Why rule number (from 1) is not saved, as the program says it.
+    std::string RuleNotKeptText(int number, const std::string& id) const;
 };
 
 // The process-wide palette; an empty rule list is read again from the settings

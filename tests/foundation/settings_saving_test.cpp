@@ -15,6 +15,9 @@
 #include "platform/ini_file.h"
 #include "platform/older_copy.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -24,6 +27,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 using testing_support::ReadBytes;
 using testing_support::ScopedRecordingUi;
@@ -38,6 +42,18 @@ public:
         TransferInt(this, &Value, "Value", "0", read, setDefault);
     }
     std::int32_t Value;
+};
+
+// Two settings of a file that may each be given a value they cannot hold.
+class TTwoTexts : public TGenericOptions {
+public:
+    explicit TTwoTexts(const char* file) : TGenericOptions(file, "Options") {}
+    void Transfer(bool read, bool setDefault) override {
+        TransferString(this, &First, "First", "", read, setDefault);
+        TransferString(this, &Second, "Second", "", read, setDefault);
+    }
+    std::string First;
+    std::string Second;
 };
 
 std::string SettingsText(int id, const std::string& path) {
@@ -212,4 +228,58 @@ TEST(SettingsSaving, AFolderThatCannotBeMadeSaysWhy) {
     EXPECT_EQ(said, "not saved: " + qorUtil::FormatC(LoadStr(strid::SaveFolderNotMade).c_str(), ini.c_str(),
                                                      (folder.configHome + "/Tervolen").c_str(),
                                                      std::strerror(EACCES)));
+}
+
+// Everything a save could not keep is said, in one message: each setting whose
+// value is not kept (before, a message box each) and the failure of every file
+// (before, only the first failure of a run was said, and a later one of another
+// file went without a word). Each is said once in a run.
+TEST(SettingsSaving, EveryFailureAndEverySettingNotKeptIsSaidInOneMessage) {
+    SettingsTestFolder folder;
+    ResetSettingsFailureReport();
+    ScopedRecordingUi ui;
+    TTwoTexts options("Tervolen.ini");
+    TTwoTexts other("other.ini");
+    options.Load();
+    options.First = "/home/u/maps ";
+    options.Second = std::string(platform::kMaxProfileValueChars + 1, 'v');
+    EXPECT_TRUE(SaveSettings(options));
+    const std::string ini = options.GetIniPath();
+    const std::string notKept =
+        qorUtil::FormatC(LoadStr(strid::SettingNotKeptAsWritten).c_str(), "First", ini.c_str()) + "\n\n" +
+        qorUtil::FormatC(LoadStr(strid::SettingNotKeptTooLong).c_str(), "Second", ini.c_str(),
+                         static_cast<long long>(platform::kMaxProfileValueChars + 1),
+                         static_cast<long long>(platform::kMaxProfileValueChars));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, notKept);
+    EXPECT_TRUE(SaveSettings(options));
+    EXPECT_EQ(ui->messages.size(), 1u) << "said once in a run";
+
+    // Neither file can be written: a folder stands in the place of each.
+    options.First = other.First = "/home/u/maps";
+    const std::string otherIni = other.GetIniPath();
+    for (const std::string& path : {ini, otherIni}) {
+        QFile::remove(QString::fromStdString(path));
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path)));
+    }
+    const auto cannotSave = [](const std::string& path) {
+        return "Can not save '" + path + "': it is not a regular file.";
+    };
+    EXPECT_FALSE(SaveSettings(options));
+    ASSERT_EQ(ui->messages.size(), 2u);
+    EXPECT_EQ(ui->messages[1].text, cannotSave(ini));
+    EXPECT_FALSE(SaveSettings(other));
+    ASSERT_EQ(ui->messages.size(), 3u);
+    EXPECT_EQ(ui->messages[2].text, cannotSave(otherIni));
+    EXPECT_FALSE(SaveSettings(options));
+    EXPECT_FALSE(SaveSettings(other));
+    EXPECT_EQ(ui->messages.size(), 3u) << "each said once in a run";
+
+    // Saved together, they are said together.
+    ResetSettingsFailureReport();
+    EXPECT_FALSE(SaveSettings(std::vector<TGenericOptions*>{&options, &other}));
+    ASSERT_EQ(ui->messages.size(), 4u);
+    EXPECT_EQ(ui->messages[3].text, cannotSave(ini) + "\n\n" + cannotSave(otherIni));
+    for (const std::string& path : {ini, otherIni})
+        EXPECT_TRUE(QDir(QString::fromStdString(path)).removeRecursively());
 }

@@ -16,12 +16,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -574,10 +576,68 @@ TEST_F(RoadBookTest, ABackslashInThePagesNameLeadsToItsPictures) {
     for (auto it = std::sregex_iterator(page.begin(), page.end(), source); it != std::sregex_iterator();
          ++it) {
         ++count;
-        const std::string named = (*it)[1].str();
+        // The address escapes the "\\", which browsers would take for a "/".
+        const std::string named =
+            QUrl::fromPercentEncoding(QByteArray::fromStdString((*it)[1].str())).toStdString();
+        EXPECT_EQ((*it)[1].str().rfind("my%5Cwalk", 0), 0u) << (*it)[1].str();
         EXPECT_EQ(named.rfind("my\\walk", 0), 0u) << named;
         EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + named)))
             << "the page names " << named << ", which is not in " << folder;
     }
     EXPECT_GT(count, 0);
+}
+
+// A file name holding a character that an address reads otherwise ("#" starts
+// a fragment, "?" a query, "%" an escape; browsers take "\\" for "/", and a ":"
+// before any "/" ends a scheme) is linked by that character's URL escape: every
+// link and picture of the page resolves to the file written beside it, the
+// page's own map and curve among them (before, "a#b_map.jpg" led to a file "a",
+// and "100%.jpg" was no valid address).
+TEST_F(RoadBookTest, EveryAddressOfThePageResolvesToItsFileWhateverItsName) {
+    REQUIRE_PEER("xmllint");
+    REQUIRE_PEER("tidy");
+    FourPoints();
+    const std::string source = testing_support::TempFolder();
+    QImage small(80, 60, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    QImage large(400, 300, QImage::Format_RGB32); // linked through its thumbnail
+    large.fill(Qt::blue);
+    const std::vector<std::string> names = {"a#b.jpg", "100%.jpg", "why?.jpg", "c:d\\e.jpg"};
+    auto point = route.Points.begin();
+    for (const std::string& name : names) {
+        ASSERT_TRUE((name == "100%.jpg" ? large : small).save(QString::fromStdString(source + name), "JPG"));
+        (point++)->Picture = source + name;
+    }
+    options.PointPictures = true;
+    const std::string pageName = "a#b?100%.htm";
+    const std::string page = Export(pageName);
+
+    const QUrl base = QUrl::fromLocalFile(QString::fromStdString(folder + pageName));
+    static const std::regex address(R"re((src|href)="([^"]*)")re");
+    std::set<std::string> linked;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), address); it != std::sregex_iterator();
+         ++it) {
+        const std::string text = (*it)[2].str();
+        SCOPED_TRACE(text);
+        const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
+        ASSERT_TRUE(url.isValid()) << url.errorString().toStdString();
+        EXPECT_FALSE(url.hasFragment());
+        EXPECT_FALSE(url.hasQuery());
+        const QFileInfo file(base.resolved(url).toLocalFile());
+        EXPECT_TRUE(file.isFile()) << file.filePath().toStdString();
+        EXPECT_EQ(file.absolutePath().toStdString() + "/", folder);
+        linked.insert(file.fileName().toStdString());
+    }
+    for (const std::string& name : names)
+        EXPECT_EQ(linked.count(name), 1u) << name;
+    EXPECT_EQ(linked.count("100%_small.jpg"), 1u);
+    EXPECT_EQ(linked.count("a#b?100%_map.jpg"), 1u);
+    EXPECT_EQ(linked.count("a#b?100%_curve.gif"), 1u);
+
+    const auto lint = testing_support::RunPeer("xmllint", {"--html", "--noout", folder + pageName});
+    EXPECT_EQ(lint.exitCode, 0) << lint.err;
+    const auto tidy =
+        testing_support::RunPeer("tidy", {"-e", "-q", "-latin1", "-language", "en", folder + pageName});
+    EXPECT_LT(tidy.exitCode, 2) << tidy.err;
+    EXPECT_EQ(tidy.err.find("escap"), std::string::npos) << tidy.err;
 }

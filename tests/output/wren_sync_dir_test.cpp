@@ -3,6 +3,7 @@
 
 #include "../foundation/settings_test_folder.h"
 #include "../support/recording_ui.h"
+#include "foundation/settings_save.h"
 #include "peers.h"
 #include "platform/ini_file.h"
 
@@ -101,17 +102,18 @@ TEST(WrenOptions, KeysDefaultsAndFile) {
 // once, and the other settings of the transfer are saved (before, none was).
 TEST(WrenOptions, ASyncFolderASettingCannotHoldCostsNoOtherSetting) {
     SettingsTestFolder folder;
+    ResetSettingsFailureReport();
     testing_support::ScopedRecordingUi ui;
     TWrenOptions options;
     options.UserSyncDir = "/home/u/Sync";
-    ASSERT_TRUE(options.Save());
+    ASSERT_TRUE(SaveSettings(options));
     std::string deep = "/media/u/";
     while (deep.size() <= platform::kMaxProfileValueChars)
         deep += std::string(200, 's') + "/";
     options.UserSyncDir = deep;
     for (const std::string& device : {"2222", "3333"}) {
         options.Device = device; // any other change of the run
-        EXPECT_TRUE(options.Save());
+        EXPECT_TRUE(SaveSettings(options));
         TWrenOptions back;
         back.Load();
         EXPECT_EQ(back.Device, device);

@@ -1,6 +1,11 @@
 #include "route/releve_palette.h"
 
+#include "foundation/c_format.h"
+#include "foundation/settings_save.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
 #include "platform/ini_file.h"
+#include "recording_ui.h"
 #include "route_test_support.h"
 
 namespace {
@@ -41,6 +46,39 @@ TEST_F(RelevePaletteTest, RulesRoundTripTrimmedAndDeletedRulesStayDeleted) {
     ASSERT_TRUE(palette.Save());
     reread.Load();
     EXPECT_EQ(reread.Rules.size(), 2u);
+}
+
+// Each rule is decided alone: one whose identifier would read back as other
+// text (a line end in it, Ctrl-Z at its end, more than a setting holds) is left
+// out, the others are saved, and all it left out is said in one message, once
+// in a run (before, one such rule refused the whole section: no rule of the
+// run was saved).
+TEST_F(RelevePaletteTest, ARuleTheSettingsCannotHoldCostsNoOtherRule) {
+    ResetSettingsFailureReport();
+    testing_support::ScopedRecordingUi ui;
+    TRelevePalette palette;
+    const std::string longId(platform::kMaxProfileValueChars + 1, 'L');
+    palette.Rules = {{"North", 0x0000FF},    {"line\nend", 0x00FF00}, {"South", 0xFF0000},
+                     {"mark\x1A", 0x00FFFF}, {longId, 0x000001},      {"East", 0x123456}};
+    EXPECT_TRUE(SaveSettings(palette)) << ui->LastText();
+    TRelevePalette reread;
+    reread.Load();
+    EXPECT_EQ(reread.Rules, (std::vector<TRelevePalette::TColoredID>{
+                                {"North", 0x0000FF}, {"South", 0xFF0000}, {"East", 0x123456}}));
+    const std::string ini = palette.GetIniPath();
+    const auto said = [&ini](int number, const std::string& shown) {
+        return qorUtil::FormatC(LoadStr(strid::ReleveRuleNotKept).c_str(), number, shown.c_str(), ini.c_str(),
+                                static_cast<long long>(platform::kMaxProfileValueChars));
+    };
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, said(2, "line end") + "\n\n" + said(4, "mark ") + "\n\n" +
+                                        said(5, std::string(40, 'L') + "..."));
+    palette.Rules.back().Color = 0x654321; // any other change of the run
+    EXPECT_TRUE(SaveSettings(palette));
+    EXPECT_EQ(ui->messages.size(), 1u) << "said once in a run";
+    reread.Load();
+    ASSERT_EQ(reread.Rules.size(), 3u);
+    EXPECT_EQ(reread.Rules.back().Color, 0x654321u);
 }
 
 TEST_F(RelevePaletteTest, SectionReadsCompletePairsOnly) {

@@ -4,10 +4,12 @@
 #include "calibration/windows/ok_cancel_buttons.h"
 #include "foundation/c_format.h"
 #include "foundation/options.h"
+#include "foundation/setting_value.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_messages.h"
+#include "platform/ui_provider.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -55,6 +57,12 @@ void TfrmMapPlugin::btBrowseClick() {
     const std::string chosen = qorUtil::ExecuteFileDialog(
         "so", "*.so|*.so", txMapPlugin->text().toStdString(), false, windowTitle().toStdString());
     if (chosen.empty()) return;
+    // A library whose name the settings cannot keep as written (a blank at its
+    // ends) is said and not taken: the next start would look for another file.
+    if (const std::string refusal = SettingValueRefusal(chosen); !refusal.empty()) {
+        platform::Ui().ShowMessage(platform::ApplicationTitle(), refusal, platform::MessageIcon::Warning);
+        return;
+    }
     txMapPlugin->setText(QString::fromStdString(chosen));
     TOptions& o = GetOptions();
     if (o.MapPlugin != chosen) {

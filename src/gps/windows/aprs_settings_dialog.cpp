@@ -5,6 +5,7 @@
 #include "foundation/services/gps_services.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/windows/setting_field.h"
 #include "geodesy/datums.h"
 #include "gps/aprs_overlay.h"
 #include "gps/com_share.h"
@@ -231,26 +232,43 @@ void TfrmAPRSConfig::btOkClick() {
                                    platform::MessageIcon::Warning);
         return;
     }
+    // Every field is read as its setting takes it before any is taken: one the
+    // settings cannot keep as typed is said, and the dialog stays open on it.
+    using enum TFieldBlanks;
+    const auto mobilePort = SettingFromField(*cbCOM, cbCOM->currentText(), MayMeanSomething);
+    if (!mobilePort) return;
+    const auto mobileFile = SettingFromField(*txFile, txFile->text(), MayMeanSomething);
+    if (!mobileFile) return;
+    const auto sendPort = SettingFromField(*cbCOMSend, cbCOMSend->currentText(), MayMeanSomething);
+    if (!sendPort) return;
+    const auto id = SettingFromField(*txID, txID->text(), MeanNothing);
+    if (!id) return;
+    const auto destination = SettingFromField(*txDest, txDest->text(), MeanNothing);
+    if (!destination) return;
+    const auto comment = SettingFromField(*txComment, txComment->text(), MeanNothing);
+    if (!comment) return;
+    const auto overlay = SettingFromField(*txOverlay, txOverlay->text(), MeanNothing);
+    if (!overlay) return;
     TOptions& o = GetOptions();
     if (opSerial->isChecked()) o.MobileSource = 0;
     if (opFile->isChecked()) o.MobileSource = 1;
     if (opAgwReceive->isChecked()) o.MobileSource = 2;
-    o.MobilePort = cbCOM->currentText().toStdString();
-    o.MobileFile = txFile->text().toStdString();
+    o.MobilePort = *mobilePort;
+    o.MobileFile = *mobileFile;
     o.MobileBaud = cbBaud->currentText().toInt();
     o.SendAPRSPosition = chkSendAPRS->isChecked();
     o.SendAPRSSeconds = static_cast<std::int16_t>(udFrequency->value());
     if (opSendSerial->isChecked()) o.SendAPRSWith = 0;
     if (opSendAgw->isChecked()) o.SendAPRSWith = 1;
-    o.SendAPRSPort = cbCOMSend->currentText().toStdString();
+    o.SendAPRSPort = *sendPort;
     o.SendAPRSBaud = cbBaudSend->currentText().toInt();
     o.SendAPRSAgwPort = static_cast<std::int16_t>(udAgwSendPort->value());
-    o.SendAPRSid = txID->text().toStdString();
-    o.SendAPRSDest = txDest->text().toStdString();
+    o.SendAPRSid = *id;
+    o.SendAPRSDest = *destination;
     o.SendAPRSDataType = static_cast<std::int16_t>(std::max(0, cbFormat->currentIndex()));
-    o.SendAPRScomment = txComment->text().toStdString();
+    o.SendAPRScomment = *comment;
     if (SelectedSymbol() >= 0) o.SendAPRSsymbol = static_cast<std::int16_t>(SelectedSymbol());
-    o.SendAPRSoverlay = txOverlay->text().toStdString();
+    o.SendAPRSoverlay = *overlay;
     o.APRSDatum = static_cast<std::int16_t>(std::max(0, cbDatum->currentIndex()));
     o.APRSTrace = chkTrace->isChecked();
     mobileLabelChanged = chkMobileLabel->isChecked() != o.MobileLabel;

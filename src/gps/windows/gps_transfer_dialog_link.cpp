@@ -4,6 +4,7 @@
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/windows/setting_field.h"
 #include "gps/com_share.h"
 #include "gps/gps_receiver.h"
 
@@ -86,17 +87,22 @@ void TfrmGPS::SetupPort() {
 
 void TfrmGPS::SavePortOptions() {
     TOptions& o = GetOptions();
-    const std::string port = cbCOM->currentText().toStdString();
+    // A port or drive that the settings cannot keep as typed (a blank at its
+    // ends may be part of a device's or folder's name) is said, and the stored
+    // ones stay.
+    const auto port = SettingFromField(*cbCOM, cbCOM->currentText(), TFieldBlanks::MayMeanSomething);
+    if (!port) return;
+    const auto drive = SettingFromField(*cbDrive, cbDrive->currentText(), TFieldBlanks::MayMeanSomething);
+    if (!drive) return;
     const int baud = cbBaud->currentText().toInt();
     const bool usb = chkUSB->isChecked();
-    const std::string drive = cbDrive->currentText().toStdString();
-    if (port == o.DefaultGPSPort && baud == o.DefaultGPSBaud && usb == o.DefaultGPSUSB &&
-        drive == o.DefaultGPSDrive)
+    if (*port == o.DefaultGPSPort && baud == o.DefaultGPSBaud && usb == o.DefaultGPSUSB &&
+        *drive == o.DefaultGPSDrive)
         return;
-    o.DefaultGPSPort = port;
+    o.DefaultGPSPort = *port;
     o.DefaultGPSBaud = baud;
     o.DefaultGPSUSB = usb;
-    o.DefaultGPSDrive = drive;
+    o.DefaultGPSDrive = *drive;
     MarkOptionsModified();
 }
 

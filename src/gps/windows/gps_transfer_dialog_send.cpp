@@ -2,6 +2,7 @@
 #include "gps/windows/gps_transfer_dialog_internal.h"
 
 #include "foundation/options.h"
+#include "foundation/setting_value.h"
 #include "gps/document_bridge.h"
 #include "gps/files/gps_data.h"
 #include "gps/gps_receiver.h"
@@ -34,7 +35,9 @@ void TfrmGPS::btWriteTrackClick() {
     if (!document) return;
     RunBusy([this] {
         TGPSFile sent = StartSend();
-        const std::string name = cbLogName->currentText().toStdString();
+        // The log's name, without blanks at its ends, is sent and kept alike.
+        const std::string name =
+            SettingValueOf(cbLogName->currentText().toStdString(), TFieldBlanks::MeanNothing);
         TOptions& o = GetOptions();
         if (name != document->Name && name != o.DefaultLogName) {
             o.DefaultLogName = name;

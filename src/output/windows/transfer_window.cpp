@@ -1,6 +1,7 @@
 // Opening and closing of the handheld transfer window.
 #include "output/windows/transfer_window.h"
 
+#include "foundation/settings_save.h"
 #include "foundation/windows/localize_form.h"
 #include "output/wren_area.h"
 #include "output/wren_options.h"
@@ -56,8 +57,9 @@ void TfrmTransfert::done(int result) {
         return;
     }
     listWhenShown_ = false;
+    // Settings that cannot be written are said, as every save of settings is.
     TWrenOptions& o = GetWrenOptions();
-    if (o.Modified) o.Save();
+    if (o.Modified) SaveSettings(o);
     previewRoute_ = std::make_unique<TRoute>();
     gps_.Clear();
     TDialogBase::done(result);

@@ -7,6 +7,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
+#include "foundation/windows/setting_field.h"
 #include "foundation/write_permit.h"
 #include "output/wren_options.h"
 #include "output/wren_sync_dir.h"
@@ -80,7 +81,16 @@ void TfrmTransfert::cbDeviceClick() {
 
 void TfrmTransfert::SaveUserSyncDir() {
     TWrenOptions& o = GetWrenOptions();
-    o.UserSyncDir = txUserSyncDir->text().toStdString();
+    // A folder that the settings cannot keep as typed (a blank at its ends, which
+    // may be part of a folder's name) is said, and the stored folder comes back.
+    const auto folder =
+        SettingFromField(*txUserSyncDir, txUserSyncDir->text(), TFieldBlanks::MayMeanSomething);
+    if (!folder) {
+        txUserSyncDir->setText(QString::fromStdString(o.UserSyncDir));
+        txUserSyncDir->setModified(false);
+        return;
+    }
+    o.UserSyncDir = *folder;
     txUserSyncDir->setModified(false);
     o.Modified = true;
     SyncFolderChanged();

@@ -610,13 +610,17 @@ void TfrmMain::FormClose() {
     StopSatellites();
     undo->Clear();
     route.reset();
-    if (options.Modified) {
-        const qorUtil::TWaitCursor wait;
-        SetStatusText(LoadStr(strid::SavingOptions));
-        SaveSettings(options);
-    }
+    // The options and the recent files in one go: what neither could keep is
+    // said in one message.
+    std::vector<TGenericOptions*> settings;
+    if (options.Modified) settings.push_back(&options);
+    settings.push_back(&GetRecentFiles());
     GetMapArchive().Save();
-    SaveSettings(GetRecentFiles());
+    {
+        const qorUtil::TWaitCursor wait;
+        if (options.Modified) SetStatusText(LoadStr(strid::SavingOptions));
+        SaveSettings(settings);
+    }
 }
 
 TFallbackFolders TfrmMain::FallbackFolders() const {

@@ -15,6 +15,7 @@
 #include "foundation/util_text.h"
 #include "foundation/windows/dialog_base.h"
 #include "foundation/windows/field_caption.h"
+#include "foundation/windows/setting_field.h"
 #include "geodesy/angle_text.h"
 #include "geodesy/datums.h"
 #include "platform/ui_provider.h"
@@ -200,7 +201,7 @@ void TOptionsPage::Build() {
     for (QCheckBox* box : {chkTransparent, chkRepere, chkCreationLine, chkDefaultSouth})
         connect(box, &QCheckBox::clicked, this, guarded([this, box] { OnChangeOption(box); }));
     connect(txDefaultZone, &QLineEdit::editingFinished, this, guarded([this] { ZoneLeft(); }));
-    connect(txWorkDir, &QLineEdit::editingFinished, this, guarded([this] { OnChangeOption(txWorkDir); }));
+    connect(txWorkDir, &QLineEdit::editingFinished, this, guarded([this] { WorkDirLeft(); }));
     connect(btWorkDir, &QPushButton::clicked, this, guarded([this] { btWorkDirClick(); }));
     connect(btPalettes, &QPushButton::clicked, this, guarded([this] {
                 if (Hooks.openPalettes) Hooks.openPalettes();
@@ -351,6 +352,19 @@ void TOptionsPage::ZoneLeft() {
     OnChangeOption(txDefaultZone);
 }
 
+// A folder that the settings cannot keep as typed (a blank at its ends, which
+// may be part of a folder's name) is said when the field is left, and the
+// stored folder comes back: no folder is kept as another.
+void TOptionsPage::WorkDirLeft() {
+    if (!txWorkDir->isModified()) return;
+    if (!SettingFromField(*txWorkDir, txWorkDir->text(), TFieldBlanks::MayMeanSomething)) {
+        txWorkDir->setText(QString::fromStdString(GetOptions().WorkDir));
+        txWorkDir->setModified(false);
+        return;
+    }
+    OnChangeOption(txWorkDir);
+}
+
 void TOptionsPage::cbColorsClick() {
     if (!updating_) TransferOptions(true);
 }
@@ -439,7 +453,7 @@ void TOptionsPage::btWorkDirClick() {
     if (WithSlash(folder) == WithSlash(txWorkDir->text().toStdString())) return;
     txWorkDir->setText(QString::fromStdString(folder));
     txWorkDir->setModified(true);
-    OnChangeOption(txWorkDir);
+    WorkDirLeft();
 }
 
 TOptionsPage::~TOptionsPage() {

@@ -74,6 +74,7 @@ private:
     void ConvertAltitudes();
     void FillColourAndSizeLists();
     void ZoneLeft();
+    void WorkDirLeft();
 
     TfrmMain& main_;
     bool updating_ = false;

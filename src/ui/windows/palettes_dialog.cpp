@@ -6,6 +6,7 @@
 #include "foundation/distance_units.h"
 #include "foundation/number_scan.h"
 #include "foundation/options.h"
+#include "foundation/settings_save.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
@@ -253,8 +254,11 @@ void TfrmPalettes::btDefaultClick() {
 void TfrmPalettes::btOkClick() {
     {
         qorUtil::TWaitCursor wait;
+        // What none of the palettes could keep is said in one message.
+        std::vector<TGenericOptions*> modified;
         for (TRangePalette* p : palettes_)
-            if (p->Modified) p->Save();
+            if (p->Modified) modified.push_back(p);
+        SaveSettings(modified);
     }
     accept();
 }

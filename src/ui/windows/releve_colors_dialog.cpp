@@ -2,6 +2,8 @@
 
 #include "ui/windows/edit_signals.h"
 
+#include "foundation/setting_value.h"
+#include "foundation/settings_save.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
@@ -92,7 +94,7 @@ void TfrmReleveColors::TransferRule(TRelevePalette::TColoredID* rule, bool save)
         txFrom->setText(QString());
         panColor->SetNoColour();
     } else if (save) {
-        rule->ID = qorUtil::Trimmed(txFrom->text().toStdString());
+        rule->ID = SettingValueOf(txFrom->text().toStdString(), TFieldBlanks::MeanNothing);
         rule->Color = panColor->Colour();
     } else {
         txFrom->setText(QString::fromStdString(rule->ID));
@@ -156,7 +158,7 @@ void TfrmReleveColors::showEvent(QShowEvent* event) {
 void TfrmReleveColors::btOkClick() {
     if (palette_ && palette_->Modified) {
         qorUtil::TWaitCursor wait;
-        palette_->Save();
+        SaveSettings(*palette_);
     }
     accept();
 }

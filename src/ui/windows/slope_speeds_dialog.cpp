@@ -6,6 +6,7 @@
 #include "foundation/date_text.h"
 #include "foundation/number_scan.h"
 #include "foundation/options.h"
+#include "foundation/setting_value.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
@@ -392,7 +393,8 @@ void TfrmSlopeSpeeds::cbProfilesClick() {
 void TfrmSlopeSpeeds::cbProfilesExit() {
     TSlopeSpeeds* profile = CurrentProfile();
     if (!profile || updating_) return;
-    const std::string text = qorUtil::Trimmed(cbProfiles->currentText().toStdString());
+    const std::string text =
+        SettingValueOf(cbProfiles->currentText().toStdString(), TFieldBlanks::MeanNothing);
     if (text == profile->Name) return;
     if (text.empty()) {
         cbProfiles->setEditText(QString::fromStdString(profile->Name));

@@ -6,6 +6,7 @@
 #include "foundation/services/gps_services.h"
 #include "gps/gpx_document_services.h"
 #include "gps/windows/aprs_settings_dialog.h"
+#include "recording_ui.h"
 #include "route/symbol_images.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,46 @@ TEST_F(AprsSettingsDialog, ShowsTheOptionsAndWritesThemBackOnOk) {
     EXPECT_EQ(o.SendAPRSsymbol, 133);
     EXPECT_TRUE(o.Modified);
     EXPECT_FALSE(dialog.MobileLabelChanged());
+}
+
+// A field whose blanks at its ends mean nothing (the call sign, the
+// destination, the comment) takes its value without them; where they could
+// mean something (a file's name), OK says so and the dialog stays open on that
+// field, taking nothing until it is mended (before, both were taken as typed,
+// and the next save of the settings said that they were not kept).
+TEST_F(AprsSettingsDialog, BlanksAtTheEndsOfAFieldAreDroppedOrSaidOnOk) {
+    testing_support::ScopedRecordingUi ui;
+    bool stayed = false;
+    std::size_t said = 0;
+    QWidget* focus = nullptr;
+    std::string idMeanwhile;
+    QTimer::singleShot(0, &dialog, [&] {
+        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btOk"));
+        dialog.txID->setText(QStringLiteral("  F4ABC-7 "));
+        dialog.txDest->setText(QStringLiteral(" APZ001\t"));
+        dialog.txComment->setText(QStringLiteral(" on the ridge  "));
+        dialog.txFile->setText(QStringLiteral("/tmp/heard.txt "));
+        ok->click();
+        stayed = dialog.isVisible();
+        said = ui->messages.size();
+        focus = dialog.focusWidget();
+        idMeanwhile = GetOptions().SendAPRSid;
+        dialog.txFile->setText(QStringLiteral("/tmp/heard again.txt"));
+        ok->click();
+    });
+    dialog.exec();
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(said, 1u);
+    EXPECT_NE(ui->messages[0].text.find("'/tmp/heard.txt '"), std::string::npos) << ui->messages[0].text;
+    EXPECT_EQ(focus, dialog.txFile);
+    EXPECT_EQ(idMeanwhile, "F4XYZ-9") << "nothing taken while a field is refused";
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const TOptions& o = GetOptions();
+    EXPECT_EQ(o.SendAPRSid, "F4ABC-7");
+    EXPECT_EQ(o.SendAPRSDest, "APZ001");
+    EXPECT_EQ(o.SendAPRScomment, "on the ridge");
+    EXPECT_EQ(o.MobileFile, "/tmp/heard again.txt");
+    EXPECT_EQ(ui->messages.size(), 1u);
 }
 
 TEST_F(AprsSettingsDialog, CancelWritesNothing) {

@@ -7,6 +7,7 @@
 
 #include "calibration/map_plugin.h"
 #include "calibration/scaler.h"
+#include "foundation/settings_save.h"
 #include "output/windows/transfer_window.h"
 #include "output/wren_options.h"
 #include "output/wren_transfer.h"
@@ -125,6 +126,41 @@ TEST_F(TransferWindowTest, PartnersFromTheProviderAndTheStoredDeviceKept) {
     EXPECT_TRUE(GetWrenOptions().Modified);
     Window().reject(); // closing saves the modified settings
     EXPECT_NE(testing_support::ReadBytes(ini).find("Device=B"), std::string::npos);
+}
+
+// Settings that cannot be written when the window closes are said, with the
+// real reason (before, the failure went without a word and the folder chosen
+// was lost at the next start).
+TEST_F(TransferWindowTest, SettingsThatCannotBeSavedOnClosingAreSaid) {
+    ResetSettingsFailureReport();
+    const std::string ini = GetWrenOptions().GetIniPath();
+    QFile::remove(QString::fromStdString(ini));
+    // A folder in the file's place: nobody can write the file, not even root.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(ini)));
+    UseFolder(sync);
+    Open();
+    ASSERT_TRUE(GetWrenOptions().Modified);
+    ui->messages.clear();
+    Window().reject();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, "Can not save '" + ini + "': it is not a regular file.");
+    EXPECT_TRUE(GetWrenOptions().Modified) << "kept for the next save";
+    EXPECT_TRUE(QDir(QString::fromStdString(ini)).removeRecursively());
+    ResetSettingsFailureReport();
+}
+
+// A folder typed with a blank at its end, which may be part of a folder's
+// name, is no folder the settings keep as typed: leaving the field says so and
+// the stored folder comes back (before, the window took it, and the next save
+// said that the setting was not kept: the next start used another folder).
+TEST_F(TransferWindowTest, AFolderTheSettingsCannotKeepIsSaidWhenTheFieldIsLeft) {
+    UseFolder(sync);
+    ui->messages.clear();
+    UseFolder(sync + "more ");
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].text.find("'" + sync + "more '"), std::string::npos) << ui->messages[0].text;
+    EXPECT_EQ(GetWrenOptions().UserSyncDir, sync);
+    EXPECT_EQ(Child<QLineEdit>("txUserSyncDir")->text().toStdString(), sync);
 }
 
 TEST_F(TransferWindowTest, AnEmptyFolderSettingWritesNothingAnywhere) {

@@ -214,6 +214,29 @@ TEST_F(OptionsPage, ZoneIsCheckedWhenLeft) {
     EXPECT_EQ(o.DefaultZone, 44);
 }
 
+// A working folder with a blank at its end (which may be part of a folder's
+// name) is no folder the settings keep as typed: leaving its field says so and
+// the stored folder comes back, and the page goes on (before, it was taken and
+// the next save said that the setting was not kept).
+TEST_F(OptionsPage, AWorkingFolderTheSettingsCannotKeepIsSaidWhenLeft) {
+    TOptions& o = GetOptions();
+    o.WorkDir = "/data/maps";
+    page->TransferOptions(true);
+    const std::size_t before = ui->messages.size();
+    page->txWorkDir->setText(QStringLiteral("/data/maps "));
+    page->txWorkDir->setModified(true);
+    emit page->txWorkDir->editingFinished();
+    ASSERT_EQ(ui->messages.size(), before + 1);
+    EXPECT_NE(ui->LastText().find("'/data/maps '"), std::string::npos) << ui->LastText();
+    EXPECT_EQ(page->txWorkDir->text(), QStringLiteral("/data/maps"));
+    EXPECT_EQ(o.WorkDir, "/data/maps");
+    page->txWorkDir->setText(QStringLiteral("/data/other maps"));
+    page->txWorkDir->setModified(true);
+    emit page->txWorkDir->editingFinished();
+    EXPECT_EQ(o.WorkDir, "/data/other maps");
+    EXPECT_EQ(ui->messages.size(), before + 1);
+}
+
 TEST_F(OptionsPage, LeavingAnEditWithoutTypingTakesNoBackup) {
     emit page->txWorkDir->editingFinished();
     emit page->txDefaultZone->editingFinished();

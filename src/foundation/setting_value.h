@@ -1,0 +1,20 @@
+#pragma once
+// A setting's value taken from what the user typed in a field. One place decides
+// what becomes of the blanks at its ends, and whether the settings can keep it:
+// a value they would read back as other text is said when the field's dialog
+// is accepted, never kept silently as something else.
+#include <string>
+#include <string_view>
+
+// What blanks at the ends of a field's value are.
+enum class TFieldBlanks {
+    MeanNothing,      // a name, a call sign, a comment: taken without them
+    MayMeanSomething, // a file, folder or device name: taken as typed
+};
+
+// The value that the setting takes of the typed text.
+std::string SettingValueOf(std::string_view typed, TFieldBlanks blanks);
+
+// Empty when the settings keep value as written; otherwise the program's
+// message saying that it cannot be kept as typed.
+std::string SettingValueRefusal(const std::string& value);
