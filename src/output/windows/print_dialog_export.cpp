@@ -9,6 +9,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
+#include "foundation/windows/dialog_work.h"
 #include "foundation/windows/late_progress.h"
 #include "output/map_exporter.h"
 #include "output/picture_size_limits.h"
@@ -48,6 +49,7 @@ int TfrmPrint::ExportWindowCalibrationKind() const {
 
 void TfrmPrint::btExportClick() {
     if (!params_ || FieldRefused()) return;
+    const TDialogWork work(*this); // a close meanwhile is Stop, and closes once this ends
     const TOptions& options = GetOptions();
     std::string folder = options.ExportDirHTML;
     const QFileInfo document(QString::fromStdString(documentRoute_->FileName));
