@@ -29,7 +29,7 @@ bool ScanPbyoValues(const std::string& text, double pairs[8]) {
 platform::TOutcome ReadPbyoCal(TScaler& scaler, TtxtFile& file) {
     if (!file.ReadDataLine()) return calFile::NotUnderstoodOrCut(file);
     const std::string picture = TtxtFile::FindImageFile(file.FileName);
-    if (picture.empty()) return calFile::CannotOpen(qorUtil::RemoveExtension(file.FileName));
+    if (picture.empty()) return calFile::CannotOpen(qorUtil::WithoutFileExtension(file.FileName));
     const std::size_t first = file.Line.find(';');
     const std::size_t second = first == std::string::npos ? first : file.Line.find(';', first + 1);
     if (second == std::string::npos) return calFile::NotUnderstoodOrCut(file);

@@ -24,7 +24,7 @@ platform::TOutcome ReadCarCalibration(TScaler& scaler, const std::string& fileNa
     TtxtFile file;
     if (platform::TOutcome opened = calFile::OpenToRead(file, fileName); !opened) return opened;
     const std::string picture = TtxtFile::FindImageFile(fileName);
-    if (picture.empty()) return calFile::CannotOpen(qorUtil::RemoveExtension(fileName));
+    if (picture.empty()) return calFile::CannotOpen(qorUtil::WithoutFileExtension(fileName));
 
     static const char* const keys[] = {"Xmin", "Xmax", "Ymin", "Ymax"};
     // Kilometres: west, east, south and north edges.

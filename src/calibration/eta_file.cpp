@@ -143,7 +143,7 @@ platform::TOutcome ReadEtaCalibration(TScaler& scaler, const std::string& fileNa
     TtxtFile file;
     if (platform::TOutcome opened = calFile::OpenToRead(file, fileName); !opened) return opened;
     const std::string picture = TtxtFile::FindImageFile(fileName);
-    if (picture.empty()) return calFile::CannotOpen(qorUtil::RemoveExtension(fileName));
+    if (picture.empty()) return calFile::CannotOpen(qorUtil::WithoutFileExtension(fileName));
     for (int i = 0; i < 3; ++i)
         if (!file.ReadDataLine()) return calFile::NotUnderstoodOrCut(file);
     const std::vector<std::string> words = qorUtil::SplitWords(file.Line);

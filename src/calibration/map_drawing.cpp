@@ -69,7 +69,7 @@ void TScaler::DrawMap(QPainter& canvas, const TRect& clip, const TRect& view, bo
 
 std::string TScaler::GetMapName() const {
     if (!picture || picture->isNull()) return "";
-    return qorUtil::RemoveExtension(qorUtil::FileNamePart(picturePath));
+    return qorUtil::WithoutFileExtension(qorUtil::FileNamePart(picturePath));
 }
 
 bool TScaler::GetMapSize(int& width, int& height, bool zoomed) const {

@@ -141,9 +141,9 @@ platform::TOutcome WriteOziMap(const TScaler& scaler, const std::string& fileNam
     TtxtFile file;
     if (platform::TOutcome opened = file.OpenToWrite(fileName, origin); !opened) return opened;
     file.Printf("%s %s\n", kHeader, "Version 2.1");
-    file.Printf(
-        "%s MAP\n",
-        platform::OneLineField(qorUtil::RemoveExtension(qorUtil::FileNamePart(scaler.picturePath))).c_str());
+    file.Printf("%s MAP\n", platform::OneLineField(
+                                qorUtil::WithoutFileExtension(qorUtil::FileNamePart(scaler.picturePath)))
+                                .c_str());
     file.Printf("%s\n",
                 platform::OneLineField(qorUtil::MakeRelativePath(fileName, scaler.picturePath)).c_str());
     for (const char* line : {"1 ,Map Code,", "WGS 84,, 0.0000, 0.0000,WGS 84", "Reserved 1", "Reserved 2",

@@ -221,11 +221,11 @@ bool ReadBlock(TScaler& scaler, TtxtFile& in, bool& feet, int version) {
 // either names a file; empty otherwise.
 std::string ExistingFile(const std::string& path) {
     if (platform::IsRegularFile(path)) return path;
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return {};
-    const QString extension = QString::fromStdString(path.substr(dot));
+    const std::string own = qorUtil::FileExtension(path);
+    if (own.empty()) return {};
+    const QString extension = QString::fromStdString(own);
     const QString other = extension == extension.toLower() ? extension.toUpper() : extension.toLower();
-    const std::string candidate = path.substr(0, dot) + other.toStdString();
+    const std::string candidate = qorUtil::WithoutFileExtension(path) + "." + other.toStdString();
     return platform::IsRegularFile(candidate) ? candidate : std::string();
 }
 

@@ -67,7 +67,7 @@ platform::TOutcome ReadUiViewInfCalibrate(TScaler& scaler, const std::string& fi
     TtxtFile file;
     if (platform::TOutcome opened = calFile::OpenToRead(file, fileName); !opened) return opened;
     const std::string picture = TtxtFile::FindImageFile(fileName);
-    if (picture.empty()) return calFile::CannotOpen(qorUtil::RemoveExtension(fileName));
+    if (picture.empty()) return calFile::CannotOpen(qorUtil::WithoutFileExtension(fileName));
     int w = 0;
     int h = 0;
     if (!calFile::ReadPictureSize(picture, w, h)) return calFile::NotUnderstood();
@@ -93,7 +93,7 @@ platform::TOutcome ReadUiViewInfCorners(TScaler& scaler, const std::string& file
     TtxtFile file;
     if (platform::TOutcome opened = calFile::OpenToRead(file, fileName); !opened) return opened;
     const std::string picture = TtxtFile::FindImageFile(fileName);
-    if (picture.empty()) return calFile::CannotOpen(qorUtil::RemoveExtension(fileName));
+    if (picture.empty()) return calFile::CannotOpen(qorUtil::WithoutFileExtension(fileName));
     std::string lat[2];
     std::string lon[2];
     for (int i = 0; i < 2; ++i) {

@@ -16,10 +16,7 @@ namespace {
 using TStamp = TChangeStamp;
 
 TStamp StampOf(const struct stat& st) {
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::int64_t>(st.st_size),
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+    return platform::FileStampOf(st);
 }
 
 struct TExported {
@@ -64,8 +61,7 @@ private:
 } // namespace
 
 TChangeStamp ChangeStampOf(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? StampOf(st) : TChangeStamp{};
+    return platform::FileStamp(path);
 }
 
 TExportScope NewExportScope() {

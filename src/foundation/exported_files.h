@@ -7,25 +7,16 @@
 // the program writes is in it: a saved document, a user's file of the same name,
 // or a file another window wrote, is asked about.
 #include "platform/content_digest.h"
+#include "platform/file_stamp.h"
 #include "platform/progress.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-// What tells one state of a file from another without reading it: the file
-// (device and inode), its size, its modification time and its change time,
-// which goes with every write and which no user sets. Another stamp says the
-// file changed; an equal one does not prove equal bytes (a write within one tick
-// of the clock keeps both times). The empty stamp: no file of that name.
-struct TChangeStamp {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = -1;
-    std::int64_t modifiedNs = 0;
-    std::int64_t changedNs = 0;
-    bool operator==(const TChangeStamp&) const = default;
-};
+// What tells one state of a file from another without reading it: the one
+// stamp of the program (platform/file_stamp.h). The empty stamp: no file of that name.
+using TChangeStamp = platform::TFileStamp;
 TChangeStamp ChangeStampOf(const std::string& path);
 
 // Who exports: one opening of a window. 0: none (its files are always asked about).

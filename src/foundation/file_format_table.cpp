@@ -10,7 +10,7 @@
 namespace fileFormats {
 
 bool HasExtension(std::string_view fileName, std::string_view extension) {
-    const std::string own = qorUtil::GetExtension(fileName);
+    const std::string own = qorUtil::FileExtension(fileName);
     return QString::fromUtf8(own.data(), static_cast<qsizetype>(own.size()))
                .compare(QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size())),
                         Qt::CaseInsensitive) == 0;

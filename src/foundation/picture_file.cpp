@@ -36,7 +36,7 @@
 namespace {
 
 bool HasExtension(std::string_view name, std::initializer_list<const char*> extensions) {
-    const QString ext = QString::fromStdString(qorUtil::GetExtension(name));
+    const QString ext = QString::fromStdString(qorUtil::FileExtension(name));
     for (const char* e : extensions)
         if (ext.compare(QLatin1String(e), Qt::CaseInsensitive) == 0) return true;
     return false;

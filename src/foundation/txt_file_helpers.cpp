@@ -61,7 +61,7 @@ std::string TtxtFile::FindImageFile(const std::string& name) {
     static const char* const extensions[] = {".jpg", ".jpeg", ".bmp", ".gif", ".png", ".tif", ".tiff"};
     std::string base = name;
     for (int round = 0; round < 2; ++round) {
-        base = qorUtil::RemoveExtension(base);
+        base = qorUtil::WithoutFileExtension(base);
         for (const char* ext : extensions) {
             for (const std::string& e :
                  {std::string(ext), QString::fromLatin1(ext).toUpper().toStdString()}) {

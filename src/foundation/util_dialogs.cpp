@@ -37,7 +37,7 @@ bool NamesAFolder(const std::string& name) {
 std::string CleanDefaultFileName(std::string name) {
     static constexpr std::pair<std::string_view, std::string_view> rules[] = {
         {"\\\\", "\\"}, {"/", "-"}, {"*", "-"}, {"?", "-"}, {"\"", "-"},
-        {"<", "["},     {">", "]"}, {"|", "-"}, {":", "-"}, {"\\", "/"},
+        {"<", "["},     {">", "]"}, {"|", "-"}, {":", "-"},
     };
     for (const auto& [from, to] : rules)
         ReplaceAll(name, from, to);

@@ -16,7 +16,8 @@ std::string ExecuteFileDialog(const std::string& defaultExt, const std::string& 
                               const std::string& initialFolder = {});
 
 // The proposed name made fit for a file name: "\\" becomes "\", then / * ? " | :
-// become "-", < and > become [ and ]; a remaining "\" (a Windows folder) becomes "/".
+// become "-", < and > become [ and ]. A "\" left is a character of the name on
+// this system (as FileNamePart takes it), never a separator: it stays.
 std::string CleanDefaultFileName(std::string name);
 
 // The colour chooser started on colour (0x00BBGGRR) with the system colours 0 to 15

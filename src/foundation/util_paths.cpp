@@ -108,6 +108,14 @@ std::string RemoveExtension(std::string_view name) {
     return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
 }
 
+std::string FileExtension(std::string_view path) {
+    return GetExtension(FileNamePart(path));
+}
+
+std::string WithoutFileExtension(std::string_view path) {
+    return FolderPart(path) + RemoveExtension(FileNamePart(path));
+}
+
 std::string SpacesToUnderscores(std::string_view path) {
     std::string out(path);
     const std::size_t start = platform::FolderPartOf(out).size();

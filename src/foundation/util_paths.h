@@ -20,6 +20,13 @@ std::string GetDocumentsFolder();
 std::string GetExtension(std::string_view name);
 // The name cut before its last "."; unchanged without one.
 std::string RemoveExtension(std::string_view name);
+// What the program decides a file's type and side-file names by: the extension
+// of the file's own name (FileNamePart), never a "." of a folder above it
+// ("/home/u/my.maps/trip" has none); empty without one.
+std::string FileExtension(std::string_view path);
+// The path with the extension of its file name (FileExtension) cut off, the
+// folder kept whole; unchanged when the name has none.
+std::string WithoutFileExtension(std::string_view path);
 // Every blank of the file-name part replaced by "_"; the folder part kept.
 std::string SpacesToUnderscores(std::string_view path);
 

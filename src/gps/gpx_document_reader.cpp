@@ -310,7 +310,7 @@ TParsed Parse(TRoute& document, TXmlScan& scan, const std::string& baseFile, con
     if (progress.Cancelled()) return TParsed::Stopped;
     // A document without route points has no route name: it takes the file's, as
     // the document file gives it (a text from the clipboard has no file).
-    if (!r.named && nameFromFile) read.Name = qorUtil::RemoveExtension(platform::NamePartOf(baseFile));
+    if (!r.named && nameFromFile) read.Name = qorUtil::WithoutFileExtension(platform::NamePartOf(baseFile));
     // The list keeps its elements where they are when it changes hands.
     const auto current = read.Current;
     const bool hasCurrent = current != read.Points.end();

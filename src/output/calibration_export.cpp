@@ -13,7 +13,7 @@ namespace {
 
 // The document's own format written under a ".gpx" name is a GPX document.
 bool IsGpxName(const std::string& file) {
-    return document_format::SameText(qorUtil::GetExtension(file), "gpx");
+    return document_format::SameText(qorUtil::FileExtension(file), "gpx");
 }
 
 } // namespace
@@ -33,7 +33,7 @@ const char* CalibrationKindExtension(int kind) {
 
 std::string CalibrationFileName(const std::string& pictureFile, int kind) {
     const char* extension = CalibrationKindExtension(kind);
-    return extension ? qorUtil::RemoveExtension(pictureFile) + extension : std::string();
+    return extension ? qorUtil::WithoutFileExtension(pictureFile) + extension : std::string();
 }
 
 TCalPointList CornerPoints(const TScaler& scaler, int w, int h) {
@@ -113,7 +113,7 @@ platform::TOutcome TCalExporter::WriteTo(const std::string& file, const std::vec
     }
     if (CalFormat == calDocument && IsGpxName(file)) {
         // A GPX document carries its file's name: written as the file it stands for.
-        calibrated.Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(file));
+        calibrated.Name = qorUtil::WithoutFileExtension(qorUtil::FileNamePart(file));
         return WriteGPXDocumentTo(calibrated, file, to[0].path);
     }
     return WriteCalibrationFile(calibrated, CalFormat, to[0].path, to[0].origin);

@@ -30,7 +30,7 @@ std::array<std::string, kExportKindCount> DefaultExportFileNames(const std::stri
     if (folder.empty()) folder = platform::FolderPartOf(documentFile);
     if (folder.empty()) folder = QDir::currentPath().toStdString();
     if (folder.back() != '/') folder += '/';
-    const std::string name = qorUtil::RemoveExtension(platform::NamePartOf(documentFile));
+    const std::string name = qorUtil::WithoutFileExtension(platform::NamePartOf(documentFile));
     const std::string base = folder + (name.empty() ? std::string("export") : name);
 
     std::array<std::string, kExportKindCount> names;
@@ -43,7 +43,7 @@ std::array<std::string, kExportKindCount> DefaultExportFileNames(const std::stri
     names[ekPCX5] = base + ".grm";
     names[ekGPX] = base + ".gpx";
     names[ekCalibration] =
-        (mapPicture.empty() ? std::string("export") : qorUtil::RemoveExtension(mapPicture)) + "." +
+        (mapPicture.empty() ? std::string("export") : qorUtil::WithoutFileExtension(mapPicture)) + "." +
         CalibrationExtension(calFormat);
     return names;
 }

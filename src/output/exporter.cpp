@@ -6,12 +6,14 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_names.h"
+#include "foundation/util_paths.h"
 #include "foundation/write_permit.h"
 #include "output/export_formats.h"
 #include "output/metafile_writer.h"
 #include "output/picture_size_limits.h"
 #include "output/staged_files.h"
 #include "platform/ui_provider.h"
+#include "route/document_format.h"
 #include "route/route.h"
 
 #include <QFileInfo>
@@ -143,7 +145,7 @@ platform::TOutcome TExporter::ExportBitmap(const std::string& file) {
 platform::TOutcome TExporter::ExportMetafile(const std::string& file) {
     if (const std::string refusal = PictureSizeRefusal(width, height); !refusal.empty())
         return platform::TOutcome::Failure(refusal);
-    const bool enhanced = QFileInfo(QString::fromStdString(file)).suffix().toLower() == QLatin1String("emf");
+    const bool enhanced = document_format::SameText(qorUtil::FileExtension(file), "emf");
     TMetafileHeader header{std::max(width, 1), std::max(height, 1), enhanced, MetafileCreator(),
                            MetafileDescription()};
     return WriteMetafile(file, header, platform::TNameOrigin::User,

@@ -66,7 +66,7 @@ std::string BaseNameOf(const QFileInfo& page) {
 
 // A side picture's name: the base name without extension + suffix, blanks as "_".
 std::string SidePicture(const std::string& baseName, const char* suffix) {
-    return qorUtil::SpacesToUnderscores(qorUtil::RemoveExtension(baseName) + suffix);
+    return qorUtil::SpacesToUnderscores(qorUtil::WithoutFileExtension(baseName) + suffix);
 }
 
 constexpr const char* kMapSuffix = " map.jpg";
@@ -161,7 +161,7 @@ void TRoadBookPage::WriteHead(const std::string& baseName) {
     xml_.AddAttribute("content", platform::ApplicationTitle() + " " + TERVOLEN_VERSION_TEXT);
     xml_.StartElement("meta");
     xml_.EndElement();
-    Element(xml_, "title", qorUtil::RemoveExtension(qorUtil::FileNamePart(baseName)));
+    Element(xml_, "title", qorUtil::WithoutFileExtension(qorUtil::FileNamePart(baseName)));
     xml_.AddAttribute("type", "text/css");
     xml_.StartElement("style");
     xml_.Text("");
@@ -191,7 +191,7 @@ void TRoadBookPage::WritePicture(const std::string& file) {
     xml_.AddAttribute("align", "center");
     xml_.StartElement("p");
     xml_.AddAttribute("src", roadBook::LinkAddress(name));
-    xml_.AddAttribute("alt", qorUtil::RemoveExtension(name));
+    xml_.AddAttribute("alt", qorUtil::WithoutFileExtension(name));
     xml_.StartElement("img");
     xml_.EndElement();
     xml_.EndElement();

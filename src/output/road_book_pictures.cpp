@@ -223,8 +223,8 @@ std::string TCopyNames::NameFor(const std::string& sourcePath) {
     if (auto known = bySource_.find(sourcePath); known != bySource_.end()) return known->second;
     const std::string name = qorUtil::FileNamePart(sourcePath);
     std::string unique = name;
-    const std::string extension = qorUtil::GetExtension(name);
-    const std::string stem = extension.empty() ? name : qorUtil::RemoveExtension(name);
+    const std::string extension = qorUtil::FileExtension(name);
+    const std::string stem = extension.empty() ? name : qorUtil::WithoutFileExtension(name);
     const auto taken = [&](const std::string& candidate) {
         return byName_.count(candidate) || reserved_.count(candidate) ||
                candidate.ends_with(kThumbnailSuffix) || IsSymbolName(candidate);
@@ -269,7 +269,7 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
     if (copying && !CopyPicture(picture, target, sideFiles)) return false;
     link.href = link.thumbnail = name;
     if (roadBook::FitPictureSize(pictureWidth, pictureHeight, kThumbnailBox, link.width, link.height)) {
-        const std::string thumbnail = qorUtil::RemoveExtension(target) + std::string(kThumbnailSuffix);
+        const std::string thumbnail = qorUtil::WithoutFileExtension(target) + std::string(kThumbnailSuffix);
         TThumbnail made = TThumbnail::Made;
         if ((changed || !FileExists(thumbnail)) && !sideFiles.Holds(thumbnail))
             made = MakeThumbnail(picture, thumbnail, link.width, link.height, sideFiles, status);

@@ -26,7 +26,7 @@ platform::TContentMark MarkOf(std::string_view bytes) {
 
 // The suffix of a temporary name: the target's extension, with its dot.
 std::string TempSuffix(const std::string& target) {
-    const std::string extension = qorUtil::GetExtension(qorUtil::FileNamePart(target));
+    const std::string extension = qorUtil::FileExtension(qorUtil::FileNamePart(target));
     return extension.empty() ? std::string() : "." + extension;
 }
 

@@ -97,7 +97,7 @@ TTileExportResult ExportPluginTiles(TScaler& scaler, const TTilePlan& plan, cons
     for (const TTile& tile : plan.tiles) {
         if (progress.Cancelled()) break;
         const std::string name = TileFileName(tile.west, tile.north, tile.east, tile.south, extension);
-        const std::string existing = FindNameIgnoringCase(folder, name);
+        const std::string existing = StoredTileName(folder, name);
         if (TileFileUpToDate(existing, tile.fullyOnMap)) {
             ++result.reused;
             if (shown)

@@ -144,17 +144,24 @@ bool TileFileUpToDate(const std::string& existingName, bool fullyOnMap) {
     return existingName == QString::fromStdString(existingName).toLower().toStdString();
 }
 
-std::string FindNameIgnoringCase(const std::string& folder, const std::string& name) {
-    const QString wanted = QString::fromStdString(name);
+std::string StoredTileName(const std::string& folder, const std::string& name) {
     QDir dir(QString::fromStdString(folder));
+    const auto path = [&](const QString& entry) { return dir.filePath(entry).toStdString(); };
     // Only a regular file (links followed) is a tile: a FIFO or a device there is none.
-    const auto isTile = [&](const QString& entry) {
-        return platform::IsRegularFile(dir.filePath(entry).toStdString());
-    };
-    if (isTile(wanted)) return name;
-    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden))
-        if (entry.compare(wanted, Qt::CaseInsensitive) == 0 && isTile(entry)) return entry.toStdString();
-    return {};
+    const QString whole = QString::fromStdString(name);
+    const QString partial = QString::fromStdString(PartialTileFileName(name));
+    const bool wholeIsTile = platform::IsRegularFile(path(whole));
+    const bool partialIsTile = partial != whole && platform::IsRegularFile(path(partial));
+    if (wholeIsTile && partialIsTile && platform::IsSameFile(path(whole), path(partial))) {
+        // One file under both names: the entry that is this file says its case.
+        for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (entry.compare(whole, Qt::CaseInsensitive) == 0 &&
+                platform::IsSameFile(path(entry), path(whole)))
+                return entry.toStdString();
+        return name;
+    }
+    if (wholeIsTile) return name;
+    return partialIsTile ? partial.toStdString() : std::string();
 }
 
 TTilePlan PlanTiles(const TScaler& scaler, const TPos& tl, const TPos& br, double zoom, double heightDegrees,
@@ -267,7 +274,7 @@ TTileExportResult ExportTiles(const TScaler& scaler, const TTilePlan& plan, cons
     for (const TTile& tile : plan.tiles) {
         if (progress.Cancelled()) break;
         std::string name = TileFileName(tile.west, tile.north, tile.east, tile.south, extension);
-        const std::string existing = FindNameIgnoringCase(folder, name);
+        const std::string existing = StoredTileName(folder, name);
         if (TileFileUpToDate(existing, tile.fullyOnMap)) {
             ++result.reused;
             settledRows += height;
@@ -287,6 +294,9 @@ TTileExportResult ExportTiles(const TScaler& scaler, const TTilePlan& plan, cons
         // it open (as the map); asked here, where the held files are read.
         std::string previous = existing.empty() || existing == name ? "" : folder + existing;
         if (!previous.empty() && platform::IsHeldFile(previous)) previous.clear();
+        // On a case-blind card the partial name leads to the very file the new
+        // tile replaces: nothing is left to remove after it.
+        if (!previous.empty() && platform::IsSameFile(previous, folder + name)) previous.clear();
         jobs.push_back({&tile, folder + name, std::move(previous)});
     }
     progress.Report(settledRows, total);

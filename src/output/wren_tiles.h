@@ -49,8 +49,13 @@ std::string PartialTileFileName(const std::string& name);
 // folder stores it, empty when none) and the tile is not fully on the map, or
 // it is and the existing file was not written as a partial tile (lower case).
 bool TileFileUpToDate(const std::string& existingName, bool fullyOnMap);
-// The entry of folder equal to name ignoring case; empty when none.
-std::string FindNameIgnoringCase(const std::string& folder, const std::string& name);
+// The name under which folder holds the tile named name (TileFileName): name
+// itself, or its partial form (PartialTileFileName), as the folder stores it;
+// empty when neither leads to a regular file. The file system decides: where
+// both names lead to one file (a case-blind card), the folder's entry of that
+// very file gives the case it was written in; elsewhere they are two names,
+// and a file of any other case (a user's "1_2_3_4.Jpg") is not the tile.
+std::string StoredTileName(const std::string& folder, const std::string& name);
 
 struct TTile {
     double west = 0, east = 0, south = 0, north = 0;

@@ -58,7 +58,7 @@ platform::TOutcome TBaliseSet::Load(const std::string& fileName, TScaler& scaler
     if (!guard.Entered()) return Failure(strid::AlreadyBeingRead, fileName);
     if (!platform::IsRegularOrMissing(fileName)) return Failure(strid::NotARegularFile, fileName);
 
-    if (QString::fromStdString(qorUtil::GetExtension(fileName)).compare("vmr", Qt::CaseInsensitive) != 0) {
+    if (QString::fromStdString(qorUtil::FileExtension(fileName)).compare("vmr", Qt::CaseInsensitive) != 0) {
         const platform::TOutcome read = LoadGpsBeaconFile(fileName, scaler, *this, progress);
         if (read) return {};
         // A damaged file: its beacons before the fault stay, and its message says

@@ -21,7 +21,7 @@ using namespace document_format;
 using namespace document_read;
 
 platform::TOutcome TRoute::ReadDocument(const std::string& fileName, platform::TProgress& progress) {
-    if (SameText(qorUtil::GetExtension(fileName), "gpx")) {
+    if (SameText(qorUtil::FileExtension(fileName), "gpx")) {
         TGpsServices* gps = GpsServices();
         if (!gps)
             return platform::TOutcome::Failure(

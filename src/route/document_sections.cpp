@@ -28,7 +28,7 @@ platform::TOutcome TRoute::ReadDocumentHeader(TtxtFile& file, bool& feet, int& v
                                                             platform::ApplicationTitle().c_str()));
     }
     FileName = file.FileName;
-    Name = qorUtil::RemoveExtension(platform::NamePartOf(FileName));
+    Name = qorUtil::WithoutFileExtension(platform::NamePartOf(FileName));
     Notes.clear();
     if (file.FindSection(kNotes, true)) Notes = UnescapeText(file.ReadMultiLine());
     ReadScalerSection(Scaler, file, feet, version);

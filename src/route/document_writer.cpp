@@ -144,7 +144,7 @@ bool WriteAsGPXDocument(TRoute& route, const std::string& fileName, platform::TP
     // The file carries the name the document takes from it, which its reader gives back.
     const std::string before = route.Name;
     const std::uint64_t asOf = route.Modified.Stamp();
-    route.Name = qorUtil::RemoveExtension(platform::NamePartOf(fileName));
+    route.Name = qorUtil::WithoutFileExtension(platform::NamePartOf(fileName));
     platform::TOutcome written =
         gps ? gps->WriteGPXDocument(route, fileName, progress) : platform::TOutcome::Failure("");
     if (!written) route.Name = before;
@@ -201,7 +201,7 @@ bool TRoute::WriteDocument(const std::string& fileName, platform::TNameOrigin or
                            platform::TProgress& progress) {
     // A ".gpx" is read back as a GPX document (a document opened from one is
     // saved into it): it is written as one, never as this format's text.
-    if (document_format::SameText(qorUtil::GetExtension(fileName), "gpx"))
+    if (document_format::SameText(qorUtil::FileExtension(fileName), "gpx"))
         return WriteAsGPXDocument(*this, fileName, progress);
     // A change made while the file is written (events go through for Stop) keeps
     // the document modified.
@@ -231,7 +231,7 @@ bool TRoute::WriteDocument(const std::string& fileName, platform::TNameOrigin or
     if (!Trips.empty()) WriteTripSection(*this, file, fileName);
     // The previous file stays in place when the new one cannot be written whole.
     if (!file.Close()) return false;
-    Name = qorUtil::RemoveExtension(platform::NamePartOf(fileName));
+    Name = qorUtil::WithoutFileExtension(platform::NamePartOf(fileName));
     FileName = fileName;
     Modified.SavedAsOf(asOf);
     steps.Done();

@@ -25,7 +25,7 @@ TSaveAsProposal ProposeSaveAsName(const std::string& documentFile, const std::st
         if (!untitled) proposal.fileName = documentName;
         if (!picturePath.empty()) {
             if (proposal.fileName.empty())
-                proposal.fileName = qorUtil::RemoveExtension(qorUtil::FileNamePart(picturePath));
+                proposal.fileName = qorUtil::WithoutFileExtension(qorUtil::FileNamePart(picturePath));
             proposal.folder = qorUtil::FolderPart(picturePath);
         }
     }

@@ -36,7 +36,10 @@ TEST(UtilDialogs, DefaultNamesAreCleaned) {
     } cases[] = {
         {"a/b:c<d>", "a-b-c[d]"},
         {"what? \"quoted\" *star* |pipe|", "what- -quoted- -star- -pipe-"},
-        {"folder\\\\name", "folder/name"},
+        // A "\" is a character of a name here: the one left stays, never a "/".
+        {"folder\\\\name", "folder\\name"},
+        {"my\\trip", "my\\trip"},
+        {"a\\\\\\b", "a\\\\b"},
         {"Trip été", "Trip été"},
     };
     for (const auto& c : cases)

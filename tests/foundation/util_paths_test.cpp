@@ -36,6 +36,29 @@ TEST(UtilPaths, ExtensionsAndNames) {
     EXPECT_EQ(NormalizeSeparators("C:\\maps\\pic.jpg"), "C:/maps/pic.jpg");
 }
 
+// A file's type and the names of its side files go by the file's own name: a
+// "." in a folder above it is no extension, and a "\" is a character of the name.
+TEST(UtilPaths, FileExtensionIsOfTheFilesOwnName) {
+    struct Case {
+        const char* path;
+        const char* extension;
+        const char* without;
+    } cases[] = {
+        {"/home/u/my.maps/trip", "", "/home/u/my.maps/trip"},
+        {"/home/u/my.maps/trip.vmr", "vmr", "/home/u/my.maps/trip"},
+        {"my.maps/trip", "", "my.maps/trip"},
+        {"a.b.c", "c", "a.b"},
+        {"/tmp/my.d\\walk", "d\\walk", "/tmp/my"}, // "\" is no separator here
+        {"/maps.d/.hidden", "hidden", "/maps.d/"},
+        {"/maps.d/", "", "/maps.d/"},
+        {"plain", "", "plain"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileExtension(c.path), c.extension) << c.path;
+        EXPECT_EQ(WithoutFileExtension(c.path), c.without) << c.path;
+    }
+}
+
 // A name of this system ends at its last "/": a "\" is a character of it. Only
 // a name read from a file (written on Windows, perhaps) is split at a "\" too.
 TEST(UtilPaths, NamePartAndFolderPart) {

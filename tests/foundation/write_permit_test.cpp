@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,4 +166,27 @@ TEST(WritePermit, AFileChangedWhileTheReplaceQuestionShowsIsAskedAboutAgain) {
     EXPECT_TRUE(SaveText(other, "#REFERENCE\n", derived));
     EXPECT_EQ(asked, 3);
     EXPECT_EQ(ReadBytes(other), "#REFERENCE\r\n");
+}
+
+// The Yes in a question naming several files is for each as it was then: one
+// edited afterwards to the same size, its modification time put back (touch -r),
+// is asked about again by its writer, and a No keeps the edit.
+TEST(WritePermit, AnAgreedFileEditedWithItsTimePutBackIsAskedAboutAgain) {
+    const std::string folder = TempFolder();
+    const std::string other = folder + "other.map";
+    constexpr auto derived = platform::TNameOrigin::Derived;
+    WriteBytes(other, "someone's\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(other.c_str(), &st), 0);
+    AgreeToReplace(other, platform::FileStamp(other));
+    usleep(20000);
+    WriteBytes(other, "SOMEONE'S\r\n");
+    const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+    ScopedRecordingUi ui;
+    ui->answers = {platform::Answer::No};
+    EXPECT_FALSE(SaveText(other, "#REFERENCE\n", derived));
+    EXPECT_EQ(ReadBytes(other), "SOMEONE'S\r\n");
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, Text(strid::AskReplaceFile, other));
 }

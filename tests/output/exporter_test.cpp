@@ -66,6 +66,14 @@ TEST_F(ExporterTest, TableFindsFormatsByExtensionWithoutRegardToCase) {
               "Windows Enhanced Metafile (*.emf)|*.emf|");
 }
 
+// A side file stands beside its picture: a "." in a folder above is no extension to cut.
+TEST_F(ExporterTest, SideFileOfAPictureInADottedFolderStaysInThatFolder) {
+    EXPECT_EQ(CalibrationFileName("/home/u/my.maps/trip", calEta), "/home/u/my.maps/trip.eta");
+    EXPECT_EQ(CalibrationFileName("/home/u/my.maps/trip.png", calOziMap), "/home/u/my.maps/trip.map");
+    EXPECT_EQ(CalibrationFileName("/home/u/my.maps/trip.v2.bmp", calDocument), "/home/u/my.maps/trip.v2.vmr");
+    EXPECT_EQ(exportFormats::Find("/home/u/maps.jpg/trip"), nullptr);
+}
+
 TEST_F(ExporterTest, EveryRasterFormatIsReadBackByImageMagickAtItsSize) {
     REQUIRE_PEER("identify");
     const QImage reference = [&] {

@@ -51,6 +51,12 @@ protected:
         route.Scaler.ScreenToMap(TPixelPos{1000, 800}, br);
         return PlanTiles(route.Scaler, tl, br, zoom, 0.005, heightPixels);
     }
+    // The file name of the first tile fully on the map; empty when none is.
+    static std::string FullTileName(const TTilePlan& plan, const char* extension) {
+        for (const TTile& t : plan.tiles)
+            if (t.fullyOnMap) return TileFileName(t.west, t.north, t.east, t.south, extension);
+        return {};
+    }
 };
 
 } // namespace
@@ -91,12 +97,33 @@ TEST(WrenTiles, ReuseRulesAndCaseBlindLookUp) {
     const std::string folder = TempFolder();
     testing_support::WriteBytes(folder + "1_2_3_4.JPG", "x");
     QDir().mkpath(QString::fromStdString(folder + "5_6_7_8.jpg"));
-    EXPECT_EQ(FindNameIgnoringCase(folder, "1_2_3_4.jpg"), "1_2_3_4.JPG");
-    EXPECT_EQ(FindNameIgnoringCase(folder, "1_2_3_4.JPG"), "1_2_3_4.JPG");
-    EXPECT_EQ(FindNameIgnoringCase(folder, "5_6_7_8.jpg"), ""); // a folder is no tile
+    EXPECT_EQ(StoredTileName(folder, "1_2_3_4.jpg"), "1_2_3_4.JPG");
+    EXPECT_EQ(StoredTileName(folder, "1_2_3_4.JPG"), "1_2_3_4.JPG");
+    EXPECT_EQ(StoredTileName(folder, "5_6_7_8.jpg"), ""); // a folder is no tile
     ASSERT_EQ(symlink("/dev/null", (folder + "9_9_9_9.jpg").c_str()), 0);
-    EXPECT_EQ(FindNameIgnoringCase(folder, "9_9_9_9.JPG"), ""); // nor a device
-    EXPECT_EQ(FindNameIgnoringCase(folder + "missing/", "1_2_3_4.jpg"), "");
+    EXPECT_EQ(StoredTileName(folder, "9_9_9_9.JPG"), ""); // nor a device
+    EXPECT_EQ(StoredTileName(folder + "missing/", "1_2_3_4.jpg"), "");
+    // Here a name of another case is another file: a user's, never the tile.
+    testing_support::WriteBytes(folder + "2_3_4_5.Jpg", "theirs");
+    EXPECT_EQ(StoredTileName(folder, "2_3_4_5.jpg"), "");
+    testing_support::WriteBytes(folder + "2_3_4_5.jpg", "whole");
+    testing_support::WriteBytes(folder + "2_3_4_5.JPG", "partial");
+    EXPECT_EQ(StoredTileName(folder, "2_3_4_5.jpg"), "2_3_4_5.jpg"); // two files: the whole one
+}
+
+// A file beside the tiles whose name differs from a tile's only in case is the
+// user's on a file system that tells cases apart: neither reused nor removed.
+TEST_F(WrenTilesTest, AFileOfAnotherCaseIsNotTheTileAndStays) {
+    const TTilePlan plan = Plan(2.0, 30);
+    const std::string name = FullTileName(plan, "png");
+    ASSERT_FALSE(name.empty());
+    const std::string folder = TempFolder();
+    const std::string theirs = folder + name.substr(0, name.size() - 3) + "Png";
+    testing_support::WriteBytes(theirs, testing_support::kTargetBefore);
+    const TTileExportResult r = ExportTiles(route.Scaler, plan, folder, "png", 2, platform::NoProgress());
+    EXPECT_TRUE(r.outcome.Ok()) << r.outcome.Message();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + name))) << "the tile is made";
+    EXPECT_EQ(testing_support::ReadBytes(theirs), testing_support::kTargetBefore) << "their file went";
 }
 
 TEST(WrenTiles, BlendingUsesStandardBilinearWeights) {
@@ -257,11 +284,9 @@ TEST_F(WrenTilesTest, ATileMeetsEachTargetAsEveryWriteDoes) {
 // that file is one the program holds open: it is the map the user is working on.
 TEST_F(WrenTilesTest, APartialTileHeldOpenIsNotRemovedWhenItsTileIsMadeAgain) {
     const TTilePlan plan = Plan(2.0, 30);
-    const auto full =
-        std::find_if(plan.tiles.begin(), plan.tiles.end(), [](const TTile& t) { return t.fullyOnMap; });
-    ASSERT_NE(full, plan.tiles.end());
+    const std::string name = FullTileName(plan, "png");
+    ASSERT_FALSE(name.empty());
     const std::string folder = TempFolder();
-    const std::string name = TileFileName(full->west, full->north, full->east, full->south, "png");
     const std::string partial = folder + PartialTileFileName(name);
     testing_support::WriteBytes(partial, testing_support::kTargetBefore);
     const testing_support::ScopedHeldFiles held({partial});

@@ -1,5 +1,7 @@
 #include "foundation/windows/dialog_progress.h"
 
+#include "foundation/windows/dialog_work.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QProgressBar>
@@ -60,5 +62,6 @@ bool TDialogProgress::Cancelled() const {
         sincePump_.restart();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    return stopped_;
+    // A dialog closed while its work runs (dialog_work.h) stops it first.
+    return stopped_ || TDialogWork::CloseAsked(dialog_);
 }

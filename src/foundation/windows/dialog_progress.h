@@ -3,7 +3,8 @@
 // it runs, the dialog's gauge and Stop button show and its other controls are
 // disabled; pending events are let through now and then so that the dialog
 // repaints and Stop can be pressed. Work begun before the dialog is on screen
-// (a file given as it opens) shows it, modal, once the work lasts.
+// (a file given as it opens) shows it, modal, once the work lasts. Where the
+// dialog holds a TDialogWork, its close asked meanwhile is Stop too.
 #include "platform/progress.h"
 
 #include <QElapsedTimer>

@@ -40,9 +40,7 @@ constexpr std::size_t kPcx5HeadLines = 10;
 bool LoadPCX5Family(TGPSFile& data, const TGpsReadContext& context) {
     const bool read = LoadPCX5(data, context);
     const std::string& path = context.fileName;
-    const std::size_t dot = path.rfind('.');
-    const std::size_t folder = qorUtil::FolderPart(path).size();
-    const std::string base = dot != std::string::npos && dot >= folder ? path.substr(0, dot) : path;
+    const std::string base = qorUtil::WithoutFileExtension(path);
     for (const char* ext : {".grm", ".trk", ".wpt", ".rte"}) {
         const std::string sibling = base + ext;
         if (sibling == path || platform::IsSameFile(sibling, path))
@@ -194,7 +192,7 @@ const TGpsFormat* FindGpsFormat(const std::string& key) {
 }
 
 const TGpsFormat* GpsFormatOfExtension(const std::string& fileName, bool writable) {
-    const std::string ext = qorUtil::GetExtension(fileName);
+    const std::string ext = qorUtil::FileExtension(fileName);
     for (const TGpsFormat& f : kFormats) {
         if (writable && !f.write) continue;
         if (SameExtension(Extensions(f).front(), ext)) return &f;
@@ -227,11 +225,11 @@ platform::TOutcome TGPSFile::Load(const std::string& fileName, bool concatUntitl
     if (!head) return head.Outcome();
     TGpsReadContext context;
     context.fileName = fileName;
-    context.defaultName = qorUtil::RemoveExtension(qorUtil::FileNamePart(fileName));
+    context.defaultName = qorUtil::WithoutFileExtension(qorUtil::FileNamePart(fileName));
     context.concatUntitled = concatUntitled;
     context.scaler = scaler;
     context.progress = &progress;
-    const std::string extension = qorUtil::GetExtension(fileName);
+    const std::string extension = qorUtil::FileExtension(fileName);
     // A reader that fails, or reads nothing, leaves the data as they were: the
     // empty track or route it began, or what a guessing reader made of bytes
     // that are no GPS data, is nothing of the file.

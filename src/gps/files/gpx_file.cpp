@@ -257,8 +257,9 @@ STRING_FALSE_ALARMS_ON
 void WriteGPXMetadata(TxmlWriter& xml, const std::string& writtenFile, const TGpxMetadata& m) {
     xml.StartElement("metadata");
     TextElement(xml, "name",
-                m.documentFile.empty() ? std::string()
-                                       : qorUtil::RemoveExtension(qorUtil::FileNamePart(m.documentFile)));
+                m.documentFile.empty()
+                    ? std::string()
+                    : qorUtil::WithoutFileExtension(qorUtil::FileNamePart(m.documentFile)));
     if (m.full) TextElement(xml, "desc", GPXOwnDescription());
     xml.StartElement("author");
     TextElement(xml, "name", "");

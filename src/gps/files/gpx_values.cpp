@@ -31,7 +31,7 @@ std::string ExpandLinkHref(const std::string& href, const std::string& baseFile)
 }
 
 std::string GetMimeType(const std::string& path) {
-    const std::string ext = QString::fromStdString(qorUtil::GetExtension(path)).toLower().toStdString();
+    const std::string ext = QString::fromStdString(qorUtil::FileExtension(path)).toLower().toStdString();
     struct Row {
         const char* ext;
         const char* type;

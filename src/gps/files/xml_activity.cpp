@@ -118,7 +118,7 @@ bool LoadRandonnee(TGPSFile& data, const TGpsReadContext& context) {
         if (scan.IsStart()) {
             if (scan.NameIs("RANDONNEE")) {
                 data.routes.emplace_back().name =
-                    qorUtil::RemoveExtension(qorUtil::FileNamePart(context.fileName));
+                    qorUtil::WithoutFileExtension(qorUtil::FileNamePart(context.fileName));
                 route = static_cast<long>(data.routes.size()) - 1;
                 step = nullptr;
             } else if (scan.NameIs("INFORMATIONS")) {

@@ -195,7 +195,7 @@ void TfrmImport::LoadFile() {
     const qorUtil::TWaitCursor wait;
     const std::string path = panFile->Path().toStdString();
     if (path.empty() || !preview || running) return;
-    const QString ext = QString::fromStdString(qorUtil::GetExtension(path)).toLower();
+    const QString ext = QString::fromStdString(qorUtil::FileExtension(path)).toLower();
     bool document = false;
     bool stopped = false;
     bool refused = false; // nothing could be read from the file

@@ -214,7 +214,7 @@ void TfrmExport::UpdateControls() {
         const bool possible = !route->Scaler.PluginInUse() && !route->Scaler.picturePath.empty();
         chkETA->setEnabled(possible);
         if (possible) {
-            const std::string eta = qorUtil::RemoveExtension(route->Scaler.picturePath) + ".eta";
+            const std::string eta = qorUtil::WithoutFileExtension(route->Scaler.picturePath) + ".eta";
             panETA->setText(QString::fromStdString(eta));
             chkETA->setChecked(!FileExists(eta));
         } else {
@@ -313,7 +313,7 @@ void TfrmExport::btChooseClick() {
 void TfrmExport::rdgFormatClick() {
     const TExportKind kind = ExportKind();
     if (kind == ekNone) return;
-    fileNames[kind] = qorUtil::RemoveExtension(fileNames[kind]) + "." + CalibrationFormatExtension();
+    fileNames[kind] = qorUtil::WithoutFileExtension(fileNames[kind]) + "." + CalibrationFormatExtension();
     pageStatus[kind].clear();
     UpdateControls();
 }

@@ -12,6 +12,7 @@
 #include "foundation/util_messages.h"
 #include "foundation/util_paths.h"
 #include "foundation/windows/dialog_progress.h"
+#include "foundation/windows/dialog_work.h"
 #include "foundation/windows/field_caption.h"
 #include "foundation/windows/late_progress.h"
 #include "output/calibration_export.h"
@@ -137,6 +138,11 @@ std::unique_ptr<TExporter> TfrmExport::CreateExporter(TExportKind kind) {
     }
 }
 
+void TfrmExport::done(int result) {
+    if (TDialogWork::DeferClose(*this)) return;
+    TDialogBase::done(result);
+}
+
 void TfrmExport::btExportClick() {
     const TExportKind kind = ExportKind();
     if (kind == ekNone || !route) return;
@@ -144,6 +150,7 @@ void TfrmExport::btExportClick() {
         !PictureSizeTaken(txWidth, txHeight, [this](const std::string& refusal) { SetStatus(refusal); }))
         return;
     qorUtil::TWaitCursor busy;
+    const TDialogWork work(*this); // a close meanwhile is Stop, and closes once this ends
     StoreControls();
     std::unique_ptr<TExporter> exporter = CreateExporter(kind);
     if (!exporter) return;

@@ -8,6 +8,7 @@
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
 #include "foundation/util_text.h"
+#include "foundation/windows/dialog_work.h"
 #include "output/windows/up_down.h"
 #include "route/route.h"
 
@@ -91,6 +92,9 @@ void TfrmPrint::Setup(TRoute* route, TPrintParams* params) {
 }
 
 void TfrmPrint::done(int result) {
+    // Escape or the close box while an export runs stop it: the window, and the
+    // copy of the document it exports, go once it has ended.
+    if (TDialogWork::DeferClose(*this)) return;
     printedRoute_ = documentRoute_;
     routeCopy_.reset();
     TDialogBase::done(result);

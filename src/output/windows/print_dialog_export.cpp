@@ -7,7 +7,9 @@
 #include "foundation/string_table.h"
 #include "foundation/util_dialogs.h"
 #include "foundation/util_messages.h"
+#include "foundation/util_paths.h"
 #include "foundation/util_text.h"
+#include "foundation/windows/dialog_work.h"
 #include "foundation/windows/late_progress.h"
 #include "output/map_exporter.h"
 #include "output/picture_size_limits.h"
@@ -47,12 +49,15 @@ int TfrmPrint::ExportWindowCalibrationKind() const {
 
 void TfrmPrint::btExportClick() {
     if (!params_ || FieldRefused()) return;
+    const TDialogWork work(*this); // a close meanwhile is Stop, and closes once this ends
     const TOptions& options = GetOptions();
     std::string folder = options.ExportDirHTML;
     const QFileInfo document(QString::fromStdString(documentRoute_->FileName));
     if (folder.empty() && !documentRoute_->FileName.empty()) folder = document.path().toStdString();
     if (folder.empty()) folder = QDir::currentPath().toStdString();
-    std::string name = documentRoute_->FileName.empty() ? "temp" : document.completeBaseName().toStdString();
+    std::string name = documentRoute_->FileName.empty()
+                           ? "temp"
+                           : qorUtil::WithoutFileExtension(qorUtil::FileNamePart(documentRoute_->FileName));
     if (!MapPageActive()) name += LoadStr(strid::ElevationSuffix);
     const std::string caption = qorUtil::PlainCaption(btExport->text().toStdString());
     // The size of the map picture is checked and asked about before the file is chosen:

@@ -129,7 +129,7 @@ bool ChooseFormatKeeping(const TRoute& document, std::string& fileName) {
         return true;
     case platform::Answer::Yes: {
         const std::string proposal =
-            qorUtil::RemoveExtension(platform::NamePartOf(fileName)) + "." + kDocumentExtension;
+            qorUtil::WithoutFileExtension(platform::NamePartOf(fileName)) + "." + kDocumentExtension;
         fileName = qorUtil::ExecuteFileDialog(kDocumentExtension, DocumentFilter(), proposal, true, "",
                                               platform::FolderPartOf(fileName));
         return !fileName.empty();
@@ -462,7 +462,7 @@ bool TfrmMain::PutMapUnder(const std::string& fileName, bool& changed, std::stri
     if (!changed) {
         if (!outcome.Message().empty())
             message = outcome.Message();
-        else if (QString::fromStdString(qorUtil::GetExtension(fileName))
+        else if (QString::fromStdString(qorUtil::FileExtension(fileName))
                      .compare(QLatin1String(kDocumentExtension), Qt::CaseInsensitive) != 0)
             message = CanNotOpenText(fileName);
         return false;

@@ -333,8 +333,9 @@ void Tfrm3D::btExportClick() {
     // The previous picture's name without extension, in its folder (a name with
     // its folder would be cleaned into one file name).
     const std::string path = qorUtil::ExecuteFileDialog(
-        "gif", LoadStr(strid::PictureFilter), qorUtil::FileNamePart(qorUtil::RemoveExtension(m_exportPath)),
-        true, qorUtil::PlainCaption(btExport->text().toStdString()), qorUtil::FolderPart(m_exportPath));
+        "gif", LoadStr(strid::PictureFilter),
+        qorUtil::FileNamePart(qorUtil::WithoutFileExtension(m_exportPath)), true,
+        qorUtil::PlainCaption(btExport->text().toStdString()), qorUtil::FolderPart(m_exportPath));
     if (path.empty()) return;
     m_exportPath = path;
     const QImage picture = RenderPicture();

@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <cerrno>
@@ -297,29 +298,41 @@ TEST_F(TransferWindowTest, MapTilesAreMadeInTheMapsFolder) {
 }
 
 // Escape or the close box while the tiles are made: Close is off then, so the
-// tiles stop and the window closes only once they have.
+// tiles stop and the window closes only once they have. Each way of closing as
+// the window system and the keyboard deliver it.
 TEST_F(TransferWindowTest, ClosingWhileTilesAreMadeStopsThemThenCloses) {
-    UseFolder(sync);
     GetWrenOptions().DallesHeightPixels = 30;
     GetWrenOptions().mapFormat = "png";
-    Open();
-    Child<QComboBox>("cbZoom")->setCurrentIndex(10);
-    ui->answers.push_back(platform::Answer::Yes);
-    Window().resize(531, 559);
-    Window().show();
-    int closes = 0;
-    bool shownAfterClose = false;
-    QObject::connect(Child<QProgressBar>("cgProgress"), &QProgressBar::valueChanged, [&] {
-        if (closes++ > 0) return;
-        Window().reject(); // the close box or Escape
-        shownAfterClose = Window().isVisible();
-    });
-    Window().btMapClick();
-    EXPECT_GE(closes, 1) << "progress was shown";
-    EXPECT_TRUE(shownAfterClose);
-    EXPECT_FALSE(Window().isVisible());
-    EXPECT_EQ(Window().result(), QDialog::Rejected);
-    EXPECT_TRUE(Child<QPushButton>("btCancel")->isEnabled());
+    for (const char* way : {"reject", "Escape", "close box"}) {
+        SCOPED_TRACE(way);
+        window.reset();
+        const std::string folder = sync + way + "/"; // no tile made before: each way makes them anew
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+        UseFolder(folder);
+        Open();
+        Child<QComboBox>("cbZoom")->setCurrentIndex(10);
+        ui->answers = {platform::Answer::Yes};
+        Window().resize(531, 559);
+        Window().show();
+        int closes = 0;
+        bool shownAfterClose = false;
+        QObject::connect(Child<QProgressBar>("cgProgress"), &QProgressBar::valueChanged, [&] {
+            if (closes++ > 0) return;
+            if (std::string(way) == "Escape")
+                QTest::keyClick(&Window(), Qt::Key_Escape);
+            else if (std::string(way) == "close box")
+                Window().close();
+            else
+                Window().reject();
+            shownAfterClose = Window().isVisible();
+        });
+        Window().btMapClick();
+        EXPECT_GE(closes, 1) << "progress was shown";
+        EXPECT_TRUE(shownAfterClose);
+        EXPECT_FALSE(Window().isVisible());
+        EXPECT_EQ(Window().result(), QDialog::Rejected);
+        EXPECT_TRUE(Child<QPushButton>("btCancel")->isEnabled());
+    }
 }
 
 TEST_F(TransferWindowTest, CaptionsShowTheirEnglishTexts) {

@@ -91,7 +91,7 @@ struct Harness {
                  written.push_back(path);
                  if (!writeSucceeds) return false;
                  doc.FileName = path;
-                 doc.Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(path));
+                 doc.Name = qorUtil::WithoutFileExtension(qorUtil::FileNamePart(path));
                  doc.Modified = false;
                  return true;
              }});

@@ -89,7 +89,7 @@ TEST_F(MainWindow, SaveReportsProgressUnderTheWaitCursorAndStopKeepsTheName) {
                  if (stop) TWindowProgress::StopButton(*window)->click();
                  if (progress.Cancelled()) return false;
                  doc.FileName = path;
-                 doc.Name = qorUtil::RemoveExtension(qorUtil::FileNamePart(path));
+                 doc.Name = qorUtil::WithoutFileExtension(qorUtil::FileNamePart(path));
                  doc.Modified = false;
                  return true;
              }});
