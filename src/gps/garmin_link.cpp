@@ -228,10 +228,15 @@ int TGRMMessage::ReceiveFrame(TCommPort* port) {
     std::uint8_t last = 0;
     bool pair = false;
     for (;;) {
-        clock.SleepMs(10);
         CheckCancel();
-        if (clock.NowMs() > t0 + kFrameTimeoutMs) ThrowReceiveError(gps_error::TimeOut, port, count);
         if (f.size() >= kTooLong) ThrowReceiveError(gps_error::MessageTooLong, port, count);
+        // What came is read before the deadline is judged: bytes that arrived in time
+        // but were not looked at while the machine was busy are no time-out.
+        if (port->BytesWaiting() == 0) {
+            if (clock.NowMs() > t0 + kFrameTimeoutMs) ThrowReceiveError(gps_error::TimeOut, port, count);
+            clock.SleepMs(10);
+            continue;
+        }
         while (port->BytesWaiting() > 0) {
             const std::uint8_t b = port->ReadByte();
             if (f.empty() && !pair && b != DLE) {

@@ -57,16 +57,24 @@ protected:
         // this process itself draws offscreen.
         savedDisplay = qgetenv("DISPLAY");
         qputenv("DISPLAY", QByteArray::fromStdString(x.Display()));
+        wm.setProcessChannelMode(QProcess::MergedChannels);
         wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         ASSERT_TRUE(wm.waitForStarted(kPeerWaitMs));
-        // The manager owns the screen once it has set its supporting-window property.
-        const bool owned = WaitUntil(
-            [] {
-                return RunPeer("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
-                       std::string::npos;
+        // The manager owns the screen once it has set its supporting-window property; a
+        // manager that ended will never set it: the wait ends on either, and says which.
+        bool owned = false;
+        WaitUntil(
+            [&] {
+                owned = RunPeer("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
+                        std::string::npos;
+                return owned || wm.state() == QProcess::NotRunning || wm.waitForFinished(0);
             },
             50);
-        ASSERT_TRUE(owned) << "openbox did not take the screen";
+        ASSERT_TRUE(owned) << "openbox did not take the screen: "
+                           << (wm.state() == QProcess::NotRunning
+                                   ? "it ended with code " + std::to_string(wm.exitCode()) + ", saying " +
+                                         wm.readAll().toStdString()
+                                   : std::string("it was still starting"));
         QDir().mkpath(QString::fromStdString(config));
     }
     void TearDown() override {

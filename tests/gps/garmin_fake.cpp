@@ -1,7 +1,9 @@
 #include "garmin_fake.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace gps_link_test {
 
@@ -23,6 +25,12 @@ constexpr int kResends = 3;
 void Put(std::string& out, std::uint8_t b) {
     out += static_cast<char>(b);
     if (b == kDle) out += static_cast<char>(b);
+}
+
+// Bytes wait unread on the descriptor's side of the pseudo-terminal.
+bool Unread(int fd) {
+    int count = 0;
+    return ioctl(fd, FIONREAD, &count) == 0 && count > 0;
 }
 
 std::vector<std::uint8_t> Le16(std::uint16_t v) {
@@ -53,12 +61,26 @@ TFakeGarmin::~TFakeGarmin() {
 }
 
 void TFakeGarmin::Start() {
+    peerKey_ = RegisterPeer([this] { return OwesAnswer(); });
     thread_ = std::thread([this] { Run(); });
 }
 
 void TFakeGarmin::Stop() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
+    if (peerKey_) UnregisterPeer(std::exchange(peerKey_, 0));
+}
+
+bool TFakeGarmin::OwesAnswer() {
+    if (nmeaMode || faults.silent || stop_) return false;
+    // Asked in the order the answer moves on, each stage begun before the one before
+    // it ends: a stage passed between two questions is found in the next one.
+    if (Unread(pty_.master) || working_) return true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!queue_.empty() && !awaiting_) return true;
+    }
+    return Unread(pty_.slave);
 }
 
 std::vector<TGarminPacket> TFakeGarmin::Received() {
@@ -97,6 +119,7 @@ void TFakeGarmin::Run() {
     while (!stop_) {
         pollfd p{pty_.master, POLLIN, 0};
         if (poll(&p, 1, nmeaMode ? 1 : 5) > 0) {
+            working_ = true;
             std::uint8_t buf[512];
             const ssize_t n = read(pty_.master, buf, sizeof buf);
             for (ssize_t i = 0; i < n && !nmeaMode; ++i)
@@ -115,6 +138,7 @@ void TFakeGarmin::Run() {
         }
         std::lock_guard<std::mutex> lock(mutex_);
         SendNext(WallMs());
+        working_ = false;
     }
     if (nmeaMode) return;
     // The host's last bytes (often its final ACK) can still be on their way through
@@ -257,6 +281,7 @@ void TFakeGarmin::Queue(std::uint8_t id, std::vector<std::uint8_t> data) {
 
 void TFakeGarmin::SendNext(std::int64_t now) {
     if (queue_.empty()) return;
+    if (awaiting_ && Unread(pty_.slave)) sentAt_ = now; // the wait for the ACK starts once the host has it
     if (awaiting_ && now - sentAt_ < ackWaitMs) return;
     if (awaiting_ && ++tries_ > kResends) { // the host is gone: drop the packet
         awaiting_ = false;

@@ -6,6 +6,7 @@
 // command, power off, an NMEA mode, and faults on demand. It knows no record
 // layout: the test gives the record bytes.
 #include "gps_link_support.h"
+#include "peer_wait.h"
 
 #include <atomic>
 #include <cstdint>
@@ -54,7 +55,11 @@ public:
     std::vector<TGarminPacket> tracks;                     // answered to command 6
     std::vector<TGarminPacket> routes;                     // answered to command 4
     std::vector<TGarminPacket> pvt;                        // sent once each after command 49
-    int ackWaitMs = 60;                                    // wall time waited for the host's ACK
+    // Wall time waited for the host's ACK, from when the host has read the whole packet,
+    // before the packet goes again: by default the shared bound of the waits for a peer,
+    // since our host always answers (a NAK has the packet sent again at once); a test of
+    // a unit that repeats what the host leaves unanswered sets less.
+    int ackWaitMs = testing_support::kPeerWaitMs;
 
     TFakeGarmin();
     ~TFakeGarmin();
@@ -71,6 +76,9 @@ public:
     int NaksReceived(); // NAKs from the host
     int BadFrames();    // frames from the host with a wrong checksum or size
     bool PoweredOff();
+    // The unit owes the host an answer: the host's bytes wait unread or unanswered,
+    // a packet is about to go, or the host has not yet read all the unit sent.
+    bool OwesAnswer();
 
 private:
     struct TOut {
@@ -88,6 +96,8 @@ private:
     TPtyPair pty_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> working_{false}; // from reading the host's bytes until answered
+    int peerKey_ = 0;                  // registered with the fast clock while running
     std::mutex mutex_;
     std::vector<TGarminPacket> received_;
     int acks_ = 0;

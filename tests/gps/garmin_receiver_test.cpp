@@ -78,9 +78,6 @@ TEST_F(GarminReceiver, ProductDataAndProtocolArray) {
 TEST_F(GarminReceiver, ProductDataThenTransfersOnOneLink) {
     fake.tracks = {{99, rec::D310("LOG")}, {34, rec::D301(45.0, 5.0, 200.0f, 1000000000u, true)}};
     fake.waypoints = {{35, rec::D108("ALPHA", 48.5, 11.25, 100.0f, "")}};
-    // Four exchanges in a row: time runs only twice as fast, so that a loaded
-    // machine does not let a wait expire before the fake's thread answers.
-    const TFastClock slower(2);
     Start();
     int id = 0;
     std::string version, description;

@@ -1,6 +1,7 @@
 #include "gps_link_support.h"
 
 #include "geodesy/datums.h"
+#include "peer_wait.h"
 #include "peers.h"
 #include "platform/string_false_alarms.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
@@ -113,7 +115,44 @@ void TPtyPair::WriteMaster(const std::string& bytes) {
     }
 }
 
-TFastClock::TFastClock(int factor) : factor_(factor) {
+namespace {
+
+struct TPeers {
+    std::mutex mutex;
+    int next = 0;
+    std::map<int, TOwesAnswer> owes;
+};
+
+TPeers& Peers() {
+    static TPeers peers;
+    return peers;
+}
+
+bool AnyPeerOwes() {
+    TPeers& peers = Peers();
+    std::lock_guard lock(peers.mutex);
+    for (const auto& [key, owes] : peers.owes)
+        if (owes()) return true;
+    return false;
+}
+
+} // namespace
+
+int RegisterPeer(TOwesAnswer owes) {
+    TPeers& peers = Peers();
+    std::lock_guard lock(peers.mutex);
+    const int key = ++peers.next;
+    peers.owes[key] = std::move(owes);
+    return key;
+}
+
+void UnregisterPeer(int key) {
+    TPeers& peers = Peers();
+    std::lock_guard lock(peers.mutex);
+    peers.owes.erase(key);
+}
+
+TFastClock::TFastClock(int factor) : factor_(factor), now_(WallMs() * factor), last_(WallMs()) {
     SetGpsClock(this);
 }
 
@@ -122,7 +161,19 @@ TFastClock::~TFastClock() {
 }
 
 std::int64_t TFastClock::NowMs() {
-    return WallMs() * factor_;
+    std::lock_guard lock(mutex_);
+    const std::int64_t wall = WallMs();
+    const std::int64_t passed = wall - last_;
+    last_ = wall;
+    if (AnyPeerOwes()) {
+        if (heldSince_ < 0) heldSince_ = wall;
+        // A fake that never answers holds time no longer than any wait for a peer.
+        if (wall - heldSince_ < testing_support::kPeerWaitMs) return now_;
+    } else {
+        heldSince_ = -1;
+    }
+    now_ += passed * factor_;
+    return now_;
 }
 
 void TFastClock::SleepMs(int ms) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -47,10 +48,19 @@ public:
 // Milliseconds of the steady clock: the fakes' own time, never sped up.
 std::int64_t WallMs();
 
-// Installed for its lifetime: protocol time runs `factor` times faster than the wall clock.
-// Five times leaves a fake's thread 400 ms of wall time to answer a two-second wait, which
-// a loaded machine needs (at twenty times, 100 ms, an acknowledgement came too late now
-// and then).
+// A fake unit that says whether it owes the host an answer: what the host sent and
+// it has not yet answered, a packet it is about to send, bytes of its own the host
+// has not yet read. Registered for its lifetime (RegisterPeer returns the key that
+// UnregisterPeer takes).
+using TOwesAnswer = std::function<bool()>;
+int RegisterPeer(TOwesAnswer owes);
+void UnregisterPeer(int key);
+
+// Installed for its lifetime: protocol time runs `factor` times faster than the wall
+// clock, and stands still while a registered fake owes the host an answer, so that a
+// wait ends on the answer however long a loaded machine takes to run the fake's thread
+// (for at most the shared bound of the waits for a peer). A silent fake owes nothing:
+// the program's time-outs expire as against a real unit, in milliseconds.
 class TFastClock : public TGpsClock {
 public:
     explicit TFastClock(int factor = 5);
@@ -60,6 +70,10 @@ public:
 
 private:
     int factor_;
+    std::mutex mutex_;
+    std::int64_t now_;            // protocol time
+    std::int64_t last_;           // wall time of the last reading
+    std::int64_t heldSince_ = -1; // wall time the current hold began; -1 while none
 };
 
 // A Magellan unit: acknowledges every sentence with a good checksum, answers

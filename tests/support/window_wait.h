@@ -53,6 +53,8 @@ inline bool HoldsXFocus(const QWidget& window) {
     return std::strtoull(focus.c_str(), nullptr, 10) == static_cast<unsigned long long>(window.winId());
 }
 
+namespace detail {
+
 // Activates the window and waits until it is active. A window manager that is still
 // giving the focus to a window shown just before (as it does to a new window) may do
 // so after it granted this request: it is asked again whenever the focus went elsewhere,
@@ -93,6 +95,8 @@ inline bool ActivateWindow(QWidget& widget) {
     });
 }
 
+} // namespace detail
+
 // The widget's window is the application's active window. A tool window counts as
 // active whenever its owner is (QWidget::isActiveWindow): the application is asked.
 inline bool UntilActiveWindow(QWidget& widget) {
@@ -105,12 +109,21 @@ inline bool UntilKeysGoTo(QWidget& target) {
     return EventsUntil([&target] { return QApplication::focusWidget() == &target; });
 }
 
-// The keys go to `target` as after the user clicked into it: its window activated,
-// then the focus given to it.
+// The one way a test gives the keys: to `target` as after the user clicked into it,
+// its window activated, then the focus given to it. Given a window, the keys go to it
+// as the window system gives them when it activates the window: to the widget that
+// holds the window's focus (the window itself when none does).
 inline bool GiveKeysTo(QWidget& target) {
-    if (!ActivateWindow(target)) return false;
-    target.setFocus();
-    return UntilKeysGoTo(target);
+    if (!detail::ActivateWindow(target)) return false;
+    if (!target.isWindow()) {
+        target.setFocus();
+        return UntilKeysGoTo(target);
+    }
+    if (!target.focusWidget()) target.setFocus();
+    return EventsUntil([&target] {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus && focus->window() == &target;
+    });
 }
 
 // Whether a window manager manages the X server's screen (it has set its supporting

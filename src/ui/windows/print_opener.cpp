@@ -15,19 +15,18 @@
 namespace {
 QPointer<TfrmPrint> frmPrint; // made on first use, kept while the main window lives
 
-// The settings of the print window while the program runs: framing, parts,
-// margin, corridor and decorations carry over from one opening to the next.
-TPrintParams& PrintParams() {
-    static TPrintParams params;
-    return params;
-}
+// The settings of the print window: framing, parts, margin, corridor and decorations
+// carry over from one opening to the next. They are made with the window and live
+// as long as the main window that owns it: a new main window starts from the defaults.
+TPrintParams printParams;
 } // namespace
 
 // What was typed is committed first: the dialog works on it.
 void mnuPrintClick(TfrmMain& main) {
     if (!main.HasDocument() || !main.CommitEdits()) return;
     const TOptions& o = GetOptions();
-    TPrintParams& params = PrintParams();
+    if (!frmPrint) printParams = TPrintParams();
+    TPrintParams& params = printParams;
     params.PaperScale = o.DefaultPaperScale;
     params.PaperScaleInch = o.PaperScaleInch;
     params.ScaleX = o.DefaultXScale;

@@ -28,7 +28,7 @@ struct Form {
             layout->addWidget(w);
         window.show();
         // Active as the window system makes it, which a window manager does some time after.
-        testing_support::ActivateWindow(window);
+        testing_support::GiveKeysTo(window);
     }
     void Focus(QWidget* w) {
         w->setFocus();

@@ -18,7 +18,7 @@ class PrintDialogFieldsAsTyped : public PrintDialogTest {
 protected:
     void SetUp() override {
         PrintDialogTest::SetUp();
-        Activate();
+        ASSERT_TRUE(testing_support::GiveKeysTo(dialog));
     }
     static bool Exists(const std::string& file) { return QFileInfo::exists(QString::fromStdString(file)); }
 };

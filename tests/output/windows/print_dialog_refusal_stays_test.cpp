@@ -20,7 +20,7 @@ class PrintDialogRefusalStays : public PrintDialogTest {
 protected:
     void SetUp() override {
         PrintDialogTest::SetUp();
-        Activate();
+        ASSERT_TRUE(testing_support::GiveKeysTo(dialog));
     }
     // The ways a user leaves a field.
     struct Way {

@@ -23,7 +23,7 @@ protected:
 TEST_F(PrintDialogRefusedFields, AScaleIsTakenAsTyped) {
     Click("optFixed");
     QComboBox* scale = Child<QComboBox>("cbMapScale");
-    Activate();
+    ASSERT_TRUE(testing_support::GiveKeysTo(dialog));
     for (const char* typed : {"300", "12", "2500", "1000000"}) {
         SCOPED_TRACE(typed);
         scale->setFocus();
@@ -92,7 +92,7 @@ TEST_F(PrintDialogRefusedFields, NothingIsPrintedOrExportedWhileAFieldIsRefused)
 // click prints or exports, without typing into any field first.
 TEST_F(PrintDialogRefusedFields, AValueShownAgainIsPrintedOnceTheRefusalWasSaid) {
     ShowCurvePage();
-    Activate();
+    ASSERT_TRUE(testing_support::GiveKeysTo(dialog));
     QLineEdit* scale = Child<QLineEdit>("txScaleX");
     const QString shown = scale->text();
     for (const char* button : {"btOk", "btExport"}) {

@@ -84,8 +84,6 @@ protected:
         dialog.Setup(&route, &params);
     }
 
-    // The window activated as the window system activates it: its fields then take the keys.
-    void Activate() { ASSERT_TRUE(testing_support::ActivateWindow(dialog)); }
     template <class T> T* Child(const char* name) {
         T* child = dialog.findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(child, nullptr) << name;

@@ -104,7 +104,7 @@ TEST_F(NamedAsGiven, ANameSavedWithABackslashOpensAgainWithF11) {
     Item("mnuNouveau")->trigger();
     ASSERT_EQ(Points(), 0u);
     window->show();
-    ASSERT_TRUE(testing_support::ActivateWindow(*window));
+    ASSERT_TRUE(testing_support::GiveKeysTo(*window));
     QTest::keyClick(window.get(), Qt::Key_F11);
     EXPECT_EQ(window->Document().FileName, saved);
     EXPECT_EQ(Points(), 4u);
@@ -135,7 +135,7 @@ TEST_F(NamedAsGiven, DotDotAfterALinkLeadsWhereTheLinkLeads) {
     window->Document().Notes = "changed";
     window->Document().Modified = true;
     window->show();
-    ASSERT_TRUE(testing_support::ActivateWindow(*window));
+    ASSERT_TRUE(testing_support::GiveKeysTo(*window));
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(window->Document().Modified);
     EXPECT_EQ(ReadBytes(besideLink), besideBytes) << "the file beside the link is not touched";

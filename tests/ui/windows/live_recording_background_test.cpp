@@ -229,7 +229,7 @@ TEST_F(MainWindowLive, ANameTypedIsThePointsItWasTypedFor) {
         if (c.plus) {
             QTest::mouseClick(live->btAdd, Qt::LeftButton);
         } else {
-            ASSERT_TRUE(testing_support::ActivateWindow(*window));
+            ASSERT_TRUE(testing_support::GiveKeysTo(*window));
             QTest::mouseClick(panel.txNom, Qt::LeftButton);
         }
         ASSERT_TRUE(testing_support::UntilKeysGoTo(*panel.txNom));

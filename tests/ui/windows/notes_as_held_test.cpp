@@ -28,7 +28,7 @@ struct NotesAsHeld : ::testing::Test, RouteNotesHarness {
     TfrmNotes* OpenRouteNotes() {
         CtrlR();
         TfrmNotes* notes = Notes();
-        if (!notes || !notes->isVisible() || !testing_support::ActivateWindow(*notes) ||
+        if (!notes || !notes->isVisible() || !testing_support::GiveKeysTo(*notes) ||
             !HasKeys(notes->memNotes))
             return nullptr;
         return notes;

@@ -38,7 +38,7 @@ TEST_F(MainWindow, ADocumentNamedRelativeToTheCurrentFolderIsListedByItsFullPath
     Item("mnuNouveau")->trigger();
     ASSERT_NE(window->Document().Name, "walk");
     window->show();
-    ASSERT_TRUE(testing_support::ActivateWindow(*window));
+    ASSERT_TRUE(testing_support::GiveKeysTo(*window));
     QTest::keyClick(window.get(), Qt::Key_F11);
     EXPECT_EQ(window->Document().Name, "walk");
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();

@@ -20,14 +20,14 @@ struct RouteNotesHarness : MapEditingHarness {
     // The route shown, the main window active.
     void ShowRouteActive() {
         ShowCalibratedRoute({{100, 100}, {200, 100}});
-        ASSERT_TRUE(testing_support::ActivateWindow(*window));
+        ASSERT_TRUE(testing_support::GiveKeysTo(*window));
     }
     TRoute& Doc() { return window->Document(); }
     TfrmNotes* Notes() { return window->findChild<TfrmNotes*>(QString(), Qt::FindDirectChildrenOnly); }
     // Ctrl+R where the keys are, as a user presses it; with no window active (the notes
     // window just closed), in the main window, brought to the front first.
     void CtrlR() {
-        if (!QApplication::focusWidget()) ASSERT_TRUE(testing_support::ActivateWindow(*window));
+        if (!QApplication::focusWidget()) ASSERT_TRUE(testing_support::GiveKeysTo(*window));
         QWidget* target = QApplication::focusWidget();
         if (!target) target = QApplication::activeWindow();
         ASSERT_NE(target, nullptr);

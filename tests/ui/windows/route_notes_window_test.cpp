@@ -28,7 +28,7 @@ struct RouteNotes : ::testing::Test, RouteNotesHarness {
         Doc().Notes = "first";
         Doc().Points.front().Name = "Base";
         window->RefreshPointPanel();
-        ASSERT_TRUE(testing_support::ActivateWindow(*window));
+        ASSERT_TRUE(testing_support::GiveKeysTo(*window));
     }
     // Whether the window gets the keys. A tool window counts as active whenever its owner
     // is (QWidget::isActiveWindow): the application's active window is asked.

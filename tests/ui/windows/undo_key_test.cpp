@@ -14,7 +14,7 @@ namespace {
 struct UndoKey : ::testing::Test, MapEditingHarness {
     UndoKey() {
         ShowCalibratedRoute({QPoint(100, 100), QPoint(200, 300)});
-        EXPECT_TRUE(testing_support::ActivateWindow(*window));
+        EXPECT_TRUE(testing_support::GiveKeysTo(*window));
     }
     TRoute& Doc() { return window->Document(); }
 };

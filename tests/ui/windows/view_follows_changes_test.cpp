@@ -23,7 +23,7 @@ TEST_F(ViewFollowsChanges, EveryChangeShowsAsADrawingMadeAnew) {
     Item("mnuRouteNotes")->trigger();
     Item("mnuPointNotes")->trigger();
     Item("mnuDeniv")->trigger();
-    ASSERT_TRUE(testing_support::ActivateWindow(*window));
+    ASSERT_TRUE(testing_support::GiveKeysTo(*window));
     for (const TStep& step : steps) {
         SCOPED_TRACE(step.name);
         // A question or window that waits for an answer fails the step instead of the test hanging.
