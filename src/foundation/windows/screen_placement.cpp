@@ -61,17 +61,10 @@ void PlaceAbove(QWidget& window, const QWidget& owner, QPoint below) {
     TakeShownSize(window);
     FitTitle(window); // as a dialog's showing does, so that showing it moves it no more
     const QSize outer = FramedSize(window, &owner);
-    QPoint frame(below.x(), below.y() - outer.height());
+    window.move(below.x(), below.y() - outer.height()); // move() places the frame
     // Kept on the owner's screen's free area, title bar included: an owner reaching past
     // the screen's edge would put the window out of reach.
-    if (const QScreen* screen = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        frame.setX(std::clamp(frame.x(), area.left(),
-                              std::max(area.left(), area.left() + area.width() - outer.width())));
-        frame.setY(std::clamp(frame.y(), area.top(),
-                              std::max(area.top(), area.top() + area.height() - outer.height())));
-    }
-    window.move(frame); // move() places the frame
+    KeepOnScreen(window, &owner);
 }
 
 namespace {
@@ -125,20 +118,73 @@ void SizeOverOwner(QWidget& window, const QWidget& owner, double share) {
     const QSize size(static_cast<int>(owner.width() * share), static_cast<int>(owner.height() * share));
     window.resize(size.expandedTo(needed));
     const QPoint centre = owner.geometry().center();
-    window.move(std::max(0, centre.x() - window.width() / 2), std::max(0, centre.y() - window.height() / 2));
+    window.move(centre.x() - window.width() / 2, centre.y() - window.height() / 2);
+    KeepOnScreen(window, &owner);
 }
 
 void CentreOverOwner(QWidget& window, const QWidget& owner) {
-    const QScreen* screen = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();
+    const QSize outer = FramedSize(window, &owner);
+    const QPoint centre = owner.frameGeometry().center();
+    window.move(centre.x() - outer.width() / 2, centre.y() - outer.height() / 2); // move() places the frame
+    KeepOnScreen(window, &owner);
+}
+
+void KeepOnScreen(QWidget& window, const QWidget* owner) {
+    const QScreen* screen = window.isVisible() && window.screen() ? window.screen()
+                            : owner && owner->screen()            ? owner->screen()
+                                                                  : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QMargins frame = FrameOf(window, &owner);
-    const int outerWidth = window.width() + frame.left() + frame.right();
-    const int outerHeight = window.height() + frame.top() + frame.bottom();
-    const QPoint centre = owner.frameGeometry().center();
-    const int left = std::clamp(centre.x() - outerWidth / 2, area.left(),
-                                std::max(area.left(), area.left() + area.width() - outerWidth));
-    const int top = std::clamp(centre.y() - outerHeight / 2, area.top(),
-                               std::max(area.top(), area.top() + area.height() - outerHeight));
-    window.move(left, top); // move() places the frame
+    const QMargins frame = FrameOf(window, owner);
+    const int frameWidth = frame.left() + frame.right();
+    const int frameHeight = frame.top() + frame.bottom();
+    // Cut, never grown, and never below what the layout needs to show its texts.
+    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+    const auto cut = [](int size, int room, int leastSize) {
+        return std::max(std::min(size, room), std::min(size, leastSize));
+    };
+    const QSize size(cut(window.width(), area.width() - frameWidth, least.width()),
+                     cut(window.height(), area.height() - frameHeight, least.height()));
+    if (size != window.size()) window.resize(size);
+    const int outerWidth = size.width() + frameWidth;
+    const int outerHeight = size.height() + frameHeight;
+    const QPoint at = window.pos(); // the frame's place
+    const int left =
+        std::clamp(at.x(), area.left(), std::max(area.left(), area.left() + area.width() - outerWidth));
+    const int top =
+        std::clamp(at.y(), area.top(), std::max(area.top(), area.top() + area.height() - outerHeight));
+    if (QPoint(left, top) != at) window.move(left, top); // move() places the frame
+}
+
+namespace {
+
+// Watches a window for the moments it may have left the screen. ShowToParent comes
+// once every show handler, the window's own included, has run; a window hidden is
+// placed by its opener before it shows again.
+class TKeepOnScreen : public QObject {
+public:
+    explicit TKeepOnScreen(QWidget& window) : QObject(&window), window_(window) {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (watched == &window_ && !keeping_ && window_.isWindow() &&
+            (type == QEvent::ShowToParent || (type == QEvent::Resize && window_.isVisible()))) {
+            keeping_ = true;
+            const QWidget* owner = window_.parentWidget();
+            KeepOnScreen(window_, owner ? owner->window() : nullptr);
+            keeping_ = false;
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    bool keeping_ = false;
+};
+
+} // namespace
+
+void KeepOnScreenWhileShown(QWidget& window) {
+    new TKeepOnScreen(window);
 }

@@ -36,3 +36,13 @@ void SizeOverOwner(QWidget& window, const QWidget& owner, double share);
 // Centres a window that has no place yet over its owner, its frame on the owner's
 // screen's free area: window managers put tool windows in the screen's corner.
 void CentreOverOwner(QWidget& window, const QWidget& owner);
+
+// Keeps the whole window, title bar and frame included, on its screen's free area
+// (its owner's before it shows): a window larger than that area is cut to it as far
+// as its least size allows, then moved onto it. The one place that decides a
+// window's bounds: the placements above end in it, and a dialog calls it again
+// after its own growth at show and whenever it grows while shown.
+void KeepOnScreen(QWidget& window, const QWidget* owner);
+// KeepOnScreen once the window's own showing has sized it (a list widened to its
+// content), and whenever it grows while shown (a long status line): every dialog.
+void KeepOnScreenWhileShown(QWidget& window);
