@@ -168,8 +168,12 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (watched == &window_ && !keeping_ && window_.isWindow() &&
-            (type == QEvent::ShowToParent || (type == QEvent::Resize && window_.isVisible()))) {
+        if (watched != &window_ || !window_.isWindow()) return false;
+        // The growth inside the show handlers comes before the window's opener or its
+        // base has placed it: only the show's end, and growth after it, count.
+        if (type == QEvent::Hide) shown_ = false;
+        if (type == QEvent::ShowToParent) shown_ = true;
+        if (shown_ && !keeping_ && (type == QEvent::ShowToParent || type == QEvent::Resize)) {
             keeping_ = true;
             const QWidget* owner = window_.parentWidget();
             KeepOnScreen(window_, owner ? owner->window() : nullptr);
@@ -180,6 +184,7 @@ public:
 
 private:
     QWidget& window_;
+    bool shown_ = false;
     bool keeping_ = false;
 };
 
