@@ -25,7 +25,14 @@ endfunction()
 # between UTC and local time (GPS sentences, receivers) are worth checking away
 # from UTC in every suite, not only the "...LocalTime" ones. FILTER (a GoogleTest
 # filter, "-" and suites) may leave out suites that hold no date and take long.
+# The sanitizer build leaves these whole-program copies out: what they add is
+# the zone, which the plain suite (and the French one) checks; the sanitizers
+# check the same code in UTC, and the "...LocalTime" suites, which hold what
+# the zone changes, still run under both zones there.
 function(tervolen_add_zoned_test exe label)
+    if(TERVOLEN_SANITIZE)
+        return()
+    endif()
     cmake_parse_arguments(A "" "FILTER" "ZONES" ${ARGN})
     set(_filter "")
     if(A_FILTER)

@@ -56,6 +56,33 @@ step "build"
 configure "$release" "${build_flags[@]}"
 cmake --build "$release" -j "$JOBS"
 
+# One clang build serves both the sanitizer run of the core tests and the fuzz
+# targets: every library is built once with AddressSanitizer, UBSan and the
+# fuzzers' coverage instrumentation (the test programs, which no fuzzer runs,
+# without the coverage). The test sources themselves (not the libraries they
+# test) are compiled at -O0: clang instruments them in about half the time of
+# -O1, and the time of the run is spent in the libraries.
+# It starts now, in the background at the lowest priority, and the steps up to
+# 3 run beside it: it takes only the processor time they leave idle (the window
+# tests in Xvfb wait on the window manager most of their time), and they run as
+# fast as they would alone. Its output is printed when step 3 waits for it; a
+# run that ends before then ends it too.
+asan_build=
+if [ "$quick" = 0 ]; then
+    asan_log=$(mktemp)
+    # Its own process group (job control), to end it whole; not a session of its
+    # own, whose processes the system would weigh apart from ours, priority or not.
+    set -m
+    nice -n 19 bash -c 'source "$1/scripts/env.sh" && shift &&
+        configure "$TOP/build/asan" "$@" && cmake --build "$TOP/build/asan" -j "$JOBS"' \
+        - "$TOP" "${build_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DTERVOLEN_SANITIZE=ON -DTERVOLEN_FUZZ=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF \
+        -DTERVOLEN_TEST_COMPILE_OPTIONS=-O0 >"$asan_log" 2>&1 &
+    asan_build=$!
+    set +m
+    trap '[ -z "$asan_build" ] || kill -- "-$asan_build" 2>/dev/null || true; rm -f "$asan_log"' EXIT
+fi
+
 # A unity batch hides a source that forgot a header another source of its batch
 # includes, and the precompiled header hides one that forgot a standard, Qt or
 # GoogleTest header; built one source at a time, or with -DTERVOLEN_PCH=OFF, it
@@ -97,16 +124,12 @@ else
     xvfb-run -a bash "$TOP/scripts/xvfb-windows-tests.sh" "${windows_tests[@]}"
 fi
 
-# One clang build serves both the sanitizer run of the core tests and the fuzz
-# targets: every library is built once with AddressSanitizer, UBSan and the
-# fuzzers' coverage instrumentation. The test sources themselves (not the
-# libraries they test) are compiled at -O0: clang instruments them in about half
-# the time of -O1, and the time of the run is spent in the libraries.
-step "core tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-configure "$TOP/build/asan" "${build_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DTERVOLEN_SANITIZE=ON -DTERVOLEN_FUZZ=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF \
-    -DTERVOLEN_TEST_COMPILE_OPTIONS=-O0
-cmake --build "$TOP/build/asan" -j "$JOBS"
+step "core tests with AddressSanitizer and UndefinedBehaviorSanitizer (their build began after the first)"
+build_status=0
+wait "$asan_build" || build_status=$?
+asan_build=
+cat "$asan_log"
+[ "$build_status" = 0 ] || { echo "the sanitizer build failed" >&2; exit 1; }
 # use_tls=0: clang 14's leak checker crashes on the dynamic thread-local storage
 # of libraries loaded at run time (Qt's plugins) when it scans it.
 # allocator_may_return_null=1: a picture too large for memory is refused by the

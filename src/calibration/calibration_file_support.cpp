@@ -68,7 +68,7 @@ std::string FindReferencedPicture(const TtxtFile& file, const std::string& refer
     if (reference.empty()) return {};
     std::string picture = TtxtFile::FindImageFile(file.AbsolutePath(reference));
     if (picture.empty() && beside) {
-        const std::string name = qorUtil::FileNamePart(reference);
+        const std::string name = qorUtil::StoredFileNamePart(reference);
         if (!name.empty()) picture = TtxtFile::FindImageFile(file.AbsolutePath(name));
     }
     return picture;

@@ -15,6 +15,7 @@
 #include "platform/system_info.h"
 #include "platform/write_target.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -49,6 +50,23 @@ bool ScanNext(const std::string& text, std::size_t& at, double& value) {
     if (error != std::errc()) return false;
     at = static_cast<std::size_t>(end - text.data());
     return true;
+}
+
+// What tells one map file from another: the file itself (device and inode)
+// where it exists, whatever name leads to it (a link, "." or ".."); else its name
+// made absolute. Names that differ in case name two files.
+struct TFileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string absolute;
+    bool operator==(const TFileIdentity&) const = default;
+};
+
+TFileIdentity IdentityOf(const std::string& file) {
+    struct stat st {};
+    if (!file.empty() && ::stat(file.c_str(), &st) == 0) return {true, st.st_dev, st.st_ino, {}};
+    return {false, 0, 0, qorUtil::AbsolutePath(file)};
 }
 
 // Whole semicircles in units of 10000, as the containment test counts them.
@@ -134,7 +152,7 @@ bool TMapInfo::Contains(const lat_lon& point) const {
 
 bool TMapInfo::operator==(const TMapInfo& other) const {
     return enabled == other.enabled && std::fabs(precision - other.precision) < 0.01 &&
-           outline == other.outline && calFile::Lower(file) == calFile::Lower(other.file);
+           outline == other.outline && IdentityOf(file) == IdentityOf(other.file);
 }
 
 TMapArchive::TMapArchive() {
@@ -247,9 +265,9 @@ bool TMapArchive::Declined(const platform::TOutcome& refused) {
 }
 
 int TMapArchive::IndexOf(const std::string& mapFile) const {
-    const std::string wanted = calFile::Lower(mapFile);
+    const TFileIdentity wanted = IdentityOf(mapFile);
     for (std::size_t i = 0; i < maps.size(); ++i)
-        if (calFile::Lower(maps[i].file) == wanted) return static_cast<int>(i);
+        if (IdentityOf(maps[i].file) == wanted) return static_cast<int>(i);
     return -1;
 }
 

@@ -34,6 +34,7 @@ public:
     void Write(TtxtFile& out) const;
     // Even-odd test in units of 10000 semicircles (about 90 m).
     bool Contains(const lat_lon& point) const;
+    // The same file (as TMapArchive::IndexOf tells it), flag, outline and precision.
     bool operator==(const TMapInfo& other) const;
 };
 
@@ -68,7 +69,9 @@ public:
     // a link standing in the file's place.
     // A No to the write reads the file again: the catalogue shows what the file holds.
     bool Save();
-    // Index of the first entry for the file (case ignored), or -1.
+    // Index of the first entry for the file, or -1: the same file where it exists,
+    // by whatever name (a link, "." or ".."); else the same name made absolute.
+    // Names that differ in case are two files.
     int IndexOf(const std::string& mapFile) const;
     // The entry in the catalogue (appended, replaced or unchanged), or nullptr
     // when the calibration is not calibrated. Valid until the catalogue changes.

@@ -240,8 +240,8 @@ void ReadPicturePath(TScaler& scaler, TtxtFile& in) {
     }
     std::string found = ExistingFile(path);
     // A picture moved along with the document, or a folder of another machine.
-    if (found.empty()) found = ExistingFile(in.AbsolutePath(qorUtil::FileNamePart(reference)));
-    scaler.picturePath = found.empty() ? in.AbsolutePath(qorUtil::FileNamePart(reference)) : found;
+    if (found.empty()) found = ExistingFile(in.AbsolutePath(qorUtil::StoredFileNamePart(reference)));
+    scaler.picturePath = found.empty() ? in.AbsolutePath(qorUtil::StoredFileNamePart(reference)) : found;
 }
 
 } // namespace

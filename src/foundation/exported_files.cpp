@@ -84,7 +84,8 @@ void RecordExported(const std::string& path, const platform::TContentMark& conte
         Record().erase(key); // not what was written: nothing to vouch for
 }
 
-TExportedCheck CheckExported(const std::string& path, TExportScope scope, platform::TProgress& progress) {
+TExportedCheck CheckExported(const std::string& path, TExportScope scope, platform::TProgress& progress,
+                             const platform::TPieceSink& pieces) {
     const std::optional<TExported> recorded = RecordOf(platform::SavedFileKey(path));
     if (!recorded || scope == 0 || recorded->scope != scope) return {};
     const TFd file(path);
@@ -92,13 +93,14 @@ TExportedCheck CheckExported(const std::string& path, TExportScope scope, platfo
     if (file.Get() < 0 || ::fstat(file.Get(), &before) != 0 || !(StampOf(before) == recorded->stamp))
         return {TExportedCheck::Changed, std::nullopt};
     bool stopped = false;
-    const std::optional<platform::TContentMark> now = platform::MarkOfFile(file.Get(), progress, stopped);
-    if (stopped) return {TExportedCheck::Stopped, std::nullopt};
+    const std::optional<platform::TContentMark> now =
+        platform::MarkOfFile(file.Get(), progress, stopped, pieces);
+    if (stopped) return {TExportedCheck::Stopped, std::nullopt, true};
     struct stat after {};
     // Written to while it was read: what was read is no state of the file.
     if (!now || ::fstat(file.Get(), &after) != 0 || !(StampOf(after) == recorded->stamp))
-        return {TExportedCheck::Changed, std::nullopt};
-    return {*now == recorded->content ? TExportedCheck::Unchanged : TExportedCheck::Changed, now};
+        return {TExportedCheck::Changed, std::nullopt, true};
+    return {*now == recorded->content ? TExportedCheck::Unchanged : TExportedCheck::Changed, now, true};
 }
 
 bool ExportedAndUntouched(const std::string& path, TExportScope scope) {

@@ -44,14 +44,20 @@ struct TExportedCheck {
         Stopped,     // the user pressed Stop while it was read
     };
     TState state = NotRecorded;
-    // What the file holds, where it was read to tell (nullopt: not read).
+    // What the file holds, where it was read whole to tell and did not change
+    // meanwhile (nullopt: not read, or not known).
     std::optional<platform::TContentMark> now;
+    // Its bytes were read (to the end, or until it changed or Stop was pressed).
+    bool read = false;
 };
 
 // Whether path still holds what an export of scope put there. A file whose
 // identity, size or times differ from the record is Changed at once, and nothing
 // is read; else its bytes are read once, reported to progress, and compared.
-TExportedCheck CheckExported(const std::string& path, TExportScope scope, platform::TProgress& progress);
+// Each piece read goes to pieces too, where given: whoever needs the file's bytes
+// for another judgement takes them from this one read.
+TExportedCheck CheckExported(const std::string& path, TExportScope scope, platform::TProgress& progress,
+                             const platform::TPieceSink& pieces = {});
 
 // The cheap half alone, for a hint beside a name: an export of scope wrote path
 // and its identity, size and times are as they were then (nothing read).

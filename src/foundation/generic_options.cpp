@@ -118,6 +118,31 @@ void ReportRefusedFile(const std::string& path, platform::TFileStatus status) {
     qorUtil::ShowMessageFmt("%s", text.c_str());
 }
 
+// A setting whose value would not read back as written keeps what the file
+// holds; saying so once in a run for each setting keeps every later save of the
+// others quiet.
+void SayNotKept(const std::string& path, const char* section, const std::string& key,
+                const std::string& value) {
+    static std::mutex mutex;
+    static std::set<std::string> said;
+    {
+        std::lock_guard lock(mutex);
+        if (!said.insert(path + '\n' + section + '\n' +
+                         QString::fromStdString(key).toCaseFolded().toStdString())
+                 .second)
+            return;
+    }
+    platform::TSaveFailure why;
+    platform::ProfileValueRefusal(key, value, why);
+    const std::string text =
+        why.kind == platform::TSaveFailureKind::ValueTooLong
+            ? qorUtil::FormatC(LoadStr(strid::SettingNotKeptTooLong).c_str(), why.value.c_str(), path.c_str(),
+                               static_cast<long long>(why.size), static_cast<long long>(why.limit))
+            : qorUtil::FormatC(LoadStr(strid::SettingNotKeptAsWritten).c_str(), why.value.c_str(),
+                               path.c_str());
+    qorUtil::ShowMessageFmt("%s", text.c_str());
+}
+
 std::string RectText(const TRect& r) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%d,%d,%d,%d", r.left, r.top, r.Width(), r.Height());
@@ -171,6 +196,16 @@ bool TGenericOptions::Save() {
         const TWhileTransferring writing(Writing, keys);
         Transfer(false, false);
     }
+    // A value that would not read back as written (longer than a setting holds,
+    // blanks at its ends) is not written: that setting keeps what the file holds
+    // and costs no other its save. The program sets such values itself (the
+    // last export folder), so this is decided here for every settings object.
+    std::vector<std::pair<std::string, std::string>> notKept;
+    std::erase_if(*keys, [&](const std::pair<std::string, std::string>& key) {
+        if (platform::ProfileValueReadsBack(key.second)) return false;
+        notKept.push_back(key);
+        return true;
+    });
     // The permit decides, as for every write: a protected settings file or
     // another user's, or one that could not be read, is replaced on the user's word.
     if (!keys->empty()) {
@@ -189,6 +224,8 @@ bool TGenericOptions::Save() {
     }
     if (Declined_) return false;
     if (WriteFailed) return false;
+    for (const auto& [key, value] : notKept)
+        SayNotKept(IniPath, Section, key, value);
     Modified = false;
     return true;
 }

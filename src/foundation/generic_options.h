@@ -37,6 +37,9 @@ public:
     // not be written (also into a file that Load did not read); the modified flag
     // then stays set. A file Load could not read is replaced only when the user
     // agrees, asked once in a run; after a No the save does nothing (Declined).
+    // A value that would not read back as written (platform::ProfileValueReadsBack)
+    // is not written: its setting keeps what the file holds, the others are
+    // saved, and the program says so once in a run for each such setting.
     bool Save();
     bool Declined() const { return Declined_; }
     // After a Save that failed: why, as the program says it (empty when not known).

@@ -1,6 +1,7 @@
 #include "foundation/replace_decision.h"
 
 #include "foundation/c_format.h"
+#include "foundation/same_content.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/write_permit.h"
@@ -10,49 +11,11 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <array>
-#include <cerrno>
-#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
 namespace {
-
-// The file's bytes, read piece by piece: each call gives the next piece, empty at the end.
-class TPieces {
-public:
-    // from: the offset of the first byte given.
-    explicit TPieces(const std::string& path, off_t from = 0)
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ >= 0 && from > 0 && ::lseek(fd_, from, SEEK_SET) != from) failed_ = true;
-    }
-    ~TPieces() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    TPieces(const TPieces&) = delete;
-    TPieces& operator=(const TPieces&) = delete;
-    bool Ok() const { return fd_ >= 0 && !failed_; }
-    std::string_view Next() {
-        if (fd_ < 0 || failed_) return {};
-        for (;;) {
-            const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
-            if (got >= 0) return {buffer_.data(), static_cast<std::size_t>(got)};
-            if (errno != EINTR) {
-                failed_ = true;
-                return {};
-            }
-        }
-    }
-
-private:
-    int fd_;
-    bool failed_ = false;
-    std::array<char, 65536> buffer_{};
-};
 
 bool IsRegular(const std::string& path) {
     return platform::InspectWriteTarget(path).kind == platform::TWriteTargetKind::Regular;
@@ -61,6 +24,14 @@ bool IsRegular(const std::string& path) {
 bool MayAsk() {
     const QCoreApplication* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
+}
+
+// What the target would receive, to compare a file with; null when not known.
+std::unique_ptr<TSameContent> SameContentOf(const TReplaceTarget& target) {
+    if (!target.stagedFile.empty())
+        return std::make_unique<TSameContent>(target.stagedFile, target.stampLine);
+    if (target.bytes) return std::make_unique<TSameContent>(std::string_view(*target.bytes));
+    return nullptr;
 }
 
 std::string Naming(int id, const std::string& name) {
@@ -86,85 +57,19 @@ std::string Question(const std::vector<const TReplaceTarget*>& listed) {
 
 bool FileHoldsBytes(const std::string& path, std::string_view bytes) {
     if (!IsRegular(path)) return false;
-    TPieces file(path);
-    std::size_t at = 0;
-    for (std::string_view piece = file.Next(); !piece.empty(); piece = file.Next()) {
-        if (bytes.substr(at, piece.size()) != piece) return false;
-        at += piece.size();
-    }
-    return file.Ok() && at == bytes.size();
+    TSameContent same(bytes);
+    return FeedFile(path, same, platform::NoProgress()) && same.Same();
 }
-
-namespace {
-
-// Whether path from offset a holds what other holds from offset b, to their ends.
-bool SameFrom(const std::string& path, off_t a, const std::string& other, off_t b,
-              platform::TProgress& progress) {
-    TPieces mine(path, a);
-    TPieces theirs(other, b);
-    const std::int64_t total = std::max<std::int64_t>(platform::FileStamp(path).size - a, 0);
-    std::int64_t done = 0;
-    std::string_view left;
-    std::string_view right;
-    for (;;) {
-        if (left.empty()) {
-            left = mine.Next();
-            done += static_cast<std::int64_t>(left.size());
-            progress.Report(done, total);
-            if (progress.Cancelled()) return false;
-        }
-        if (right.empty()) right = theirs.Next();
-        if (left.empty() || right.empty()) return left.empty() && right.empty() && mine.Ok() && theirs.Ok();
-        const std::size_t n = std::min(left.size(), right.size());
-        if (left.substr(0, n) != right.substr(0, n)) return false;
-        left.remove_prefix(n);
-        right.remove_prefix(n);
-    }
-}
-
-// The stamp line is looked for in the head of a file only: the writers put it
-// before their data, and a file is never read whole for it.
-constexpr std::size_t kStampHead = 65536;
-
-std::string Head(const std::string& path) {
-    TPieces file(path);
-    std::string head;
-    for (std::string_view piece = file.Next(); !piece.empty() && head.size() < kStampHead;
-         piece = file.Next())
-        head.append(piece.substr(0, kStampHead - head.size()));
-    return head;
-}
-
-// The first line of head that starts, after blanks, with stampLine: its start,
-// and the offset after its line end; npos when none ends within head.
-std::pair<std::size_t, std::size_t> StampAt(const std::string& head, std::string_view stampLine) {
-    for (std::size_t line = 0; line < head.size();) {
-        const std::size_t end = head.find('\n', line);
-        if (end == std::string::npos) break;
-        const std::size_t text = head.find_first_not_of(" \t", line);
-        if (text < end && std::string_view(head).substr(text).starts_with(stampLine)) return {line, end + 1};
-        line = end + 1;
-    }
-    return {std::string::npos, 0};
-}
-
-} // namespace
 
 bool FileHoldsFile(const std::string& path, const std::string& other, platform::TProgress& progress) {
-    return IsRegular(path) && IsRegular(other) && SameFrom(path, 0, other, 0, progress);
+    return FileHoldsFile(path, other, {}, progress);
 }
 
 bool FileHoldsFile(const std::string& path, const std::string& other, std::string_view stampLine,
                    platform::TProgress& progress) {
-    if (stampLine.empty()) return FileHoldsFile(path, other, progress);
     if (!IsRegular(path) || !IsRegular(other)) return false;
-    const std::string mine = Head(path);
-    const std::string theirs = Head(other);
-    const auto [at, after] = StampAt(mine, stampLine);
-    const auto [otherAt, otherAfter] = StampAt(theirs, stampLine);
-    if (at == std::string::npos || otherAt == std::string::npos) return FileHoldsFile(path, other, progress);
-    return std::string_view(mine).substr(0, at) == std::string_view(theirs).substr(0, otherAt) &&
-           SameFrom(path, static_cast<off_t>(after), other, static_cast<off_t>(otherAfter), progress);
+    TSameContent same(other, std::string(stampLine));
+    return FeedFile(path, same, progress) && same.Same();
 }
 
 platform::TOutcome RefusalOf(const std::string& path, platform::TNameOrigin origin) {
@@ -198,15 +103,21 @@ platform::TOutcome DecideOnce(std::vector<TReplaceTarget>& targets, const TAgree
     for (TReplaceTarget& target : targets) {
         if (!IsRegular(target.path)) continue;
         // Written by an export and left so: no loss. Told from the record without
-        // a read where the file is another or its times moved; else read once.
-        const TExportedCheck own = CheckExported(target.path, agreed.scope, progress);
+        // a read where the file is another or its times moved; else read once,
+        // and what would be written is compared with the same pieces: a second
+        // read could meet other bytes than the record's check met.
+        const bool byMark = target.content && target.stampLine.empty();
+        std::unique_ptr<TSameContent> same = SameContentOf(target);
+        const TExportedCheck own = CheckExported(
+            target.path, agreed.scope, progress,
+            same && !byMark ? platform::TPieceSink([&same](std::string_view piece) { same->Add(piece); })
+                            : platform::TPieceSink());
         if (own.state == TExportedCheck::Stopped) return platform::TOutcome::Cancelled();
-        if (own.now && target.content && target.stampLine.empty()) {
-            target.unchanged = *own.now == *target.content;
+        if (own.read) {
+            // Changed while it was read: what it holds is not known.
+            target.unchanged = own.now && (byMark ? *own.now == *target.content : same && same->Same());
         } else {
-            target.unchanged = (!target.stagedFile.empty() &&
-                                FileHoldsFile(target.path, target.stagedFile, target.stampLine, progress)) ||
-                               (target.bytes && FileHoldsBytes(target.path, *target.bytes));
+            target.unchanged = same && FeedFile(target.path, *same, progress) && same->Same();
             if (progress.Cancelled()) return platform::TOutcome::Cancelled();
         }
         if (target.unchanged) continue;

@@ -47,10 +47,6 @@ bool HasDrive(std::string_view p) {
     return p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
 }
 
-std::size_t LastSeparator(std::string_view path) {
-    return path.find_last_of("/\\");
-}
-
 // A ".." after a link leads where the link leads, not back beside the link:
 // the part up to the last ".." is asked of the system when it exists; "." and
 // doubled separators go by text, as the system reads them the same way.
@@ -114,8 +110,7 @@ std::string RemoveExtension(std::string_view name) {
 
 std::string SpacesToUnderscores(std::string_view path) {
     std::string out(path);
-    const auto sep = LastSeparator(path);
-    const std::size_t start = sep == std::string_view::npos ? 0 : sep + 1;
+    const std::size_t start = platform::FolderPartOf(out).size();
     std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ' ', '_');
     return out;
 }
@@ -127,11 +122,15 @@ std::string NormalizeSeparators(std::string_view path) {
 }
 
 std::string FileNamePart(std::string_view path) {
-    return platform::NamePartOf(NormalizeSeparators(path));
+    return platform::NamePartOf(std::string(path));
 }
 
 std::string FolderPart(std::string_view path) {
-    return platform::FolderPartOf(NormalizeSeparators(path));
+    return platform::FolderPartOf(std::string(path));
+}
+
+std::string StoredFileNamePart(std::string_view path) {
+    return platform::NamePartOf(NormalizeSeparators(path));
 }
 
 bool IsWebAddress(std::string_view path) {
@@ -146,27 +145,40 @@ std::string LongFileName(const std::string& path) {
 }
 
 // The path held is a name of this system, taken as given: a "\" in it is a
-// character of the name, written as it is.
+// character of the name, written as it is. A ".." read back climbs from where the
+// folder's links lead (ExpandRelativePath), so a way that climbs is taken between
+// the folders as the system resolves them.
 std::string MakeRelativePath(const std::string& baseFile, const std::string& path) {
     if (IsWebAddress(path) || path.empty() || path.front() != '/') return path;
-    return QDir(Q(AbsoluteFolderOf(baseFile))).relativeFilePath(Q(path)).toStdString();
+    const QString folder = Q(AbsoluteFolderOf(baseFile));
+    const QString relative = QDir(folder).relativeFilePath(Q(path));
+    if (!relative.split(QLatin1Char('/')).contains(QStringLiteral(".."))) return relative.toStdString();
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    const QFileInfo target(Q(path));
+    const QString targetFolder = QFileInfo(target.path()).canonicalFilePath();
+    return QDir(realFolder.isEmpty() ? folder : realFolder)
+        .relativeFilePath(targetFolder.isEmpty() ? Q(path)
+                                                 : targetFolder + QLatin1Char('/') + target.fileName())
+        .toStdString();
 }
 
 // A "\" read from a file is a separator where the file was written on Windows,
 // and a character of the name where this program wrote it: the file that the
 // name as written leads to, when there is one, is the file meant; else the
 // name is read with its separators normalised.
+// A ".." in the name goes where the system takes it: after a link, beside the
+// link's target.
 std::string ExpandRelativePath(const std::string& path, const std::string& baseFile) {
     if (IsWebAddress(path) || path.empty()) return path;
     if (path.find('\\') != std::string::npos && !HasDrive(path)) {
         const QString given =
-            QDir::cleanPath(path.front() == '/' ? Q(path) : Q(AbsoluteFolderOf(baseFile) + path));
+            WithoutDotDot(path.front() == '/' ? Q(path) : Q(AbsoluteFolderOf(baseFile) + path));
         if (QFileInfo::exists(given)) return given.toStdString();
     }
     const std::string p = NormalizeSeparators(path);
     if (HasDrive(p)) return p;
-    if (p.front() == '/') return QDir::cleanPath(Q(p)).toStdString();
-    return QDir::cleanPath(Q(AbsoluteFolderOf(baseFile) + p)).toStdString();
+    if (p.front() == '/') return WithoutDotDot(Q(p)).toStdString();
+    return WithoutDotDot(Q(AbsoluteFolderOf(baseFile) + p)).toStdString();
 }
 
 std::string AbsolutePath(const std::string& path) {

@@ -25,11 +25,15 @@ std::string SpacesToUnderscores(std::string_view path);
 
 // Backslashes turned into "/".
 std::string NormalizeSeparators(std::string_view path);
-// The file-name part, split at either separator.
+// The file-name part of a name of this system: what follows the last "/"; a
+// "\" is a character of the name (platform::NamePartOf's one rule).
 std::string FileNamePart(std::string_view path);
-// The folder part with its trailing "/", split at either separator (given
-// back as "/", as platform::FolderPartOf splits); empty without one.
+// The folder part of a name of this system, with its trailing "/"; empty
+// without one (platform::FolderPartOf).
 std::string FolderPart(std::string_view path);
+// The file-name part of a name read from a file that may have been written on
+// Windows, split at either separator. Only such names are split at a "\".
+std::string StoredFileNamePart(std::string_view path);
 // True for a text that begins with "http://" or "https://" (any case); such paths are never resolved.
 bool IsWebAddress(std::string_view path);
 
@@ -39,10 +43,10 @@ std::string LongFileName(const std::string& path);
 // path relative to the folder of baseFile; web addresses and relative paths
 // unchanged. path is a name of this system: a "\" in it is kept as a character.
 std::string MakeRelativePath(const std::string& baseFile, const std::string& path);
-// path made absolute against the folder of baseFile (".." resolved); web addresses
-// unchanged. A "\" read from a file is a character of the name where the name as
-// written leads to a file, else a separator (a name written on Windows). The
-// process's current folder is not touched.
+// path made absolute against the folder of baseFile (".." resolved as the system
+// resolves it: after a link, beside the link's target); web addresses unchanged. A "\" read from a file is a
+// character of the name where the name as written leads to a file, else a separator (a name written on
+// Windows). The process's current folder is not touched.
 std::string ExpandRelativePath(const std::string& path, const std::string& baseFile);
 // A name the user gave on this system made absolute: a relative one gets the
 // process's current folder put before it, and a "." segment (the folder it is

@@ -174,6 +174,9 @@ platform::TOutcome SaveFailure(const std::string& path, const platform::TSaveFai
         return platform::TOutcome::Failure(qorUtil::FormatC(
             LoadStr(strid::SaveValueTooLongToReadBack).c_str(), path.c_str(), failure.value.c_str(),
             static_cast<long long>(failure.size), static_cast<long long>(failure.limit)));
+    case TSaveFailureKind::ValueNotAsWritten:
+        return platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::SaveValueNotAsWritten).c_str(),
+                                                            path.c_str(), failure.value.c_str()));
     case TSaveFailureKind::TooLarge:
         return platform::TOutcome::Failure(
             qorUtil::FormatC(LoadStr(strid::SaveTooLargeToReadBack).c_str(), path.c_str(),

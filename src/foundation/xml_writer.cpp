@@ -35,10 +35,14 @@ bool NeedsEscape(std::string_view s) {
     return false;
 }
 
-// A NUL, which no page may hold (browsers drop it or show it as a fault), is a
-// blank in HTML, as in the text export.
-std::string BlankNuls(std::string text) {
-    std::replace(text.begin(), text.end(), '\0', ' ');
+// A control character other than a tab or a line end, which no page may hold
+// (HTML has no reference for it either: browsers drop it or show it as a
+// fault, and readers stop at it), is a blank in HTML, as a NUL is in the text export.
+std::string BlankControls(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'; },
+        ' ');
     return text;
 }
 
@@ -76,7 +80,7 @@ std::string EscapeHtmlText(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t at = 0;;) {
         const std::size_t next = text.find(kBreak, at);
-        out += BlankNuls(EscapeMarkup(
+        out += BlankControls(EscapeMarkup(
             text.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at)));
         if (next == std::string_view::npos) return out;
         out += kBreak;
@@ -177,7 +181,7 @@ void TxmlWriter::StartElement(const std::string& name) {
         Write(n);
         Write("=\"");
         Write(!NeedsEscape(v) ? v
-              : html_         ? BlankNuls(EscapeMarkup(v))
+              : html_         ? BlankControls(EscapeMarkup(v))
                               : EscapeMarkup(EscapeXmlText(v, false)));
         Write("\"");
     }

@@ -11,9 +11,9 @@
 
 // The text with "&", "<", ">" and the double quote as entities.
 std::string EscapeMarkup(std::string_view text);
-// The same, but every "<br>" stays a line break of HTML, and a NUL, which no
-// page may hold (browsers drop it or show it as a fault), is a blank as in
-// the text export (in attributes of HTML too).
+// The same, but every "<br>" stays a line break of HTML, and a control
+// character other than a tab or a line end (a NUL among them), which no page
+// may hold, is a blank as a NUL is in the text export (in attributes of HTML too).
 std::string EscapeHtmlText(std::string_view text);
 
 class TxmlWriter : public TtxtFile {

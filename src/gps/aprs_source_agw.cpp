@@ -3,7 +3,7 @@
 #include "foundation/trace.h"
 #include "gps/agw_client.h"
 #include "gps/aprs_sources.h"
-#include "platform/text_codec.h"
+#include "gps/aprs_text.h"
 
 #include <cstring>
 
@@ -29,8 +29,7 @@ bool APRSMobileProviderAgw::GetPosition(TGPSWayPoint& record) {
         qorUtil::Trace("APRSMobileProviderAgw: DataKind: %c, DataLen: %d, RadioPort: %d\n", kind, length,
                        port);
     if (kind != 'U') return false;
-    // The data as text: its length, ending earlier at a zero byte; stations send
-    // their comments in UTF-8 or in the old code page.
+    // The data as text: its length, ending earlier at a zero byte.
     const std::size_t n = strnlen(data, static_cast<std::size_t>(length));
-    return ParsePacket(platform::DecodeUnmarkedLine(std::string_view(data, n)), record);
+    return ParsePacket(aprs::ReceivedText(std::string_view(data, n)), record);
 }

@@ -1,10 +1,10 @@
 #include "foundation/trace.h"
 #include "foundation/util_text.h"
 #include "gps/aprs_sources.h"
+#include "gps/aprs_text.h"
 #include "gps/com_share.h"
 #include "gps/files/gps_data.h"
 #include "gps/receiver_shared.h"
-#include "platform/text_codec.h"
 
 APRSMobileProviderSerial::APRSMobileProviderSerial(const std::string& portName, int baud, bool trace)
     : APRSMobileProvider(trace), portName_(portName) {
@@ -29,8 +29,7 @@ APRSMobileProviderSerial::~APRSMobileProviderSerial() {
 }
 
 bool APRSMobileProviderSerial::Parse(TGPSWayPoint& record) {
-    // Stations send their comments in UTF-8 or in the old code page.
-    const std::string line = qorUtil::Trimmed(platform::DecodeUnmarkedLine(line_));
+    const std::string line = qorUtil::Trimmed(aprs::ReceivedText(line_));
     line_.clear();
     return ParsePacket(line, record);
 }

@@ -1,6 +1,8 @@
 // Bounded pieces of packet texts.
 #include "gps/aprs_text.h"
 
+#include "platform/text_codec.h"
+
 namespace aprs {
 
 std::string Mid(const std::string& text, std::size_t from, std::size_t count) {
@@ -22,6 +24,18 @@ std::string LeftCharacters(const std::string& text, std::size_t count) {
             ++i; // continuation bytes of the same character
     }
     return text.substr(0, i);
+}
+
+std::string OnAirBytes(std::string_view report) {
+    std::string bytes;
+    if (platform::AppendCp1252ReadingBack(report, false, bytes)) return bytes;
+    bytes.clear();
+    platform::AppendValidUtf8(report, bytes);
+    return bytes;
+}
+
+std::string ReceivedText(std::string_view bytes) {
+    return platform::DecodeUnmarkedLine(bytes);
 }
 
 } // namespace aprs

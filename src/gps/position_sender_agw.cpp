@@ -5,9 +5,9 @@
 #include "foundation/string_table.h"
 #include "foundation/trace.h"
 #include "foundation/util_messages.h"
+#include "gps/aprs_text.h"
 #include "gps/position_sender.h"
 #include "gps/unproto_link.h"
-#include "platform/text_codec.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ bool TPositionSenderAgw::Send(const TGPSWayPoint& record) {
         if (trace) qorUtil::Trace("AGWStart success\n");
         link_ = link;
     }
-    if (!link_->SendUnproto(destination, platform::Utf8ToCp1252(report), radioPort)) {
+    if (!link_->SendUnproto(destination, aprs::OnAirBytes(report), radioPort)) {
         // A lost connection: start again on the next send.
         link_ = nullptr;
         return false;

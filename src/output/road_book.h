@@ -63,6 +63,11 @@ std::vector<std::string> PicturesNamedAfter(const std::string& pageFile);
 std::string LineBreaksToHtml(std::string_view text);
 // Every blank as a non-breaking space.
 std::string NonBreakingSpaces(std::string_view text);
+// A file name or web address as the address of a link or a picture: a control
+// character as its URL escape ("%01"), which browsers take for the same name
+// (a page may hold none but tabs and line ends, which browsers drop from an
+// address; a blank, as in texts, would name another file).
+std::string LinkAddress(std::string_view name);
 // The map picture's size for a screen extent: at most 640 wide and 600 high,
 // in the extent's proportions. A side of 0 (one point, a north-south or
 // east-west route) is taken as long as the other; false when both are 0.

@@ -190,7 +190,7 @@ void TRoadBookPage::WritePicture(const std::string& file) {
     const std::string name = qorUtil::FileNamePart(file);
     xml_.AddAttribute("align", "center");
     xml_.StartElement("p");
-    xml_.AddAttribute("src", name);
+    xml_.AddAttribute("src", roadBook::LinkAddress(name));
     xml_.AddAttribute("alt", qorUtil::RemoveExtension(name));
     xml_.StartElement("img");
     xml_.EndElement();

@@ -118,6 +118,23 @@ std::string LineBreaksToHtml(std::string_view text) {
     return EscapeHtmlText(platform::ReplaceLineEnds(text, "<br>\n"));
 }
 
+std::string LinkAddress(std::string_view name) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(name.size());
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20) {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string NonBreakingSpaces(std::string_view text) {
     std::string out;
     out.reserve(text.size());

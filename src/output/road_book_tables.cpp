@@ -290,9 +290,9 @@ void TRoadBookTables::WritePictureCell(const std::string& picture) {
         return;
     }
     xml_.StartElement("td");
-    xml_.AddAttribute("href", link.href);
+    xml_.AddAttribute("href", LinkAddress(link.href));
     xml_.StartElement("a");
-    xml_.AddAttribute("src", link.thumbnail);
+    xml_.AddAttribute("src", LinkAddress(link.thumbnail));
     xml_.AddAttribute("alt", link.thumbnail);
     if (link.width > 0) xml_.AddAttributeInt("width", link.width);
     if (link.height > 0) xml_.AddAttributeInt("height", link.height);

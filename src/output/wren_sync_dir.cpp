@@ -5,8 +5,11 @@
 #include "foundation/util_text.h"
 #include "output/wren_options.h"
 #include "platform/string_false_alarms.h"
+#include "platform/write_target.h"
 
 #include <QString>
+
+#include <cctype>
 
 namespace wren {
 
@@ -111,9 +114,16 @@ std::string GetSyncDir(const std::string& folder) {
 }
 
 bool SameFolder(const std::string& a, const std::string& b) {
-    return QString::fromStdString(WithSlash(qorUtil::NormalizeSeparators(a)))
-               .compare(QString::fromStdString(WithSlash(qorUtil::NormalizeSeparators(b))),
-                        Qt::CaseInsensitive) == 0;
+    const std::string x = WithSlash(qorUtil::NormalizeSeparators(a));
+    const std::string y = WithSlash(qorUtil::NormalizeSeparators(b));
+    if (x == y || platform::IsSameFile(a, b)) return true;
+    // Only a folder of Windows (a drive letter) is named without regard to case;
+    // here two names differing in case are two folders.
+    const auto windows = [](const std::string& s) {
+        return s.size() >= 2 && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0]));
+    };
+    return windows(x) && windows(y) &&
+           QString::fromStdString(x).compare(QString::fromStdString(y), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace wren

@@ -34,7 +34,9 @@ std::string GetSyncDir(const std::string& folder);
 inline const char* const kMapsFolder = "Maps/";
 inline const char* const kTraceFolder = "Trace/";
 
-// Whether two folders name the same one, ignoring case and a trailing separator.
+// Whether two folders are the same one: the same name (a trailing separator
+// aside), or one folder under two names (a link); names differing in case are
+// two folders, except folders of Windows (a drive letter).
 bool SameFolder(const std::string& a, const std::string& b);
 
 } // namespace wren

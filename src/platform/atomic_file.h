@@ -43,18 +43,21 @@ class TOlderCopy;
 
 // Why a save failed, for the message that says it.
 enum class TSaveFailureKind {
-    System,        // the system refused a step: error says why
-    Busy,          // another save of the file is in progress
-    Replaced,      // the name no longer leads to the file written: another program replaced it
-                   // (a file renamed aside holds its older content again)
-    OlderNotKept,  // in place: the older content could not be copied first (nothing written)
-    PutBackFailed, // in place: the write failed and so did the put-back of the older content
-    Shortened,     // in place: another program cut the file while it was written, so it does not
-                   // hold what was written; the older content is not put back over that
-                   // program's change, and its copy stays
-    TooLarge,      // nothing written: the file would be larger than its reader takes (size, limit)
-    ValueTooLong,  // nothing written: a value holds more characters than its reader gives back
-                   // (value, size, limit)
+    System,            // the system refused a step: error says why
+    Busy,              // another save of the file is in progress
+    Replaced,          // the name no longer leads to the file written: another program replaced it
+                       // (a file renamed aside holds its older content again)
+    OlderNotKept,      // in place: the older content could not be copied first (nothing written)
+    PutBackFailed,     // in place: the write failed and so did the put-back of the older content
+    Shortened,         // in place: another program cut the file while it was written, so it does not
+                       // hold what was written; the older content is not put back over that
+                       // program's change, and its copy stays
+    TooLarge,          // nothing written: the file would hold more characters than its reader
+                       // takes (size, limit)
+    ValueTooLong,      // nothing written: a value holds more characters than its reader gives back
+                       // (value, size, limit)
+    ValueNotAsWritten, // nothing written: a value would read back as other text (blanks or the
+                       // end mark at its ends, a line end in it) (value)
 };
 struct TSaveFailure {
     TSaveFailureKind kind = TSaveFailureKind::System;
@@ -64,9 +67,11 @@ struct TSaveFailure {
     // PutBackFailed: the file that may hold neither version, where another program
     // renamed it aside meanwhile (empty: the file saved, under its own name)
     std::string mixedFile;
-    std::int64_t size = 0;  // TooLarge: the bytes the file would hold; ValueTooLong: the characters
+    // TooLarge: the characters the file would hold as its reader counts them (a
+    // byte each in Windows-1252); ValueTooLong: the characters of the value
+    std::int64_t size = 0;
     std::int64_t limit = 0; // TooLarge, ValueTooLong: the most its reader takes
-    std::string value{};    // ValueTooLong: the name of the value
+    std::string value{};    // ValueTooLong, ValueNotAsWritten: the name of the value
 };
 
 class AtomicFile {

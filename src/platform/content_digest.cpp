@@ -111,7 +111,7 @@ TContentMark TContentDigest::Mark() const {
     return {size_, hash};
 }
 
-std::optional<TContentMark> MarkOfFile(int fd, TProgress& progress, bool& stopped) {
+std::optional<TContentMark> MarkOfFile(int fd, TProgress& progress, bool& stopped, const TPieceSink& pieces) {
     stopped = false;
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -123,7 +123,9 @@ std::optional<TContentMark> MarkOfFile(int fd, TProgress& progress, bool& stoppe
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return std::nullopt;
         if (got == 0) break;
-        digest.Add({buffer.data(), static_cast<std::size_t>(got)});
+        const std::string_view piece(buffer.data(), static_cast<std::size_t>(got));
+        digest.Add(piece);
+        if (pieces) pieces(piece);
         at += got;
         progress.Report(at, total);
         if (progress.Cancelled()) {

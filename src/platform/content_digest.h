@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,10 +37,14 @@ private:
     std::int64_t size_ = 0;
 };
 
+// Where the pieces of a file read go besides (a comparison made in the same read).
+using TPieceSink = std::function<void(std::string_view piece)>;
+
 // What the regular file open as fd holds, read once from its start, reporting
-// the bytes read; nullopt when it could not be read, or when Stop was pressed
-// (stopped then says so).
-std::optional<TContentMark> MarkOfFile(int fd, TProgress& progress, bool& stopped);
+// the bytes read and handing each piece to pieces where given; nullopt when it
+// could not be read, or when Stop was pressed (stopped then says so).
+std::optional<TContentMark> MarkOfFile(int fd, TProgress& progress, bool& stopped,
+                                       const TPieceSink& pieces = {});
 
 // A staged file of an export (a temporary file its maker holds open as fd),
 // written through a writer of its own: the writer notes what it wrote, and the

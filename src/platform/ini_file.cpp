@@ -257,17 +257,22 @@ std::string Resolve(const std::string& path) {
     return ConfigFolder() + path;
 }
 
-// What the size limit counts, the same on reading and on writing: the file as
-// Windows-1252 would hold its text, a character one byte and a line end the
-// bytes it ends with. A file read within the limit stays within it when a value
-// turns it to UTF-8 (whose characters take more bytes), so that what is read
-// can be saved again, and what is saved is read again. Files in the code page
-// (and unmarked ones) count their bytes.
+// What the size limit counts, the same on reading and on writing: the
+// characters of the file as its reader takes them, a line end the characters
+// it ends with (so a file in Windows-1252 counts its bytes). A file read
+// within the limit stays within it when a value turns it to UTF-8 (whose
+// characters take more bytes), so that what is read can be saved again, and
+// what is saved is read again.
 std::int64_t ProfileSize(std::string_view bytes) {
     std::int64_t size = 0;
+    const auto characters = [](std::string_view utf8) {
+        std::int64_t n = 0;
+        for (const char c : utf8)
+            n += (static_cast<unsigned char>(c) & 0xC0) != 0x80; // the bytes that start a character
+        return n;
+    };
     if (bytes.starts_with(kUtf8Bom)) {
-        for (const char c : bytes.substr(kUtf8Bom.size()))
-            size += (static_cast<unsigned char>(c) & 0xC0) != 0x80; // the bytes that start a character
+        size = characters(bytes.substr(kUtf8Bom.size()));
     } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
         const bool le = bytes.starts_with("\xFF\xFE");
         for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
@@ -275,7 +280,19 @@ std::int64_t ProfileSize(std::string_view bytes) {
             size += high < 0xDC || high > 0xDF; // a low surrogate ends a character counted
         }
     } else {
-        size = static_cast<std::int64_t>(bytes.size());
+        // Unmarked: a line of valid UTF-8 with multi-byte sequences is read as
+        // UTF-8, any other as Windows-1252 (DecodeUnmarkedLine); line ends are
+        // ASCII, so the pieces between them are the reader's lines.
+        for (std::size_t start = 0; start <= bytes.size();) {
+            std::size_t end = start;
+            bool high = false;
+            for (; end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r'; ++end)
+                high = high || static_cast<unsigned char>(bytes[end]) >= 0x80;
+            const std::string_view line = bytes.substr(start, end - start);
+            size += high && LooksLikeUtf8(line) ? characters(line) : static_cast<std::int64_t>(line.size());
+            size += end < bytes.size(); // the line-end byte
+            start = end + 1;
+        }
     }
     return size;
 }
@@ -344,9 +361,8 @@ std::string OneLine(const std::string& value) {
     return OneLineField(value);
 }
 
-// Whether a value would not read back whole: more characters, once made one line
-// and trimmed as the reader trims it, than the reader gives back. The failure
-// names the first such value.
+// A value's characters once made one line and trimmed as the reader trims it:
+// what the length limit weighs.
 std::size_t ValueChars(const std::string& value) {
     const std::string line = OneLine(value);
     std::size_t chars = 0;
@@ -355,17 +371,18 @@ std::size_t ValueChars(const std::string& value) {
     return chars;
 }
 
-bool ValueTooLong(const std::vector<std::pair<std::string, std::string>>& keys, TSaveFailure* failure) {
+// What the reader makes of the line written for a value: the one rule that says
+// whether a value reads back as written.
+std::string ReadBackOf(const std::string& value) {
+    return FirstChars(Classified("k=" + OneLine(value)).value, kMaxProfileValueChars);
+}
+
+// The first value that would not read back as written refuses the write; the
+// failure names it and says why.
+bool ValueRefused(const std::vector<std::pair<std::string, std::string>>& keys, TSaveFailure* failure) {
     for (const auto& [key, value] : keys) {
-        const std::size_t chars = ValueChars(value);
-        if (chars <= kMaxProfileValueChars) continue;
-        if (failure) {
-            *failure = {};
-            failure->kind = TSaveFailureKind::ValueTooLong;
-            failure->value = std::string(Trim(key));
-            failure->size = static_cast<std::int64_t>(chars);
-            failure->limit = static_cast<std::int64_t>(kMaxProfileValueChars);
-        }
+        if (ProfileValueReadsBack(value)) continue;
+        if (failure) ProfileValueRefusal(key, value, *failure);
         return true;
     }
     return false;
@@ -493,7 +510,20 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
 }
 
 bool ProfileValueReadsBack(const std::string& value) {
-    return ValueChars(value) <= kMaxProfileValueChars;
+    return ReadBackOf(value) == value;
+}
+
+void ProfileValueRefusal(const std::string& key, const std::string& value, TSaveFailure& failure) {
+    failure = {};
+    failure.value = std::string(Trim(key));
+    const std::size_t chars = ValueChars(value);
+    if (chars > kMaxProfileValueChars) {
+        failure.kind = TSaveFailureKind::ValueTooLong;
+        failure.size = static_cast<std::int64_t>(chars);
+        failure.limit = static_cast<std::int64_t>(kMaxProfileValueChars);
+    } else {
+        failure.kind = TSaveFailureKind::ValueNotAsWritten;
+    }
 }
 
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
@@ -504,7 +534,7 @@ bool WriteProfileString(const std::string& path, const std::string& section, con
 bool WriteProfileStrings(const std::string& path, const std::string& section,
                          const std::vector<std::pair<std::string, std::string>>& keys,
                          TSaveFailure* failure) {
-    if (ValueTooLong(keys, failure)) return false;
+    if (ValueRefused(keys, failure)) return false;
     return Edit(
         path,
         [&](IniDocument& doc) {
@@ -557,7 +587,7 @@ std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::s
 bool WriteProfileSection(const std::string& path, const std::string& section,
                          const std::vector<std::pair<std::string, std::string>>& keys,
                          TSaveFailure* failure) {
-    if (ValueTooLong(keys, failure)) return false;
+    if (ValueRefused(keys, failure)) return false;
     return Edit(
         path,
         [&](IniDocument& doc) {

@@ -18,13 +18,14 @@ namespace platform {
 
 struct TSaveFailure;
 
-// A settings file larger than this is no settings file: it is neither read nor
-// replaced, as a file that is not a regular one (a FIFO, a device) is not. Its
-// size is counted alike on reading and writing, as Windows-1252 would hold its
-// text (a character a byte, a line end the bytes it ends with): a file in the
-// code page counts its bytes, one in UTF-8 or UTF-16 its characters, so that a
-// value turning the file to UTF-8 does not take it beyond what was read.
-inline constexpr std::int64_t kMaxProfileBytes = std::int64_t{1} << 20;
+// A settings file of more characters than this is no settings file: it is
+// neither read nor replaced, as a file that is not a regular one (a FIFO, a
+// device) is not. Its size is counted alike on reading and writing, in the
+// characters its reader takes (a line end the characters it ends with): a file
+// in the code page counts its bytes, one in UTF-8 or UTF-16 (a line of UTF-8 in
+// an unmarked file too) its characters, so that a value turning the file to
+// UTF-8 does not take it beyond what was read.
+inline constexpr std::int64_t kMaxProfileBytes = std::int64_t{1} << 20; // characters
 
 // A bare file name (no "/") stands for that file in ConfigFolder(), as the system's
 // private-profile functions keep bare names in a folder of their own. Files written
@@ -32,13 +33,20 @@ inline constexpr std::int64_t kMaxProfileBytes = std::int64_t{1} << 20;
 // (kept when the file is written back).
 
 // A value reads back with at most this many characters, as the settings format
-// holds them; a write of a longer value is refused (ValueTooLong), so that what
-// is written reads back whole.
+// holds them.
 inline constexpr std::size_t kMaxProfileValueChars = 1023;
 
-// Whether a value reads back whole: at most kMaxProfileValueChars characters once
-// made one line and trimmed, as the reader takes it.
+// Whether a value reads back as written: what the reader makes of the line
+// written for it (line ends made blanks, blanks and the end mark trimmed at its
+// ends, at most kMaxProfileValueChars characters) is the value itself. Writes of
+// a value that does not are refused, so that no setting reads back as another
+// (a file name ending in a blank as another file's name).
 bool ProfileValueReadsBack(const std::string& value);
+
+// Why a value does not read back, as a write refused for it says: ValueTooLong
+// (with its length and the limit) when it is longer than a setting holds, else
+// ValueNotAsWritten; value names the key.
+void ProfileValueRefusal(const std::string& key, const std::string& value, TSaveFailure& failure);
 
 // Reads one value; the default when the file, the section or the key is missing.
 std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
@@ -46,16 +54,16 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
 
 // Writes one value, creating the file and the section when missing.
 // Saved atomically; false when the file could not be written or is not read
-// (ProfileFileStatus), or when the value is longer than kMaxProfileValueChars
-// (nothing is written; failure says so).
+// (ProfileFileStatus), or when the value would not read back as written
+// (ProfileValueReadsBack: nothing is written; failure says so).
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value, TSaveFailure* failure = nullptr);
 
 // Writes every value of a section as WriteProfileString would one after the other,
 // in one replacement of the file: a program killed meanwhile leaves the old file
 // or the new one. False as for WriteProfileString; failure, when given, says why
-// the write itself failed, that the file would be larger than kMaxProfileBytes
-// or that a value is too long to read back (kept as it was when the file was not
+// the write itself failed, that the file would hold more than kMaxProfileBytes characters
+// or that a value would not read back as written (kept as it was when the file was not
 // written for another reason).
 bool WriteProfileStrings(const std::string& path, const std::string& section,
                          const std::vector<std::pair<std::string, std::string>>& keys,

@@ -23,10 +23,14 @@ void TRelevePalette::Transfer(bool read, bool setDefault) {
         }
         return;
     }
-    // A rule without identifier never matches: it is not written.
+    // A rule without identifier never matches: it is not written. An identifier
+    // is read without the blanks at its ends, so it is written without them (a
+    // setting keeps none), as it will be read.
     TKeyPairs pairs;
-    for (const TColoredID& rule : Rules)
-        if (!rule.ID.empty()) pairs.emplace_back(rule.ID, ColorToIniText(rule.Color));
+    for (const TColoredID& rule : Rules) {
+        const std::string id = QString::fromStdString(rule.ID).trimmed().toStdString();
+        if (!id.empty()) pairs.emplace_back(id, ColorToIniText(rule.Color));
+    }
     platform::TSaveFailure failure;
     if (!WriteSectionPairs(GetIniPath(), GetSection(), "ID", "Color", pairs, failure))
         NoteWriteFailure(failure);

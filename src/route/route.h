@@ -228,7 +228,7 @@ public:
     void NewReleve(const TPos& start, double distance, double azimuth, const std::string& comment);
     void AddReleve(const TReleve& releve);
     void DeleteCurrentReleve();
-    // The set of that file (compared without regard to case) loaded again, or a
+    // The set of that file (the same name, or the same file under another) loaded again, or a
     // new one appended; kept whether or not the file could be read, which is said.
     // A Stop changes nothing and gives null.
     TBaliseSet* AddBaliseSet(const std::string& fileName,
@@ -284,8 +284,8 @@ private:
     // The number of releves that the section's count line declares; -1 without one.
     long long ReadReleveSection(TtxtFile& file, int version);
     void ReadTripSection(TtxtFile& file, platform::TProgress& progress);
-    // The set loaded from that file (the same file on disk, or a name the same without
-    // regard to case); null when none.
+    // The set loaded from that file (the same name, or the same file on disk under
+    // another: a link, "."); names differing in case are two files. Null when none.
     TBaliseSet* FileBaliseSet(const std::string& fileName);
     // The values and flags that copies and moves carry besides the containers.
     void CopyScalars(const TRoute& source);

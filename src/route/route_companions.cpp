@@ -50,8 +50,8 @@ void TRoute::DeleteCurrentReleve() {
 
 TBaliseSet* TRoute::FileBaliseSet(const std::string& fileName) {
     for (TBaliseSet& existing : BaliseSets)
-        if (!existing.FileName.empty() && (document_format::SameText(existing.FileName, fileName) ||
-                                           platform::IsSameFile(existing.FileName, fileName)))
+        if (!existing.FileName.empty() &&
+            (existing.FileName == fileName || platform::IsSameFile(existing.FileName, fileName)))
             return &existing;
     return nullptr;
 }

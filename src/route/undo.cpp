@@ -41,12 +41,19 @@ void TUndo::Undo(TRoute& document) {
     UpdateMenu();
 }
 
+// Each snapshot's mark says whether it was what the file held when it was taken;
+// whatever changes what the file holds judges them again, by the stamp.
 void TUndo::DocumentSaved(const TRoute& document) {
     for (tUndoRoute& entry : Entries) {
-        entry.Route.Modified = true;
+        entry.Route.Modified.JudgeAgainst(document.Modified.SavedStamp());
         entry.Route.FileName = document.FileName;
         entry.Route.Name = document.Name;
     }
+}
+
+void TUndo::FileReplaced() {
+    for (tUndoRoute& entry : Entries)
+        entry.Route.Modified.JudgeAgainst(TChangeMark::kNoState);
 }
 
 void TUndo::Clear() {

@@ -33,10 +33,13 @@ public:
     // The newest snapshot back into the document, its name with it (an import
     // renames the document); "Can not cancel" when there is none.
     void Undo(TRoute& document);
-    // The document was written: no snapshot matches the file any more, so each
-    // one, put back, leaves the document modified, and keeps the file and name
-    // it was written as (a Save As stays).
+    // The document was written: each snapshot, put back, keeps the file and name
+    // it was written as (a Save As stays), and is as saved only when it is the
+    // very state written (one taken while the save ran, before a later change).
     void DocumentSaved(const TRoute& document);
+    // The document's file was written over by something else (an export): no
+    // snapshot, put back, is what it holds.
+    void FileReplaced();
     void Clear();
     void UpdateMenu();
 

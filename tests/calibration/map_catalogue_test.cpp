@@ -297,7 +297,7 @@ TEST_F(MapCatalogueTest, RegisteringTwiceAndAfterRecalibration) {
     EXPECT_TRUE(archive.dirty);
     ASSERT_EQ(archive.maps.size(), 2u);
     EXPECT_EQ(entry, &archive.maps[1]); // replaced in place
-    EXPECT_EQ(archive.IndexOf(folder + "CARTE.car"), 1);
+    EXPECT_EQ(archive.IndexOf(car), 1);
 
     // The outline lies where the map is: its centre is found.
     const auto& o = entry->outline;
@@ -354,6 +354,50 @@ TEST_F(MapCatalogueTest, AFolderThatCannotBeMadeSaysWhy) {
     chmod(locked.c_str(), 0755);
     EXPECT_EQ(said, "not saved: " + qorUtil::FormatC(LoadStr(strid::SaveFolderNotMade).c_str(), file.c_str(),
                                                      (locked + "/sub").c_str(), std::strerror(EACCES)));
+}
+
+// An entry stands for a file, not for a text: names that differ in case are two
+// files; one file reached by a link, "." or ".." is one entry, the way the system
+// follows them (a ".." after a link leaves the link's target); names of files
+// that do not exist are compared made absolute, exactly.
+TEST_F(MapCatalogueTest, AnEntryIsFoundByTheFileItNames) {
+    ASSERT_EQ(::mkdir((folder + "sub").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((folder + "elsewhere").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((folder + "elsewhere/deep").c_str(), 0755), 0);
+    const std::string lower = MapFile("carte.map");
+    const std::string upper = MapFile("CARTE.map");
+    const std::string away = MapFile("elsewhere/carte.map");
+    ASSERT_EQ(::symlink(lower.c_str(), (folder + "lien.map").c_str()), 0);
+    ASSERT_EQ(::symlink((folder + "elsewhere/deep").c_str(), (folder + "lnk").c_str()), 0);
+    TMapArchive archive(catalogueFile);
+    archive.maps = {Rectangle(lower, 1, 0, 0, 1, 1), Rectangle(upper, 1, 0, 0, 1, 1),
+                    Rectangle(away, 1, 0, 0, 1, 1), Rectangle(folder + "gone.map", 1, 0, 0, 1, 1)};
+    const struct {
+        std::string name;
+        int index;
+    } cases[] = {
+        {lower, 0},
+        {upper, 1},                          // another file, named in other case
+        {folder + "Carte.map", -1},          // no such file: another name
+        {folder + "lien.map", 0},            // a link to it
+        {folder + "./carte.map", 0},         // "." names the folder it stands in
+        {folder + "sub/../carte.map", 0},    // ".." of a folder
+        {folder + "lnk/../carte.map", 2},    // ".." after a link: beside its target
+        {folder + "lnk/../../carte.map", 0}, // and two up from there
+        {folder + "gone.map", 3},            // a file that is not there: by its name
+        {folder + "./gone.map", 3},          // made absolute, "." dropped
+        {folder + "GONE.map", -1},           // another name
+        {folder + "lnk/../gone.map", -1},    // a name the system would take elsewhere
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(archive.IndexOf(c.name), c.index) << c.name;
+
+    // Registering a file already listed under another name changes nothing.
+    TMapInfo same = archive.maps[0];
+    same.file = folder + "lien.map";
+    EXPECT_TRUE(same == archive.maps[0]);
+    same.file = upper;
+    EXPECT_FALSE(same == archive.maps[0]);
 }
 
 } // namespace

@@ -263,7 +263,8 @@ TEST_F(MapDrawingTest, MapNameAndSize) {
     for (const auto& [path, name] :
          std::vector<std::pair<std::string, std::string>>{{"/maps/sheet 12.jpg", "sheet 12"},
                                                           {"a.b.png", "a.b"},
-                                                          {"C:\\cartes\\Mont Blanc.tif", "Mont Blanc"}}) {
+                                                          {"C:/cartes/Mont Blanc.tif", "Mont Blanc"},
+                                                          {"/maps/my\\walk.png", "my\\walk"}}) {
         scaler.picturePath = path;
         EXPECT_EQ(scaler.GetMapName(), name);
     }

@@ -309,9 +309,8 @@ TEST(GenericOptions, ASettingsFileThatIsNoSettingsFileGivesTheDefaultsAndIsSaidO
          [](const std::string& path) {
              WriteBytes(path, "[Sample]\r\nInt=1\r\n" + std::string(20 << 20, 'x'));
          },
-         "' holds more than 1048576 bytes, which no settings file does: the settings are neither read from "
-         "it "
-         "nor saved to it, and take their defaults."},
+         "' holds more than 1048576 characters, which no settings file does: the settings are neither read "
+         "from it nor saved to it, and take their defaults."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

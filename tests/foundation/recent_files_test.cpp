@@ -177,3 +177,39 @@ TEST(RecentFiles, ANameLongerThanASettingHoldsStaysOut) {
     EXPECT_FALSE(files.Add("/" + std::string(platform::kMaxProfileValueChars, 'd') + ".vmr"));
     EXPECT_EQ(files.Names, (std::deque<std::string>{longest, "/trips/a.vmr"}));
 }
+
+// A name is taken only when it reads back as written: one that the settings
+// reader would give back as another name (a blank or Ctrl-Z trimmed at its
+// ends, a line end made a blank) stays out of the list, since after a restart
+// it would open that other file; names that read back are kept to the
+// character.
+TEST(RecentFiles, ANameThatWouldReadBackAsAnotherStaysOut) {
+    const struct {
+        std::string name;
+        bool kept;
+    } cases[] = {
+        {"/home/u/trip.vmr ", false},
+        {" /home/u/trip.vmr", false},
+        {"/home/u/trip.vmr\t", false},
+        {"/home/u/a\nb.vmr", false},
+        {"/home/u/a\r\nb.vmr", false},
+        {"/home/u/z\x1A", false},
+        {std::string("/home/u/n\0l.vmr", 15), false},
+        {"/home/u/tab\t.vmr", true},
+        {"/home/u/two  blanks.vmr", true},
+        {"/home/u/\u00E9t\u00E9 =x.vmr", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsTestFolder folder;
+        TRecentFiles files;
+        files.Names = {"/home/u/before.vmr"};
+        EXPECT_EQ(files.Add(c.name), c.kept);
+        ASSERT_TRUE(files.Save());
+        TRecentFiles back;
+        back.Load();
+        ASSERT_FALSE(back.Names.empty());
+        EXPECT_EQ(back.Names.front(), c.kept ? c.name : "/home/u/before.vmr");
+        EXPECT_EQ(back.Names, files.Names);
+    }
+}

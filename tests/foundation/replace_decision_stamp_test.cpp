@@ -1,12 +1,18 @@
 // A file that differs from what would be written only in the line saying when it
 // was written holds the same data: the decision leaves it as it is. Any other
 // difference, or a stamp line only one of them has, is a change.
+#include "../support/inotify_counter.h"
 #include "../support/peers.h"
+#include "foundation/exported_files.h"
 #include "foundation/replace_decision.h"
 #include "foundation/write_permit.h"
 #include "recording_ui.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -95,6 +101,89 @@ TEST(ReplaceDecisionStampTest, AFileChangedWhileTheQuestionShowsIsAskedAboutAgai
     EXPECT_EQ(asked, 3);
     EXPECT_TRUE(MayWrite(side, platform::TNameOrigin::Derived).Ok());
     EXPECT_EQ(asked, 3) << "the writer's permit does not ask again";
+}
+
+} // namespace
+
+namespace {
+
+platform::TContentMark MarkOf(std::string_view bytes) {
+    platform::TContentDigest digest;
+    digest.Add(bytes);
+    return digest.Mark();
+}
+
+// One byte near its end changed in place, and its modification time put back:
+// an edit that keeps the file, its size and its modification time.
+void EditKeepingTimes(const std::string& path) {
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "!", 1, st.st_size - 2), 1);
+    ::close(fd);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// A side file that an export of this scope wrote, with a line saying when it was
+// written, to be replaced by other data: it is read once, and what would be
+// written is compared with that same read. An edit made at any moment of the
+// decision's reading is asked about: none falls between two reads of the file
+// that tell two different states of it.
+TEST(ReplaceDecisionStampTest, AnExportedSideFileIsReadOnceAndAnEditWhileItIsReadIsAskedAbout) {
+    const std::string folder = testing_support::TempFolder();
+    const std::string side = folder + "trip.txt";
+    // Longer than a piece of any reader, so that a read of it takes several.
+    const std::string body(300000, 'p');
+    const std::string exported = "Version 2\n#Monday 1 January 2001 00:00:00\n" + body + "1\n";
+    testing_support::WriteBytes(folder + "new.txt",
+                                "Version 2\n#Thursday 17 December 2026 03:10:00\n" + body + "2\n");
+    const TExportScope scope = NewExportScope();
+    const auto exportAgain = [&] {
+        testing_support::WriteBytes(side, exported);
+        RecordExported(side, MarkOf(exported), scope);
+    };
+    const auto targets = [&] {
+        std::vector<TReplaceTarget> t{{side, platform::TNameOrigin::Derived, folder + "new.txt"}};
+        t[0].stampLine = "#";
+        return t;
+    };
+    testing_support::ScopedRecordingUi ui;
+
+    // Left as the export wrote it: replaced without a question, after one read.
+    exportAgain();
+    int reports = 0;
+    platform::TCallbackProgress counting([&](std::int64_t, std::int64_t) { ++reports; });
+    testing_support::OpenCounter opens(side);
+    ASSERT_TRUE(opens.Watching());
+    std::vector<TReplaceTarget> decided = targets();
+    ASSERT_TRUE(DecideReplacements(decided, TAgreed({}, scope), counting).Ok());
+    EXPECT_FALSE(decided[0].unchanged);
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    EXPECT_EQ(opens.Count(), 1) << "the file is read once";
+    ASSERT_GT(reports, 0);
+
+    // Edited at each report of that reading: asked about, and a No keeps it.
+    for (int at = 1; at <= reports; ++at) {
+        SCOPED_TRACE("edited at report " + std::to_string(at));
+        exportAgain();
+        int report = 0;
+        bool edited = false;
+        platform::TCallbackProgress editing([&](std::int64_t, std::int64_t) {
+            if (++report == at) {
+                EditKeepingTimes(side);
+                edited = true;
+            }
+        });
+        ui->messages.clear();
+        ui->answers = {platform::Answer::No};
+        decided = targets();
+        const platform::TOutcome outcome = DecideReplacements(decided, TAgreed({}, scope), editing);
+        ASSERT_TRUE(edited);
+        EXPECT_TRUE(outcome.WasCancelled()) << "replaced without a question";
+        EXPECT_EQ(ui->messages.size(), 1u);
+    }
 }
 
 } // namespace

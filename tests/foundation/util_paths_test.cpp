@@ -6,6 +6,7 @@
 #include "platform/system_info.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -32,14 +33,33 @@ TEST(UtilPaths, ExtensionsAndNames) {
         EXPECT_EQ(GetExtension(c.name), c.extension) << c.name;
         EXPECT_EQ(RemoveExtension(c.name), c.removed) << c.name;
     }
-    EXPECT_EQ(SpacesToUnderscores("/my maps/trip one.vmr"), "/my maps/trip_one.vmr");
-    EXPECT_EQ(SpacesToUnderscores("C:\\my maps\\a b.vmr"), "C:\\my maps\\a_b.vmr");
-    EXPECT_EQ(FileNamePart("C:\\maps\\pic.jpg"), "pic.jpg");
-    EXPECT_EQ(FileNamePart("/maps/pic.jpg"), "pic.jpg");
-    EXPECT_EQ(FolderPart("/maps/pic.jpg"), "/maps/");
-    EXPECT_EQ(FolderPart("C:\\maps\\pic.jpg"), "C:/maps/"); // a path stored on Windows
-    EXPECT_EQ(FolderPart("pic.jpg"), "");
     EXPECT_EQ(NormalizeSeparators("C:\\maps\\pic.jpg"), "C:/maps/pic.jpg");
+}
+
+// A name of this system ends at its last "/": a "\" is a character of it. Only
+// a name read from a file (written on Windows, perhaps) is split at a "\" too.
+TEST(UtilPaths, NamePartAndFolderPart) {
+    struct Case {
+        const char* path;
+        const char* name;   // FileNamePart
+        const char* folder; // FolderPart
+        const char* stored; // StoredFileNamePart
+        const char* spaces; // SpacesToUnderscores
+    } cases[] = {
+        {"/maps/pic.jpg", "pic.jpg", "/maps/", "pic.jpg", "/maps/pic.jpg"},
+        {"pic.jpg", "pic.jpg", "", "pic.jpg", "pic.jpg"},
+        {"/my maps/trip one.vmr", "trip one.vmr", "/my maps/", "trip one.vmr", "/my maps/trip_one.vmr"},
+        {"/tmp/my\\walk.htm", "my\\walk.htm", "/tmp/", "walk.htm", "/tmp/my\\walk.htm"},
+        {"/a b/c d\\e f.vmr", "c d\\e f.vmr", "/a b/", "e f.vmr", "/a b/c_d\\e_f.vmr"},
+        {"C:\\maps\\pic.jpg", "C:\\maps\\pic.jpg", "", "pic.jpg", "C:\\maps\\pic.jpg"},
+        {"/maps/", "", "/maps/", "", "/maps/"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileNamePart(c.path), c.name) << c.path;
+        EXPECT_EQ(FolderPart(c.path), c.folder) << c.path;
+        EXPECT_EQ(StoredFileNamePart(c.path), c.stored) << c.path;
+        EXPECT_EQ(SpacesToUnderscores(c.path), c.spaces) << c.path;
+    }
 }
 
 TEST(UtilPaths, RelativeAndAbsolutePaths) {
@@ -190,4 +210,35 @@ TEST(UtilPaths, PathsThroughALinkAreRelativeToTheLinkedFile) {
     TtxtFile in;
     ASSERT_TRUE(in.OpenRead(link));
     EXPECT_EQ(in.AbsolutePath("map.jpg"), root + "real/map.jpg");
+}
+
+// A ".." after a link leads where the system leads: beside the link's target,
+// not back beside the link. Names the program writes from a folder reached
+// through a link read back to the same files.
+TEST(UtilPaths, ADotDotAfterALinkLeadsWhereTheSystemLeads) {
+    const std::string root = TempFolder();
+    for (const char* folder : {"trips", "elsewhere/deep", "maps"})
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + folder)));
+    WriteBytes(root + "trips/x.jpg", "beside the link");
+    WriteBytes(root + "elsewhere/x.jpg", "where the link leads");
+    ASSERT_EQ(symlink((root + "elsewhere/deep").c_str(), (root + "trips/lnk").c_str()), 0);
+    const std::string base = root + "trips/walk.vmr";
+    for (const char* stored : {"lnk/../x.jpg", "lnk\\..\\x.jpg", "./lnk/../x.jpg"})
+        EXPECT_EQ(ExpandRelativePath(stored, base), root + "elsewhere/x.jpg") << stored;
+    EXPECT_EQ(ExpandRelativePath(root + "trips/lnk/../x.jpg", base), root + "elsewhere/x.jpg");
+    EXPECT_EQ(ExpandRelativePath("lnk/../../maps/m.jpg", base), root + "maps/m.jpg");
+    EXPECT_EQ(ExpandRelativePath("../maps/m.jpg", base), root + "maps/m.jpg"); // no link: as before
+
+    // A document in the linked folder: what it names climbs from where the folder really is.
+    const std::string linked = root + "trips/lnk/walk.vmr";
+    const auto real = [](const std::string& path) {
+        return QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString();
+    };
+    for (const std::string& held :
+         {root + "maps/m.jpg", root + "trips/x.jpg", root + "elsewhere/deep/p.jpg"}) {
+        WriteBytes(held, held);
+        const std::string written = MakeRelativePath(linked, held);
+        EXPECT_EQ(real(ExpandRelativePath(written, linked)), real(held)) << written;
+    }
+    EXPECT_EQ(MakeRelativePath(linked, root + "trips/lnk/p.jpg"), "p.jpg");
 }

@@ -91,17 +91,23 @@ TEST(XmlWriter, EscapingByMode) {
     }
 }
 
-// No page may hold a NUL: in text and attributes of HTML it is a blank, as in
-// the text export (before, both were written raw).
-TEST(XmlWriter, ANulInHtmlIsABlank) {
-    std::string out;
-    TxmlWriter w;
-    w.OpenString(out, true);
-    w.AddAttribute("title", std::string("a\0b<", 4));
-    w.StartElement("p");
-    w.Text(std::string("c\0d<br>e\0", 9));
-    w.EndElement();
-    EXPECT_EQ(out.substr(out.find('>') + 1), "\n<p title=\"a b&lt;\">c d<br>e </p>");
+// No page may hold a control character other than a tab or a line end (nor a
+// reference to one): in text and attributes of HTML each is a blank, as a NUL
+// is in the text export (before, all but the NUL were written raw).
+TEST(XmlWriter, AControlCharacterInHtmlIsABlank) {
+    for (int c = 0; c < 0x20; ++c) {
+        if (c == '\t' || c == '\n' || c == '\r') continue;
+        SCOPED_TRACE(c);
+        const char control = static_cast<char>(c);
+        std::string out;
+        TxmlWriter w;
+        w.OpenString(out, true);
+        w.AddAttribute("title", std::string("a") + control + "b<");
+        w.StartElement("p");
+        w.Text(std::string("c") + control + "d<br>e" + control);
+        w.EndElement();
+        EXPECT_EQ(out.substr(out.find('>') + 1), "\n<p title=\"a b&lt;\">c d<br>e </p>");
+    }
 }
 
 TEST(XmlWriter, MarkupIsWrittenAsItIsBesideText) {

@@ -2,6 +2,7 @@
 // the reports we build read back by decode_aprs (and the NMEA one by gpsdecode).
 #include "aprs_test_support.h"
 #include "gps/aprs_symbols.h"
+#include "gps/aprs_text.h"
 #include "gps/position_sender.h"
 #include "peers.h"
 
@@ -140,6 +141,27 @@ TEST(AprsPeers, ReportsWeBuildDecodeToOurStation) {
         EXPECT_NEAR(blon, d.lon, 1e-5);
         EXPECT_EQ(back.symbol, c.w.symbol == NoSymbol ? APRSSymbolValue('#', '/') : c.w.symbol);
         EXPECT_NEAR(back.speed / kMph, d.mph < 0 ? 0.0 : d.mph, 0.5 + 1e-3 * d.mph);
+    }
+}
+
+// A comment whose Windows-1252 bytes would read as UTF-8 goes on the air in
+// UTF-8: decode_aprs shows it as the user typed it, and so does our parser.
+TEST(AprsPeers, ACommentSentInUtf8DecodesAsTyped) {
+    REQUIRE_PEER("decode_aprs");
+    for (const char* comment : {"FERM\u00C9\u00A0!", "N\u00C2\u00B05", "GU\u00C9\u2013PONT"}) {
+        SCOPED_TRACE(comment);
+        TPositionSenderSerial sender("F4ABC-15");
+        sender.dataType = TPositionSender::kAprs;
+        const std::string bytes = aprs::OnAirBytes(
+            sender.MakeReport(Station(48.5, 2.25, '>' - 33, 0, 0, comment, UnknownAltitude)));
+        EXPECT_TRUE(bytes.ends_with(comment)); // UTF-8
+        const auto d = DecodeAprs("F4ABC-15>APRS:" + bytes);
+        ASSERT_TRUE(d.position) << d.text;
+        EXPECT_NE(d.text.find(std::string("\n") + comment + "\n"), std::string::npos) << d.text;
+        TTestProvider p;
+        TGPSWayPoint back;
+        ASSERT_TRUE(p.ParsePacket(aprs::ReceivedText("F4ABC-15>APRS:" + bytes), back));
+        EXPECT_EQ(back.comment, comment);
     }
 }
 

@@ -19,16 +19,52 @@ TEST_F(GpxDocumentTest, ControlCharactersAndBackslashesComeBack) {
     it->Notes = "D:\\nature\\photo.jpg";
     (++it)->Name = std::string("\x01") + "odd";
     doc.BaliseSets[0].Points[0].Notes = "a\\\r\nb";
-    const std::string path = WriteFile();
-    const auto lint = testing_support::RunPeer("xmllint", {"--noout", path});
-    EXPECT_EQ(lint.exitCode, 0) << lint.err;
     TRoute back;
-    ASSERT_TRUE(ReadGPXDocument(back, path, false));
+    WriteLintAndRead(back);
     ASSERT_EQ(back.Points.size(), doc.Points.size());
     EXPECT_EQ(back.Notes, doc.Notes);
     EXPECT_EQ(back.Points.front().Notes, "D:\\nature\\photo.jpg");
     EXPECT_EQ(std::next(back.Points.begin())->Name, "\x01odd");
     EXPECT_EQ(back.BaliseSets[0].Points[0].Notes, "a\\\r\nb");
+}
+
+// Every control character in every text of the document (its name and notes,
+// point names and notes, beacon names, releve labels and comments, a picture's
+// link): the file passes xmllint, each text reads back as it was.
+TEST_F(GpxDocumentTest, EveryControlCharacterInEveryTextComesBack) {
+    REQUIRE_PEER("xmllint");
+    for (int code = 0; code < 0x20; ++code) {
+        SCOPED_TRACE(code);
+        const auto text = [code](const char* field) {
+            return std::string(field) + " " + static_cast<char>(code) + " end";
+        };
+        doc.Clear();
+        MakeUtmFrame(doc.Scaler, 500000, 5000000, 1000);
+        Fill();
+        doc.Name = text("document");
+        doc.Notes = text("notes");
+        TWayPoint& first = doc.Points.front();
+        first.Name = text("point");
+        first.Notes = text("point notes");
+        first.Picture = folder + text("picture") + ".jpg";
+        doc.BaliseSets[0].Points[0].Name = text("beacon");
+        doc.Releves.front().SetLabel(text("label"));
+        doc.Releves.front().SetComment(text("comment"));
+        TRoute back;
+        WriteLintAndRead(back);
+        ASSERT_EQ(back.Points.size(), doc.Points.size());
+        EXPECT_EQ(back.Name, doc.Name);
+        EXPECT_EQ(back.Notes, doc.Notes);
+        EXPECT_EQ(back.Points.front().Name, first.Name);
+        EXPECT_EQ(back.Points.front().Notes, first.Notes);
+        EXPECT_EQ(back.Points.front().Picture, first.Picture);
+        ASSERT_FALSE(back.BaliseSets.empty());
+        ASSERT_FALSE(back.BaliseSets[0].Points.empty());
+        EXPECT_EQ(back.BaliseSets[0].Points[0].Name, doc.BaliseSets[0].Points[0].Name);
+        ASSERT_FALSE(back.Releves.empty());
+        EXPECT_EQ(back.Releves.front().GetLabel(), doc.Releves.front().GetLabel());
+        EXPECT_EQ(back.Releves.front().GetComment(), doc.Releves.front().GetComment());
+    }
 }
 
 // A document followed by a great deal of blanks stops at once when the user

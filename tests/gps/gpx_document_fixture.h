@@ -73,6 +73,14 @@ protected:
         return path;
     }
 
+    // The document written to a file that xmllint accepts, then read into back.
+    void WriteLintAndRead(TRoute& back) {
+        const std::string path = WriteFile();
+        const auto lint = testing_support::RunPeer("xmllint", {"--noout", path});
+        EXPECT_EQ(lint.exitCode, 0) << lint.err;
+        EXPECT_TRUE(ReadGPXDocument(back, path, false));
+    }
+
     std::string folder = testing_support::TempFolder();
     // Trips in ".gpx" files are read through the route model's hook.
     TGpxDocumentServices services;

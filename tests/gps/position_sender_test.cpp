@@ -6,12 +6,14 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "gps/aprs_symbols.h"
+#include "gps/aprs_text.h"
 #include "gps/com_share.h"
 #include "gps/files/gps_data.h"
 #include "gps/position_sender.h"
 #include "gps/unproto_link.h"
 #include "gps_link_support.h"
 #include "peer_wait.h"
+#include "platform/text_codec.h"
 #include "recording_ui.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +127,9 @@ TEST(PositionSenderSerial, WritesTheReportAndLeavesThePortOpen) {
     ASSERT_TRUE(sender.Send(w));
     EXPECT_EQ(pty.ReadMaster(24, testing_support::kPeerWaitMs),
               "!4852.34N/00220.12E>Caf\xe9"); // Windows-1252 on the wire
+    // One whose Windows-1252 bytes would read as UTF-8 goes in UTF-8, as through the engine.
+    ASSERT_TRUE(sender.Send(Station(kLat, kLon, '>' - 33, 0, 0, "FERM\u00C9\u00A0!")));
+    EXPECT_EQ(pty.ReadMaster(29, testing_support::kPeerWaitMs), "!4852.34N/00220.12E>FERM\xC3\x89\xC2\xA0!");
     EXPECT_TRUE(GetComShare()->GetPort(pty.slavePath, 4800)->IsOpen());
     GetComShare()->GetPort(pty.slavePath, 4800)->Close();
 }
@@ -179,6 +184,41 @@ TEST(PositionSenderAgw, StartsOnceAndSendsUnprotoFrames) {
     EXPECT_EQ(s.link.sent[0].destination, "APZTVL");
     EXPECT_EQ(s.link.sent[0].bytes, "!4852.34N/00220.12E>Caf\xe9");
     EXPECT_EQ(s.link.sent[0].port, 1);
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+// Every Windows-1252 character, and every pair of its non-ASCII characters, in
+// the comment of a plain and of a compressed report sent through the engine:
+// the frame as a station hears it reads back with that comment. A comment goes
+// in Windows-1252 where those bytes read back so ("Café", as always); where
+// they would read as UTF-8 ("É" then a no-break space, "Â°") it goes in UTF-8
+// (before, "FERMÉ !" came back as "FERMɠ!").
+TEST(PositionSenderAgw, EveryWindows1252CommentReadsBackAsSent) {
+    testing_support::ScopedRecordingUi ui;
+    ScopedLink s;
+    std::vector<std::string> comments;
+    for (int c = 0x20; c <= 0xFF; ++c)
+        comments.push_back("x" + platform::Cp1252ToUtf8(std::string(1, static_cast<char>(c))) + "y");
+    for (int a = 0x80; a <= 0xFF; ++a)
+        for (int b = 0x80; b <= 0xFF; ++b)
+            comments.push_back(
+                "x" + platform::Cp1252ToUtf8(std::string{static_cast<char>(a), static_cast<char>(b)}) + "y");
+    for (const std::uint8_t type : {TPositionSender::kAprs, TPositionSender::kAprsCompressed}) {
+        TPositionSenderAgw sender("F4ABC");
+        sender.dataType = type;
+        std::size_t inCodePage = 0;
+        for (const std::string& comment : comments) {
+            s.link.sent.clear();
+            ASSERT_TRUE(sender.Send(Station(kLat, kLon, '>' - 33, 0, 0, comment)));
+            ASSERT_EQ(s.link.sent.size(), 1u);
+            const std::string& bytes = s.link.sent[0].bytes;
+            inCodePage += bytes.find(platform::Utf8ToCp1252(comment)) != std::string::npos;
+            const TGPSWayPoint heard = aprs_test::Parse(aprs::ReceivedText("F4ABC>APRS:" + bytes));
+            ASSERT_EQ(heard.comment, comment) << int(type) << " " << testing::PrintToString(bytes);
+        }
+        // Only the pairs that are valid UTF-8 (0xC2 to 0xDF, then 0x80 to 0xBF) go in UTF-8.
+        EXPECT_EQ(inCodePage, comments.size() - 30 * 64) << int(type);
+    }
     EXPECT_TRUE(ui->messages.empty());
 }
 

@@ -10,15 +10,11 @@
 #include "output_test_support.h"
 
 #include "../route/document_test_support.h"
-#include "calibration/map_catalogue.h"
-#include "calibration/ozi_map_file.h"
+#include "../route/writer_round_trips.h"
 #include "foundation/txt_file.h"
-#include "gps/files/gps_formats.h"
-#include "gps/files/gps_readers.h"
 #include "output/text_export.h"
 #include "platform/ini_file.h"
 #include "platform/text_codec.h"
-#include "route/speed_computer.h"
 
 #include <QDir>
 
@@ -32,6 +28,7 @@
 namespace {
 
 using namespace cp1252Cases;
+using namespace writerRoundTrips;
 
 // Writes a file holding each value in a record of its own (its own line), and
 // gives back what the program reads of each field, in order, and the file's bytes.
@@ -96,15 +93,6 @@ TValues DocumentExpected(const TValues& values) {
 
 // ---- GPS files
 
-TGPSWayPoint Waypoint(const std::string& name, double lat) {
-    TGPSWayPoint w;
-    w.name = name;
-    w.comment = name;
-    LatLonToSemicircle(w.position, lat, 6.5, DatumWGS84);
-    w.position.alt = 1200.0f;
-    return w;
-}
-
 TWriter GpsWriter(const char* format, const char* extension, bool waypoints, bool tracks) {
     TWriter writer;
     writer.name = format;
@@ -112,25 +100,11 @@ TWriter GpsWriter(const char* format, const char* extension, bool waypoints, boo
         TGPSFile data;
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (waypoints)
-                data.waypoints.push_back(Waypoint(values[i], 45.0 + 0.001 * static_cast<double>(i)));
-            if (tracks) {
-                TGPSTrack& t = data.AddTrack();
-                t.name = values[i];
-                for (int k = 0; k < 2; ++k) {
-                    TSemicircle p;
-                    LatLonToSemicircle(p, 45.0 + 0.01 * k, 6.0, DatumWGS84);
-                    p.alt = 100.0f;
-                    t.points.push_back(p);
-                }
-            }
+                data.waypoints.push_back(
+                    Waypoint(values[i], values[i], 45.0 + 0.001 * static_cast<double>(i), 6.5));
+            if (tracks) AddTrack(data, values[i]);
         }
-        const std::string path = folder + "trip." + extension;
-        const TGpsFormat* written = FindGpsFormat(format);
-        EXPECT_TRUE(written && written->write(data, path, platform::TNameOrigin::User).Ok());
-        bytes = testing_support::ReadBytes(path);
-        TGPSFile back;
-        const platform::TOutcome read = back.Load(path, false, nullptr, true);
-        EXPECT_TRUE(read.Ok()) << read.Message();
+        const TGPSFile back = GpsRoundTrip(data, format, folder + "trip." + extension, &bytes);
         TValues fields;
         for (const TGPSWayPoint& w : back.waypoints)
             fields.push_back(w.name), fields.push_back(w.comment);
@@ -168,20 +142,10 @@ TValues SettingsRoundTrip(const std::string& folder, const TValues& values, std:
 
 TValues CatalogueRoundTrip(const std::string& folder, const TValues& values, std::string& bytes) {
     const std::string path = folder + "maps.lst";
-    std::remove(path.c_str());
-    {
-        TMapArchive archive(path);
-        for (const std::string& value : values) {
-            TMapInfo map;
-            map.file = "/maps/" + value + ".map";
-            map.outline = {{100, 200}, {100, 300}, {200, 300}, {200, 200}};
-            map.precision = 2.5;
-            map.enabled = true;
-            archive.maps.push_back(map);
-        }
-        archive.dirty = true;
-        EXPECT_TRUE(archive.Save());
-    }
+    TValues files;
+    for (const std::string& value : values)
+        files.push_back("/maps/" + value + ".map");
+    SaveCatalogue(path, files);
     bytes = testing_support::ReadBytes(path);
     TMapArchive read(path);
     EXPECT_TRUE(read.loaded.Ok());
@@ -194,23 +158,8 @@ TValues CatalogueRoundTrip(const std::string& folder, const TValues& values, std
 }
 
 TValues SpeedProfilesRoundTrip(const std::string&, const TValues& values, std::string& bytes) {
-    {
-        TSpeedComputer computer;
-        computer.Profiles.clear();
-        for (const std::string& value : values) {
-            TSlopeSpeeds profile;
-            profile.Name = value;
-            profile.Points = {{-10, 4.5}, {10, 2.5}};
-            computer.Profiles.push_back(profile);
-        }
-        computer.Transfer(false, false);
-        EXPECT_FALSE(computer.WriteFailed);
-    }
-    bytes = testing_support::ReadBytes(TSpeedComputer::WritePath());
-    TSpeedComputer read;
-    read.Transfer(true, false);
     TValues back;
-    for (const TSlopeSpeeds& profile : read.Profiles)
+    for (const TSlopeSpeeds& profile : writerRoundTrips::SpeedProfilesRoundTrip(values, &bytes))
         back.push_back(profile.Name);
     back.resize(std::min(back.size(), values.size())); // the built-in profiles follow
     return back;
@@ -219,17 +168,7 @@ TValues SpeedProfilesRoundTrip(const std::string&, const TValues& values, std::s
 // A map's calibration names its picture: a title line made of the picture's
 // name, then its path. One value a file.
 TValues OziMapRoundTrip(const std::string& folder, const TValues& values, std::string& bytes) {
-    TScaler scaler;
-    MakeUtmFrame(scaler, 448000, 5411000, 1000);
-    scaler.picturePath = folder + values.at(0) + ".jpg";
-    const std::string path = folder + "carte.map";
-    EXPECT_TRUE(WriteOziMap(scaler, path, platform::TNameOrigin::User).Ok());
-    bytes = testing_support::ReadBytes(path);
-    TtxtFile file;
-    EXPECT_TRUE(file.OpenToRead(path).Ok());
-    TValues lines;
-    while (file.ReadLine())
-        lines.push_back(file.Line);
+    const TValues lines = OziMapLines(folder, values.at(0), &bytes);
     TValues back;
     if (lines.size() > 2 && lines[1].ends_with(" MAP"))
         back.push_back(lines[1].substr(0, lines[1].size() - 4));

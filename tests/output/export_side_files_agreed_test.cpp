@@ -3,8 +3,11 @@
 // other, unless an export of the same scope (one opening of a window) wrote them
 // and they hold exactly that still. Each export with such files x each of them x
 // (absent, the program's own unchanged, a user's other file, edited since at the
-// same size): the first two are replaced without a question; the last two are
-// named in the one question, and a No keeps them and writes nothing.
+// same size with its modification time put back, edited before the record of
+// the export looked at it): the first two are replaced without a question; the
+// others are named in the one question, and a No keeps them and writes nothing.
+// The edits keep the size and the modification time, and the last keeps every
+// time the record holds: only the bytes tell them.
 #include "../support/peers.h"
 #include "../support/recording_ui.h"
 #include "foundation/c_format.h"
@@ -18,6 +21,9 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
@@ -28,7 +34,7 @@ using testing_support::WriteBytes;
 
 namespace {
 
-enum class TState { Absent, OwnUnchanged, UsersOther, EditedSameSize };
+enum class TState { Absent, OwnUnchanged, UsersOther, EditedSameSize, EditedBeforeTheRecord };
 
 const char* StateName(TState state) {
     switch (state) {
@@ -39,7 +45,9 @@ const char* StateName(TState state) {
     case TState::UsersOther:
         return "a user's other file";
     case TState::EditedSameSize:
-        return "edited since, same size";
+        return "edited since, same size and modification time";
+    case TState::EditedBeforeTheRecord:
+        return "edited within the export's own times";
     }
     return "";
 }
@@ -82,6 +90,18 @@ protected:
         return exporter;
     }
     static bool Exists(const std::string& path) { return QFile::exists(QString::fromStdString(path)); }
+    // A byte of path changed in place; its modification time put back.
+    static void EditKeepingTheTime(const std::string& path) {
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        std::string edited = ReadBytes(path);
+        edited[edited.size() / 2] ^= 0x01;
+        WriteBytes(path, edited);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        ASSERT_EQ(static_cast<std::size_t>(st.st_size), edited.size());
+    }
 
     std::string folder;
 };
@@ -90,8 +110,8 @@ protected:
 
 TEST_F(ExportSideFilesAgreedTest, EveryFileNamedAfterTheChosenNameIsAskedAboutUnlessItHoldsWhatWasWritten) {
     for (const TSideCase& c : kCases) {
-        for (TState state :
-             {TState::Absent, TState::OwnUnchanged, TState::UsersOther, TState::EditedSameSize}) {
+        for (TState state : {TState::Absent, TState::OwnUnchanged, TState::UsersOther, TState::EditedSameSize,
+                             TState::EditedBeforeTheRecord}) {
             SCOPED_TRACE(std::string(c.what) + ", " + StateName(state));
             route.Points.resize(2);
             folder = TempFolder();
@@ -99,17 +119,22 @@ TEST_F(ExportSideFilesAgreedTest, EveryFileNamedAfterTheChosenNameIsAskedAboutUn
             const std::string side = folder + c.side;
             const TExportScope scope = NewExportScope();
             ScopedRecordingUi ui;
-            if (state == TState::OwnUnchanged || state == TState::EditedSameSize) {
+            if (state != TState::Absent && state != TState::UsersOther) {
                 ASSERT_TRUE(Exporter(c, scope)->Export(named).Ok());
                 ASSERT_TRUE(ui->messages.empty()) << ui->LastText();
                 ASSERT_TRUE(Exists(side));
             }
             if (state == TState::UsersOther)
                 WriteBytes(side, "#VERSION 42\r\nthe user's own trip of 5 points\r\n");
-            if (state == TState::EditedSameSize) {
-                std::string edited = ReadBytes(side);
-                edited[edited.size() / 2] ^= 0x01;
-                WriteBytes(side, edited); // at once: its times may well not move
+            if (state == TState::EditedSameSize) EditKeepingTheTime(side);
+            if (state == TState::EditedBeforeTheRecord) {
+                // As an edit that lands between the export's rename and its look
+                // at the file: the record holds the file's times after the edit.
+                platform::TContentDigest written;
+                written.Add(ReadBytes(side));
+                EditKeepingTheTime(side);
+                RecordExported(side, written.Mark(), scope);
+                ASSERT_TRUE(ExportedAndUntouched(side, scope)) << "its times tell nothing";
             }
             const std::string before = Exists(side) ? ReadBytes(side) : std::string();
             const std::string namedBefore = Exists(named) ? ReadBytes(named) : std::string();

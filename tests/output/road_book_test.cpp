@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 #include <fcntl.h>
@@ -247,34 +248,76 @@ TEST_F(RoadBookTest, EachLineEndOfTheNotesIsOneBreak) {
     }
 }
 
-// A NUL typed or pasted into a text is a blank in the page, as in the text
-// export: no page may hold a NUL, and tidy drops one without a word, gluing
-// the words around it (before, the page held it raw).
-TEST_F(RoadBookTest, ANulInANameANoteOrACommentIsABlank) {
+// A NUL or another control character (other than a tab or a line end) typed
+// or pasted into a text is a blank in the page, as a NUL is in the text export:
+// no page may hold one, nor a reference to one; tidy drops one without a word,
+// gluing the words around it, and xmllint stops at it (before, the page held
+// every one but the NUL raw).
+TEST_F(RoadBookTest, AControlCharacterInANameANoteOrACommentIsABlank) {
     REQUIRE_PEER("tidy");
     REQUIRE_PEER("xmllint");
     FourPoints();
-    const auto nul = [](const char* before, const char* after) { return std::string(before) + '\0' + after; };
-    route.Notes = nul("route", "notes");
-    route.Points.begin()->Name = nul("point", "name");
-    route.Points.begin()->Notes = nul("point", "notes\r\n") + nul("second", "line");
     TReleve releve;
     releve.AddPoint(PointAt(400200, 5000800), route.Scaler);
     releve.AddPoint(PointAt(400600, 5000500), route.Scaler);
-    releve.SetComment(nul("releve", "comment"));
     route.AddReleve(releve);
     options.PointNotes = true;
-    const std::string page = Export();
-    EXPECT_EQ(page.find('\0'), std::string::npos);
-    const auto tidy = testing_support::RunPeer("tidy", {"-q", "-latin1", "--wrap", "0", folder + "trip.htm"});
-    EXPECT_LT(tidy.exitCode, 2) << tidy.err;
-    for (const char* text :
-         {"route notes", "point name", "point notes<br>", "second line", "releve comment"}) {
-        EXPECT_NE(page.find(text), std::string::npos) << text;
-        EXPECT_NE(tidy.out.find(text), std::string::npos) << text << "\n" << tidy.out;
+    for (int code = 0; code < 0x20; ++code) {
+        if (code == '\t' || code == '\n' || code == '\r') continue;
+        SCOPED_TRACE(code);
+        const auto joined = [code](const char* before, const char* after) {
+            return std::string(before) + static_cast<char>(code) + after;
+        };
+        route.Notes = joined("route", "notes");
+        route.Points.begin()->Name = joined("point", "name");
+        route.Points.begin()->Notes = joined("point", "notes\r\n") + joined("second", "line");
+        route.Releves.back().SetComment(joined("releve", "comment"));
+        const std::string page = Export();
+        EXPECT_EQ(page.find(static_cast<char>(code)), std::string::npos);
+        EXPECT_EQ(page.find("&#" + std::to_string(code) + ";"), std::string::npos);
+        const auto tidy =
+            testing_support::RunPeer("tidy", {"-q", "-latin1", "--wrap", "0", folder + "trip.htm"});
+        EXPECT_LT(tidy.exitCode, 2) << tidy.err;
+        for (const char* text :
+             {"route notes", "point name", "point notes<br>", "second line", "releve comment"}) {
+            EXPECT_NE(page.find(text), std::string::npos) << text;
+            EXPECT_NE(tidy.out.find(text), std::string::npos) << text << "\n" << tidy.out;
+        }
+        const auto lint = testing_support::RunPeer("xmllint", {"--html", "--noout", folder + "trip.htm"});
+        EXPECT_EQ(lint.err.find("Char 0x"), std::string::npos) << lint.err;
+        EXPECT_EQ(lint.err.find("Invalid char"), std::string::npos) << lint.err;
     }
+}
+
+// A picture whose file name holds a control character is copied under that
+// name and linked by the name's URL escape, which browsers resolve to it: the
+// page holds no control character, and no blank names another file (a tab and
+// a line end, which browsers drop from an address, are escaped too).
+TEST_F(RoadBookTest, APictureNamedWithAControlCharacterIsLinkedByItsEscape) {
+    REQUIRE_PEER("xmllint");
+    FourPoints();
+    const std::string source = testing_support::TempFolder();
+    QImage small(80, 60, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    const char* const names[] = {"p\x01q.jpg", "p\tq.jpg", "p\x1Fq.jpg"};
+    const char* const links[] = {"p%01q.jpg", "p%09q.jpg", "p%1Fq.jpg"};
+    auto it = route.Points.begin();
+    for (const char* name : names) {
+        ASSERT_TRUE(small.save(QString::fromStdString(source + name), "JPG"));
+        (it++)->Picture = source + name;
+    }
+    options.PointPictures = true;
+    const std::string page = Export();
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(links[i]);
+        EXPECT_NE(page.find("<a href=\"" + std::string(links[i]) + "\">"), std::string::npos);
+        EXPECT_NE(page.find("src=\"" + std::string(links[i]) + "\""), std::string::npos);
+        EXPECT_EQ(QImage(QString::fromStdString(folder + names[i])).size(), QSize(80, 60));
+    }
+    for (char c = 1; c < 0x20; ++c)
+        if (c != '\t' && c != '\n' && c != '\r') EXPECT_EQ(page.find(c), std::string::npos) << int(c);
     const auto lint = testing_support::RunPeer("xmllint", {"--html", "--noout", folder + "trip.htm"});
-    EXPECT_EQ(lint.err.find("Char 0x0"), std::string::npos) << lint.err;
+    EXPECT_EQ(lint.err.find("Invalid char"), std::string::npos) << lint.err;
 }
 
 TEST_F(RoadBookTest, AOnePointRouteStillGetsItsMapPicture) {
@@ -518,3 +561,23 @@ TEST_F(RoadBookTest, ScreenshotInHeadlessChromium) {
 }
 
 } // namespace
+
+// A "\\" in the page's name is a character of it: the pictures that the page
+// names are the files written beside it.
+TEST_F(RoadBookTest, ABackslashInThePagesNameLeadsToItsPictures) {
+    AddPoint(500, 400, 1000.0f);
+    AddPoint(600, 450, 1000.0f);
+    route.ComputeDistances();
+    const std::string page = Export("my\\walk.htm");
+    static const std::regex source("src=\"([^\"]*)\"");
+    int count = 0;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), source); it != std::sregex_iterator();
+         ++it) {
+        ++count;
+        const std::string named = (*it)[1].str();
+        EXPECT_EQ(named.rfind("my\\walk", 0), 0u) << named;
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + named)))
+            << "the page names " << named << ", which is not in " << folder;
+    }
+    EXPECT_GT(count, 0);
+}

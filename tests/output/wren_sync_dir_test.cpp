@@ -2,10 +2,15 @@
 #include "output/wren_sync_dir.h"
 
 #include "../foundation/settings_test_folder.h"
+#include "../support/recording_ui.h"
 #include "peers.h"
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <unistd.h>
 
 using namespace wren;
 using testing_support::TempFolder;
@@ -56,9 +61,16 @@ TEST(WrenSyncDir, HandheldFolderInsideTheSyncFolderAndNeverAtTheRoot) {
     EXPECT_EQ(GetSyncDir("  "), "");
 }
 
-TEST(WrenSyncDir, SameFolderIgnoresCaseAndTrailingSeparator) {
+TEST(WrenSyncDir, SameFolderIsTheSameFolderNotTheSameLetters) {
     EXPECT_TRUE(SameFolder("c:\\data", "C:\\Data\\"));
     EXPECT_FALSE(SameFolder("/data/a", "/data/b"));
+    const std::string root = testing_support::TempFolder();
+    for (const char* name : {"Sync", "sync"})
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + name)));
+    ASSERT_EQ(::symlink((root + "Sync").c_str(), (root + "link").c_str()), 0);
+    EXPECT_TRUE(SameFolder(root + "Sync", root + "Sync/"));
+    EXPECT_FALSE(SameFolder(root + "Sync", root + "sync")) << "two folders here";
+    EXPECT_TRUE(SameFolder(root + "Sync", root + "link"));
 }
 
 TEST(WrenOptions, KeysDefaultsAndFile) {
@@ -82,6 +94,31 @@ TEST(WrenOptions, KeysDefaultsAndFile) {
     again.Load();
     EXPECT_EQ(again.Device, "2222");
     EXPECT_DOUBLE_EQ(again.DallesHeightDegrees, 0.0025);
+}
+
+// The handheld's own settings file, like the program's: a synchronisation
+// folder longer than a setting holds keeps the folder the file had, is said
+// once, and the other settings of the transfer are saved (before, none was).
+TEST(WrenOptions, ASyncFolderASettingCannotHoldCostsNoOtherSetting) {
+    SettingsTestFolder folder;
+    testing_support::ScopedRecordingUi ui;
+    TWrenOptions options;
+    options.UserSyncDir = "/home/u/Sync";
+    ASSERT_TRUE(options.Save());
+    std::string deep = "/media/u/";
+    while (deep.size() <= platform::kMaxProfileValueChars)
+        deep += std::string(200, 's') + "/";
+    options.UserSyncDir = deep;
+    for (const std::string& device : {"2222", "3333"}) {
+        options.Device = device; // any other change of the run
+        EXPECT_TRUE(options.Save());
+        TWrenOptions back;
+        back.Load();
+        EXPECT_EQ(back.Device, device);
+        EXPECT_EQ(back.UserSyncDir, "/home/u/Sync");
+    }
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].text.find("UserSyncDir"), std::string::npos) << ui->messages[0].text;
 }
 
 // Hand-edited tile sizes that would hang the tile plan or ask for a picture

@@ -96,6 +96,39 @@ TEST(IniFile, AFileReadCanBeSavedWhenAValueTurnsItToUtf8) {
     EXPECT_EQ(ReadBytes(path), near);
 }
 
+// An unmarked file is counted as its reader takes it too: a line of UTF-8 in
+// its characters, any other line in its bytes. A file of more UTF-8 bytes than
+// the limit but fewer characters reads and saves (before, its bytes were
+// counted and it was refused as holding more than the limit); one of more
+// characters is refused.
+TEST(IniFile, AnUnmarkedUtf8FileIsCountedInTheCharactersItIsReadAs) {
+    const std::string path = Fresh("unmarked.ini");
+    const auto withLines = [](std::int64_t characters) {
+        std::string bytes = "[Files]\r\nFile1=old\r\n";
+        for (std::int64_t n = static_cast<std::int64_t>(bytes.size()); n < characters; n += 26) {
+            bytes += "; ";
+            for (int i = 0; i < 22; ++i)
+                bytes += "\xC3\xA9"; // é in UTF-8
+            bytes += "\r\n";
+        }
+        return bytes;
+    };
+    const std::string within = withLines(kMaxProfileBytes - 1024);
+    ASSERT_GT(static_cast<std::int64_t>(within.size()), kMaxProfileBytes);
+    WriteBytes(path, within);
+    EXPECT_EQ(ProfileFileStatus(path), TFileStatus::Ok);
+    EXPECT_EQ(ReadProfileString(path, "Files", "File1", "default"), "old");
+    EXPECT_TRUE(WriteProfileString(path, "Files", "File1", "new"));
+    EXPECT_EQ(ReadProfileString(path, "Files", "File1", "default"), "new");
+    EXPECT_EQ(ReadProfileSection(path, "Files").size(), 1u);
+
+    const std::string beyond = withLines(kMaxProfileBytes + 1024);
+    WriteBytes(path, beyond);
+    EXPECT_EQ(ProfileFileStatus(path), TFileStatus::TooLarge);
+    EXPECT_FALSE(WriteProfileString(path, "Files", "File1", "new"));
+    EXPECT_EQ(ReadBytes(path), beyond);
+}
+
 } // namespace
 
 TEST(IniFile, WritingCreatesFileAndSectionsInCp1252WithCrLf) {
@@ -214,11 +247,16 @@ TEST(IniFile, CharactersOutsideTheCodePageTurnTheFileIntoUtf8) {
     EXPECT_EQ(r.out, polish);
 }
 
+// A value holding a line break would read back as other text (its line ends as
+// blanks, or as lines of their own that forge keys): its write is refused.
 TEST(IniFile, ALineBreakInAValueCannotForgeKeys) {
     const std::string path = Fresh("forge.ini");
-    ASSERT_TRUE(WriteProfileString(path, "S", "Comment", "hello\r\n[Other]\r\nEvil=1"));
+    ASSERT_TRUE(WriteProfileString(path, "S", "Comment", "before"));
+    TSaveFailure failure;
+    EXPECT_FALSE(WriteProfileString(path, "S", "Comment", "hello\r\n[Other]\r\nEvil=1", &failure));
+    EXPECT_EQ(failure.kind, TSaveFailureKind::ValueNotAsWritten);
     EXPECT_EQ(ReadProfileString(path, "Other", "Evil", "none"), "none");
-    EXPECT_EQ(ReadProfileString(path, "S", "Comment", ""), "hello [Other] Evil=1");
+    EXPECT_EQ(ReadProfileString(path, "S", "Comment", ""), "before");
 }
 
 TEST(IniFile, WriteFailureIsReported) {
@@ -536,4 +574,68 @@ TEST(IniFile, AValueReadsBackWholeOrItsWriteIsRefusedForItsLength) {
             }
         }
     }
+}
+
+// Whether a value reads back is what the reader makes of its line: a file
+// holding the line as a writer would write it (line ends made blanks) reads back
+// the value exactly when ProfileValueReadsBack says so. A writer writes such a
+// value and refuses any other, naming it, the file left as it was (before, a
+// blank or Ctrl-Z at a value's ends was written and trimmed on reading, and a
+// line end read back as a blank: "/home/u/trip.vmr " came back as another
+// file's name).
+TEST(IniFile, AValueIsWrittenOnlyWhenTheReaderGivesItBackAsWritten) {
+    const std::string longest(kMaxProfileValueChars, 'x');
+    const std::vector<std::string> values = {
+        "plain",
+        "two  blanks inside",
+        "tab\tinside",
+        "caf\u00E9 = x",
+        "",
+        longest,
+        "trailing ",
+        " leading",
+        "tab\t",
+        "z\x1A",
+        "\x1A",
+        "a\nb",
+        "a\r\nb",
+        "cr\r",
+        std::string("n\0l", 3),
+        longest + "x",
+        longest + " ",
+    };
+    for (const std::string& value : values) {
+        SCOPED_TRACE(testing::PrintToString(value));
+        // The reader's own verdict on the line a writer makes of the value.
+        std::string line = value;
+        for (char& c : line)
+            if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+        const std::string raw = Fresh("raw.ini");
+        WriteBytes(raw, "[S]\r\nKey=" + line + "\r\n");
+        const bool readsBack = ReadProfileString(raw, "S", "Key", "?") == value;
+        EXPECT_EQ(ProfileValueReadsBack(value), readsBack);
+
+        const std::string path = Fresh("written.ini");
+        const std::string before = "[S]\r\nKey=old\r\nOther=1\r\n";
+        WriteBytes(path, before);
+        TSaveFailure failure;
+        EXPECT_EQ(WriteProfileStrings(path, "S", {{"Other", "2"}, {"Key", value}}, &failure), readsBack);
+        if (readsBack) {
+            EXPECT_EQ(ReadProfileString(path, "S", "Key", "?"), value);
+            continue;
+        }
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(failure.value, "Key");
+        EXPECT_EQ(failure.kind, value == longest + "x" ? TSaveFailureKind::ValueTooLong
+                                                       : TSaveFailureKind::ValueNotAsWritten);
+    }
+}
+
+// Files already stored keep being read as they were: blanks and the end mark
+// around a value are no part of it.
+TEST(IniFile, StoredValuesAreStillReadTrimmed) {
+    const std::string path = Fresh("stored.ini");
+    WriteBytes(path, "[S]\r\nA =  spaced \t\r\nB=marked\x1A\r\n");
+    EXPECT_EQ(ReadProfileString(path, "S", "A", ""), "spaced");
+    EXPECT_EQ(ReadProfileString(path, "S", "B", ""), "marked");
 }

@@ -3,14 +3,10 @@
 // same records and every other field unchanged, and the field changes only as
 // far as its format cannot hold it (a line end in a one-line field becomes a
 // blank).
-#include "calibration/map_catalogue.h"
-#include "calibration/ozi_map_file.h"
 #include "document_test_support.h"
 #include "foundation/txt_file.h"
-#include "gps/files/gps_formats.h"
-#include "gps/files/gps_readers.h"
 #include "platform/ini_file.h"
-#include "route/speed_computer.h"
+#include "writer_round_trips.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using namespace writerRoundTrips;
 
 // What a round trip gave: the field under test, and all else that was read,
 // in a form that compares whole.
@@ -37,6 +35,9 @@ struct TTarget {
     bool dropsLeadingBlanks = true;
     bool dropsTrailingBlanks = true;
     std::string separators; // characters the reader cuts the field at
+    // A value that would read back as other text is refused: the field keeps
+    // what the file held ("ab", written before).
+    bool refusesChanged = false;
     // Writes a file with value in the field (and records around it), reads it back.
     std::function<TReadBack(const std::string& folder, const std::string& value)> roundTrip;
 };
@@ -53,17 +54,6 @@ std::string Number(double v) {
 }
 
 // ---- GPS files
-
-TGPSWayPoint Waypoint(const std::string& name, const std::string& comment, double lat, double lon) {
-    TGPSWayPoint w;
-    w.name = name;
-    w.comment = comment;
-    LatLonToSemicircle(w.position, lat, lon, DatumWGS84);
-    w.position.alt = 1200.0f;
-    w.position.date = 0.0;
-    w.symbol = 18;
-    return w;
-}
 
 std::string Describe(const TGPSWayPoint& w) {
     double lat = 0, lon = 0;
@@ -100,17 +90,8 @@ TGPSFile GpsData(TGpsField field, const std::string& value) {
     TGPSFile data;
     data.waypoints.push_back(Waypoint("FIRST", "first one", 45.25, 6.5));
     data.waypoints.push_back(Waypoint("NEXT", "next one", 45.5, 6.75));
-    for (const char* name : {"trk", "second"}) {
-        TGPSTrack& t = data.AddTrack();
-        t.name = name;
-        for (int i = 0; i < 2; ++i) {
-            TSemicircle p;
-            LatLonToSemicircle(p, 45.0 + 0.01 * i, 6.0, DatumWGS84);
-            p.alt = 100.0f + static_cast<float>(i);
-            p.date = 0.0;
-            t.points.push_back(p);
-        }
-    }
+    for (const char* name : {"trk", "second"})
+        AddTrack(data, name);
     TGpsRoute& r = data.AddRoute();
     r.name = "rte";
     r.waypoints = {Waypoint("RA", "route a", 45.75, 6.25), Waypoint("RB", "route b", 46.0, 6.0)};
@@ -137,13 +118,7 @@ TTarget GpsTarget(const char* format, const char* extension, TGpsField field, co
     target.name = std::string(format) + " " + fieldName;
     target.separators = std::move(separators);
     target.roundTrip = [=](const std::string& folder, const std::string& value) {
-        TGPSFile data = GpsData(field, value);
-        const std::string path = folder + "trip." + extension;
-        const TGpsFormat* written = FindGpsFormat(format);
-        EXPECT_TRUE(written && written->write(data, path, platform::TNameOrigin::User).Ok());
-        TGPSFile back;
-        const platform::TOutcome read = back.Load(path, false, nullptr, true);
-        EXPECT_TRUE(read.Ok()) << read.Message();
+        TGPSFile back = GpsRoundTrip(GpsData(field, value), format, folder + "trip." + extension);
         TReadBack result;
         std::string* at = nullptr;
         switch (field) {
@@ -309,9 +284,10 @@ TTarget DocumentTarget(TDocumentField field, const char* fieldName, decltype(TTa
 TTarget SettingsTarget() {
     TTarget target;
     target.name = "settings value";
+    target.refusesChanged = true;
     target.roundTrip = [](const std::string& folder, const std::string& value) {
         const std::string path = folder + "Tervolen.ini";
-        EXPECT_TRUE(platform::WriteProfileString(path, "Options", "Title", value));
+        platform::WriteProfileString(path, "Options", "Title", value); // refused when it would not read back
         EXPECT_TRUE(platform::WriteProfileString(path, "Options", "After", "after"));
         EXPECT_TRUE(platform::WriteProfileString(path, "Print", "Copies", "2"));
         TReadBack result;
@@ -330,20 +306,7 @@ TTarget CatalogueTarget() {
     target.dropsLeadingBlanks = target.dropsTrailingBlanks = false;
     target.roundTrip = [](const std::string& folder, const std::string& value) {
         const std::string path = folder + "maps.lst";
-        std::remove(path.c_str());
-        {
-            TMapArchive archive(path);
-            for (const std::string& file : {value, std::string("b.map")}) {
-                TMapInfo map;
-                map.file = file;
-                map.outline = {{100, 200}, {100, 300}, {200, 300}, {200, 200}};
-                map.precision = 2.5;
-                map.enabled = true;
-                archive.maps.push_back(map);
-            }
-            archive.dirty = true;
-            EXPECT_TRUE(archive.Save());
-        }
+        SaveCatalogue(path, {value, "b.map"});
         TMapArchive read(path);
         EXPECT_TRUE(read.loaded.Ok());
         TReadBack result;
@@ -366,26 +329,13 @@ TTarget SpeedProfileTarget() {
     TTarget target;
     target.name = "speed profile name";
     target.roundTrip = [](const std::string&, const std::string& value) {
-        {
-            TSpeedComputer computer;
-            computer.Profiles.clear();
-            for (const std::string& name : {value, std::string("after")}) {
-                TSlopeSpeeds profile;
-                profile.Name = name;
-                profile.Points = {{-10, 4.5}, {10, 2.5}};
-                computer.Profiles.push_back(profile);
-            }
-            computer.Transfer(false, false);
-            EXPECT_FALSE(computer.WriteFailed);
-        }
-        TSpeedComputer read;
-        read.Transfer(true, false);
+        const std::vector<TSlopeSpeeds> profiles = SpeedProfilesRoundTrip({value, "after"});
         TReadBack result;
-        for (std::size_t i = 0; i < read.Profiles.size(); ++i) {
-            std::string name = read.Profiles[i].Name;
+        for (std::size_t i = 0; i < profiles.size(); ++i) {
+            std::string name = profiles[i].Name;
             if (i == 0) result.field = std::exchange(name, "<field>");
             std::string line = "profile " + name;
-            for (const TSlopeSpeeds::TSSpeed& p : read.Profiles[i].Points)
+            for (const TSlopeSpeeds::TSSpeed& p : profiles[i].Points)
                 line += "|" + Number(p.Slope) + " " + Number(p.Speed);
             result.rest.push_back(line);
         }
@@ -401,16 +351,8 @@ TTarget OziMapTarget() {
     target.name = "calibration map name";
     target.dropsLeadingBlanks = target.dropsTrailingBlanks = false;
     target.roundTrip = [](const std::string& folder, const std::string& value) {
-        TScaler scaler;
-        MakeUtmFrame(scaler, 448000, 5411000, 1000);
-        scaler.picturePath = folder + value + ".jpg";
-        const std::string path = folder + "carte.map";
-        EXPECT_TRUE(WriteOziMap(scaler, path, platform::TNameOrigin::User).Ok());
-        TtxtFile file;
-        EXPECT_TRUE(file.OpenToRead(path).Ok());
         TReadBack result;
-        while (file.ReadLine())
-            result.rest.push_back(file.Line);
+        result.rest = OziMapLines(folder, value);
         if (result.rest.size() > 2 && result.rest[1].ends_with(" MAP")) {
             result.field = result.rest[1].substr(0, result.rest[1].size() - 4);
             result.rest[1] = "<field> MAP";
@@ -469,7 +411,7 @@ std::vector<TCharacter> Characters(const TTarget& target) {
 
 // What the field reads back as: all it holds, a line end as the line break of a
 // multi-line text, as a blank in a one-line field.
-std::string Expected(const TTarget& target, const TCharacter& character) {
+std::string AsRead(const TTarget& target, const TCharacter& character) {
     const std::string& v = character.value;
     if (target.kind == TTarget::Exact) return v;
     if (character.name == "leading blanks") return target.dropsLeadingBlanks ? std::string("ab") : v;
@@ -479,6 +421,11 @@ std::string Expected(const TTarget& target, const TCharacter& character) {
     if (character.name.starts_with("separator")) return "a b";
     if (character.name == "NUL" && target.kind == TTarget::OneLine) return "a b";
     return v;
+}
+
+std::string Expected(const TTarget& target, const TCharacter& character) {
+    const std::string read = AsRead(target, character);
+    return target.refusesChanged && read != character.value ? std::string("ab") : read;
 }
 
 struct TCase {

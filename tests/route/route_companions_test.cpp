@@ -5,6 +5,8 @@
 
 #include <iterator>
 
+#include <unistd.h>
+
 namespace {
 
 class RouteCompanionsTest : public DocumentTest {
@@ -44,9 +46,7 @@ TEST_F(RouteCompanionsTest, BeaconSets) {
     TBaliseSet* set = route.AddBaliseSet(file);
     ASSERT_EQ(route.BaliseSets.size(), 2u);
     EXPECT_EQ(set->Points.size(), 1u);
-    route.AddBaliseSet(Folder().root + "HUTS.VMR"); // the same set, in other letter case, loaded again
-    EXPECT_EQ(route.BaliseSets.size(), 2u);
-    route.AddBaliseSet(file);
+    route.AddBaliseSet(file); // the same set loaded again
     EXPECT_EQ(route.BaliseSets[1].Points.size(), 1u);
     // The same file by other names: "." and "sub/.." lead to it.
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Folder().root + "sub")));
@@ -233,4 +233,25 @@ TEST_F(RouteCompanionsTest, NamesWithABackslashReadBackToTheirOwnFiles) {
     EXPECT_EQ(back.BaliseSets[1].Points.size(), 1u);
     ASSERT_FALSE(back.Points.empty());
     EXPECT_EQ(back.Points.back().Picture, root + "p\\x.jpg");
+}
+
+// Names that differ only in case are two files here; one file under two names
+// (a link) is one set.
+TEST_F(RouteCompanionsTest, SetsWhoseNamesDifferInCaseAreTwoSets) {
+    const std::string upper = WriteDocument("Huts.vmr", std::string(kDocumentHead) +
+                                                            "#BALISES\nSET\n448500 5411500 900 0 NAME:Hut\n");
+    const std::string lower = WriteDocument("huts.vmr", std::string(kDocumentHead) +
+                                                            "#BALISES\nSET\n448600 5411600 900 0 NAME:Cabin\n"
+                                                            "448700 5411700 900 0 NAME:Shed\n");
+    const std::size_t before = route.BaliseSets.size();
+    TBaliseSet* first = route.AddBaliseSet(upper);
+    ASSERT_NE(first, nullptr);
+    TBaliseSet* second = route.AddBaliseSet(lower);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(route.BaliseSets.size(), before + 2) << "huts.vmr was taken for Huts.vmr";
+    EXPECT_EQ(second->Points.size(), 2u);
+    const std::string link = Folder().root + "link.vmr";
+    ASSERT_EQ(::symlink(upper.c_str(), link.c_str()), 0);
+    route.AddBaliseSet(link);
+    EXPECT_EQ(route.BaliseSets.size(), before + 2) << "a link to Huts.vmr is Huts.vmr's set";
 }

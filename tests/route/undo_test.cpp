@@ -1,3 +1,4 @@
+#include "peers.h"
 #include "recording_ui.h"
 #include "route/undo.h"
 #include "route_test_support.h"
@@ -133,6 +134,57 @@ TEST_F(UndoTest, ModifiedFlagAndMenu) {
     undo.Clear();
     EXPECT_FALSE(menu.isEnabled());
     EXPECT_EQ(menu.text().toStdString(), "Can not cancel");
+}
+
+// A step taken while the document was saved (notes typed in a window that stays
+// usable) holds the very state the file received: put back, the document is as
+// saved. A step taken before that state is not, and the notes typed meanwhile
+// keep the document modified.
+TEST_F(UndoTest, AfterASaveOnlyTheStateTheFileHoldsIsAsSaved) {
+    TUndo undo(&menu);
+    TRoute document;
+    for (int i = 0; i < 5000; ++i) // enough to report while it is written
+        document.Points.push_back(PointAt(i, 0));
+    document.Notes = "before";
+    document.Modified = false;
+    undo.Push(document, "notes");
+    document.Notes = "saved";
+    const std::string file = testing_support::TempFolder() + "walk.vmr";
+    bool typed = false;
+    platform::TCallbackProgress progress([&](std::int64_t done, std::int64_t total) {
+        if (typed || done >= total) return;
+        typed = true; // the notes are written already
+        undo.Push(document, "notes");
+        document.Notes = "typed during the save";
+    });
+    ASSERT_TRUE(document.WriteDocument(file, platform::TNameOrigin::User, progress));
+    ASSERT_TRUE(typed);
+    undo.DocumentSaved(document);
+    EXPECT_TRUE(document.Modified) << "the notes typed meanwhile are not in the file";
+    TRoute saved;
+    ASSERT_TRUE(saved.ReadDocument(file, platform::NoProgress()).Ok());
+    ASSERT_EQ(saved.Notes, "saved");
+
+    undo.Undo(document);
+    EXPECT_EQ(document.Notes, "saved");
+    EXPECT_FALSE(document.Modified) << "what the file holds";
+    undo.Undo(document);
+    EXPECT_EQ(document.Notes, "before");
+    EXPECT_TRUE(document.Modified) << "the file holds the later notes";
+}
+
+// Whatever else writes over the document's file (an export the user let replace
+// it) leaves no undo step as saved.
+TEST_F(UndoTest, AfterTheFileIsWrittenOverNoStepIsAsSaved) {
+    TUndo undo(&menu);
+    TRoute document;
+    document.Modified = false;
+    Act(undo, document, "point creation");
+    document.Modified.FileReplaced();
+    undo.FileReplaced();
+    undo.Undo(document);
+    EXPECT_TRUE(document.Points.empty());
+    EXPECT_TRUE(document.Modified);
 }
 
 } // namespace

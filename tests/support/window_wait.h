@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -103,6 +105,14 @@ inline bool UntilKeysGoTo(QWidget& target) {
     return EventsUntil([&target] { return QApplication::focusWidget() == &target; });
 }
 
+// The keys go to `target` as after the user clicked into it: its window activated,
+// then the focus given to it.
+inline bool GiveKeysTo(QWidget& target) {
+    if (!ActivateWindow(target)) return false;
+    target.setFocus();
+    return UntilKeysGoTo(target);
+}
+
 // Whether a window manager manages the X server's screen (it has set its supporting
 // window on the root window). Asked once: the test command starts it before the tests.
 inline bool WindowManagerRuns() {
@@ -112,38 +122,76 @@ inline bool WindowManagerRuns() {
     return runs;
 }
 
-// Where the X server holds the window (its inside, on the screen); empty when it cannot say.
-inline QRect ServerGeometry(const QWidget& window) {
+// Where the X server holds a window: its inside on the screen (empty when the server
+// cannot say), and whether it stands in a window manager's frame (its parent is not
+// the root window).
+struct TServerPlace {
+    QRect geometry;
+    bool framed = false;
+};
+
+inline TServerPlace ServerPlace(const QWidget& window) {
     const QString info = QString::fromStdString(
-        RunPeer("xwininfo", {"-id", std::to_string(static_cast<unsigned long long>(window.winId()))}).out);
+        RunPeer("xwininfo",
+                {"-tree", "-stats", "-id", std::to_string(static_cast<unsigned long long>(window.winId()))})
+            .out);
     const auto field = [&info](const char* name) {
         const QRegularExpressionMatch m =
             QRegularExpression(QLatin1String(name) + QLatin1String(":\\s*(-?\\d+)")).match(info);
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     };
+    const auto id = [&info](const char* name) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QLatin1String(name) + QLatin1String(" window id:\\s*(0x[0-9a-f]+)"))
+                .match(info);
+        return m.hasMatch() ? m.captured(1) : QString();
+    };
+    TServerPlace place;
     const int width = field("Width");
     const int height = field("Height");
-    if (width < 0 || height < 0) return {};
-    return {field("Absolute upper-left X"), field("Absolute upper-left Y"), width, height};
+    if (width < 0 || height < 0) return place;
+    place.geometry = {field("Absolute upper-left X"), field("Absolute upper-left Y"), width, height};
+    place.framed = !id("Parent").isEmpty() && id("Parent") != id("Root");
+    return place;
 }
+
+namespace detail {
+inline std::string Text(const QRect& r) {
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
+           std::to_string(r.y());
+}
+} // namespace detail
 
 // Until the window system has placed the window as the program knows it: exposed,
 // framed where a window manager frames it, and the manager's answer to its last move
 // or resize come (the server holds the place and size the window holds: a request
 // not yet answered differs, and the manager says what it did instead of it).
-// Offscreen, once exposed.
-inline bool UntilPlaced(QWidget& widget) {
+// Offscreen, once exposed. Whether the manager framed the window is asked of the X
+// server: a widget hears of its frame only with a move or a resize, and a manager that
+// frames a window where it asked to stand, at its size, sends it neither, so that
+// QWidget::frameGeometry may never differ from geometry. A failure says what was seen.
+inline ::testing::AssertionResult UntilPlaced(QWidget& widget) {
     QWidget* window = widget.window();
-    if (!UntilExposed(*window)) return false;
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+    if (!UntilExposed(*window)) return ::testing::AssertionFailure() << "the window was never exposed";
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return ::testing::AssertionSuccess();
     const Qt::WindowType type = window->windowType();
     const bool framed = WindowManagerRuns() && !(window->windowFlags() & Qt::FramelessWindowHint) &&
                         (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
-    const bool placed = EventsUntil([window, framed] {
-        if (framed && window->frameGeometry() == window->geometry()) return false;
-        return ServerGeometry(*window) == QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+    TServerPlace server;
+    const bool placed = EventsUntil([&] {
+        server = ServerPlace(*window);
+        return (server.framed || !framed) &&
+               server.geometry == QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
     });
-    return placed;
+    if (placed) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "not placed: the window holds "
+           << detail::Text(QRect(window->mapToGlobal(QPoint(0, 0)), window->size())) << " (least "
+           << window->minimumWidth() << "x" << window->minimumHeight() << "), the X server "
+           << (server.geometry.isNull() ? std::string("nothing") : detail::Text(server.geometry))
+           << (!framed         ? ""
+               : server.framed ? ", in the window manager's frame"
+                               : ", no frame from the window manager");
 }
 
 } // namespace testing_support

@@ -18,6 +18,7 @@ TEST(SaveAsProposal, NamesAndFolders) {
         {"", "(untitled)", "/maps/top25.jpg", "/work/", "", "top25", "/maps/"},
         {"", "(UNTITLED)", "/maps/top25.jpg", "", "", "top25", "/maps/"},
         {"", "Crossing", "/maps/top25.jpg", "", "", "Crossing", "/maps/"},
+        {"", "(untitled)", "/maps/my\\top.jpg", "", "", "my\\top", "/maps/"},
         {"", "Trip 1/2", "", "/work/", "", "Trip 1/2", "/work/"}, // a name, cleaned by the dialog
         {"", "(untitled)", "", "/work/", "/last/", "", "/work/"},
         {"", "(untitled)", "", "", "/last/", "", "/last/"},
@@ -41,7 +42,10 @@ TEST(SaveAsProposal, MapPictureNameAndFolder) {
         const char* proposedFolder;
     } cases[] = {
         {"/home/me/maps/top25.jpg", "/trips/a.vmr", "/work/", "", "top25.jpg", "/home/me/maps/"},
-        {"C:\\maps\\top25.jpg", "", "", "", "top25.jpg", "C:/maps/"},
+        // A picture named on Windows is read with its separators made "/".
+        {"C:/maps/top25.jpg", "", "", "", "top25.jpg", "C:/maps/"},
+        // A "\\" in a name of this system is a character of the name.
+        {"/home/me/my\\maps.jpg", "", "", "", "my\\maps.jpg", "/home/me/"},
         {"", "/trips/a.vmr", "/work/", "", "", "/trips/"},
         {"", "", "/work/", "/last/", "", "/work/"},
         {"", "", "", "/last/", "", "/last/"},

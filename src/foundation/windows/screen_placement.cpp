@@ -35,13 +35,18 @@ void TakeShownSize(QWidget& window) {
 // Room that a title bar keeps beside the title: the icon and three buttons.
 constexpr int kTitleBarRoom = 120;
 
+// The frame a window manager usually gives a window: a title bar and a thin border.
+constexpr QMargins kUsualFrame(4, 28, 4, 4);
+
 } // namespace
 
 void FitTitle(QWidget& window) {
     // Window managers often draw titles in a bold font, a little wider than the application's.
     const int title = QFontMetrics(QApplication::font()).horizontalAdvance(window.windowTitle());
-    // A window of a fixed size cannot grow: it keeps its place too.
-    const int needed = std::min(title + title / 5 + kTitleBarRoom, window.maximumWidth());
+    // A window of a fixed size cannot grow: it keeps its place too. Nor does a title widen
+    // a window past its screen: the title bar shortens it.
+    const int needed =
+        std::min({title + title / 5 + kTitleBarRoom, window.maximumWidth(), RoomOnScreen(window).width()});
     const int growth = needed - window.width();
     if (growth <= 0) return;
     // A placed window grows to the left: one placed against the screen's right edge stays on
@@ -50,6 +55,18 @@ void FitTitle(QWidget& window) {
     if (window.isVisible() && window.testAttribute(Qt::WA_Moved))
         window.move(std::max(0, window.x() - growth), window.y());
     window.resize(needed, window.height());
+}
+
+QSize RoomOnScreen(const QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    QMargins frame = FrameOf(window, owner);
+    // Neither framed yet: another window's frame stands for it, else a usual title bar and border.
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (frame.isNull() && other != &window && other->isVisible()) frame = FrameOf(*other, nullptr);
+    if (frame.isNull()) frame = kUsualFrame;
+    return screen->availableGeometry().size().shrunkBy(frame);
 }
 
 QSize FramedSize(const QWidget& window, const QWidget* owner) {

@@ -6,8 +6,13 @@
 class QWidget;
 
 // Widens the window, when needed, so that its title bar shows the whole title
-// beside the window's icon and buttons; a shown window that was placed keeps its right edge.
+// beside the window's icon and buttons, within its screen; a shown window that was
+// placed keeps its right edge.
 void FitTitle(QWidget& window);
+
+// The room the window's screen's free area leaves for the window inside its frame
+// (before the window system frames it, its owner's frame stands for its own).
+QSize RoomOnScreen(const QWidget& window);
 
 // The window's size with its frame and title bar. Before the window system
 // frames a window (it does so some time after the first show) its owner's frame

@@ -8,6 +8,7 @@
 #include "gps/files/gps_readers.h"
 #include "gps/files/gps_text_fields.h"
 #include "gps/files/gpx_file.h"
+#include "platform/write_target.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -40,13 +41,12 @@ bool LoadPCX5Family(TGPSFile& data, const TGpsReadContext& context) {
     const bool read = LoadPCX5(data, context);
     const std::string& path = context.fileName;
     const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::string base =
-        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+    const std::size_t folder = qorUtil::FolderPart(path).size();
+    const std::string base = dot != std::string::npos && dot >= folder ? path.substr(0, dot) : path;
     for (const char* ext : {".grm", ".trk", ".wpt", ".rte"}) {
         const std::string sibling = base + ext;
-        if (QString::fromStdString(sibling).compare(QString::fromStdString(path), Qt::CaseInsensitive) == 0)
-            continue;
+        if (sibling == path || platform::IsSameFile(sibling, path))
+            continue; // "a.GRM" and "a.grm" are two files
         if (!QFileInfo(QString::fromStdString(sibling)).isFile()) continue;
         auto head = ReadGpsHead(sibling, kPcx5HeadLines, *context.progress);
         if (!head || !IsPCX5File(head.Value())) continue;

@@ -7,6 +7,7 @@
 #include "foundation/util_dialogs.h"
 #include "foundation/util_paths.h"
 #include "foundation/util_text.h"
+#include "foundation/windows/screen_placement.h"
 #include "output/calibration_export.h"
 #include "output/picture_size_limits.h"
 #include "platform/write_target.h"
@@ -18,11 +19,14 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -47,12 +51,54 @@ bool ReadSize(QLineEdit* edit, int& value) {
     return true;
 }
 
+// Tabs with less room beside their captions, each caption still whole: for a screen
+// narrower than the tab bar as the style draws it.
+class TNarrowTabsStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 3 : value;
+    }
+};
+
 } // namespace
 
 TfrmExport::TfrmExport(QWidget* parent) : TDialogBase(parent, "frmExport", -1) {
     setWindowTitle(QString::fromStdString(qorUtil::PlainCaption(LoadStr(strid::MenuExport))));
     BuildLayout();
     pgExport->setCurrentWidget(tabTopo);
+}
+
+// Every page's tab in sight as the window first opens, with the captions it shows: as
+// wide as the whole tab bar (Qt opens a window at two thirds of the screen at most),
+// within the screen's room; a narrower screen scrolls the tabs. Later openings keep the
+// width, which stays where the user left it. The size hint of tabs that scroll counts
+// only a part of the bar: it is taken with the tabs not scrolled.
+void TfrmExport::showEvent(QShowEvent* event) {
+    if (std::exchange(sized_, true)) {
+        TDialogBase::showEvent(event);
+        return;
+    }
+    Localize();
+    const auto wholeWidth = [this] {
+        pgExport->setUsesScrollButtons(false);
+        pgExport->updateGeometry();
+        const int whole = sizeHint().width();
+        pgExport->setUsesScrollButtons(true);
+        pgExport->updateGeometry();
+        return whole;
+    };
+    const int room = RoomOnScreen(*this).width();
+    int whole = wholeWidth();
+    if (whole > room) { // the tabs' captions closer together, where that saves the arrows
+        auto* narrow = new TNarrowTabsStyle;
+        narrow->setParent(this);
+        pgExport->tabBar()->setStyle(narrow);
+        whole = wholeWidth();
+    }
+    const int within = std::min(whole, room);
+    if (width() < within) resize(within, height());
+    TDialogBase::showEvent(event);
 }
 
 TfrmExport::~TfrmExport() = default;
@@ -67,6 +113,7 @@ void TfrmExport::Setup(TRoute* document, std::vector<const TScaler*> coordinateF
     formats = std::move(coordinateFormats);
     saveDialogWords_.clear(); // a new showing asks again
     scope_ = NewExportScope();
+    userNamed_ = {};
     BuildDefaultFileNames();
     bool notes = false;
     bool pictures = false;
@@ -239,6 +286,7 @@ void TfrmExport::txFileChange() {
     const TExportKind kind = ExportKind();
     if (kind == ekNone || updating) return;
     fileNames[kind] = txFile->text().toStdString();
+    userNamed_[kind] = true;
     CheckFileFolder(fileNames[kind]);
     pageStatus[kind].clear(); // the last export's status speaks of the former file
     ShowPageStatus();
@@ -256,6 +304,7 @@ void TfrmExport::btChooseClick() {
         qorUtil::ExecuteFileDialog(extension, LoadStr(browse.filterId), fileNames[kind], true, title);
     if (chosen.empty()) return;
     fileNames[kind] = chosen;
+    userNamed_[kind] = true;
     pageStatus[kind].clear();
     saveDialogWords_[chosen] = ChangeStampOf(chosen);
     UpdateControls();

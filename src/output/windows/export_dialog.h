@@ -114,6 +114,9 @@ public:
     QProgressBar* cgProgress = nullptr;
     QPushButton* btStop = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // The kind of each page, kept on the page.
     static constexpr const char* kKindProperty = "exportKind";
@@ -128,9 +131,13 @@ private:
     void BuildGPXPage();
     bool IsPictureKind(TExportKind kind) const { return kind == ekMap || kind == ekCurve; }
 
+    bool sized_ = false; // widened for its tabs as it first showed
     std::array<int, 2> widths{640, 640};
     std::array<int, 2> heights{480, 240};
     std::array<std::string, kExportKindCount> fileNames;
+    // The pages whose name the user chose (Browse..., typed) in this showing:
+    // an export into another folder moves only the names the program proposed.
+    std::array<bool, kExportKindCount> userNamed_{};
     // Each page's own status line: another page shows none, and choosing
     // another file clears it.
     std::array<std::string, kExportKindCount> pageStatus;

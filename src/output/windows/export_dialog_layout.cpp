@@ -45,8 +45,10 @@ QWidget* TfrmExport::AddPage(const char* name, const char* caption, int tag) {
 void TfrmExport::BuildLayout() {
     auto* main = new QVBoxLayout(this);
     pgExport = Named(new QTabWidget(this), "pgExport");
-    // Every page's tab in sight: the window is at least as wide as the whole tab bar.
-    pgExport->setUsesScrollButtons(false);
+    // Each page's tab whole. The window opens with every tab in sight where its screen has
+    // room for them (TfrmExport::showEvent); on a narrower screen the tabs scroll, so
+    // that the window, whose least width is then not the whole tab bar's, stays on it.
+    pgExport->setUsesScrollButtons(true);
     pgExport->setElideMode(Qt::ElideNone);
     main->addWidget(pgExport, 1);
     tabTopo = AddPage("tabTopo", "HTML Roadbook", strid::PageHtmlRoadbook);
@@ -138,9 +140,15 @@ void TfrmExport::BuildLayout() {
 
 void TfrmExport::BuildRoadBookPage() {
     auto* layout = static_cast<QVBoxLayout*>(tabTopo->layout());
+    // The page's options in two columns, read down each: the tallest page, it sets the
+    // window's least height, which a screen of 480 rows holds so.
+    auto* boxes = new QGridLayout;
+    layout->addLayout(boxes);
+    int placed = 0;
     const auto box = [&](QCheckBox*& check, const char* name, const char* text) {
         check = Named(new QCheckBox(QString::fromUtf8(text), tabTopo), name);
-        layout->addWidget(check);
+        boxes->addWidget(check, placed % 4, placed / 4);
+        ++placed;
     };
     box(chkPointNotes, "chkPointNotes", "Point annotations");
     box(chkPointPictures, "chkPointPictures", "Point pictures");
@@ -152,7 +160,8 @@ void TfrmExport::BuildRoadBookPage() {
     box(chkDuration, "chkDuration", "Duration");
     cbBaliseFormat = Named(new QComboBox(tabTopo), "cbBaliseFormat");
     layout->addWidget(cbBaliseFormat);
-    box(chkLaunch, "chkLaunch", "Launch browser after export.");
+    chkLaunch = Named(new QCheckBox(QStringLiteral("Launch browser after export."), tabTopo), "chkLaunch");
+    layout->addWidget(chkLaunch);
     chkLaunch->setChecked(true);
 }
 

@@ -182,13 +182,15 @@ void TfrmExport::btExportClick() {
     if (kind != ekCalibration) {
         TOptions& o = GetOptions();
         const std::string folder = platform::FolderPartOf(file);
-        if (QString::fromStdString(folder).compare(QString::fromStdString(o.ExportDirHTML),
-                                                   Qt::CaseInsensitive) != 0) {
+        if (folder != o.ExportDirHTML) { // names differing in case are two folders here
             o.ExportDirHTML = folder;
             o.Modified = true;
-            // The other pages' names move into the new folder; this page keeps the
-            // name it just wrote, however it was chosen.
+            // The names the program proposed move into the new folder; a name the
+            // user chose stays, and this page keeps the name it just wrote.
+            const std::array<std::string, kExportKindCount> before = fileNames;
             BuildDefaultFileNames();
+            for (std::size_t page = 0; page < fileNames.size(); ++page)
+                if (userNamed_[page]) fileNames[page] = before[page];
             fileNames[kind] = file;
             UpdateControls();
         }

@@ -54,7 +54,8 @@ void TfrmPrint::BuildLayout() {
     main->addWidget(Row(this, printerRow));
     auto* printerLabel = new QLabel(QStringLiteral("Pr&inter :"), this);
     printerRow->addWidget(printerLabel);
-    panPrinter = Named(new QLabel(this), "panPrinter");
+    // A printer's name, however long, is cut to the room it has (whole in its tip).
+    panPrinter = Named(new TStatusLabel(this, 1), "panPrinter");
     panPrinter->setFrameShape(QFrame::Panel);
     panPrinter->setFrameShadow(QFrame::Sunken);
     printerRow->addWidget(panPrinter, 1);
@@ -147,6 +148,11 @@ void TfrmPrint::BuildMapPage(QWidget* page) {
     auto* fields = new QFormLayout;
     form->addLayout(fields);
     cbMaps = Named(new QComboBox(page), "cbMaps");
+    // A long map or document name takes no width from the preview: cut in the field,
+    // whole in the list and the tip.
+    cbMaps->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbMaps->setMinimumContentsLength(12);
+    connect(cbMaps, &QComboBox::currentTextChanged, cbMaps, &QWidget::setToolTip);
     fields->addRow(QStringLiteral("&Change map :"), cbMaps);
     Connect(cbMaps, &QComboBox::activated, [this] { cbMapsClick(); });
     cbFit = Named(new QComboBox(page), "cbFit");

@@ -64,9 +64,16 @@ class TfrmMain::THeldDocumentFiles final : public platform::THeldFiles {
 public:
     explicit THeldDocumentFiles(TfrmMain& window) : window_(window) {}
     std::vector<std::string> Files() const override { return window_.HeldFiles(); }
-    void Replaced(const std::string&) override {
+    void Replaced(const std::string& file) override {
         if (!window_.route) return;
-        window_.route->Modified = true;
+        // The document's own file: neither it nor an undo step is what the file holds.
+        const std::string& own = window_.route->FileName;
+        if (!own.empty() && (file == own || platform::IsSameFile(file, own))) {
+            window_.route->Modified.FileReplaced();
+            if (window_.undo) window_.undo->FileReplaced();
+        } else {
+            window_.route->Modified = true;
+        }
         window_.UpdateCaption();
     }
 

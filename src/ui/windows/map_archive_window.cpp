@@ -81,8 +81,7 @@ private:
 };
 
 std::string FileNameOnly(const std::string& path) {
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return qorUtil::FileNamePart(path);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "foundation/windows/keyboard_helpers.h"
+#include "window_wait.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -26,8 +27,8 @@ struct Form {
                            static_cast<QWidget*>(second), static_cast<QWidget*>(third)})
             layout->addWidget(w);
         window.show();
-        window.activateWindow();
-        QApplication::processEvents();
+        // Active as the window system makes it, which a window manager does some time after.
+        testing_support::ActivateWindow(window);
     }
     void Focus(QWidget* w) {
         w->setFocus();

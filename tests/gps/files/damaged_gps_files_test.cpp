@@ -60,6 +60,15 @@ TEST(DamagedGpsFiles, ACutGpxFileIsReportedAndKeepsWhatCameBefore) {
 }
 STRING_FALSE_ALARMS_ON
 
+// The data saved as GPX in a file that xmllint accepts, then loaded into after.
+void SaveLintAndLoad(const TGPSFile& data, const std::string& name, TGPSFile& after) {
+    const std::string path = gps_test::WriteFile(name, "");
+    ASSERT_TRUE(SaveGPX(data, path, TGpxMetadata{}, platform::TNameOrigin::User).Ok());
+    const auto lint = testing_support::RunPeer("xmllint", {"--noout", path});
+    EXPECT_EQ(lint.exitCode, 0) << lint.err;
+    ASSERT_TRUE(after.Load(path, false, nullptr, true).Ok());
+}
+
 // Names and notes with control characters and backslashes come back as they
 // were, from a file xmllint accepts; a file written before these escapes (raw
 // control bytes) reads whole, its texts as they always read.
@@ -78,12 +87,8 @@ TEST(DamagedGpsFiles, ControlCharactersAndBackslashesSurviveSaveAndReload) {
         w.comment = texts[i].second;
         before.waypoints.push_back(w);
     }
-    const std::string path = gps_test::WriteFile("escapes.gpx", "");
-    ASSERT_TRUE(SaveGPX(before, path, TGpxMetadata{}, platform::TNameOrigin::User).Ok());
-    const auto lint = testing_support::RunPeer("xmllint", {"--noout", path});
-    EXPECT_EQ(lint.exitCode, 0) << lint.err;
     TGPSFile after;
-    ASSERT_TRUE(after.Load(path, false, nullptr, true).Ok());
+    SaveLintAndLoad(before, "escapes.gpx", after);
     ASSERT_EQ(after.waypoints.size(), texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(after.waypoints[i].name, texts[i].first) << i;
@@ -97,6 +102,42 @@ TEST(DamagedGpsFiles, ControlCharactersAndBackslashesSurviveSaveAndReload) {
     EXPECT_EQ(old.waypoints[1].name, "\x01"
                                      "B");
     EXPECT_EQ(old.waypoints[2].name, "D:\r\nature\\photo.jpg");
+}
+
+// Every control character, in every text of the file that the reader takes
+// (waypoint names and comments, track names): XML 1.0 holds none but the tab
+// and the line ends, so each is written as the program's own escape, the file
+// passes xmllint, and each text reads back as it was.
+TEST(DamagedGpsFiles, EveryControlCharacterInEveryFieldReadsBack) {
+    REQUIRE_PEER("xmllint");
+    TGPSFile before;
+    const auto text = [](const char* field, int code) {
+        return std::string(field) + " " + static_cast<char>(code) + " end";
+    };
+    for (int code = 0; code < 0x20; ++code) {
+        TGPSWayPoint w;
+        LatLonToSemicircle(w.position, 45.0 + 0.001 * code, 6.0, DatumWGS84);
+        w.name = text("name", code);
+        w.comment = text("comment", code);
+        before.waypoints.push_back(w);
+        TGPSTrack& t = before.AddTrack();
+        t.name = text("track", code);
+        for (int i = 0; i < 2; ++i) {
+            TSemicircle p;
+            LatLonToSemicircle(p, 45.0 + 0.01 * i, 6.0 + 0.001 * code, DatumWGS84);
+            t.points.push_back(p);
+        }
+    }
+    TGPSFile after;
+    SaveLintAndLoad(before, "controls.gpx", after);
+    ASSERT_EQ(after.waypoints.size(), before.waypoints.size());
+    ASSERT_EQ(after.tracks.size(), before.tracks.size());
+    for (std::size_t i = 0; i < before.waypoints.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after.waypoints[i].name, before.waypoints[i].name);
+        EXPECT_EQ(after.waypoints[i].comment, before.waypoints[i].comment);
+        EXPECT_EQ(after.tracks[i].name, before.tracks[i].name);
+    }
 }
 
 // Coordinates beyond the GPX range and elevations no float holds are no

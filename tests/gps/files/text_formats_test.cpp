@@ -291,6 +291,21 @@ TEST(Pcx5, SecondAndThirdTracksAreNumberedAndGpstrackCommentsDropped) {
     EXPECT_EQ(data.waypoints[0].comment, "");
 }
 
+// The files of the same name beside a PCX5 file are this system's files: one
+// whose extension differs only in case is another file, read too, and a "\\"
+// in the name is a character of it (the tracks are named after the whole name).
+TEST(Pcx5, SiblingsAndNamesAreThoseOfThisSystem) {
+    const std::string track = "I  PCX5 2.09\r\nU  LAT LON DEG\r\nH  LATITUDE\r\n"
+                              "T  N45.0000000 E006.0000000 14-JUL-13 10:00:00 00100\r\n";
+    const std::string upper = WriteFile("my\\walk.TRK", track);
+    const std::string folder = upper.substr(0, upper.size() - std::string("my\\walk.TRK").size());
+    testing_support::WriteBytes(folder + "my\\walk.trk", track);
+    TGPSFile data;
+    ASSERT_TRUE(data.Load(upper, false, nullptr, true).Ok());
+    ASSERT_EQ(data.tracks.size(), 2u) << "my\\walk.trk beside my\\walk.TRK was taken for it";
+    EXPECT_EQ(data.tracks[0].name, "my\\walk");
+}
+
 TEST(GridDatum, AltitudesUnitsAndTracks) {
     const TGPSFile data = Load("g.txt", "Grid\tLat/Lon hddd.ddddd\r\nDatum\tWGS 84\r\n"
                                         "Waypoint\tA\tfirst\t\tN45.5 E6.5\t1200 ft\r\n"

@@ -2,16 +2,12 @@
 // only while it holds what was written (a page or a calibration edited by hand
 // since is asked about again), "Done." is said only once the export is, and a
 // failure always says why.
-#include "../output_test_support.h"
+#include "windows_fixture.h"
 
 #include "foundation/c_format.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "output/calibration_export.h"
-#include "output/windows/export_dialog.h"
-#include "peers.h"
-#include "recording_ui.h"
-#include "window_wait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,27 +31,16 @@
 
 namespace {
 
-class ExportAgreedFilesTest : public OutputTest {
+class ExportAgreedFilesTest : public ExportWindowTest {
 protected:
     void SetUp() override {
-        OutputTest::SetUp();
-        AddPoint(150, 150, 100.0f);
-        AddPoint(600, 300, 350.0f);
-        folder = testing_support::TempFolder();
-        route.FileName = folder + "walk.vmr";
-        GetOptions().ExportDirHTML.clear();
-        dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+        ExportWindowTest::SetUp();
+        AddWalk(2);
+        NameDocument("walk.vmr");
+        Open();
         dialog.chkLaunch->setChecked(false);
         dialog.show();
         ASSERT_TRUE(testing_support::UntilExposed(dialog));
-    }
-    // Clicks the tab of kind's page.
-    void ClickPage(TExportKind kind) {
-        QTabBar* tabs = dialog.pgExport->tabBar();
-        for (int i = 0; i < dialog.pgExport->count(); ++i)
-            if (dialog.pgExport->widget(i)->property("exportKind").toInt() == kind)
-                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-        ASSERT_EQ(dialog.ExportKind(), kind);
     }
     void ClickExport() { QTest::mouseClick(dialog.btExport, Qt::LeftButton); }
     std::string File(TExportKind kind) const { return dialog.txFile->text().toStdString(); }
@@ -70,10 +55,6 @@ protected:
                              QFileInfo(QString::fromStdString(picture)).completeBaseName().toStdString() +
                              ".map"};
     }
-
-    testing_support::ScopedRecordingUi ui;
-    TfrmExport dialog;
-    std::string folder;
 };
 
 } // namespace
@@ -320,4 +301,54 @@ TEST_F(ExportAgreedFilesTest, ABackslashTypedInANameIsACharacterOfIt) {
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "my")));
     EXPECT_EQ(GetOptions().ExportDirHTML, folder);
     EXPECT_EQ(dialog.FileName(ekMap), folder + "walk.bmp");
+}
+
+// A name the user chose on one page (Browse..., or typed) stays after an export
+// of another page into another folder; a name the program proposed moves there.
+TEST_F(ExportAgreedFilesTest, ANameChosenOnAnotherPageSurvivesAnExportElsewhere) {
+    const std::string a = folder + "a/", b = folder + "b/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(a)));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(b)));
+    for (const bool browse : {true, false}) {
+        const std::string mine = a + (browse ? "browsed.gpx" : "typed.gpx");
+        const std::string there = browse ? b : a; // the data page's folder for the export
+        ClickPage(ekGPX);
+        if (browse) {
+            ui->fileAnswers = {{mine}};
+            QTest::mouseClick(dialog.btChoose, Qt::LeftButton);
+        } else {
+            dialog.txFile->setFocus();
+            dialog.txFile->selectAll();
+            QTest::keyClicks(dialog.txFile, QString::fromStdString(mine));
+        }
+        ASSERT_EQ(File(ekGPX), mine);
+        ClickPage(ekData);
+        ui->fileAnswers = {{there + "mine.txt"}};
+        QTest::mouseClick(dialog.btChoose, Qt::LeftButton);
+        ClickExport();
+        ASSERT_EQ(dialog.StatusText(), "Done.") << ui->LastText();
+        ASSERT_EQ(GetOptions().ExportDirHTML, there);
+        ClickPage(ekGPX);
+        EXPECT_EQ(File(ekGPX), mine) << "the name chosen on the GPX page was replaced";
+        EXPECT_EQ(dialog.FileName(ekMap).rfind(there, 0), 0u) << dialog.FileName(ekMap);
+    }
+}
+
+// Folders whose names differ only in case are two folders here: an export into
+// the other one moves the proposed names there.
+TEST_F(ExportAgreedFilesTest, AFolderDifferingInCaseIsAnotherFolder) {
+    const std::string lower = folder + "out/", upper = folder + "Out/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(lower)));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(upper)));
+    ClickPage(ekGPX);
+    ui->fileAnswers = {{lower + "a.gpx"}};
+    QTest::mouseClick(dialog.btChoose, Qt::LeftButton);
+    ClickExport();
+    ASSERT_EQ(GetOptions().ExportDirHTML, lower);
+    ui->fileAnswers = {{upper + "b.gpx"}};
+    QTest::mouseClick(dialog.btChoose, Qt::LeftButton);
+    ClickExport();
+    ASSERT_EQ(dialog.StatusText(), "Done.") << ui->LastText();
+    EXPECT_EQ(GetOptions().ExportDirHTML, upper);
+    EXPECT_EQ(dialog.FileName(ekData).rfind(upper, 0), 0u) << dialog.FileName(ekData);
 }

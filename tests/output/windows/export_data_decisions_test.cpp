@@ -3,7 +3,7 @@
 // was, its time too (a file written earlier differs only in the line that says
 // when); after a change it asks one question, and a No leaves the file and says
 // that nothing was exported.
-#include "../output_test_support.h"
+#include "windows_fixture.h"
 
 #include "file_state.h"
 #include "foundation/c_format.h"
@@ -11,9 +11,6 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_paths.h"
-#include "output/windows/export_dialog.h"
-#include "peers.h"
-#include "recording_ui.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,17 +58,16 @@ std::string WithEarlierStamp(std::string bytes, const std::string& stamp, const 
     return bytes;
 }
 
-class ExportDataDecisionsTest : public OutputTest {
+class ExportDataDecisionsTest : public ExportWindowTest {
 protected:
     void SetUp() override {
-        OutputTest::SetUp();
-        AddPoint(150, 150, 100.0f);
-        AddPoint(600, 300, 350.0f);
+        ExportWindowTest::SetUp();
+        AddWalk(2);
         route.Points.begin()->Name = "Start";
     }
-    // Another opening of the window on the page, in a folder of its own.
+    // Another opening of the window on the page.
     void Open(const DataPage& page) {
-        dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+        ExportWindowTest::Open();
         dialog.ShowKind(page.kind);
         dialog.chkETA->setChecked(false); // the track alone here
         if (page.kind == ekGPX) {
@@ -82,19 +78,14 @@ protected:
             dialog.rdgFormatClick();
         }
     }
-
-    testing_support::ScopedRecordingUi ui;
-    TfrmExport dialog;
 };
 
 TEST_F(ExportDataDecisionsTest, AnUnchangedReExportAsksNothingAndAChangedOneAsksOnce) {
     int row = 0;
     for (const DataPage& page : kPages) {
         SCOPED_TRACE(page.what);
-        const std::string folder = testing_support::TempFolder();
-        route.FileName = folder + "walk.vmr";
+        NameDocument("walk.vmr"); // a folder of its own
         route.Scaler.picturePath = folder + "carte.jpg";
-        GetOptions().ExportDirHTML.clear();
         ui->messages.clear();
 
         Open(page);

@@ -2,13 +2,9 @@
 // options, an export of each data kind, "Done." only after a success, the road
 // book opened in the browser, the folder remembered, the TIFF entry of the
 // picture filter, and a screenshot beside the test program.
-#include "../output_test_support.h"
+#include "windows_fixture.h"
 
 #include "../../ui/windows/window_shots.h"
-#include "output/windows/export_dialog.h"
-#include "peers.h"
-#include "recording_ui.h"
-#include "window_wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,18 +19,14 @@
 
 namespace {
 
-class ExportDialogTest : public OutputTest {
+class ExportDialogTest : public ExportWindowTest {
 protected:
     void SetUp() override {
-        OutputTest::SetUp();
-        AddPoint(150, 150, 100.0f);
-        AddPoint(600, 300, 350.0f);
-        AddPoint(800, 650, 200.0f, true);
+        ExportWindowTest::SetUp();
+        AddWalk(3);
         route.Points.begin()->Notes = "start";
-        folder = testing_support::TempFolder();
-        route.FileName = folder + "My walk.vmr";
-        GetOptions().ExportDirHTML.clear();
-        dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+        NameDocument("My walk.vmr");
+        Open();
     }
 
     // Chooses the kind's page and types the file name.
@@ -43,10 +35,6 @@ protected:
         dialog.txFile->setText(QString::fromStdString(file));
         dialog.txFileChange();
     }
-
-    testing_support::ScopedRecordingUi ui;
-    TfrmExport dialog;
-    std::string folder;
 };
 
 TEST_F(ExportDialogTest, OpensOnTheRoadBookWithProposedNamesAndTheDocumentsOptions) {
@@ -126,7 +114,7 @@ TEST_F(ExportDialogTest, AFailedExportOverAnOldFileSaysExportFailedNotDone) {
 
 TEST_F(ExportDialogTest, TheCalibrationFormatChangesTheProposedExtension) {
     route.Scaler.picturePath = folder + "map.jpg";
-    dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+    Open();
     dialog.ShowKind(ekCalibration);
     EXPECT_EQ(dialog.txFile->text().toStdString(), folder + "map.map");
     dialog.rdgFormat->setCurrentIndex(1);

@@ -2,15 +2,12 @@
 // it would replace: a re-export of an unchanged road book asks nothing, a No
 // writes nothing and the window says so, and the name of the open document
 // says so under it while the user chooses.
-#include "../output_test_support.h"
+#include "windows_fixture.h"
 
 #include "../../support/write_targets.h"
 #include "foundation/c_format.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
-#include "output/windows/export_dialog.h"
-#include "peers.h"
-#include "recording_ui.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -21,20 +18,18 @@
 
 namespace {
 
-class ExportOneQuestionTest : public OutputTest {
+class ExportOneQuestionTest : public ExportWindowTest {
 protected:
     void SetUp() override {
-        OutputTest::SetUp();
-        AddPoint(150, 150, 100.0f);
-        AddPoint(600, 300, 350.0f);
+        ExportWindowTest::SetUp();
+        AddWalk(2);
         route.Points.begin()->Name = "Start";
-        folder = testing_support::TempFolder();
-        route.FileName = folder + "walk.vmr";
-        GetOptions().ExportDirHTML.clear();
+        NameDocument("walk.vmr");
         Open();
     }
+    // Another opening, the browser left closed.
     void Open() {
-        dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+        ExportWindowTest::Open();
         dialog.chkLaunch->setChecked(false);
     }
     std::map<std::string, std::string> Files() const {
@@ -43,10 +38,6 @@ protected:
             files[name.toStdString()] = testing_support::ReadBytes(folder + name.toStdString());
         return files;
     }
-
-    testing_support::ScopedRecordingUi ui;
-    TfrmExport dialog;
-    std::string folder;
 };
 
 } // namespace

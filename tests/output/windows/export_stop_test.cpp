@@ -2,16 +2,11 @@
 // opening wrote reads that file once to tell whether it still holds what was
 // written, and while it reads, the window it runs in shows its gauge and Stop;
 // Stop ends the export, nothing is written, and the window is usable again.
-#include "../output_test_support.h"
+#include "windows_fixture.h"
 
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/late_progress.h"
-#include "output/windows/export_dialog.h"
-#include "output/windows/print_dialog.h"
-#include "peers.h"
-#include "recording_ui.h"
-#include "window_wait.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -24,18 +19,14 @@
 
 namespace {
 
-class ExportStopTest : public OutputTest {
+class ExportStopTest : public WindowsTest {
 protected:
     void SetUp() override {
-        OutputTest::SetUp();
-        AddPoint(150, 150, 100.0f);
-        AddPoint(600, 300, 350.0f);
-        folder = testing_support::TempFolder();
-        route.FileName = folder + "walk.vmr";
+        WindowsTest::SetUp();
+        AddWalk(2);
+        NameDocument("walk.vmr");
         GetOptions().ExportDirHTML = folder;
     }
-    testing_support::ScopedRecordingUi ui;
-    std::string folder;
 };
 
 } // namespace

@@ -2,13 +2,9 @@
 // and its buttons stay where they were from one opening to the next and from page to
 // page; the line under the calibration's name speaks one language; and a picture size
 // is what the field takes ("1e2" is 100), for the export as for the window.
-#include "../output_test_support.h"
+#include "windows_fixture.h"
 
 #include "../../support/write_targets.h"
-#include "output/windows/export_dialog.h"
-#include "peers.h"
-#include "recording_ui.h"
-#include "window_wait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,20 +22,17 @@
 
 namespace {
 
-class ExportWindowSteady : public OutputTest {
+class ExportWindowSteady : public ExportWindowTest {
 protected:
     void SetUp() override {
-        OutputTest::SetUp();
-        AddPoint(150, 150, 100.0f);
-        AddPoint(600, 300, 350.0f);
-        folder = testing_support::TempFolder();
-        route.FileName = folder + "walk.vmr";
-        GetOptions().ExportDirHTML.clear();
+        ExportWindowTest::SetUp();
+        AddWalk(2);
+        NameDocument("walk.vmr");
     }
     // One opening as the program's: set up on the document, shown modal, `inside` run
     // while it is shown, then closed with its Close button.
     void Opening(const std::function<void()>& inside) {
-        dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+        Open();
         bool ran = false;
         QTimer::singleShot(0, [&] {
             inside();
@@ -48,11 +41,6 @@ protected:
         });
         dialog.exec();
         EXPECT_TRUE(ran);
-    }
-    void ClickTab(int index) {
-        QTabBar* bar = dialog.pgExport->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-        ASSERT_EQ(dialog.pgExport->currentIndex(), index);
     }
     // Where the window puts what the pointer aims at, in the window's own coordinates.
     struct TPlaces {
@@ -72,10 +60,6 @@ protected:
         return "height " + std::to_string(p.height) + ", file row at " + std::to_string(p.file.y()) +
                ", Export at " + std::to_string(p.exportButton.y());
     }
-
-    testing_support::ScopedRecordingUi ui;
-    TfrmExport dialog;
-    std::string folder;
 };
 
 // Three openings, each page clicked in each, a warning under the name shown and gone,

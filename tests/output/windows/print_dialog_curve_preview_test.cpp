@@ -1,7 +1,7 @@
 // The curve page's preview shows the page as it prints: its title takes the
 // same share of the printable width in the preview as on paper (the PDF,
 // rendered by poppler over the same area at the preview's resolution).
-#include "print_dialog_fixture.h"
+#include "windows_fixture.h"
 
 #include "foundation/options.h"
 #include "peers.h"

@@ -1,8 +1,7 @@
 // The print window's fields as a user leaves them and steps them: a refusal said on
 // the status line as its field is left holds back no Print, however the field was
 // left; and a field's up-down buttons step from every text the field takes.
-#include "print_dialog_fixture.h"
-#include "window_wait.h"
+#include "windows_fixture.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -19,16 +18,7 @@ class PrintDialogFieldsAsTyped : public PrintDialogTest {
 protected:
     void SetUp() override {
         PrintDialogTest::SetUp();
-        dialog.activateWindow();
-        ASSERT_TRUE(testing_support::UntilActive(dialog));
-    }
-    // Clicks into the field and types over what it shows, as a user does.
-    void TypeOver(const char* name, const char* text) {
-        QLineEdit* edit = Child<QLineEdit>(name);
-        QTest::mouseClick(edit, Qt::LeftButton);
-        ASSERT_EQ(dialog.focusWidget(), edit);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, QString::fromUtf8(text));
+        Activate();
     }
     static bool Exists(const std::string& file) { return QFileInfo::exists(QString::fromStdString(file)); }
 };

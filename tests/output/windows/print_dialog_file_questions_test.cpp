@@ -4,7 +4,7 @@
 // since nothing is written then; the next print proposes that file again, and
 // writes it. An export of the map too large is asked about, or refused, before
 // the file is chosen.
-#include "print_dialog_fixture.h"
+#include "windows_fixture.h"
 
 #include "foundation/c_format.h"
 #include "foundation/string_ids.h"

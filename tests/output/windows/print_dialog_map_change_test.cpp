@@ -1,7 +1,7 @@
 // A change of map reads the other map's picture with its progress in the print
 // window's status line: the picture named beside the document, and how far.
 #include "peer_wait.h"
-#include "print_dialog_fixture.h"
+#include "windows_fixture.h"
 
 #include <QEvent>
 #include <QLabel>

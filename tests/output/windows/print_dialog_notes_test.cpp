@@ -1,7 +1,7 @@
 // The curve page's "Route notes" box follows the document: a document without
 // notes disables it, unchecked, even when the notes were printed at an earlier
 // opening, and its curve prints without notes.
-#include "print_dialog_fixture.h"
+#include "windows_fixture.h"
 
 #include <QCheckBox>
 

@@ -2,8 +2,7 @@
 // fields hold: a text typed and taken there before ("2.50" in Paper, "030" or "1e1" in
 // Margin) was read once and is not taken again by a later reading that takes nothing
 // (Enter in a field, a check box clicked), however unlike the value as written it looks.
-#include "peer_wait.h"
-#include "print_dialog_fixture.h"
+#include "windows_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,23 +20,7 @@ class PrintDialogRefusalStays : public PrintDialogTest {
 protected:
     void SetUp() override {
         PrintDialogTest::SetUp();
-        dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, testing_support::kPeerWaitMs));
-    }
-    // Shows the page that holds the field, as a click on its tab does.
-    void ShowPageOf(const char* name) {
-        auto* pages = Child<QTabWidget>("tabPrint");
-        for (int i = 0; i < pages->count(); ++i)
-            if (pages->widget(i)->isAncestorOf(Child<QWidget>(name))) pages->setCurrentIndex(i);
-    }
-    // Clicks into the field and types over what it shows, as a user does.
-    void TypeOver(const char* name, const char* text) {
-        ShowPageOf(name);
-        QLineEdit* edit = Child<QLineEdit>(name);
-        QTest::mouseClick(edit, Qt::LeftButton);
-        ASSERT_EQ(dialog.focusWidget(), edit);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, QString::fromUtf8(text));
+        Activate();
     }
     // The ways a user leaves a field.
     struct Way {

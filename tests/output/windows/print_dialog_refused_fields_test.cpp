@@ -1,7 +1,6 @@
 // The print window's fields as typed: a scale is taken as typed, and nothing is
 // printed or exported while a field holds a value refused; the refusal says so.
-#include "peer_wait.h"
-#include "print_dialog_fixture.h"
+#include "windows_fixture.h"
 
 #include "peers.h"
 
@@ -24,8 +23,7 @@ protected:
 TEST_F(PrintDialogRefusedFields, AScaleIsTakenAsTyped) {
     Click("optFixed");
     QComboBox* scale = Child<QComboBox>("cbMapScale");
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, testing_support::kPeerWaitMs));
+    Activate();
     for (const char* typed : {"300", "12", "2500", "1000000"}) {
         SCOPED_TRACE(typed);
         scale->setFocus();
@@ -94,8 +92,7 @@ TEST_F(PrintDialogRefusedFields, NothingIsPrintedOrExportedWhileAFieldIsRefused)
 // click prints or exports, without typing into any field first.
 TEST_F(PrintDialogRefusedFields, AValueShownAgainIsPrintedOnceTheRefusalWasSaid) {
     ShowCurvePage();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, testing_support::kPeerWaitMs));
+    Activate();
     QLineEdit* scale = Child<QLineEdit>("txScaleX");
     const QString shown = scale->text();
     for (const char* button : {"btOk", "btExport"}) {

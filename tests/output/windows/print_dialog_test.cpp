@@ -2,7 +2,7 @@
 // part and section fields, the exclusive map boxes, the preview following the
 // controls, printing into a PDF (no printer is installed here) and the export
 // of the preview picture.
-#include "print_dialog_fixture.h"
+#include "windows_fixture.h"
 
 #include "file_size_limit.h"
 #include "foundation/c_format.h"

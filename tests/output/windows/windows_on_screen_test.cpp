@@ -2,15 +2,12 @@
 // status (a file in a deep folder, a long refusal) is shortened to the window, whole in
 // its tool tip, and never widens it; while the export asks about a road book's page,
 // its status names that page.
-#include "print_dialog_fixture.h"
+#include "windows_fixture.h"
 
 #include "output/exporter.h"
-#include "output/windows/export_dialog.h"
 #include "peer_wait.h"
-#include "peers.h"
-#include "recording_ui.h"
-#include "window_wait.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -19,8 +16,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -42,30 +42,23 @@ QString TipOf(QLabel& label) {
     return label.toolTip();
 }
 
-class ExportWindowOnScreen : public OutputTest {
+class ExportWindowOnScreen : public ExportWindowTest {
 protected:
     void SetUp() override {
-        OutputTest::SetUp();
-        AddPoint(150, 150, 100.0f);
-        AddPoint(600, 300, 350.0f);
-        AddPoint(800, 650, 200.0f, true);
-        // A folder of a 150-character path.
-        std::string deep = testing_support::TempFolder();
+        ExportWindowTest::SetUp();
+        AddWalk(3);
+        // The document in a folder whose path is longer than 150 characters.
+        std::string deep;
         for (int i = 0; deep.size() < 150; ++i)
             deep += "dossier des sorties " + std::to_string(i) + "/";
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(deep)));
-        folder = deep;
-        route.FileName = folder + "walk.vmr";
-        GetOptions().ExportDirHTML.clear();
+        NameDocument(deep + "walk.vmr");
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + deep)));
+        folder += deep;
     }
-
-    testing_support::ScopedRecordingUi ui;
-    TfrmExport dialog;
-    std::string folder;
 };
 
 TEST_F(ExportWindowOnScreen, AQuestionAboutTheRoadBookLeavesTheWindowAsItWasAndNamesThePage) {
-    dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+    Open();
     dialog.chkLaunch->setChecked(false);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testing_support::kPeerWaitMs));
@@ -104,7 +97,7 @@ TEST_F(ExportWindowOnScreen, AQuestionAboutTheRoadBookLeavesTheWindowAsItWasAndN
 // A picture size is read by one reader, with the limit the export has: Browse keeps
 // only a size the export would take.
 TEST_F(ExportWindowOnScreen, ASizeTheExportRefusesIsNotTaken) {
-    dialog.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+    Open();
     dialog.ShowKind(ekCurve);
     ASSERT_TRUE(dialog.txWidth->isEnabled());
     const QString width = dialog.txWidth->text();
@@ -128,6 +121,60 @@ TEST_F(ExportWindowOnScreen, ASizeTheExportRefusesIsNotTaken) {
         const std::unique_ptr<TExporter> exporter = dialog.CreateExporter(ekCurve);
         ASSERT_NE(exporter, nullptr);
         EXPECT_EQ(QString::number(exporter->width), row.shown);
+    }
+}
+
+// A screen of 640 x 480 holds the export and print windows whole at their least size,
+// frame and title bar included (as the window manager frames them, or as a plain frame
+// where none does): every control in reach, each tab bar showing its tabs whole or
+// scrolling them, never a text cut. Where the screen has room, each window opens with
+// every tab of its tab bars in sight.
+class WindowsOnASmallScreen : public WindowsTest {};
+
+TEST_F(WindowsOnASmallScreen, EachWindowFitsItAtItsLeastSizeWithEveryControlInReach) {
+    const QSize small(640, 480);
+    AddWalk(3);
+    NameDocument("walk.vmr");
+    TfrmExport exportWindow;
+    exportWindow.Setup(&route, {&route.Scaler}, {"UTM"}, 0);
+    TPrintParams params;
+    TfrmPrint printWindow;
+    printWindow.Setup(&route, &params);
+    for (QDialog* window : std::initializer_list<QDialog*>{&exportWindow, &printWindow}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->show();
+        ASSERT_TRUE(testing_support::UntilPlaced(*window));
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+            // The window as wide as the whole bar, frame included, and the screen's width.
+            const QTabBar* bar = tabs->tabBar();
+            const int wanted =
+                window->frameGeometry().width() + std::max(0, bar->sizeHint().width() - bar->width());
+            if (wanted <= window->screen()->availableGeometry().width())
+                EXPECT_GE(bar->width(), bar->sizeHint().width())
+                    << tabs->objectName().toStdString() << ": a tab hidden as the window opened";
+        }
+        const QSize frame = window->frameGeometry().size() - window->size();
+        const QSize framing = frame.isNull() ? QSize(8, 30) : frame;
+        const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+        EXPECT_LE(least.width() + framing.width(), small.width()) << "least width " << least.width();
+        EXPECT_LE(least.height() + framing.height(), small.height()) << "least height " << least.height();
+        window->setMinimumSize(0, 0);
+        window->resize(least);
+        QApplication::processEvents();
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            // A tab bar's own scroll arrows take the size the bar gives them.
+            if (!control->isVisible() || qobject_cast<QTabBar*>(control->parentWidget())) continue;
+            const QSize needed = control->minimumSizeHint();
+            if (qobject_cast<QTabBar*>(control)) {
+                auto* bar = static_cast<QTabBar*>(control);
+                EXPECT_TRUE(bar->width() >= bar->sizeHint().width() || bar->usesScrollButtons())
+                    << control->objectName().toStdString() << ": tabs out of reach";
+            } else if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control)) {
+                EXPECT_GE(control->width(), needed.width())
+                    << control->objectName().toStdString() << " cut at the least size";
+            }
+        }
+        window->hide();
     }
 }
 

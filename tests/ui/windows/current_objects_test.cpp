@@ -123,10 +123,7 @@ TEST_F(CurrentObjects, ANumberFieldThatCannotReadItsTextSaysSoAndKeepsTheOldValu
 }
 
 TEST_F(CurrentObjects, MovingBetweenPointsLeavesTheFocusOutOfTheFields) {
-    window->activateWindow();
-    Panel().btRight->setFocus();
-    QApplication::processEvents();
-    if (QApplication::focusWidget() != Panel().btRight) GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_TRUE(testing_support::GiveKeysTo(*Panel().btRight));
     window->FormKeyDown(Qt::Key_End, Qt::ControlModifier); // the > button is disabled at the last point
     ASSERT_EQ(CurrentIndex(), 2);
     EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr)
@@ -141,10 +138,7 @@ TEST_F(CurrentObjects, MovingBetweenPointsLeavesTheFocusOutOfTheFields) {
 TEST_F(CurrentObjects, EditingKeysInAFieldActOnTheFieldNotOnThePoints) {
     Item("mnuSelectAll")->trigger();
     window->SetCurrentPoint(Doc().Points.begin()); // one point selected again
-    window->activateWindow();
-    Panel().txNom->setFocus();
-    QApplication::processEvents();
-    if (QApplication::focusWidget() != Panel().txNom) GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_TRUE(testing_support::GiveKeysTo(*Panel().txNom));
     QTest::keyClicks(Panel().txNom, QStringLiteral("Col"));
     QTest::keyClick(Panel().txNom, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(Doc().SelectedCount(), 1) << "Ctrl+A selected the points";

@@ -3,7 +3,8 @@
 // and ".." after a link leads where the link leads; every way in (command line,
 // file dialog, drop, recent files, F11), the title and Ctrl+S keep that file.
 #include "main_window_harness.h"
-#include "peer_wait.h"
+#include "scoped_current_folder.h"
+#include "window_wait.h"
 
 #include "foundation/util_paths.h"
 
@@ -20,17 +21,6 @@
 using namespace mainWindowTest;
 
 namespace {
-
-class TScopedCurrentFolder {
-public:
-    explicit TScopedCurrentFolder(const std::string& folder) : previous_(QDir::currentPath()) {
-        EXPECT_TRUE(QDir::setCurrent(QString::fromStdString(folder)));
-    }
-    ~TScopedCurrentFolder() { QDir::setCurrent(previous_); }
-
-private:
-    QString previous_;
-};
 
 // The real document files, so that the names reach the file system as the program gives them.
 struct NamedAsGiven : ::testing::Test, Harness {
@@ -114,8 +104,7 @@ TEST_F(NamedAsGiven, ANameSavedWithABackslashOpensAgainWithF11) {
     Item("mnuNouveau")->trigger();
     ASSERT_EQ(Points(), 0u);
     window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testing_support::kPeerWaitMs));
+    ASSERT_TRUE(testing_support::ActivateWindow(*window));
     QTest::keyClick(window.get(), Qt::Key_F11);
     EXPECT_EQ(window->Document().FileName, saved);
     EXPECT_EQ(Points(), 4u);
@@ -146,8 +135,7 @@ TEST_F(NamedAsGiven, DotDotAfterALinkLeadsWhereTheLinkLeads) {
     window->Document().Notes = "changed";
     window->Document().Modified = true;
     window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testing_support::kPeerWaitMs));
+    ASSERT_TRUE(testing_support::ActivateWindow(*window));
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(window->Document().Modified);
     EXPECT_EQ(ReadBytes(besideLink), besideBytes) << "the file beside the link is not touched";

@@ -4,6 +4,7 @@
 #include "route/undo.h"
 #include "ui/windows/releve_dialog.h"
 #include "ui/windows/releve_page.h"
+#include "window_wait.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -161,10 +162,8 @@ TEST_F(EditingPages, F2OnTheReleveListRenamesTheSelectedReleve) {
     f2();
     editor = openEditor();
     ASSERT_NE(editor, nullptr);
-    // A real X server activates windows on its own time: make the editor the focus here.
-    QApplication::setActiveWindow(window.get());
-    editor->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), editor);
+    // The keys in the editor, as after a click into it.
+    ASSERT_TRUE(testing_support::GiveKeysTo(*editor));
     editor->setText(QStringLiteral("Sud"));
     key(editor, Qt::Key_Escape);
     EXPECT_EQ(openEditor(), nullptr);

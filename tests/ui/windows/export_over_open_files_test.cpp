@@ -28,6 +28,13 @@ struct ExportOverOpenFiles : ::testing::Test, MapEditingHarness {
                                       return doc.WriteDocument(path, platform::TNameOrigin::User, progress);
                                   }});
     }
+    // The document saved as a GPX document, and opened from it: unchanged.
+    void OpenAsGpxDocument(const std::string& gpx) {
+        ASSERT_TRUE(WriteGPXDocument(window->Document(), gpx));
+        window->OpenDocument(gpx);
+        ASSERT_EQ(window->Document().FileName, gpx);
+        ASSERT_FALSE(window->Document().Modified);
+    }
     // File > Export > GPX (tracks) to file, as the user types it.
     void ExportGpxTo(const std::string& file) {
         QTimer::singleShot(0, [&] {
@@ -48,10 +55,8 @@ struct ExportOverOpenFiles : ::testing::Test, MapEditingHarness {
 
 TEST_F(ExportOverOpenFiles, AnExportOntoTheOpenGpxDocumentAsksAndThenMarksItModified) {
     const std::string gpx = folder + "walk.gpx";
-    ASSERT_TRUE(WriteGPXDocument(window->Document(), gpx));
-    window->OpenDocument(gpx);
-    ASSERT_EQ(window->Document().FileName, gpx);
-    ASSERT_FALSE(window->Document().Modified);
+    OpenAsGpxDocument(gpx);
+    if (HasFatalFailure()) return;
     const std::string document = ReadBytes(gpx);
     const std::string asked = qorUtil::FormatC(LoadStr(strid::AskReplaceHeld).c_str(), gpx.c_str());
 
@@ -75,4 +80,24 @@ TEST_F(ExportOverOpenFiles, AnExportOntoTheOpenGpxDocumentAsksAndThenMarksItModi
     Item("mnuSave")->trigger();
     EXPECT_TRUE(IsOwnGPXDocument(ReadBytes(gpx)));
     EXPECT_FALSE(window->Document().Modified);
+}
+
+// An export that wrote over the document's file leaves no undo step as saved: the
+// step put back is not what the file holds, and quitting asks to save it.
+TEST_F(ExportOverOpenFiles, AnUndoAfterAnExportOntoTheDocumentLeavesItModified) {
+    const std::string gpx = folder + "walk.gpx";
+    OpenAsGpxDocument(gpx);
+    if (HasFatalFailure()) return;
+    // A change the page commands make: the step before it is what the file holds.
+    window->Undo().Push(window->Document(), "notes");
+    window->Document().Notes = "typed";
+
+    ui->messages.clear();
+    ui->answers = {platform::Answer::Yes};
+    ExportGpxTo(gpx);
+    ASSERT_EQ(ui->messages.size(), 1u) << ui->LastText();
+    ASSERT_FALSE(IsOwnGPXDocument(ReadBytes(gpx))) << "the export's plain GPS data";
+    Item("mnuUndo")->trigger();
+    EXPECT_TRUE(window->Document().Notes.empty());
+    EXPECT_TRUE(window->Document().Modified) << "quitting would lose the document without a word";
 }

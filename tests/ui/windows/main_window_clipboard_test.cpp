@@ -7,6 +7,7 @@
 #include "platform/string_false_alarms.h"
 #include "route/undo.h"
 #include "ui/windows/paste_window.h"
+#include "window_wait.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -77,9 +78,8 @@ TEST_F(MainWindowClipboard, TextFieldsKeepCtrlCAndCtrlV) {
     auto* field = new QLineEdit(window->findChild<QWidget*>(QStringLiteral("tabRoute")));
     field->setText(QStringLiteral("typed words"));
     field->show();
-    field->setFocus();
+    ASSERT_TRUE(testing_support::GiveKeysTo(*field));
     field->selectAll();
-    QApplication::setActiveWindow(window.get());
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(Clipboard(), "typed words");
     field->clear();
@@ -93,13 +93,11 @@ TEST_F(MainWindowClipboard, TextFieldsKeepCtrlCAndCtrlV) {
 TEST_F(MainWindowClipboard, TheEditMenuActsOnTheDocumentWhateverHasTheFocus) {
     window->show();
     ShowPage("tabRoute");
-    QApplication::setActiveWindow(window.get());
     auto* x = window->findChild<QLineEdit*>(QStringLiteral("txX"));
     auto* name = window->findChild<QLineEdit*>(QStringLiteral("txNom"));
     ASSERT_NE(x, nullptr);
     ASSERT_NE(name, nullptr);
-    x->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), x);
+    ASSERT_TRUE(testing_support::GiveKeysTo(*x));
     QGuiApplication::clipboard()->setText(QStringLiteral("kept text"));
     Item("mnuSelectAll")->trigger();
     Item("mnuCopy")->trigger();

@@ -585,10 +585,7 @@ TEST_F(MapEditing, LabelAndBeaconDragsMoveWhatWasPressed) {
 
 TEST_F(MapEditing, KeysReachTheWindowBeforeTheFocusedFieldAndActOnce) {
     TPointPanel& panel = window->PointPanel();
-    window->activateWindow();
-    panel.txNom->setFocus();
-    QApplication::processEvents();
-    if (QApplication::focusWidget() != panel.txNom) GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_TRUE(testing_support::GiveKeysTo(*panel.txNom));
     QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
     QCoreApplication::sendEvent(panel.txNom, &pageDown);
     EXPECT_EQ(CurrentIndex(), 1);

@@ -3,12 +3,10 @@
 // trailing blanks and every shape of line end. With nothing typed (a key typed and
 // rubbed out is nothing), OK, Escape and leaving the memo change nothing: no undo step,
 // the document not modified, every character kept. A text pasted keeps its "#".
-#include "map_editing_harness.h"
-
-#include "peer_wait.h"
-#include "ui/windows/notes_window.h"
-#include "ui/windows/point_notes_window.h"
+#include "route_notes_harness.h"
 #include "window_wait.h"
+
+#include "ui/windows/point_notes_window.h"
 
 #include <QClipboard>
 #include <QFocusEvent>
@@ -23,33 +21,13 @@ using namespace mainWindowTest;
 
 namespace {
 
-struct NotesAsHeld : ::testing::Test, MapEditingHarness {
-    void SetUp() override {
-        ShowCalibratedRoute({{100, 100}, {200, 100}});
-        ASSERT_TRUE(testing_support::ActivateWindow(*window));
-    }
-    TRoute& Doc() { return window->Document(); }
-    template <class Window> Window* Only() {
-        return window->findChild<Window*>(QString(), Qt::FindDirectChildrenOnly);
-    }
-    // Whether the keys go to the widget.
-    static bool HasKeys(QWidget* target) {
-        return QTest::qWaitFor([target] { return QApplication::focusWidget() == target; },
-                               testing_support::kPeerWaitMs);
-    }
-    // Ctrl+R where the keys are, in the main window when no window has them.
-    void CtrlR() {
-        if (!QApplication::focusWidget()) ASSERT_TRUE(testing_support::ActivateWindow(*window));
-        QWidget* target = QApplication::focusWidget();
-        if (!target) target = QApplication::activeWindow();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, Qt::Key_R, Qt::ControlModifier);
-    }
+struct NotesAsHeld : ::testing::Test, RouteNotesHarness {
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(ShowRouteActive()); }
     // The route notes window opened by Ctrl+R, active (as the window system makes a
     // window shown, whatever Qt heard of it), the keys in its memo.
     TfrmNotes* OpenRouteNotes() {
         CtrlR();
-        TfrmNotes* notes = Only<TfrmNotes>();
+        TfrmNotes* notes = Notes();
         if (!notes || !notes->isVisible() || !testing_support::ActivateWindow(*notes) ||
             !HasKeys(notes->memNotes))
             return nullptr;
@@ -184,11 +162,7 @@ TEST_F(NotesAsHeld, ATextPastedKeepsItsHashes) {
     EXPECT_EQ(Doc().Notes, "D\u00e9part\u00a0: 7 h\nRefuge #3\n#ROUTE x");
     EXPECT_EQ(window->Undo().Count(), 1u);
     EXPECT_TRUE(Doc().Modified);
-    const std::string saved = folder + "pasted.vmr";
-    ASSERT_TRUE(Doc().WriteDocument(saved, platform::TNameOrigin::User));
-    TRoute back;
-    ASSERT_TRUE(back.ReadDocument(saved));
-    EXPECT_EQ(back.Notes, "D\u00e9part\u00a0: 7 h\r\nRefuge #3\r\n#ROUTE x");
+    EXPECT_EQ(NotesReadBack("pasted.vmr"), "D\u00e9part\u00a0: 7 h\r\nRefuge #3\r\n#ROUTE x");
 
     Doc().Points.front().Notes = "avant\u2028apr\u00e8s";
     Doc().SetCurrent(Doc().Points.begin());

@@ -2,28 +2,13 @@
 // to the current folder (a command line's "tervolen walk.vmr") still opens from the
 // list, and with F11, once the program's current folder is another.
 #include "main_window_harness.h"
+#include "scoped_current_folder.h"
 #include "window_wait.h"
 
 #include <QDir>
 #include <QTest>
 
 using namespace mainWindowTest;
-
-namespace {
-
-// The process's current folder for the scope.
-class TScopedCurrentFolder {
-public:
-    explicit TScopedCurrentFolder(const std::string& folder) : previous_(QDir::currentPath()) {
-        EXPECT_TRUE(QDir::setCurrent(QString::fromStdString(folder)));
-    }
-    ~TScopedCurrentFolder() { QDir::setCurrent(previous_); }
-
-private:
-    QString previous_;
-};
-
-} // namespace
 
 TEST_F(MainWindow, ADocumentNamedRelativeToTheCurrentFolderIsListedByItsFullPath) {
     const std::string walk = NewDocumentFile("walk");
@@ -53,8 +38,7 @@ TEST_F(MainWindow, ADocumentNamedRelativeToTheCurrentFolderIsListedByItsFullPath
     Item("mnuNouveau")->trigger();
     ASSERT_NE(window->Document().Name, "walk");
     window->show();
-    window->activateWindow();
-    ASSERT_TRUE(testing_support::UntilActive(*window));
+    ASSERT_TRUE(testing_support::ActivateWindow(*window));
     QTest::keyClick(window.get(), Qt::Key_F11);
     EXPECT_EQ(window->Document().Name, "walk");
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();

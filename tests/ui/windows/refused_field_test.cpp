@@ -37,7 +37,7 @@ struct RefusedField : MapEditingHarness {
         Doc().RecalcScreen();
         window->RefreshEditingPages();
         window->Document().Modified = true; // closing asks whether to save
-        window->activateWindow();
+        EXPECT_TRUE(testing_support::ActivateWindow(*window));
     }
     TRoute& Doc() { return window->Document(); }
     QLineEdit* X() { return window->PointPanel().txX; }

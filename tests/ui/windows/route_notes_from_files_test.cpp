@@ -2,7 +2,7 @@
 // several lines read from a document open and close with Escape changing nothing, and
 // a file opened through the import offer closes the window, as any opened file does.
 #include "import_offering_services.h"
-#include "map_editing_harness.h"
+#include "route_notes_harness.h"
 #include "window_wait.h"
 
 #include "gps/windows/import_dialog.h"
@@ -19,30 +19,8 @@ using namespace mainWindowTest;
 
 namespace {
 
-struct RouteNotesFromFiles : ::testing::Test, MapEditingHarness {
-    void SetUp() override {
-        ShowCalibratedRoute({{100, 100}, {200, 100}});
-        ASSERT_TRUE(testing_support::ActivateWindow(*window));
-    }
-    TRoute& Doc() { return window->Document(); }
-    TfrmNotes* Notes() { return window->findChild<TfrmNotes*>(QString(), Qt::FindDirectChildrenOnly); }
-    // Ctrl+R where the keys are, as a user presses it; with no window active (the notes
-    // window just closed), in the main window, brought to the front first.
-    void CtrlR() {
-        if (!QApplication::focusWidget()) ASSERT_TRUE(testing_support::ActivateWindow(*window));
-        QWidget* target = QApplication::focusWidget();
-        if (!target) target = QApplication::activeWindow();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, Qt::Key_R, Qt::ControlModifier);
-    }
-    // Whether the keys go to the widget, once the window it is in is active.
-    static bool HasKeys(QWidget* target) { return testing_support::UntilKeysGoTo(*target); }
-    // A GPS file made by gpsbabel (tests/data/gps/files/README.md).
-    static std::string Gpx() {
-        return QDir::cleanPath(QString::fromUtf8(TERVOLEN_TEST_DATA) +
-                               QStringLiteral("/../gps/files/babel.gpx"))
-            .toStdString();
-    }
+struct RouteNotesFromFiles : ::testing::Test, RouteNotesHarness {
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(ShowRouteActive()); }
 };
 
 } // namespace
@@ -99,11 +77,7 @@ TEST_F(RouteNotesFromFiles, NotesOfSeveralLinesReadFromAFileCloseUnchangedWithEs
     QTest::keyClick(notes->memNotes, Qt::Key_Escape);
     EXPECT_EQ(window->Undo().Count(), 1u);
     EXPECT_TRUE(Doc().Modified);
-    const std::string saved = folder + "saved.vmr";
-    ASSERT_TRUE(Doc().WriteDocument(saved, platform::TNameOrigin::User));
-    TRoute back;
-    ASSERT_TRUE(back.ReadDocument(saved));
-    EXPECT_EQ(back.Notes, read + "\r\nretour 18 h");
+    EXPECT_EQ(NotesReadBack("saved.vmr"), read + "\r\nretour 18 h");
 }
 
 // A draft typed in the notes window, then File > Open of a GPS file that the import

@@ -3,12 +3,11 @@
 // opened again while shown it keeps what was typed, the focus going between it and
 // the main window. A change of the same document (undo, paste, import) keeps the
 // text typed; only a new or an opened document closes the window.
-#include "map_editing_harness.h"
+#include "route_notes_harness.h"
+#include "window_wait.h"
 
 #include "gps/windows/gpx_clipboard.h"
 #include "gps/windows/import_dialog.h"
-#include "peer_wait.h"
-#include "ui/windows/notes_window.h"
 #include "ui/windows/paste_window.h"
 
 #include <QDir>
@@ -23,25 +22,19 @@ using namespace mainWindowTest;
 
 namespace {
 
-struct RouteNotes : ::testing::Test, MapEditingHarness {
+struct RouteNotes : ::testing::Test, RouteNotesHarness {
     void SetUp() override {
         ShowCalibratedRoute({{100, 100}, {200, 100}});
         Doc().Notes = "first";
         Doc().Points.front().Name = "Base";
         window->RefreshPointPanel();
-        window->activateWindow();
-        ASSERT_TRUE(HasKeys(window.get()));
+        ASSERT_TRUE(testing_support::ActivateWindow(*window));
     }
-    TRoute& Doc() { return window->Document(); }
-    TfrmNotes* Notes() { return window->findChild<TfrmNotes*>(QString(), Qt::FindDirectChildrenOnly); }
     // Whether the window gets the keys. A tool window counts as active whenever its owner
     // is (QWidget::isActiveWindow): the application's active window is asked.
-    static bool HasKeys(QWidget* target) {
-        return QTest::qWaitFor([target] { return QApplication::activeWindow() == target; },
-                               testing_support::kPeerWaitMs);
-    }
-    // Ctrl+R where the keys go: the focused widget of the active window.
-    static void CtrlR() {
+    static bool Active(QWidget* target) { return testing_support::UntilActiveWindow(*target); }
+    // Ctrl+R where the keys go: the focused widget of the active window, as it is.
+    static void CtrlRWhereTheKeysAre() {
         QWidget* target = QApplication::focusWidget();
         if (!target) target = QApplication::activeWindow();
         ASSERT_NE(target, nullptr);
@@ -54,12 +47,6 @@ struct RouteNotes : ::testing::Test, MapEditingHarness {
         ASSERT_TRUE(Notes()->isVisible());
         Notes()->memNotes->setPlainText(draft);
     }
-    // A GPS file made by gpsbabel (tests/data/gps/files/README.md).
-    static std::string Gpx() {
-        return QDir::cleanPath(QString::fromUtf8(TERVOLEN_TEST_DATA) +
-                               QStringLiteral("/../gps/files/babel.gpx"))
-            .toStdString();
-    }
 };
 
 } // namespace
@@ -67,10 +54,10 @@ struct RouteNotes : ::testing::Test, MapEditingHarness {
 // Typed after Ctrl+R, "Hello" goes into the notes, not into the current point's name.
 TEST_F(RouteNotes, CtrlROpensWithTheKeysInTheMemoAndThenMovesThemBetweenTheWindows) {
     const std::size_t undos = window->Undo().Count();
-    CtrlR();
+    CtrlRWhereTheKeysAre();
     TfrmNotes* notes = Notes();
     ASSERT_NE(notes, nullptr);
-    ASSERT_TRUE(HasKeys(notes)) << "the notes window has no focus";
+    ASSERT_TRUE(Active(notes)) << "the notes window has no focus";
     ASSERT_EQ(QApplication::focusWidget(), notes->memNotes);
     notes->memNotes->moveCursor(QTextCursor::End);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Hello"));
@@ -82,14 +69,14 @@ TEST_F(RouteNotes, CtrlROpensWithTheKeysInTheMemoAndThenMovesThemBetweenTheWindo
     // A window manager hands the keys over only on the user's own input (its time stamp),
     // which the keys of a test lack: under one the text is checked here, the keys by hand.
     const bool managed = QGuiApplication::platformName() != QLatin1String("offscreen");
-    CtrlR();
+    CtrlRWhereTheKeysAre();
     if (!managed) {
-        EXPECT_TRUE(HasKeys(window.get())) << "Ctrl+R in the notes window";
+        EXPECT_TRUE(Active(window.get())) << "Ctrl+R in the notes window";
     }
     EXPECT_TRUE(notes->isVisible());
-    CtrlR();
+    CtrlRWhereTheKeysAre();
     if (!managed) {
-        EXPECT_TRUE(HasKeys(notes)) << "Ctrl+R in the main window";
+        EXPECT_TRUE(Active(notes)) << "Ctrl+R in the main window";
         EXPECT_EQ(QApplication::focusWidget(), notes->memNotes);
     }
     EXPECT_EQ(notes->memNotes->toPlainText(), QStringLiteral("firstHello"));
@@ -169,7 +156,7 @@ TEST_F(RouteNotes, ATextTypedStaysThroughChangesOfTheDocumentAndGoesWithIt) {
 TEST_F(RouteNotes, WithoutATextTypedTheMemoShowsTheNotesOfTheChangedDocument) {
     window->Undo().Push(Doc(), "route notes change");
     Doc().Notes = "second";
-    CtrlR();
+    CtrlRWhereTheKeysAre();
     TfrmNotes* notes = Notes();
     ASSERT_NE(notes, nullptr);
     ASSERT_EQ(notes->memNotes->toPlainText(), QStringLiteral("second"));

@@ -34,9 +34,7 @@ struct SaveTakesWhatWasTyped : ::testing::Test, MapEditingHarness {
         window->Document().SetCurrent(window->Document().Points.begin());
         window->RefreshEditingPages();
         window->show();
-        QApplication::setActiveWindow(window.get());
-        Alt()->setFocus();
-        QApplication::processEvents();
+        EXPECT_TRUE(testing_support::GiveKeysTo(*Alt()));
         saved = ReadBytes(path);
         ui->messages.clear();
     }
@@ -62,7 +60,7 @@ struct SaveTakesWhatWasTyped : ::testing::Test, MapEditingHarness {
 };
 
 TEST_F(SaveTakesWhatWasTyped, CtrlSSavesTheAltitudeStillInItsField) {
-    if (QApplication::focusWidget() != Alt()) GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_EQ(QApplication::focusWidget(), Alt());
     Type(QStringLiteral("1600"));
     CtrlS();
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
@@ -72,7 +70,7 @@ TEST_F(SaveTakesWhatWasTyped, CtrlSSavesTheAltitudeStillInItsField) {
 }
 
 TEST_F(SaveTakesWhatWasTyped, CtrlSWithAnUnreadableAltitudeAsksAsClosingDoes) {
-    if (QApplication::focusWidget() != Alt()) GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_EQ(QApplication::focusWidget(), Alt());
     const std::string question =
         qorUtil::FormatC(LoadStr(strid::RefusedFieldQuestion).c_str(), FieldCaption(Alt()).c_str());
     Type(QStringLiteral("abc"));
@@ -120,9 +118,7 @@ TEST_F(SaveTakesWhatWasTyped, CtrlSWithAnUnreadableReleveFigureAsksAsThePointPan
         const std::string name = field->objectName().toStdString();
         SCOPED_TRACE(name);
         ASSERT_TRUE(window->ShowPage("tabReleve"));
-        field->setFocus();
-        QApplication::processEvents();
-        if (QApplication::focusWidget() != field) GTEST_SKIP() << "no keyboard focus on this platform";
+        ASSERT_TRUE(testing_support::GiveKeysTo(*field));
         const QString shown = field->text();
         saved = ReadBytes(path);
         const std::string question =

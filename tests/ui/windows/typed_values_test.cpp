@@ -401,10 +401,7 @@ TEST_F(TypedValues, PositionsThatNameNoPlaceOfTheGridAreRefused) {
 TEST_F(TypedValues, CtrlZInTheNameFieldNeverGoesPastTheFieldsFilling) {
     PointAt(0).Name = "Col";
     window->SetCurrentPoint(Doc().Points.begin());
-    window->activateWindow();
-    Panel().txNom->setFocus();
-    QApplication::processEvents();
-    if (QApplication::focusWidget() != Panel().txNom) GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_TRUE(testing_support::GiveKeysTo(*Panel().txNom));
     Panel().txNom->selectAll();
     QTest::keyClicks(Panel().txNom, QStringLiteral("Refuge"));
     ASSERT_EQ(PointAt(0).Name, "Refuge");
@@ -452,10 +449,7 @@ TEST_F(TypedValues, CtrlZInTheNameFieldNeverGoesPastTheFieldsFilling) {
 TEST_F(TypedValues, KeysAfterPageDownToAnInterpolatedPointLandSomewhere) {
     PointAt(1).Interp = true;
     window->SetCurrentPoint(Doc().Points.begin());
-    window->activateWindow();
-    Panel().txZ->setFocus();
-    QApplication::processEvents();
-    if (QApplication::focusWidget() != Panel().txZ) GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_TRUE(testing_support::GiveKeysTo(*Panel().txZ));
     QTest::keyClick(Panel().txZ, Qt::Key_PageDown);
     ASSERT_EQ(CurrentIndex(), 1);
     EXPECT_FALSE(Panel().txZ->isEnabled());

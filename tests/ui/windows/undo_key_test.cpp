@@ -14,7 +14,7 @@ namespace {
 struct UndoKey : ::testing::Test, MapEditingHarness {
     UndoKey() {
         ShowCalibratedRoute({QPoint(100, 100), QPoint(200, 300)});
-        window->activateWindow();
+        EXPECT_TRUE(testing_support::ActivateWindow(*window));
     }
     TRoute& Doc() { return window->Document(); }
 };
@@ -26,9 +26,7 @@ TEST_F(UndoKey, GoesToTheDocumentFromAFieldWithNothingOfItsOwnToUndo) {
     Doc().Points.front().Name = "Refuge";
     window->RefreshPointPanel();
     QLineEdit* x = window->PointPanel().txX;
-    x->setFocus();
-    QApplication::processEvents();
-    if (QApplication::focusWidget() != x) GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_TRUE(testing_support::GiveKeysTo(*x));
     const QString shown = x->text();
 
     // Typed: the field takes its own typing back, the document stays.

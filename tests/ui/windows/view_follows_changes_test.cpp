@@ -6,6 +6,7 @@
 // what it painted between repaints, so a change that the view is not told of
 // shows the old drawing.
 #include "view_follows_changes_fixture.h"
+#include "window_wait.h"
 
 using namespace mainWindowTest;
 
@@ -22,7 +23,7 @@ TEST_F(ViewFollowsChanges, EveryChangeShowsAsADrawingMadeAnew) {
     Item("mnuRouteNotes")->trigger();
     Item("mnuPointNotes")->trigger();
     Item("mnuDeniv")->trigger();
-    window->activateWindow();
+    ASSERT_TRUE(testing_support::ActivateWindow(*window));
     for (const TStep& step : steps) {
         SCOPED_TRACE(step.name);
         // A question or window that waits for an answer fails the step instead of the test hanging.
