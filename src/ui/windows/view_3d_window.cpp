@@ -209,6 +209,10 @@ void Tfrm3D::FormShow() {
                 for (const std::string& name : names)
                     cbPalette->addItem(QString::fromStdString(name));
                 cbPalette->setCurrentIndex(GetOptions().CurvePalette);
+                // A list sized to its entries forgets its least width when they come after the
+                // window's first layout: it keeps the room of an empty list, and a window cut
+                // to a small screen would cut the palette's name.
+                cbPalette->setMinimumWidth(cbPalette->sizeHint().width());
             }
         }
         BuildScene();
