@@ -128,11 +128,13 @@ TfrmSlopeSpeeds::TfrmSlopeSpeeds(QWidget* parent) : TDialogBase(parent, "frmSlop
     split->setStretchFactor(1, 1);
     layout->addWidget(split, 1);
 
-    auto* panResult = new QHBoxLayout;
+    // The durations above the tools: side by side, a route's durations read whole made the
+    // window wider than a small screen.
+    auto* panResult = new QVBoxLayout;
     liResult = Named(new QListWidget(this), "liResult");
     liResult->setFocusPolicy(Qt::NoFocus);
     liResult->setStyleSheet(QStringLiteral("QListWidget { background: palette(button); }"));
-    panResult->addWidget(liResult, 2);
+    panResult->addWidget(liResult, 1);
     auto* grpTools = Named(new QGroupBox(this), "grpTools", strid::GroupTools);
     auto* toolsLayout = new QGridLayout(grpTools);
     auto* GroupBox1 = Named(new QGroupBox(grpTools), "GroupBox1", strid::GroupSpeeds);
@@ -171,7 +173,7 @@ TfrmSlopeSpeeds::TfrmSlopeSpeeds(QWidget* parent) : TDialogBase(parent, "frmSlop
     routeRow->addWidget(chkShowCurRoute);
     routeRow->addWidget(btGenerate);
     toolsLayout->addLayout(routeRow, 1, 1);
-    panResult->addWidget(grpTools, 3);
+    panResult->addWidget(grpTools);
     layout->addLayout(panResult);
 
     const TOkCancel buttons = AddOkCancelRow(*this, *layout);
