@@ -104,24 +104,26 @@ TfrmSlopeSpeeds::TfrmSlopeSpeeds(QWidget* parent) : TDialogBase(parent, "frmSlop
     tpbCurve = new TSlopeSpeedCurve(panRight);
     NameComponent(tpbCurve, "tpbCurve", -1);
     rightLayout->addWidget(tpbCurve, 1);
-    auto* panEdit = new QHBoxLayout;
+    // The point's fields on two rows, each with its button: on one row they made the window
+    // wider than a small screen.
+    auto* panEdit = new QGridLayout;
     auto* lbSlope = Named(new QLabel(panRight), "Label2", strid::LabelSlope);
-    panEdit->addWidget(lbSlope);
+    panEdit->addWidget(lbSlope, 0, 0);
     txSlope = Named(new QLineEdit(panRight), "txSlope");
     lbSlope->setBuddy(txSlope); // the caption a refusal names
-    panEdit->addWidget(txSlope);
-    panEdit->addWidget(new QLabel(QStringLiteral("%"), panRight));
+    panEdit->addWidget(txSlope, 0, 1);
+    panEdit->addWidget(new QLabel(QStringLiteral("%"), panRight), 0, 2);
     auto* lbSpeed = Named(new QLabel(panRight), "Label3", strid::LabelSpeed);
-    panEdit->addWidget(lbSpeed);
+    panEdit->addWidget(lbSpeed, 1, 0);
     txSpeed = Named(new QLineEdit(panRight), "txSpeed");
     lbSpeed->setBuddy(txSpeed);
-    panEdit->addWidget(txSpeed);
+    panEdit->addWidget(txSpeed, 1, 1);
     lbSpeedUnit = Named(new QLabel(QStringLiteral("Unit"), panRight), "lbSpeedUnit");
-    panEdit->addWidget(lbSpeedUnit);
+    panEdit->addWidget(lbSpeedUnit, 1, 2);
     auto* btAdd = Named(new QPushButton(panRight), "btAdd", strid::ButtonAdd);
     auto* btDelete = Named(new QPushButton(panRight), "btDelete", strid::ButtonDelete);
-    panEdit->addWidget(btAdd);
-    panEdit->addWidget(btDelete);
+    panEdit->addWidget(btAdd, 0, 3);
+    panEdit->addWidget(btDelete, 1, 3);
     rightLayout->addLayout(panEdit);
     split->addWidget(panLeft);
     split->addWidget(panRight);
