@@ -37,9 +37,11 @@ QSize TScrollingBody::sizeHint() const {
 }
 
 QSize TScrollingBody::minimumSizeHint() const {
-    const QSize body = widget() ? widget()->minimumSizeHint() : QSize();
+    // As wide as the body would be (its lists as wide as the entries they came to hold after
+    // the first layout), beside the scroll bar: only the height gives way.
+    const QSize least = widget() ? widget()->minimumSizeHint() : QSize();
+    const int width = widget() ? std::max(least.width(), widget()->sizeHint().width()) : 0;
     const int bar = verticalScrollBar()->sizeHint().width();
     const int rows = kLeastRows * fontMetrics().height() * 2;
-    return QSize(body.width() + bar, std::min(body.height(), rows)) +
-           QSize(2 * frameWidth(), 2 * frameWidth());
+    return QSize(width + bar, std::min(least.height(), rows)) + QSize(2 * frameWidth(), 2 * frameWidth());
 }
