@@ -16,6 +16,7 @@ void NameComponent(QObject* component, const char* name, int tag) {
 
 TDialogBase::TDialogBase(QWidget* parent, const char* name, int tag) : TGuardedEvents(parent) {
     NameComponent(this, name, tag);
+    KeepOnScreenWhileShown(*this);
     // Settings changed through a dialog are written when it closes with Ok, not
     // only at exit: a program killed later keeps them. The write waits for the
     // event loop, so that the code that opened the dialog has applied its values.

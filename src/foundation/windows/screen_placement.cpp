@@ -11,17 +11,45 @@
 
 namespace {
 
-// The frame around a window's client area. Before a window is first shown the
-// window system has not framed it yet: its owner's frame stands for it.
+// The frame the window system has put around a window's client area: null until it has
+// framed the window, which a window manager does some time after the window first shows.
+QMargins OwnFrame(const QWidget& window) {
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// A maximized or full-screen window loses its side borders, and often its title bar:
+// its frame tells nothing of a normal window's.
+bool FramedAsNormal(const QWidget& window) {
+    return !(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+// The frames that the window system gave the program's windows, by kind of window
+// (a dialog, a tool window): what the program knows of how it frames the next one.
+QMargins& FrameSeen(Qt::WindowType type) {
+    static QMargins dialog, tool, other;
+    return type == Qt::Dialog ? dialog : type == Qt::Tool ? tool : other;
+}
+
+// The frame around a window's client area: its own once the window system has framed it.
+// Before that (the frame geometry then holds no frame, or one the manager has not yet
+// answered), the frame it gave a window of the same kind, else its owner's, else another
+// shown window's: never a maximized one's. Null when the program knows of no frame yet.
 QMargins FrameOf(const QWidget& window, const QWidget* owner) {
-    const auto margins = [](const QWidget& w) {
-        const QRect outer = w.frameGeometry();
-        const QRect inner = w.geometry();
-        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                        outer.bottom() - inner.bottom());
-    };
-    const QMargins own = margins(window);
-    return own.isNull() && owner ? margins(*owner) : own;
+    const QMargins own = OwnFrame(window);
+    if (!own.isNull()) {
+        if (FramedAsNormal(window)) FrameSeen(window.windowType()) = own;
+        return own;
+    }
+    const QMargins seen = FrameSeen(window.windowType());
+    if (!seen.isNull()) return seen;
+    if (owner && FramedAsNormal(*owner) && !OwnFrame(*owner).isNull()) return OwnFrame(*owner);
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != &window && other->isVisible() && FramedAsNormal(*other) && !OwnFrame(*other).isNull())
+            return OwnFrame(*other);
+    return {};
 }
 
 // A window never shown takes its layout's size when it is first shown: it takes
@@ -62,10 +90,7 @@ QSize RoomOnScreen(const QWidget& window) {
     if (!screen) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
     QMargins frame = FrameOf(window, owner);
-    // Neither framed yet: another window's frame stands for it, else a usual title bar and border.
-    for (const QWidget* other : QApplication::topLevelWidgets())
-        if (frame.isNull() && other != &window && other->isVisible()) frame = FrameOf(*other, nullptr);
-    if (frame.isNull()) frame = kUsualFrame;
+    if (frame.isNull()) frame = kUsualFrame; // no frame known yet: a usual title bar and border
     return screen->availableGeometry().size().shrunkBy(frame);
 }
 
@@ -78,17 +103,10 @@ void PlaceAbove(QWidget& window, const QWidget& owner, QPoint below) {
     TakeShownSize(window);
     FitTitle(window); // as a dialog's showing does, so that showing it moves it no more
     const QSize outer = FramedSize(window, &owner);
-    QPoint frame(below.x(), below.y() - outer.height());
+    window.move(below.x(), below.y() - outer.height()); // move() places the frame
     // Kept on the owner's screen's free area, title bar included: an owner reaching past
     // the screen's edge would put the window out of reach.
-    if (const QScreen* screen = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        frame.setX(std::clamp(frame.x(), area.left(),
-                              std::max(area.left(), area.left() + area.width() - outer.width())));
-        frame.setY(std::clamp(frame.y(), area.top(),
-                              std::max(area.top(), area.top() + area.height() - outer.height())));
-    }
-    window.move(frame); // move() places the frame
+    KeepOnScreen(window, &owner);
 }
 
 namespace {
@@ -104,7 +122,7 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-            !FrameOf(window_, nullptr).isNull()) {
+            !OwnFrame(window_).isNull()) {
             window_.removeEventFilter(this);
             if (owner_) PlaceAbove(window_, *owner_, below_);
             deleteLater();
@@ -122,7 +140,7 @@ private:
 
 void PlaceAboveOnceFramed(QWidget& window, const QWidget& owner, QPoint below) {
     PlaceAbove(window, owner, below);
-    if (FrameOf(window, nullptr).isNull()) new TPlaceWhenFramed(window, owner, below);
+    if (OwnFrame(window).isNull()) new TPlaceWhenFramed(window, owner, below);
 }
 
 void PlaceAtScreenRight(QWidget& window, const QWidget& owner, int top) {
@@ -142,20 +160,84 @@ void SizeOverOwner(QWidget& window, const QWidget& owner, double share) {
     const QSize size(static_cast<int>(owner.width() * share), static_cast<int>(owner.height() * share));
     window.resize(size.expandedTo(needed));
     const QPoint centre = owner.geometry().center();
-    window.move(std::max(0, centre.x() - window.width() / 2), std::max(0, centre.y() - window.height() / 2));
+    window.move(centre.x() - window.width() / 2, centre.y() - window.height() / 2);
+    KeepOnScreen(window, &owner);
 }
 
 void CentreOverOwner(QWidget& window, const QWidget& owner) {
-    const QScreen* screen = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();
+    const QSize outer = FramedSize(window, &owner);
+    const QPoint centre = owner.frameGeometry().center();
+    window.move(centre.x() - outer.width() / 2, centre.y() - outer.height() / 2); // move() places the frame
+    KeepOnScreen(window, &owner);
+}
+
+void KeepOnScreen(QWidget& window, const QWidget* owner) {
+    const QScreen* screen = window.isVisible() && window.screen() ? window.screen()
+                            : owner && owner->screen()            ? owner->screen()
+                                                                  : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QMargins frame = FrameOf(window, &owner);
-    const int outerWidth = window.width() + frame.left() + frame.right();
-    const int outerHeight = window.height() + frame.top() + frame.bottom();
-    const QPoint centre = owner.frameGeometry().center();
-    const int left = std::clamp(centre.x() - outerWidth / 2, area.left(),
-                                std::max(area.left(), area.left() + area.width() - outerWidth));
-    const int top = std::clamp(centre.y() - outerHeight / 2, area.top(),
-                               std::max(area.top(), area.top() + area.height() - outerHeight));
-    window.move(left, top); // move() places the frame
+    const QMargins frame = FrameOf(window, owner);
+    const int frameWidth = frame.left() + frame.right();
+    const int frameHeight = frame.top() + frame.bottom();
+    // Cut, never grown, and never below what the layout needs to show its texts.
+    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+    const auto cut = [](int size, int room, int leastSize) {
+        return std::max(std::min(size, room), std::min(size, leastSize));
+    };
+    const QSize size(cut(window.width(), area.width() - frameWidth, least.width()),
+                     cut(window.height(), area.height() - frameHeight, least.height()));
+    if (size != window.size()) window.resize(size);
+    const int outerWidth = size.width() + frameWidth;
+    const int outerHeight = size.height() + frameHeight;
+    const QPoint at = window.pos(); // the frame's place
+    const int left =
+        std::clamp(at.x(), area.left(), std::max(area.left(), area.left() + area.width() - outerWidth));
+    const int top =
+        std::clamp(at.y(), area.top(), std::max(area.top(), area.top() + area.height() - outerHeight));
+    if (QPoint(left, top) != at) window.move(left, top); // move() places the frame
+}
+
+namespace {
+
+// Watches a window for the moments it may have left the screen. ShowToParent comes
+// once every show handler, the window's own included, has run; a window hidden is
+// placed by its opener before it shows again.
+class TKeepOnScreen : public QObject {
+public:
+    explicit TKeepOnScreen(QWidget& window) : QObject(&window), window_(window) {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (watched != &window_ || !window_.isWindow()) return false;
+        // The growth inside the show handlers comes before the window's opener or its
+        // base has placed it: only the show's end, and growth after it, count.
+        if (type == QEvent::Hide) shown_ = false;
+        if (type == QEvent::ShowToParent) shown_ = true;
+        // The window manager frames a window some time after it shows: it was kept on the
+        // screen with a frame that stood for its own, and is kept again once with its own.
+        const bool framedNow =
+            !framed_ && (type == QEvent::Move || type == QEvent::Resize) && !OwnFrame(window_).isNull();
+        if (framedNow) framed_ = true;
+        if (shown_ && !keeping_ && (type == QEvent::ShowToParent || type == QEvent::Resize || framedNow)) {
+            keeping_ = true;
+            const QWidget* owner = window_.parentWidget();
+            KeepOnScreen(window_, owner ? owner->window() : nullptr);
+            keeping_ = false;
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    bool shown_ = false;
+    bool keeping_ = false;
+    bool framed_ = false;
+};
+
+} // namespace
+
+void KeepOnScreenWhileShown(QWidget& window) {
+    new TKeepOnScreen(window);
 }

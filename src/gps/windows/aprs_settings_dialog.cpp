@@ -5,6 +5,7 @@
 #include "foundation/services/gps_services.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/windows/scrolling_body.h"
 #include "foundation/windows/setting_field.h"
 #include "geodesy/datums.h"
 #include "gps/aprs_overlay.h"
@@ -48,6 +49,8 @@ void Select(QComboBox* box, const QString& text) {
 
 TfrmAPRSConfig::TfrmAPRSConfig(QWidget* parent) : TDialogBase(parent, "frmAPRSConfig", -1) {
     auto* layout = new QVBoxLayout(this);
+    // The three groups scroll on a screen too low for them, the buttons below them in sight.
+    auto* groups = new QVBoxLayout;
     const auto label = [this](int id, const char* name) { return Named(new QLabel(LoadQStr(id)), name, id); };
 
     auto* grpConfig = Named(new QGroupBox(LoadQStr(strid::GroupPositionReception)), "grpConfig",
@@ -69,7 +72,7 @@ TfrmAPRSConfig::TfrmAPRSConfig(QWidget* parent) : TDialogBase(parent, "frmAPRSCo
     config->addWidget(txFile, 1, 1);
     config->addWidget(btFile, 1, 2);
     config->addWidget(opAgwReceive, 2, 0, 1, 3);
-    layout->addWidget(grpConfig);
+    groups->addWidget(grpConfig);
 
     auto* grpSend =
         Named(new QGroupBox(LoadQStr(strid::GroupPositionSending)), "grpSend", strid::GroupPositionSending);
@@ -117,7 +120,7 @@ TfrmAPRSConfig::TfrmAPRSConfig(QWidget* parent) : TDialogBase(parent, "frmAPRSCo
     send->addWidget(cbBaudSend, row++, 2);
     send->addWidget(opSendAgw, row, 0);
     send->addWidget(udAgwSendPort, row++, 1);
-    layout->addWidget(grpSend);
+    groups->addWidget(grpSend);
 
     auto* grpOther =
         Named(new QGroupBox(LoadQStr(strid::GroupOtherParameters)), "grpOther", strid::GroupOtherParameters);
@@ -130,7 +133,9 @@ TfrmAPRSConfig::TfrmAPRSConfig(QWidget* parent) : TDialogBase(parent, "frmAPRSCo
     other->addWidget(cbDatum, 0, 1);
     other->addWidget(chkTrace, 1, 0, 1, 2);
     other->addWidget(chkMobileLabel, 2, 0, 1, 2);
-    layout->addWidget(grpOther);
+    groups->addWidget(grpOther);
+
+    layout->addWidget(new TScrollingBody(this, groups), 1);
 
     auto* buttons = new QDialogButtonBox;
     auto* btOk = Named(buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole), "btOk");

@@ -4,6 +4,7 @@
 #include "foundation/string_table.h"
 #include "foundation/windows/hidden_place.h"
 #include "foundation/windows/localize_form.h"
+#include "foundation/windows/scrolling_body.h"
 #include "foundation/windows/status_label.h"
 #include "gps/com_share.h"
 #include "gps/gps_receiver.h"
@@ -37,6 +38,7 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     main->addLayout(left, 1);
 
     pageGPS = Named(new QTabWidget(this), "pageGPS");
+    // Each page scrolls on a screen too low for it, the status list and the buttons in sight.
     left->addWidget(pageGPS);
 
     // General: the receiver and its link.
@@ -82,7 +84,7 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     generalButtons->addWidget(btPowerOff);
     general->addLayout(generalButtons);
     general->addStretch();
-    pageGPS->addTab(tabGeneral, LoadQStr(strid::TabGeneral));
+    pageGPS->addTab(new TScrollingBody(nullptr, tabGeneral), LoadQStr(strid::TabGeneral));
 
     // LOG: tracks both ways.
     auto* tabLog = Named(new QWidget, "tabLog");
@@ -110,7 +112,7 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     log->addWidget(readLog);
     log->addWidget(writeLog);
     log->addStretch();
-    pageGPS->addTab(tabLog, QStringLiteral("LOG"));
+    pageGPS->addTab(new TScrollingBody(nullptr, tabLog), QStringLiteral("LOG"));
 
     // Waypoints both ways.
     auto* tabWaypoints = Named(new QWidget, "tabWaypoints");
@@ -139,7 +141,7 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     writeWaypointsLayout->addWidget(btSendWP);
     waypoints->addWidget(readWaypoints);
     waypoints->addWidget(writeWaypoints);
-    pageGPS->addTab(tabWaypoints, QStringLiteral("Waypoints"));
+    pageGPS->addTab(new TScrollingBody(nullptr, tabWaypoints), QStringLiteral("Waypoints"));
 
     // Route: the route and its waypoints to the receiver.
     auto* tabRoute = Named(new QWidget, "tabRoute");
@@ -185,7 +187,7 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     route->addWidget(udAutoNum, 5, 1);
     routeTab->addWidget(writeRoute);
     routeTab->addStretch();
-    pageGPS->addTab(tabRoute, QStringLiteral("Route"));
+    pageGPS->addTab(new TScrollingBody(nullptr, tabRoute), QStringLiteral("Route"));
 
     liStatus = Named(new QListWidget, "liStatus");
     // One line of text a row: rows of one height are laid out as they come, where the

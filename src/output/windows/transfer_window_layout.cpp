@@ -74,8 +74,10 @@ void TfrmTransfert::BuildLayout() {
     folders->addWidget(txDeviceSyncDir);
     opSyncDirUser = Named(new QRadioButton(QStringLiteral("_use_specific_folder"), grpWorkDir),
                           "opSyncDirUser", kKeyCaption);
-    folders->addWidget(opSyncDirUser);
+    // The choice beside its field, as the device's beside its list: a row less, so that the
+    // window fits a screen of 480 rows with its frame.
     auto* userRow = new QHBoxLayout;
+    userRow->addWidget(opSyncDirUser);
     txUserSyncDir = Named(new QLineEdit(grpWorkDir), "txUserSyncDir");
     btWorkDir = Named(new QPushButton(QStringLiteral("..."), grpWorkDir), "btWorkDir");
     btWorkDir->setMaximumWidth(30);
@@ -99,6 +101,7 @@ void TfrmTransfert::BuildLayout() {
     panToWren = Named(new QWidget(this), "panToWren");
     panToWren->setFixedWidth(177);
     auto* toWren = new QVBoxLayout(panToWren);
+    toWren->setContentsMargins(0, 0, 0, 0); // the column keeps its own margins
     auto* vmrLabel = Named(new QLabel(QStringLiteral("_vmr"), panToWren), "lbVMR1", kKeyCaption);
     auto* toWrenTitle = titleRow(panToWren, QString(), QStringLiteral("wrenGPS"));
     toWrenTitle->insertWidget(0, vmrLabel);
@@ -117,6 +120,7 @@ void TfrmTransfert::BuildLayout() {
     panToVMR = Named(new QWidget(this), "panToVMR");
     panToVMR->setFixedWidth(177);
     auto* toVmr = new QVBoxLayout(panToVMR);
+    toVmr->setContentsMargins(0, 0, 0, 0);
     auto* toVmrTitle = titleRow(panToVMR, QStringLiteral("wrenGPS"), QString());
     toVmrTitle->insertWidget(3, Named(new QLabel(QStringLiteral("_vmr"), panToVMR), "lbVMR2", kKeyCaption));
     toVmr->addLayout(toVmrTitle);
@@ -137,7 +141,7 @@ void TfrmTransfert::BuildLayout() {
     auto* right = new QVBoxLayout;
     body->addLayout(right, 1);
     panPreview = Named(new QWidget(this), "panPreview");
-    panPreview->setMinimumSize(300, 300);
+    panPreview->setMinimumSize(300, 200); // no higher than the buttons beside it
     auto* previewLayout = new QVBoxLayout(panPreview);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     tpbPreview = Named(new QLabel(panPreview), "tpbPreview");

@@ -65,7 +65,9 @@ TfrmPalettes::TfrmPalettes(QWidget* parent) : TDialogBase(parent, "frmPalettes",
     tpbCurve_ = new TPaintBox(this, "tpbCurve");
     tpbCurve_->SetPaintHandler([this](QPainter& painter) { PaintPreview(painter, tpbCurve_->rect()); });
     rightLayout->addWidget(tpbCurve_, 1);
-    auto* panEdit = Named(new QWidget(panRight), "panEdit");
+    // The fields and buttons of an interval stand under the list and the curve, across the
+    // window: beside the curve they made the window wider than a small screen.
+    auto* panEdit = Named(new QWidget(this), "panEdit");
     auto* editLayout = new QGridLayout(panEdit);
     txFrom = Named(new QLineEdit(panEdit), "txFrom");
     txTo = Named(new QLineEdit(panEdit), "txTo");
@@ -93,10 +95,10 @@ TfrmPalettes::TfrmPalettes(QWidget* parent) : TDialogBase(parent, "frmPalettes",
     editLayout->addWidget(btDefault, 1, 2);
     editLayout->addWidget(btSplit, 1, 3);
     editLayout->addWidget(rdgCurve, 0, 3);
-    rightLayout->addWidget(panEdit);
     split->addWidget(panLeft);
     split->addWidget(panRight);
     layout->addWidget(split, 1);
+    layout->addWidget(panEdit);
     const TOkCancel buttons = AddOkCancelRow(*this, *layout);
     btOk = buttons.btOk;
     btOk->setEnabled(false);

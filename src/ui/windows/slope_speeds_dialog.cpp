@@ -105,35 +105,39 @@ TfrmSlopeSpeeds::TfrmSlopeSpeeds(QWidget* parent) : TDialogBase(parent, "frmSlop
     tpbCurve = new TSlopeSpeedCurve(panRight);
     NameComponent(tpbCurve, "tpbCurve", -1);
     rightLayout->addWidget(tpbCurve, 1);
-    auto* panEdit = new QHBoxLayout;
+    // The point's fields on two rows, each with its button: on one row they made the window
+    // wider than a small screen.
+    auto* panEdit = new QGridLayout;
     auto* lbSlope = Named(new QLabel(panRight), "Label2", strid::LabelSlope);
-    panEdit->addWidget(lbSlope);
+    panEdit->addWidget(lbSlope, 0, 0);
     txSlope = Named(new QLineEdit(panRight), "txSlope");
     lbSlope->setBuddy(txSlope); // the caption a refusal names
-    panEdit->addWidget(txSlope);
-    panEdit->addWidget(new QLabel(QStringLiteral("%"), panRight));
+    panEdit->addWidget(txSlope, 0, 1);
+    panEdit->addWidget(new QLabel(QStringLiteral("%"), panRight), 0, 2);
     auto* lbSpeed = Named(new QLabel(panRight), "Label3", strid::LabelSpeed);
-    panEdit->addWidget(lbSpeed);
+    panEdit->addWidget(lbSpeed, 1, 0);
     txSpeed = Named(new QLineEdit(panRight), "txSpeed");
     lbSpeed->setBuddy(txSpeed);
-    panEdit->addWidget(txSpeed);
+    panEdit->addWidget(txSpeed, 1, 1);
     lbSpeedUnit = Named(new QLabel(QStringLiteral("Unit"), panRight), "lbSpeedUnit");
-    panEdit->addWidget(lbSpeedUnit);
+    panEdit->addWidget(lbSpeedUnit, 1, 2);
     auto* btAdd = Named(new QPushButton(panRight), "btAdd", strid::ButtonAdd);
     auto* btDelete = Named(new QPushButton(panRight), "btDelete", strid::ButtonDelete);
-    panEdit->addWidget(btAdd);
-    panEdit->addWidget(btDelete);
+    panEdit->addWidget(btAdd, 0, 3);
+    panEdit->addWidget(btDelete, 1, 3);
     rightLayout->addLayout(panEdit);
     split->addWidget(panLeft);
     split->addWidget(panRight);
     split->setStretchFactor(1, 1);
     layout->addWidget(split, 1);
 
-    auto* panResult = new QHBoxLayout;
+    // The durations above the tools: side by side, a route's durations read whole made the
+    // window wider than a small screen.
+    auto* panResult = new QVBoxLayout;
     liResult = Named(new QListWidget(this), "liResult");
     liResult->setFocusPolicy(Qt::NoFocus);
     liResult->setStyleSheet(QStringLiteral("QListWidget { background: palette(button); }"));
-    panResult->addWidget(liResult, 2);
+    panResult->addWidget(liResult, 1);
     auto* grpTools = Named(new QGroupBox(this), "grpTools", strid::GroupTools);
     auto* toolsLayout = new QGridLayout(grpTools);
     auto* GroupBox1 = Named(new QGroupBox(grpTools), "GroupBox1", strid::GroupSpeeds);
@@ -172,7 +176,7 @@ TfrmSlopeSpeeds::TfrmSlopeSpeeds(QWidget* parent) : TDialogBase(parent, "frmSlop
     routeRow->addWidget(chkShowCurRoute);
     routeRow->addWidget(btGenerate);
     toolsLayout->addLayout(routeRow, 1, 1);
-    panResult->addWidget(grpTools, 3);
+    panResult->addWidget(grpTools);
     layout->addLayout(panResult);
 
     const TOkCancel buttons = AddOkCancelRow(*this, *layout);

@@ -105,10 +105,11 @@ void Tfrm3D::BuildLayout() {
     auto* grid = new QGridLayout(panControls);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setVerticalSpacing(4);
+    grid->setHorizontalSpacing(4); // eleven columns: the row fits a screen of 640 with the window's frame
 
     cbMouse = new QComboBox(panControls);
     NameComponent(cbMouse, "cbMouse", -1);
-    cbMouse->setMinimumContentsLength(18);
+    cbMouse->setSizeAdjustPolicy(QComboBox::AdjustToContents); // sized to its entries once filled
     txZfactor = AddUpDown(panControls, "txZfactor", 0, 9999, 10, 100);
     panBack = new QLabel(panControls);
     NameComponent(panBack, "panBack", -1);
@@ -200,6 +201,7 @@ void Tfrm3D::FormShow() {
             for (int mode = TView3D::mmTurnX; mode <= TView3D::mmZoom; ++mode)
                 cbMouse->addItem(QString::fromStdString(TView3D::MouseModeName(mode)));
             cbMouse->setCurrentIndex(view_.mouseMode);
+            cbMouse->setMinimumWidth(cbMouse->sizeHint().width());
             QPalette palette = panBack->palette();
             palette.setColor(QPalette::Window, ToQColor(m_backColor));
             panBack->setPalette(palette);
@@ -209,6 +211,10 @@ void Tfrm3D::FormShow() {
                 for (const std::string& name : names)
                     cbPalette->addItem(QString::fromStdString(name));
                 cbPalette->setCurrentIndex(GetOptions().CurvePalette);
+                // A list sized to its entries forgets its least width when they come after the
+                // window's first layout: it keeps the room of an empty list, and a window cut
+                // to a small screen would cut the palette's name.
+                cbPalette->setMinimumWidth(cbPalette->sizeHint().width());
             }
         }
         BuildScene();

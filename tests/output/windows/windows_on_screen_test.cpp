@@ -31,14 +31,16 @@
 
 namespace {
 
-// The window's frame on its screen's free area, Export and Close in reach. A screen
-// narrower than the least width of the window's controls (measured as it opened, before
-// any status) holds the window at that width, frame included.
-void ExpectOnScreen(const QWidget& window, int leastWidth) {
+// The window's frame, title bar included, wholly on its screen's free area: Export and
+// Close in reach. Every window's least size fits the smallest screen, so no screen
+// excuses a window standing partly off it.
+void ExpectOnScreen(const QWidget& window) {
     const QRect screen = window.screen()->availableGeometry();
-    const int frame = window.frameGeometry().width() - window.width();
-    EXPECT_LE(window.frameGeometry().width(), std::max(screen.width(), leastWidth + frame))
-        << "wider than the screen";
+    const QRect frame = window.frameGeometry();
+    EXPECT_TRUE(screen.contains(frame))
+        << "frame " << frame.width() << "x" << frame.height() << " at " << frame.x() << "," << frame.y()
+        << " on a screen of " << screen.width() << "x" << screen.height() << " at " << screen.x() << ","
+        << screen.y();
 }
 
 // The tool tip a status line shows when the pointer rests on it.
@@ -79,8 +81,7 @@ TEST_F(ExportWindowOnScreen, AQuestionAboutTheRoadBookLeavesTheWindowAsItWasAndN
     const std::string page = dialog.FileName(ekHtml);
     ASSERT_GE(page.size(), 150u);
     const int width = dialog.width();
-    const int least = dialog.minimumSizeHint().width();
-    ExpectOnScreen(dialog, least);
+    ExpectOnScreen(dialog);
 
     dialog.btExportClick();
     ASSERT_EQ(dialog.StatusText(), "Done.") << ui->LastText();
@@ -96,7 +97,7 @@ TEST_F(ExportWindowOnScreen, AQuestionAboutTheRoadBookLeavesTheWindowAsItWasAndN
         drawnAsked = testing_support::DrawnLines(*dialog.lbStatus);
         tipAsked = TipOf(*dialog.lbStatus);
         widthAsked = dialog.width();
-        ExpectOnScreen(dialog, least);
+        ExpectOnScreen(dialog);
     };
     ui->answers = {platform::Answer::No};
     dialog.btExportClick();
@@ -224,14 +225,14 @@ TEST_F(PrintWindowOnScreen, ALongRefusalLeavesTheWindowAsItWas) {
     dialog.resize(std::max(least, std::min(700, room)), 560);
     QApplication::processEvents();
     const int width = dialog.width();
-    ExpectOnScreen(dialog, least);
+    ExpectOnScreen(dialog);
     const std::string typed(300, 'x');
     Type("txMargin", typed.c_str());
     QApplication::processEvents();
     ASSERT_TRUE(dialog.StatusIsError());
     EXPECT_EQ(dialog.StatusText(), "Margin: '" + typed + "' is not a number.");
     EXPECT_EQ(dialog.width(), width) << "the refusal widened the window";
-    ExpectOnScreen(dialog, least);
+    ExpectOnScreen(dialog);
     EXPECT_EQ(TipOf(*Child<QLabel>("lbStatus")).toStdString(), dialog.StatusText());
 
     dialog.hide();
