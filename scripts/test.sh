@@ -72,12 +72,13 @@ if [ "$quick" = 0 ]; then
     asan_log=$(mktemp)
     # Its own process group (job control), to end it whole; not a session of its
     # own, whose processes the system would weigh apart from ours, priority or not.
+    # Job control leaves a background job the terminal for input: it reads nothing.
     set -m
     nice -n 19 bash -c 'source "$1/scripts/env.sh" && shift &&
         configure "$TOP/build/asan" "$@" && cmake --build "$TOP/build/asan" -j "$JOBS"' \
         - "$TOP" "${build_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DTERVOLEN_SANITIZE=ON -DTERVOLEN_FUZZ=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF \
-        -DTERVOLEN_TEST_COMPILE_OPTIONS=-O0 >"$asan_log" 2>&1 &
+        -DTERVOLEN_TEST_COMPILE_OPTIONS=-O0 </dev/null >"$asan_log" 2>&1 &
     asan_build=$!
     set +m
     trap '[ -z "$asan_build" ] || kill -- "-$asan_build" 2>/dev/null || true; rm -f "$asan_log"' EXIT

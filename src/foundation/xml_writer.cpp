@@ -38,12 +38,24 @@ bool NeedsEscape(std::string_view s) {
 // A control character other than a tab or a line end, which no page may hold
 // (HTML has no reference for it either: browsers drop it or show it as a
 // fault, and readers stop at it), is a blank in HTML, as a NUL is in the text export.
-std::string BlankControls(std::string text) {
-    std::replace_if(
-        text.begin(), text.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'; },
-        ' ');
-    return text;
+// That is C0 but tab and line ends, DEL, and C1 (U+0080 to U+009F, which a
+// Windows-1252 page would otherwise show as the characters of those bytes).
+std::string BlankControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0x7F) {
+            out += ' ';
+        } else if (u == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            out += ' ';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 constexpr std::string_view kSpaces = "                                                                ";

@@ -271,18 +271,18 @@ std::int64_t ProfileSize(std::string_view bytes) {
             n += (static_cast<unsigned char>(c) & 0xC0) != 0x80; // the bytes that start a character
         return n;
     };
-    if (bytes.starts_with(kUtf8Bom)) {
-        size = characters(bytes.substr(kUtf8Bom.size()));
-    } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
         const bool le = bytes.starts_with("\xFF\xFE");
         for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
             const auto high = static_cast<unsigned char>(bytes[le ? i + 1 : i]);
             size += high < 0xDC || high > 0xDF; // a low surrogate ends a character counted
         }
     } else {
-        // Unmarked: a line of valid UTF-8 with multi-byte sequences is read as
-        // UTF-8, any other as Windows-1252 (DecodeUnmarkedLine); line ends are
-        // ASCII, so the pieces between them are the reader's lines.
+        // Marked UTF-8 or unmarked: a line of valid UTF-8 with multi-byte
+        // sequences is read as UTF-8, any other as Windows-1252
+        // (DecodeUnmarkedLine, for both); line ends are ASCII, so the pieces
+        // between them are the reader's lines. The mark itself is no character.
+        if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
         for (std::size_t start = 0; start <= bytes.size();) {
             std::size_t end = start;
             bool high = false;

@@ -95,10 +95,15 @@ TEST(XmlWriter, EscapingByMode) {
 // reference to one): in text and attributes of HTML each is a blank, as a NUL
 // is in the text export (before, all but the NUL were written raw).
 TEST(XmlWriter, AControlCharacterInHtmlIsABlank) {
-    for (int c = 0; c < 0x20; ++c) {
-        if (c == '\t' || c == '\n' || c == '\r') continue;
-        SCOPED_TRACE(c);
-        const char control = static_cast<char>(c);
+    // C0 but tab and line ends, DEL, and C1 in UTF-8 (C2 80 to C2 9F)
+    std::vector<std::string> controls;
+    for (int c = 0; c < 0x20; ++c)
+        if (c != '\t' && c != '\n' && c != '\r') controls.emplace_back(1, static_cast<char>(c));
+    controls.emplace_back("\x7F");
+    for (int c = 0x80; c <= 0x9F; ++c)
+        controls.push_back(std::string("\xC2") + static_cast<char>(c));
+    for (const std::string& control : controls) {
+        SCOPED_TRACE(testing::PrintToString(control));
         std::string out;
         TxmlWriter w;
         w.OpenString(out, true);
@@ -108,6 +113,14 @@ TEST(XmlWriter, AControlCharacterInHtmlIsABlank) {
         w.EndElement();
         EXPECT_EQ(out.substr(out.find('>') + 1), "\n<p title=\"a b&lt;\">c d<br>e </p>");
     }
+    // the characters beside C1 stay themselves
+    std::string out;
+    TxmlWriter w;
+    w.OpenString(out, true);
+    w.StartElement("p");
+    w.Text("\xC2\xA0\xC3\x89\xE2\x82\xAC\xC3\x80");
+    w.EndElement();
+    EXPECT_EQ(out.substr(out.find('>') + 1), "\n<p>\xC2\xA0\xC3\x89\xE2\x82\xAC\xC3\x80</p>");
 }
 
 TEST(XmlWriter, MarkupIsWrittenAsItIsBesideText) {

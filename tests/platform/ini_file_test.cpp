@@ -129,6 +129,29 @@ TEST(IniFile, AnUnmarkedUtf8FileIsCountedInTheCharactersItIsReadAs) {
     EXPECT_EQ(ReadBytes(path), beyond);
 }
 
+// A file marked UTF-8 reads a line that is not UTF-8 (a "°" typed in a
+// Windows-1252 editor) as Windows-1252, a character a byte: so it is counted.
+TEST(IniFile, AMarkedFileCountsALineThatIsNotUtf8AsItIsRead) {
+    const std::string path = Fresh("marked.ini");
+    std::string beyond = "\xEF\xBB\xBF[Files]\r\nFile1=old\r\n";
+    while (static_cast<std::int64_t>(beyond.size()) < kMaxProfileBytes + 1024) {
+        beyond += "; ";
+        beyond.append(22, '\xB0');
+        beyond += "\r\n";
+    }
+    WriteBytes(path, beyond);
+    EXPECT_EQ(ProfileFileStatus(path), TFileStatus::TooLarge);
+    EXPECT_FALSE(WriteProfileString(path, "Files", "File1", "new"));
+    EXPECT_EQ(ReadBytes(path), beyond);
+
+    // The same file within the limit reads, and a save keeps each line as it was read
+    std::string within = "\xEF\xBB\xBF[Files]\r\nFile1=old\r\n; \xB0 \xC3\xA9\r\n";
+    WriteBytes(path, within);
+    EXPECT_EQ(ProfileFileStatus(path), TFileStatus::Ok);
+    EXPECT_TRUE(WriteProfileString(path, "Files", "File1", "new"));
+    EXPECT_EQ(ReadProfileString(path, "Files", "File1", "default"), "new");
+}
+
 } // namespace
 
 TEST(IniFile, WritingCreatesFileAndSectionsInCp1252WithCrLf) {
