@@ -13,6 +13,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace qorUtil {
 namespace {
@@ -127,6 +129,13 @@ std::string NormalizeSeparators(std::string_view path) {
     std::string out(path);
     std::replace(out.begin(), out.end(), '\\', '/');
     return out;
+}
+
+std::string FolderNamedBySetting(std::string_view folder) {
+    if (folder.find('\\') == std::string_view::npos) return std::string(folder);
+    std::error_code error;
+    if (std::filesystem::is_directory(std::filesystem::path(folder), error)) return std::string(folder);
+    return NormalizeSeparators(folder);
 }
 
 std::string FileNamePart(std::string_view path) {

@@ -32,6 +32,10 @@ std::string SpacesToUnderscores(std::string_view path);
 
 // Backslashes turned into "/".
 std::string NormalizeSeparators(std::string_view path);
+// The folder a setting names. The setting may hold a folder written on Windows;
+// a folder of that very name here is taken as it is (a "\" is then a character
+// of its name), any other with its "\" turned into "/".
+std::string FolderNamedBySetting(std::string_view folder);
 // The file-name part of a name of this system: what follows the last "/"; a
 // "\" is a character of the name (platform::NamePartOf's one rule).
 std::string FileNamePart(std::string_view path);

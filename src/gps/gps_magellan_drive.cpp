@@ -9,6 +9,7 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/txt_file.h"
+#include "foundation/util_paths.h"
 #include "foundation/util_text.h"
 #include "gps/gps_magellan.h"
 #include "gps/magellan_route_legs.h"
@@ -25,8 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string WithSlash(std::string folder) {
-    std::replace(folder.begin(), folder.end(), '\\', '/');
+std::string WithSlash(const std::string& setting) {
+    std::string folder = qorUtil::FolderNamedBySetting(setting);
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
 }

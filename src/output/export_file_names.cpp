@@ -8,7 +8,6 @@
 #include "platform/write_target.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QString>
 
 std::string CalibrationExtension(int calFormat) {
@@ -21,12 +20,8 @@ std::array<std::string, kExportKindCount> DefaultExportFileNames(const std::stri
                                                                  const std::string& mapPicture,
                                                                  const std::string& exportFolder,
                                                                  int calFormat) {
-    // The setting may hold a folder written on Windows; a folder of that very
-    // name here is taken as it is. The document's name is this system's own: a
-    // "\" in it is a character of the name.
-    std::string folder = QFileInfo(QString::fromStdString(exportFolder)).isDir()
-                             ? exportFolder
-                             : qorUtil::NormalizeSeparators(exportFolder);
+    // The document's name is this system's own: a "\" in it is a character of the name.
+    std::string folder = qorUtil::FolderNamedBySetting(exportFolder);
     if (folder.empty()) folder = platform::FolderPartOf(documentFile);
     if (folder.empty()) folder = QDir::currentPath().toStdString();
     if (folder.back() != '/') folder += '/';

@@ -110,12 +110,12 @@ int FindDeviceIndex(const std::vector<std::string>& ids, const std::string& id) 
 
 std::string GetSyncDir(const std::string& folder) {
     if (qorUtil::Trimmed(folder).empty()) return {};
-    return WithSlash(qorUtil::NormalizeSeparators(folder)) + "wrenGPS/";
+    return WithSlash(qorUtil::FolderNamedBySetting(folder)) + "wrenGPS/";
 }
 
 bool SameFolder(const std::string& a, const std::string& b) {
-    const std::string x = WithSlash(qorUtil::NormalizeSeparators(a));
-    const std::string y = WithSlash(qorUtil::NormalizeSeparators(b));
+    const std::string x = WithSlash(qorUtil::FolderNamedBySetting(a));
+    const std::string y = WithSlash(qorUtil::FolderNamedBySetting(b));
     if (x == y || platform::IsSameFile(a, b)) return true;
     // Only a folder of Windows (a drive letter) is named without regard to case;
     // here two names differing in case are two folders.

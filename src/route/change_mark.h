@@ -35,6 +35,10 @@ public:
         saved_ = stamp;
         if (stamp_ == stamp) modified_ = false;
     }
+    // The file was written from the document itself since `asOf`, events let
+    // through meanwhile: it holds that state only when no change came in; a
+    // change during the write may be in the file in part, so no state is known.
+    void WrittenLiveSince(std::uint64_t asOf) { SavedAsOf(stamp_ == asOf ? asOf : kNoState); }
     // The stamp of what the file holds; kNoState when none of the document's.
     std::uint64_t SavedStamp() const { return saved_; }
     // Another write replaced the file: no state of the document is in it.

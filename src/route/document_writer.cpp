@@ -157,7 +157,7 @@ bool WriteAsGPXDocument(TRoute& route, const std::string& fileName, platform::TP
         return false;
     }
     route.FileName = fileName;
-    route.Modified.SavedAsOf(asOf); // a change made while it was written goes into the next save
+    route.Modified.WrittenLiveSince(asOf); // a change made while it was written goes into the next save
     return true;
 }
 
@@ -233,7 +233,7 @@ bool TRoute::WriteDocument(const std::string& fileName, platform::TNameOrigin or
     if (!file.Close()) return false;
     Name = qorUtil::WithoutFileExtension(platform::NamePartOf(fileName));
     FileName = fileName;
-    Modified.SavedAsOf(asOf);
+    Modified.WrittenLiveSince(asOf);
     steps.Done();
     return true;
 }

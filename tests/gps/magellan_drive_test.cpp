@@ -74,6 +74,19 @@ TEST_F(MagellanDrive, IdentifiesTheUnitFromItsFile) {
     EXPECT_EQ(errors[0], "File does not exist : " + root + "USBTRANS/Unit_ID.dat");
 }
 
+// The drive's folder is the one chosen here: a "\" in its name is a character of
+// it; a folder written on Windows that names none here keeps its old reading.
+TEST_F(MagellanDrive, ABackslashInTheDrivesFolderIsACharacterOfItsName) {
+    const std::string drive = root + "media\\unit";
+    fs::create_directories(drive + "/USBTRANS");
+    fs::create_directories(root + "media/unit/USBTRANS");
+    gps->usbDrive = drive;
+    const TGPSMagellan& unit = static_cast<TGPSMagellan&>(*gps);
+    EXPECT_EQ(unit.GetTransferFolder(), drive + "/USBTRANS/");
+    gps->usbDrive = root + "old\\unit";
+    EXPECT_EQ(unit.GetTransferFolder(), root + "old/unit/USBTRANS/");
+}
+
 TEST_F(MagellanDrive, FolderNamesFromTheLanguageFile) {
     Folders("tracklogs=Traces\r\nRoutes = Itin\r\nMyPOIs=../../outside\r\n", {});
     const TGPSMagellan& unit = static_cast<TGPSMagellan&>(*gps);

@@ -74,6 +74,19 @@ TEST(WrenSyncDir, SameFolderIsTheSameFolderNotTheSameLetters) {
     EXPECT_TRUE(SameFolder(root + "Sync", root + "link"));
 }
 
+// A folder of this system whose name holds a "\" (chosen with Browse or typed)
+// is the folder the handheld's files go into; a folder written on Windows
+// that names none here keeps its old reading.
+TEST(WrenSyncDir, ABackslashInAFolderOfThisSystemIsACharacterOfItsName) {
+    const std::string root = testing_support::TempFolder();
+    const std::string chosen = root + "trips\\2026";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(chosen)));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "trips/2026")));
+    EXPECT_EQ(GetSyncDir(chosen), chosen + "/wrenGPS/");
+    EXPECT_FALSE(SameFolder(chosen, root + "trips/2026")) << "two folders here";
+    EXPECT_EQ(GetSyncDir(root + "old\\sync"), root + "old/sync/wrenGPS/");
+}
+
 TEST(WrenOptions, KeysDefaultsAndFile) {
     SettingsTestFolder folder;
     TWrenOptions options;
@@ -111,7 +124,7 @@ TEST(WrenOptions, ASyncFolderASettingCannotHoldCostsNoOtherSetting) {
     while (deep.size() <= platform::kMaxProfileValueChars)
         deep += std::string(200, 's') + "/";
     options.UserSyncDir = deep;
-    for (const std::string& device : {"2222", "3333"}) {
+    for (const char* device : {"2222", "3333"}) {
         options.Device = device; // any other change of the run
         EXPECT_TRUE(SaveSettings(options));
         TWrenOptions back;

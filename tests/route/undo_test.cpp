@@ -4,6 +4,8 @@
 #include "route_test_support.h"
 
 #include <QAction>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -136,41 +138,74 @@ TEST_F(UndoTest, ModifiedFlagAndMenu) {
     EXPECT_EQ(menu.text().toStdString(), "Can not cancel");
 }
 
-// A step taken while the document was saved (notes typed in a window that stays
-// usable) holds the very state the file received: put back, the document is as
-// saved. A step taken before that state is not, and the notes typed meanwhile
-// keep the document modified.
-TEST_F(UndoTest, AfterASaveOnlyTheStateTheFileHoldsIsAsSaved) {
+// A change made while the document is saved (a notes or point-notes window
+// stays usable) may be in the file in part, whether the writer had passed it or
+// not: after it, no step is as saved, and the document stays modified until
+// saved again. Without such a change, the state saved is as saved.
+TEST_F(UndoTest, AfterASaveWithAChangeMadeMeanwhileNoStepIsAsSaved) {
+    struct Case {
+        const char* what;
+        std::function<void(TRoute&)> change; // as the window makes it
+    };
+    const std::vector<Case> cases{
+        {"route notes, written before", [](TRoute& d) { d.Notes = "typed during the save"; }},
+        {"the last point's notes, written after", [](TRoute& d) { d.Points.back().Notes.clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TUndo undo(&menu);
+        TRoute document;
+        for (int i = 0; i < 5000; ++i) // enough to report while it is written
+            document.Points.push_back(PointAt(i, 0));
+        document.Points.back().Notes = "the key is under the stone";
+        document.Notes = "before";
+        document.Modified = false;
+        undo.Push(document, "notes");
+        document.Notes = "saved";
+        const std::string file = testing_support::TempFolder() + "walk.vmr";
+        bool changed = false;
+        platform::TCallbackProgress progress([&](std::int64_t done, std::int64_t total) {
+            if (changed || done >= total) return;
+            changed = true;
+            undo.Push(document, "notes");
+            c.change(document);
+        });
+        ASSERT_TRUE(document.WriteDocument(file, platform::TNameOrigin::User, progress));
+        ASSERT_TRUE(changed);
+        undo.DocumentSaved(document);
+        EXPECT_TRUE(document.Modified) << "the change made meanwhile is not known to be in the file";
+
+        undo.Undo(document);
+        EXPECT_EQ(document.Notes, "saved");
+        EXPECT_EQ(document.Points.back().Notes, "the key is under the stone");
+        EXPECT_TRUE(document.Modified) << "the file may hold the change in part";
+        undo.Undo(document);
+        EXPECT_EQ(document.Notes, "before");
+        EXPECT_TRUE(document.Modified);
+    }
+
+    // Nothing changed meanwhile: the state saved is as saved
     TUndo undo(&menu);
     TRoute document;
-    for (int i = 0; i < 5000; ++i) // enough to report while it is written
+    for (int i = 0; i < 5000; ++i)
         document.Points.push_back(PointAt(i, 0));
     document.Notes = "before";
     document.Modified = false;
     undo.Push(document, "notes");
     document.Notes = "saved";
     const std::string file = testing_support::TempFolder() + "walk.vmr";
-    bool typed = false;
-    platform::TCallbackProgress progress([&](std::int64_t done, std::int64_t total) {
-        if (typed || done >= total) return;
-        typed = true; // the notes are written already
-        undo.Push(document, "notes");
-        document.Notes = "typed during the save";
-    });
-    ASSERT_TRUE(document.WriteDocument(file, platform::TNameOrigin::User, progress));
-    ASSERT_TRUE(typed);
+    ASSERT_TRUE(document.WriteDocument(file, platform::TNameOrigin::User, platform::NoProgress()));
     undo.DocumentSaved(document);
-    EXPECT_TRUE(document.Modified) << "the notes typed meanwhile are not in the file";
-    TRoute saved;
-    ASSERT_TRUE(saved.ReadDocument(file, platform::NoProgress()).Ok());
-    ASSERT_EQ(saved.Notes, "saved");
-
+    EXPECT_FALSE(document.Modified);
+    undo.Push(document, "notes");
+    document.Notes = "after";
+    EXPECT_TRUE(document.Modified);
     undo.Undo(document);
     EXPECT_EQ(document.Notes, "saved");
     EXPECT_FALSE(document.Modified) << "what the file holds";
     undo.Undo(document);
     EXPECT_EQ(document.Notes, "before");
-    EXPECT_TRUE(document.Modified) << "the file holds the later notes";
+    EXPECT_TRUE(document.Modified);
 }
 
 // Whatever else writes over the document's file (an export the user let replace

@@ -8,12 +8,19 @@
 #include "gps/files/gps_readers.h"
 #include "gps/files/gps_text_fields.h"
 #include "gps/files/gpx_file.h"
+#include "platform/text_codec.h"
 #include "platform/write_target.h"
 
 #include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,16 +42,41 @@ bool LoadGpx(TGPSFile& data, const TGpsReadContext& context) {
 // The lines that IsPCX5File looks at.
 constexpr std::size_t kPcx5HeadLines = 10;
 
+// The files beside `path` of the same name with the extension grm, trk, wpt or
+// rte in any case ("WALK.WPT" beside "WALK.TRK", as DOS programs named them),
+// but `path` itself; each file once, in that order of extensions.
+std::vector<std::string> Pcx5Siblings(const std::string& path) {
+    const std::size_t folderSize = qorUtil::FolderPart(path).size();
+    const std::string base = qorUtil::WithoutFileExtension(path);
+    const std::string stem = base.substr(folderSize);
+    const std::string folder = folderSize ? path.substr(0, folderSize) : std::string("./");
+    std::vector<std::pair<int, std::string>> found;
+    const std::array<std::string_view, 4> extensions{"grm", "trk", "wpt", "rte"};
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(std::filesystem::path(folder), error), end;
+         !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != stem.size() + 4 || name.compare(0, stem.size(), stem) != 0 ||
+            name[stem.size()] != '.')
+            continue;
+        for (std::size_t e = 0; e < extensions.size(); ++e)
+            if (platform::SameAsciiNoCase(std::string_view(name).substr(stem.size() + 1), extensions[e]))
+                found.emplace_back(static_cast<int>(e), base + name.substr(stem.size()));
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> siblings;
+    for (const auto& [e, sibling] : found) {
+        if (sibling == path || platform::IsSameFile(sibling, path)) continue;
+        siblings.push_back(sibling);
+    }
+    return siblings;
+}
+
 // A PCX5 or GPS Utility file, then the files of the same name with the
 // extensions grm, trk, wpt and rte beside it.
 bool LoadPCX5Family(TGPSFile& data, const TGpsReadContext& context) {
     const bool read = LoadPCX5(data, context);
-    const std::string& path = context.fileName;
-    const std::string base = qorUtil::WithoutFileExtension(path);
-    for (const char* ext : {".grm", ".trk", ".wpt", ".rte"}) {
-        const std::string sibling = base + ext;
-        if (sibling == path || platform::IsSameFile(sibling, path))
-            continue; // "a.GRM" and "a.grm" are two files
+    for (const std::string& sibling : Pcx5Siblings(context.fileName)) {
         if (!QFileInfo(QString::fromStdString(sibling)).isFile()) continue;
         auto head = ReadGpsHead(sibling, kPcx5HeadLines, *context.progress);
         if (!head || !IsPCX5File(head.Value())) continue;

@@ -304,6 +304,20 @@ TEST(Pcx5, SiblingsAndNamesAreThoseOfThisSystem) {
     ASSERT_TRUE(data.Load(upper, false, nullptr, true).Ok());
     ASSERT_EQ(data.tracks.size(), 2u) << "my\\walk.trk beside my\\walk.TRK was taken for it";
     EXPECT_EQ(data.tracks[0].name, "my\\walk");
+
+    // Extensions in capitals, as DOS programs named them: the waypoints beside
+    // the track are read with it, a file of another name is not
+    const std::string wpt = "I  PCX5 2.09\r\nU  LAT LON DEG\r\n"
+                            "H  IDNT   LATITUDE    LONGITUDE    DATE      TIME     ALT   DESCRIPTION\r\n"
+                            "W  HOME   N45.0000000 E006.0000000 14-JUL-13 10:00:00 00100 home\r\n";
+    const std::string dos = WriteFile("WALK.TRK", track);
+    const std::string dosFolder = dos.substr(0, dos.size() - std::string("WALK.TRK").size());
+    testing_support::WriteBytes(dosFolder + "WALK.WPT", wpt);
+    testing_support::WriteBytes(dosFolder + "WALKS.WPT", wpt);
+    TGPSFile family;
+    ASSERT_TRUE(family.Load(dos, false, nullptr, true).Ok());
+    EXPECT_EQ(family.tracks.size(), 1u);
+    EXPECT_EQ(family.waypoints.size(), 1u) << "WALK.WPT beside WALK.TRK";
 }
 
 TEST(GridDatum, AltitudesUnitsAndTracks) {

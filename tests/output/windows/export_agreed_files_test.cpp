@@ -305,11 +305,15 @@ TEST_F(ExportAgreedFilesTest, ABackslashTypedInANameIsACharacterOfIt) {
 
 // A name the user chose on one page (Browse..., or typed) stays after an export
 // of another page into another folder; a name the program proposed moves there.
-TEST_F(ExportAgreedFilesTest, ANameChosenOnAnotherPageSurvivesAnExportElsewhere) {
+// Each way of choosing in a window of its own, so that neither counts on the other.
+class ExportChosenNameTest : public ExportAgreedFilesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ExportChosenNameTest, ANameChosenOnAnotherPageSurvivesAnExportElsewhere) {
     const std::string a = folder + "a/", b = folder + "b/";
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(a)));
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(b)));
-    for (const bool browse : {true, false}) {
+    {
+        const bool browse = GetParam();
         const std::string mine = a + (browse ? "browsed.gpx" : "typed.gpx");
         const std::string there = browse ? b : a; // the data page's folder for the export
         ClickPage(ekGPX);
@@ -333,6 +337,11 @@ TEST_F(ExportAgreedFilesTest, ANameChosenOnAnotherPageSurvivesAnExportElsewhere)
         EXPECT_EQ(dialog.FileName(ekMap).rfind(there, 0), 0u) << dialog.FileName(ekMap);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ExportAgreedFilesTest, ExportChosenNameTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Browsed") : std::string("Typed");
+                         });
 
 // Folders whose names differ only in case are two folders here: an export into
 // the other one moves the proposed names there.
