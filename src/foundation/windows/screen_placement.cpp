@@ -11,45 +11,17 @@
 
 namespace {
 
-// The frame the window system has put around a window's client area: null until it has
-// framed the window, which a window manager does some time after the window first shows.
-QMargins OwnFrame(const QWidget& window) {
-    const QRect outer = window.frameGeometry();
-    const QRect inner = window.geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
-}
-
-// A maximized or full-screen window loses its side borders, and often its title bar:
-// its frame tells nothing of a normal window's.
-bool FramedAsNormal(const QWidget& window) {
-    return !(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
-}
-
-// The frames that the window system gave the program's windows, by kind of window
-// (a dialog, a tool window): what the program knows of how it frames the next one.
-QMargins& FrameSeen(Qt::WindowType type) {
-    static QMargins dialog, tool, other;
-    return type == Qt::Dialog ? dialog : type == Qt::Tool ? tool : other;
-}
-
-// The frame around a window's client area: its own once the window system has framed it.
-// Before that (the frame geometry then holds no frame, or one the manager has not yet
-// answered), the frame it gave a window of the same kind, else its owner's, else another
-// shown window's: never a maximized one's. Null when the program knows of no frame yet.
+// The frame around a window's client area. Before a window is first shown the
+// window system has not framed it yet: its owner's frame stands for it.
 QMargins FrameOf(const QWidget& window, const QWidget* owner) {
-    const QMargins own = OwnFrame(window);
-    if (!own.isNull()) {
-        if (FramedAsNormal(window)) FrameSeen(window.windowType()) = own;
-        return own;
-    }
-    const QMargins seen = FrameSeen(window.windowType());
-    if (!seen.isNull()) return seen;
-    if (owner && FramedAsNormal(*owner) && !OwnFrame(*owner).isNull()) return OwnFrame(*owner);
-    for (const QWidget* other : QApplication::topLevelWidgets())
-        if (other != &window && other->isVisible() && FramedAsNormal(*other) && !OwnFrame(*other).isNull())
-            return OwnFrame(*other);
-    return {};
+    const auto margins = [](const QWidget& w) {
+        const QRect outer = w.frameGeometry();
+        const QRect inner = w.geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    };
+    const QMargins own = margins(window);
+    return own.isNull() && owner ? margins(*owner) : own;
 }
 
 // A window never shown takes its layout's size when it is first shown: it takes
@@ -90,7 +62,10 @@ QSize RoomOnScreen(const QWidget& window) {
     if (!screen) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
     QMargins frame = FrameOf(window, owner);
-    if (frame.isNull()) frame = kUsualFrame; // no frame known yet: a usual title bar and border
+    // Neither framed yet: another window's frame stands for it, else a usual title bar and border.
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (frame.isNull() && other != &window && other->isVisible()) frame = FrameOf(*other, nullptr);
+    if (frame.isNull()) frame = kUsualFrame;
     return screen->availableGeometry().size().shrunkBy(frame);
 }
 
@@ -122,7 +97,7 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-            !OwnFrame(window_).isNull()) {
+            !FrameOf(window_, nullptr).isNull()) {
             window_.removeEventFilter(this);
             if (owner_) PlaceAbove(window_, *owner_, below_);
             deleteLater();
@@ -140,7 +115,7 @@ private:
 
 void PlaceAboveOnceFramed(QWidget& window, const QWidget& owner, QPoint below) {
     PlaceAbove(window, owner, below);
-    if (OwnFrame(window).isNull()) new TPlaceWhenFramed(window, owner, below);
+    if (FrameOf(window, nullptr).isNull()) new TPlaceWhenFramed(window, owner, below);
 }
 
 void PlaceAtScreenRight(QWidget& window, const QWidget& owner, int top) {
@@ -215,12 +190,7 @@ public:
         // base has placed it: only the show's end, and growth after it, count.
         if (type == QEvent::Hide) shown_ = false;
         if (type == QEvent::ShowToParent) shown_ = true;
-        // The window manager frames a window some time after it shows: it was kept on the
-        // screen with a frame that stood for its own, and is kept again once with its own.
-        const bool framedNow =
-            !framed_ && (type == QEvent::Move || type == QEvent::Resize) && !OwnFrame(window_).isNull();
-        if (framedNow) framed_ = true;
-        if (shown_ && !keeping_ && (type == QEvent::ShowToParent || type == QEvent::Resize || framedNow)) {
+        if (shown_ && !keeping_ && (type == QEvent::ShowToParent || type == QEvent::Resize)) {
             keeping_ = true;
             const QWidget* owner = window_.parentWidget();
             KeepOnScreen(window_, owner ? owner->window() : nullptr);
@@ -233,7 +203,6 @@ private:
     QWidget& window_;
     bool shown_ = false;
     bool keeping_ = false;
-    bool framed_ = false;
 };
 
 } // namespace

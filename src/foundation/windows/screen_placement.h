@@ -11,14 +11,12 @@ class QWidget;
 void FitTitle(QWidget& window);
 
 // The room the window's screen's free area leaves for the window inside its frame
-// (before the window system frames it, the frame it gave a window of the same kind,
-// else its owner's, stands for its own).
+// (before the window system frames it, its owner's frame stands for its own).
 QSize RoomOnScreen(const QWidget& window);
 
 // The window's size with its frame and title bar. Before the window system
-// frames a window (it does so some time after the first show) the frame it gave a
-// window of the same kind stands for its own, else its owner's or another shown
-// window's (never a maximized one's); with none framed, it counts as unframed.
+// frames a window (it does so some time after the first show) its owner's frame
+// stands for its own; a window with no owner counts as unframed until then.
 QSize FramedSize(const QWidget& window, const QWidget* owner);
 
 // Moves a window, before it is shown, so that its frame stands on `below` (the
@@ -51,6 +49,5 @@ void CentreOverOwner(QWidget& window, const QWidget& owner);
 // after its own growth at show and whenever it grows while shown.
 void KeepOnScreen(QWidget& window, const QWidget* owner);
 // KeepOnScreen once the window's own showing has sized it (a list widened to its
-// content), once more when the window manager has framed it, and whenever it grows
-// while shown (a long status line): every dialog.
+// content), and whenever it grows while shown (a long status line): every dialog.
 void KeepOnScreenWhileShown(QWidget& window);
