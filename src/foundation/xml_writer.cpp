@@ -30,7 +30,10 @@ bool SameName(const std::string& a, const std::string& b) {
 bool NeedsEscape(std::string_view s) {
     for (const char c : s) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0xEF || c == '\\' || c == '&' || c == '<' || c == '>' || c == '"') return true;
+        // 0x7F and 0xC2 (which leads the C1 controls) for BlankControls
+        if (u < 0x20 || u == 0x7F || u == 0xC2 || u == 0xEF || c == '\\' || c == '&' || c == '<' ||
+            c == '>' || c == '"')
+            return true;
     }
     return false;
 }

@@ -112,6 +112,15 @@ TEST(XmlWriter, AControlCharacterInHtmlIsABlank) {
         w.Text(std::string("c") + control + "d<br>e" + control);
         w.EndElement();
         EXPECT_EQ(out.substr(out.find('>') + 1), "\n<p title=\"a b&lt;\">c d<br>e </p>");
+        // alone, with no character of markup beside it
+        std::string plain;
+        TxmlWriter p;
+        p.OpenString(plain, true);
+        p.AddAttribute("title", "a" + control + "b");
+        p.StartElement("p");
+        p.Text("c" + control + "d");
+        p.EndElement();
+        EXPECT_EQ(plain.substr(plain.find('>') + 1), "\n<p title=\"a b\">c d</p>");
     }
     // the characters beside C1 stay themselves
     std::string out;
