@@ -273,9 +273,14 @@ std::int64_t ProfileSize(std::string_view bytes) {
     };
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
         const bool le = bytes.starts_with("\xFF\xFE");
+        // A low surrogate after a high one ends a character counted; any other
+        // unit is a character of its own, a lone surrogate read as U+FFFD.
+        bool afterHigh = false;
         for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
             const auto high = static_cast<unsigned char>(bytes[le ? i + 1 : i]);
-            size += high < 0xDC || high > 0xDF; // a low surrogate ends a character counted
+            const bool low = high >= 0xDC && high <= 0xDF;
+            size += !(low && afterHigh);
+            afterHigh = high >= 0xD8 && high <= 0xDB;
         }
     } else {
         // Marked UTF-8 or unmarked: a line of valid UTF-8 with multi-byte

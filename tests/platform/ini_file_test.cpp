@@ -129,6 +129,33 @@ TEST(IniFile, AnUnmarkedUtf8FileIsCountedInTheCharactersItIsReadAs) {
     EXPECT_EQ(ReadBytes(path), beyond);
 }
 
+// A lone UTF-16 surrogate is read as U+FFFD, a character: it is counted as one,
+// so that a file read within the limit can be saved again, and one beyond it is said.
+TEST(IniFile, ALoneSurrogateIsCountedAsTheCharacterItIsReadAs) {
+    const std::string path = Fresh("surrogates.ini");
+    const auto file = [](std::int64_t lone) {
+        std::u16string text = u"[Files]\r\nFile1=old\r\n;";
+        text.append(static_cast<std::size_t>(lone), static_cast<char16_t>(0xDC00));
+        text += u"\U0001F600\r\n"; // a pair: one character
+        std::string bytes = "\xFF\xFE";
+        for (const char16_t unit : text) {
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+        return bytes;
+    };
+    WriteBytes(path, file(1000));
+    EXPECT_EQ(ProfileFileStatus(path), TFileStatus::Ok);
+    EXPECT_TRUE(WriteProfileString(path, "Files", "File1", "new"));
+    EXPECT_EQ(ReadProfileString(path, "Files", "File1", "default"), "new");
+
+    const std::string beyond = file(kMaxProfileBytes);
+    WriteBytes(path, beyond);
+    EXPECT_EQ(ProfileFileStatus(path), TFileStatus::TooLarge);
+    EXPECT_FALSE(WriteProfileString(path, "Files", "File1", "new"));
+    EXPECT_EQ(ReadBytes(path), beyond);
+}
+
 // A file marked UTF-8 reads a line that is not UTF-8 (a "°" typed in a
 // Windows-1252 editor) as Windows-1252, a character a byte: so it is counted.
 TEST(IniFile, AMarkedFileCountsALineThatIsNotUtf8AsItIsRead) {
