@@ -146,9 +146,14 @@ bool IsControl(unsigned char c) {
 
 std::string LinkAddress(std::string_view name) {
     // In a relative address "%" starts an escape, "#" the fragment and "?" the
-    // query; browsers take "\\" for "/" and a ":" before any "/" ends a scheme.
+    // query; browsers take "\\" for "/", a ":" before any "/" ends a scheme, and
+    // blanks at an address's ends are dropped. A byte of a character beyond
+    // ASCII is escaped too: the page is written in Windows-1252, which has no
+    // C1 control (written as a reference a browser reads as another character)
+    // and no character outside it, while an escape gives the name's very bytes.
     return Escape(name, [](unsigned char c) {
-        return IsControl(c) || c == '%' || c == '#' || c == '?' || c == '\\' || c == ':';
+        return IsControl(c) || c >= 0x80 || c == ' ' || c == '%' || c == '#' || c == '?' || c == '\\' ||
+               c == ':';
     });
 }
 

@@ -602,7 +602,14 @@ TEST_F(RoadBookTest, EveryAddressOfThePageResolvesToItsFileWhateverItsName) {
     small.fill(Qt::red);
     QImage large(400, 300, QImage::Format_RGB32); // linked through its thumbnail
     large.fill(Qt::blue);
-    const std::vector<std::string> names = {"a#b.jpg", "100%.jpg", "why?.jpg", "c:d\\e.jpg"};
+    // With a blank at a name's start (browsers drop blanks at an address's ends),
+    // a C1 control (no character of Windows-1252) and a letter beyond ASCII.
+    const std::vector<std::string> names = {
+        "a#b.jpg", "100%.jpg", "why?.jpg", "c:d\\e.jpg", " photo x\xC2\x85y.jpg", "\xC3\xA9t\xC3\xA9.jpg"};
+    AddPoint(500, 100, 1040.0f);
+    AddPoint(600, 100, 1050.0f);
+    route.ComputeDistances();
+    ASSERT_EQ(route.Points.size(), names.size());
     auto point = route.Points.begin();
     for (const std::string& name : names) {
         ASSERT_TRUE((name == "100%.jpg" ? large : small).save(QString::fromStdString(source + name), "JPG"));
