@@ -40,8 +40,7 @@ struct Form {
 
 TEST(KeyboardHelpers, EnterAndEscapeMoveBetweenFields) {
     Form form;
-    form.Focus(form.second);
-    if (QApplication::focusWidget() != form.second) GTEST_SKIP() << "the platform gives no keyboard focus";
+    ASSERT_TRUE(testing_support::GiveKeysTo(*form.second)) << "the keys never came to the field";
 
     int key = Qt::Key_Return;
     EnterEscapeKeyDown(key);

@@ -1,12 +1,13 @@
 // Handlers connected through the barrier run only while their window is whole.
 #include "platform/windows/guarded_events.h"
+#include "window_wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <memory>
 #include <string>
@@ -51,12 +52,11 @@ TEST(GuardedEvents, AWindowDestroyedWhileItsFieldHasTheFocusRunsNoHandler) {
     int calls = 0;
     auto window = std::make_unique<FieldWindow>(calls);
     window->show();
-    QApplication::setActiveWindow(window.get());
-    window->field->setFocus();
+    ASSERT_TRUE(testing_support::GiveKeysTo(*window->field)) << "the keys never came to the field";
     Type(window->field, Qt::Key_A, QStringLiteral("a"));
     Type(window->field, Qt::Key_Return, QString());
     ASSERT_EQ(calls, 1) << "the handler runs while the window lives";
-    if (QApplication::focusWidget() != window->field) GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_EQ(QApplication::focusWidget(), window->field);
     Type(window->field, Qt::Key_D, QStringLiteral("d"));
     window.reset();
     EXPECT_EQ(calls, 1);

@@ -9,8 +9,11 @@
 
 namespace testing_support {
 
+// A window never placed is the test's failure (a harness's constructor may
+// call this: the failure is recorded, and the test goes on to say what else).
 inline void WaitUntilShown(QWidget& widget) {
-    (void)UntilPlaced(widget); // the test's own checks say what is missing
+    if (const ::testing::AssertionResult placed = UntilPlaced(widget); !placed)
+        ADD_FAILURE() << "the window was never placed: " << placed.message();
 }
 
 } // namespace testing_support
