@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -105,6 +106,23 @@ TEST_F(ExportWindowSteady, TheFileRowAndTheButtonsStayPutAcrossOpeningsAndPages)
     for (std::size_t i = 1; i < seen.size(); ++i)
         EXPECT_TRUE(seen[i] == seen[0])
             << where[i] << ": " << Text(seen[i]) << "; " << where[0] << ": " << Text(seen[0]);
+}
+
+// A width the user left the window at is the width it opens at again: it widens for its
+// tabs only as it first opens.
+TEST_F(ExportWindowSteady, TheWidthTheUserLeftIsTheWidthOfTheNextOpening) {
+    int narrowed = 0;
+    Opening([&] {
+        ASSERT_TRUE(testing_support::UntilPlaced(dialog));
+        narrowed = std::max(dialog.minimumSizeHint().width(), dialog.minimumWidth());
+        ASSERT_LT(narrowed, dialog.width()) << "the window opens at its least width: nothing to narrow";
+        dialog.resize(narrowed, dialog.height()); // as the user drags its edge
+        ASSERT_TRUE(testing_support::EventsUntil([&] { return dialog.width() == narrowed; }));
+    });
+    Opening([&] {
+        ASSERT_TRUE(testing_support::UntilPlaced(dialog));
+        EXPECT_EQ(dialog.width(), narrowed);
+    });
 }
 
 // The line under the calibration file's name is in the words of its "Fichier existant !",

@@ -280,8 +280,9 @@ TEST_F(WindowsOnASmallScreen, EveryBoxShowsALongNameShortenedAndWholeInItsTip) {
                     EXPECT_EQ(TipOf(*box).section(QLatin1Char('\n'), 0, 0).toStdString(), name.toStdString());
                     box->removeItem(box->count() - 1);
                     box->setCurrentIndex(was);
-                    if (box->currentIndex() >= 0)
+                    if (box->currentIndex() >= 0) {
                         EXPECT_EQ(testing_support::DrawnText(*box), box->currentText()) << "a name that fits";
+                    }
                 }
             }
         EXPECT_GE(boxes, 2);
