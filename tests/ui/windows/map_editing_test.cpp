@@ -27,7 +27,10 @@ namespace {
 // A 600 x 400 picture at one metre per pixel, its bottom-left corner at
 // (440000, 4830000) in UTM zone 31, with points at the pixels given.
 struct MapEditing : ::testing::Test, MapEditingHarness {
-    void SetUp() override { ShowCalibratedRoute({kPoints[0], kPoints[1], kPoints[2]}); }
+    void SetUp() override {
+        GetOptions().ShowGpsFeature = false; // the status line without the other grids' positions
+        ShowCalibratedRoute({kPoints[0], kPoints[1], kPoints[2]});
+    }
 
     std::vector<TWayPoint> Points() {
         const auto& list = window->Document().Points;
