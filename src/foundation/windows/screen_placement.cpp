@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -91,15 +93,16 @@ namespace {
 // no resize border). Goes once it has done so.
 class TPlaceWhenFramed : public QObject {
 public:
-    TPlaceWhenFramed(QWidget& window, const QWidget& owner, QPoint below)
-        : QObject(&window), window_(window), owner_(&owner), below_(below) {
+    TPlaceWhenFramed(QWidget& window, const QWidget& owner,
+                     std::function<void(QWidget&, const QWidget&)> place)
+        : QObject(&window), window_(window), owner_(&owner), place_(std::move(place)) {
         window.installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
             !FrameOf(window_, nullptr).isNull()) {
             window_.removeEventFilter(this);
-            if (owner_) PlaceAbove(window_, *owner_, below_);
+            if (owner_) place_(window_, *owner_);
             deleteLater();
         }
         return false;
@@ -108,17 +111,10 @@ public:
 private:
     QWidget& window_;
     QPointer<const QWidget> owner_;
-    QPoint below_;
+    std::function<void(QWidget&, const QWidget&)> place_;
 };
 
-} // namespace
-
-void PlaceAboveOnceFramed(QWidget& window, const QWidget& owner, QPoint below) {
-    PlaceAbove(window, owner, below);
-    if (FrameOf(window, nullptr).isNull()) new TPlaceWhenFramed(window, owner, below);
-}
-
-void PlaceAtScreenRight(QWidget& window, const QWidget& owner, int top) {
+void PlaceAtScreenRightNow(QWidget& window, const QWidget& owner, int top) {
     const QScreen* screen = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
@@ -128,6 +124,25 @@ void PlaceAtScreenRight(QWidget& window, const QWidget& owner, int top) {
     const int left = std::max(area.left(), area.left() + area.width() - outerWidth);
     const int lowest = std::max(area.top(), area.top() + area.height() - outerHeight);
     window.move(left, std::clamp(top, area.top(), lowest)); // move() places the frame
+}
+
+} // namespace
+
+void PlaceAboveOnceFramed(QWidget& window, const QWidget& owner, QPoint below) {
+    PlaceAbove(window, owner, below);
+    if (FrameOf(window, nullptr).isNull())
+        new TPlaceWhenFramed(window, owner,
+                             [below](QWidget& w, const QWidget& o) { PlaceAbove(w, o, below); });
+}
+
+// Placed with a frame that stands for its own until the window manager has framed
+// it (some time after it shows), then again with its own, so that its right edge
+// is the screen's.
+void PlaceAtScreenRight(QWidget& window, const QWidget& owner, int top) {
+    PlaceAtScreenRightNow(window, owner, top);
+    if (FrameOf(window, nullptr).isNull())
+        new TPlaceWhenFramed(window, owner,
+                             [top](QWidget& w, const QWidget& o) { PlaceAtScreenRightNow(w, o, top); });
 }
 
 void SizeOverOwner(QWidget& window, const QWidget& owner, double share) {
