@@ -205,10 +205,16 @@ public:
         // base has placed it: only the show's end, and growth after it, count.
         if (type == QEvent::Hide) shown_ = false;
         if (type == QEvent::ShowToParent) shown_ = true;
-        if (shown_ && !keeping_ && (type == QEvent::ShowToParent || type == QEvent::Resize)) {
+        // The window manager frames a window some time after it shows, and may frame it
+        // otherwise than the frame that stood for its own: kept again with its own.
+        const bool frameChanged = (type == QEvent::Move || type == QEvent::Resize) &&
+                                  !FrameOf(window_, nullptr).isNull() &&
+                                  FrameOf(window_, nullptr) != keptWith_;
+        if (shown_ && !keeping_ && (type == QEvent::ShowToParent || type == QEvent::Resize || frameChanged)) {
             keeping_ = true;
             const QWidget* owner = window_.parentWidget();
             KeepOnScreen(window_, owner ? owner->window() : nullptr);
+            keptWith_ = FrameOf(window_, nullptr);
             keeping_ = false;
         }
         return false;
@@ -218,6 +224,7 @@ private:
     QWidget& window_;
     bool shown_ = false;
     bool keeping_ = false;
+    QMargins keptWith_;
 };
 
 } // namespace
