@@ -4,6 +4,7 @@
 // a screen of 640 x 480, so that none stands partly off it. CTest runs this suite again on
 // screens of 640 x 480, 800 x 600 and 1024 x 768 (tests/data/ui/screens).
 #include "map_editing_harness.h"
+#include "window_wait.h"
 
 #include "calibration/windows/auto_scale_dialog.h"
 #include "calibration/windows/axis_frame_window.h"
@@ -60,6 +61,9 @@ TEST_F(WindowsOnTheScreen, EveryWindowOpensWithinTheScreenWhereItsLeastSizeFits)
                 continue;
             ++opened;
             seen << w->objectName();
+            // Under a window manager, once it has framed and placed the window.
+            EXPECT_TRUE(testing_support::UntilPlaced(*w))
+                << w->objectName().toStdString() << " via " << via.toStdString();
             const QRect frame = w->frameGeometry();
             // Framed as a window manager frames it, title bar included, where none did (offscreen).
             const QSize framing = (frame.size() - w->size()).expandedTo(kTitleBarAndBorder);
