@@ -8,6 +8,7 @@
 // moving under the mouse. A picture of each window is left in the build folder.
 #include "calibration_test_support.h"
 #include "main_window_harness.h"
+#include "menu_commands.h"
 #include "peer_wait.h"
 #include "window_shots.h"
 #include "window_texts.h"
@@ -274,16 +275,6 @@ struct AllWindows : ::testing::TestWithParam<QSize>, Harness {
     QStringList faults;
 };
 
-// The commands of the menus, submenus included, in menu order.
-void Commands(const QList<QAction*>& actions, std::vector<QAction*>& out) {
-    for (QAction* a : actions) {
-        if (a->menu())
-            Commands(a->menu()->actions(), out);
-        else if (!a->isSeparator() && !a->objectName().isEmpty())
-            out.push_back(a);
-    }
-}
-
 TEST_P(AllWindows, EveryWindowShowsReadableUncutTexts) {
     for (const QString& fault : TextFaults(window.get()))
         faults << QLatin1String("main window: ") + fault;
@@ -301,7 +292,7 @@ TEST_P(AllWindows, EveryWindowShowsReadableUncutTexts) {
     const std::set<std::string> skipped = {"mnuQuit",       "mnuRegister",  "mnuNouveau",
                                            "mnuNewKeepMap", "mnuDeleteAll", "mnuHideTabs"};
     std::vector<QAction*> commands;
-    Commands(window->menuBar()->actions(), commands);
+    testing_support::MenuCommands(window->menuBar()->actions(), commands);
     for (QAction* command : commands) {
         if (skipped.count(command->objectName().toStdString()) || !command->isEnabled()) continue;
         Open(command->objectName(), [command] { command->trigger(); });

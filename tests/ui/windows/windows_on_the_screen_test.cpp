@@ -4,6 +4,7 @@
 // a screen of 640 x 480, so that none stands partly off it. CTest runs this suite again on
 // screens of 640 x 480, 800 x 600 and 1024 x 768 (tests/data/ui/screens).
 #include "map_editing_harness.h"
+#include "menu_commands.h"
 #include "window_wait.h"
 
 #include "calibration/windows/auto_scale_dialog.h"
@@ -24,15 +25,6 @@ using namespace mainWindowTest;
 
 namespace {
 
-void Commands(const QList<QAction*>& actions, std::vector<QAction*>& out) {
-    for (QAction* a : actions) {
-        if (a->menu())
-            Commands(a->menu()->actions(), out);
-        else if (!a->isSeparator() && !a->objectName().isEmpty())
-            out.push_back(a);
-    }
-}
-
 // A title bar and a thin border: about what a window manager adds around a window, where
 // none framed it (offscreen).
 const QSize kTitleBarAndBorder(8, 30);
@@ -50,7 +42,7 @@ TEST_F(WindowsOnTheScreen, EveryWindowOpensWithinTheScreenWhereItsLeastSizeFits)
     const std::set<std::string> skipped = {"mnuQuit",       "mnuRegister",  "mnuNouveau",
                                            "mnuNewKeepMap", "mnuDeleteAll", "mnuHideTabs"};
     std::vector<QAction*> commands;
-    Commands(window->menuBar()->actions(), commands);
+    testing_support::MenuCommands(window->menuBar()->actions(), commands);
     std::set<QWidget*> looked;
     int opened = 0;
     QStringList off, large, seen;
