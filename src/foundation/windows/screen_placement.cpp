@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -14,9 +15,19 @@
 namespace {
 
 // The frame around a window's client area. Before a window is first shown the
-// window system has not framed it yet: its owner's frame stands for it.
+// window system has not framed it yet: its owner's frame stands for it. A shown
+// window's frame is asked of the window system: a window manager may frame a window
+// where it already stands, which sends it no move, and the widget's own record of
+// its frame stays empty until one comes. A hidden window keeps the frame it had.
 QMargins FrameOf(const QWidget& window, const QWidget* owner) {
     const auto margins = [](const QWidget& w) {
+        if (w.isVisible() && w.windowHandle()) {
+            // Negative while the manager is still framing it: not an answer yet.
+            const QMargins asked = w.windowHandle()->frameMargins();
+            if (!asked.isNull() && asked.left() >= 0 && asked.top() >= 0 && asked.right() >= 0 &&
+                asked.bottom() >= 0)
+                return asked;
+        }
         const QRect outer = w.frameGeometry();
         const QRect inner = w.geometry();
         return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
@@ -24,6 +35,20 @@ QMargins FrameOf(const QWidget& window, const QWidget* owner) {
     };
     const QMargins own = margins(window);
     return own.isNull() && owner ? margins(*owner) : own;
+}
+
+// Where the window's frame stands, with `frame` around its inside.
+QPoint FramePlace(const QWidget& window, const QMargins& frame) {
+    return window.geometry().topLeft() - QPoint(frame.left(), frame.top());
+}
+
+// Puts the window's frame at `at`, with `frame` around its inside. QWidget::move
+// places the frame the widget knows of, none before the window manager's move
+// tells it: the inside is placed, with what the widget knows taken off.
+void MoveFrameTo(QWidget& window, QPoint at, const QMargins& frame) {
+    const QPoint inside = at + QPoint(frame.left(), frame.top());
+    const QPoint known = window.geometry().topLeft() - window.pos();
+    if (inside != window.geometry().topLeft()) window.move(inside - known);
 }
 
 // A window never shown takes its layout's size when it is first shown: it takes
@@ -80,7 +105,7 @@ void PlaceAbove(QWidget& window, const QWidget& owner, QPoint below) {
     TakeShownSize(window);
     FitTitle(window); // as a dialog's showing does, so that showing it moves it no more
     const QSize outer = FramedSize(window, &owner);
-    window.move(below.x(), below.y() - outer.height()); // move() places the frame
+    MoveFrameTo(window, QPoint(below.x(), below.y() - outer.height()), FrameOf(window, &owner));
     // Kept on the owner's screen's free area, title bar included: an owner reaching past
     // the screen's edge would put the window out of reach.
     KeepOnScreen(window, &owner);
@@ -88,23 +113,48 @@ void PlaceAbove(QWidget& window, const QWidget& owner, QPoint below) {
 
 namespace {
 
-// Places the window again once the window manager has framed it: its own frame
-// may differ from its owner's, which stood for it (a window of a fixed size has
-// no resize border). Goes once it has done so.
+// The events after which a window may first be seen framed: the window manager's
+// move or resize, or the window's exposure once the manager has framed it where it
+// stood (which sends it no move).
+bool FramingMayShow(QEvent::Type type) {
+    return type == QEvent::Move || type == QEvent::Resize || type == QEvent::Expose;
+}
+
+// Exposure reaches the window's handle, not the widget: `filter` watches both, the
+// handle from the moment the window system has made it.
+void WatchWithHandle(QWidget& window, QObject& filter, QEvent::Type type) {
+    if ((type == QEvent::Show || type == QEvent::WinIdChange) && window.windowHandle())
+        window.windowHandle()->installEventFilter(&filter); // installed once however often
+}
+
+// Places the window again once the window manager has framed it, and each time its
+// frame changes while it shows (a manager may say a passing frame first): its own
+// frame may differ from its owner's, which stood for it (a window of a fixed size
+// has no resize border). Goes when the window hides.
 class TPlaceWhenFramed : public QObject {
 public:
     TPlaceWhenFramed(QWidget& window, const QWidget& owner,
                      std::function<void(QWidget&, const QWidget&)> place)
         : QObject(&window), window_(window), owner_(&owner), place_(std::move(place)) {
         window.installEventFilter(this);
+        WatchWithHandle(window_, *this, QEvent::Show);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-            !FrameOf(window_, nullptr).isNull()) {
+        const QEvent::Type type = event->type();
+        if (watched == &window_) WatchWithHandle(window_, *this, type);
+        if (watched == &window_ && type == QEvent::Hide) {
             window_.removeEventFilter(this);
-            if (owner_) place_(window_, *owner_);
+            if (window_.windowHandle()) window_.windowHandle()->removeEventFilter(this);
             deleteLater();
+            return false;
         }
+        if (placing_ || !FramingMayShow(type)) return false;
+        const QMargins frame = FrameOf(window_, nullptr);
+        if (frame.isNull() || frame == placedWith_ || !owner_) return false;
+        placing_ = true;
+        placedWith_ = frame;
+        place_(window_, *owner_);
+        placing_ = false;
         return false;
     }
 
@@ -112,6 +162,8 @@ private:
     QWidget& window_;
     QPointer<const QWidget> owner_;
     std::function<void(QWidget&, const QWidget&)> place_;
+    QMargins placedWith_;
+    bool placing_ = false;
 };
 
 void PlaceAtScreenRightNow(QWidget& window, const QWidget& owner, int top) {
@@ -123,10 +175,19 @@ void PlaceAtScreenRightNow(QWidget& window, const QWidget& owner, int top) {
     const int outerHeight = outer.height();
     const int left = std::max(area.left(), area.left() + area.width() - outerWidth);
     const int lowest = std::max(area.top(), area.top() + area.height() - outerHeight);
-    window.move(left, std::clamp(top, area.top(), lowest)); // move() places the frame
+    MoveFrameTo(window, QPoint(left, std::clamp(top, area.top(), lowest)), FrameOf(window, &owner));
 }
 
 } // namespace
+
+void PlaceAt(QWidget& window, const QWidget& owner, QPoint at) {
+    const auto place = [at](QWidget& w, const QWidget& o) {
+        MoveFrameTo(w, at, FrameOf(w, &o));
+        KeepOnScreen(w, &o);
+    };
+    place(window, owner);
+    if (FrameOf(window, nullptr).isNull()) new TPlaceWhenFramed(window, owner, place);
+}
 
 void PlaceAboveOnceFramed(QWidget& window, const QWidget& owner, QPoint below) {
     PlaceAbove(window, owner, below);
@@ -157,7 +218,8 @@ void SizeOverOwner(QWidget& window, const QWidget& owner, double share) {
 void CentreOverOwner(QWidget& window, const QWidget& owner) {
     const QSize outer = FramedSize(window, &owner);
     const QPoint centre = owner.frameGeometry().center();
-    window.move(centre.x() - outer.width() / 2, centre.y() - outer.height() / 2); // move() places the frame
+    MoveFrameTo(window, QPoint(centre.x() - outer.width() / 2, centre.y() - outer.height() / 2),
+                FrameOf(window, &owner));
     KeepOnScreen(window, &owner);
 }
 
@@ -180,12 +242,12 @@ void KeepOnScreen(QWidget& window, const QWidget* owner) {
     if (size != window.size()) window.resize(size);
     const int outerWidth = size.width() + frameWidth;
     const int outerHeight = size.height() + frameHeight;
-    const QPoint at = window.pos(); // the frame's place
+    const QPoint at = FramePlace(window, frame);
     const int left =
         std::clamp(at.x(), area.left(), std::max(area.left(), area.left() + area.width() - outerWidth));
     const int top =
         std::clamp(at.y(), area.top(), std::max(area.top(), area.top() + area.height() - outerHeight));
-    if (QPoint(left, top) != at) window.move(left, top); // move() places the frame
+    if (QPoint(left, top) != at) MoveFrameTo(window, QPoint(left, top), frame);
 }
 
 namespace {
@@ -197,18 +259,19 @@ class TKeepOnScreen : public QObject {
 public:
     explicit TKeepOnScreen(QWidget& window) : QObject(&window), window_(window) {
         window.installEventFilter(this);
+        WatchWithHandle(window_, *this, QEvent::Show);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (watched != &window_ || !window_.isWindow()) return false;
+        if (watched == &window_) WatchWithHandle(window_, *this, type);
+        if ((watched != &window_ && watched != window_.windowHandle()) || !window_.isWindow()) return false;
         // The growth inside the show handlers comes before the window's opener or its
         // base has placed it: only the show's end, and growth after it, count.
         if (type == QEvent::Hide) shown_ = false;
         if (type == QEvent::ShowToParent) shown_ = true;
         // The window manager frames a window some time after it shows, and may frame it
         // otherwise than the frame that stood for its own: kept again with its own.
-        const bool frameChanged = (type == QEvent::Move || type == QEvent::Resize) &&
-                                  !FrameOf(window_, nullptr).isNull() &&
+        const bool frameChanged = FramingMayShow(type) && !FrameOf(window_, nullptr).isNull() &&
                                   FrameOf(window_, nullptr) != keptWith_;
         if (shown_ && !keeping_ && (type == QEvent::ShowToParent || type == QEvent::Resize || frameChanged)) {
             keeping_ = true;

@@ -30,6 +30,10 @@ void PlaceAbove(QWidget& window, const QWidget& owner, QPoint below);
 // its own frame (a window is placed before it shows, and framed only after).
 void PlaceAboveOnceFramed(QWidget& window, const QWidget& owner, QPoint below);
 
+// Moves a window's frame to `at`, on its owner's screen's free area, and once more
+// when the window manager has framed it, with its own frame.
+void PlaceAt(QWidget& window, const QWidget& owner, QPoint at);
+
 // Moves a window to the right edge of its owner's screen, its top at `top`, with
 // the whole window, title bar and frame included, on the screen's free area.
 void PlaceAtScreenRight(QWidget& window, const QWidget& owner, int top);

@@ -1,6 +1,7 @@
 #include "ui/windows/magnifier.h"
 
 #include "calibration/scaler.h"
+#include "foundation/windows/screen_placement.h"
 #include "ui/small_windows_logic.h"
 #include "ui/windows/paint_box.h"
 
@@ -34,7 +35,7 @@ double TfrmLoupe::MagnifiedZoom() const {
 }
 
 void TfrmLoupe::showEvent(QShowEvent* event) {
-    if (parentWidget()) move(parentWidget()->mapToGlobal(QPoint(0, 0)));
+    if (parentWidget()) PlaceAt(*this, *parentWidget()->window(), parentWidget()->mapToGlobal(QPoint(0, 0)));
     TDialogBase::showEvent(event);
 }
 
