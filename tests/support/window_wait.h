@@ -191,9 +191,11 @@ inline ::testing::AssertionResult UntilPlaced(QWidget& widget) {
     const bool framed = WindowManagerRuns() && !(window->windowFlags() & Qt::FramelessWindowHint) &&
                         (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
     TServerPlace server;
+    // The program places a window again once the manager has framed it: until its
+    // placements have seen the frame stand ("frameSettling", screen_placement.cpp).
     const bool placed = EventsUntil([&] {
         server = ServerPlace(*window);
-        return (server.framed || !framed) &&
+        return (server.framed || !framed) && window->property("frameSettling").toInt() <= 0 &&
                server.geometry == QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
     });
     if (placed) return ::testing::AssertionSuccess();
@@ -204,7 +206,8 @@ inline ::testing::AssertionResult UntilPlaced(QWidget& widget) {
            << (server.geometry.isNull() ? std::string("nothing") : detail::Text(server.geometry))
            << (!framed         ? ""
                : server.framed ? ", in the window manager's frame"
-                               : ", no frame from the window manager");
+                               : ", no frame from the window manager")
+           << (window->property("frameSettling").toInt() > 0 ? ", the program still placing it" : "");
 }
 
 } // namespace testing_support

@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -127,6 +129,57 @@ void WatchWithHandle(QWidget& window, QObject& filter, QEvent::Type type) {
         window.windowHandle()->installEventFilter(&filter); // installed once however often
 }
 
+// Counts, on a window, the placements still looking at its frame: whoever waits for
+// the window to stand where it stays waits for none.
+constexpr char kFrameSettling[] = "frameSettling";
+
+// No event tells a window that the manager has framed it: its frame may become known
+// some time after its last move or exposure. While a shown window's frame may still
+// change, `look` runs every few milliseconds, until the frame has stood still a while.
+class TFrameSettling : public QObject {
+public:
+    TFrameSettling(QWidget& window, std::function<void()> look)
+        : QObject(&window), window_(window), look_(std::move(look)) {
+        timer_.setInterval(25);
+        connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+    }
+    ~TFrameSettling() override { Stop(); }
+    void Start() {
+        ticks_ = 0;
+        still_ = 0;
+        last_ = FrameOf(window_, nullptr);
+        timer_.start();
+        if (!running_) window_.setProperty(kFrameSettling, window_.property(kFrameSettling).toInt() + 1);
+        running_ = true;
+    }
+    void Stop() {
+        timer_.stop();
+        if (running_) window_.setProperty(kFrameSettling, window_.property(kFrameSettling).toInt() - 1);
+        running_ = false;
+    }
+
+private:
+    void Tick() {
+        // A window manager maps a window it frames only once it has framed it: an exposed
+        // window whose frame stands still has its own (none where no manager frames it).
+        const QMargins frame = FrameOf(window_, nullptr);
+        const bool exposed = window_.windowHandle() && window_.windowHandle()->isExposed();
+        still_ = exposed && frame == last_ ? still_ + 1 : 0;
+        last_ = frame;
+        look_();
+        // Half a second still, or ten seconds of a manager that never frames it.
+        if (!window_.isVisible() || still_ >= 20 || ++ticks_ >= 400) Stop();
+    }
+
+    QWidget& window_;
+    std::function<void()> look_;
+    QTimer timer_;
+    QMargins last_;
+    int ticks_ = 0;
+    int still_ = 0;
+    bool running_ = false;
+};
+
 // Places the window again once the window manager has framed it, and each time its
 // frame changes while it shows (a manager may say a passing frame first): its own
 // frame may differ from its owner's, which stood for it (a window of a fixed size
@@ -135,33 +188,42 @@ class TPlaceWhenFramed : public QObject {
 public:
     TPlaceWhenFramed(QWidget& window, const QWidget& owner,
                      std::function<void(QWidget&, const QWidget&)> place)
-        : QObject(&window), window_(window), owner_(&owner), place_(std::move(place)) {
+        : QObject(&window), window_(window), owner_(&owner), place_(std::move(place)),
+          settling_(new TFrameSettling(window, [this] { Follow(QEvent::Expose); })) {
         window.installEventFilter(this);
         WatchWithHandle(window_, *this, QEvent::Show);
+        if (window.isVisible()) settling_->Start();
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (watched == &window_) WatchWithHandle(window_, *this, type);
+        if (watched == &window_ && type == QEvent::Show) settling_->Start();
         if (watched == &window_ && type == QEvent::Hide) {
             window_.removeEventFilter(this);
             if (window_.windowHandle()) window_.windowHandle()->removeEventFilter(this);
+            settling_->deleteLater();
             deleteLater();
             return false;
         }
-        if (placing_ || !FramingMayShow(type)) return false;
-        const QMargins frame = FrameOf(window_, nullptr);
-        if (frame.isNull() || frame == placedWith_ || !owner_) return false;
-        placing_ = true;
-        placedWith_ = frame;
-        place_(window_, *owner_);
-        placing_ = false;
+        Follow(type);
         return false;
     }
 
 private:
+    void Follow(QEvent::Type type) {
+        if (placing_ || !FramingMayShow(type)) return;
+        const QMargins frame = FrameOf(window_, nullptr);
+        if (frame.isNull() || frame == placedWith_ || !owner_) return;
+        placing_ = true;
+        placedWith_ = frame;
+        place_(window_, *owner_);
+        placing_ = false;
+    }
+
     QWidget& window_;
     QPointer<const QWidget> owner_;
     std::function<void(QWidget&, const QWidget&)> place_;
+    TFrameSettling* settling_;
     QMargins placedWith_;
     bool placing_ = false;
 };
@@ -257,7 +319,10 @@ namespace {
 // placed by its opener before it shows again.
 class TKeepOnScreen : public QObject {
 public:
-    explicit TKeepOnScreen(QWidget& window) : QObject(&window), window_(window) {
+    explicit TKeepOnScreen(QWidget& window)
+        : QObject(&window), window_(window), settling_(new TFrameSettling(window, [this] {
+              if (shown_) Follow(QEvent::Expose);
+          })) {
         window.installEventFilter(this);
         WatchWithHandle(window_, *this, QEvent::Show);
     }
@@ -267,24 +332,34 @@ public:
         if ((watched != &window_ && watched != window_.windowHandle()) || !window_.isWindow()) return false;
         // The growth inside the show handlers comes before the window's opener or its
         // base has placed it: only the show's end, and growth after it, count.
-        if (type == QEvent::Hide) shown_ = false;
-        if (type == QEvent::ShowToParent) shown_ = true;
-        // The window manager frames a window some time after it shows, and may frame it
-        // otherwise than the frame that stood for its own: kept again with its own.
-        const bool frameChanged = FramingMayShow(type) && !FrameOf(window_, nullptr).isNull() &&
-                                  FrameOf(window_, nullptr) != keptWith_;
-        if (shown_ && !keeping_ && (type == QEvent::ShowToParent || type == QEvent::Resize || frameChanged)) {
-            keeping_ = true;
-            const QWidget* owner = window_.parentWidget();
-            KeepOnScreen(window_, owner ? owner->window() : nullptr);
-            keptWith_ = FrameOf(window_, nullptr);
-            keeping_ = false;
+        if (type == QEvent::Hide) {
+            shown_ = false;
+            settling_->Stop();
         }
+        if (type == QEvent::ShowToParent) {
+            shown_ = true;
+            settling_->Start();
+        }
+        if (shown_) Follow(type);
         return false;
     }
 
 private:
+    // The window manager frames a window some time after it shows, and may frame it
+    // otherwise than the frame that stood for its own: kept again with its own.
+    void Follow(QEvent::Type type) {
+        const bool frameChanged = FramingMayShow(type) && !FrameOf(window_, nullptr).isNull() &&
+                                  FrameOf(window_, nullptr) != keptWith_;
+        if (keeping_ || !(type == QEvent::ShowToParent || type == QEvent::Resize || frameChanged)) return;
+        keeping_ = true;
+        const QWidget* owner = window_.parentWidget();
+        KeepOnScreen(window_, owner ? owner->window() : nullptr);
+        keptWith_ = FrameOf(window_, nullptr);
+        keeping_ = false;
+    }
+
     QWidget& window_;
+    TFrameSettling* settling_;
     bool shown_ = false;
     bool keeping_ = false;
     QMargins keptWith_;
