@@ -32,15 +32,20 @@ TScrollingBody::TScrollingBody(QWidget* parent, QWidget* body) : QScrollArea(par
 
 QSize TScrollingBody::sizeHint() const {
     // The whole body, unbounded: QScrollArea would bound it to a few dozen text lines.
+    // Beside the scroll bar, as at the least size: a window cut to a low screen keeps the
+    // body's whole width, its texts on one line.
     const QSize body = widget() ? widget()->sizeHint() : QSize();
-    return body + QSize(2 * frameWidth(), 2 * frameWidth());
+    const int bar = verticalScrollBar()->sizeHint().width();
+    return body + QSize(bar, 0) + QSize(2 * frameWidth(), 2 * frameWidth());
 }
 
 QSize TScrollingBody::minimumSizeHint() const {
     // As wide as the body would be (its lists as wide as the entries they came to hold after
-    // the first layout), beside the scroll bar: only the height gives way.
+    // the first layout), beside the scroll bar: only the height gives way. A body whose
+    // texts wrap gives its width that way, down to its own least width.
     const QSize least = widget() ? widget()->minimumSizeHint() : QSize();
-    const int width = widget() ? std::max(least.width(), widget()->sizeHint().width()) : 0;
+    const bool wraps = widget() && widget()->layout() && widget()->layout()->hasHeightForWidth();
+    const int width = widget() ? std::max(least.width(), wraps ? 0 : widget()->sizeHint().width()) : 0;
     const int bar = verticalScrollBar()->sizeHint().width();
     const int rows = kLeastRows * fontMetrics().height() * 2;
     return QSize(width + bar, std::min(least.height(), rows)) + QSize(2 * frameWidth(), 2 * frameWidth());

@@ -6,6 +6,7 @@
 #include "foundation/windows/localize_form.h"
 #include "foundation/windows/scrolling_body.h"
 #include "foundation/windows/status_label.h"
+#include "foundation/windows/wrapping_check_box.h"
 #include "gps/com_share.h"
 #include "gps/gps_receiver.h"
 #include "gps/receiver_shared.h"
@@ -159,8 +160,9 @@ TfrmGPS::TfrmGPS(QWidget* parent) : TDialogBase(parent, "frmGPS", -1) {
     udRouteIndex = spin("udRouteIndex", 0, 99, 1);
     udMaxLegs = spin("udMaxLegs", 2, 9999, 20);
     udAutoNum = spin("udAutoNum", 0, 999, 1);
-    chkAutoNext =
-        Named(new QCheckBox(LoadQStr(strid::CheckAutoNextRoute)), "chkAutoNext", strid::CheckAutoNextRoute);
+    // The page's longest text wraps on a narrow screen, the window then fitting it.
+    chkAutoNext = Named(new TWrappingCheckBox(LoadQStr(strid::CheckAutoNextRoute)), "chkAutoNext",
+                        strid::CheckAutoNextRoute);
     chkAutoNext->setChecked(true);
     auto* sendPoints =
         Named(new QGroupBox(LoadQStr(strid::GroupSendPoints)), "rdgAllPoints", strid::GroupSendPoints);

@@ -4,6 +4,7 @@
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/windows/screen_placement.h"
 #include "gps/document_bridge.h"
 #include "gps/files/gps_data.h"
 #include "gps/gps_receiver.h"
@@ -26,6 +27,11 @@
 #include <algorithm>
 
 void TfrmGPS::showEvent(QShowEvent* event) {
+    // Every page's texts on one line where the screen has room: Qt opens a window at two
+    // thirds of the screen at most, and the pages' long texts wrap at the least width,
+    // which a screen of 640 x 480 holds.
+    const int within = std::min(sizeHint().width(), RoomOnScreen(*this).width());
+    if (width() < within) resize(within, height());
     TDialogBase::showEvent(event);
     Guarded([this] { FormShow(); });
     timerDrives->start();

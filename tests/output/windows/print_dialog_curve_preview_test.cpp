@@ -15,8 +15,10 @@ namespace {
 
 class PrintDialogCurvePreview : public PrintDialogTest {};
 
-// The columns of the title block: the black ink (the curve is red, its grid and
-// graduations blue, its points green) as a share of the picture's width.
+// The columns of the title block: the grey to black ink (the curve is red, its grid and
+// graduations blue, its points green) as a share of the picture's width. A small text
+// drawn a few pixels high (a preview on a screen of 640 x 480) is grey more than black,
+// the lighter on paper: every neutral pixel clearly darker than the sheet counts.
 std::pair<double, double> TitleColumns(const QImage& image) {
     int left = image.width(), right = -1;
     for (int y = 0; y < image.height(); ++y)
@@ -24,7 +26,7 @@ std::pair<double, double> TitleColumns(const QImage& image) {
             const QRgb c = image.pixel(x, y);
             const int high = std::max({qRed(c), qGreen(c), qBlue(c)});
             const int low = std::min({qRed(c), qGreen(c), qBlue(c)});
-            if (high < 140 && high - low < 40) {
+            if (high < 200 && high - low < 40) {
                 left = std::min(left, x);
                 right = std::max(right, x);
             }

@@ -7,6 +7,7 @@
 #include "drawn_text.h"
 #include "output/exporter.h"
 #include "peer_wait.h"
+#include "small_screen.h"
 #include "window_wait.h"
 
 #include <QAbstractButton>
@@ -173,43 +174,8 @@ protected:
 };
 
 TEST_F(WindowsOnASmallScreen, EachWindowFitsItAtItsLeastSizeWithEveryControlInReach) {
-    const QSize small(640, 480);
-    for (QDialog* window : std::initializer_list<QDialog*>{&exportWindow, &printWindow}) {
-        SCOPED_TRACE(window->objectName().toStdString());
-        window->show();
-        ASSERT_TRUE(testing_support::UntilPlaced(*window));
-        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-            // The window as wide as the whole bar, frame included, and the screen's width.
-            const QTabBar* bar = tabs->tabBar();
-            const int wanted =
-                window->frameGeometry().width() + std::max(0, bar->sizeHint().width() - bar->width());
-            if (wanted <= window->screen()->availableGeometry().width())
-                EXPECT_GE(bar->width(), bar->sizeHint().width())
-                    << tabs->objectName().toStdString() << ": a tab hidden as the window opened";
-        }
-        const QSize frame = window->frameGeometry().size() - window->size();
-        const QSize framing = frame.isNull() ? QSize(8, 30) : frame;
-        const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
-        EXPECT_LE(least.width() + framing.width(), small.width()) << "least width " << least.width();
-        EXPECT_LE(least.height() + framing.height(), small.height()) << "least height " << least.height();
-        window->setMinimumSize(0, 0);
-        window->resize(least);
-        QApplication::processEvents();
-        for (QWidget* control : window->findChildren<QWidget*>()) {
-            // A tab bar's own scroll arrows take the size the bar gives them.
-            if (!control->isVisible() || qobject_cast<QTabBar*>(control->parentWidget())) continue;
-            const QSize needed = control->minimumSizeHint();
-            if (qobject_cast<QTabBar*>(control)) {
-                auto* bar = static_cast<QTabBar*>(control);
-                EXPECT_TRUE(bar->width() >= bar->sizeHint().width() || bar->usesScrollButtons())
-                    << control->objectName().toStdString() << ": tabs out of reach";
-            } else if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control)) {
-                EXPECT_GE(control->width(), needed.width())
-                    << control->objectName().toStdString() << " cut at the least size";
-            }
-        }
-        window->hide();
-    }
+    for (QDialog* window : std::initializer_list<QDialog*>{&exportWindow, &printWindow})
+        testing_support::ExpectFitsASmallScreenWithEveryControlInReach(*window);
 }
 
 class PrintWindowOnScreen : public PrintDialogTest {};

@@ -221,9 +221,12 @@ inline QStringList CutTexts(QWidget* window) {
                       needed, header->sectionSize(c));
             }
         } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
-            check(w, static_cast<QAbstractButton*>(w)->text(), w->sizeHint().width(), w->width());
-            checkHeight(w, static_cast<QAbstractButton*>(w)->text(), w->minimumSizeHint().height(),
-                        w->height());
+            // A text that wraps is cut only where the box is lower than its lines.
+            const bool wraps = w->hasHeightForWidth();
+            check(w, static_cast<QAbstractButton*>(w)->text(),
+                  wraps ? w->minimumSizeHint().width() : w->sizeHint().width(), w->width());
+            checkHeight(w, static_cast<QAbstractButton*>(w)->text(),
+                        wraps ? w->heightForWidth(w->width()) : w->minimumSizeHint().height(), w->height());
         } else if (auto* b = qobject_cast<QPushButton*>(w); b && !b->text().isEmpty())
             check(w, b->text(), TextWidth(w, Drawn(b->text())) + 4, w->width());
         else if (auto* g = qobject_cast<QGroupBox*>(w); g && !g->title().isEmpty())
