@@ -143,7 +143,6 @@ public:
         timer_.setInterval(25);
         connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
     }
-    ~TFrameSettling() override { Stop(); }
     void Start() {
         ticks_ = 0;
         still_ = 0;
@@ -199,14 +198,20 @@ public:
         if (watched == &window_) WatchWithHandle(window_, *this, type);
         if (watched == &window_ && type == QEvent::Show) settling_->Start();
         if (watched == &window_ && type == QEvent::Hide) {
-            window_.removeEventFilter(this);
-            if (window_.windowHandle()) window_.windowHandle()->removeEventFilter(this);
-            settling_->deleteLater();
-            deleteLater();
+            Drop();
             return false;
         }
         Follow(type);
         return false;
+    }
+
+    void Drop() {
+        window_.removeEventFilter(this);
+        if (window_.windowHandle()) window_.windowHandle()->removeEventFilter(this);
+        settling_->Stop();
+        settling_->deleteLater();
+        setParent(nullptr); // no longer found among the window's placements
+        deleteLater();
     }
 
 private:
@@ -228,6 +233,14 @@ private:
     bool placing_ = false;
 };
 
+// The window's last placement is the one made again once framed: an earlier one goes.
+void PlaceWhenFramed(QWidget& window, const QWidget& owner,
+                     std::function<void(QWidget&, const QWidget&)> place) {
+    for (QObject* child : window.children())
+        if (auto* earlier = dynamic_cast<TPlaceWhenFramed*>(child)) earlier->Drop();
+    new TPlaceWhenFramed(window, owner, std::move(place));
+}
+
 void PlaceAtScreenRightNow(QWidget& window, const QWidget& owner, int top) {
     const QScreen* screen = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
@@ -248,14 +261,13 @@ void PlaceAt(QWidget& window, const QWidget& owner, QPoint at) {
         KeepOnScreen(w, &o);
     };
     place(window, owner);
-    if (FrameOf(window, nullptr).isNull()) new TPlaceWhenFramed(window, owner, place);
+    if (FrameOf(window, nullptr).isNull()) PlaceWhenFramed(window, owner, place);
 }
 
 void PlaceAboveOnceFramed(QWidget& window, const QWidget& owner, QPoint below) {
     PlaceAbove(window, owner, below);
     if (FrameOf(window, nullptr).isNull())
-        new TPlaceWhenFramed(window, owner,
-                             [below](QWidget& w, const QWidget& o) { PlaceAbove(w, o, below); });
+        PlaceWhenFramed(window, owner, [below](QWidget& w, const QWidget& o) { PlaceAbove(w, o, below); });
 }
 
 // Placed with a frame that stands for its own until the window manager has framed
@@ -264,8 +276,8 @@ void PlaceAboveOnceFramed(QWidget& window, const QWidget& owner, QPoint below) {
 void PlaceAtScreenRight(QWidget& window, const QWidget& owner, int top) {
     PlaceAtScreenRightNow(window, owner, top);
     if (FrameOf(window, nullptr).isNull())
-        new TPlaceWhenFramed(window, owner,
-                             [top](QWidget& w, const QWidget& o) { PlaceAtScreenRightNow(w, o, top); });
+        PlaceWhenFramed(window, owner,
+                        [top](QWidget& w, const QWidget& o) { PlaceAtScreenRightNow(w, o, top); });
 }
 
 void SizeOverOwner(QWidget& window, const QWidget& owner, double share) {

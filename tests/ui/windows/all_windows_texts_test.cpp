@@ -186,9 +186,10 @@ struct AllWindows : ::testing::TestWithParam<QSize>, Harness {
     }
 
     // The windows shown since the last look: their texts checked, a picture kept.
-    // A window is looked at once it has settled: seen shown on an earlier look
-    // and exposed, so that a real window system has placed and sized it as the
-    // user sees it. Returns whether a shown window waits to settle.
+    // A window is looked at once it has settled: its show handlers and layouts run
+    // (seen shown on an earlier look), then placed, framed and sized by the window
+    // system as the user sees it, and no longer placed again by the program.
+    // Returns whether a shown window waits to settle.
     bool InspectNew(const QString& via) {
         bool waiting = false;
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -196,11 +197,13 @@ struct AllWindows : ::testing::TestWithParam<QSize>, Harness {
             if (!w->isVisible() || w == window.get() || inspected.count(w) ||
                 (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool))
                 continue;
-            const bool exposed = w->windowHandle() && w->windowHandle()->isExposed();
-            if (seen.insert(w).second || !exposed) {
+            if (seen.insert(w).second) {
                 waiting = true;
                 continue;
             }
+            if (const ::testing::AssertionResult placed = testing_support::UntilPlaced(*w); !placed)
+                faults << via + QLatin1String(": ") + w->objectName() + QLatin1Char(' ') +
+                              QString::fromUtf8(placed.message());
             inspected.insert(w);
             opened.insert(w->objectName().toStdString());
             for (const QString& fault : TextFaults(w) + CutTexts(w))
