@@ -212,7 +212,13 @@ platform::TOutcome TMapArchive::Load() {
 }
 
 bool TMapArchive::Save() {
-    if (!dirty) return true;
+    const platform::TOutcome saved = Store();
+    if (!saved && !saved.WasCancelled()) qorUtil::ShowMessageFmt("%s", saved.Message().c_str());
+    return saved.Ok();
+}
+
+platform::TOutcome TMapArchive::Store() {
+    if (!dirty) return {};
     if (maps.empty() && unreadLines.empty()) {
         const QFileInfo saved(QString::fromStdString(saveFile));
         const bool readAgain =
@@ -220,48 +226,41 @@ bool TMapArchive::Save() {
         if (!saved.isSymLink() && !readAgain) {
             if (!saved.exists()) {
                 dirty = false;
-                return true;
+                return {};
             }
             // Removing the file is a write of it: asked as one.
             if (platform::TOutcome permitted = MayWrite(saveFile, platform::TNameOrigin::User); !permitted)
-                return Declined(permitted);
+                return Refused(permitted);
             if (::unlink(saveFile.c_str()) == 0) {
                 dirty = false;
-                return true;
+                return {};
             }
             // A folder that refuses the removal may still let the file be written:
             // an empty catalogue says "empty" as well.
-            if (errno != EACCES && errno != EPERM) {
-                qorUtil::ShowMessageFmt("%s", SaveFailure(saveFile, errno).Message().c_str());
-                return false;
-            }
+            if (errno != EACCES && errno != EPERM) return SaveFailure(saveFile, errno);
         }
         // An empty catalogue is written instead, through the link, over the one
         // the next start would read, or in place.
     }
     // A folder that cannot be made is said with the system's reason.
-    if (platform::TOutcome made = MakeFolderOf(saveFile); !made) return Declined(made);
+    if (platform::TOutcome made = MakeFolderOf(saveFile); !made) return Refused(made);
     TtxtFile out;
     if (platform::TOutcome opened = out.OpenToWrite(saveFile, platform::TNameOrigin::User); !opened)
-        return Declined(opened);
+        return Refused(opened);
     for (const TMapInfo& info : maps)
         info.Write(out);
     for (const std::string& line : unreadLines)
         out.Printf("%s\n", line.c_str());
-    if (!out.Close()) return false;
+    if (platform::TOutcome written = out.Save(); !written) return written;
     dirty = false;
-    return true;
+    return {};
 }
 
-bool TMapArchive::Declined(const platform::TOutcome& refused) {
-    if (!refused.WasCancelled()) {
-        qorUtil::ShowMessageFmt("%s", refused.Message().c_str());
-        return false;
-    }
+platform::TOutcome TMapArchive::Refused(const platform::TOutcome& refused) {
     // The user kept the file: the catalogue is what it holds, not what was declined
     // (damage in it was said when it was first read).
-    (void)Load();
-    return false;
+    if (refused.WasCancelled()) (void)Load();
+    return refused;
 }
 
 int TMapArchive::IndexOf(const std::string& mapFile) const {

@@ -69,6 +69,9 @@ public:
     // a link standing in the file's place.
     // A No to the write reads the file again: the catalogue shows what the file holds.
     bool Save();
+    // Save, answering its failure instead of showing it (cancelled after a No),
+    // for a caller that says it with others.
+    platform::TOutcome Store();
     // Index of the first entry for the file, or -1: the same file where it exists,
     // by whatever name (a link, "." or ".."); else the same name made absolute.
     // Names that differ in case are two files.
@@ -90,8 +93,8 @@ public:
                         const std::vector<std::string>& skipped = {}) const;
 
 private:
-    // After a write that did not happen: its message, or for a No, the file read again. False.
-    bool Declined(const platform::TOutcome& refused);
+    // After a write that did not happen: for a No, the file read again. Answers refused.
+    platform::TOutcome Refused(const platform::TOutcome& refused);
 };
 
 // The one catalogue of the run, constructed (and so loaded) on the first call,

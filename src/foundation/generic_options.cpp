@@ -240,6 +240,11 @@ void TGenericOptions::NoteNotKept(const std::string& setting, const std::string&
     NotKept_.emplace_back(setting, why);
 }
 
+void TGenericOptions::NoteWriteFailure(const std::string& why) {
+    WriteFailed = true;
+    if (FailureMessage_.empty()) FailureMessage_ = why;
+}
+
 void TGenericOptions::NoteWriteFailure(const platform::TSaveFailure& failure) {
     WriteFailed = true;
     if (FailureMessage_.empty() && (failure.error != 0 || failure.kind != platform::TSaveFailureKind::System))

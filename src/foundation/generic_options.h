@@ -90,7 +90,11 @@ protected:
     // For subclasses that write their section in their own way: Save reports
     // failure, with its reason when the write gave one.
     void NoteWriteFailure(const platform::TSaveFailure& failure);
-    void NoteWriteFailure() { WriteFailed = true; } // its reason already said
+    // For subclasses that write a file of their own: Save reports failure with
+    // why, as the program says it (SaveSettings says it with the others).
+    void NoteWriteFailure(const std::string& why);
+    // For subclasses that write a file of their own: the user kept the file (Declined).
+    void NoteDeclined() { Declined_ = true; }
     // A value not written since it would not read back as written (NotKept):
     // setting names it among every setting of the program's files (SettingName
     // for a key of this section), why says it as the program does.

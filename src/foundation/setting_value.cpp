@@ -13,7 +13,7 @@ std::string SettingValueOf(std::string_view typed, TFieldBlanks blanks) {
     return QString::fromStdString(text).trimmed().toStdString();
 }
 
-std::string SettingValueRefusal(const std::string& value) {
+std::string SettingValueRefusal(const std::string& value, TValueRefused refused) {
     if (platform::ProfileValueReadsBack(value)) return {};
     // The value as the message shows it: its first characters, on one line.
     constexpr int kShown = 60;
@@ -21,6 +21,10 @@ std::string SettingValueRefusal(const std::string& value) {
     for (QChar& c : shown)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
     if (shown.size() > kShown) shown = shown.left(kShown) + QStringLiteral("...");
-    return qorUtil::FormatC(LoadStr(strid::SettingNotHeldAsTyped).c_str(), shown.toStdString().c_str(),
+    // "Cancel" only where there is a Cancel: elsewhere the message says what happens.
+    const int text = refused == TValueRefused::DialogStaysOpen ? strid::SettingNotHeldAsTyped
+                     : refused == TValueRefused::FieldKept     ? strid::SettingNotHeldFieldKept
+                                                               : strid::SettingNotHeldUsedHere;
+    return qorUtil::FormatC(LoadStr(text).c_str(), shown.toStdString().c_str(),
                             static_cast<long long>(platform::kMaxProfileValueChars));
 }

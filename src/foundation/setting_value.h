@@ -15,6 +15,13 @@ enum class TFieldBlanks {
 // The value that the setting takes of the typed text.
 std::string SettingValueOf(std::string_view typed, TFieldBlanks blanks);
 
+// What becomes of a value that the settings cannot keep, as its message says it.
+enum class TValueRefused {
+    DialogStaysOpen, // on Ok: the dialog stays open on the field, to be changed or cancelled
+    FieldKept,       // the field holds the value the settings keep (it comes back when left)
+    UsedHere,        // the window uses it; the settings keep the one they held
+};
+
 // Empty when the settings keep value as written; otherwise the program's
-// message saying that it cannot be kept as typed.
-std::string SettingValueRefusal(const std::string& value);
+// message saying that it cannot be kept as typed, and what becomes of it.
+std::string SettingValueRefusal(const std::string& value, TValueRefused refused);

@@ -36,6 +36,10 @@ bool SaveSettings(TGenericOptions& settings) {
 }
 
 bool SaveSettings(const std::vector<TGenericOptions*>& settings) {
+    return SaveSettings(settings, {});
+}
+
+bool SaveSettings(const std::vector<TGenericOptions*>& settings, const std::vector<TOtherStore>& others) {
     bool saved = true;
     std::string text;
     const auto add = [&text](const std::string& said) {
@@ -56,6 +60,13 @@ bool SaveSettings(const std::vector<TGenericOptions*>& settings) {
         }
         for (const auto& [setting, why] : one->NotKept())
             if (FirstTime("not kept\n" + setting)) add(why);
+    }
+    for (const TOtherStore& store : others) {
+        if (!store) continue;
+        const platform::TOutcome outcome = store();
+        if (outcome) continue;
+        saved = false;
+        if (!outcome.WasCancelled() && FirstTime("failure\n" + outcome.Message())) add(outcome.Message());
     }
     if (!text.empty()) qorUtil::ShowMessageFmt("%s", text.c_str());
     return saved;

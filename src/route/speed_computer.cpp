@@ -1,5 +1,6 @@
 #include "route/speed_computer.h"
 
+#include "foundation/c_format.h"
 #include "foundation/number_scan.h"
 #include "foundation/options.h"
 #include "foundation/string_ids.h"
@@ -7,8 +8,8 @@
 #include "foundation/txt_file.h"
 #include "foundation/util_messages.h"
 #include "foundation/util_text.h"
-#include "platform/one_line_field.h"
 #include "foundation/write_permit.h"
+#include "platform/one_line_field.h"
 #include "platform/system_info.h"
 #include "platform/write_target.h"
 
@@ -165,9 +166,13 @@ void TSpeedComputer::Transfer(bool read, bool setDefault) {
     // A folder that cannot be made is said with the system's reason.
     const platform::TOutcome made = MakeFolderOf(path);
     const platform::TOutcome opened = made ? file.OpenToWrite(path, platform::TNameOrigin::User) : made;
-    if (opened.WasCancelled()) return; // the user keeps the file as it is
-    if (!opened) qorUtil::ShowMessageFmt("%s", opened.Message().c_str());
-    bool written = opened.Ok();
+    if (opened.WasCancelled()) {
+        NoteDeclined(); // the user keeps the file as it is
+        return;
+    }
+    // Why the file was not written, said by whoever saves the profiles, in one
+    // message with the other settings saved at that time.
+    platform::TOutcome written = opened;
     if (written) {
         for (const TSlopeSpeeds& profile : Profiles) {
             file.Write("PROFILE\n");
@@ -177,12 +182,12 @@ void TSpeedComputer::Transfer(bool read, bool setDefault) {
                 file.Printf("%.1f,%.2f\n", p.Slope, p.Speed);
             file.Write("\n");
         }
-        written = file.Close();
+        written = file.Save();
     }
     if (!written) {
         WriteFailed = true;
-        NoteWriteFailure(); // Save answers false
-        qorUtil::ShowMessageFmt("Failed to write file : %s", path.c_str());
+        const std::string failed = qorUtil::FormatC("Failed to write file : %s", path.c_str());
+        NoteWriteFailure(written.Message().empty() ? failed : written.Message() + "\n" + failed);
     }
 }
 

@@ -33,7 +33,8 @@ public:
     bool Loaded = false;
     std::vector<TSlopeSpeeds> Backup; // the slope-speed dialog's copy for Cancel
     std::int16_t Current = 0;
-    // The last write of the profiles file failed (the message has been shown).
+    // The last write of the profiles file failed (FailureMessage says why; the
+    // one who saves says it, with SaveSettings).
     bool WriteFailed = false;
 };
 

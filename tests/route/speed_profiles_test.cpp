@@ -2,6 +2,7 @@
 #include "route/speed_computer.h"
 
 #include "foundation/c_format.h"
+#include "foundation/settings_save.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "other_user.h"
@@ -162,15 +163,26 @@ TEST_F(SpeedProfilesTest, WriteThenReadKeepsTheFileResolutionAndUnnamedProfiles)
     EXPECT_EQ(reread.Profiles[2].Name, "Trecking");
 }
 
+// The profiles' save answers why it failed, the reason and "Failed to write
+// file" in one text, which whoever saves them says with the other settings
+// saved at that time (before, the save showed two messages of its own).
 TEST_F(SpeedProfilesTest, WriteFailureIsReported) {
+    ResetSettingsFailureReport();
     testing_support::ScopedRecordingUi ui;
-    QDir().mkpath(QString::fromStdString(TSpeedComputer::WritePath())); // a folder where the file goes
+    const std::string path = TSpeedComputer::WritePath();
+    QDir().mkpath(QString::fromStdString(path)); // a folder where the file goes
     TSpeedComputer computer;
     computer.SetDefault();
     EXPECT_FALSE(computer.Save());
     EXPECT_TRUE(computer.WriteFailed);
-    ASSERT_FALSE(ui->messages.empty());
-    EXPECT_EQ(ui->LastText(), "Failed to write file : " + TSpeedComputer::WritePath());
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    const std::string why =
+        "Can not save '" + path + "': it is not a regular file.\nFailed to write file : " + path;
+    EXPECT_EQ(computer.FailureMessage(), why);
+    EXPECT_FALSE(SaveSettings(computer));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->LastText(), why);
+    ResetSettingsFailureReport();
 }
 
 // Profiles that could not be read are said once, when read, and are never
@@ -277,7 +289,9 @@ TEST(SpeedProfilesFolder, AFolderThatCannotBeMadeSaysWhy) {
         TSpeedComputer computer;
         computer.SetDefault();
         computer.Save();
-        return ui->messages.empty() ? std::string("nothing said") : ui->messages[0].text;
+        // Said by whoever saves the profiles, with the settings saved with them.
+        return ui->messages.empty() ? computer.FailureMessage()
+                                    : "shown by the save: " + ui->messages[0].text;
     });
     if (hadHome)
         qputenv("XDG_CONFIG_HOME", oldHome);
@@ -285,7 +299,8 @@ TEST(SpeedProfilesFolder, AFolderThatCannotBeMadeSaysWhy) {
         qunsetenv("XDG_CONFIG_HOME");
     chmod(home.c_str(), 0755);
     EXPECT_EQ(said, qorUtil::FormatC(LoadStr(strid::SaveFolderNotMade).c_str(), path.c_str(),
-                                     (home + "/Tervolen").c_str(), std::strerror(EACCES)));
+                                     (home + "/Tervolen").c_str(), std::strerror(EACCES)) +
+                        "\nFailed to write file : " + path);
 }
 
 } // namespace

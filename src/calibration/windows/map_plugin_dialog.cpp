@@ -59,7 +59,7 @@ void TfrmMapPlugin::btBrowseClick() {
     if (chosen.empty()) return;
     // A library whose name the settings cannot keep as written (a blank at its
     // ends) is said and not taken: the next start would look for another file.
-    if (const std::string refusal = SettingValueRefusal(chosen); !refusal.empty()) {
+    if (const std::string refusal = SettingValueRefusal(chosen, TValueRefused::FieldKept); !refusal.empty()) {
         platform::Ui().ShowMessage(platform::ApplicationTitle(), refusal, platform::MessageIcon::Warning);
         return;
     }

@@ -6,9 +6,10 @@
 #include <QLineEdit>
 #include <QWidget>
 
-std::optional<std::string> SettingFromField(QWidget& field, const QString& typed, TFieldBlanks blanks) {
+std::optional<std::string> SettingFromField(QWidget& field, const QString& typed, TFieldBlanks blanks,
+                                            TValueRefused refused) {
     std::string value = SettingValueOf(typed.toStdString(), blanks);
-    const std::string refusal = SettingValueRefusal(value);
+    const std::string refusal = SettingValueRefusal(value, refused);
     if (refusal.empty()) return value;
     platform::Ui().ShowMessage(platform::ApplicationTitle(), refusal, platform::MessageIcon::Warning);
     field.setFocus();

@@ -11,6 +11,8 @@
 class QWidget;
 
 // The setting's value of the text typed in field; nullopt when the settings
-// cannot keep it: the program's message has been shown and the field has the
-// focus, its text selected, for the user to mend (the dialog stays open).
-std::optional<std::string> SettingFromField(QWidget& field, const QString& typed, TFieldBlanks blanks);
+// cannot keep it: the program's message, saying what becomes of it (refused),
+// has been shown and the field has the focus, its text selected, for the user
+// to mend.
+std::optional<std::string> SettingFromField(QWidget& field, const QString& typed, TFieldBlanks blanks,
+                                            TValueRefused refused);

@@ -240,19 +240,21 @@ void TfrmAPRSConfig::btOkClick() {
     // Every field is read as its setting takes it before any is taken: one the
     // settings cannot keep as typed is said, and the dialog stays open on it.
     using enum TFieldBlanks;
-    const auto mobilePort = SettingFromField(*cbCOM, cbCOM->currentText(), MayMeanSomething);
+    using enum TValueRefused;
+    const auto mobilePort = SettingFromField(*cbCOM, cbCOM->currentText(), MayMeanSomething, DialogStaysOpen);
     if (!mobilePort) return;
-    const auto mobileFile = SettingFromField(*txFile, txFile->text(), MayMeanSomething);
+    const auto mobileFile = SettingFromField(*txFile, txFile->text(), MayMeanSomething, DialogStaysOpen);
     if (!mobileFile) return;
-    const auto sendPort = SettingFromField(*cbCOMSend, cbCOMSend->currentText(), MayMeanSomething);
+    const auto sendPort =
+        SettingFromField(*cbCOMSend, cbCOMSend->currentText(), MayMeanSomething, DialogStaysOpen);
     if (!sendPort) return;
-    const auto id = SettingFromField(*txID, txID->text(), MeanNothing);
+    const auto id = SettingFromField(*txID, txID->text(), MeanNothing, DialogStaysOpen);
     if (!id) return;
-    const auto destination = SettingFromField(*txDest, txDest->text(), MeanNothing);
+    const auto destination = SettingFromField(*txDest, txDest->text(), MeanNothing, DialogStaysOpen);
     if (!destination) return;
-    const auto comment = SettingFromField(*txComment, txComment->text(), MeanNothing);
+    const auto comment = SettingFromField(*txComment, txComment->text(), MeanNothing, DialogStaysOpen);
     if (!comment) return;
-    const auto overlay = SettingFromField(*txOverlay, txOverlay->text(), MeanNothing);
+    const auto overlay = SettingFromField(*txOverlay, txOverlay->text(), MeanNothing, DialogStaysOpen);
     if (!overlay) return;
     TOptions& o = GetOptions();
     if (opSerial->isChecked()) o.MobileSource = 0;

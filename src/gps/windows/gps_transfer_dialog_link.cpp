@@ -90,9 +90,11 @@ void TfrmGPS::SavePortOptions() {
     // A port or drive that the settings cannot keep as typed (a blank at its
     // ends may be part of a device's or folder's name) is said, and the stored
     // ones stay.
-    const auto port = SettingFromField(*cbCOM, cbCOM->currentText(), TFieldBlanks::MayMeanSomething);
+    const auto port = SettingFromField(*cbCOM, cbCOM->currentText(), TFieldBlanks::MayMeanSomething,
+                                       TValueRefused::UsedHere);
     if (!port) return;
-    const auto drive = SettingFromField(*cbDrive, cbDrive->currentText(), TFieldBlanks::MayMeanSomething);
+    const auto drive = SettingFromField(*cbDrive, cbDrive->currentText(), TFieldBlanks::MayMeanSomething,
+                                        TValueRefused::UsedHere);
     if (!drive) return;
     const int baud = cbBaud->currentText().toInt();
     const bool usb = chkUSB->isChecked();

@@ -83,8 +83,8 @@ void TfrmTransfert::SaveUserSyncDir() {
     TWrenOptions& o = GetWrenOptions();
     // A folder that the settings cannot keep as typed (a blank at its ends, which
     // may be part of a folder's name) is said, and the stored folder comes back.
-    const auto folder =
-        SettingFromField(*txUserSyncDir, txUserSyncDir->text(), TFieldBlanks::MayMeanSomething);
+    const auto folder = SettingFromField(*txUserSyncDir, txUserSyncDir->text(),
+                                         TFieldBlanks::MayMeanSomething, TValueRefused::FieldKept);
     if (!folder) {
         txUserSyncDir->setText(QString::fromStdString(o.UserSyncDir));
         txUserSyncDir->setModified(false);

@@ -313,6 +313,7 @@ private:
     // as their contents and tabs need (main_window_side_panel.cpp).
     void InitSidePanelWidth();
     int SidePanelNeededWidth() const;
+    // The width the user left into the layout settings, saved with the others on closing.
     void StoreSidePanelWidth();
     // After a command changed the points: distances, map, panels.
     void PointsChanged(bool distances);

@@ -32,6 +32,7 @@
 #include "ui/file_types.h"
 #include "ui/recent_caption.h"
 #include "ui/save_as_proposal.h"
+#include "ui/window_layout_settings.h"
 #include "ui/windows/calibration_page.h"
 #include "ui/windows/deniv_opener.h"
 #include "ui/windows/map_view.h"
@@ -610,16 +611,17 @@ void TfrmMain::FormClose() {
     StopSatellites();
     undo->Clear();
     route.reset();
-    // The options and the recent files in one go: what neither could keep is
-    // said in one message.
+    // The options, the recent files, the side panel's layout and the map
+    // catalogue in one go: what none of them could keep is said in one message.
     std::vector<TGenericOptions*> settings;
     if (options.Modified) settings.push_back(&options);
     settings.push_back(&GetRecentFiles());
-    GetMapArchive().Save();
+    if (TWindowLayoutSettings& layout = GetWindowLayoutSettings(); layout.Modified)
+        settings.push_back(&layout);
     {
         const qorUtil::TWaitCursor wait;
         if (options.Modified) SetStatusText(LoadStr(strid::SavingOptions));
-        SaveSettings(settings);
+        SaveSettings(settings, {[] { return GetMapArchive().Store(); }});
     }
 }
 

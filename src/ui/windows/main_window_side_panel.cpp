@@ -3,7 +3,6 @@
 // caption or hides a tab behind the tab bar's arrows.
 #include "ui/windows/main_window.h"
 
-#include "foundation/settings_save.h"
 #include "ui/window_layout_settings.h"
 
 #include <QAction>
@@ -87,5 +86,4 @@ void TfrmMain::StoreSidePanelWidth() {
     if (width <= 0 || width == layout.SidePanelWidth) return;
     layout.SidePanelWidth = static_cast<std::int16_t>(std::min(width, 32767));
     layout.Modified = true;
-    SaveSettings(layout);
 }

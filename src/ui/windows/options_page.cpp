@@ -357,7 +357,8 @@ void TOptionsPage::ZoneLeft() {
 // stored folder comes back: no folder is kept as another.
 void TOptionsPage::WorkDirLeft() {
     if (!txWorkDir->isModified()) return;
-    if (!SettingFromField(*txWorkDir, txWorkDir->text(), TFieldBlanks::MayMeanSomething)) {
+    if (!SettingFromField(*txWorkDir, txWorkDir->text(), TFieldBlanks::MayMeanSomething,
+                          TValueRefused::FieldKept)) {
         txWorkDir->setText(QString::fromStdString(GetOptions().WorkDir));
         txWorkDir->setModified(false);
         return;

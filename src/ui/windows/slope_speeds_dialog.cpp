@@ -7,6 +7,7 @@
 #include "foundation/number_scan.h"
 #include "foundation/options.h"
 #include "foundation/setting_value.h"
+#include "foundation/settings_save.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/util_guards.h"
@@ -532,7 +533,13 @@ void TfrmSlopeSpeeds::btOkClick() {
     TSpeedComputer& computer = *GetSpeedComputer();
     if (computer.IsModified()) {
         FDurationsChanged = true;
-        computer.Save();
+        // The profiles with the options (they hold the current profile's index):
+        // what neither could keep is said in one message, and the options saved
+        // here are not saved again when the dialog closes.
+        TOptions& options = GetOptions();
+        std::vector<TGenericOptions*> settings{&computer};
+        if (options.Modified) settings.push_back(&options);
+        SaveSettings(settings);
     }
     accept();
 }

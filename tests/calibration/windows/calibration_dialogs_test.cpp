@@ -254,6 +254,23 @@ TEST_F(MapPluginDialog, AnOlderPluginIsWarnedAboutAndStillTicked) {
     EXPECT_TRUE(GetOptions().Modified);
 }
 
+// A library browsed whose name the settings cannot keep (a blank at its end) is
+// not taken: the message says that the field keeps the library the settings
+// hold (before, it said "Change it, or cancel." of a name the user never typed).
+TEST_F(MapPluginDialog, ALibraryTheSettingsCannotKeepIsSaidAndNotTaken) {
+    GetOptions().MapPlugin = "old_plugin.so";
+    TfrmMapPlugin dialog;
+    dialog.show();
+    ui_->fileAnswers.push_back({"/tmp/maps.so "});
+    dialog.btBrowseClick();
+    ASSERT_EQ(ui_->messages.size(), 1u);
+    const std::string& said = ui_->messages[0].text;
+    EXPECT_EQ(said.rfind("'/tmp/maps.so ' can not be kept in the settings", 0), 0u) << said;
+    EXPECT_TRUE(said.ends_with("It is not taken: the field holds the value that the settings keep.")) << said;
+    EXPECT_EQ(dialog.txMapPlugin->text(), QStringLiteral("old_plugin.so"));
+    EXPECT_EQ(GetOptions().MapPlugin, "old_plugin.so");
+}
+
 TEST_F(MapPluginDialog, ALibraryThatCannotLoadLeavesTheBoxUnticked) {
     const std::string notALibrary = testing_support::TempFolder() + "broken.so";
     testing_support::WriteBytes(notALibrary, "not a shared library");

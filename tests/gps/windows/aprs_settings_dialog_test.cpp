@@ -107,7 +107,9 @@ TEST_F(AprsSettingsDialog, BlanksAtTheEndsOfAFieldAreDroppedOrSaidOnOk) {
     dialog.exec();
     EXPECT_TRUE(stayed);
     ASSERT_EQ(said, 1u);
-    EXPECT_NE(ui->messages[0].text.find("'/tmp/heard.txt '"), std::string::npos) << ui->messages[0].text;
+    EXPECT_EQ(ui->messages[0].text.rfind("'/tmp/heard.txt ' can not be kept in the settings", 0), 0u)
+        << ui->messages[0].text;
+    EXPECT_TRUE(ui->messages[0].text.ends_with("Change it, or cancel.")) << "the dialog has a Cancel";
     EXPECT_EQ(focus, dialog.txFile);
     EXPECT_EQ(idMeanwhile, "F4XYZ-9") << "nothing taken while a field is refused";
     EXPECT_EQ(dialog.result(), QDialog::Accepted);

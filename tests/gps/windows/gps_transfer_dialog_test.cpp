@@ -30,6 +30,28 @@ TEST_F(GpsTransferDialog, TheDeviceChoosesTheInterfaceControls) {
     EXPECT_TRUE(GetOptions().DefaultGPSUSB);
 }
 
+// A drive whose folder the settings cannot keep (a blank at its end, part of
+// the folder's name) is used for the link, and the settings keep the link they
+// held: the message says so (before, it said "Change it, or cancel." where the
+// dialog has nothing to cancel).
+TEST_F(GpsTransferDialog, ADriveTheSettingsCannotKeepIsUsedAndSaid) {
+    drives = {"/media/user/GPS "};
+    GetOptions().DefaultGPSUSB = false;
+    GetOptions().DefaultGPSDrive = "/media/user/OLD";
+    TfrmGPS& d = Open(1);
+    ui->messages.clear();
+    d.chkUSB->click();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    const std::string& said = ui->messages[0].text;
+    EXPECT_EQ(said.rfind("'/media/user/GPS ' can not be kept in the settings", 0), 0u) << said;
+    EXPECT_TRUE(said.ends_with("It is used in this window, and the settings keep the link they held."))
+        << said;
+    EXPECT_EQ(said.find("cancel"), std::string::npos) << said;
+    EXPECT_EQ(d.Receiver()->usbDrive, "/media/user/GPS ");
+    EXPECT_FALSE(GetOptions().DefaultGPSUSB);
+    EXPECT_EQ(GetOptions().DefaultGPSDrive, "/media/user/OLD");
+}
+
 TEST_F(GpsTransferDialog, ANewlyMountedDriveAppearsWhileTheDialogShows) {
     TfrmGPS& d = Open(1);
     ASSERT_EQ(d.cbDrive->count(), 1);

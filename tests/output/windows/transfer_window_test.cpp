@@ -154,12 +154,17 @@ TEST_F(TransferWindowTest, SettingsThatCannotBeSavedOnClosingAreSaid) {
 // name, is no folder the settings keep as typed: leaving the field says so and
 // the stored folder comes back (before, the window took it, and the next save
 // said that the setting was not kept: the next start used another folder).
+// Nothing is cancelled here: the message says that the field holds the stored
+// folder (before, it said "Change it, or cancel.").
 TEST_F(TransferWindowTest, AFolderTheSettingsCannotKeepIsSaidWhenTheFieldIsLeft) {
     UseFolder(sync);
     ui->messages.clear();
     UseFolder(sync + "more ");
     ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_NE(ui->messages[0].text.find("'" + sync + "more '"), std::string::npos) << ui->messages[0].text;
+    const std::string& said = ui->messages[0].text;
+    EXPECT_EQ(said.rfind("'" + sync + "more ' can not be kept in the settings", 0), 0u) << said;
+    EXPECT_TRUE(said.ends_with("It is not taken: the field holds the value that the settings keep.")) << said;
+    EXPECT_EQ(said.find("cancel"), std::string::npos) << said;
     EXPECT_EQ(GetWrenOptions().UserSyncDir, sync);
     EXPECT_EQ(Child<QLineEdit>("txUserSyncDir")->text().toStdString(), sync);
 }

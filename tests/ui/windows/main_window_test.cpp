@@ -3,11 +3,14 @@
 // picture and the view.
 #include "main_window_harness.h"
 
+#include "calibration/map_catalogue.h"
 #include "foundation/picture_file.h"
 #include "foundation/settings_save.h"
 #include "foundation/string_ids.h"
 #include "platform/string_false_alarms.h"
 #include "ui/icon_font.h"
+#include "ui/window_layout_settings.h"
+#include "window_shown.h"
 
 #include <cstdlib>
 #include <functional>
@@ -19,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -238,6 +242,59 @@ TEST_F(MainWindow, SettingsThatCannotBeWrittenAreSaidSoOnce) {
     EXPECT_TRUE(window->close());
     EXPECT_EQ(ui->messages.size(), 1u) << "said once";
     EXPECT_TRUE(QDir(QString::fromStdString(ini)).removeRecursively());
+    ResetSettingsFailureReport();
+}
+
+// Closing saves the options, the recent files, the side panel's layout and the
+// map catalogue: all of them failing at once are said in one message naming
+// each file (before, the layout and the catalogue each said theirs apart: two
+// messages).
+TEST_F(MainWindow, EveryStoreFailingOnCloseIsSaidInOneMessage) {
+    ResetSettingsFailureReport();
+    TWindowLayoutSettings& layout = GetWindowLayoutSettings();
+    TMapArchive& catalogue = GetMapArchive();
+    const std::int16_t storedWidth = layout.SidePanelWidth;
+    const std::vector<TMapInfo> storedMaps = catalogue.maps;
+    window->show();
+    testing_support::WaitUntilShown(*window);
+    auto* split = window->findChild<QSplitter*>(QStringLiteral("splitMain"));
+    ASSERT_NE(split, nullptr);
+    const int total = split->sizes()[0] + split->sizes()[1];
+    const int width = split->sizes()[1] == 300 ? 310 : 300;
+    split->setSizes({total - width, width});
+    ASSERT_EQ(split->sizes()[1], width);
+
+    const std::string ini = GetOptions().GetIniPath();
+    const std::string catalogueFile = catalogue.saveFile;
+    // A folder in the place of each file: nobody can write them, not even root.
+    for (const std::string& path : {ini, catalogueFile}) {
+        QFile::remove(QString::fromStdString(path));
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path)));
+    }
+    GetOptions().Modified = true;
+    GetRecentFiles().Names = {folder + "walk.vmr"};
+    TMapInfo entry;
+    entry.file = folder + "map.map";
+    entry.outline = {{1000, 2000}, {1000, 3000}, {2000, 3000}};
+    catalogue.maps.push_back(entry);
+    catalogue.dirty = true;
+    ui->messages.clear();
+    EXPECT_TRUE(window->close());
+
+    const auto cannotSave = [](const std::string& path) {
+        return "Can not save '" + path + "': it is not a regular file.";
+    };
+    ASSERT_EQ(ui->messages.size(), 1u) << ui->LastText();
+    EXPECT_EQ(ui->messages[0].text, cannotSave(ini) + "\n\n" + cannotSave(catalogueFile));
+    EXPECT_EQ(layout.SidePanelWidth, width) << "the layout went with the others";
+    EXPECT_TRUE(layout.Modified) << "and was not saved";
+
+    for (const std::string& path : {ini, catalogueFile})
+        EXPECT_TRUE(QDir(QString::fromStdString(path)).removeRecursively());
+    layout.SidePanelWidth = storedWidth;
+    layout.Modified = false;
+    catalogue.maps = storedMaps;
+    catalogue.dirty = false;
     ResetSettingsFailureReport();
 }
 

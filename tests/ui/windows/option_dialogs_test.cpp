@@ -1,5 +1,6 @@
 // The dialogs of the options: palettes, slope speeds (with its curve view),
 // releve colours and trips, through their OK and Cancel paths.
+#include "foundation/settings_save.h"
 #include "main_window_harness.h"
 #include "platform/ini_file.h"
 #include "window_shots.h"
@@ -557,6 +558,39 @@ TEST_F(SlopeSpeedsDialog, OkWritesTheChangedProfilesAndReportsNewDurations) {
     EXPECT_TRUE(dialog.FDurationsChanged);
     const std::string written = ReadBytes(TSpeedComputer::WritePath());
     EXPECT_NE(written.find("PROFILE\r\nNew\r\n-100.0,10.50\r\n"), std::string::npos) << written;
+}
+
+// Ok saves the profiles with the options that hold the current profile's
+// index: both failing are said in one message, the profiles' reason and the
+// words "Failed to write file" with it (before, three messages: the profiles'
+// reason, those words, then the options' failure when the dialog closed).
+TEST_F(SlopeSpeedsDialog, OkSaysTheProfilesFailureWithTheOptionsInOneMessage) {
+    ResetSettingsFailureReport();
+    const std::string profiles = TSpeedComputer::WritePath();
+    const std::string ini = GetOptions().GetIniPath();
+    // A folder in the place of each file: nobody can write them, not even root.
+    for (const std::string& path : {profiles, ini}) {
+        QFile::remove(QString::fromStdString(path));
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path)));
+    }
+    GetOptions().Profile = 0;
+    GetOptions().Modified = false;
+    dialog.AddProfile(TfrmSlopeSpeeds::TNewProfile::Empty);
+    ASSERT_TRUE(GetSpeedComputer()->IsModified());
+    ASSERT_TRUE(GetOptions().Modified) << "the new profile is the current one";
+    ui->messages.clear();
+    dialog.btOkClick();
+    RunEvents(); // the settings of a dialog closed with Ok are saved once it has closed
+    const auto cannotSave = [](const std::string& path) {
+        return "Can not save '" + path + "': it is not a regular file.";
+    };
+    ASSERT_EQ(ui->messages.size(), 1u) << ui->LastText();
+    EXPECT_EQ(ui->messages[0].text,
+              cannotSave(profiles) + "\nFailed to write file : " + profiles + "\n\n" + cannotSave(ini));
+    for (const std::string& path : {profiles, ini})
+        EXPECT_TRUE(QDir(QString::fromStdString(path)).removeRecursively());
+    GetOptions().Modified = false;
+    ResetSettingsFailureReport();
 }
 
 TEST_F(PalettesDialog, ClosingTheWindowIsCancel) {

@@ -217,7 +217,9 @@ TEST_F(OptionsPage, ZoneIsCheckedWhenLeft) {
 // A working folder with a blank at its end (which may be part of a folder's
 // name) is no folder the settings keep as typed: leaving its field says so and
 // the stored folder comes back, and the page goes on (before, it was taken and
-// the next save said that the setting was not kept).
+// the next save said that the setting was not kept). The page has no Cancel:
+// the message says that the field holds the stored folder (before, it said
+// "Change it, or cancel.").
 TEST_F(OptionsPage, AWorkingFolderTheSettingsCannotKeepIsSaidWhenLeft) {
     TOptions& o = GetOptions();
     o.WorkDir = "/data/maps";
@@ -227,7 +229,11 @@ TEST_F(OptionsPage, AWorkingFolderTheSettingsCannotKeepIsSaidWhenLeft) {
     page->txWorkDir->setModified(true);
     emit page->txWorkDir->editingFinished();
     ASSERT_EQ(ui->messages.size(), before + 1);
-    EXPECT_NE(ui->LastText().find("'/data/maps '"), std::string::npos) << ui->LastText();
+    EXPECT_EQ(ui->LastText().rfind("'/data/maps ' can not be kept in the settings", 0), 0u) << ui->LastText();
+    EXPECT_TRUE(
+        ui->LastText().ends_with("It is not taken: the field holds the value that the settings keep."))
+        << ui->LastText();
+    EXPECT_EQ(ui->LastText().find("cancel"), std::string::npos) << ui->LastText();
     EXPECT_EQ(page->txWorkDir->text(), QStringLiteral("/data/maps"));
     EXPECT_EQ(o.WorkDir, "/data/maps");
     page->txWorkDir->setText(QStringLiteral("/data/other maps"));
