@@ -12,6 +12,7 @@
 #include "gps/gps_simulator.h"
 #include "platform/exception_barrier.h"
 #include "platform/string_false_alarms.h"
+#include "route/document_read.h"
 #include "route/route.h"
 
 #include <QImage>
@@ -47,6 +48,7 @@ bool IsOffMap(const TScaler& scaler, const TPos& pos) {
 TLivePosition::TLivePosition(TLiveHost& host) : tickCount(SteadyMilliseconds), host_(host) {}
 
 TLivePosition::~TLivePosition() {
+    TDocumentRead::Forget(this);
     DetachPort();
 }
 
@@ -212,7 +214,8 @@ TLivePosition::TUpdate TLivePosition::Update(const TLiveSwitches& switches, int 
     positions_[0].Date = gps.date;
     hasPosition_ = true;
 
-    MoveMarker(positions_[0]);
+    // Work reading the document draws the marker as it stood: the next fix moves it.
+    if (!TDocumentRead::Held(document)) MoveMarker(positions_[0]);
     if (forwarder_ && !Forward(gps, b3D, course, speed))
         forwardFailure = "Impossible d'envoyer la position. Vérifier la configuration APRS.";
     host_.PositionMoved();
@@ -251,7 +254,8 @@ bool TLivePosition::SearchMap(const TSemicircle& gps) {
     TRoute& document = host_.Document();
     const std::string found =
         GetMapArchive().FindMap({gps.lat, gps.lon}, document.Scaler.metersPerPixel, 0, unreadableMaps_);
-    if (found.empty()) return false;
+    // Work reading the document draws its map: the search waits for a later fix.
+    if (found.empty() || TDocumentRead::Held(document)) return false;
     mapSwitching_ = true;
     struct TClear {
         bool& flag;
@@ -351,6 +355,28 @@ void TLivePosition::RecordPoint(TWayPoint point, std::size_t at) {
     if (mapSwitching_) return;
     if (point.Pos.IsSameXY(TPos{})) return; // no position received yet
     if (liveRecording::IsNearDuplicate(last_, point)) return;
+    if (recording_ && runStarting_) point.SectionStart = true;
+    runStarting_ = false;
+    // While work reads the document (an export, a print) it stays as it stood: the
+    // point waits, in its order, and is recorded once that work has ended.
+    TRoute& document = host_.Document();
+    if (TDocumentRead::Held(document)) {
+        if (held_.empty()) TDocumentRead::AfterReading(document, this, [this] { RecordHeld(); });
+        held_.push_back({point, at});
+        last_ = point;
+        return;
+    }
+    last_ = StorePoint(point, at);
+}
+
+void TLivePosition::RecordHeld() {
+    std::vector<THeldPoint> held = std::move(held_);
+    held_.clear();
+    for (THeldPoint& h : held)
+        StorePoint(h.point, h.at);
+}
+
+TWayPoint TLivePosition::StorePoint(TWayPoint point, std::size_t at) {
     // While a field holds typed text the fix is recorded all the same, and the point the
     // text was typed for stays current: typing never leaves a gap in the track.
     const bool committed = host_.AboutToRecord(false);
@@ -359,8 +385,6 @@ void TLivePosition::RecordPoint(TWayPoint point, std::size_t at) {
     TSemicircle gps;
     if (point.Pos.GetSemicircle(gps, document.Scaler)) point.Pos.SetSemicircle(gps, document.Scaler);
     point.RecalcScreen(document.Scaler);
-    if (recording_ && runStarting_) point.SectionStart = true;
-    runStarting_ = false;
 
     std::vector<TRect> rects;
     host_.CollectPointRects(rects);
@@ -380,7 +404,7 @@ void TLivePosition::RecordPoint(TWayPoint point, std::size_t at) {
     host_.CollectPointRects(rects);
     host_.InvalidateRects(rects);
     host_.PointsChanged(committed || !hadCurrent);
-    last_ = point;
+    return point;
 }
 
 // An empty document on no usable map gets a UTM frame on the first point.

@@ -150,6 +150,9 @@ private:
     // Appended (through the route's near-duplicate filter), or inserted before point `at`.
     static constexpr std::size_t kAppend = static_cast<std::size_t>(-1);
     void RecordPoint(TWayPoint point, std::size_t at = kAppend);
+    // Into the document now; the points held while work read it, in their order.
+    TWayPoint StorePoint(TWayPoint point, std::size_t at); // the point as recorded
+    void RecordHeld();
     void PlaceEmptyDocument(const TWayPoint& point);
     void DetachPort();
 
@@ -166,6 +169,11 @@ private:
     bool mapSwitching_ = false;
     // Catalogue maps that failed to open since the receiver was opened: not tried at every fix.
     std::vector<std::string> unreadableMaps_;
+    struct THeldPoint {
+        TWayPoint point;
+        std::size_t at;
+    };
+    std::vector<THeldPoint> held_; // recorded while work read the document
     std::string errorText_;
     TLiveDisplay display_;
 };

@@ -19,7 +19,10 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <dirent.h>
+#include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 
 namespace wren {
@@ -144,24 +147,57 @@ bool TileFileUpToDate(const std::string& existingName, bool fullyOnMap) {
     return existingName == QString::fromStdString(existingName).toLower().toStdString();
 }
 
+namespace {
+
+// The folder's entry of the one file that the tile's two names lead to (links
+// followed): an entry of either name itself where the folder holds one (the whole
+// name first), else the entry that is that very file whatever its letters (a card
+// that ignores case finds it under others); empty when none is.
+std::string EntryOfFile(const std::string& folder, const std::string& whole, const std::string& partial) {
+    const QDir dir(QString::fromStdString(folder));
+    const auto path = [&](const std::string& entry) {
+        return dir.filePath(QString::fromStdString(entry)).toStdString();
+    };
+    struct stat file {};
+    if (::stat(path(whole).c_str(), &file) != 0) return {};
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(dir.path().toStdString().c_str()),
+                                                      ::closedir);
+    if (!entries) return {};
+    bool partialHeld = false;
+    std::vector<std::string> likely, others;
+    while (const dirent* entry = ::readdir(entries.get())) {
+        if (whole == entry->d_name) return whole;
+        partialHeld = partialHeld || partial == entry->d_name;
+        // An entry's own number is its file's, links aside: those are looked at first,
+        // the others only where the file system numbers them otherwise.
+        (entry->d_ino == file.st_ino ? likely : others).emplace_back(entry->d_name);
+    }
+    if (partialHeld) return partial;
+    for (const auto* list : {&likely, &others})
+        for (const std::string& candidate : *list)
+            if (platform::IsSameFile(path(candidate), path(whole))) return candidate;
+    return {};
+}
+
+} // namespace
+
 std::string StoredTileName(const std::string& folder, const std::string& name) {
     QDir dir(QString::fromStdString(folder));
-    const auto path = [&](const QString& entry) { return dir.filePath(entry).toStdString(); };
+    const auto path = [&](const std::string& entry) {
+        return dir.filePath(QString::fromStdString(entry)).toStdString();
+    };
     // Only a regular file (links followed) is a tile: a FIFO or a device there is none.
-    const QString whole = QString::fromStdString(name);
-    const QString partial = QString::fromStdString(PartialTileFileName(name));
-    const bool wholeIsTile = platform::IsRegularFile(path(whole));
-    const bool partialIsTile = partial != whole && platform::IsRegularFile(path(partial));
-    if (wholeIsTile && partialIsTile && platform::IsSameFile(path(whole), path(partial))) {
-        // One file under both names: the entry that is this file says its case.
-        for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-            if (entry.compare(whole, Qt::CaseInsensitive) == 0 &&
-                platform::IsSameFile(path(entry), path(whole)))
-                return entry.toStdString();
-        return name;
+    const std::string partial = PartialTileFileName(name);
+    const bool wholeIsTile = platform::IsRegularFile(path(name));
+    const bool partialIsTile = partial != name && platform::IsRegularFile(path(partial));
+    if (wholeIsTile && partialIsTile && platform::IsSameFile(path(name), path(partial))) {
+        // One file under both names: the folder's entry of that file says its case,
+        // the entry itself where the folder holds one of either name.
+        const std::string entry = EntryOfFile(folder, name, partial);
+        return entry.empty() ? name : entry;
     }
     if (wholeIsTile) return name;
-    return partialIsTile ? partial.toStdString() : std::string();
+    return partialIsTile ? partial : std::string();
 }
 
 TTilePlan PlanTiles(const TScaler& scaler, const TPos& tl, const TPos& br, double zoom, double heightDegrees,

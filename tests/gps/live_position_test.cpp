@@ -11,6 +11,7 @@
 #include "gps_document_support.h"
 #include "live_host_fake.h"
 #include "peers.h"
+#include "route/document_read.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,43 @@ TEST_F(LivePositionTest, SimulatorTrackIsFollowedAndRecordedWithTheCorner) {
     EXPECT_EQ(live.Display().altitude, "200 m");
     EXPECT_FALSE(live.Display().offMap);
     EXPECT_FALSE(live.Display().altitudeRed);
+}
+
+// While work reads the document (an export, a print) it stays as it stood: the
+// fixes recorded meanwhile wait, and come into it in their order once the work ends,
+// the same points as without the wait; the marker stays where it stood meanwhile.
+TEST_F(LivePositionTest, FixesWhileTheDocumentIsReadWaitForTheReadingsEnd) {
+    TGPSTrack track;
+    for (int i = 0; i < 10; ++i)
+        track.points.push_back(Fix(502000, 4996000 + 30.0 * i));
+    for (int i = 1; i <= 3; ++i)
+        track.points.push_back(Fix(502000 + 30.0 * i, 4996270));
+    TGPSSimulator simulator;
+    ASSERT_TRUE(simulator.WriteTrack({track}).Ok());
+    ASSERT_TRUE(live.Open(std::make_unique<TGPSSimulator>(), nullptr).Ok());
+    switches.rules = liveRecording::TRules{true, 100.0, true, 10.0 * std::numbers::pi / 180.0};
+    live.StartRecording();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Update(), TLivePosition::TUpdate::Shown) << i;
+    const std::vector<std::pair<double, double>> before = RoutePoints();
+    const double markerBefore = host.doc.Position.Pos.y;
+    host.doc.Modified = false;
+    {
+        const TDocumentRead reading(host.doc);
+        {
+            const TDocumentRead inner(host.doc); // work inside work: the outer one's end counts
+        }
+        for (std::size_t i = 3; i < track.points.size(); ++i)
+            ASSERT_EQ(Update(), TLivePosition::TUpdate::Shown) << i;
+        EXPECT_EQ(RoutePoints(), before) << "the document changed while it was read";
+        EXPECT_FALSE(host.doc.Modified);
+        EXPECT_EQ(host.doc.Position.Pos.y, markerBefore);
+    }
+    const std::vector<std::pair<double, double>> expected = {
+        {502000, 4996000}, {502000, 4996120}, {502000, 4996240}, {502000, 4996270}, {502030, 4996270}};
+    EXPECT_EQ(RoutePoints(), expected);
+    EXPECT_TRUE(host.doc.Modified);
+    EXPECT_EQ(host.doc.Current, std::prev(host.doc.Points.end()));
 }
 
 TEST_F(LivePositionTest, WithoutCentreTheViewOnlyKeepsTheMarkerVisible) {

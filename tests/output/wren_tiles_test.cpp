@@ -111,6 +111,38 @@ TEST(WrenTiles, ReuseRulesAndCaseBlindLookUp) {
     EXPECT_EQ(StoredTileName(folder, "2_3_4_5.jpg"), "2_3_4_5.jpg"); // two files: the whole one
 }
 
+// Where the tile's two names lead to one file (a card that ignores case; here hard
+// links, which also give one file many names), the name is the folder's entry of
+// that file, told by the file and the entries, not by letters compared blind to case:
+// the entry of the whole name itself, whatever other names the file has.
+TEST(WrenTiles, OneFileUnderBothNamesIsNamedByTheFoldersOwnEntry) {
+    const std::string folder = TempFolder();
+    const std::string tile = folder + "1_2_3_4.jpg";
+    testing_support::WriteBytes(tile, "whole");
+    // Every other case of the extension, the partial name among them: the same file.
+    for (const char* ext : {"JPG", "Jpg", "jPg", "jpG", "JPg", "JpG", "jPG"})
+        ASSERT_EQ(::link(tile.c_str(), (folder + "1_2_3_4." + ext).c_str()), 0) << ext;
+    EXPECT_EQ(StoredTileName(folder, "1_2_3_4.jpg"), "1_2_3_4.jpg");
+    EXPECT_TRUE(TileFileUpToDate(StoredTileName(folder, "1_2_3_4.jpg"), true)) << "reused as a whole tile";
+
+    // A partial tile linked under other cases, its whole name one of them too: the
+    // whole name's own entry again.
+    const std::string partial = folder + "5_6_7_8.JPG";
+    testing_support::WriteBytes(partial, "partial");
+    for (const char* ext : {"Jpg", "jPg", "jpG", "JPg", "JpG", "jPG", "jpg"})
+        ASSERT_EQ(::link(partial.c_str(), (folder + "5_6_7_8." + ext).c_str()), 0) << ext;
+    EXPECT_EQ(StoredTileName(folder, "5_6_7_8.jpg"), "5_6_7_8.jpg");
+
+    // Two links of the tile's names to one file elsewhere: each name is an entry of
+    // its own here, the whole one answers.
+    const std::string elsewhere = TempFolder();
+    testing_support::WriteBytes(elsewhere + "tile", "x");
+    ASSERT_EQ(::symlink((elsewhere + "tile").c_str(), (folder + "9_9_9_9.JPG").c_str()), 0);
+    ASSERT_EQ(::symlink((elsewhere + "tile").c_str(), (folder + "9_9_9_9.jpg").c_str()), 0);
+    EXPECT_EQ(StoredTileName(folder, "9_9_9_9.jpg"), "9_9_9_9.jpg");
+    EXPECT_EQ(StoredTileName(folder, "9_9_9_9.JPG"), "9_9_9_9.JPG");
+}
+
 // A file beside the tiles whose name differs from a tile's only in case is the
 // user's on a file system that tells cases apart: neither reused nor removed.
 TEST_F(WrenTilesTest, AFileOfAnotherCaseIsNotTheTileAndStays) {

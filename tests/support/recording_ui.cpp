@@ -20,6 +20,7 @@ platform::Answer RecordingUi::Ask(const std::string& caption, const std::string&
 
 std::vector<std::string> RecordingUi::ChooseFile(const platform::FileDialogRequest& request) {
     fileRequests.push_back(request);
+    if (whileChoosing) whileChoosing();
     if (fileAnswers.empty()) return {};
     auto a = fileAnswers.front();
     fileAnswers.pop_front();

@@ -30,6 +30,8 @@ public:
     bool busyNow = false;
     std::function<void()> whileShown; // called as each message is shown, to look at what is behind it
     std::function<void()> whileAsked; // the same for each question
+    // Called as each file dialog shows, whose events run meanwhile (a live fix).
+    std::function<void()> whileChoosing;
 
     void ShowMessage(const std::string& caption, const std::string& text,
                      platform::MessageIcon icon) override;

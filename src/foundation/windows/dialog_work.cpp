@@ -13,7 +13,7 @@ struct TState {
 };
 
 // By dialog, while work runs on it (the windows' thread only).
-std::map<const QDialog*, TState>& Running() {
+std::map<const QDialog*, TState>& Works() {
     static std::map<const QDialog*, TState> running;
     return running;
 }
@@ -21,26 +21,37 @@ std::map<const QDialog*, TState>& Running() {
 } // namespace
 
 TDialogWork::TDialogWork(QDialog& dialog) : dialog_(dialog) {
-    ++Running()[&dialog_].depth;
+    ++Works()[&dialog_].depth;
 }
 
 TDialogWork::~TDialogWork() {
-    const auto it = Running().find(&dialog_);
-    if (it == Running().end() || --it->second.depth > 0) return;
+    const auto it = Works().find(&dialog_);
+    if (it == Works().end() || --it->second.depth > 0) return;
     const bool close = it->second.closeAsked;
-    Running().erase(it);
-    // Queued: the handler that ran the work returns first. Dropped with the dialog.
-    if (close) QMetaObject::invokeMethod(&dialog_, &QDialog::reject, Qt::QueuedConnection);
+    Works().erase(it);
+    // Queued: the handler that ran the work returns first. Dropped with the dialog,
+    // and by a dialog that its handler closed itself meanwhile (Import and close).
+    if (close)
+        QMetaObject::invokeMethod(
+            &dialog_,
+            [dialog = &dialog_] {
+                if (dialog->isVisible()) dialog->reject();
+            },
+            Qt::QueuedConnection);
 }
 
 bool TDialogWork::DeferClose(QDialog& dialog) {
-    const auto it = Running().find(&dialog);
-    if (it == Running().end()) return false;
+    const auto it = Works().find(&dialog);
+    if (it == Works().end()) return false;
     it->second.closeAsked = true;
     return true;
 }
 
+bool TDialogWork::Running(const QDialog& dialog) {
+    return Works().count(&dialog) != 0;
+}
+
 bool TDialogWork::CloseAsked(const QDialog& dialog) {
-    const auto it = Running().find(&dialog);
-    return it != Running().end() && it->second.closeAsked;
+    const auto it = Works().find(&dialog);
+    return it != Works().end() && it->second.closeAsked;
 }

@@ -4,8 +4,9 @@
 // (Escape, the close box) is Stop, and the dialog closes once the work has
 // ended and its handler has said how, never over work still running. A dialog
 // that runs such work holds a TDialogWork for the handler's length and asks
-// DeferClose first in its done(). Dialogs that stop their work and close at once
-// themselves (reading files, a receiver's transfer) do not use it.
+// DeferClose first in its done(). The export, print and handheld windows use it;
+// dialogs that stop their work and close at once themselves (reading files, a
+// receiver's transfer) do not.
 class QDialog;
 
 class TDialogWork {
@@ -21,6 +22,8 @@ public:
     static bool DeferClose(QDialog& dialog);
     // A close was asked while the work runs: the work's progress takes it for Stop.
     static bool CloseAsked(const QDialog& dialog);
+    // Whether a handler works on dialog now (between its gauges too).
+    static bool Running(const QDialog& dialog);
 
 private:
     QDialog& dialog_;

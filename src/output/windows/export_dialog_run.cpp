@@ -21,6 +21,7 @@
 #include "output/picture_size_limits.h"
 #include "platform/ui_provider.h"
 #include "platform/write_target.h"
+#include "route/document_read.h"
 #include "route/route.h"
 
 #include <QCheckBox>
@@ -150,7 +151,8 @@ void TfrmExport::btExportClick() {
         !PictureSizeTaken(txWidth, txHeight, [this](const std::string& refusal) { SetStatus(refusal); }))
         return;
     qorUtil::TWaitCursor busy;
-    const TDialogWork work(*this); // a close meanwhile is Stop, and closes once this ends
+    const TDialogWork work(*this);       // a close meanwhile is Stop, and closes once this ends
+    const TDocumentRead reading(*route); // the document as it stands now: a fix meanwhile waits
     StoreControls();
     std::unique_ptr<TExporter> exporter = CreateExporter(kind);
     if (!exporter) return;

@@ -17,6 +17,7 @@
 #include "output/route_map.h"
 #include "output/windows/export_dialog.h"
 #include "platform/ui_provider.h"
+#include "route/document_read.h"
 #include "route/route.h"
 
 #include <QDir>
@@ -49,7 +50,8 @@ int TfrmPrint::ExportWindowCalibrationKind() const {
 
 void TfrmPrint::btExportClick() {
     if (!params_ || FieldRefused()) return;
-    const TDialogWork work(*this); // a close meanwhile is Stop, and closes once this ends
+    const TDialogWork work(*this);                // a close meanwhile is Stop, and closes once this ends
+    const TDocumentRead reading(*documentRoute_); // the document as it stands now: a fix meanwhile waits
     const TOptions& options = GetOptions();
     std::string folder = options.ExportDirHTML;
     const QFileInfo document(QString::fromStdString(documentRoute_->FileName));

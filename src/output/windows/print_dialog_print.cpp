@@ -15,6 +15,7 @@
 #include "output/print_job.h"
 #include "output/print_sizes.h"
 #include "platform/ui_provider.h"
+#include "route/document_read.h"
 #include "route/route.h"
 
 #include <QCheckBox>
@@ -81,6 +82,7 @@ void TfrmPrint::btOkClick() {
     platform::TOutcome outcome;
     {
         busy_ = true;
+        const TDocumentRead reading(*documentRoute_); // the document as it stands now: a fix meanwhile waits
         const struct TBusyEnd {
             bool& busy;
             ~TBusyEnd() { busy = false; }

@@ -2,6 +2,7 @@
 #include "output/windows/transfer_window.h"
 
 #include "foundation/settings_save.h"
+#include "foundation/windows/dialog_work.h"
 #include "foundation/windows/localize_form.h"
 #include "output/wren_area.h"
 #include "output/wren_options.h"
@@ -48,14 +49,16 @@ void TfrmTransfert::showEvent(QShowEvent* event) {
     });
 }
 
+// Between the gauges of one handler (the tracks read, then the first previewed) too:
+// what the user does there waits for the handler's end.
+bool TfrmTransfert::Busy() const {
+    return busy_ || listWhenShown_ || TDialogWork::Running(*this);
+}
+
 void TfrmTransfert::done(int result) {
-    // Escape or the close box while busy: Close is off then, so the work stops
-    // first and the window closes once it has.
-    if (busy_) {
-        closeWhenIdle_ = true;
-        stopped_ = true;
-        return;
-    }
+    // Escape or the close box while a handler works: Close is off then, so the
+    // work stops first and the window closes once it has ended.
+    if (TDialogWork::DeferClose(*this)) return;
     listWhenShown_ = false;
     // Settings that cannot be written are said, as every save of settings is.
     TWrenOptions& o = GetWrenOptions();
@@ -63,10 +66,4 @@ void TfrmTransfert::done(int result) {
     previewRoute_ = std::make_unique<TRoute>();
     gps_.Clear();
     TDialogBase::done(result);
-}
-
-void TfrmTransfert::CloseIfAsked() {
-    if (!closeWhenIdle_) return;
-    closeWhenIdle_ = false;
-    reject();
 }

@@ -75,7 +75,7 @@ public:
 
     void done(int result) override;
     // Working, or about to list the tracks as it opens: only Stop and closing act.
-    bool Busy() const { return busy_ || listWhenShown_; }
+    bool Busy() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -95,8 +95,6 @@ private:
     void ShowTrackPreview(int index);
     void PaintTrackPreview(QWidget& box);
     void SetBusy(bool busy);
-    // Closed while busy: closed now that the work has stopped.
-    void CloseIfAsked();
     friend class TTrackPreviewBox;
     friend class TTransferProgress;
 
@@ -127,7 +125,6 @@ private:
     TRect viewport_;
     bool stopped_ = true;
     bool busy_ = false;          // tiles made, tracks read or converted: only Stop can be used
-    bool closeWhenIdle_ = false; // closed while busy: closed once the work has stopped
     bool listWhenShown_ = false; // the tracks are listed once the window shows
     bool statusError_ = false;
     int tileThreads_ = 0;

@@ -1,7 +1,9 @@
 #pragma once
 // The handheld window busy while it lives: the other controls off, the gauge
 // following, the window's events run, Stop heard. For the tiles made, the tracks
-// read and previewed, and the track imported.
+// read and previewed, and the track imported. The window closed meanwhile is Stop
+// (dialog_work.h): each handler that works holds a TDialogWork for its length.
+#include "foundation/windows/dialog_work.h"
 #include "output/windows/transfer_window.h"
 #include "platform/progress.h"
 
@@ -24,8 +26,9 @@ public:
         window_.SetProgress(total > 0 ? static_cast<int>(done * 100 / total) : 0);
         QApplication::processEvents();
     }
-    bool Cancelled() const override { return window_.stopped_; }
+    bool Cancelled() const override { return window_.stopped_ || TDialogWork::CloseAsked(window_); }
 
 private:
     TfrmTransfert& window_;
+    const TDialogWork work_{window_}; // a close meanwhile waits at least for this work's end
 };

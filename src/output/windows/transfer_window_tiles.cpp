@@ -6,11 +6,13 @@
 #include "foundation/lang_strings.h"
 #include "foundation/trace.h"
 #include "foundation/util_guards.h"
+#include "foundation/windows/dialog_work.h"
 #include "output/windows/transfer_window_progress.h"
 #include "output/wren_area.h"
 #include "output/wren_options.h"
 #include "output/wren_plugin_tiles.h"
 #include "output/wren_sync_dir.h"
+#include "route/document_read.h"
 #include "route/route.h"
 
 #include <QApplication>
@@ -23,6 +25,9 @@
 
 void TfrmTransfert::btMapClick() {
     if (!document_) return;
+    const TDialogWork work(*this); // a close meanwhile is Stop, and closes once this ends
+    // The map and its calibration as they stand (its zoom set aside below): a fix meanwhile waits.
+    const TDocumentRead reading(*document_);
     tpbRoute->hide();
     tpbPreview->show();
     TScaler& s = document_->Scaler;
@@ -35,7 +40,6 @@ void TfrmTransfert::btMapClick() {
         throw;
     }
     s.zoom = zoom;
-    CloseIfAsked();
 }
 
 void TfrmTransfert::ExportTiles() {

@@ -8,6 +8,7 @@
 #include "foundation/string_table.h"
 #include "foundation/trace.h"
 #include "foundation/util_guards.h"
+#include "foundation/windows/dialog_work.h"
 #include "gps/document_bridge.h"
 #include "output/print_sizes.h"
 #include "output/windows/transfer_window_progress.h"
@@ -25,6 +26,7 @@
 
 void TfrmTransfert::btImportRouteClick(QObject* sender) {
     if (busy_) return;
+    const TDialogWork work(*this); // a close meanwhile is Stop, and closes once this ends
     if (GetWrenOptions().Debug) qorUtil::Trace("btImportRouteClick\n");
     listedFolder_ = GetSyncDir();
     // A listing that fails or is stopped leaves no track of the one before to preview or import.
@@ -52,7 +54,6 @@ void TfrmTransfert::btImportRouteClick(QObject* sender) {
     }
     if (!read) {
         ShowStatus(LoadStr(strid::ImportReadStopped));
-        CloseIfAsked();
         return;
     }
     for (const std::string& entry : wren::TrackEntries(gps_))
@@ -81,6 +82,7 @@ void TfrmTransfert::ShowSelectedTrack() {
 // The track is converted apart and shown once whole: Stop leaves the preview empty.
 void TfrmTransfert::ShowTrackPreview(int index) {
     if (busy_) return;
+    const TDialogWork work(*this); // a close meanwhile is Stop, and closes once this ends
     previewRoute_ = std::make_unique<TRoute>();
     tpbRoute->update();
     if (index < 0 || index >= static_cast<int>(gps_.tracks.size()) || !document_) return;
@@ -95,7 +97,6 @@ void TfrmTransfert::ShowTrackPreview(int index) {
     }
     if (!whole) {
         ShowStatus(TranslateKey("_track_preview_stopped"));
-        CloseIfAsked();
         return;
     }
     for (TWayPoint& p : preview->Points)
@@ -120,23 +121,26 @@ void TfrmTransfert::PaintTrackPreview(QWidget& box) {
 // The track goes into a route of its own, which the document takes once whole:
 // Stop leaves the window open on the track and the document as it was.
 void TfrmTransfert::btImportCloseClick() {
-    if (gps_.tracks.empty() || !document_ || busy_) return;
+    if (gps_.tracks.empty() || !document_ || Busy()) return;
     if (mayReplaceDocument && !mayReplaceDocument()) return;
     auto imported = std::make_unique<TRoute>();
     imported->Scaler.Assign(document_->Scaler);
     bool whole = false;
     {
-        qorUtil::TWaitCursor wait;
-        TTransferProgress progress(*this);
-        whole = ImportIntoDocument(gps_, *imported, cbTracks->currentIndex(), true, false, false, 0.0,
-                                   nullptr, progress);
+        const TDialogWork work(*this); // a close meanwhile is Stop, and closes once this ends
+        {
+            qorUtil::TWaitCursor wait;
+            TTransferProgress progress(*this);
+            whole = ImportIntoDocument(gps_, *imported, cbTracks->currentIndex(), true, false, false, 0.0,
+                                       nullptr, progress);
+        }
+        if (!whole)
+            platform::Ui().ShowMessage(platform::ApplicationTitle(), LoadStr(strid::GpsConversionStopped),
+                                       platform::MessageIcon::Information);
     }
+    // Converted whole, the track is imported, even where a close came meanwhile.
     if (whole) {
         imported_ = std::move(imported);
         accept();
-        return;
     }
-    platform::Ui().ShowMessage(platform::ApplicationTitle(), LoadStr(strid::GpsConversionStopped),
-                               platform::MessageIcon::Information);
-    CloseIfAsked();
 }

@@ -334,6 +334,7 @@ TEST_F(TransferWindowTest, ClosingWhileTilesAreMadeStopsThemThenCloses) {
         Window().btMapClick();
         EXPECT_GE(closes, 1) << "progress was shown";
         EXPECT_TRUE(shownAfterClose);
+        QCoreApplication::processEvents(); // the close, once the handler has ended
         EXPECT_FALSE(Window().isVisible());
         EXPECT_EQ(Window().result(), QDialog::Rejected);
         EXPECT_TRUE(Child<QPushButton>("btCancel")->isEnabled());
@@ -520,6 +521,7 @@ TEST_F(TransferWindowTest, ReadingTheTrackFilesShowsProgressAndStopListsNothing)
         EXPECT_FALSE(tracks->isEnabled()) << index;
         EXPECT_FALSE(Child<QPushButton>("btImportClose")->isEnabled()) << index;
         if (then == Then::Close) {
+            QCoreApplication::processEvents(); // the close, once the handler has ended
             EXPECT_FALSE(Window().isVisible());
             EXPECT_EQ(Window().result(), QDialog::Rejected);
             continue;
@@ -530,6 +532,78 @@ TEST_F(TransferWindowTest, ReadingTheTrackFilesShowsProgressAndStopListsNothing)
         Window().btImportCloseClick(); // nothing read is there to import
         EXPECT_TRUE(Window().isVisible());
         EXPECT_EQ(Window().ImportedRoute(), nullptr);
+    }
+}
+
+namespace {
+
+// Runs `then` as `target` gets an event of that type.
+class TOnEvent final : public QObject {
+public:
+    TOnEvent(QObject& target, QEvent::Type type, std::function<void()> then)
+        : type_(type), then_(std::move(then)) {
+        target.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type_) then_();
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> then_;
+};
+
+} // namespace
+
+// Refresh list reads the track files, then previews the first, and shows its status
+// between the two, letting events through: Escape or the close box there is Stop
+// too, and the window closes once that handler has ended, never in its middle (it
+// closed there, cleared what was read, and said in red that no track was found). A
+// window whose work has ended closes at once.
+TEST_F(TransferWindowTest, EscapeOrTheCloseBoxBetweenTheReadAndThePreviewClosesOnceTheyEnded) {
+    WriteTrack(300);
+    UseFolder(sync);
+    for (const std::string way : {"Escape", "close box"}) {
+        SCOPED_TRACE(way);
+        const auto close = [&] {
+            if (way == "Escape")
+                QTest::keyClick(&Window(), Qt::Key_Escape);
+            else
+                Window().close();
+        };
+        Open();
+        ASSERT_EQ(Window().StatusText(), "1 track(s) read from 1 file(s)");
+        Window().resize(531, 559);
+        Window().show();
+        bool closeSent = false;
+        bool working = false;
+        bool hiddenWhileWorking = false;
+        // The read's gauge goes as the read ends; the status shown next lets the close in.
+        TOnEvent gaugeHidden(*Child<QProgressBar>("cgProgress"), QEvent::Hide, [&] {
+            if (closeSent) return;
+            closeSent = true;
+            QTimer::singleShot(0, &Window(), close);
+        });
+        TOnEvent windowHidden(Window(), QEvent::Hide, [&] { hiddenWhileWorking = working; });
+        working = true;
+        Child<QPushButton>("btImportRoute")->click();
+        working = false;
+        ASSERT_TRUE(closeSent) << "the read showed its gauge";
+        EXPECT_FALSE(hiddenWhileWorking) << "closed in the middle of the handler";
+        EXPECT_FALSE(Window().StatusIsError()) << Window().StatusText();
+        QCoreApplication::processEvents(); // the close, once the handler has ended
+        EXPECT_FALSE(Window().isVisible());
+        EXPECT_EQ(Window().result(), QDialog::Rejected);
+        EXPECT_TRUE(Child<QPushButton>("btCancel")->isEnabled());
+
+        // Its work ended, the window closes at once.
+        Open();
+        Window().show();
+        ASSERT_TRUE(Window().isVisible());
+        close();
+        EXPECT_FALSE(Window().isVisible());
+        EXPECT_EQ(Window().result(), QDialog::Rejected);
     }
 }
 

@@ -18,6 +18,8 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "gps/windows/import_dialog.h"
+#include "output/windows/export_dialog.h"
+#include "output/windows/print_dialog.h"
 #include "output/windows/transfer_window.h"
 #include "output/wren_options.h"
 #include "platform/hook.h"
@@ -29,9 +31,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -553,4 +558,136 @@ TEST_F(ChangesDuringLongWork, NotesTypedWhileTheOpenedDocumentsPictureLoadsStayO
     EXPECT_EQ(Doc().Notes, "the other one");
     EXPECT_FALSE(Doc().Modified);
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+}
+
+// Exports and prints read the document while they let events through: the print
+// window sizes its picture by the document before its file is chosen, and an export
+// asks before it replaces a file. A fix the live position gets meanwhile waits until
+// the work has ended: what is written is the document as it stood when the work
+// began, the fix is in the document afterwards, and the document is modified, so
+// that the next save holds it. Each export or print of the main window's File menu
+// that lets events through before it has read the document.
+TEST_F(ChangesDuringLongWork, AFixDuringAnExportOrAPrintWaitsUntilItHasEnded) {
+    const std::string mine = SaveSmallDocumentRecording();
+    ASSERT_NE(live, nullptr);
+    // A fix as the live position's timer gives it, while a question or a file dialog
+    // shows; whether the document changed there and then.
+    bool fixAsked = false;
+    bool changedMeanwhile = false;
+    std::size_t pointsMeanwhile = 0;
+    const auto fix = [&] {
+        if (!fixAsked) return;
+        fixAsked = false;
+        pointsMeanwhile = Doc().Points.size();
+        const std::uint64_t stamp = Doc().Modified.Stamp();
+        for (int i = 0; i < 6; ++i)
+            live->timerRTTimer();
+        changedMeanwhile = Doc().Points.size() != pointsMeanwhile || Doc().Modified.Stamp() != stamp;
+    };
+    ui->whileChoosing = fix;
+    ui->whileAsked = fix;
+    // Runs the window the item opens once it is up, then closes it.
+    const auto inWindow = [this](const char* item, const std::function<void(QWidget&)>& act) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            seen = true;
+            act(*modal);
+            modal->close();
+        });
+        Item(item)->trigger();
+        EXPECT_TRUE(seen) << item;
+    };
+    const auto printExport = [&](int page, const std::string& file) {
+        inWindow("mnuPrint", [&](QWidget& modal) {
+            auto* print = qobject_cast<TfrmPrint*>(&modal);
+            ASSERT_NE(print, nullptr);
+            print->findChild<QTabWidget*>(QStringLiteral("tabPrint"))->setCurrentIndex(page);
+            ui->fileAnswers.push_back({file});
+            print->btExportClick();
+        });
+    };
+    const struct {
+        const char* work;
+        // Writes the file with the fix asked for (meanwhile) or not, and tells whether
+        // the file written holds the document as it stood.
+        std::function<void(const std::string& file, bool meanwhile)> write;
+        const char* extension;
+    } works[] = {
+        {"File > Print > Export of the profile", [&](const std::string& file, bool) { printExport(1, file); },
+         "bmp"},
+        {"File > Export > Data over a file, asked about",
+         [&](const std::string& file, bool meanwhile) {
+             // The file exists: the export asks before it replaces it.
+             if (meanwhile) WriteBytes(file, "another file\n");
+             ui->answers.push_back(platform::Answer::Yes);
+             inWindow("mnuExport", [&](QWidget& modal) {
+                 auto* exporter = qobject_cast<TfrmExport*>(&modal);
+                 ASSERT_NE(exporter, nullptr);
+                 exporter->ShowKind(ekData);
+                 exporter->txFile->setText(QString::fromStdString(file));
+                 exporter->txFileChange();
+                 exporter->btExportClick();
+             });
+         },
+         "txt"},
+        {"File > Print into a PDF file",
+         [&](const std::string& file, bool) {
+             inWindow("mnuPrint", [&](QWidget& modal) {
+                 auto* print = qobject_cast<TfrmPrint*>(&modal);
+                 ASSERT_NE(print, nullptr);
+                 ASSERT_EQ(print->Printer().outputFormat(), QPrinter::PdfFormat) << "a printer is installed";
+                 print->findChild<QTabWidget*>(QStringLiteral("tabPrint"))->setCurrentIndex(0);
+                 ui->fileAnswers.push_back({file});
+                 print->btOkClick();
+             });
+         },
+         ""},
+    };
+    int n = 0;
+    for (const auto& work : works) {
+        SCOPED_TRACE(work.work);
+        ++n;
+        // The work once without a fix: what the document as it stands gives.
+        const std::string ext = work.extension;
+        const std::string before = folder + "before" + std::to_string(n) + "." + (ext.empty() ? "pdf" : ext);
+        const std::string during = folder + "during" + std::to_string(n) + "." + (ext.empty() ? "pdf" : ext);
+        if (Doc().Modified) Item("mnuSave")->trigger();
+        ASSERT_FALSE(Doc().Modified);
+        ui->messages.clear();
+        work.write(before, false);
+        ASSERT_TRUE(QFile::exists(QString::fromStdString(before))) << ui->LastText();
+        const std::size_t pointsAsItStood = Doc().Points.size();
+        ASSERT_FALSE(Doc().Modified);
+
+        // Again, with a fix meanwhile.
+        fixAsked = true;
+        changedMeanwhile = false;
+        work.write(during, true);
+        ASSERT_FALSE(fixAsked) << "the work let events through";
+        EXPECT_EQ(pointsMeanwhile, pointsAsItStood);
+        EXPECT_FALSE(changedMeanwhile) << "the document changed while it was read";
+        ASSERT_TRUE(QFile::exists(QString::fromStdString(during))) << ui->LastText();
+        if (ext == "bmp") {
+            const QImage a(QString::fromStdString(before));
+            const QImage b(QString::fromStdString(during));
+            ASSERT_FALSE(a.isNull());
+            EXPECT_TRUE(a == b) << "the picture is not the document as it stood";
+        } else if (ext == "txt") {
+            EXPECT_EQ(ReadBytes(during), ReadBytes(before)) << "the data are not the document as it stood";
+        }
+        // The fix came into the document once the work ended: kept, and to be saved.
+        EXPECT_GT(Doc().Points.size(), pointsAsItStood) << "the fix was lost";
+        EXPECT_TRUE(Doc().Modified);
+        Item("mnuSave")->trigger();
+        EXPECT_FALSE(Doc().Modified);
+        EXPECT_TRUE(Holds(ReadBack(mine), TWindowKind::LiveFix, pointsAsItStood));
+        for (const auto& m : ui->messages)
+            EXPECT_TRUE(m.question) << m.text;
+    }
+    ui->whileChoosing = nullptr;
+    ui->whileAsked = nullptr;
+    live->close();
+    live = nullptr;
 }
