@@ -7,6 +7,7 @@
 #include "platform/save_temps.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,12 +55,32 @@ TStagedFiles::~TStagedFiles() {
 
 void TStagedFiles::Remove(const TPending& file) {
     if (!file.temp.empty()) ::unlink(file.temp.c_str());
-    platform::ForgetSaveTemp(file.fd);
-    if (file.fd >= 0) ::close(file.fd);
+    if (file.fd >= 0) {
+        platform::ForgetSaveTemp(file.fd);
+        ::close(file.fd);
+    } else {
+        platform::ForgetSaveTemp(file.released);
+    }
+}
+
+void TStagedFiles::Release(TPending& file) {
+    if (file.fd < 0) return;
+    file.released = platform::ReleaseSaveTemp(file.fd);
+    if (!file.released) return;
+    ::close(file.fd);
+    file.fd = -1;
 }
 
 std::string TStagedFiles::TempFor(const std::string& target, platform::TNameOrigin origin,
                                   const std::string& stampLine) {
+    std::string temp = Create(target, origin, stampLine);
+    // The writer opens it by its name: an export of thousands of files holds none of them open.
+    if (!temp.empty()) Release(files_.back());
+    return temp;
+}
+
+std::string TStagedFiles::Create(const std::string& target, platform::TNameOrigin origin,
+                                 const std::string& stampLine) {
     if (!refusal_.Ok()) return {};
     if (platform::TOutcome refused = RefusalOf(target, origin); !refused) {
         refusal_ = refused;
@@ -79,6 +100,11 @@ std::string TStagedFiles::TempFor(const std::string& target, platform::TNameOrig
     (void)platform::TakeStagedContent(temp.fd); // a note of an earlier file of that number is not this one's
     files_.push_back({temp.name, target, destination, origin, stampLine});
     files_.back().fd = temp.fd;
+    struct stat st {};
+    if (::fstat(temp.fd, &st) == 0) {
+        files_.back().device = st.st_dev;
+        files_.back().inode = st.st_ino;
+    }
     return temp.name;
 }
 
@@ -98,13 +124,16 @@ platform::TOutcome TStagedFiles::Stage(const std::string& target, platform::TNam
         return {};
     }
     errno = 0;
-    const std::string temp = TempFor(target, origin);
-    // Written through the temporary file's own descriptor, which holds its lock.
+    const std::string temp = Create(target, origin, {});
+    // Written through the temporary file's own descriptor.
     const int error = temp.empty() ? (errno != 0 ? errno : EIO) : WriteWholeFile(files_.back().fd, bytes);
-    if (error != 0)
+    if (!temp.empty()) platform::NoteSaveTempWritten(files_.back().fd);
+    if (error != 0) {
         Failed(target, SaveFailure(target, error));
-    else
+    } else {
         files_.back().content = MarkOf(bytes);
+        Release(files_.back());
+    }
     return refusal_;
 }
 
@@ -153,7 +182,9 @@ platform::TOutcome TStagedFiles::Decide(const TAgreed& agreed, platform::TProgre
     }
     for (TPending& file : files_) {
         // What a writer of its own wrote into the temporary file, noted as it passed.
-        if (!file.content && file.fd >= 0) file.content = platform::TakeStagedContent(file.fd);
+        if (!file.content && !file.inPlace)
+            file.content = file.fd >= 0 ? platform::TakeStagedContent(file.fd)
+                                        : platform::TakeStagedContent(file.device, file.inode);
         TReplaceTarget target{file.target, file.origin, file.temp};
         target.stampLine = file.stampLine;
         target.content = file.content;
@@ -186,9 +217,13 @@ platform::TOutcome TStagedFiles::PutInPlace() {
             fs::last_write_time(fs::u8path(it->destination), it->time, error);
         }
         if (it->content) RecordExported(it->destination, *it->content, scope_);
-        // Renamed while held, as a save's own temporary file.
-        platform::ForgetSaveTemp(it->fd);
-        if (it->fd >= 0) ::close(it->fd);
+        // Renamed while still recorded as this process's, as a save's own temporary file.
+        if (it->fd >= 0) {
+            platform::ForgetSaveTemp(it->fd);
+            ::close(it->fd);
+        } else {
+            platform::ForgetSaveTemp(it->released);
+        }
         it = files_.erase(it);
     }
     return {};

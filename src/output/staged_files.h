@@ -7,8 +7,10 @@
 // was; a file that already holds what the export wrote is left as it is.
 #include "foundation/replace_decision.h"
 #include "platform/outcome.h"
+#include "platform/save_temps.h"
 #include "platform/write_target.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -76,7 +78,12 @@ private:
         std::filesystem::file_time_type time = std::filesystem::file_time_type::min();
         bool inPlace = false; // no temp: bytes are written over target
         std::string bytes = {};
-        int fd = -1; // holds temp's lock until it is in place or removed
+        // temp's descriptor, until it is written (where it cannot be known by its
+        // record and identity alone, until it is in place or removed)
+        int fd = -1;
+        platform::TSaveTempKey released = {}; // once fd is closed: how the record knows it
+        std::uint64_t device = 0;             // its device and inode, for the writer's note of its content
+        std::uint64_t inode = 0;
         std::optional<platform::TContentMark> content = {}; // what it holds, as written
     };
     struct TOwnWrite {
@@ -85,6 +92,10 @@ private:
         const std::string* bytes;
     };
     static void Remove(const TPending& file);
+    // A new temporary file for target, its descriptor open (TempFor).
+    std::string Create(const std::string& target, platform::TNameOrigin origin, const std::string& stampLine);
+    // Written: its descriptor closes where the record knows the file without it.
+    static void Release(TPending& file);
     std::vector<TPending> files_;
     std::vector<TOwnWrite> own_;
     std::vector<TReplaceTarget> decided_;

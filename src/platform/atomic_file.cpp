@@ -179,7 +179,7 @@ TSaveTemp CreateSaveTemp(const std::string& target, std::string_view suffix) {
         std::string name = stem + RandomDigits() + std::string(suffix);
         const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
-            // Every staged file of an export stays open (its lock) until it is in place.
+            // Many files of this process may be open at once (a save while an export runs).
             if (errno == EEXIST || (errno == EMFILE && RaiseOpenFileLimit())) continue;
             temp.error = errno;
             return temp;
@@ -265,8 +265,8 @@ bool AtomicFile::Open() {
         return false;
     }
     target_ = inspected.target;
-    // An export's file that this process staged is written as it is: it holds
-    // it, and a temporary file of its own would be nobody's. Only the program's
+    // An export's file that this process staged is written as it is: it is
+    // this process's, and a temporary file of its own would be nobody's. Only the program's
     // own record says which file that is: a file named like one is saved as any other.
     if (inspected.kind == TWriteTargetKind::Regular && inspected.way == TWriteWay::Replace &&
         IsOwnSaveTemp(target_)) {
@@ -275,6 +275,7 @@ bool AtomicFile::Open() {
             error_ = errno;
             return false;
         }
+        NoteSaveTempWritten(fd); // cut
         fd_ = fd;
         direct_ = true;
         way_ = inspected.way;
@@ -377,6 +378,7 @@ bool AtomicFile::Write(std::string_view bytes) {
         length_ += n;
         if (inPlace) changed_ = std::max(changed_, length_);
     }
+    if (!inPlace) NoteSaveTempWritten(fd_); // a temporary file, this save's or a staged one
     return !failed_;
 }
 
@@ -464,6 +466,7 @@ bool AtomicFile::Commit() {
     if (fd_ < 0) return false;
     if (direct_) {
         if (!failed_ && ::ftruncate(fd_, static_cast<off_t>(length_)) != 0) Fail(errno);
+        NoteSaveTempWritten(fd_);
         if (!failed_ && ::fsync(fd_) != 0) Fail(errno);
         // Its maker learns what it holds without reading it back.
         if (!failed_) NoteStagedContent(fd_, digest_.Mark());

@@ -135,7 +135,7 @@ private:
     std::string olderCopy_;
     std::string mixedFile_;
     // The target is a save's own temporary file (an export's file staged beside its
-    // target): written directly, under the lock its maker holds, with no temporary of its own.
+    // target): written directly, with no temporary of its own.
     bool direct_ = false;
     TWriteWay way_ = TWriteWay::Refused;
     std::unique_ptr<TOlderCopy> older_; // in place: the target's content before the save
@@ -166,7 +166,8 @@ std::string SavedFileKey(const std::string& path);
 // target's folder; with the mode, owner and group of the file it will replace
 // (owner and group where this user may give them), else those of a new file;
 // recorded as this process's (save_temps.h) and locked: its maker keeps fd open until the file is renamed
-// over its target or removed, and calls ForgetSaveTemp (save_temps.h) before it closes fd.
+// over its target or removed, and calls ForgetSaveTemp (save_temps.h) before it closes fd, or
+// releases it (ReleaseSaveTemp) to close fd earlier and keep the file as its own by its record.
 struct TSaveTemp {
     int fd = -1; // -1 when none could be made
     std::string name;

@@ -168,8 +168,13 @@ void NoteStagedContent(int fd, const TContentMark& mark) {
 std::optional<TContentMark> TakeStagedContent(int fd) {
     const std::optional<TFileKey> key = KeyOf(fd);
     if (!key) return std::nullopt;
+    return TakeStagedContent(key->first, key->second);
+}
+
+std::optional<TContentMark> TakeStagedContent(std::uint64_t device, std::uint64_t inode) {
+    const TFileKey key{static_cast<dev_t>(device), static_cast<ino_t>(inode)};
     const std::lock_guard<std::mutex> hold(NotesLock());
-    const auto note = Notes().find(*key);
+    const auto note = Notes().find(key);
     if (note == Notes().end()) return std::nullopt;
     const TContentMark mark = note->second;
     Notes().erase(note);

@@ -46,10 +46,12 @@ using TPieceSink = std::function<void(std::string_view piece)>;
 std::optional<TContentMark> MarkOfFile(int fd, TProgress& progress, bool& stopped,
                                        const TPieceSink& pieces = {});
 
-// A staged file of an export (a temporary file its maker holds open as fd),
+// A staged file of an export (a temporary file of its maker, fd open on it),
 // written through a writer of its own: the writer notes what it wrote, and the
-// maker takes it (once; nullopt when none was noted since the file was made).
+// maker takes it (once; nullopt when none was noted since the file was made),
+// by a descriptor or, once it closed it, by the file's device and inode.
 void NoteStagedContent(int fd, const TContentMark& mark);
 std::optional<TContentMark> TakeStagedContent(int fd);
+std::optional<TContentMark> TakeStagedContent(std::uint64_t device, std::uint64_t inode);
 
 } // namespace platform

@@ -38,26 +38,45 @@ struct TIdentity {
     bool born = false; // the file system gave its birth time
 };
 
-bool IdentityOf(int fd, TIdentity& identity, bool* regular = nullptr) {
+// What the file holds as its maker last left it: a file changed since (an
+// editor writing in place, ">>") differs in its size or modification time.
+struct TState {
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::uint32_t modifiedNanoseconds = 0;
+    bool operator==(const TState&) const = default;
+};
+
+bool IdentityOf(int fd, TIdentity& identity, bool* regular = nullptr, TState* state = nullptr) {
     struct statx st {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_BTIME, &st) != 0) return false;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME,
+                &st) != 0)
+        return false;
     identity.device = (std::uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor;
     identity.inode = st.stx_ino;
     identity.born = (st.stx_mask & STATX_BTIME) != 0;
     identity.bornSeconds = identity.born ? st.stx_btime.tv_sec : 0;
     identity.bornNanoseconds = identity.born ? st.stx_btime.tv_nsec : 0;
     if (regular) *regular = S_ISREG(st.stx_mode);
+    if (state) *state = {st.stx_size, st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec};
     return true;
 }
 
 using TKey = std::pair<std::uint64_t, std::uint64_t>; // device, inode
 
+struct TLive {
+    int fd = -1;      // the file's descriptor, which holds it (-1: released, known by identity)
+    off_t state = -1; // where its state is in the record (-1: not recorded)
+    TIdentity identity;
+};
+
 struct TTemps {
     std::mutex mutex;
     pid_t process = 0;
-    std::map<TKey, int> live; // the file's descriptor, which holds it
+    std::map<TKey, TLive> live;
     int recordFd = -1;
     std::string record;
+    off_t recordEnd = 0; // where the next entry goes
 };
 
 TTemps& Temps() {
@@ -85,7 +104,8 @@ bool OpenRecord(TTemps& temps) {
     if (MakeFolders(folder, 0700) != 0) return false;
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::string name = folder + std::string(kRecordStart) + "XXXXXX";
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC | O_APPEND);
+        // Not O_APPEND: each file's state is rewritten where it stands.
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0) return false;
         struct stat st {};
         if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0) {
@@ -100,6 +120,7 @@ bool OpenRecord(TTemps& temps) {
         }
         temps.recordFd = fd;
         temps.record = std::move(name);
+        temps.recordEnd = 0;
         return true;
     }
     return false;
@@ -113,12 +134,21 @@ void CloseRecord(TTemps& temps) {
     temps.record.clear();
 }
 
-std::string EntryOf(const TIdentity& identity, const std::string& path) {
-    std::string entry = std::to_string(identity.device) + ' ' + std::to_string(identity.inode) + ' ' +
-                        std::to_string(identity.bornSeconds) + ' ' +
-                        std::to_string(identity.bornNanoseconds) + ' ' + path;
-    entry += '\0';
-    return entry;
+// An entry: identity, state and path, ended by a NUL byte. The state has a
+// fixed width, so that it is rewritten in place after each write of the file.
+std::string Padded(std::uint64_t value, std::size_t width) {
+    std::string text = std::to_string(value);
+    return std::string(width > text.size() ? width - text.size() : 0, '0') + text;
+}
+
+std::string StateText(const TState& state) {
+    return Padded(state.size, 20) + ' ' + Padded(static_cast<std::uint64_t>(state.modifiedSeconds), 20) +
+           ' ' + Padded(state.modifiedNanoseconds, 9) + ' ';
+}
+
+std::string EntryHead(const TIdentity& identity) {
+    return std::to_string(identity.device) + ' ' + std::to_string(identity.inode) + ' ' +
+           std::to_string(identity.bornSeconds) + ' ' + std::to_string(identity.bornNanoseconds) + ' ';
 }
 
 bool ParseNumber(std::string_view& text, std::uint64_t& value) {
@@ -133,32 +163,42 @@ bool ParseNumber(std::string_view& text, std::uint64_t& value) {
     return true;
 }
 
-bool ParseEntry(std::string_view text, TIdentity& identity, std::string& path) {
+// An entry of an earlier version (no state) names nothing the program may remove.
+bool ParseEntry(std::string_view text, TIdentity& identity, TState& state, std::string& path) {
     std::uint64_t seconds = 0;
     std::uint64_t nanoseconds = 0;
+    std::uint64_t modified = 0;
+    std::uint64_t modifiedNanoseconds = 0;
     if (!ParseNumber(text, identity.device) || !ParseNumber(text, identity.inode) ||
-        !ParseNumber(text, seconds) || !ParseNumber(text, nanoseconds) || text.empty() || text.front() != '/')
+        !ParseNumber(text, seconds) || !ParseNumber(text, nanoseconds) || !ParseNumber(text, state.size) ||
+        !ParseNumber(text, modified) || !ParseNumber(text, modifiedNanoseconds) || text.empty() ||
+        text.front() != '/')
         return false;
     identity.bornSeconds = static_cast<std::int64_t>(seconds);
     identity.bornNanoseconds = static_cast<std::uint32_t>(nanoseconds);
     identity.born = true;
+    state.modifiedSeconds = static_cast<std::int64_t>(modified);
+    state.modifiedNanoseconds = static_cast<std::uint32_t>(modifiedNanoseconds);
     path = text;
     return true;
 }
 
-// The file at path, if it is still the one recorded, nobody holds it and the
-// program does not hold it open (the leftover opened as a document, to get its
-// content back, is the user's from then on). False when it stays only because
-// another process holds it: the record stays for a later look.
-bool RemoveIfStillTheFile(const std::string& path, const TIdentity& recorded) {
+// The file at path, if it is still the one recorded and holds what its maker
+// last wrote (a leftover that the user changed since, in place, is theirs),
+// nobody holds it and the program does not hold it open (the leftover opened
+// as a document, to get its content back, is the user's from then on). False
+// when it stays only because another process holds it: the record stays for a
+// later look.
+bool RemoveIfStillTheFile(const std::string& path, const TIdentity& recorded, const TState& written) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return true;
     TIdentity now;
+    TState state;
     bool regular = false;
     bool settled = true;
-    if (IdentityOf(fd, now, &regular) && regular && now.born && now.device == recorded.device &&
+    if (IdentityOf(fd, now, &regular, &state) && regular && now.born && now.device == recorded.device &&
         now.inode == recorded.inode && now.bornSeconds == recorded.bornSeconds &&
-        now.bornNanoseconds == recorded.bornNanoseconds) {
+        now.bornNanoseconds == recorded.bornNanoseconds && state == written) {
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
             settled = errno != EWOULDBLOCK;
         else if (!IsHeldFile(path))
@@ -196,9 +236,10 @@ void SettleRecord(const std::string& record) {
         for (std::size_t end = pending.find('\0'); end != std::string::npos;
              end = pending.find('\0', start)) {
             TIdentity identity;
+            TState state;
             std::string path;
-            if (ParseEntry(std::string_view(pending).substr(start, end - start), identity, path) &&
-                !RemoveIfStillTheFile(path, identity))
+            if (ParseEntry(std::string_view(pending).substr(start, end - start), identity, state, path) &&
+                !RemoveIfStillTheFile(path, identity, state))
                 whole = false;
             start = end + 1;
         }
@@ -217,9 +258,19 @@ void SettleRecord(const std::string& record) {
 
 } // namespace
 
+namespace {
+// One write where it stands: the state is whole or, after a crash, cut (and
+// then the entry names nothing).
+void WriteAt(int fd, const std::string& text, off_t at) {
+    while (::pwrite(fd, text.data(), text.size(), at) < 0 && errno == EINTR) {
+    }
+}
+} // namespace
+
 void RecordSaveTemp(int fd, const std::string& name) {
     TIdentity identity;
-    if (!IdentityOf(fd, identity)) return;
+    TState state;
+    if (!IdentityOf(fd, identity, nullptr, &state)) return;
     std::string path = name;
     if (path.empty() || path.front() != '/') {
         char here[PATH_MAX];
@@ -229,13 +280,51 @@ void RecordSaveTemp(int fd, const std::string& name) {
     TTemps& temps = Temps();
     const std::lock_guard lock(temps.mutex);
     StartAfresh(temps);
-    temps.live[{identity.device, identity.inode}] = fd;
+    TLive& live = temps.live[{identity.device, identity.inode}];
+    live = {fd, -1, identity};
     // Without its birth time, a file is not known well enough to be removed later.
     if (!identity.born || !OpenRecord(temps)) return;
-    const std::string entry = EntryOf(identity, path);
-    // One write: the entry is whole or, after a crash, absent or cut (and then skipped).
-    while (::write(temps.recordFd, entry.data(), entry.size()) < 0 && errno == EINTR) {
-    }
+    const std::string head = EntryHead(identity);
+    std::string entry = head + StateText(state) + path;
+    entry += '\0';
+    WriteAt(temps.recordFd, entry, temps.recordEnd);
+    live.state = temps.recordEnd + static_cast<off_t>(head.size());
+    temps.recordEnd += static_cast<off_t>(entry.size());
+}
+
+void NoteSaveTempWritten(int fd) {
+    TIdentity identity;
+    TState state;
+    if (fd < 0 || !IdentityOf(fd, identity, nullptr, &state)) return;
+    TTemps& temps = Temps();
+    const std::lock_guard lock(temps.mutex);
+    StartAfresh(temps);
+    const auto it = temps.live.find({identity.device, identity.inode});
+    if (it == temps.live.end() || it->second.state < 0 || temps.recordFd < 0) return;
+    WriteAt(temps.recordFd, StateText(state), it->second.state);
+}
+
+TSaveTempKey ReleaseSaveTemp(int fd) {
+    TIdentity identity;
+    if (fd < 0 || !IdentityOf(fd, identity)) return {};
+    TTemps& temps = Temps();
+    const std::lock_guard lock(temps.mutex);
+    StartAfresh(temps);
+    const auto it = temps.live.find({identity.device, identity.inode});
+    // Known by its birth time, in a record this process holds: nothing can take it for another file.
+    if (it == temps.live.end() || it->second.fd != fd || !identity.born || it->second.state < 0) return {};
+    it->second.fd = -1;
+    return {identity.device, identity.inode};
+}
+
+void ForgetSaveTemp(const TSaveTempKey& key) {
+    if (!key) return;
+    TTemps& temps = Temps();
+    const std::lock_guard lock(temps.mutex);
+    StartAfresh(temps);
+    const auto it = temps.live.find({key.device, key.inode});
+    if (it != temps.live.end() && it->second.fd < 0) temps.live.erase(it);
+    if (temps.live.empty()) CloseRecord(temps);
 }
 
 void ForgetSaveTemp(int fd) {
@@ -245,7 +334,7 @@ void ForgetSaveTemp(int fd) {
     const std::lock_guard lock(temps.mutex);
     StartAfresh(temps);
     const auto it = temps.live.find({identity.device, identity.inode});
-    if (it != temps.live.end() && it->second == fd) temps.live.erase(it);
+    if (it != temps.live.end() && it->second.fd == fd) temps.live.erase(it);
     if (temps.live.empty()) CloseRecord(temps);
 }
 
@@ -261,9 +350,13 @@ bool IsOwnSaveTemp(const std::string& path) {
     StartAfresh(temps);
     const auto it = temps.live.find({identity.device, identity.inode});
     if (it == temps.live.end()) return false;
+    // Released: the very file, by its birth time.
+    if (it->second.fd < 0)
+        return identity.born && identity.bornSeconds == it->second.identity.bornSeconds &&
+               identity.bornNanoseconds == it->second.identity.bornNanoseconds;
     // Still held by the descriptor it was made with (not closed and reused for another file).
     TIdentity held;
-    return IdentityOf(it->second, held) && held.device == identity.device && held.inode == identity.inode;
+    return IdentityOf(it->second.fd, held) && held.device == identity.device && held.inode == identity.inode;
 }
 
 namespace {

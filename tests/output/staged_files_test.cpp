@@ -105,6 +105,48 @@ TEST(StagedFiles, MoreFilesThanTheOpenFileLimitAllowedAtTheStartAreStaged) {
     EXPECT_TRUE(FileNamesIn(folder).empty()) << "an export that was not put in place leaves nothing";
 }
 
+// A road book of thousands of pictures stages more files than the system lets
+// one process hold open (hard limit and all): each staged file is closed once
+// written, kept as the export's own by its record, and the export puts every
+// one in place, those its writers wrote by name (with what they hold, noted as
+// they wrote it) and those it wrote itself.
+TEST(StagedFiles, AnExportOfMoreFilesThanTheProcessMayHoldOpenIsWrittenWhole) {
+    testing_support::UseTemporaryStateFolder();
+    const std::string folder = testing_support::OtherUserFolder() + "book/";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chown(folder.c_str(), testing_support::OtherUserId(), testing_support::OtherGroupId()), 0);
+    constexpr int kFiles = 150; // of each kind, against a limit of 64
+    TPausedChild run([&](const std::function<void()>&) {
+        const rlimit limit{64, 64};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string("no limit");
+        TStagedFiles staged;
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string page = "page_" + std::to_string(i);
+            const platform::TOutcome outcome =
+                staged.Stage(folder + page + "_map.jpg", platform::TNameOrigin::Derived, page + " map");
+            if (!outcome) return "staged " + std::to_string(i) + ": " + outcome.Message();
+            const std::string temp =
+                staged.TempFor(folder + page + "_curve.gif", platform::TNameOrigin::Derived);
+            if (temp.empty()) return "no temporary file for " + page;
+            platform::AtomicFile file(temp, platform::TNameOrigin::User);
+            if (!file.Open() || !file.Write(page + " curve") || !file.Commit()) return "not written: " + page;
+        }
+        if (FileNamesIn(folder).size() != 2 * kFiles)
+            return std::string("a writer made a temporary file of its own");
+        if (const platform::TOutcome decided = staged.Decide({}); !decided) return decided.Message();
+        if (const platform::TOutcome put = staged.PutInPlace(); !put) return put.Message();
+        return std::string("exported");
+    });
+    EXPECT_EQ(run.Finish(), "exported");
+    EXPECT_EQ(FileNamesIn(folder).size(), 2u * kFiles) << "every file in place, no temporary file left";
+    for (int i = 0; i < kFiles; i += 37) {
+        const std::string page = "page_" + std::to_string(i);
+        EXPECT_EQ(ReadBytes(folder + page + "_map.jpg"), page + " map");
+        EXPECT_EQ(ReadBytes(folder + page + "_curve.gif"), page + " curve");
+    }
+    EXPECT_EQ(ReadBytes(folder + "page_149_curve.gif"), "page_149 curve");
+}
+
 // An export looks for what killed saves left once, after all its files are in
 // place: each look reads every record, and one a file made an export of
 // thousands of files quadratic (bench/staged_files_bench.cpp times it).

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -143,6 +144,54 @@ TEST(SaveLeftovers, TheLeftoverOfAKilledSaveOnceSavedByTheUserIsTheirs) {
     EXPECT_EQ(RunAsOtherUser([&] { return Saved(folder + "other.vmr", "other"); }), "saved");
     EXPECT_EQ(ReadBytes(tripLeftover), "the trip, recovered") << "the user's file went as a leftover";
     std::vector<std::string> expected = {"other.vmr", tripLeftover.substr(folder.size())};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FileNamesIn(folder), expected) << "the untouched leftover stayed";
+}
+
+// The leftover of a killed save that the user changed in place after the kill
+// (appended to, or rewritten by an editor that writes over the file itself, to
+// the same size) keeps its identity but not what its maker wrote: it is theirs,
+// and the next save beside it leaves it. The untouched one goes.
+TEST(SaveLeftovers, ALeftoverTheUserChangedInPlaceAfterTheKillStays) {
+    testing_support::UseTemporaryStateFolder();
+    const std::string folder = testing_support::OtherUserFolder() + "edited/";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chown(folder.c_str(), OtherUserId(), OtherGroupId()), 0);
+    TPausedChild killed([&](const std::function<void()>& pause) {
+        AtomicFile trip(folder + "trip.vmr", TNameOrigin::User);
+        AtomicFile walk(folder + "walk.vmr", TNameOrigin::User);
+        AtomicFile ride(folder + "ride.vmr", TNameOrigin::User);
+        for (AtomicFile* file : {&trip, &walk, &ride})
+            if (!file->Open() || !file->Write("the new content")) return std::string("not made");
+        pause();
+        return std::string("not killed");
+    });
+    ASSERT_TRUE(killed.WaitForPause());
+    killed.Kill();
+    std::string trip;
+    std::string walk;
+    std::string ride;
+    for (const std::string& name : FileNamesIn(folder))
+        (name.starts_with("trip.vmr") ? trip : name.starts_with("walk.vmr") ? walk : ride) = folder + name;
+    ASSERT_FALSE(trip.empty() || walk.empty() || ride.empty());
+    // Past the file system's clock step, as a person's edit always is.
+    ::usleep(50000);
+    {
+        std::ofstream out(trip, std::ios::app);
+        out << " + my notes";
+    }
+    {
+        std::ofstream out(walk, std::ios::in | std::ios::out); // the same inode, the same size
+        out << "THE NEW CONTENT";
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(walk.c_str(), &st), 0);
+    ASSERT_EQ(st.st_size, 15);
+    EXPECT_EQ(RunAsOtherUser([&] { return Saved(folder + "other.vmr", "other"); }), "saved");
+    EXPECT_EQ(ReadBytes(trip), "the new content + my notes")
+        << "appended to by the user, it went as a leftover";
+    EXPECT_EQ(ReadBytes(walk), "THE NEW CONTENT") << "rewritten in place by the user, it went as a leftover";
+    std::vector<std::string> expected = {"other.vmr", trip.substr(folder.size()), walk.substr(folder.size())};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FileNamesIn(folder), expected) << "the untouched leftover stayed";
 }
