@@ -71,7 +71,8 @@ std::string NonBreakingSpaces(std::string_view text);
 // escape themselves).
 std::string LinkAddress(std::string_view name);
 // A web address as the address of a link or a picture: only its control
-// characters escaped, its "%", "#" and "?" meaning what they mean in it.
+// characters escaped (C1 controls too, "%C2%85"), its "%", "#" and "?" meaning
+// what they mean in it.
 std::string WebAddress(std::string_view address);
 // The map picture's size for a screen extent: at most 640 wide and 600 high,
 // in the extent's proportions. A side of 0 (one point, a north-south or

@@ -158,7 +158,20 @@ std::string LinkAddress(std::string_view name) {
 }
 
 std::string WebAddress(std::string_view address) {
-    return Escape(address, IsControl);
+    // A C1 control (U+0080 to U+009F, in UTF-8 "\xC2" then 0x80 to 0x9F) is a
+    // control too: the page would hold it as a blank, and the link would lead
+    // elsewhere. Both its bytes are escaped, as a browser escapes it.
+    std::string out;
+    out.reserve(address.size());
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        const bool c1 = address[i] == '\xC2' && i + 1 < address.size() &&
+                        static_cast<unsigned char>(address[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(address[i + 1]) <= 0x9F;
+        const std::size_t length = c1 ? 2 : 1;
+        out += Escape(address.substr(i, length), [c1](unsigned char c) { return c1 || IsControl(c); });
+        i += length - 1;
+    }
+    return out;
 }
 
 std::string NonBreakingSpaces(std::string_view text) {

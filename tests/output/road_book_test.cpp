@@ -322,6 +322,39 @@ TEST_F(RoadBookTest, APictureNamedWithAControlCharacterIsLinkedByItsEscape) {
     EXPECT_EQ(lint.err.find("Invalid char"), std::string::npos) << lint.err;
 }
 
+// A web address keeps its "%", "#" and "?" and its letters, and escapes every
+// control character, a C1 control (two bytes in UTF-8) among them, which the page
+// would otherwise hold as a blank: the link leads where the address said.
+TEST_F(RoadBookTest, AWebAddressEscapesItsControlCharactersC1Too) {
+    struct Case {
+        std::string address, link;
+    };
+    const Case cases[] = {
+        {"https://example.org/a%20b.jpg?x=1#y", "https://example.org/a%20b.jpg?x=1#y"},
+        {"https://example.org/a\x01"
+         "b\tc\x7F.jpg",
+         "https://example.org/a%01b%09c%7F.jpg"},
+        {"https://example.org/a\xC2\x85"
+         "b.jpg",
+         "https://example.org/a%C2%85"
+         "b.jpg"},
+        {"https://example.org/\xC2\x80\xC2\x9F.jpg", "https://example.org/%C2%80%C2%9F.jpg"},
+        {"https://example.org/\xC2\xA0\xC3\xA9t\xC3\xA9.jpg",
+         "https://example.org/\xC2\xA0\xC3\xA9t\xC3\xA9.jpg"},
+        {"https://example.org/\xC2", "https://example.org/\xC2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(roadBook::WebAddress(c.address), c.link) << c.address;
+
+    FourPoints();
+    route.Points.begin()->Picture = "https://example.org/a\xC2\x85"
+                                    "b.jpg";
+    options.PointPictures = true;
+    const std::string page = Export();
+    EXPECT_NE(page.find("<a href=\"https://example.org/a%C2%85b.jpg\">"), std::string::npos);
+    EXPECT_NE(page.find("src=\"https://example.org/a%C2%85b.jpg\""), std::string::npos);
+}
+
 TEST_F(RoadBookTest, AOnePointRouteStillGetsItsMapPicture) {
     AddPoint(500, 400, 1000.0f);
     const std::string page = Export("one point.htm");
