@@ -338,6 +338,13 @@ private:
     // Unapplied calibration changes: Yes applies them, No leaves them to what comes next;
     // false on Cancel.
     bool OfferCalibrationChanges();
+    // Before the document is asked about or replaced: what the user typed in any window
+    // goes into it, the route notes left open too; false as CommitEdits.
+    bool CommitTyped();
+    // Whether the document changed since the stamp `asked`, text typed meanwhile and left
+    // in its window counting as a change once committed (a refusal counts too, so that
+    // the question that follows keeps the document).
+    bool ChangedSince(std::uint64_t asked);
     // Before the calibration is replaced by another (a map change): the changes are
     // offered, then the edit ends; false on Cancel.
     bool EndCalibrationEdit();

@@ -144,9 +144,11 @@ bool ChooseFormatKeeping(const TRoute& document, std::string& fileName) {
 
 // What was typed is committed first, so that the question knows of it. Unapplied
 // calibration changes are offered first. Without the document writer nothing could
-// be saved, so the save question is not asked.
+// be saved, so the save question is not asked. The save lets events through: what
+// was typed meanwhile and left in its window is committed after it, and keeps the
+// document, now modified again.
 bool TfrmMain::AskSaveChanges() {
-    if (!CommitEdits() || !OfferCalibrationChanges()) return true;
+    if (!CommitTyped() || !OfferCalibrationChanges()) return true;
     if (!route->Modified || !documentFiles.write) return false;
     const std::string question =
         qorUtil::FormatC(LoadStr(strid::SaveChangesQuestion).c_str(), route->Name.c_str());
@@ -156,10 +158,20 @@ bool TfrmMain::AskSaveChanges() {
         return false;
     case platform::Answer::Yes:
         SaveCommand();
-        return route->Modified;
+        return !CommitTyped() || route->Modified;
     default:
         return true;
     }
+}
+
+bool TfrmMain::CommitTyped() {
+    if (!CommitEdits()) return false;
+    CommitRouteNotes(*this);
+    return true;
+}
+
+bool TfrmMain::ChangedSince(std::uint64_t asked) {
+    return !CommitTyped() || route->Modified.Stamp() != asked;
 }
 
 bool TfrmMain::CalibrationChangesPending() const {
@@ -271,7 +283,7 @@ void TfrmMain::OpenDocument(const std::string& name) {
     ShowLoadMessage(pictureMessage);
     if (outcome || outcome.KeptWhatWasRead()) return;
     // The import replaces the document: a change made while the file was read is asked about first.
-    if (route->Modified.Stamp() != asked && AskSaveChanges()) return;
+    if (ChangedSince(asked) && AskSaveChanges()) return;
     OfferImport(fileName);
 }
 
@@ -286,7 +298,7 @@ platform::TOutcome TfrmMain::ReadDocumentFile(const std::string& fileName, std::
     read->Scaler.zoom = zoom;
     platform::TOutcome outcome = ReadDocumentApart(*read, fileName);
     if (!outcome && !outcome.KeptWhatWasRead()) return outcome;
-    if (route->Modified.Stamp() != asOf && AskSaveChanges()) return platform::TOutcome::Cancelled();
+    if (ChangedSince(asOf) && AskSaveChanges()) return platform::TOutcome::Cancelled();
     const TStatusClearer clearStatus(*this);
     const qorUtil::TBoolSaver busyGuard(busy, true);
     const qorUtil::TWaitCursor wait;

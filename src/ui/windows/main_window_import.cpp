@@ -24,7 +24,7 @@ bool TfrmMain::OpenImportDialog(const std::string& fileName, bool askSave) {
     // now: a change made while the file is read (a fix recorded) is asked about.
     const std::uint64_t asked = route->Modified.Stamp();
     frmImport->mayReplaceDocument = [this, askSave, asked] {
-        return (!askSave && route->Modified.Stamp() == asked) || !AskSaveChanges();
+        return (!askSave && !ChangedSince(asked)) || !AskSaveChanges();
     };
     if (const auto* item = findChild<QAction*>(QStringLiteral("mnuImport")))
         frmImport->setWindowTitle(QString::fromStdString(qorUtil::PlainCaption(item->text().toStdString())));

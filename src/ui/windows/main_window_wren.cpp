@@ -35,7 +35,7 @@ void TfrmMain::mnuWrenGPSClick() {
         return true;
     };
     if (frmTransfert->exec() != QDialog::Accepted || !frmTransfert->ImportedRoute()) return;
-    if (route->Modified.Stamp() != *asked && AskSaveChanges()) return;
+    if (ChangedSince(*asked) && AskSaveChanges()) return;
     // The window's route becomes the document and the document the undo step, neither copied.
     undo->PushReplaced(*route, LoadStr(strid::UndoWrenImport));
     *route = std::move(*frmTransfert->ImportedRoute());

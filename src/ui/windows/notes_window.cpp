@@ -67,15 +67,18 @@ bool TfrmNotes::eventFilter(QObject* watched, QEvent* event) {
 
 // Nothing typed leaves the notes as the document holds them, every character and
 // line end; a text typed is taken as it stands in the memo.
+void TfrmNotes::CommitNotes() {
+    if (!document_ || !memNotes->Typed()) return;
+    const std::string text = memNotes->Text().toStdString();
+    memNotes->Taken();
+    if (text == document_->Notes) return;
+    if (undo_) undo_->Push(*document_, LoadStr(strid::UndoRouteNotes));
+    document_->Notes = text;
+    document_->Modified = true;
+}
+
 void TfrmNotes::btOkClick() {
-    if (document_ && memNotes->Typed()) {
-        const std::string text = memNotes->Text().toStdString();
-        if (text != document_->Notes) {
-            if (undo_) undo_->Push(*document_, LoadStr(strid::UndoRouteNotes));
-            document_->Notes = text;
-            document_->Modified = true;
-        }
-    }
+    CommitNotes();
     hide();
 }
 

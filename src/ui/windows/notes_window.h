@@ -25,6 +25,8 @@ public:
     void DocumentReplaced();
     // Whether the memo holds a text other than the notes it was given.
     bool HoldsDraft() const;
+    // The text typed goes into the document as OK gives it; the window stays open.
+    void CommitNotes();
     void btOkClick();
     void btCancelClick();
 

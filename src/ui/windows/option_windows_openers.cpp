@@ -149,6 +149,12 @@ void DocumentWindowsFollow(TfrmMain& main, bool replaced) {
     MobilesFollowDocument(main);
 }
 
+// A hidden window's text was cancelled: only an open one holds a text to keep.
+void CommitRouteNotes(TfrmMain& main) {
+    auto* notes = main.findChild<TfrmNotes*>(QString(), Qt::FindDirectChildrenOnly);
+    if (notes && notes->isVisible()) notes->CommitNotes();
+}
+
 namespace {
 
 // The balise of the balises page's chosen node while that page is open.

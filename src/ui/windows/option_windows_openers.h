@@ -22,6 +22,8 @@ void RefreshPointNotesTitle(TfrmMain& main);
 // that its OK cannot write into another document; changed (undone, pasted into,
 // imported into), it keeps what was typed into it.
 void DocumentWindowsFollow(TfrmMain& main, bool replaced);
+// The route notes typed in its open window go into the document, the window staying open.
+void CommitRouteNotes(TfrmMain& main);
 void ShowAboutBox(TfrmMain& main);
 void ShowShortcutChart(TfrmMain& main);
 void ToggleMagnifier(TfrmMain& main);

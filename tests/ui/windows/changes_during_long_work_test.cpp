@@ -9,7 +9,10 @@
 // transfer and the exports work in modal dialogs, which leave only the live position
 // going: a fix recorded while a file is imported or a handheld track converted is
 // asked about before it replaces the document. (The GPS transfer cannot be opened
-// while the live position runs; an export never marks the document saved.)
+// while the live position runs; an export never marks the document saved.) Notes
+// typed and left in their open window when the work ends count as a change: they
+// are committed before the document is asked about or replaced, as they are before
+// every command that replaces it.
 #include "import_offering_services.h"
 #include "live_window_harness.h"
 #include "status_watcher.h"
@@ -42,6 +45,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace mainWindowTest;
 
@@ -157,8 +163,10 @@ struct ChangesDuringLongWork : MainWindowLive {
     }
 
     // The change a user makes in that window (or a fix the receiver gives) while
-    // the work lets events through; true when it was made while the work ran.
+    // the work lets events through; true when it was made while the work ran. Notes
+    // left open stay in their window, the user still typing when the work ends.
     bool duringWork = false;
+    bool leaveOpen = false;
     std::size_t pointsBeforeFix = 0;
     void Change(TWindowKind kind) {
         awaitingChange = false;
@@ -166,12 +174,12 @@ struct ChangesDuringLongWork : MainWindowLive {
         switch (kind) {
         case TWindowKind::RouteNotes:
             QTest::keyClicks(RouteNotes()->memNotes, kTyped);
-            QTest::keyClick(RouteNotes()->memNotes, Qt::Key_Escape);
+            if (!leaveOpen) QTest::keyClick(RouteNotes()->memNotes, Qt::Key_Escape);
             break;
         case TWindowKind::PointNotes:
             PointNotes()->memNotes->setFocus();
             QTest::keyClicks(PointNotes()->memNotes, kTyped);
-            PointNotes()->close();
+            if (!leaveOpen) PointNotes()->close();
             break;
         case TWindowKind::LiveFix:
             pointsBeforeFix = Doc().Points.size();
@@ -180,6 +188,12 @@ struct ChangesDuringLongWork : MainWindowLive {
             EXPECT_GT(Doc().Points.size(), pointsBeforeFix) << "a fix was recorded";
             break;
         }
+    }
+
+    // The notes windows closed without giving what they hold, for the next case.
+    void CloseNotesWindows() {
+        if (RouteNotes()) RouteNotes()->btCancelClick();
+        if (PointNotes()) PointNotes()->hide();
     }
 
     // Whether the document (as read back from a file) holds the change.
@@ -312,8 +326,14 @@ TEST_F(ChangesDuringLongWork, AChangeMadeWhileAnotherDocumentLoadsIsAskedAbout) 
     }
     ShowOnUtmMap(*window);
     const std::string mine = folder + "mine.vmr";
-    for (const TWindowKind kind : {TWindowKind::RouteNotes, TWindowKind::PointNotes, TWindowKind::LiveFix}) {
-        SCOPED_TRACE(Name(kind));
+    const std::pair<TWindowKind, bool> rows[] = {{TWindowKind::RouteNotes, false},
+                                                 {TWindowKind::PointNotes, false},
+                                                 {TWindowKind::LiveFix, false},
+                                                 {TWindowKind::RouteNotes, true},
+                                                 {TWindowKind::PointNotes, true}};
+    for (const auto& [kind, leftOpen] : rows) {
+        SCOPED_TRACE(std::string(Name(kind)) + (leftOpen ? ", left open" : ""));
+        leaveOpen = leftOpen;
         if (Doc().Points.empty()) FillDocument(3);
         Doc().Notes.clear();
         Doc().Points.front().Notes.clear();
@@ -353,6 +373,7 @@ TEST_F(ChangesDuringLongWork, AChangeMadeWhileAnotherDocumentLoadsIsAskedAbout) 
                     live->close();
                     live = nullptr;
                 }
+                CloseNotesWindows();
                 continue;
             }
             EXPECT_EQ(Doc().FileName, large) << "the file asked for is open";
@@ -362,6 +383,7 @@ TEST_F(ChangesDuringLongWork, AChangeMadeWhileAnotherDocumentLoadsIsAskedAbout) 
                 live->close();
                 live = nullptr;
             }
+            CloseNotesWindows();
         }
         // The next window kind starts from its own small document.
         Item("mnuNouveau")->trigger();
@@ -427,8 +449,13 @@ TEST_F(ChangesDuringLongWork, AFixRecordedWhileAFileIsImportedIsAskedAbout) {
 TEST_F(ChangesDuringLongWork, NotesTypedWhileQuittingSavesKeepTheProgramOpen) {
     const std::string vmr = SaveLargeDocument();
     ASSERT_EQ(Doc().FileName, vmr);
-    for (const TWindowKind kind : {TWindowKind::RouteNotes, TWindowKind::PointNotes}) {
-        SCOPED_TRACE(Name(kind));
+    const std::pair<TWindowKind, bool> rows[] = {{TWindowKind::RouteNotes, false},
+                                                 {TWindowKind::PointNotes, false},
+                                                 {TWindowKind::RouteNotes, true},
+                                                 {TWindowKind::PointNotes, true}};
+    for (const auto& [kind, leftOpen] : rows) {
+        SCOPED_TRACE(std::string(Name(kind)) + (leftOpen ? ", left open" : ""));
+        leaveOpen = leftOpen;
         Doc().Notes.clear();
         Doc().Points.front().Notes.clear();
         Doc().Modified = true;
@@ -448,6 +475,7 @@ TEST_F(ChangesDuringLongWork, NotesTypedWhileQuittingSavesKeepTheProgramOpen) {
         Item("mnuSave")->trigger();
         EXPECT_FALSE(Doc().Modified);
         EXPECT_TRUE(Holds(ReadBack(vmr), kind, 0));
+        CloseNotesWindows();
     }
 }
 
@@ -690,4 +718,65 @@ TEST_F(ChangesDuringLongWork, AFixDuringAnExportOrAPrintWaitsUntilItHasEnded) {
     ui->whileAsked = nullptr;
     live->close();
     live = nullptr;
+}
+
+// Every command that replaces the document or ends the program first commits the notes
+// typed and left in their open window, then asks about them: Cancel keeps the document
+// with them, modified. The route notes window holds its text until OK; the point notes
+// window gives it to the current point before any current object changes.
+TEST_F(ChangesDuringLongWork, NotesLeftOpenAreAskedAboutBeforeTheDocumentGoes) {
+    ShowOnUtmMap(*window);
+    FillDocument(3);
+    const std::string mine = folder + "mine.vmr";
+    const std::string other = folder + "other.vmr";
+    {
+        TRoute doc;
+        doc.Notes = "the other one";
+        ASSERT_TRUE(doc.WriteDocument(other, platform::TNameOrigin::User));
+    }
+    ui->fileAnswers.push_back({mine});
+    Item("mnuSaveAs")->trigger();
+    ASSERT_FALSE(Doc().Modified);
+    window->UpdateRecentFiles(other);
+    const std::pair<const char*, std::function<void()>> paths[] = {
+        {"quit", [&] { EXPECT_FALSE(window->close()); }},
+        {"new", [&] { Item("mnuNouveau")->trigger(); }},
+        {"open", [&] { Item("mnuOpen")->trigger(); }},
+        {"recent file",
+         [&] {
+             const std::vector<QAction*> recent = VisibleRecentItems();
+             ASSERT_FALSE(recent.empty());
+             recent.front()->trigger();
+         }},
+        {"drop", [&] { window->OpenDroppedFiles({other}); }}};
+    for (const auto& [path, command] : paths) {
+        for (const TWindowKind kind : {TWindowKind::RouteNotes, TWindowKind::PointNotes}) {
+            SCOPED_TRACE(std::string(path) + " x " + Name(kind));
+            OpenWindow(kind);
+            QPlainTextEdit* memo = kind == TWindowKind::RouteNotes
+                                       ? static_cast<QPlainTextEdit*>(RouteNotes()->memNotes)
+                                       : static_cast<QPlainTextEdit*>(PointNotes()->memNotes);
+            memo->setFocus();
+            QTest::keyClicks(memo, kTyped);
+            ui->messages.clear();
+            ui->answers.clear();
+            ui->answers.push_back(platform::Answer::Cancel);
+            command();
+            ASSERT_EQ(ui->messages.size(), 1u) << "the notes are asked about";
+            EXPECT_EQ(ui->messages[0].text,
+                      qorUtil::FormatC(LoadStr(strid::SaveChangesQuestion).c_str(), "mine"));
+            ASSERT_TRUE(window->HasDocument());
+            EXPECT_EQ(Doc().FileName, mine) << "the document stays";
+            EXPECT_TRUE(Holds(Doc(), kind, 0));
+            EXPECT_TRUE(Doc().Modified);
+            // The next case starts from the saved document without notes.
+            CloseNotesWindows();
+            Doc().Notes.clear();
+            Doc().Points.front().Notes.clear();
+            window->RefreshPointPanel();
+            Item("mnuSave")->trigger();
+            ASSERT_FALSE(Doc().Modified);
+        }
+    }
+    EXPECT_TRUE(ui->fileAnswers.empty()) << "no file was chosen";
 }

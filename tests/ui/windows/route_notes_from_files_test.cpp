@@ -87,10 +87,12 @@ TEST_F(RouteNotesFromFiles, NotesOfSeveralLinesReadFromAFileCloseUnchangedWithEs
 TEST_F(RouteNotesFromFiles, AFileOpenedThroughTheImportOfferClosesTheNotesWindow) {
     TOfferingServices offering(*window);
     const platform::TScopedHook<TGpsServices> hook(GpsServices(), &offering);
-    Doc().Notes = "first";
-    Doc().Modified = false;
     for (const bool accepted : {false, true}) {
         SCOPED_TRACE(accepted ? "import accepted" : "import declined");
+        Doc().Notes = "first";
+        Doc().Modified = false;
+        // The draft goes into the document before Open asks about it; No goes on.
+        ui->answers = {platform::Answer::No};
         CtrlR();
         TfrmNotes* notes = Notes();
         ASSERT_NE(notes, nullptr);
@@ -107,7 +109,7 @@ TEST_F(RouteNotesFromFiles, AFileOpenedThroughTheImportOfferClosesTheNotesWindow
         ui->fileAnswers.push_back({Gpx()});
         Item("mnuOpen")->trigger();
         if (!accepted) {
-            EXPECT_EQ(Doc().Notes, "first");
+            EXPECT_EQ(Doc().Notes, "first draft") << "the draft went in before the question";
             EXPECT_TRUE(notes->isVisible()) << "nothing was opened";
             EXPECT_EQ(notes->memNotes->toPlainText(), QStringLiteral("first draft"));
             QTest::mouseClick(notes->findChild<QPushButton*>(QStringLiteral("btCancel")), Qt::LeftButton);

@@ -137,16 +137,22 @@ TEST_F(RouteNotes, ATextTypedStaysThroughChangesOfTheDocumentAndGoesWithIt) {
         ui->answers = {platform::Answer::No, platform::Answer::No};
         path.run(*this);
         ui->answers.clear();
+        // A change that replaces the document (the import's preview too) first commits the
+        // draft into the document that goes, and asks about it: No lets it go with it.
+        const bool asks = !path.keeps || std::string(path.name) == "Import";
+        EXPECT_EQ(ui->messages.size(), asks ? 1u : 0u);
+        ui->messages.clear();
         TfrmNotes* notes = Notes();
         EXPECT_EQ(notes->isVisible(), path.keeps);
-        if (path.keeps) {
+        if (asks) {
+            const std::string notesNow = Doc().Notes;
+            EXPECT_EQ(notesNow.find("draft"), std::string::npos);
+            notes->btOkClick();
+            EXPECT_EQ(Doc().Notes, notesNow) << "a text typed for the old document landed in the new one";
+        } else if (path.keeps) {
             EXPECT_EQ(notes->memNotes->toPlainText(), QStringLiteral("draft"));
             notes->btOkClick();
             EXPECT_EQ(Doc().Notes, "draft");
-        } else {
-            const std::string notesNow = Doc().Notes;
-            notes->btOkClick();
-            EXPECT_EQ(Doc().Notes, notesNow) << "a text typed for the old document landed in the new one";
         }
         notes->hide();
     }

@@ -89,6 +89,8 @@ TEST_F(SmallWindows, NotesWindowClosesWhenTheDocumentIsReplaced) {
     ShowNotesWindow(*window);
     TfrmNotes* notes = Only<TfrmNotes>();
     notes->memNotes->setPlainText(QStringLiteral("typed for the first"));
+    // The text goes into the document before the question; No lets it go.
+    ui->answers.push_back(platform::Answer::No);
     window->NewDocument();
     EXPECT_FALSE(notes->isVisible());
     notes->btOkClick();
