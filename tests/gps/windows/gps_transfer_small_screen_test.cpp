@@ -28,6 +28,14 @@ TEST_F(GpsTransferDialog, ItsLeastSizeFitsASmallScreenWithEveryControlInReach) {
 TEST_F(GpsTransferDialog, ItOpensAtItsWholeSizeWhereTheScreenHasRoom) {
     TfrmGPS& d = Open(0);
     ASSERT_TRUE(testing_support::UntilPlaced(d));
+    // A screen narrower than the whole window (640 x 480 under a window manager): it
+    // opens within the screen, at its least width or more, its texts wrapped.
+    const QRect screen = d.screen()->availableGeometry();
+    if (d.sizeHint().width() + d.frameGeometry().width() - d.width() > screen.width()) {
+        EXPECT_TRUE(screen.contains(d.frameGeometry()));
+        EXPECT_GE(d.width(), d.minimumSizeHint().width());
+        return;
+    }
     for (int page = 0; page < d.pageGPS->count(); ++page) {
         d.pageGPS->setCurrentIndex(page);
         QApplication::processEvents();
