@@ -20,10 +20,15 @@
 
 namespace testing_support {
 
-// Shows the window, looks at it as it opens and at its least size, and hides it.
-inline void ExpectFitsASmallScreenWithEveryControlInReach(QWidget& window) {
+// Shows the window, looks at it as it opens and at its least size, on each of the
+// pages of `pages` when given (shown once: a window shown again at once may wait long
+// for its manager), and hides it.
+inline void ExpectFitsASmallScreenWithEveryControlInReach(QWidget& window, QTabWidget* pages = nullptr) {
     SCOPED_TRACE(window.objectName().toStdString());
     const QSize small(640, 480);
+    // A window hidden a moment ago is shown again once the window system has taken it away.
+    if (!window.isVisible())
+        EventsUntil([&window] { return !window.windowHandle() || !window.windowHandle()->isExposed(); });
     window.show();
     ASSERT_TRUE(UntilPlaced(window));
     for (QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
@@ -44,17 +49,24 @@ inline void ExpectFitsASmallScreenWithEveryControlInReach(QWidget& window) {
     window.setMinimumSize(0, 0);
     window.resize(least);
     QApplication::processEvents();
-    for (QWidget* control : window.findChildren<QWidget*>()) {
-        // A tab bar's own scroll arrows take the size the bar gives them.
-        if (!control->isVisible() || qobject_cast<QTabBar*>(control->parentWidget())) continue;
-        const QSize needed = control->minimumSizeHint();
-        if (qobject_cast<QTabBar*>(control)) {
-            auto* bar = static_cast<QTabBar*>(control);
-            EXPECT_TRUE(bar->width() >= bar->sizeHint().width() || bar->usesScrollButtons())
-                << control->objectName().toStdString() << ": tabs out of reach";
-        } else if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control)) {
-            EXPECT_GE(control->width(), needed.width())
-                << control->objectName().toStdString() << " cut at the least size";
+    for (int page = 0; page < (pages ? pages->count() : 1); ++page) {
+        SCOPED_TRACE(page);
+        if (pages) {
+            pages->setCurrentIndex(page);
+            QApplication::processEvents();
+        }
+        for (QWidget* control : window.findChildren<QWidget*>()) {
+            // A tab bar's own scroll arrows take the size the bar gives them.
+            if (!control->isVisible() || qobject_cast<QTabBar*>(control->parentWidget())) continue;
+            const QSize needed = control->minimumSizeHint();
+            if (qobject_cast<QTabBar*>(control)) {
+                auto* bar = static_cast<QTabBar*>(control);
+                EXPECT_TRUE(bar->width() >= bar->sizeHint().width() || bar->usesScrollButtons())
+                    << control->objectName().toStdString() << ": tabs out of reach";
+            } else if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control)) {
+                EXPECT_GE(control->width(), needed.width())
+                    << control->objectName().toStdString() << " cut at the least size";
+            }
         }
     }
     window.hide();

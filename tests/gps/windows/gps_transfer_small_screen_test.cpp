@@ -14,12 +14,11 @@ TEST_F(GpsTransferDialog, ItsLeastSizeFitsASmallScreenWithEveryControlInReach) {
     for (int model : {0, 1, 2}) {
         SCOPED_TRACE(model);
         TfrmGPS& d = Open(model);
+        // Taken away only once shown whole: a window manager may lose a window hidden
+        // before it has mapped it, and never show it again.
+        ASSERT_TRUE(testing_support::UntilPlaced(d));
         d.hide();
-        for (int page = 0; page < d.pageGPS->count(); ++page) {
-            SCOPED_TRACE(page);
-            d.pageGPS->setCurrentIndex(page);
-            testing_support::ExpectFitsASmallScreenWithEveryControlInReach(d);
-        }
+        testing_support::ExpectFitsASmallScreenWithEveryControlInReach(d, d.pageGPS);
     }
 }
 
