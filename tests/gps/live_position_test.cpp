@@ -92,6 +92,17 @@ protected:
         host.formats.back()->Assign(host.doc.Scaler);
         live.tickCount = [this] { return now; };
     }
+    // North in 30 m steps, then east, stored for the simulator.
+    TGPSTrack CornerTrack() {
+        TGPSTrack track;
+        for (int i = 0; i < 10; ++i)
+            track.points.push_back(Fix(502000, 4996000 + 30.0 * i));
+        for (int i = 1; i <= 3; ++i)
+            track.points.push_back(Fix(502000 + 30.0 * i, 4996270));
+        TGPSSimulator simulator;
+        EXPECT_TRUE(simulator.WriteTrack({track}).Ok());
+        return track;
+    }
     void TearDown() override {
         live.Close();
         TGPSSimulator::Store() = {};
@@ -139,13 +150,7 @@ TEST_F(LivePositionTest, ReceiverWithoutDataLeavesEverythingAsItWas) {
 
 TEST_F(LivePositionTest, SimulatorTrackIsFollowedAndRecordedWithTheCorner) {
     // North in 30 m steps, then east: the corner leg is longer than 25 m.
-    TGPSTrack track;
-    for (int i = 0; i < 10; ++i)
-        track.points.push_back(Fix(502000, 4996000 + 30.0 * i));
-    for (int i = 1; i <= 3; ++i)
-        track.points.push_back(Fix(502000 + 30.0 * i, 4996270));
-    TGPSSimulator simulator;
-    ASSERT_TRUE(simulator.WriteTrack({track}).Ok());
+    const TGPSTrack track = CornerTrack();
 
     ASSERT_TRUE(live.Open(std::make_unique<TGPSSimulator>(), nullptr).Ok());
     switches.rules = liveRecording::TRules{true, 100.0, true, 10.0 * std::numbers::pi / 180.0};
@@ -186,13 +191,7 @@ TEST_F(LivePositionTest, SimulatorTrackIsFollowedAndRecordedWithTheCorner) {
 // fixes recorded meanwhile wait, and come into it in their order once the work ends,
 // the same points as without the wait; the marker stays where it stood meanwhile.
 TEST_F(LivePositionTest, FixesWhileTheDocumentIsReadWaitForTheReadingsEnd) {
-    TGPSTrack track;
-    for (int i = 0; i < 10; ++i)
-        track.points.push_back(Fix(502000, 4996000 + 30.0 * i));
-    for (int i = 1; i <= 3; ++i)
-        track.points.push_back(Fix(502000 + 30.0 * i, 4996270));
-    TGPSSimulator simulator;
-    ASSERT_TRUE(simulator.WriteTrack({track}).Ok());
+    const TGPSTrack track = CornerTrack();
     ASSERT_TRUE(live.Open(std::make_unique<TGPSSimulator>(), nullptr).Ok());
     switches.rules = liveRecording::TRules{true, 100.0, true, 10.0 * std::numbers::pi / 180.0};
     live.StartRecording();

@@ -614,21 +614,8 @@ TEST_F(ChangesDuringLongWork, AFixDuringAnExportOrAPrintWaitsUntilItHasEnded) {
     };
     ui->whileChoosing = fix;
     ui->whileAsked = fix;
-    // Runs the window the item opens once it is up, then closes it.
-    const auto inWindow = [this](const char* item, const std::function<void(QWidget&)>& act) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal) return;
-            seen = true;
-            act(*modal);
-            modal->close();
-        });
-        Item(item)->trigger();
-        EXPECT_TRUE(seen) << item;
-    };
     const auto printExport = [&](int page, const std::string& file) {
-        inWindow("mnuPrint", [&](QWidget& modal) {
+        InModalOf("mnuPrint", [&](QWidget& modal) {
             auto* print = qobject_cast<TfrmPrint*>(&modal);
             ASSERT_NE(print, nullptr);
             print->findChild<QTabWidget*>(QStringLiteral("tabPrint"))->setCurrentIndex(page);
@@ -650,7 +637,7 @@ TEST_F(ChangesDuringLongWork, AFixDuringAnExportOrAPrintWaitsUntilItHasEnded) {
              // The file exists: the export asks before it replaces it.
              if (meanwhile) WriteBytes(file, "another file\n");
              ui->answers.push_back(platform::Answer::Yes);
-             inWindow("mnuExport", [&](QWidget& modal) {
+             InModalOf("mnuExport", [&](QWidget& modal) {
                  auto* exporter = qobject_cast<TfrmExport*>(&modal);
                  ASSERT_NE(exporter, nullptr);
                  exporter->ShowKind(ekData);
@@ -662,7 +649,7 @@ TEST_F(ChangesDuringLongWork, AFixDuringAnExportOrAPrintWaitsUntilItHasEnded) {
          "txt"},
         {"File > Print into a PDF file",
          [&](const std::string& file, bool) {
-             inWindow("mnuPrint", [&](QWidget& modal) {
+             InModalOf("mnuPrint", [&](QWidget& modal) {
                  auto* print = qobject_cast<TfrmPrint*>(&modal);
                  ASSERT_NE(print, nullptr);
                  ASSERT_EQ(print->Printer().outputFormat(), QPrinter::PdfFormat) << "a printer is installed";

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace mainWindowTest {
@@ -104,6 +106,21 @@ struct Harness {
     }
 
     QAction* Item(const char* name) { return window->findChild<QAction*>(QLatin1String(name)); }
+
+    // Triggers the item and runs `act` on the modal window it opens, once it is up, then
+    // closes that window.
+    void InModalOf(const char* item, const std::function<void(QWidget&)>& act) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            seen = true;
+            act(*modal);
+            modal->close();
+        });
+        Item(item)->trigger();
+        EXPECT_TRUE(seen) << item;
+    }
 
     std::vector<QAction*> VisibleRecentItems() {
         std::vector<QAction*> items;

@@ -169,21 +169,8 @@ TEST_F(WhatTheProgramWrites, ADocumentOpenedFromAGpxIsSavedAsAGpxThatOpensAgain)
 TEST_F(WhatTheProgramWrites, EveryWriteIntoAMissingFolderSaysTheFolderIsMissing) {
     const std::string gone = folder + "gone";
     bool offered = true; // false for a path this platform does not offer
-    // Runs the window the item opens, once it is up.
-    const auto inWindow = [this](const char* item, const std::function<void(QWidget&)>& act) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal) return;
-            seen = true;
-            act(*modal);
-            modal->close();
-        });
-        Item(item)->trigger();
-        EXPECT_TRUE(seen) << item;
-    };
     const auto exportKind = [&](TExportKind kind, const std::string& name) {
-        inWindow("mnuExport", [&](QWidget& modal) {
+        InModalOf("mnuExport", [&](QWidget& modal) {
             auto* exporter = qobject_cast<TfrmExport*>(&modal);
             ASSERT_NE(exporter, nullptr);
             exporter->ShowKind(kind);
@@ -204,7 +191,7 @@ TEST_F(WhatTheProgramWrites, EveryWriteIntoAMissingFolderSaysTheFolderIsMissing)
          }},
         {"File > Print into a PDF file", "trip.pdf",
          [&](const std::string& file) {
-             inWindow("mnuPrint", [&](QWidget& modal) {
+             InModalOf("mnuPrint", [&](QWidget& modal) {
                  auto* print = qobject_cast<TfrmPrint*>(&modal);
                  ASSERT_NE(print, nullptr);
                  if (print->Printer().outputFormat() != QPrinter::PdfFormat) {
@@ -217,7 +204,7 @@ TEST_F(WhatTheProgramWrites, EveryWriteIntoAMissingFolderSaysTheFolderIsMissing)
          }},
         {"File > Print > Export", "trip.bmp",
          [&](const std::string& file) {
-             inWindow("mnuPrint", [&](QWidget& modal) {
+             InModalOf("mnuPrint", [&](QWidget& modal) {
                  ui->fileAnswers.push_back({file});
                  qobject_cast<TfrmPrint*>(&modal)->btExportClick();
              });
@@ -235,7 +222,7 @@ TEST_F(WhatTheProgramWrites, EveryWriteIntoAMissingFolderSaysTheFolderIsMissing)
          [&](const std::string&) { exportKind(ekCalibration, "trip.map"); }},
         {"Display > 3D View > Export", "trip.png",
          [&](const std::string& file) {
-             inWindow("mnu3D", [&](QWidget& modal) {
+             InModalOf("mnu3D", [&](QWidget& modal) {
                  auto* view = qobject_cast<Tfrm3D*>(&modal);
                  ASSERT_NE(view, nullptr);
                  if (!view->HasContext()) {
