@@ -57,6 +57,28 @@ void GrowFixedSize(QWidget& window) {
 
 } // namespace
 
+// The window system makes a window the first time it shows, at the size it has then,
+// and a window manager may keep the size it first saw over a resize that came while it
+// mapped the window (openbox, now and then, under load). The captions and the title
+// take their room before the window is made, not in the show handlers that run after.
+void TDialogBase::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        ensurePolished();
+        Localize();
+        TakeInNewCaptions(*this);
+        // A window never sized takes its layout's size as it shows: it takes it first,
+        // so that what widens it below starts from there, as Qt would leave it.
+        if (!testAttribute(Qt::WA_Resized)) {
+            adjustSize();
+            setAttribute(Qt::WA_Resized, false);
+        }
+        SizeForShowing();
+        GrowFixedSize(*this);
+        FitTitle(*this);
+    }
+    TGuardedEvents<QDialog>::setVisible(visible);
+}
+
 // The components exist once the derived constructor has run: the first show
 // is the first moment they can all be translated. The translated captions take
 // their room at once, and the title, set by the opener, its room in the title

@@ -30,7 +30,12 @@ public:
     // Applies the texts of the string table now; later calls do nothing.
     void Localize();
 
+    void setVisible(bool visible) override;
+
 protected:
+    // Takes the size the dialog shows with, before the window system makes or maps its
+    // window; the base then gives the captions and the title their room.
+    virtual void SizeForShowing() {}
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -50,7 +50,15 @@ QPoint FramePlace(const QWidget& window, const QMargins& frame) {
 void MoveFrameTo(QWidget& window, QPoint at, const QMargins& frame) {
     const QPoint inside = at + QPoint(frame.left(), frame.top());
     const QPoint known = window.geometry().topLeft() - window.pos();
-    if (inside != window.geometry().topLeft()) window.move(inside - known);
+    if (inside != window.geometry().topLeft()) {
+        window.move(inside - known);
+    } else if (!window.testAttribute(Qt::WA_Moved)) {
+        // Placed where it already stands (a dialog's base centred it the same way): Qt
+        // sends no move, and a window whose place is left to the window manager is put
+        // where the manager likes (openbox: the screen's free corner). Its place is named.
+        window.setAttribute(Qt::WA_Moved);
+        if (QWindow* handle = window.windowHandle()) handle->setPosition(handle->position());
+    }
 }
 
 // A window never shown takes its layout's size when it is first shown: it takes

@@ -108,6 +108,7 @@ public:
     QProgressBar* cgProgress = nullptr;
 
 protected:
+    void SizeForShowing() override;
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
 

@@ -26,12 +26,15 @@
 
 #include <algorithm>
 
-void TfrmGPS::showEvent(QShowEvent* event) {
-    // Every page's texts on one line where the screen has room: Qt opens a window at two
-    // thirds of the screen at most, and the pages' long texts wrap at the least width,
-    // which a screen of 640 x 480 holds.
+// Every page's texts on one line where the screen has room: Qt opens a window at two
+// thirds of the screen at most, and the pages' long texts wrap at the least width,
+// which a screen of 640 x 480 holds.
+void TfrmGPS::SizeForShowing() {
     const int within = std::min(sizeHint().width(), RoomOnScreen(*this).width());
     if (width() < within) resize(within, height());
+}
+
+void TfrmGPS::showEvent(QShowEvent* event) {
     TDialogBase::showEvent(event);
     Guarded([this] { FormShow(); });
     timerDrives->start();

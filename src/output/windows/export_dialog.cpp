@@ -74,12 +74,8 @@ TfrmExport::TfrmExport(QWidget* parent) : TDialogBase(parent, "frmExport", -1) {
 // within the screen's room; a narrower screen scrolls the tabs. Later openings keep the
 // width, which stays where the user left it. The size hint of tabs that scroll counts
 // only a part of the bar: it is taken with the tabs not scrolled.
-void TfrmExport::showEvent(QShowEvent* event) {
-    if (std::exchange(sized_, true)) {
-        TDialogBase::showEvent(event);
-        return;
-    }
-    Localize();
+void TfrmExport::SizeForShowing() {
+    if (std::exchange(sized_, true)) return;
     const auto wholeWidth = [this] {
         pgExport->setUsesScrollButtons(false);
         pgExport->updateGeometry();
@@ -98,7 +94,6 @@ void TfrmExport::showEvent(QShowEvent* event) {
     }
     const int within = std::min(whole, room);
     if (width() < within) resize(within, height());
-    TDialogBase::showEvent(event);
 }
 
 TfrmExport::~TfrmExport() = default;

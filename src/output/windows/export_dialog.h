@@ -119,7 +119,7 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void SizeForShowing() override;
 
 private:
     // The kind of each page, kept on the page.

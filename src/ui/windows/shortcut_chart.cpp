@@ -30,7 +30,7 @@ int TfrmShortCuts::RowHeight() const {
     return QFontMetrics(font()).height() + 3;
 }
 
-void TfrmShortCuts::showEvent(QShowEvent* event) {
+void TfrmShortCuts::SizeForShowing() {
     if (!filled_) {
         lines_ = ShortcutChartLines();
         filled_ = true;
@@ -49,7 +49,6 @@ void TfrmShortCuts::showEvent(QShowEvent* event) {
     setMinimumWidth(widest + 8 + scroll_->verticalScrollBar()->sizeHint().width() +
                     2 * scroll_->frameWidth());
     setMaximumHeight(int(lines_.size()) * h + 2 * scroll_->frameWidth());
-    TDialogBase::showEvent(event);
 }
 
 void TfrmShortCuts::Paint(QPainter& painter, int width) {

@@ -20,7 +20,7 @@ public:
     QImage Render();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void SizeForShowing() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

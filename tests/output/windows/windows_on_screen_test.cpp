@@ -34,8 +34,10 @@ namespace {
 
 // The window's frame, title bar included, wholly on its screen's free area: Export and
 // Close in reach. Every window's least size fits the smallest screen, so no screen
-// excuses a window standing partly off it.
-void ExpectOnScreen(const QWidget& window) {
+// excuses a window standing partly off it. Measured once the window manager has
+// answered the window's last move or resize: its frame is unknown while it reframes.
+void ExpectOnScreen(QWidget& window) {
+    EXPECT_TRUE(testing_support::UntilPlaced(window));
     const QRect screen = window.screen()->availableGeometry();
     const QRect frame = window.frameGeometry();
     EXPECT_TRUE(screen.contains(frame))

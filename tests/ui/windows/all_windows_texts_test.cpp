@@ -206,12 +206,34 @@ struct AllWindows : ::testing::TestWithParam<QSize>, Harness {
                               QString::fromUtf8(placed.message());
             inspected.insert(w);
             opened.insert(w->objectName().toStdString());
-            for (const QString& fault : TextFaults(w) + CutTexts(w))
+            for (const QString& fault : SettledFaults(*w))
                 faults << via + QLatin1String(": ") + fault;
             w->grab().save(QCoreApplication::applicationDirPath() + QLatin1String("/texts_") +
                            w->objectName() + QLatin1String(".png"));
         }
         return waiting;
+    }
+
+    // The faults of a placed window as the user sees it once the window manager has
+    // done with it: a busy manager may answer the window's sizing with a passing size
+    // of its own after the window stood placed. Faults still there at the deadline are
+    // the window's, said with its sizes.
+    static QStringList SettledFaults(QWidget& w) {
+        const QDeadlineTimer deadline(testing_support::kPeerWaitMs);
+        QStringList found = TextFaults(&w) + CutTexts(&w);
+        while (!found.isEmpty() && !deadline.hasExpired()) {
+            windowShots::RunEvents();
+            QThread::msleep(10);
+            found = TextFaults(&w) + CutTexts(&w);
+        }
+        if (!found.isEmpty()) {
+            const auto text = [](QSize s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); };
+            found << w.objectName() + QLatin1String(" holds ") + text(w.size()) + QLatin1String(" at (") +
+                         QString::number(w.x()) + QLatin1String(", ") + QString::number(w.y()) +
+                         QLatin1String("), its layout asks ") + text(w.sizeHint()) +
+                         QLatin1String(", least ") + text(w.minimumSizeHint().expandedTo(w.minimumSize()));
+        }
+        return found;
     }
 
     // Lets shown windows settle and looks at them: until none waits, which a busy machine

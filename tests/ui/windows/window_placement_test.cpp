@@ -5,8 +5,10 @@
 #include "main_window_harness.h"
 
 #include "calibration/windows/axis_frame_window.h"
+#include "foundation/windows/screen_placement.h"
 #include "gps/windows/live_position_window.h"
 #include "gps/windows/mobiles_window.h"
+#include "peers.h"
 #include "route/range_palette.h"
 #include "ui/windows/deniv_window.h"
 #include "ui/windows/magnifier.h"
@@ -90,6 +92,58 @@ TEST_F(WindowPlacement, DialogsWhoseTitleWidensThemOpenCentredOverTheMainWindow)
     palettes->setWindowTitle(QString(120, QLatin1Char('P')));
     Item("mnuPalettes")->trigger();
     EXPECT_TRUE(seen);
+}
+
+// A window placed where it already stands (a dialog's base had centred it there before
+// it showed) names its place all the same: a window manager puts a window that names
+// none where it likes, openbox in the screen's free corner.
+TEST_F(WindowPlacement, AWindowPlacedWhereItAlreadyStandsOpensThere) {
+    QWidget tool(window.get(), Qt::Tool);
+    tool.setWindowTitle(QStringLiteral("Tool"));
+    tool.resize(300, 200);
+    CentreOverOwner(tool, *window);
+    tool.setAttribute(Qt::WA_Moved, false); // as QDialog leaves its own centring
+    CentreOverOwner(tool, *window);
+    tool.show();
+    ExpectCentredOverMain(tool);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const std::string hints =
+            testing_support::RunPeer(
+                "xprop",
+                {"-id", std::to_string(static_cast<unsigned long long>(tool.winId())), "WM_NORMAL_HINTS"})
+                .out;
+        EXPECT_NE(hints.find("specified location"), std::string::npos) << hints;
+    }
+    tool.close();
+}
+
+// The window system makes a window at the size it has when first shown, and a window
+// manager may keep that size over a resize that comes while it maps the window: the
+// windows whose title or captions widen them are made at the size they show with.
+TEST_F(WindowPlacement, WindowsAreMadeAtTheSizeTheyShowWith) {
+    struct TMadeSize : QObject {
+        QSize made;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::WinIdChange && made.isEmpty())
+                made = static_cast<QWidget*>(watched)->size();
+            return false;
+        }
+    };
+    const std::pair<const char*, QWidget*> windows[] = {
+        {"mnuLoupe", new TfrmLoupe(window.get())}, {"mnuHelpShortcuts", new TfrmShortCuts(window.get())}};
+    for (const auto& [item, made] : windows) {
+        SCOPED_TRACE(item);
+        TMadeSize watch;
+        made->installEventFilter(&watch);
+        Item(item)->trigger();
+        ASSERT_TRUE(made->isVisible());
+        QApplication::processEvents();
+        EXPECT_EQ(watch.made, made->size());
+        EXPECT_GE(made->width(), QFontMetrics(QApplication::font()).horizontalAdvance(made->windowTitle()))
+            << "the title has its room";
+        made->removeEventFilter(&watch);
+        made->close();
+    }
 }
 
 // The tool windows keep over the main window (they are its tool windows) but not over
