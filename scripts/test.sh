@@ -63,25 +63,47 @@ cmake --build "$release" -j "$JOBS"
 # test) are compiled at -O0: clang instruments them in about half the time of
 # -O1, and the time of the run is spent in the libraries.
 # It starts now, in the background at the lowest priority, and the steps up to
-# 3 run beside it: it takes only the processor time they leave idle (the window
-# tests in Xvfb wait on the window manager most of their time), and they run as
-# fast as they would alone. Its output is printed when step 3 waits for it; a
-# run that ends before then ends it too.
-asan_build=
+# 2 run beside it: it takes only the processor time they leave idle, and they run
+# as fast as they would alone. Its tests wait for the French run to end, then run
+# beside the window tests in Xvfb, which wait on the window manager most of their
+# time: at a lower priority than theirs, they take the time those leave idle, and
+# all of it once they end. Their output is printed when step 3 waits for them; a
+# run that ends before then ends them too.
+asan_job=
 if [ "$quick" = 0 ]; then
     asan_log=$(mktemp)
+    asan_go=$(mktemp -u)
+    asan_tests() {
+        nice -n 19 bash -c 'source "$1/scripts/env.sh" && shift &&
+            configure "$TOP/build/asan" "$@" && cmake --build "$TOP/build/asan" -j "$JOBS"' \
+            - "$TOP" "${build_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+            -DTERVOLEN_SANITIZE=ON -DTERVOLEN_FUZZ=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF \
+            -DTERVOLEN_TEST_COMPILE_OPTIONS=-O0 || { echo "the sanitizer build failed"; return 1; }
+        while [ ! -e "$asan_go" ]; do sleep 1; done
+        # This build holds the core tests only: a filter that names window tests alone
+        # leaves it nothing to run, which is said; without a filter, nothing is an error.
+        if [ ${#filter[@]} -gt 0 ] && ! ctest --test-dir "$TOP/build/asan" -N "${filter[@]}" | grep -q 'Total Tests: [1-9]'; then
+            echo "no core test matches ${filter[1]}: nothing to run with the sanitizers"
+            return 0
+        fi
+        # use_tls=0: clang 14's leak checker crashes on the dynamic thread-local storage
+        # of libraries loaded at run time (Qt's plugins) when it scans it.
+        # allocator_may_return_null=1: a picture too large for memory is refused by the
+        # program's own checks, which the tests exercise; ASan would otherwise abort first.
+        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 \
+        LSAN_OPTIONS=use_tls=0:suppressions="$TOP/scripts/lsan.supp":print_suppressions=0 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            nice -n 10 ctest --test-dir "$TOP/build/asan" -j "$JOBS" --output-on-failure --timeout 1800 \
+            --no-tests=error "${filter[@]}"
+    }
     # Its own process group (job control), to end it whole; not a session of its
     # own, whose processes the system would weigh apart from ours, priority or not.
     # Job control leaves a background job the terminal for input: it reads nothing.
     set -m
-    nice -n 19 bash -c 'source "$1/scripts/env.sh" && shift &&
-        configure "$TOP/build/asan" "$@" && cmake --build "$TOP/build/asan" -j "$JOBS"' \
-        - "$TOP" "${build_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DTERVOLEN_SANITIZE=ON -DTERVOLEN_FUZZ=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF \
-        -DTERVOLEN_TEST_COMPILE_OPTIONS=-O0 </dev/null >"$asan_log" 2>&1 &
-    asan_build=$!
+    asan_tests </dev/null >"$asan_log" 2>&1 &
+    asan_job=$!
     set +m
-    trap '[ -z "$asan_build" ] || kill -- "-$asan_build" 2>/dev/null || true; rm -f "$asan_log"' EXIT
+    trap '[ -z "$asan_job" ] || kill -- "-$asan_job" 2>/dev/null || true; rm -f "$asan_log" "$asan_go"' EXIT
 fi
 
 # A unity batch hides a source that forgot a header another source of its batch
@@ -108,6 +130,8 @@ step "tests under LC_ALL=fr_FR.UTF-8"
 LC_ALL=fr_FR.UTF-8 ctest --test-dir "$release" -j "$JOBS" --output-on-failure --timeout 900 --no-tests=error \
     "${filter[@]}"
 
+touch "$asan_go" # the sanitizer run of the core tests may start
+
 # Every window test program runs again in a real X server, under a window
 # manager (openbox) as users run the program: windows are placed, framed and
 # activated by it. Each leaves its screenshots beside itself
@@ -125,27 +149,12 @@ else
     xvfb-run -a bash "$TOP/scripts/xvfb-windows-tests.sh" "${windows_tests[@]}"
 fi
 
-step "core tests with AddressSanitizer and UndefinedBehaviorSanitizer (their build began after the first)"
-build_status=0
-wait "$asan_build" || build_status=$?
-asan_build=
+step "core tests with AddressSanitizer and UndefinedBehaviorSanitizer (built since the first build, run beside the window tests)"
+asan_status=0
+wait "$asan_job" || asan_status=$?
+asan_job=
 cat "$asan_log"
-[ "$build_status" = 0 ] || { echo "the sanitizer build failed" >&2; exit 1; }
-# use_tls=0: clang 14's leak checker crashes on the dynamic thread-local storage
-# of libraries loaded at run time (Qt's plugins) when it scans it.
-# allocator_may_return_null=1: a picture too large for memory is refused by the
-# program's own checks, which the tests exercise; ASan would otherwise abort first.
-# This build holds the core tests only: a filter that names window tests alone
-# leaves it nothing to run, which is said; without a filter, nothing is an error.
-if [ ${#filter[@]} -gt 0 ] && ! ctest --test-dir "$TOP/build/asan" -N "${filter[@]}" | grep -q 'Total Tests: [1-9]'; then
-    step "no core test matches ${filter[1]}: nothing to run with the sanitizers"
-else
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 \
-    LSAN_OPTIONS=use_tls=0:suppressions="$TOP/scripts/lsan.supp":print_suppressions=0 \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir "$TOP/build/asan" -j "$JOBS" --output-on-failure --timeout 1800 --no-tests=error \
-        "${filter[@]}"
-fi
+[ "$asan_status" = 0 ] || { echo "the sanitizer build or run failed" >&2; exit 1; }
 
 fuzzers=()
 for f in "$TOP"/build/asan/tests/fuzz/fuzz_*; do
