@@ -329,6 +329,12 @@ private:
     // edits of what went end, and every page and window shows the document. A document
     // replaced by another (new, opened) also closes the windows that edit the one that went.
     void RefreshAfterDocumentChange(bool whole = true, bool replaced = false);
+    // The same for every path that replaces the content (new, open, import, handheld, undo):
+    // the windows of the document follow it at once, then its map picture is read
+    // (readPicture), which lets events through, then every page and window shows it.
+    // What is typed meanwhile in a window was typed for what it shows, and stays. What
+    // the picture's load has to say is returned, to be said once the caller's work ends.
+    [[nodiscard]] std::string ShowChangedContent(bool whole, bool replaced, bool readPicture);
     // Ends the edits tied to the content that went: a capture, a drag or selection
     // rectangle, the releve being entered and, for the whole content, the calibration
     // edit with its axis-frame tool. What was typed goes as the pages show the new content.
@@ -352,6 +358,9 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void WriteDocumentTo(const std::string& fileName);
+    // A save command while a save runs waits (true): it is made once that save has
+    // written the file, and dropped when it did not.
+    bool SaveWaits(void (TfrmMain::*command)());
     void AdoptPluginCalibration(double zoom);
     // OpenMap; changed tells whether the map under the document was replaced. What
     // the map's load has to say is left in message, for the caller to show once its
@@ -412,6 +421,8 @@ private:
     std::vector<QPointer<QWidget>> satellites;
     TDocumentFiles documentFiles;
     bool busy = false;
+    bool saveRuns = false;           // the document is being written
+    std::function<void()> saveAsked; // a save command made meanwhile, waiting for it
     bool constructed = false;
     bool pluginShown = false; // the controls are those of the map plug-in
     bool updatingControls = false;

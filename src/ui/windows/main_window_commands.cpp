@@ -53,6 +53,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -215,14 +216,26 @@ void TfrmMain::EndEdits(bool whole) {
 }
 
 void TfrmMain::RefreshAfterDocumentChange(bool whole, bool replaced) {
-    EndEdits(whole);
+    ShowLoadMessage(ShowChangedContent(whole, replaced, false));
+}
+
+// The windows follow before anything lets events through: from then on, what is typed
+// in them is typed for the content they show, and the refresh at the end keeps it.
+std::string TfrmMain::ShowChangedContent(bool whole, bool replaced, bool readPicture) {
     DocumentWindowsFollow(*this, replaced);
+    std::string pictureMessage;
+    if (readPicture) {
+        pictureMessage = ReadMapPicture();
+        route->RecalcScreen();
+    }
+    EndEdits(whole);
     RefreshZoomControls();
     UpdateCaption();
     EnsureCurrentPointVisible();
     InvalidateMap();
     // Every page and window follows: point panel, calibration page, releves, balises, information.
     FollowChange(ccDocument);
+    return pictureMessage;
 }
 
 void TfrmMain::NewDocument() {
@@ -233,8 +246,7 @@ void TfrmMain::NewDocument() {
     route->Scaler.Reset();
     route->Scaler.zoom = zoom;
     savedCalibration.reset();
-    LoadMapPicture();
-    RefreshAfterDocumentChange(true, true);
+    ShowLoadMessage(ShowChangedContent(true, true, true));
 }
 
 // Calibration changes the user chose not to apply go with the old document.
@@ -306,13 +318,11 @@ platform::TOutcome TfrmMain::ReadDocumentFile(const std::string& fileName, std::
     *route = std::move(*read);
     savedCalibration.reset();
     undo->Clear();
-    // The windows of the document that went follow before its map picture is read,
-    // which lets events through: nothing typed in them goes into this one.
-    DocumentWindowsFollow(*this, true);
     if (route->Scaler.PluginInUse()) AdoptPluginCalibration(zoom);
-    pictureMessage = ReadMapPicture();
-    route->RecalcScreen();
-    RefreshAfterDocumentChange(true, true);
+    // The windows of the document that went follow before its map picture is read,
+    // which lets events through: nothing typed in them goes into this one, and what is
+    // typed meanwhile for the one read stays.
+    pictureMessage = ShowChangedContent(true, true, true);
     UpdateRecentFiles(fileName);
     return outcome;
 }
@@ -360,9 +370,7 @@ void TfrmMain::OfferImport(const std::string& fileName) {
     TGpsServices* gps = GpsServices();
     if (!gps || !gps->OfferImport(fileName, *route)) return;
     route->RecalcScreen();
-    DocumentWindowsFollow(*this, true); // before the picture is read, which lets events through
-    LoadMapPicture();
-    RefreshAfterDocumentChange(true, true);
+    ShowLoadMessage(ShowChangedContent(true, true, true));
 }
 
 // What was typed is committed first: the undo then takes it back.
@@ -371,22 +379,28 @@ void TfrmMain::UndoCommand() {
     undo->Undo(*route);
     route->RecalcScreen();
     route->ComputeDistances();
-    LoadMapPicture();
-    RefreshAfterDocumentChange();
+    ShowLoadMessage(ShowChangedContent(true, false, true));
 }
 
 // The recent files and the catalogue learn of the file only once it is written.
+// A save asked for while this one lets events through (the releve dialog's) waits for
+// it: made once it has written the file, dropped when it did not (the document then
+// stays modified).
 void TfrmMain::WriteDocumentTo(const std::string& name) {
     std::string fileName = name;
     if (!ChooseFormatKeeping(*route, fileName)) return;
     {
+        const qorUtil::TBoolSaver running(saveRuns, true);
         const qorUtil::TWaitCursor wait;
         const TStatusClearer clearStatus(*this);
         const std::string name = platform::NamePartOf(fileName);
         TWindowProgress progress(*this, [this, name](std::int64_t done, std::int64_t total) {
             SetStatusText(name + PercentText(done, total));
         });
-        if (!documentFiles.write(*route, fileName, progress)) return;
+        if (!documentFiles.write(*route, fileName, progress)) {
+            saveAsked = nullptr;
+            return;
+        }
     }
     undo->DocumentSaved(*route);
     TMapArchive& archive = GetMapArchive();
@@ -395,12 +409,19 @@ void TfrmMain::WriteDocumentTo(const std::string& name) {
         qorUtil::FormatC(LoadStr(strid::FileSaved).c_str(), platform::NamePartOf(route->FileName).c_str()));
     UpdateCaption();
     UpdateRecentFiles(route->FileName);
+    if (const std::function<void()> next = std::exchange(saveAsked, nullptr)) next();
+}
+
+bool TfrmMain::SaveWaits(void (TfrmMain::*command)()) {
+    if (!saveRuns) return false;
+    saveAsked = [this, command] { (this->*command)(); };
+    return true;
 }
 
 // What was typed is committed first, as on closing: a field that cannot be read
 // is asked about before anything is written.
 void TfrmMain::SaveCommand() {
-    if (!documentFiles.write || !CommitEdits()) return;
+    if (SaveWaits(&TfrmMain::SaveCommand) || !documentFiles.write || !CommitEdits()) return;
     if (route->FileName.empty()) {
         SaveAsCommand();
         return;
@@ -409,7 +430,7 @@ void TfrmMain::SaveCommand() {
 }
 
 void TfrmMain::SaveAsCommand() {
-    if (!documentFiles.write || !CommitEdits()) return;
+    if (SaveWaits(&TfrmMain::SaveAsCommand) || !documentFiles.write || !CommitEdits()) return;
     const TSaveAsProposal proposal = ProposeSaveAsName(route->FileName, route->Name, LoadStr(strid::Untitled),
                                                        route->Scaler.picturePath, FallbackFolders());
     const std::string chosen = qorUtil::ExecuteFileDialog(kDocumentExtension, DocumentFilter(),

@@ -3,7 +3,6 @@
 #include "gps/windows/import_dialog.h"
 #include "route/route.h"
 #include "ui/windows/main_window.h"
-#include "ui/windows/option_windows_openers.h"
 
 #include <QAction>
 #include <QPointer>
@@ -34,8 +33,6 @@ bool TfrmMain::OpenImportDialog(const std::string& fileName, bool askSave) {
     if (!route->Points.empty()) route->SetCurrent(route->Points.begin());
     route->RecalcScreen();
     route->ComputeDistances();
-    DocumentWindowsFollow(*this, false); // before the picture is read, which lets events through
-    LoadMapPicture();
-    RefreshAfterDocumentChange();
+    ShowLoadMessage(ShowChangedContent(true, false, true));
     return true;
 }

@@ -12,6 +12,7 @@
 #include "ui/windows/measure_canvas.h"
 #include "ui/windows/paint_box.h"
 #include "ui/windows/point_panel.h"
+#include "ui/windows/window_progress.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,8 +27,12 @@ public:
     void PushUndo(const std::string& label) override { window_.Undo().Push(window_.Document(), label); }
     // A map found for a fix replaces nothing the user is still typing or has to apply;
     // what its load has to say is the live position's to say, not a box in its timer.
+    // Nor does it come while the window's long work runs: a save writes the calibration
+    // first and the points after it, and a picture being read belongs to the map it was
+    // read for. A later fix finds it again.
     TMapOpening OpenMap(const std::string& fileName, std::string& failure) override {
-        if (!window_.MayChangeInBackground() || window_.CalibrationChangesPending())
+        if (TWindowProgress::Runs(window_) || !window_.MayChangeInBackground() ||
+            window_.CalibrationChangesPending())
             return TMapOpening::NotNow;
         return window_.PutFoundMapUnder(fileName, failure) ? TMapOpening::Opened : TMapOpening::Failed;
     }

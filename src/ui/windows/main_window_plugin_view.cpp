@@ -9,6 +9,7 @@
 #include "route/route_visitors.h"
 #include "ui/joystick_scroll.h"
 #include "ui/windows/map_view.h"
+#include "ui/windows/window_progress.h"
 
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -110,13 +111,19 @@ void TfrmMain::pluginStatus(const QString& text) {
     Guarded([&] { PluginStatus(text.toStdString().c_str()); });
 }
 
-// The points keep their place on the ground under the plug-in's new grid.
+// The points keep their place on the ground under the plug-in's new grid; not while the
+// window's long work runs (a save writes the grid first and the points after it), but
+// once it has ended.
 void TfrmMain::pluginGridChanged() {
     Guarded([&] {
-        if (!route) return;
-        mapPlugin::CallGuarded([&] { route->ReloadGridParams(); });
-        UpdateCaption();
-        InvalidateMap();
+        TWindowProgress::AfterWork(*this, [this] {
+            Guarded([&] {
+                if (!route) return;
+                mapPlugin::CallGuarded([&] { route->ReloadGridParams(); });
+                UpdateCaption();
+                InvalidateMap();
+            });
+        });
     });
 }
 

@@ -6,7 +6,6 @@
 #include "route/route.h"
 #include "route/undo.h"
 #include "ui/windows/main_window.h"
-#include "ui/windows/option_windows_openers.h"
 
 #include <QPointer>
 
@@ -43,7 +42,5 @@ void TfrmMain::mnuWrenGPSClick() {
     if (!route->Points.empty()) route->SetCurrent(route->Points.begin());
     route->RecalcScreen();
     route->ComputeDistances();
-    DocumentWindowsFollow(*this, false); // before the picture is read, which lets events through
-    LoadMapPicture();
-    RefreshAfterDocumentChange();
+    ShowLoadMessage(ShowChangedContent(true, false, true));
 }

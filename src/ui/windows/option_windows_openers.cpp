@@ -145,7 +145,9 @@ void DocumentWindowsFollow(TfrmMain& main, bool replaced) {
         else
             notes->DocumentChanged();
     }
-    RefreshPointNotesWindow(main);
+    // What the point notes window showed went with the content: it shows the point anew.
+    auto* pointNotes = main.findChild<TfrmPointNotes*>(QString(), Qt::FindDirectChildrenOnly);
+    if (pointNotes && pointNotes->isVisible()) pointNotes->Refresh();
     MobilesFollowDocument(main);
 }
 
@@ -197,7 +199,7 @@ void ShowPointNotesWindow(TfrmMain& main) {
 
 void RefreshPointNotesWindow(TfrmMain& main) {
     auto* notes = main.findChild<TfrmPointNotes*>(QString(), Qt::FindDirectChildrenOnly);
-    if (notes && notes->isVisible()) notes->Refresh();
+    if (notes && notes->isVisible()) notes->Follow();
 }
 
 void RefreshPointNotesTitle(TfrmMain& main) {

@@ -90,9 +90,19 @@ TWayPoint* TfrmPointNotes::NotesPoint() {
     return nullptr;
 }
 
-STRING_FALSE_ALARMS_OFF
 void TfrmPointNotes::Refresh() {
+    Show(false);
+}
+
+void TfrmPointNotes::Follow() {
+    Show(true);
+}
+
+STRING_FALSE_ALARMS_OFF
+void TfrmPointNotes::Show(bool keepTyped) {
     TWayPoint* point = HasPoints() ? NotesPoint() : nullptr;
+    const bool keep = keepTyped && point && point == shownPoint_ && memNotes->Typed();
+    shownPoint_ = point;
     if (!point) {
         memNotes->ShowText(QString());
         lbBitmap->clear();
@@ -112,7 +122,7 @@ void TfrmPointNotes::Refresh() {
     const bool writable = !balise || !BaliseEditable || BaliseEditable();
     memNotes->setEnabled(true);
     memNotes->setReadOnly(!writable);
-    memNotes->ShowText(QString::fromStdString(MemoLines(point->Notes)));
+    if (!keep) memNotes->ShowText(QString::fromStdString(MemoLines(point->Notes)));
     RefreshTitle();
     btBitmap->setEnabled(writable);
     const std::string pic = point->HasPicture() ? point->Picture : std::string();

@@ -32,7 +32,12 @@ public:
 
     TWayPoint* NotesPoint();
     bool HasPoints() const;
+    // Shows the notes point afresh: what the memo held goes (the window shows anew, or
+    // the content it showed went).
     void Refresh();
+    // Follows what the main window shows now: a text typed for the point shown, which
+    // the window still shows, stays in the memo as typed, to be given to it.
+    void Follow();
     // The point's name, distance and altitude in the title, after an edit of them: the notes
     // being typed stay.
     void RefreshTitle();
@@ -64,11 +69,13 @@ protected:
 private:
     void ChangePicture(const std::string& path);
     void ShowPicture(const std::string& path);
+    void Show(bool keepTyped);
 
     QWidget* main_;
     TRoute* document_ = nullptr;
     TUndo* undo_ = nullptr;
     std::string shownPicture_ = "?";
+    const TWayPoint* shownPoint_ = nullptr; // the point whose notes the memo shows
     QImage picture_;
     int pictureLoads_ = 0;
 };

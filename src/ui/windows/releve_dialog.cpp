@@ -110,8 +110,13 @@ TfrmReleve::TfrmReleve(QWidget* parent) : TDialogBase(parent, "frmReleve", -1) {
     Named(buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole), "btCancel",
           strid::ButtonCancel);
     layout->addWidget(buttons);
+    // The dialog goes before the save it asks for, which lets events through: its Ok
+    // cannot add and save again meanwhile, and the main window's Stop is within reach.
     Connect(buttons, &QDialogButtonBox::accepted, [this] {
-        if (Accept()) accept();
+        if (!Accept()) return;
+        const bool saveNow = chkAutoSave->isChecked();
+        accept();
+        if (saveNow && save) save();
     });
     Connect(buttons, &QDialogButtonBox::rejected, [this] { reject(); });
     Connect(cbReleve, &QComboBox::activated, [this] { opReleve->setChecked(true); });
@@ -391,6 +396,5 @@ bool TfrmReleve::Accept() {
         options.AutoSaveAfterReleve = chkAutoSave->isChecked();
         options.Modified = true;
     }
-    if (chkAutoSave->isChecked() && save) save();
     return true;
 }

@@ -36,7 +36,8 @@ public:
     // without a start point.
     bool Accept();
 
-    // After a releve is added: the main window's list, selection and save.
+    // After a releve is added: the main window's list and selection; and the save that
+    // Ok asks for once the dialog has gone, when its box is checked.
     std::function<void(int previous)> releveAdded;
     std::function<void()> save;
     // Arms the main window's pick mode for btPointClic; unset, the button stays disabled.

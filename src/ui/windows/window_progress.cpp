@@ -7,10 +7,25 @@
 #include <QStatusBar>
 #include <QThread>
 
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Events are let through at most this often, so that reporting costs little.
 constexpr qint64 kPumpMilliseconds = 100;
+
+// The long work of each window that runs now, work inside other work counted, and what
+// waits for its end (the windows' thread only).
+struct TRunning {
+    int depth = 0;
+    std::vector<std::function<void()>> waiting;
+};
+std::map<const QMainWindow*, TRunning>& Running() {
+    static std::map<const QMainWindow*, TRunning> running;
+    return running;
+}
 
 } // namespace
 
@@ -32,17 +47,38 @@ TWindowProgress::TWindowProgress(QMainWindow& window, TReport report)
         contentEnabled_ = content->isEnabled();
         content->setEnabled(false);
     }
+    ++Running()[&window].depth;
     stop_->setVisible(true);
     stop_->setEnabled(true);
     stopConnection_ = QObject::connect(stop_, &QPushButton::clicked, [this] { stopped_ = true; });
     sincePump_.start();
 }
 
+// What waited runs once the window is as before the work.
 TWindowProgress::~TWindowProgress() {
     QObject::disconnect(stopConnection_);
     stop_->setVisible(stopVisible_);
     window_.menuBar()->setEnabled(menuEnabled_);
     if (QWidget* content = window_.centralWidget()) content->setEnabled(contentEnabled_);
+    const auto it = Running().find(&window_);
+    if (it == Running().end() || --it->second.depth > 0) return;
+    std::vector<std::function<void()>> waiting = std::move(it->second.waiting);
+    Running().erase(it);
+    for (const std::function<void()>& then : waiting)
+        then();
+}
+
+bool TWindowProgress::Runs(const QMainWindow& window) {
+    return Running().count(&window) != 0;
+}
+
+void TWindowProgress::AfterWork(QMainWindow& window, std::function<void()> then) {
+    const auto it = Running().find(&window);
+    if (it == Running().end()) {
+        then();
+        return;
+    }
+    it->second.waiting.push_back(std::move(then));
 }
 
 void TWindowProgress::Report(std::int64_t done, std::int64_t total) {

@@ -30,6 +30,11 @@ public:
 
     // The window's Stop button (made on first use), for tests to press.
     static QPushButton* StopButton(QMainWindow& window);
+    // Whether long work of the window runs now, work inside other work too.
+    static bool Runs(const QMainWindow& window);
+    // `then` runs once no long work of the window runs: at the end of the last one, or
+    // at once when none does.
+    static void AfterWork(QMainWindow& window, std::function<void()> then);
 
 private:
     // Lets pending events through when they have waited long enough, on the

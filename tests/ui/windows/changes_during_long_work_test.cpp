@@ -17,6 +17,7 @@
 #include "live_window_harness.h"
 #include "status_watcher.h"
 
+#include "calibration/map_catalogue.h"
 #include "foundation/c_format.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
@@ -29,13 +30,19 @@
 #include "route/route.h"
 #include "ui/windows/notes_window.h"
 #include "ui/windows/point_notes_window.h"
+#include "ui/windows/releve_dialog.h"
 #include "ui/windows/window_progress.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -44,6 +51,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -247,6 +255,17 @@ struct ChangesDuringLongWork : MainWindowLive {
             gpx += qorUtil::FormatC("<trkpt lat=\"%.5f\" lon=\"%.5f\"><ele>900</ele></trkpt>\n",
                                     43.3 + 1e-4 * (i % 100), 3.0 + 1e-4 * i);
         return gpx + "</trkseg></trk></gpx>\n";
+    }
+
+    // A map picture that takes a while to read.
+    static bool WriteSlowPicture(const std::string& path) {
+        QImage large(8000, 6000, QImage::Format_RGB32);
+        for (int y = 0; y < large.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(large.scanLine(y));
+            for (int x = 0; x < large.width(); ++x)
+                line[x] = qRgb((x * 7 + y) & 0xFF, (y * 3) & 0xFF, (x ^ y) & 0xFF);
+        }
+        return large.save(QString::fromStdString(path), "JPG", 90);
     }
 
     // The large document on the UTM map, saved as large.vmr.
@@ -550,17 +569,8 @@ TEST_F(ChangesDuringLongWork, AFixRecordedWhileAHandheldTrackIsConvertedIsAskedA
 // is read, which lets events through: notes typed meanwhile in the route notes window
 // of the document that went never go into the document opened.
 TEST_F(ChangesDuringLongWork, NotesTypedWhileTheOpenedDocumentsPictureLoadsStayOutOfIt) {
-    // A map picture that takes a while to read.
     const std::string picture = folder + "large.jpg";
-    {
-        QImage large(8000, 6000, QImage::Format_RGB32);
-        for (int y = 0; y < large.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(large.scanLine(y));
-            for (int x = 0; x < large.width(); ++x)
-                line[x] = qRgb((x * 7 + y) & 0xFF, (y * 3) & 0xFF, (x ^ y) & 0xFF);
-        }
-        ASSERT_TRUE(large.save(QString::fromStdString(picture), "JPG", 90));
-    }
+    ASSERT_TRUE(WriteSlowPicture(picture));
     ShowOnUtmMap(*window);
     FillDocument(3);
     const std::string other = folder + "other.vmr";
@@ -585,6 +595,261 @@ TEST_F(ChangesDuringLongWork, NotesTypedWhileTheOpenedDocumentsPictureLoadsStayO
     EXPECT_EQ(Doc().Scaler.picturePath, picture);
     EXPECT_EQ(Doc().Notes, "the other one");
     EXPECT_FALSE(Doc().Modified);
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+}
+
+// The windows of the document follow a new content before its map picture is read,
+// which lets events through: point notes typed meanwhile, the window left open, were
+// typed for the point it shows, and stay for it, never dropped by the refresh that ends
+// the load. Each path that replaces the document or its map with a picture to read: the
+// open (its dialog, a recent file, a drop), a map with its calibration and its undo.
+TEST_F(ChangesDuringLongWork, PointNotesTypedWhileANewContentsPictureLoadsStayForItsPoint) {
+    // The map picture under two names.
+    const std::string picture = folder + "large.jpg";
+    const std::string picture2 = folder + "large2.jpg";
+    ASSERT_TRUE(WriteSlowPicture(picture));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(picture), QString::fromStdString(picture2)));
+    ShowOnUtmMap(*window);
+    FillDocument(3);
+    const std::string other = folder + "other.vmr";
+    const std::string calibration = folder + "calibration.vmr";
+    for (const auto& [path, pic] : {std::pair{other, picture}, std::pair{calibration, picture2}}) {
+        TRoute doc;
+        doc.Scaler.Assign(Doc().Scaler);
+        doc.Scaler.picturePath = pic;
+        if (path == other) doc.Points = Doc().Points;
+        ASSERT_TRUE(doc.WriteDocument(path, platform::TNameOrigin::User));
+    }
+    const std::string mine = folder + "mine.vmr";
+    ui->fileAnswers.push_back({mine});
+    Item("mnuSaveAs")->trigger();
+    ASSERT_FALSE(Doc().Modified);
+    // Typed once the content was replaced, while the picture loads.
+    std::function<bool()> replaced;
+    bool typed = false;
+    std::function<void()> typeOnceReplaced = [&] {
+        const bool working = !TWindowProgress::StopButton(*window)->isHidden();
+        if (!replaced()) {
+            if (working) QTimer::singleShot(0, window.get(), typeOnceReplaced);
+            return;
+        }
+        awaitingChange = false;
+        typed = working;
+        if (!working) return;
+        PointNotes()->memNotes->setFocus();
+        QTest::keyClicks(PointNotes()->memNotes, kTyped);
+    };
+    const auto fromMine = [&] {
+        if (Doc().FileName == mine && !Doc().Modified) return;
+        ui->answers.push_back(platform::Answer::No);
+        ui->fileAnswers.push_back({mine});
+        Item("mnuOpen")->trigger();
+        ASSERT_EQ(Doc().FileName, mine);
+    };
+    const auto fromOther = [&] {
+        if (Doc().FileName == other && Doc().Scaler.picturePath == picture && !Doc().Modified) return;
+        ui->answers.push_back(platform::Answer::No);
+        ui->fileAnswers.push_back({other});
+        Item("mnuOpen")->trigger();
+        ASSERT_EQ(Doc().FileName, other);
+    };
+    const struct {
+        const char* path;
+        std::function<void()> before;
+        std::function<bool()> replaced;
+        std::function<void()> command;
+    } paths[] = {
+        {"File > Open", fromMine, [&] { return Doc().FileName == other; },
+         [&] {
+             ui->fileAnswers.push_back({other});
+             Item("mnuOpen")->trigger();
+         }},
+        {"recent file", fromMine, [&] { return Doc().FileName == other; },
+         [&] {
+             for (QAction* item : VisibleRecentItems())
+                 if (item->text().contains(QStringLiteral("other"))) {
+                     item->trigger();
+                     return;
+                 }
+             ADD_FAILURE() << "no recent file";
+         }},
+        {"drop", fromMine, [&] { return Doc().FileName == other; },
+         [&] { window->OpenDroppedFiles({other}); }},
+        {"map with its calibration", fromOther, [&] { return Doc().Scaler.picturePath == picture2; },
+         [&] {
+             ui->fileAnswers.push_back({calibration});
+             Item("mnuFileOpenCalMap")->trigger();
+         }},
+        {"undo of the map",
+         [&] {
+             fromOther();
+             ui->fileAnswers.push_back({calibration});
+             Item("mnuFileOpenCalMap")->trigger();
+             ASSERT_EQ(Doc().Scaler.picturePath, picture2);
+         },
+         [&] { return Doc().Scaler.picturePath == picture; }, [&] { Item("mnuUndo")->trigger(); }},
+    };
+    window->UpdateRecentFiles(other);
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.path);
+        p.before();
+        if (!PointNotes() || !PointNotes()->isVisible()) OpenWindow(TWindowKind::PointNotes);
+        PointNotes()->Refresh();
+        ASSERT_FALSE(PointNotes()->HoldsTyped());
+        replaced = p.replaced;
+        typed = false;
+        ui->messages.clear();
+        TStatusWatcher watcher(*window, [&] { QTimer::singleShot(0, window.get(), typeOnceReplaced); });
+        awaitingChange = true;
+        p.command();
+        awaitingChange = false;
+        ASSERT_TRUE(p.replaced()) << ui->LastText();
+        ASSERT_TRUE(typed) << "the notes were typed while the picture was read";
+        EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+        // Still in the window, or given to its point already: given to it when it closes.
+        ASSERT_NE(Doc().Current, Doc().Points.end());
+        EXPECT_TRUE(PointNotes()->HoldsTyped() || Doc().Current->Notes == kTyped.toStdString())
+            << "the notes typed were dropped";
+        PointNotes()->close();
+        EXPECT_EQ(Doc().Current->Notes, kTyped.toStdString());
+        EXPECT_TRUE(Doc().Modified);
+        EXPECT_TRUE(ReadBack(mine).Points.front().Notes.empty()) << "the document that went is as saved";
+    }
+}
+
+// The live position opens the catalogue's map under a fix off the map, but not while
+// the document is saved: the save writes the calibration first and the points after it,
+// which a map change would move onto another map. The fixes are recorded meanwhile and
+// keep the document modified; the first fix after the save opens the map.
+TEST_F(ChangesDuringLongWork, AMapFoundForAFixWaitsUntilTheSaveHasEnded) {
+    const std::string east = WriteMap(folder, "east", 1000, 510000, 4800000, 10);
+    // The catalogue as it was once the test ends.
+    const struct TCatalogueBack {
+        std::vector<TMapInfo> maps = GetMapArchive().maps;
+        ~TCatalogueBack() {
+            GetMapArchive().maps = maps;
+            GetMapArchive().dirty = false;
+        }
+    } catalogueBack;
+    ASSERT_NE(GetMapArchive().AddMap(east), nullptr);
+    const std::string vmr = SaveLargeDocument();
+    GetOptions().DefaultRTAutoMap = true;
+    // 500 m a fix from 509250: 510250 is off the map shown, on the catalogue's one.
+    live = OpenLiveOn(TrackEastward(509250, 4805000, 500.0, 30));
+    ASSERT_NE(live, nullptr);
+    const std::string map = Doc().Scaler.picturePath;
+    ASSERT_NE(map, folder + "east.png");
+    ASSERT_TRUE(Doc().Modified);
+    // Fixes as the receiver gives them while the save lets events through, until two are
+    // off the map shown.
+    bool duringSave = false;
+    std::string mapDuringSave;
+    double lastFix = 0.0;
+    TStatusWatcher watcher(*window, [&] {
+        QTimer::singleShot(0, window.get(), [&] {
+            awaitingChange = false;
+            duringSave = !TWindowProgress::StopButton(*window)->isHidden();
+            for (int i = 0; i < 8 && Doc().Points.back().Pos.x < 510700.0; ++i)
+                live->timerRTTimer();
+            lastFix = Doc().Points.back().Pos.x;
+            mapDuringSave = Doc().Scaler.picturePath;
+            duringSave = duringSave && !TWindowProgress::StopButton(*window)->isHidden();
+        });
+    });
+    awaitingChange = true;
+    Item("mnuSave")->trigger();
+    awaitingChange = false;
+    ASSERT_TRUE(duringSave) << "the fixes came while the save ran";
+    EXPECT_GT(lastFix, 510250.0) << "the fixes off the map are recorded";
+    EXPECT_EQ(mapDuringSave, map) << "the map changed while the save ran";
+    EXPECT_EQ(Doc().Scaler.picturePath, map);
+    EXPECT_TRUE(Doc().Modified) << "the fixes meanwhile are to be saved";
+    EXPECT_EQ(ReadBack(vmr).Scaler.picturePath, map);
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    live->timerRTTimer();
+    EXPECT_EQ(Doc().Scaler.picturePath, folder + "east.png") << "opened at the next fix";
+    live->close();
+    live = nullptr;
+}
+
+// Add Record with "save after each record" checked: the dialog goes before the save it
+// asks for, which lets events through, so that its Ok cannot add a releve and start a
+// save inside the one running, and the main window's Stop is within reach (the dialog
+// is modal to it). The user acts while the save runs, through what is shown.
+TEST_F(ChangesDuringLongWork, AddRecordsSaveNeverRunsInsideAnotherSave) {
+    const std::string vmr = SaveLargeDocument();
+    int depth = 0;
+    int deepest = 0;
+    window->SetDocumentFiles({[this](TRoute& doc, const std::string& path, platform::TProgress& progress) {
+                                  TSlowDisk disk(progress, awaitingChange);
+                                  return doc.ReadDocument(path, disk);
+                              },
+                              [&](TRoute& doc, const std::string& path, platform::TProgress& progress) {
+                                  deepest = std::max(deepest, ++depth);
+                                  TSlowDisk disk(progress, awaitingChange);
+                                  const bool written =
+                                      doc.WriteDocument(path, platform::TNameOrigin::User, disk);
+                                  --depth;
+                                  return written;
+                              }});
+    Item("mnuReleveManuel")->trigger();
+    auto* dialog = window->findChild<TfrmReleve*>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    dialog->txX->setText(QStringLiteral("500100"));
+    dialog->txY->setText(QStringLiteral("4800200"));
+    dialog->txReleve->setText(QStringLiteral("1.5"));
+    dialog->txAzimut->setText(QStringLiteral("90"));
+    dialog->cbPointFormat->setCurrentIndex(-1); // the document's own grid
+    dialog->chkAutoSave->setChecked(true);
+    auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("btOk"));
+    ASSERT_NE(ok, nullptr);
+    bool duringSave = false;
+    bool dialogShown = false;
+    bool stopWithinReach = false;
+    TStatusWatcher watcher(*window, [&] {
+        QTimer::singleShot(0, window.get(), [&] {
+            awaitingChange = false;
+            duringSave = !TWindowProgress::StopButton(*window)->isHidden();
+            dialogShown = dialog->isVisible();
+            stopWithinReach = !QApplication::activeModalWidget();
+            // Ok again, where the dialog still shows.
+            if (dialogShown && ok->isEnabled()) QTest::mouseClick(ok, Qt::LeftButton);
+        });
+    });
+    awaitingChange = true;
+    QTest::mouseClick(ok, Qt::LeftButton);
+    awaitingChange = false;
+    ASSERT_TRUE(duringSave) << "the user acted while the save ran";
+    EXPECT_FALSE(dialogShown) << "the dialog stayed over its save";
+    EXPECT_TRUE(stopWithinReach) << "a modal window kept Stop out of reach";
+    EXPECT_EQ(deepest, 1) << "a save ran inside the save";
+    ASSERT_EQ(Doc().Releves.size(), 1u);
+    EXPECT_FALSE(Doc().Modified);
+    EXPECT_EQ(ReadBack(vmr).Releves.size(), 1u) << "the releve was saved";
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+
+    // A save command that another window makes while a save runs (as the dialog's did)
+    // waits for it, and is made once the file is written: what changed meanwhile is saved.
+    deepest = 0;
+    duringSave = false;
+    Doc().Modified = true;
+    TStatusWatcher again(*window, [&] {
+        QTimer::singleShot(0, window.get(), [&] {
+            awaitingChange = false;
+            duringSave = !TWindowProgress::StopButton(*window)->isHidden();
+            Doc().Notes = "changed meanwhile";
+            Doc().Modified = true;
+            window->SaveCommand();
+        });
+    });
+    awaitingChange = true;
+    Item("mnuSave")->trigger();
+    awaitingChange = false;
+    ASSERT_TRUE(duringSave) << "the save command came while the save ran";
+    EXPECT_EQ(deepest, 1) << "a save ran inside the save";
+    EXPECT_FALSE(Doc().Modified);
+    EXPECT_EQ(ReadBack(vmr).Notes, "changed meanwhile");
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
 }
 

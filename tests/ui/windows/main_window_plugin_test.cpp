@@ -2,6 +2,8 @@
 // plug-in lacking a function, and its notices reaching the window.
 #include "main_window_maps_fixture.h"
 
+#include <QThread>
+
 #include <cstring>
 #include <memory>
 #include <new>
@@ -247,6 +249,56 @@ TEST_F(PluginWindow, DocumentOpensUnderThePluginsCalibration) {
     EXPECT_NEAR(now.lat, written.lat, 100);
     EXPECT_NEAR(doc.Points.front().Pos.x, 500500, 1);
 }
+// The plug-in says its grid changed while the document is saved, which lets events
+// through: the save writes the grid first and the points after it, so the points move
+// onto the new grid only once the save has ended, and the file holds them in the grid
+// it names.
+TEST_F(PluginWindow, AGridChangeDuringASaveWaitsUntilTheSaveHasEnded) {
+    state.westEasting = 300000;
+    state.northNorthing = 5300000;
+    const std::string path = f.folder + "walk.vmr";
+    {
+        GetOptions().UseMapPlugin = false;
+        TRoute doc;
+        SetPictureCalibration(doc.Scaler);
+        TPos pos;
+        pos.x = 500500;
+        pos.y = 5000500;
+        doc.AddPoint(pos, TAltitude(500.0f), false, false, "", "");
+        ASSERT_TRUE(doc.WriteDocument(path, platform::TNameOrigin::User));
+        GetOptions().UseMapPlugin = true;
+    }
+    int zoneWritten = 0;
+    f.window->SetDocumentFiles(
+        {[](TRoute& d, const std::string& p, platform::TProgress& pr) { return d.ReadDocument(p, pr); },
+         [&](TRoute& d, const std::string& p, platform::TProgress& pr) {
+             // The notice comes while the save lets events through.
+             state.zone = 32;
+             EXPECT_TRUE(
+                 QMetaObject::invokeMethod(f.window.get(), "pluginGridChanged", Qt::QueuedConnection));
+             QThread::msleep(150);
+             pr.Report(0, 1);
+             const bool written = d.WriteDocument(p, platform::TNameOrigin::User, pr);
+             zoneWritten = d.Scaler.zone;
+             return written;
+         }});
+    f.window->show();
+    f.window->OpenDocument(path);
+    TRoute& doc = f.window->Document();
+    ASSERT_EQ(doc.Scaler.zone, 31);
+    doc.Modified = true;
+    f.Item("mnuSave")->trigger();
+    EXPECT_TRUE(f.ui->messages.empty()) << f.ui->LastText();
+    EXPECT_EQ(zoneWritten, 31) << "the grid changed while the save ran";
+    EXPECT_EQ(doc.Scaler.zone, 32) << "the grid follows once the save has ended";
+    EXPECT_NEAR(doc.Points.front().Pos.x, 500500, 1);
+    TRoute back;
+    ASSERT_TRUE(back.ReadDocument(path));
+    EXPECT_EQ(back.Scaler.zone, 31);
+    ASSERT_EQ(back.Points.size(), 1u);
+    EXPECT_GT(back.Points.front().Pos.x, 600000) << "the point in the grid the file names";
+}
+
 // OK in the plug-in settings moves the document onto the plug-in's calibration and,
 // when the plug-in is switched off again, back onto the picture's own one.
 // The plug-in calibrates its own map: the map list, the calibration method, the
