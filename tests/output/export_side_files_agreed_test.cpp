@@ -18,14 +18,18 @@
 #include "output/data_exporters.h"
 #include "output/map_exporter.h"
 #include "output_test_support.h"
+#include "platform/hook.h"
+#include "route/symbol_images.h"
 
 #include <QFile>
+#include <QImage>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 
 using testing_support::ReadBytes;
 using testing_support::ScopedRecordingUi;
@@ -52,11 +56,14 @@ const char* StateName(TState state) {
     return "";
 }
 
+// The GPSTrack export's calibration: a map's, named after its picture.
+constexpr int kGpsTrackEta = -1;
+
 struct TSideCase {
     const char* what;
     const char* named; // the name the save dialog gave
-    const char* side;  // the file named after it
-    int calibration;   // the map's side file; calNone: a road book
+    const char* side;  // the file that goes with it
+    int calibration;   // the map's side file; calNone: a road book; kGpsTrackEta: a GPSTrack export
 };
 
 constexpr TSideCase kCases[] = {
@@ -65,6 +72,7 @@ constexpr TSideCase kCases[] = {
     {"map picture, Ozi calibration", "trip.png", "trip.map", calOziMap},
     {"road book, its map", "trip.htm", "trip_map.jpg", calNone},
     {"road book, its curve", "trip.htm", "trip_curve.gif", calNone},
+    {"GPSTrack track, the map's calibration", "trip.txt", "map.eta", kGpsTrackEta},
 };
 
 class ExportSideFilesAgreedTest : public OutputTest {
@@ -77,7 +85,11 @@ protected:
     // The export of c as the save dialog hands it over: its name agreed, for scope.
     std::unique_ptr<TExporter> Exporter(const TSideCase& c, TExportScope scope) {
         std::unique_ptr<TExporter> exporter;
-        if (c.calibration == calNone) {
+        if (c.calibration == kGpsTrackEta) {
+            auto track = std::make_unique<TGPSTrackExporter>(&route);
+            track->EtaFile = folder + c.side;
+            exporter = std::move(track);
+        } else if (c.calibration == calNone) {
             exporter = std::make_unique<THTMLExporter>(&route);
         } else {
             auto map = std::make_unique<TMapExporter>(&route, 200, 100);
@@ -146,7 +158,8 @@ TEST_F(ExportSideFilesAgreedTest, EveryFileNamedAfterTheChosenNameIsAskedAboutUn
                 EXPECT_TRUE(outcome.Ok()) << outcome.Message();
                 EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
                 ASSERT_TRUE(Exists(side));
-                EXPECT_NE(ReadBytes(side), before) << "not replaced";
+                // The map's calibration stays what it was as the route grows.
+                if (c.calibration != kGpsTrackEta) EXPECT_NE(ReadBytes(side), before) << "not replaced";
             } else {
                 EXPECT_TRUE(outcome.WasCancelled());
                 if (ui->messages.size() != 1u) {
@@ -182,4 +195,64 @@ TEST_F(ExportSideFilesAgreedTest, StopWhileTheFilesAreReadWritesNothing) {
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
     EXPECT_EQ(ReadBytes(folder + c.named), picture);
     EXPECT_EQ(ReadBytes(folder + c.side), side);
+}
+
+// The road book's copies of point pictures, their thumbnails and its symbols'
+// pictures x (absent, the program's own unchanged, a user's other file, edited
+// since at the same size with its modification time put back): none is ever
+// replaced, so none is asked about. An existing one is the program's own to
+// reuse, or the user's, which stays as it is (a copy then takes another name,
+// the copy stands for a thumbnail).
+TEST_F(ExportSideFilesAgreedTest, TheRoadBooksCopiesThumbnailsAndSymbolsAreNeverReplaced) {
+    const std::string source = TempFolder();
+    ASSERT_TRUE(MapPattern(320, 240).save(QString::fromStdString(source + "photo.jpg")));
+    const TImageList symbols = ColouredSymbols();
+    const platform::TScopedHook<const TImageList> symbolPictures(GarminSymbolImages(), &symbols);
+    TRoadBookOptions options;
+    options.PointPictures = true;
+    options.Symbols = true;
+    const std::pair<const char*, const char*> sides[] = {
+        {"a point picture's copy", "photo.jpg"},
+        {"its thumbnail", "photo_small.jpg"},
+        {"a symbol's picture", "symbol_18.gif"},
+    };
+    for (const auto& [what, name] : sides) {
+        for (TState state :
+             {TState::Absent, TState::OwnUnchanged, TState::UsersOther, TState::EditedSameSize}) {
+            SCOPED_TRACE(std::string(what) + ", " + StateName(state));
+            route.Points.resize(2);
+            route.Points.begin()->Picture = source + "photo.jpg";
+            route.Points.begin()->Symbol = 18;
+            folder = TempFolder();
+            const std::string page = folder + "trip.htm";
+            const std::string side = folder + name;
+            const TExportScope scope = NewExportScope();
+            ScopedRecordingUi ui;
+            const auto exportPage = [&] {
+                THTMLExporter exporter(&route);
+                exporter.options = options;
+                exporter.agreedFile = page;
+                exporter.scope = scope;
+                return exporter.Export(page);
+            };
+            if (state == TState::OwnUnchanged || state == TState::EditedSameSize) {
+                ASSERT_TRUE(exportPage().Ok());
+                ASSERT_TRUE(Exists(side));
+            }
+            if (state == TState::UsersOther) WriteBytes(side, "the user's own file, not a picture");
+            if (state == TState::EditedSameSize) EditKeepingTheTime(side);
+            const std::string before = Exists(side) ? ReadBytes(side) : std::string();
+            AddPoint(800, 650, 200.0f); // the export writes another page and map now
+
+            ui->answers = {platform::Answer::No};
+            const platform::TOutcome outcome = exportPage();
+            EXPECT_TRUE(outcome.Ok()) << outcome.Message();
+            EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+            ASSERT_TRUE(Exists(side));
+            if (state == TState::Absent)
+                EXPECT_FALSE(ReadBytes(side).empty());
+            else
+                EXPECT_EQ(ReadBytes(side), before) << "replaced";
+        }
+    }
 }

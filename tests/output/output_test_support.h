@@ -6,7 +6,9 @@
 #include "../route/route_test_support.h"
 #include "foundation/print_params.h"
 #include "route/route.h"
+#include "route/symbol_images.h"
 
+#include <QColor>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,18 @@ inline QImage MapPattern(int width, int height) {
         for (int x = 0; x < width; ++x)
             p.setPixel(x, y, qRgb(40 + (x / 50 % 2) * 80, 90 + (y / 50 % 2) * 60, 200));
     return p;
+}
+
+// Symbols' pictures of 16 x 16, each of its own colour, for the road book's symbols.
+inline TImageList ColouredSymbols() {
+    TImageList symbols;
+    symbols.Width = symbols.Height = 16;
+    for (int i = 0; i < 400; ++i) {
+        QImage symbol(16, 16, QImage::Format_ARGB32);
+        symbol.fill(QColor::fromHsv(i % 360, 255, 255));
+        symbols.Images.push_back(symbol);
+    }
+    return symbols;
 }
 
 // Print settings framing in a fit mode, with part i of n and section s.

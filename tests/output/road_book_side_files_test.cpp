@@ -303,13 +303,7 @@ TEST_F(RoadBookSideFilesTest, ASymbolIsLinkedOnlyWhenItsPictureWasMade) {
     options.PointPictures = false;
     options.Symbols = true;
     route.Points.begin()->Symbol = 18;
-    TImageList symbols;
-    symbols.Width = symbols.Height = 16;
-    for (int i = 0; i < 400; ++i) {
-        QImage symbol(16, 16, QImage::Format_ARGB32);
-        symbol.fill(QColor::fromHsv(i % 360, 255, 255));
-        symbols.Images.push_back(symbol);
-    }
+    const TImageList symbols = ColouredSymbols();
     for (const bool pictures : {false, true}) {
         SCOPED_TRACE(pictures ? "with the symbols' pictures" : "without them");
         folder = TempFolder();

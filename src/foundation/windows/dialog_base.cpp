@@ -2,6 +2,7 @@
 
 #include "foundation/options.h"
 #include "foundation/settings_save.h"
+#include "foundation/windows/dialog_work.h"
 #include "foundation/windows/localize_form.h"
 #include "foundation/windows/screen_placement.h"
 
@@ -26,6 +27,13 @@ TDialogBase::TDialogBase(QWidget* parent, const char* name, int tag) : TGuardedE
             if (options.Modified) SaveSettings(options);
         });
     });
+}
+
+// Escape, the close box, Cancel or OK while work runs on the dialog: the work hears
+// Stop, and the dialog goes once it has ended, never over it.
+void TDialogBase::done(int result) {
+    if (TDialogWork::DeferClose(*this)) return;
+    TGuardedEvents::done(result);
 }
 
 void TDialogBase::Localize() {

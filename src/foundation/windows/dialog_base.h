@@ -5,7 +5,10 @@
 // through LocalizeForm the first time the dialog shows (or at Localize), and
 // runs every event handler and every handler connected with Connect through the
 // exception barrier: a failure in a handler shows the program's message and the
-// dialog stays open.
+// dialog stays open. A close that reaches the base while the dialog runs long work
+// (dialog_work.h: its gauge shows, or a handler holds a TDialogWork) is Stop, and
+// the dialog closes once the work has ended; a dialog that stops its work and
+// closes at once itself never passes such a close on.
 #include "platform/windows/guarded_events.h"
 
 #include <QDialog>
@@ -31,6 +34,7 @@ public:
     void Localize();
 
     void setVisible(bool visible) override;
+    void done(int result) override;
 
 protected:
     // Takes the size the dialog shows with, before the window system makes or maps its

@@ -1,7 +1,5 @@
 #include "foundation/windows/dialog_progress.h"
 
-#include "foundation/windows/dialog_work.h"
-
 #include <QCoreApplication>
 #include <QDialog>
 #include <QProgressBar>

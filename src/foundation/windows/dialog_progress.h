@@ -3,8 +3,10 @@
 // it runs, the dialog's gauge and Stop button show and its other controls are
 // disabled; pending events are let through now and then so that the dialog
 // repaints and Stop can be pressed. Work begun before the dialog is on screen
-// (a file given as it opens) shows it, modal, once the work lasts. Where the
-// dialog holds a TDialogWork, its close asked meanwhile is Stop too.
+// (a file given as it opens) shows it, modal, once the work lasts. While the
+// gauge shows, the dialog runs work (dialog_work.h): a close that reaches the
+// dialog's base meanwhile is Stop too, and the dialog closes once it has ended.
+#include "foundation/windows/dialog_work.h"
 #include "platform/progress.h"
 
 #include <QElapsedTimer>
@@ -40,6 +42,7 @@ public:
 
 private:
     QDialog& dialog_;
+    const TDialogWork work_{dialog_};
     QProgressBar& gauge_;
     QPushButton& stop_;
     TReport report_;

@@ -2,11 +2,13 @@
 // Work that a dialog's handler runs while events go through for its Stop button
 // (an export that reads and writes files): while it runs, the dialog's close
 // (Escape, the close box) is Stop, and the dialog closes once the work has
-// ended and its handler has said how, never over work still running. A dialog
-// that runs such work holds a TDialogWork for the handler's length and asks
-// DeferClose first in its done(). The export, print and handheld windows use it;
-// dialogs that stop their work and close at once themselves (reading files, a
-// receiver's transfer) do not.
+// ended and its handler has said how, never over work still running. Every
+// dialog's gauge holds one while it shows (TDialogProgress), and a handler whose
+// work runs between gauges holds one for its length; TDialogBase::done asks
+// DeferClose, so every dialog takes the rule without asking (one that cleans up
+// in its own done() asks first). A dialog that stops its work and closes at once
+// itself (reading trip or GPS files, a receiver's transfer) never passes such a
+// close on to its base, and keeps doing so.
 class QDialog;
 
 class TDialogWork {

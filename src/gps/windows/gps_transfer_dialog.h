@@ -22,6 +22,7 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 class TGPS;
+class TDialogProgress;
 class TGPSFile;
 class TRoute;
 class TUndo;
@@ -138,6 +139,7 @@ private:
     bool updating = false;
     bool stopRequested = false;
     bool busy_ = false;
-    bool receiverText_ = false;  // the status line says what the receiver is doing
-    bool closeWhenIdle_ = false; // closed while busy: rejected once the action has stopped
+    bool receiverText_ = false;             // the status line says what the receiver is doing
+    bool closeWhenIdle_ = false;            // closed while busy: rejected once the action has stopped
+    TDialogProgress* conversion_ = nullptr; // Accept's conversion, while it runs
 };

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -58,13 +59,16 @@ void TfrmGPS::btOkClick() {
         work.Releves.clear();
         work.CurrentReleve = 0;
         TDialogProgress progress = ConversionProgress(*this);
+        conversion_ = &progress;
+        const auto idle = qScopeGuard([this] { conversion_ = nullptr; });
         TBusy busy(*this);
         const bool whole = ImportIntoDocument(*gpsData, work, track, embed, dropOutsideMap, cumulate, epsilon,
                                               filtered ? &from : nullptr, progress, tally);
         platform::Ui().SetBusyCursor(false);
         return whole;
     };
-    if (!convert()) {
+    // A close during the conversion is Stop, even one heard after its last step.
+    if (!convert() || closeWhenIdle_) {
         ConversionStopped();
         return;
     }
@@ -138,10 +142,11 @@ void TfrmGPS::reject() {
     Guarded([this] { btCancelClick(); });
 }
 
-// While a receiver works, closing stops it; the dialog closes, asking as Close
-// does, once the action has ended.
+// While a receiver works, or Accept converts what it read, closing stops that;
+// the dialog closes, asking as Close does, once the work has ended.
 void TfrmGPS::StopThenClose() {
     closeWhenIdle_ = true;
+    if (conversion_) conversion_->Stop();
     btStopClick();
 }
 

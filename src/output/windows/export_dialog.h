@@ -114,10 +114,6 @@ public:
     QProgressBar* cgProgress = nullptr;
     QPushButton* btStop = nullptr;
 
-    // Escape or the close box while an export runs stop it; the window closes
-    // once it has ended (foundation/windows/dialog_work.h).
-    void done(int result) override;
-
 protected:
     void SizeForShowing() override;
 

@@ -139,11 +139,6 @@ std::unique_ptr<TExporter> TfrmExport::CreateExporter(TExportKind kind) {
     }
 }
 
-void TfrmExport::done(int result) {
-    if (TDialogWork::DeferClose(*this)) return;
-    TDialogBase::done(result);
-}
-
 void TfrmExport::btExportClick() {
     const TExportKind kind = ExportKind();
     if (kind == ekNone || !route) return;

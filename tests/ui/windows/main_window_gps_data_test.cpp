@@ -1,5 +1,6 @@
 // GPS data into the document through the main window: a track accepted from
-// the receiver is measured at once (lengths, profile), File > Import says why
+// the receiver is measured at once (lengths, profile), a close while Accept
+// converts it stops that and keeps the document, File > Import says why
 // a file gave nothing or not all and offers nothing of one that gave nothing,
 // asks about unsaved changes before the document goes, and the simulator's
 // live position records a route whose speeds are the simulator's own.
@@ -24,7 +25,9 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <iterator>
+#include <string>
 
 using namespace mainWindowTest;
 
@@ -62,6 +65,24 @@ struct MainWindowGpsData : ::testing::Test, Harness {
         for (int i = 0; i < points; ++i)
             track.points.push_back(At(505000, 4803000 + step * i, 100.0f + 2.0f * i));
         track.points.front().newSegment = true;
+        return track;
+    }
+    // A track of 600 points in the simulator (its conversion tells its progress every
+    // 256 points), and the document "mine" with one point of its own, unmodified.
+    TGPSTrack LongTrackAndOwnPoint() {
+        TGPSTrack track;
+        track.name = "Long";
+        for (int i = 0; i < 600; ++i)
+            track.points.push_back(At(502000 + (i % 200), 4802000 + 2.0 * (i / 200), 100.0f + 0.01f * i));
+        track.points.front().newSegment = true;
+        TGPSSimulator::Store().tracks.push_back(track);
+        TRoute& doc = window->Document();
+        doc.Name = "mine";
+        TPos mine;
+        mine.x = 503000;
+        mine.y = 4803000;
+        doc.AddPoint(mine, TAltitude(10.0f), false, false, "", "");
+        doc.Modified = false;
         return track;
     }
     // The simulator's clock, from 2026-12-15 23:58:35, `step` seconds on at each reading.
@@ -146,20 +167,9 @@ TEST_F(MainWindowGpsData, TrackAcceptedFromTheReceiverIsMeasuredAtOnce) {
 // were and says so; an Accept let through gives the document that converting the
 // data into it in place gives, with one undo step that brings the document back.
 TEST_F(MainWindowGpsData, AcceptOfALongTrackShowsProgressAndStopLeavesTheDocument) {
-    constexpr int kPoints = 600; // progress is told every 256 points
-    TGPSTrack track;
-    track.name = "Long";
-    for (int i = 0; i < kPoints; ++i)
-        track.points.push_back(At(502000 + (i % 200), 4802000 + 2.0 * (i / 200), 100.0f + 0.01f * i));
-    track.points.front().newSegment = true;
-    TGPSSimulator::Store().tracks.push_back(track);
+    constexpr int kPoints = 600;
+    const TGPSTrack track = LongTrackAndOwnPoint();
     TRoute& doc = window->Document();
-    doc.Name = "mine";
-    TPos mine;
-    mine.x = 503000;
-    mine.y = 4803000;
-    doc.AddPoint(mine, TAltitude(10.0f), false, false, "", "");
-    doc.Modified = false;
     const TRoute before(doc);
     window->Undo().Push(doc, "earlier step");
     doc.Modified = false;
@@ -239,6 +249,62 @@ TEST_F(MainWindowGpsData, AcceptOfALongTrackShowsProgressAndStopLeavesTheDocumen
         window->UndoCommand();
         EXPECT_EQ(doc.Name, "mine");
         EXPECT_EQ(doc.Points.size(), 1u);
+    }
+}
+
+// Escape and the close box while Accept converts a long track are Stop: the
+// document and its undo steps stay as they were, the stop is said, and the
+// dialog closes once the conversion has ended, asking about the data read as
+// Close does; never with the data accepted.
+TEST_F(MainWindowGpsData, ClosingWhileAcceptConvertsStopsItAndLeavesTheDocument) {
+    LongTrackAndOwnPoint();
+    TRoute& doc = window->Document();
+    const std::size_t undoSteps = window->Undo().Count();
+    const struct {
+        const char* way;
+        std::function<void(TfrmGPS&)> close;
+    } ways[] = {
+        {"Escape", [](TfrmGPS& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"the close box", [](TfrmGPS& d) { d.close(); }},
+    };
+    // The ticks of the window's events while the dialog works: the 2nd falls while
+    // the track is measured, the 5th while it is converted.
+    for (const auto& w : ways) {
+        for (const int closeAt : {2, 5}) {
+            SCOPED_TRACE(std::string(w.way) + " at tick " + std::to_string(closeAt));
+            ui->messages.clear();
+            ui->answers = {platform::Answer::No}; // the data read are not accepted on Close
+            int ticks = 0;
+            bool shownAfterClose = false, shownAfterAccept = true;
+            QTimer::singleShot(0, [&] {
+                auto* transfer = qobject_cast<TfrmGPS*>(QApplication::activeModalWidget());
+                ASSERT_NE(transfer, nullptr);
+                transfer->btGetTrack->click();
+                ASSERT_TRUE(transfer->btOk->isEnabled());
+                QTimer closer;
+                QObject::connect(&closer, &QTimer::timeout, [&] {
+                    if (!transfer->btStop->isVisible() || ++ticks != closeAt) return;
+                    w.close(*transfer);
+                    shownAfterClose = transfer->isVisible();
+                });
+                closer.start(0);
+                transfer->btOk->click();
+                closer.stop();
+                shownAfterAccept = transfer->isVisible();
+                if (transfer->isVisible()) static_cast<QDialog*>(transfer)->done(QDialog::Rejected);
+            });
+            Item("mnuShowGPS")->trigger();
+            EXPECT_GE(ticks, closeAt) << "the conversion let events through";
+            EXPECT_TRUE(shownAfterClose) << "the conversion stops first";
+            EXPECT_FALSE(shownAfterAccept) << "then the dialog closes";
+            EXPECT_EQ(ui->messages.empty() ? std::string() : ui->messages.front().text,
+                      "Stopped: the document is as it was.");
+            EXPECT_TRUE(ui->answers.empty()) << "the data read were asked about";
+            EXPECT_EQ(doc.Name, "mine");
+            EXPECT_EQ(doc.Points.size(), 1u);
+            EXPECT_FALSE(doc.Modified);
+            EXPECT_EQ(window->Undo().Count(), undoSteps);
+        }
     }
 }
 
