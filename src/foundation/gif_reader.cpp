@@ -146,9 +146,10 @@ private:
         const int width = gif->SWidth > 0 ? gif->SWidth : image.Left + image.Width;
         const int height = gif->SHeight > 0 ? gif->SHeight : image.Top + image.Height;
         // The screen is what is allocated and filled: it is weighed against what a
-        // picture may take. Its background is never stored, so the file cannot
-        // vouch for it; the image is stored, and the bytes left of the file must
-        // be able to hold it before a row of it is decoded.
+        // picture may take (at the 32 bits a pixel that the map view converts it
+        // to). Its background is never stored, so the file cannot vouch for it;
+        // the image is stored, and the bytes left of the file must be able to
+        // hold it before a row of it is decoded.
         TPictureClaim screen;
         screen.width = static_cast<std::uint64_t>(width);
         screen.height = static_cast<std::uint64_t>(height);

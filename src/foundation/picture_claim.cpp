@@ -6,12 +6,16 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 
+#include <algorithm>
 #include <cstdint>
 
 platform::TOutcome MayAllocatePicture(const TPictureClaim& claim, const platform::TOutcome& tooSmall) {
-    // Sides of up to 2^32 pixels and 64 bits: no product below wraps.
-    const std::uint64_t rowBytes =
-        (claim.width * static_cast<std::uint64_t>(claim.bitsPerPixel) + 31) / 32 * 4;
+    // Sides of up to 2^32 pixels and 64 bits: no product below wraps. The
+    // program holds a picture at 32 bits a pixel at least, whatever it is read
+    // at (TPictureClaim::bitsPerPixel).
+    constexpr int kHeldBitsPerPixel = 32;
+    const auto bits = static_cast<std::uint64_t>(std::max(claim.bitsPerPixel, kHeldBitsPerPixel));
+    const std::uint64_t rowBytes = (claim.width * bits + 31) / 32 * 4;
     const std::uint64_t pictureBytes =
         claim.height == 0 || rowBytes <= UINT64_MAX / claim.height ? rowBytes * claim.height : UINT64_MAX;
     const std::uint64_t needed =

@@ -12,7 +12,11 @@
 struct TPictureClaim {
     std::uint64_t width = 0;
     std::uint64_t height = 0;
-    // Of the picture in memory; its rows are padded to 32 bits.
+    // Of the picture as read; its rows are padded to 32 bits. It is weighed at
+    // no fewer than 32 bits a pixel all the same, as the program will hold it:
+    // the map view draws a picture of fewer bits through a copy of its size at
+    // 32 bits (filled as it is shown), and the handheld's tiles are cut from it
+    // converted whole to 32 bits.
     int bitsPerPixel = 32;
     // What the decoder holds besides the picture while it reads.
     std::uint64_t workingBytes = 0;
@@ -22,9 +26,10 @@ struct TPictureClaim {
     std::uint64_t leastFileBytes = 0;
 };
 
-// Success; or the program's message when the picture and the decoder's
-// buffers would take more than PictureMemoryLimit; or `tooSmall` when the file
-// holds fewer bytes than its format needs for the picture.
+// Success; or the program's message when the picture, at 32 bits a pixel or
+// more, and the decoder's buffers would take more than PictureMemoryLimit; or
+// `tooSmall` when the file holds fewer bytes than its format needs for the
+// picture.
 platform::TOutcome MayAllocatePicture(const TPictureClaim& claim, const platform::TOutcome& tooSmall);
 
 // The program's messages for a picture file: one that ends before its picture

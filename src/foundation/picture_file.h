@@ -71,8 +71,10 @@ std::string PictureLoadingText(const std::string& documentFile, const std::strin
 
 // What one picture may take in memory, in bytes: half the machine's memory
 // (0: no limit). Every reader weighs what it would allocate against it before
-// allocating and refuses a larger picture with the program's message; Qt's own
-// allocation limit is kept high enough never to refuse what this one accepts.
+// allocating (the picture at no fewer than the 32 bits a pixel that the map
+// view and the handheld's tiles convert it to) and refuses a larger picture
+// with the program's message; Qt's own allocation limit is kept high enough
+// never to refuse what this one accepts.
 std::int64_t PictureMemoryLimit();
 // Sets that limit (tests, fuzzing), and Qt's with it.
 void SetPictureMemoryLimit(std::int64_t bytes);

@@ -123,13 +123,13 @@ platform::TOutcome TtxtFile::Save() {
             out_->Cancel();
             outcome = platform::TOutcome::Failure(qorUtil::FormatC(LoadStr(strid::SaveLineTooLong).c_str(),
                                                                    FileName.c_str(),
-                                                                   static_cast<long long>(kMaxWrittenLine)));
+                                                                   static_cast<long long>(kMaxLineLength)));
         } else if (!out_->Commit()) {
             outcome = SaveFailure(FileName, out_->Failure());
         }
         out_.reset();
     }
-    lineBytes_ = lineUtf8_ = longestBytes_ = longestUtf8_ = 0;
+    lineCharacters_ = longestLine_ = 0;
     pending_.clear();
     Target = nullptr;
     FileName.clear();

@@ -4,7 +4,7 @@
 // either order); unmarked lines are UTF-8 when valid, else Windows-1252. Lines reach
 // the caller as UTF-8 in Line (a line cut inside a character of a UTF-8 file
 // stays UTF-8, without that character), each ended as text_ends.h says (LF,
-// CR LF or a lone CR), whole up to MaxLineLength bytes: a longer line
+// CR LF or a lone CR), whole up to MaxLineLength characters: a longer line
 // ends the reading as a damaged file (see Damage), so that a file without line
 // ends (a device, a picture) cannot take all memory. Writing converts UTF-8
 // to Windows-1252 when all the file's text fits the code page and every line of
@@ -48,17 +48,21 @@ public:
     int BomLength = 0;             // 0, 2 or 3
     std::string Line;              // the current line, UTF-8, without its line end
     std::string FileName;          // name of the last open; empty after Close
-    // The longest line read; a longer one ends the reading (Damage says so), or,
-    // with CutLongLines, comes cut to this length (for a look at a file's head).
-    // No line of a text format comes near it (XML is read whole, not by lines), and
-    // a file without line ends is known for damaged after this much, not after all of it.
+    // The longest line read and written, in characters (code points), whatever
+    // the file's encoding: a longer one ends the reading (Damage says so), or,
+    // with CutLongLines, comes cut to this length (for a look at a file's head);
+    // a save holding a longer one fails with its message and leaves the file as
+    // it was. Counted in characters on both sides, a line that reads is written
+    // back whatever encoding the save chooses (a line of Windows-1252 or UTF-16
+    // takes up to three times its bytes in UTF-8). Every character counts, NUL
+    // bytes and blanks too: a last line of nothing else is no line only within
+    // the limit. No line of a text format comes near it (XML is read whole, not
+    // by lines), and a file without line ends is known for damaged after this
+    // many characters' worth of bytes (kMaxBytesPerCharacter each at most), not
+    // after all of it.
     static constexpr std::size_t kMaxLineLength = std::size_t{2} << 20;
+    static constexpr std::size_t kMaxBytesPerCharacter = 4; // of UTF-8
     std::size_t MaxLineLength = kMaxLineLength;
-    // The longest line written, in bytes of the file as written (Windows-1252, or
-    // UTF-8 when the file turned to it): what the reader takes whole with its
-    // CR LF. A save holding a longer line fails with its message and leaves the
-    // file as it was; a line read is written back whatever its characters.
-    static constexpr std::size_t kMaxWrittenLine = kMaxLineLength - 2;
     bool CutLongLines = false;
     // For a file whose writer ends every line: a last line without its line end
     // is not given (the file was cut while written or copied) and Damage says so.
@@ -228,9 +232,9 @@ private:
     std::string damage_;       // said by a reader with MarkDamaged
     bool atEnd_ = false;
     bool cancelled_ = false;
-    // Bytes of the line being written so far and of the longest line, as the file
-    // holds them and as they would be in UTF-8 (should the file turn to it).
-    std::size_t lineBytes_ = 0, lineUtf8_ = 0, longestBytes_ = 0, longestUtf8_ = 0;
+    // Characters of the line being written so far and of the longest line (the
+    // same in Windows-1252 and in UTF-8, should the file turn to it).
+    std::size_t lineCharacters_ = 0, longestLine_ = 0;
     void MeasureLines(std::string_view encoded);
     bool LineTooLong() const;
     platform::TProgress* progress_ = nullptr;

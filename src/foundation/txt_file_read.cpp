@@ -66,6 +66,24 @@ void DecodeInto(std::string_view bytes, std::string& line, bool& utf8File, bool 
     }
 }
 
+// The bytes that the first limit characters of a line take as DecodeInto (or,
+// cp1252Only, Windows-1252 alone) decodes it; its size when it holds no more.
+// cut: the line goes on beyond these bytes, or the file ends inside it.
+std::size_t CharactersPrefix(std::string_view bytes, std::size_t limit, bool cp1252Only, bool utf8File,
+                             bool cut) {
+    if (bytes.size() <= limit) return bytes.size(); // no more characters than bytes
+    if (!cp1252Only) {
+        std::string_view utf8 = bytes;
+        if (cut && utf8File && !platform::IsValidUtf8(utf8))
+            utf8 = bytes.substr(0, platform::WithoutCutSequence(bytes));
+        if (platform::IsValidUtf8(utf8)) {
+            const std::size_t prefix = platform::Utf8PrefixOfCharacters(utf8, limit);
+            return prefix < utf8.size() ? prefix : bytes.size();
+        }
+    }
+    return limit; // a byte a character
+}
+
 // The units of a line break, and the few after it that the line end rule
 // looks at, of a UTF-16 file read unit by unit.
 struct TPeekedUnits {
@@ -165,10 +183,17 @@ int TtxtFile::ReadUnit() {
 bool TtxtFile::ReadUtf16Line(std::u16string& units) {
     units.clear();
     bool any = false;
+    std::size_t characters = 0;
+    bool beyond = false; // the line came cut to MaxLineLength characters
+    const long start = Tell();
     for (std::size_t unit = 1;; ++unit) {
         const int u = ReadUnit();
         if (u < 0) {
             if (!any) return false;
+            if (beyond) { // the head of a line too long, whatever it holds
+                lastLineUnended_ = true;
+                return true;
+            }
             // The end mark and blanks after the last line end are no line.
             const std::size_t mark = platform::EndMarkStart(std::u16string_view(units));
             const bool marked = mark < units.size();
@@ -199,13 +224,21 @@ bool TtxtFile::ReadUtf16Line(std::u16string& units) {
             Seek(at + 2 * static_cast<long>(after - 1));
             return true;
         }
-        if (units.size() >= MaxLineLength) { // counted in characters here
+        if (beyond) continue; // the rest of a cut line is passed over
+        // A character is a unit, or the two of a surrogate pair; counted whole
+        // (an end mark and blanks included), a line too long is damage
+        // whatever it holds.
+        const bool pairEnd = (u & 0xFC00) == 0xDC00 && !units.empty() && (units.back() & 0xFC00) == 0xD800;
+        if (!pairEnd && characters == MaxLineLength) {
             if (!CutLongLines) {
                 tooLong_ = true;
+                Seek(start); // a read again meets the same line, as in a file of bytes
                 return false;
             }
-            continue; // the rest of a cut line is passed over
+            beyond = true;
+            continue;
         }
+        characters += pairEnd ? 0 : 1;
         units.push_back(static_cast<char16_t>(u));
     }
 }
@@ -235,8 +268,13 @@ std::size_t TtxtFile::FindLineBreak(std::size_t from) {
     return std::min(FindByte('\r', crSearch_, from), FindByte('\n', lfSearch_, from));
 }
 
-// A line ends as text_ends.h says; the last one may end without. A line longer
-// than MaxLineLength ends the reading, or comes cut with CutLongLines.
+// A line ends as text_ends.h says; the last one may end without. A line of more
+// than MaxLineLength characters, as ReadLine decodes it, ends the reading, or
+// comes cut to them with CutLongLines. Its bytes are bounded by the most that
+// many characters take in the file (four in UTF-8, one in a file fixed to
+// Windows-1252), and every byte that is no UTF-8 continuation starts a
+// character however the line is decoded: a line without end is known for too
+// long within its first megabytes, whatever it holds (NUL bytes, blanks).
 bool TtxtFile::ReadByteLine(std::string_view& bytes) {
     while (skipRest_) {
         if (Stopped()) return false;
@@ -262,9 +300,13 @@ bool TtxtFile::ReadByteLine(std::string_view& bytes) {
             skipRest_ = false;
         }
     }
+    const bool cp1252Only = FixedCp1252 && !utf8File_;
+    const std::size_t mostBytes = (cp1252Only ? 1 : kMaxBytesPerCharacter) * MaxLineLength;
     std::size_t searchFrom = bufferPos_;
     std::size_t end = 0;
-    bool unended = false; // the file ends inside the line
+    bool unended = false;                // the file ends inside the line
+    bool beyond = false;                 // the line is too long before its end is seen
+    std::size_t counted = 0, starts = 0; // bytes of the line looked at, and the characters they start
     for (;;) {
         const std::size_t lineBreak = FindLineBreak(searchFrom);
         if (lineBreak != std::string_view::npos) {
@@ -276,8 +318,13 @@ bool TtxtFile::ReadByteLine(std::string_view& bytes) {
             searchFrom = buffer_.size();
         }
         const std::size_t searched = searchFrom - bufferPos_;
-        if (buffer_.size() - bufferPos_ > MaxLineLength) { // too long already: no need to read on
+        for (; bufferPos_ + counted < buffer_.size(); ++counted)
+            starts += (static_cast<unsigned char>(buffer_[bufferPos_ + counted]) & 0xC0) != 0x80;
+        // Too long already, a line end of up to three bytes and a character cut
+        // at the end of the buffer aside: no need to read on.
+        if (counted > mostBytes + 3 || starts > MaxLineLength + 3) {
             end = buffer_.size();
+            beyond = true;
             break;
         }
         if (Stopped()) return false;
@@ -293,6 +340,22 @@ bool TtxtFile::ReadByteLine(std::string_view& bytes) {
         searchFrom = bufferPos_ + searched;
     }
     std::string_view line(buffer_.data() + bufferPos_, end - bufferPos_);
+    std::string_view text = line;
+    StripLineEnd(text);
+    // Measured whole, an end mark and blanks included: a line too long is damage
+    // whatever it holds.
+    const std::size_t whole = CharactersPrefix(text, MaxLineLength, cp1252Only, utf8File_, unended || beyond);
+    if (beyond || whole < text.size()) {
+        if (!CutLongLines) {
+            tooLong_ = true;
+            return false;
+        }
+        lastLineUnended_ = unended;
+        bytes = line.substr(0, whole);
+        bufferPos_ += whole;
+        skipRest_ = true;
+        return true;
+    }
     if (unended) {
         // The end mark and blanks after the last line end are no line.
         const std::size_t mark = platform::EndMarkStart(line);
@@ -304,24 +367,12 @@ bool TtxtFile::ReadByteLine(std::string_view& bytes) {
         line = line.substr(0, mark);
     }
     lastLineUnended_ = unended;
-    std::string_view text = line;
-    StripLineEnd(text);
-    if (unended && LastLineMustEnd && text.size() <= MaxLineLength && !qorUtil::Trimmed(text).empty()) {
+    if (unended && LastLineMustEnd) {
         lastLineCut_ = true;
         return false;
     }
-    if (text.size() <= MaxLineLength) {
-        bytes = line;
-        bufferPos_ = end;
-        return true;
-    }
-    if (!CutLongLines) {
-        tooLong_ = true;
-        return false;
-    }
-    bytes = line.substr(0, MaxLineLength);
-    bufferPos_ += MaxLineLength;
-    skipRest_ = true;
+    bytes = line;
+    bufferPos_ = end;
     return true;
 }
 

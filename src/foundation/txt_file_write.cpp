@@ -71,23 +71,21 @@ void TtxtFile::Flush(bool all) {
     pending_.erase(0, cut);
 }
 
-// The lines as the reader will split them: at every CR and LF.
+// The lines as the reader will split them (at every CR and LF), in characters
+// as it counts them: a byte of Windows-1252 is one, a UTF-8 sequence one.
 void TtxtFile::MeasureLines(std::string_view encoded) {
     for (const char c : encoded) {
         if (c == '\n' || c == '\r') {
-            lineBytes_ = lineUtf8_ = 0;
+            lineCharacters_ = 0;
             continue;
         }
-        ++lineBytes_;
-        const auto byte = static_cast<unsigned char>(c);
-        lineUtf8_ += utf8_ || byte < 0x80 ? 1 : platform::Cp1252ToCodePoint(byte) < 0x800 ? 2 : 3;
-        longestBytes_ = std::max(longestBytes_, lineBytes_);
-        longestUtf8_ = std::max(longestUtf8_, lineUtf8_);
+        if (utf8_ && (static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
+        longestLine_ = std::max(longestLine_, ++lineCharacters_);
     }
 }
 
 bool TtxtFile::LineTooLong() const {
-    return (utf8_ ? longestUtf8_ : longestBytes_) > kMaxWrittenLine;
+    return longestLine_ > kMaxLineLength;
 }
 
 void TtxtFile::Write(std::string_view text) {

@@ -189,6 +189,14 @@ bool LooksLikeUtf8(std::string_view bytes) {
     return AsciiPrefix(bytes) < bytes.size() && IsValidUtf8(bytes);
 }
 
+std::size_t Utf8PrefixOfCharacters(std::string_view utf8, std::size_t count) {
+    if (utf8.size() <= count) return utf8.size(); // no more bytes than characters wanted
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i)
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && characters++ == count) return i;
+    return utf8.size();
+}
+
 std::size_t WithoutCutSequence(std::string_view bytes) {
     const std::size_t size = bytes.size();
     for (std::size_t back = 1; back <= 3 && back <= size; ++back) {

@@ -79,6 +79,11 @@ bool LooksLikeUtf8(std::string_view bytes);
 // of a file, or a file cut inside a character).
 std::size_t WithoutCutSequence(std::string_view bytes);
 
+// The length of the first count characters of UTF-8 text (each lead byte starts
+// one; the whole size when it holds no more): lines are measured in characters
+// so, whatever encoding their file is read or written in.
+std::size_t Utf8PrefixOfCharacters(std::string_view utf8, std::size_t count);
+
 // The ASCII letters lower-cased, every other value as it is (a byte, a UTF-16
 // unit or a code point): names of formats compare so, whatever the locale.
 constexpr char32_t AsciiLower(char32_t c) {

@@ -102,50 +102,44 @@ TEST(GifScreens, SmallImagesOnLargeScreensLoadAsImageMagickShowsThem) {
     }
 }
 
-// The largest screen a GIF declares, 65535 x 65535 pixels (4 GB at one byte a
-// pixel), in a file of 35 bytes, under the program's own limit: refused with its
-// size where it is more than a picture may take; allocated where it fits, which
-// Stop, pressed as the file is read, shows without a byte of it being filled.
-// Under a lower limit it is refused with its size and that limit.
+// The largest screen a GIF declares, 65535 x 65535 pixels, in a file of 35
+// bytes: weighed at the 32 bits a pixel that the map view holds it at (16 GB),
+// not only at the byte a pixel it is read at (4 GB), and refused with its size
+// before anything is allocated, whatever the machine's memory: under a limit
+// that the byte a pixel would fit too (before, the screen was allocated and
+// filled). Stop, pressed as the file is read, would show an allocation as a
+// cancel.
 TEST(GifScreens, AHugeScreenIsWeighedAgainstMemoryBeforeAllocating) {
     const std::string dir = TempFolder();
     const std::string gif = ClaimingGif(65535, 65535, 1, 1);
     ASSERT_EQ(gif.size(), 35u);
     const std::string path = dir + "screen.gif";
     WriteBytes(path, gif);
-    const std::uint64_t screenBytes = std::uint64_t{65536} * 65535 + 1;
-    const std::string refusal = [](std::int64_t limitMb) {
-        return "The picture of 65535 x 65535 pixels would take 4096 MB, more than the " +
-               std::to_string(limitMb) + " MB that a picture may take.";
-    }(PictureMemoryLimit() >> 20);
-    {
+    for (const int limitMb : {8192, 1024}) {
+        SCOPED_TRACE(limitMb);
+        const ScopedPictureLimit limit(limitMb);
         const PeakMemory peak;
         platform::TCallbackProgress* shown = nullptr;
         platform::TCallbackProgress stopping([&](std::int64_t, std::int64_t) { shown->Stop(); });
         shown = &stopping;
         const platform::TResult<QImage> loaded = LoadPictureFile(path, stopping);
         ASSERT_FALSE(loaded);
-        if (PictureMemoryLimit() > 0 && screenBytes > static_cast<std::uint64_t>(PictureMemoryLimit())) {
-            EXPECT_EQ(loaded.Message(), refusal);
-        } else {
-            EXPECT_TRUE(loaded.Outcome().WasCancelled()) << "weighed and allocated: " << loaded.Message();
-        }
+        EXPECT_FALSE(loaded.Outcome().WasCancelled());
+        EXPECT_EQ(loaded.Message(),
+                  "The picture of 65535 x 65535 pixels would take 16384 MB, more than the " +
+                      std::to_string(limitMb) + " MB that a picture may take.");
         if (peak.Valid()) {
-            EXPECT_LT(peak.RiseKb(), 32 * 1024) << "nothing of the 4 GB screen is filled";
+            EXPECT_LT(peak.RiseKb(), 32 * 1024) << "nothing of the screen is allocated";
         }
     }
-    const ScopedPictureLimit limit(1024);
-    const platform::TResult<QImage> refused = LoadPictureFile(path);
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.Message(), "The picture of 65535 x 65535 pixels would take 4096 MB, more than the 1024 "
-                                 "MB that a picture may take.");
 }
 
 // An image is stored in the file: one that the bytes left could not hold, however
 // its screen compares, is refused with its own size before a row of it is decoded.
 TEST(GifScreens, AnImageLargerThanItsDataCanHoldIsRefusedWithItsSize) {
     const std::string dir = TempFolder();
-    const ScopedPictureLimit limit(1024);
+    // Every screen within it (20000 x 20000 held at 32 bits a pixel: 1526 MB).
+    const ScopedPictureLimit limit(2048);
     struct Case {
         int screenWidth, screenHeight, imageWidth, imageHeight;
     };

@@ -1,9 +1,10 @@
-// What one picture may take is weighed by the program from what its reader
-// really allocates (1 bit a pixel for a 1-bit picture, 8 for a palette, 16
-// for 16-bit grey, 64 for one with a transparent grey), whatever Qt's readers
-// would weigh: a PNG or BMP just within a small limit loads (pixel for pixel
-// as ImageMagick decodes it), and one just beyond it is refused with the
-// program's message saying its size.
+// What one picture may take is weighed by the program from what it will hold
+// of it: the picture at the 32 bits a pixel that the map view and the
+// handheld's tiles convert it to, or at what its reader allocates where that
+// is more (64 bits for a 16-bit grey with a transparent grey), whatever
+// the file holds (1 bit a pixel, a palette, 16-bit grey): a PNG or BMP just
+// within a small limit loads (pixel for pixel as ImageMagick decodes it), and
+// one just beyond it is refused with the program's message saying its size.
 #include "foundation/picture_file.h"
 
 #include "peers.h"
@@ -35,7 +36,7 @@ struct Kind {
     int bits;                         // the bits a pixel that the file holds
     int colourType;                   // PNG: its colour type; BMP: its compression
     int width;
-    int underHeight;       // what Qt's reader allocates just fits 1 MB
+    int underHeight;       // what the program holds just fits 1 MB
     int overHeight;        // and just does not
     bool compared = false; // its pixels with ImageMagick's
 };
@@ -44,15 +45,15 @@ struct Kind {
 // name says.
 const std::vector<Kind>& Kinds() {
     static const std::vector<Kind> kinds = {
-        {"bilevel", {"pattern:checkerboard", "-type", "bilevel"}, "png:%s.png", 1, 0, 4000, 2000, 2100},
+        {"bilevel", {"pattern:checkerboard", "-type", "bilevel"}, "png:%s.png", 1, 0, 4000, 65, 66},
         {"palette",
          {"gradient:red-blue", "-depth", "8", "-type", "palette"},
          "png8:%s.png",
          8,
          3,
          1000,
-         1000,
-         1050,
+         261,
+         262,
          true},
         {"grey16",
          {"gradient:", "-depth", "16", "-type", "grayscale", "-define", "png:color-type=0"},
@@ -60,8 +61,8 @@ const std::vector<Kind>& Kinds() {
          16,
          0,
          700,
-         700,
-         750,
+         372,
+         374,
          true},
         // One grey taken as transparent: Qt gives it 64 bits a pixel, with an alpha channel.
         {"grey16-transparent",
@@ -82,15 +83,15 @@ const std::vector<Kind>& Kinds() {
          500,
          500,
          525},
-        {"bilevel", {"pattern:checkerboard", "-type", "bilevel"}, "bmp3:%s.bmp", 1, 0, 4000, 2000, 2100},
+        {"bilevel", {"pattern:checkerboard", "-type", "bilevel"}, "bmp3:%s.bmp", 1, 0, 4000, 65, 66},
         {"palette",
          {"gradient:red-blue", "-depth", "8", "-type", "palette", "-compress", "none"},
          "bmp3:%s.bmp",
          8,
          0,
          1000,
-         1000,
-         1050},
+         262,
+         263},
         {"rgb", {"gradient:red-blue", "-type", "truecolor"}, "bmp3:%s.bmp", 24, 0, 500, 500, 525},
         {"rgba",
          {"gradient:red-blue", "-alpha", "set", "-channel", "A", "-evaluate", "set", "50%"},
@@ -163,7 +164,7 @@ std::int64_t FirstDifference(const QImage& ours, const QImage& theirs) {
 
 namespace limit = picture_limit_test;
 
-TEST(PictureLimit, WhatTheReaderAllocatesIsWhatIsWeighedAgainstTheProgramsLimit) {
+TEST(PictureLimit, WhatTheProgramHoldsOfAPictureIsWeighedAgainstItsLimit) {
     REQUIRE_PEER("convert");
     const std::string dir = TempFolder();
     const ScopedPictureLimit oneMegabyte(1);
@@ -198,7 +199,7 @@ TEST(PictureLimit, WhatTheReaderAllocatesIsWhatIsWeighedAgainstTheProgramsLimit)
 // words, not as damage.
 TEST(PictureLimit, ABmpBeyondWhatItsReaderTakesIsSaidSo) {
     const std::string dir = TempFolder();
-    const ScopedPictureLimit limit(512);
+    const ScopedPictureLimit limit(2048); // the picture held at 32 bits a pixel takes 1026 MB
     ScopedRecordingUi ui;
     // 8 bits a pixel, RLE-coded: only the end of the picture is coded.
     std::string bmp = "BM" + std::string(52, '\0') + std::string(4 * 256, '\0') + std::string("\0\1", 2);

@@ -8,6 +8,8 @@
 #include "recording_ui.h"
 #include "save_text.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,13 +46,13 @@ TEST(TxtFileSave, ALineTheReaderWouldRefuseFailsTheSave) {
     const std::string path = TempFolder() + "doc.txt";
     WriteBytes(path, "previous\r\n");
     ScopedRecordingUi ui;
-    const std::string longest(TtxtFile::kMaxWrittenLine, 'a');
+    const std::string longest(TtxtFile::kMaxLineLength, 'a');
     EXPECT_FALSE(SaveText(path, "head\n" + longest + "b\nrest\n"));
     EXPECT_EQ(ReadBytes(path), "previous\r\n");
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_NE(ui->messages[0].text.find(path), std::string::npos);
     EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::SaveLineTooLong).c_str(), path.c_str(),
-                                                     static_cast<long long>(TtxtFile::kMaxWrittenLine)));
+                                                     static_cast<long long>(TtxtFile::kMaxLineLength)));
     // The longest line that reads back is written, and reads back whole.
     ASSERT_TRUE(SaveText(path, "head\n" + longest + "\n"));
     TtxtFile in;
@@ -101,22 +103,103 @@ TEST(TxtFileSave, ALineWhoseBytesWouldReadAsUtf8TurnsTheFileIntoUtf8) {
     EXPECT_TRUE(ui->messages.empty());
 }
 
-// A line is as long as the file holds it: a line read back whole in
-// Windows-1252 is written back, however long its characters are in UTF-8; in a
-// file that turned to UTF-8, the same line is too long.
-TEST(TxtFileSave, ALineIsMeasuredInTheBytesOfTheFile) {
-    const std::string path = TempFolder() + "doc.txt";
+namespace {
+
+// The bytes of a UTF-16 file of those units, after its byte-order mark.
+std::string Utf16Bytes(const std::u16string& units, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t u : units) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return bytes;
+}
+
+std::string Repeated(const std::string& s, std::size_t times) {
+    std::string out;
+    out.reserve(s.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        out += s;
+    return out;
+}
+
+} // namespace
+
+// One limit on a line, in characters as the reader takes them, on both sides:
+// a line at the limit read in every encoding (Windows-1252, UTF-8 marked or
+// not, UTF-16 of either order; characters of one to four bytes in UTF-8) is
+// saved in each encoding the writer may choose (Windows-1252 where it all fits
+// and reads back, UTF-8 when another line would not: "FERMÉ !") and reads back
+// the same; one character more is refused by both, saying characters. (Before,
+// the reader counted the file's bytes or UTF-16 units and the writer the bytes
+// it wrote: a line of "é" read in Windows-1252 could not be saved in UTF-8,
+// one of "中" in UTF-16 could not be saved at all, one of "😀" in UTF-8 did not read.)
+TEST(TxtFileSave, ALineAtTheLimitReadsSavesAndReadsBackInEveryEncoding) {
+    const std::string folder = TempFolder();
     ScopedRecordingUi ui;
-    std::string accents;
-    for (std::size_t i = 0; i < TtxtFile::kMaxWrittenLine; ++i)
-        accents += "é";
-    ASSERT_TRUE(SaveText(path, "head\n" + accents + "\n"));
-    const std::vector<std::string> lines = ReadLines(path);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1], accents);
+    constexpr std::size_t kLimit = TtxtFile::kMaxLineLength;
+    struct Case {
+        const char* name;
+        std::string character; // UTF-8, as read
+        std::string stored;    // the character as its file holds it
+        std::string mark;      // of the file
+        bool utf16, bigEndian;
+    };
+    const Case cases[] = {
+        {"cp1252 é", "é", "\xE9", "", false, false},
+        {"cp1252 €", "€", "\x80", "", false, false},
+        {"utf8 é", "é", "é", "", false, false},
+        {"utf8-bom 中", "中", "中", "\xEF\xBB\xBF", false, false},
+        {"utf8-bom 😀", "😀", "😀", "\xEF\xBB\xBF", false, false},
+        {"utf16le 中", "中", "", "", true, false},
+        {"utf16le 😀", "😀", "", "", true, false},
+        {"utf16be 😀", "😀", "", "", true, true},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t length : {kLimit, kLimit + 1}) {
+            SCOPED_TRACE(std::string(c.name) + (length > kLimit ? ", one character too many" : ""));
+            const std::string path = folder + "read.txt";
+            const std::string line = Repeated(c.character, length);
+            if (c.utf16) {
+                const std::u16string units =
+                    QString::fromStdString("head\r\n" + line + "\r\n").toStdU16String();
+                WriteBytes(path, Utf16Bytes(units, c.bigEndian));
+            } else {
+                WriteBytes(path, c.mark + "head\r\n" + Repeated(c.stored, length) + "\r\n");
+            }
+            TtxtFile in;
+            ASSERT_TRUE(in.OpenToRead(path));
+            ASSERT_TRUE(in.ReadLine());
+            if (length > kLimit) {
+                EXPECT_FALSE(in.ReadLine());
+                EXPECT_EQ(in.Damage().Message(), "'" + path + "' is damaged: it holds a line longer than " +
+                                                     std::to_string(kLimit) +
+                                                     " characters, and what follows that line is not read.");
+                ui->messages.clear();
+                EXPECT_FALSE(SaveText(folder + "refused.txt", "head\n" + line + "\n"));
+                ASSERT_EQ(ui->messages.size(), 1u);
+                EXPECT_EQ(ui->messages[0].text,
+                          "Can not save '" + folder + "refused.txt': a line is longer than the " +
+                              std::to_string(kLimit) + " characters that can be read back.");
+                ui->messages.clear();
+                continue;
+            }
+            ASSERT_TRUE(in.ReadLine());
+            ASSERT_TRUE(in.Line == line) << in.Line.size() << " bytes read";
+            EXPECT_TRUE(in.Damage().Ok()) << in.Damage().Message();
+            for (const bool forcedUtf8 : {false, true}) {
+                SCOPED_TRACE(forcedUtf8 ? "with a line that turns the file to UTF-8" : "alone");
+                const std::string text = "head\n" + in.Line + "\n" + (forcedUtf8 ? "FERMÉ\u00A0!\n" : "");
+                const std::string saved = folder + "saved.txt";
+                ASSERT_TRUE(SaveText(saved, text));
+                const bool cp1252 = c.character == "é" || c.character == "€";
+                EXPECT_EQ(ReadBytes(saved).starts_with("\xEF\xBB\xBF"), forcedUtf8 || !cp1252);
+                std::string back;
+                for (const std::string& read : ReadLines(saved))
+                    back += read + "\n";
+                EXPECT_TRUE(back == text) << back.size() << " bytes read back of " << text.size();
+            }
+        }
+    }
     EXPECT_TRUE(ui->messages.empty());
-    EXPECT_FALSE(SaveText(path, "head \u0141\n" + accents + "\n"));
-    ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->messages[0].text, qorUtil::FormatC(LoadStr(strid::SaveLineTooLong).c_str(), path.c_str(),
-                                                     static_cast<long long>(TtxtFile::kMaxWrittenLine)));
 }

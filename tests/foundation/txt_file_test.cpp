@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using testing_support::ReadBytes;
@@ -98,43 +100,59 @@ TEST(TxtFile, LongLinesAreReadWhole) {
 }
 
 // A line longer than the bound (a file without line ends: a device, a picture)
-// ends the reading as a damaged file, in every encoding; a look at the head
-// takes it cut instead and goes on after it.
+// ends the reading as a damaged file, in every encoding, counted in the
+// characters that the reader takes, whatever they are: NUL bytes and blanks,
+// which a last line of nothing else would drop as no line, are characters too;
+// a look at the head takes it cut instead and goes on after it.
 TEST(TxtFile, ALineBeyondTheBoundIsADamagedFile) {
     const std::string folder = TempFolder();
     const std::string longLine(40, 'x');
+    const auto utf16 = [](const std::u16string& units) {
+        std::string bytes = "\xFF\xFE";
+        for (const char16_t u : units)
+            bytes += std::string{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+        return bytes;
+    };
+    const auto repeated = [](const std::string& s, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += s;
+        return out;
+    };
     const struct {
         const char* name;
         std::string bytes;
+        std::string head; // the line as a look at the head takes it
     } cases[] = {
-        {"plain.txt", "first\r\n" + longLine + "\r\nafter\n"},
-        {"last.txt", "first\n" + longLine},
-        {"utf16.txt", std::string("\xFF\xFE"
-                                  "f\0i\0r\0s\0t\0\n\0",
-                                  14) +
-                          [&] {
-                              std::string wide;
-                              for (char c : longLine + "\nafter")
-                                  wide += std::string{c, '\0'};
-                              return wide;
-                          }()},
+        {"plain.txt", "first\r\n" + longLine + "\r\nafter\n", std::string(16, 'x')},
+        {"last.txt", "first\n" + longLine, std::string(16, 'x')},
+        {"utf16.txt", utf16(u"first\n" + std::u16string(40, u'x') + u"\nafter"), std::string(16, 'x')},
+        {"nul.txt", "first\n" + std::string(40, '\0'), std::string(16, '\0')},
+        {"blanks.txt", "first\n" + std::string(40, ' ') + "\x1A", std::string(16, ' ')},
+        {"nul16.txt", utf16(u"first\n" + std::u16string(40, u'\0')), std::string(16, '\0')},
+        {"cp1252.txt", "first\n" + std::string(17, '\xE9') + "\nafter\n", repeated("é", 16)},
+        {"utf8.txt", "first\n" + repeated("😀", 17) + "\nafter\n", repeated("😀", 16)},
+        {"pairs16.txt", utf16(u"first\n" + std::u16string(17, u'中') + u"\nafter\n"), repeated("中", 16)},
+        {"surrogates16.txt", utf16(u"first\n" + QString::fromUtf8(repeated("😀", 17)).toStdU16String()),
+         repeated("😀", 16)},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const std::string path = folder + c.name;
         WriteBytes(path, c.bytes);
         TtxtFile f;
         f.MaxLineLength = 16;
         ASSERT_TRUE(f.OpenToRead(path).Ok());
-        ASSERT_TRUE(f.ReadLine()) << c.name;
+        ASSERT_TRUE(f.ReadLine());
         EXPECT_EQ(f.Line, "first");
         EXPECT_TRUE(f.Damage().Ok());
-        EXPECT_FALSE(f.ReadLine()) << c.name;
-        EXPECT_FALSE(f.ReadLine()) << c.name;
+        EXPECT_FALSE(f.ReadLine());
+        EXPECT_FALSE(f.ReadLine());
         const platform::TOutcome damage = f.Damage();
-        ASSERT_FALSE(damage.Ok()) << c.name;
+        ASSERT_FALSE(damage.Ok());
         EXPECT_EQ(damage.Message(),
                   "'" + path +
-                      "' is damaged: it holds a line longer than 16 bytes, and what follows that line "
+                      "' is damaged: it holds a line longer than 16 characters, and what follows that line "
                       "is not read.");
 
         TtxtFile head;
@@ -145,11 +163,23 @@ TEST(TxtFile, ALineBeyondTheBoundIsADamagedFile) {
         while (head.ReadLine())
             lines.push_back(head.Line);
         EXPECT_TRUE(head.Damage().Ok());
-        ASSERT_GE(lines.size(), 2u) << c.name;
-        EXPECT_EQ(lines[1], std::string(16, 'x')) << c.name;
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[1], c.head);
         if (lines.size() > 2) {
-            EXPECT_EQ(lines[2], "after") << c.name;
+            EXPECT_EQ(lines[2], "after");
         }
+    }
+    // At the bound, each reads whole.
+    for (const std::string& line : {std::string(16, '\0'), repeated("😀", 16), std::string(16, '\xE9')}) {
+        const std::string path = folder + "bound.txt";
+        WriteBytes(path, "first\n" + line);
+        TtxtFile f;
+        f.MaxLineLength = 16;
+        ASSERT_TRUE(f.OpenToRead(path).Ok());
+        ASSERT_TRUE(f.ReadLine());
+        const bool blank = line.front() == '\0';
+        EXPECT_EQ(f.ReadLine(), !blank) << "a last line of NUL bytes within the bound is no line";
+        EXPECT_TRUE(f.Damage().Ok()) << f.Damage().Message();
     }
 }
 

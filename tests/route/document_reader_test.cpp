@@ -307,7 +307,7 @@ TEST_F(DocumentReaderTest, ALineWithoutEndIsADamagedDocument) {
     EXPECT_TRUE(read.KeptWhatWasRead());
     EXPECT_EQ(read.Message(), "'" + path + "' is damaged: it holds a line longer than " +
                                   std::to_string(TtxtFile::kMaxLineLength) +
-                                  " bytes, and what follows that line is not read.");
+                                  " characters, and what follows that line is not read.");
     ASSERT_EQ(route.Points.size(), 1u);
     EXPECT_EQ(route.Points.front().Pos.x, 448200);
 }
