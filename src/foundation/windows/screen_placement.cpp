@@ -341,7 +341,7 @@ class TKeepOnScreen : public QObject {
 public:
     explicit TKeepOnScreen(QWidget& window)
         : QObject(&window), window_(window), settling_(new TFrameSettling(window, [this] {
-              if (shown_) Follow(QEvent::Expose);
+              if (shown_) Keep();
           })) {
         window.installEventFilter(this);
         WatchWithHandle(window_, *this, QEvent::Show);
@@ -370,7 +370,16 @@ private:
     void Follow(QEvent::Type type) {
         const bool frameChanged = FramingMayShow(type) && !FrameOf(window_, nullptr).isNull() &&
                                   FrameOf(window_, nullptr) != keptWith_;
-        if (keeping_ || !(type == QEvent::ShowToParent || type == QEvent::Resize || frameChanged)) return;
+        if (!(type == QEvent::ShowToParent || type == QEvent::Resize || frameChanged)) return;
+        Keep();
+    }
+
+    // While the frame settles, the window is kept on the screen at each look, whether
+    // or not its frame changed: a busy window manager may map it where the program did
+    // not ask (its inside at the screen's corner, its title bar above the screen) after
+    // the frame was known. A window the user moves later is left where it goes.
+    void Keep() {
+        if (keeping_) return;
         keeping_ = true;
         const QWidget* owner = window_.parentWidget();
         KeepOnScreen(window_, owner ? owner->window() : nullptr);
