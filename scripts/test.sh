@@ -79,7 +79,11 @@ if [ "$quick" = 0 ]; then
             - "$TOP" "${build_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
             -DTERVOLEN_SANITIZE=ON -DTERVOLEN_FUZZ=ON -DTERVOLEN_CORE_ONLY=ON -DTERVOLEN_BENCH=OFF \
             -DTERVOLEN_TEST_COMPILE_OPTIONS=-O0 || { echo "the sanitizer build failed"; return 1; }
-        while [ ! -e "$asan_go" ]; do sleep 1; done
+        # A run that ended without its exit handler (killed) leaves no job waiting forever.
+        while [ ! -e "$asan_go" ]; do
+            kill -0 "$$" 2>/dev/null || exit 1
+            sleep 1
+        done
         # This build holds the core tests only: a filter that names window tests alone
         # leaves it nothing to run, which is said; without a filter, nothing is an error.
         if [ ${#filter[@]} -gt 0 ] && ! ctest --test-dir "$TOP/build/asan" -N "${filter[@]}" | grep -q 'Total Tests: [1-9]'; then
@@ -104,6 +108,8 @@ if [ "$quick" = 0 ]; then
     asan_job=$!
     set +m
     trap '[ -z "$asan_job" ] || kill -- "-$asan_job" 2>/dev/null || true; rm -f "$asan_log" "$asan_go"' EXIT
+    # Ended by a signal (a CI run cancelled, a time limit), the run ends its job too.
+    trap 'exit 143' TERM HUP INT
 fi
 
 # A unity batch hides a source that forgot a header another source of its batch

@@ -180,6 +180,12 @@ void TfrmRTPosition::UpdateFormatList() {
     cbFormat->setCurrentIndex(host.SelectedFormat());
 }
 
+// Wide enough for every caption the title will take before the window is made: a
+// window manager may keep the size it first saw.
+void TfrmRTPosition::SizeForShowing() {
+    FitWidestCaption();
+}
+
 void TfrmRTPosition::showEvent(QShowEvent* event) {
     TDialogBase::showEvent(event);
     if (!running && !isMinimized()) Guarded([this] { FormShow(); });

@@ -67,6 +67,7 @@ public:
     QTimer* timerComm = nullptr;
 
 protected:
+    void SizeForShowing() override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;

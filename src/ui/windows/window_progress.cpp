@@ -1,6 +1,9 @@
 #include "ui/windows/window_progress.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -27,6 +30,18 @@ std::map<const QMainWindow*, TRunning>& Running() {
     return running;
 }
 
+// A modal dialog open when the window's long work began is the one whose command
+// started it (a document saved before its OK goes on): its handler resumes once the
+// work ends, so neither Escape, nor its close box, nor a second click may end it meanwhile.
+class TCloseHold : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Close) return false;
+        event->ignore();
+        return true;
+    }
+};
+
 } // namespace
 
 QPushButton* TWindowProgress::StopButton(QMainWindow& window) {
@@ -47,6 +62,14 @@ TWindowProgress::TWindowProgress(QMainWindow& window, TReport report)
         contentEnabled_ = content->isEnabled();
         content->setEnabled(false);
     }
+    closeHold_ = std::make_unique<TCloseHold>();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (!dialog || !dialog->isVisible() || dialog->windowModality() == Qt::NonModal) continue;
+        heldDialogs_.emplace_back(dialog, dialog->isEnabled());
+        dialog->installEventFilter(closeHold_.get());
+        dialog->setEnabled(false);
+    }
     ++Running()[&window].depth;
     stop_->setVisible(true);
     stop_->setEnabled(true);
@@ -60,6 +83,11 @@ TWindowProgress::~TWindowProgress() {
     stop_->setVisible(stopVisible_);
     window_.menuBar()->setEnabled(menuEnabled_);
     if (QWidget* content = window_.centralWidget()) content->setEnabled(contentEnabled_);
+    for (const auto& [dialog, enabled] : heldDialogs_) {
+        if (!dialog) continue;
+        dialog->removeEventFilter(closeHold_.get());
+        dialog->setEnabled(enabled);
+    }
     const auto it = Running().find(&window_);
     if (it == Running().end() || --it->second.depth > 0) return;
     std::vector<std::function<void()>> waiting = std::move(it->second.waiting);

@@ -9,10 +9,15 @@
 
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class QMainWindow;
+class QObject;
 class QPushButton;
 class QWidget;
 
@@ -50,4 +55,8 @@ private:
     bool contentEnabled_ = true;
     bool stopped_ = false;
     mutable QElapsedTimer sincePump_;
+    // The modal dialogs open when the work began (the one whose command started it):
+    // held, closed by nothing, until it ends.
+    std::vector<std::pair<QPointer<QWidget>, bool>> heldDialogs_;
+    std::unique_ptr<QObject> closeHold_;
 };

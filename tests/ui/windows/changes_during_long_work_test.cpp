@@ -1032,3 +1032,47 @@ TEST_F(ChangesDuringLongWork, NotesLeftOpenAreAskedAboutBeforeTheDocumentGoes) {
     }
     EXPECT_TRUE(ui->fileAnswers.empty()) << "no file was chosen";
 }
+
+// A modal dialog whose OK has the document saved first (the import's "save changes?")
+// resumes its OK once the save ends: Escape, its close box and a second OK during the
+// save end nothing (they emptied the dialog under its running OK, which then crashed).
+TEST_F(ChangesDuringLongWork, ADialogWhoseOkSavesFirstIsHeldUntilTheSaveHasEnded) {
+    const std::string vmr = SaveLargeDocument();
+    Doc().Notes = "changed";
+    Doc().Modified = true;
+    const std::string path = folder + "short.gpx";
+    WriteBytes(path, TrackGpx("Short", 50));
+    bool tried = false;
+    bool heldDuringSave = false;
+    TfrmImport* dialog = nullptr;
+    TStatusWatcher watcher(*window, [&] {
+        QTimer::singleShot(0, window.get(), [&] {
+            if (tried || !dialog || TWindowProgress::StopButton(*window)->isHidden()) return;
+            tried = true;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            dialog->close();
+            QTest::mouseClick(dialog->btOk, Qt::LeftButton);
+            heldDuringSave = dialog->isVisible();
+        });
+    });
+    QTimer ok;
+    QObject::connect(&ok, &QTimer::timeout, [&] {
+        dialog = window->findChild<TfrmImport*>();
+        if (dialog && dialog->isVisible() && dialog->btOk->isEnabled()) {
+            ok.stop();
+            awaitingChange = true;
+            QTest::mouseClick(dialog->btOk, Qt::LeftButton);
+        }
+    });
+    ok.start(10);
+    ui->answers.push_back(platform::Answer::Yes); // save changes? Yes
+    const bool imported = window->OpenImportDialog(path, true);
+    awaitingChange = false;
+    ASSERT_TRUE(tried) << "no save ran while the dialog showed";
+    EXPECT_TRUE(heldDuringSave);
+    EXPECT_TRUE(imported);
+    EXPECT_EQ(Doc().Points.size(), 50u);
+    TRoute saved;
+    ASSERT_TRUE(saved.ReadDocument(vmr));
+    EXPECT_EQ(saved.Notes, "changed");
+}

@@ -516,3 +516,25 @@ TEST_F(MainWindowLive, EveryWayTheWindowGoesStopsTheReceiver) {
 }
 
 } // namespace
+
+// The window is made at the size it shows with, wide enough for its widest caption: a
+// window manager may keep the size it first saw.
+TEST_F(MainWindowLive, TheWindowIsMadeAtTheSizeItShowsWith) {
+    struct TMadeSize : QObject {
+        QSize made;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::WinIdChange && made.isEmpty() &&
+                qobject_cast<TfrmRTPosition*>(watched))
+                made = static_cast<QWidget*>(watched)->size();
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    ShowOnUtmMap(*window);
+    TfrmRTPosition* live = OpenLiveOn(TrackEastward(505000, 4805000, 40.0, 3));
+    ASSERT_NE(live, nullptr);
+    QApplication::processEvents();
+    qApp->removeEventFilter(&watch);
+    EXPECT_EQ(watch.made, live->size());
+    live->close();
+}
