@@ -6,12 +6,14 @@
 #include "calibration/map_plugin.h"
 #include "foundation/pixel.h"
 #include "foundation/windows/dialog_base.h"
+#include "route/document_read.h"
 #include "route/route_visitors.h"
 #include "ui/joystick_scroll.h"
 #include "ui/windows/map_view.h"
 #include "ui/windows/window_progress.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -112,16 +114,21 @@ void TfrmMain::pluginStatus(const QString& text) {
 }
 
 // The points keep their place on the ground under the plug-in's new grid; not while the
-// window's long work runs (a save writes the grid first and the points after it), but
-// once it has ended.
+// window's long work runs (a save writes the grid first and the points after it), nor
+// while an export or a print reads the document as it stood, but once they have ended.
 void TfrmMain::pluginGridChanged() {
     Guarded([&] {
-        TWindowProgress::AfterWork(*this, [this] {
-            Guarded([&] {
-                if (!route) return;
-                mapPlugin::CallGuarded([&] { route->ReloadGridParams(); });
-                UpdateCaption();
-                InvalidateMap();
+        const QPointer<TfrmMain> self(this);
+        TWindowProgress::AfterWork(*this, [self] {
+            if (!self || !self->route) return;
+            TDocumentRead::AfterReading(*self->route, nullptr, [self] {
+                if (!self) return;
+                self->Guarded([&] {
+                    if (!self->route) return;
+                    mapPlugin::CallGuarded([&] { self->route->ReloadGridParams(); });
+                    self->UpdateCaption();
+                    self->InvalidateMap();
+                });
             });
         });
     });

@@ -2,6 +2,8 @@
 // plug-in lacking a function, and its notices reaching the window.
 #include "main_window_maps_fixture.h"
 
+#include "route/document_read.h"
+
 #include <QThread>
 
 #include <cstring>
@@ -297,6 +299,36 @@ TEST_F(PluginWindow, AGridChangeDuringASaveWaitsUntilTheSaveHasEnded) {
     EXPECT_EQ(back.Scaler.zone, 31);
     ASSERT_EQ(back.Points.size(), 1u);
     EXPECT_GT(back.Points.front().Pos.x, 600000) << "the point in the grid the file names";
+}
+
+// Nor while an export or a print reads the document as it stood: the points move onto
+// the new grid once they have ended.
+TEST_F(PluginWindow, AGridChangeWhileTheDocumentIsReadWaitsUntilTheReadingHasEnded) {
+    state.westEasting = 300000;
+    state.northNorthing = 5300000;
+    const std::string path = f.folder + "walk.vmr";
+    {
+        GetOptions().UseMapPlugin = false;
+        TRoute doc;
+        SetPictureCalibration(doc.Scaler);
+        TPos pos;
+        pos.x = 500500;
+        pos.y = 5000500;
+        doc.AddPoint(pos, TAltitude(500.0f), false, false, "", "");
+        ASSERT_TRUE(doc.WriteDocument(path, platform::TNameOrigin::User));
+        GetOptions().UseMapPlugin = true;
+    }
+    f.window->show();
+    f.window->OpenDocument(path);
+    TRoute& doc = f.window->Document();
+    ASSERT_EQ(doc.Scaler.zone, 31);
+    {
+        const TDocumentRead exporting(doc);
+        state.zone = 32;
+        ASSERT_TRUE(QMetaObject::invokeMethod(f.window.get(), "pluginGridChanged", Qt::DirectConnection));
+        EXPECT_EQ(doc.Scaler.zone, 31) << "the grid changed under the export";
+    }
+    EXPECT_EQ(doc.Scaler.zone, 32) << "the grid follows once the export has ended";
 }
 
 // OK in the plug-in settings moves the document onto the plug-in's calibration and,
