@@ -62,6 +62,24 @@ struct LackingPluginWindow : ::testing::Test {
 
 } // namespace
 
+// A document of one point on the picture's own calibration (zone 31), for the plug-in
+// to take over when it is opened; empty when it could not be written.
+std::string WriteWalkUnderThePlugin(TAffinePluginState& state, const std::string& folder) {
+    state.westEasting = 300000;
+    state.northNorthing = 5300000;
+    const std::string path = folder + "walk.vmr";
+    GetOptions().UseMapPlugin = false;
+    TRoute doc;
+    SetPictureCalibration(doc.Scaler);
+    TPos pos;
+    pos.x = 500500;
+    pos.y = 5000500;
+    doc.AddPoint(pos, TAltitude(500.0f), false, false, "", "");
+    const bool written = doc.WriteDocument(path, platform::TNameOrigin::User);
+    GetOptions().UseMapPlugin = true;
+    return written ? path : std::string();
+}
+
 // The window hands the zoom to the plug-in at start-up: a plug-in without
 // ZoomMap is reported and dropped there, and the program starts with picture maps.
 TEST_F(LackingPluginWindow, PluginWithoutZoomMapIsDroppedAtStartUp) {
@@ -256,20 +274,8 @@ TEST_F(PluginWindow, DocumentOpensUnderThePluginsCalibration) {
 // onto the new grid only once the save has ended, and the file holds them in the grid
 // it names.
 TEST_F(PluginWindow, AGridChangeDuringASaveWaitsUntilTheSaveHasEnded) {
-    state.westEasting = 300000;
-    state.northNorthing = 5300000;
-    const std::string path = f.folder + "walk.vmr";
-    {
-        GetOptions().UseMapPlugin = false;
-        TRoute doc;
-        SetPictureCalibration(doc.Scaler);
-        TPos pos;
-        pos.x = 500500;
-        pos.y = 5000500;
-        doc.AddPoint(pos, TAltitude(500.0f), false, false, "", "");
-        ASSERT_TRUE(doc.WriteDocument(path, platform::TNameOrigin::User));
-        GetOptions().UseMapPlugin = true;
-    }
+    const std::string path = WriteWalkUnderThePlugin(state, f.folder);
+    ASSERT_FALSE(path.empty());
     int zoneWritten = 0;
     f.window->SetDocumentFiles(
         {[](TRoute& d, const std::string& p, platform::TProgress& pr) { return d.ReadDocument(p, pr); },
@@ -304,20 +310,8 @@ TEST_F(PluginWindow, AGridChangeDuringASaveWaitsUntilTheSaveHasEnded) {
 // Nor while an export or a print reads the document as it stood: the points move onto
 // the new grid once they have ended.
 TEST_F(PluginWindow, AGridChangeWhileTheDocumentIsReadWaitsUntilTheReadingHasEnded) {
-    state.westEasting = 300000;
-    state.northNorthing = 5300000;
-    const std::string path = f.folder + "walk.vmr";
-    {
-        GetOptions().UseMapPlugin = false;
-        TRoute doc;
-        SetPictureCalibration(doc.Scaler);
-        TPos pos;
-        pos.x = 500500;
-        pos.y = 5000500;
-        doc.AddPoint(pos, TAltitude(500.0f), false, false, "", "");
-        ASSERT_TRUE(doc.WriteDocument(path, platform::TNameOrigin::User));
-        GetOptions().UseMapPlugin = true;
-    }
+    const std::string path = WriteWalkUnderThePlugin(state, f.folder);
+    ASSERT_FALSE(path.empty());
     f.window->show();
     f.window->OpenDocument(path);
     TRoute& doc = f.window->Document();
