@@ -178,15 +178,6 @@ TEST_F(WindowPlacement, ToolWindowsStayOverTheMainWindowOnly) {
 TEST_F(WindowPlacement, DialogsWidenedByTheirCaptionsOpenCentredOverTheMainWindow) {
     for (const char* item : {"mnuPalettes", "mnuSlopeSpeeds", "mnuReleveColors", "mnuTrips", "mnuAbout"}) {
         SCOPED_TRACE(item);
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog) return;
-            seen = true;
-            ExpectCentredOverMain(*dialog);
-            dialog->close();
-        });
-        Item(item)->trigger();
-        EXPECT_TRUE(seen);
+        InModalOf(item, [&](QWidget& dialog) { ExpectCentredOverMain(dialog); });
     }
 }
