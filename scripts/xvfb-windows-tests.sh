@@ -8,19 +8,33 @@
 # WINDOWS_TESTS_SEED sets the order (a seed of --gtest_random_seed) and
 # WINDOWS_TESTS_REPEAT runs the programs that many times in it.
 set -euo pipefail
+# The manager owns the screen once it has set its supporting-window property,
+# which an xprop spying on the screen's properties reports. Connected before the
+# manager starts (it has printed the properties the server set), the spy also
+# keeps the server from resetting while the manager connects: a server started
+# without -noreset resets when its last client leaves, dropping every client
+# still in its handshake (the manager, had a look at the screen ended just then).
+# The waits' bound (what a loaded two-core machine may need) only ends a wait for
+# what will never come.
+spy=$(mktemp)
+stdbuf -oL xprop -root -spy >"$spy" 2>&1 &
+spy_pid=$!
+wm=
+trap 'kill $spy_pid $wm 2>/dev/null || true; rm -f "$spy"' EXIT
+deadline=$((SECONDS + 120))
+until [ -s "$spy" ] || [ "$SECONDS" -ge "$deadline" ]; do
+    kill -0 "$spy_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$spy" ] && kill -0 "$spy_pid" 2>/dev/null || { echo "xprop could not watch the screen: $(cat "$spy")" >&2; exit 1; }
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-trap 'kill "$wm" 2>/dev/null || true' EXIT
-# The manager owns the screen once it has set its supporting-window property.
-# The wait ends then; its bound (what a loaded two-core machine may need) only
-# ends a wait for a manager that will never take it.
-deadline=$((SECONDS + 120))
-while [ "$SECONDS" -lt "$deadline" ]; do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+until grep -q '^_NET_SUPPORTING_WM_CHECK(WINDOW): window id' "$spy" || [ "$SECONDS" -ge "$deadline" ]; do
     kill -0 "$wm" 2>/dev/null || { echo "openbox did not start" >&2; exit 1; }
     sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "openbox did not take the screen" >&2; exit 1; }
+grep -q '^_NET_SUPPORTING_WM_CHECK(WINDOW): window id' "$spy" || { echo "openbox did not take the screen" >&2; exit 1; }
+kill "$spy_pid" 2>/dev/null || true
 # The first run (ctest, offscreen) keeps the tests' own order; this one shuffles
 # them, so that a test relying on what another left fails here. The order follows
 # the commit (the same commit runs the same order again; the seed is printed).

@@ -15,6 +15,7 @@ public:
     XServer& operator=(const XServer&) = delete;
     // ":N", or empty when the server did not start.
     const std::string& Display() const { return display_; }
+    qint64 ProcessId() const { return server_.processId(); }
 
 private:
     QProcess server_;
