@@ -16,7 +16,11 @@ protected:
     void SetUp() override {
         folder_ = std::make_unique<SettingsTestFolder>();
         saved_ = GetOptions();
-        GetOptions().SetDefault();
+        // Every setting as a program started without settings has it (SetDefault
+        // leaves the receiver, printing, catalogue and window settings as they
+        // are: in a test program, empty), read from the empty settings folder.
+        GetOptions() = TOptions();
+        GetOptions().Load();
         GetOptions().UseMapPlugin = false;
         GetOptions().MapPlugin.clear();
         GetOptions().Feet = false; // altitudes in metres unless a test says otherwise

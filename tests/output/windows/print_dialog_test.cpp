@@ -430,7 +430,10 @@ TEST_F(PrintDialogTest, LargeExportAsksFirst) {
     ui->fileAnswers.push_back({folder + "large.png"});
     ui->answers.push_back(platform::Answer::No);
     dialog.btExportClick();
-    ASSERT_EQ(ui->messages.size(), 1u);
+    std::string said;
+    for (const auto& message : ui->messages)
+        said += message.text + "\n";
+    ASSERT_EQ(ui->messages.size(), 1u) << said;
     EXPECT_EQ(ui->messages[0].text,
               "Warning: image size will be 5000 x 4800 pixels. Do you want to continue?");
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "large.png")));
