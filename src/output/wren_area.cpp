@@ -13,43 +13,36 @@
 
 namespace wren {
 
-namespace {
-
-bool Tracing() {
-    return GetWrenOptions().Debug;
-}
-
-} // namespace
-
 platform::TOutcome ChooseTileArea(TRoute& document, const TRect& viewport, TPos& tl, TPos& br) {
     const TScaler& s = document.Scaler;
     document.MapExtent(tl, br);
     if (!tl.IsSameXY(br)) {
-        if (Tracing())
+        if (GetWrenOptions().Debug)
             qorUtil::Trace("Cadrage autour de la route (extension %s à %s)\n", tl.GetText(s).c_str(),
                            br.GetText(s).c_str());
         return {};
     }
-    if (Tracing()) qorUtil::Trace("Cadrage sans route\n");
+    if (GetWrenOptions().Debug) qorUtil::Trace("Cadrage sans route\n");
     TRect frame = viewport;
     if (s.PluginInUse()) {
-        if (Tracing()) qorUtil::Trace("Avec plugin: utilisation du viewport\n");
+        if (GetWrenOptions().Debug) qorUtil::Trace("Avec plugin: utilisation du viewport\n");
     } else {
         int w = 0;
         int h = 0;
         if (!s.GetMapSize(w, h, true)) {
-            if (Tracing()) qorUtil::Trace("Pas de carte, pas de plugin, cadrage impossible\n");
+            if (GetWrenOptions().Debug) qorUtil::Trace("Pas de carte, pas de plugin, cadrage impossible\n");
             return platform::TOutcome::Failure(TranslateKey("_no_map"));
         }
-        if (Tracing()) qorUtil::Trace("Sans plugin, taille bitmap : %d, %d\n", w, h);
+        if (GetWrenOptions().Debug) qorUtil::Trace("Sans plugin, taille bitmap : %d, %d\n", w, h);
         if (w < viewport.Width() || h < viewport.Height()) {
             frame = TRect{0, 0, w, h};
-            if (Tracing()) qorUtil::Trace("Bitmap plus petit que le viewport: cadrage sur bitmap\n");
-        } else if (Tracing()) {
+            if (GetWrenOptions().Debug)
+                qorUtil::Trace("Bitmap plus petit que le viewport: cadrage sur bitmap\n");
+        } else if (GetWrenOptions().Debug) {
             qorUtil::Trace("Bitmap plus grand que le viewport: cadrage sur viewport\n");
         }
     }
-    if (Tracing())
+    if (GetWrenOptions().Debug)
         qorUtil::Trace("Cadrage sur: %d,%d, %d,%d pixels\n", frame.left, frame.top, frame.right,
                        frame.bottom);
     s.ScreenToMap(TPixelPos{double(frame.left), double(frame.top)}, tl);
@@ -71,7 +64,7 @@ double ComputeNominalPixelSize(const TScaler& scaler, double heightDegrees, int 
     q.SetSemicircle(point, scaler);
     const double distance = p.Distance(q);
     const double size = heightPixels > 0 ? distance / heightPixels : distance;
-    if (Tracing())
+    if (GetWrenOptions().Debug)
         qorUtil::Trace("[ComputeNominalPixelSize] Dalle height = %lf meters, pixel size = %lf meter(s)\n",
                        distance, size);
     return size;
@@ -79,7 +72,7 @@ double ComputeNominalPixelSize(const TScaler& scaler, double heightDegrees, int 
 
 int ChooseBestZoom(const TScaler& scaler, double heightDegrees, int heightPixels) {
     const double source = scaler.ScreenDistance(nullptr, nullptr) / std::sqrt(2.0);
-    if (Tracing()) qorUtil::Trace("[SetWrenGPS] Source Pixel size at 100%% = %lf\n", source);
+    if (GetWrenOptions().Debug) qorUtil::Trace("[SetWrenGPS] Source Pixel size at 100%% = %lf\n", source);
     const double nominal = ComputeNominalPixelSize(scaler, heightDegrees, heightPixels);
     double best = 1e38;
     int chosen = 0;
@@ -90,7 +83,7 @@ int ChooseBestZoom(const TScaler& scaler, double heightDegrees, int heightPixels
             chosen = i;
         }
     }
-    if (Tracing()) qorUtil::Trace("[SetWrenGPS] Best zoom is %s\n", kZoomItems[chosen]);
+    if (GetWrenOptions().Debug) qorUtil::Trace("[SetWrenGPS] Best zoom is %s\n", kZoomItems[chosen]);
     return chosen;
 }
 

@@ -15,10 +15,6 @@ namespace wren {
 
 namespace {
 
-bool Tracing() {
-    return GetWrenOptions().Debug;
-}
-
 std::string WithSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
@@ -36,7 +32,7 @@ bool IsRelativePath(const std::string& path) {
 
 std::string GetLastDevice(const platform::TPartnerDevices& devices) {
     const std::string id = devices.LastDevice();
-    if (Tracing()) {
+    if (GetWrenOptions().Debug) {
         qorUtil::Trace("OpenKeyReadOnly('%s') OK\n", "Software\\Microsoft\\Windows CE Services");
         qorUtil::Trace("ReadString('Last Device') OK = %s\n", id.c_str());
     }
@@ -47,11 +43,11 @@ STRING_FALSE_ALARMS_OFF
 std::string GetDeviceName(const platform::TPartnerDevices& devices, const std::string& id) {
     const std::string key = std::string(kPartnersKey) + "\\" + id;
     if (!devices.HasPartner(id)) {
-        if (Tracing()) qorUtil::Trace("OpenKey('%s') KO\n", key.c_str());
+        if (GetWrenOptions().Debug) qorUtil::Trace("OpenKey('%s') KO\n", key.c_str());
         return {};
     }
     const std::string name = devices.DisplayName(id);
-    if (Tracing()) {
+    if (GetWrenOptions().Debug) {
         qorUtil::Trace("OpenKey('%s') OK\n", key.c_str());
         qorUtil::Trace("ReadString('DisplayName') OK = %s\n", name.c_str());
     }
@@ -64,11 +60,11 @@ std::string GetDeviceSyncDir(const platform::TPartnerDevices& devices, const std
                              const std::string& documentsFolder) {
     const std::string key = std::string(kPartnersKey) + "\\" + id + "\\Services\\Synchronization";
     if (!devices.HasPartner(id)) {
-        if (Tracing()) qorUtil::Trace("OpenKey('%s') KO\n", key.c_str());
+        if (GetWrenOptions().Debug) qorUtil::Trace("OpenKey('%s') KO\n", key.c_str());
         return {};
     }
     std::string path = devices.BriefcasePath(id);
-    if (Tracing()) {
+    if (GetWrenOptions().Debug) {
         qorUtil::Trace("OpenKey('%s') OK\n", key.c_str());
         qorUtil::Trace("ReadString('Briefcase Path') OK = %s\n", path.c_str());
     }
@@ -76,7 +72,7 @@ std::string GetDeviceSyncDir(const platform::TPartnerDevices& devices, const std
     if (IsRelativePath(path)) {
         if (path[0] == '\\') path[0] = ' ';
         path = WithSlash(documentsFolder) + qorUtil::Trimmed(path);
-        if (Tracing()) qorUtil::Trace("Added MyDocuments path : %s\n", path.c_str());
+        if (GetWrenOptions().Debug) qorUtil::Trace("Added MyDocuments path : %s\n", path.c_str());
     }
     return WithSlash(qorUtil::NormalizeSeparators(path));
 }
@@ -86,15 +82,16 @@ std::vector<std::string> InitDeviceList(const platform::TPartnerDevices& devices
                                         const std::string& documentsFolder) {
     std::vector<std::string> ids;
     const std::vector<std::string> names = devices.DeviceIds();
-    if (Tracing()) {
+    if (GetWrenOptions().Debug) {
         qorUtil::Trace("OpenKeyReadOnly('%s') OK\n", kPartnersKey);
         qorUtil::Trace("Subkeys count = %d\n", static_cast<int>(names.size()));
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (Tracing()) qorUtil::Trace("subkey #%d : %s\n", static_cast<int>(i), names[i].c_str());
+        if (GetWrenOptions().Debug)
+            qorUtil::Trace("subkey #%d : %s\n", static_cast<int>(i), names[i].c_str());
         if (!GetDeviceSyncDir(devices, names[i], documentsFolder).empty())
             ids.push_back(names[i]);
-        else if (Tracing())
+        else if (GetWrenOptions().Debug)
             qorUtil::Trace("No Sync Dir for %s : ignored\n", names[i].c_str());
     }
     return ids;
