@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
 #include <sys/stat.h>
 
@@ -32,8 +33,16 @@ bool ShownWhenFailed(const platform::TOutcome& outcome) {
 
 TtxtFile::TtxtFile() = default;
 
+// Left by an exception half-written, the file would replace its target cut.
 TtxtFile::~TtxtFile() {
-    Close();
+    if (WriterEndedByException())
+        Discard();
+    else
+        Close();
+}
+
+bool TtxtFile::WriterEndedByException() const {
+    return out_ && std::uncaught_exceptions() > exceptionsAtOpen_;
 }
 
 bool TtxtFile::IsOpen() const {
@@ -58,6 +67,7 @@ platform::TOutcome TtxtFile::OpenFile(const std::string& name, bool write, platf
     auto file = std::make_unique<platform::AtomicFile>(name, origin);
     if (!file->Open()) return SaveFailure(name, file->Failure());
     out_ = std::move(file);
+    exceptionsAtOpen_ = std::uncaught_exceptions();
     utf8_ = wrote_ = false;
     translateLineEnds_ = true;
     return {};

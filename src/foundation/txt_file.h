@@ -38,7 +38,9 @@ class AtomicFile;
 class TtxtFile {
 public:
     TtxtFile();
-    virtual ~TtxtFile(); // closes (and saves) what is open
+    // Closes (and saves) what is open; a file being written when an exception ends its
+    // writer is dropped, its target left as it was.
+    virtual ~TtxtFile();
     TtxtFile(const TtxtFile&) = delete;
     TtxtFile& operator=(const TtxtFile&) = delete;
 
@@ -168,6 +170,9 @@ public:
     static std::string FindImageFile(const std::string& name);
 
 protected:
+    // A file being written whose writer an exception is ending now: dropped, never
+    // saved half-written over its target.
+    bool WriterEndedByException() const;
     // UTF-8 text appended to bytes as the file holds it in its code page; false
     // when a character does not fit or a line would read back otherwise, and the
     // file is then written in UTF-8. fileStart: nothing was written before.
@@ -206,6 +211,7 @@ private:
 
     std::FILE* in_ = nullptr;
     std::unique_ptr<platform::AtomicFile> out_;
+    int exceptionsAtOpen_ = 0; // the exceptions in flight when out_ was opened
     bool translateLineEnds_ = true;
     bool utf8_ = false;   // the file being written has turned to UTF-8
     bool wrote_ = false;  // bytes were passed to the file being written

@@ -103,7 +103,12 @@ std::string EscapeHtmlText(std::string_view text) {
     }
 }
 
+// Ended by an exception, the document is dropped rather than closed and saved cut.
 TxmlWriter::~TxmlWriter() {
+    if (WriterEndedByException()) {
+        Discard();
+        return;
+    }
     CloseAll();
     Close();
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,34 @@ TEST(TxtFileSave, AFullDiskKeepsThePreviousFileAndSaysSo) {
     EXPECT_EQ(ReadBytes(path), "previous\r\n");
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_NE(ui->messages[0].text.find(path), std::string::npos) << ui->messages[0].text;
+}
+
+// A writer that an exception ends half-way leaves the file as it was (it replaced the
+// file with the half written); one whose own work throws and catches inside it still
+// saves what it wrote at its end of scope, the writers' usual way.
+TEST(TxtFileSave, AWriterEndedByAnExceptionKeepsThePreviousFile) {
+    const std::string path = TempFolder() + "doc.txt";
+    WriteBytes(path, "previous\r\n");
+    ScopedRecordingUi ui;
+    try {
+        TtxtFile file;
+        ASSERT_TRUE(file.OpenWrite(path, platform::TNameOrigin::User));
+        file.Write("half\n");
+        throw std::runtime_error("Input/output error");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(ReadBytes(path), "previous\r\n");
+    EXPECT_TRUE(ui->messages.empty()) << ui->messages[0].text;
+    {
+        TtxtFile file;
+        ASSERT_TRUE(file.OpenWrite(path, platform::TNameOrigin::User));
+        try {
+            throw std::runtime_error("caught inside the writer");
+        } catch (const std::runtime_error&) {
+        }
+        file.Write("again\n");
+    }
+    EXPECT_EQ(ReadBytes(path), "again\r\n");
 }
 
 // What the reader would refuse is not written: a line longer than the reader

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 using testing_support::ReadBytes;
@@ -283,4 +285,28 @@ TEST(XmlWriter, TextsOfEarlierFilesReadAsBefore) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(UnescapeXmlText(c.written, true), c.read) << c.written;
+}
+
+// A writer that an exception ends half-way leaves the file as it was: the end of its
+// scope closed the open elements and saved the half written over it. Ended in the usual
+// way, the elements still open are closed and the file saved.
+TEST(XmlWriter, AWriterEndedByAnExceptionKeepsThePreviousFile) {
+    const std::string path = TempFolder() + "doc.gpx";
+    testing_support::WriteBytes(path, "previous\n");
+    testing_support::ScopedRecordingUi ui;
+    try {
+        TxmlWriter w;
+        ASSERT_TRUE(w.Open(path, false, platform::TNameOrigin::User));
+        w.StartElement("gpx");
+        throw std::runtime_error("Input/output error");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(ReadBytes(path), "previous\n");
+    {
+        TxmlWriter w;
+        ASSERT_TRUE(w.Open(path, false, platform::TNameOrigin::User));
+        w.StartElement("gpx");
+    }
+    EXPECT_NE(ReadBytes(path).find("<gpx/>"), std::string::npos) << ReadBytes(path);
+    EXPECT_TRUE(ui->messages.empty());
 }

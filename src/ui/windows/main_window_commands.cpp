@@ -49,6 +49,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -384,11 +385,14 @@ void TfrmMain::UndoCommand() {
 
 // The recent files and the catalogue learn of the file only once it is written.
 // A save asked for while this one lets events through (the releve dialog's) waits for
-// it: made once it has written the file, dropped when it did not (the document then
-// stays modified).
+// it: made once it has written the file. However else this save ends (its writer
+// failed and said why, threw, or the user stopped it) the waiting one goes with it:
+// the same document to the same file would only fail again, or go against the Stop;
+// the document stays modified, so nothing is lost and closing asks.
 void TfrmMain::WriteDocumentTo(const std::string& name) {
     std::string fileName = name;
     if (!ChooseFormatKeeping(*route, fileName)) return;
+    auto dropWaiting = qScopeGuard([this] { saveAsked = nullptr; });
     {
         const qorUtil::TBoolSaver running(saveRuns, true);
         const qorUtil::TWaitCursor wait;
@@ -397,10 +401,7 @@ void TfrmMain::WriteDocumentTo(const std::string& name) {
         TWindowProgress progress(*this, [this, name](std::int64_t done, std::int64_t total) {
             SetStatusText(name + PercentText(done, total));
         });
-        if (!documentFiles.write(*route, fileName, progress)) {
-            saveAsked = nullptr;
-            return;
-        }
+        if (!documentFiles.write(*route, fileName, progress)) return;
     }
     undo->DocumentSaved(*route);
     TMapArchive& archive = GetMapArchive();
@@ -409,6 +410,7 @@ void TfrmMain::WriteDocumentTo(const std::string& name) {
         qorUtil::FormatC(LoadStr(strid::FileSaved).c_str(), platform::NamePartOf(route->FileName).c_str()));
     UpdateCaption();
     UpdateRecentFiles(route->FileName);
+    dropWaiting.dismiss();
     if (const std::function<void()> next = std::exchange(saveAsked, nullptr)) next();
 }
 

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -32,14 +33,25 @@ std::map<const QMainWindow*, TRunning>& Running() {
 
 // A modal dialog open when the window's long work began is the one whose command
 // started it (a document saved before its OK goes on): its handler resumes once the
-// work ends, so neither Escape, nor its close box, nor a second click may end it meanwhile.
-class TCloseHold : public QObject {
+// work ends, so neither Escape, nor its close box, nor a second click may end it
+// meanwhile. The dialog keeps the window's Stop out of reach: its Escape and its close
+// box are that Stop, and only Stop. The dialog stays, usable again once the work has
+// ended, as after the Stop of the window; its command goes on only when the work did.
+class TDialogHold : public QObject {
 public:
+    explicit TDialogHold(QPushButton& stop) : stop_(stop) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::Close) return false;
+        const bool escape = event->type() == QEvent::KeyPress &&
+                            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+        if (!escape && event->type() != QEvent::Close) return false;
         event->ignore();
+        stop_.click();
         return true;
     }
+
+private:
+    QPushButton& stop_;
 };
 
 } // namespace
@@ -62,7 +74,7 @@ TWindowProgress::TWindowProgress(QMainWindow& window, TReport report)
         contentEnabled_ = content->isEnabled();
         content->setEnabled(false);
     }
-    closeHold_ = std::make_unique<TCloseHold>();
+    closeHold_ = std::make_unique<TDialogHold>(*stop_);
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(w);
         if (!dialog || !dialog->isVisible() || dialog->windowModality() == Qt::NonModal) continue;

@@ -3,7 +3,9 @@
 // loading map pictures): while it runs, the window's menus and contents are
 // disabled, a Stop button stands in the status bar, and pending events are let
 // through now and then so that the window repaints and Stop can be pressed.
-// Input reaches only the Stop button: the other widgets are disabled. Work that
+// Input reaches only the Stop button: the other widgets are disabled. A modal dialog
+// over the window, whose command started the work, is held open and disabled too; its
+// Escape and close box reach the Stop that it hides. Work that
 // only asks whether to stop (a picture being filled) lets them through too.
 #include "platform/progress.h"
 
@@ -56,7 +58,7 @@ private:
     bool stopped_ = false;
     mutable QElapsedTimer sincePump_;
     // The modal dialogs open when the work began (the one whose command started it):
-    // held, closed by nothing, until it ends.
+    // held, closed by nothing, until it ends; their Escape and close box are Stop.
     std::vector<std::pair<QPointer<QWidget>, bool>> heldDialogs_;
     std::unique_ptr<QObject> closeHold_;
 };

@@ -13,6 +13,7 @@
 // typed and left in their open window when the work ends count as a change: they
 // are committed before the document is asked about or replaced, as they are before
 // every command that replaces it.
+#include "file_size_limit.h"
 #include "import_offering_services.h"
 #include "live_window_harness.h"
 #include "status_watcher.h"
@@ -40,6 +41,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +55,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -230,7 +234,8 @@ struct ChangesDuringLongWork : MainWindowLive {
 
     TRoute ReadBack(const std::string& path) {
         TRoute back;
-        EXPECT_TRUE(back.ReadDocument(path)) << path;
+        const platform::TOutcome read = back.ReadDocument(path);
+        EXPECT_TRUE(read) << path << ": " << read.Message();
         return back;
     }
 
@@ -255,6 +260,20 @@ struct ChangesDuringLongWork : MainWindowLive {
             gpx += qorUtil::FormatC("<trkpt lat=\"%.5f\" lon=\"%.5f\"><ele>900</ele></trkpt>\n",
                                     43.3 + 1e-4 * (i % 100), 3.0 + 1e-4 * i);
         return gpx + "</trkseg></trk></gpx>\n";
+    }
+
+    // The handheld's folder, as the handheld window reads it, holding one track of
+    // `count` points; false when the options that name it could not be saved.
+    bool HandheldHolds(const std::string& name, int count) {
+        const std::string sync = folder + "sync/";
+        const std::string trace = sync + "wrenGPS/Trace/";
+        if (!QDir().mkpath(QString::fromStdString(trace))) return false;
+        WriteBytes(trace + name + ".gpx", TrackGpx(name, count));
+        TWrenOptions& options = GetWrenOptions();
+        options.SetDefault();
+        options.UserSyncDir = sync;
+        options.UseUserSyncDir = true;
+        return options.Save();
     }
 
     // A map picture that takes a while to read.
@@ -503,15 +522,8 @@ TEST_F(ChangesDuringLongWork, NotesTypedWhileQuittingSavesKeepTheProgramOpen) {
 // recorded during that conversion came after the question, and is asked about before
 // the track replaces the document: Yes saves it first.
 TEST_F(ChangesDuringLongWork, AFixRecordedWhileAHandheldTrackIsConvertedIsAskedAbout) {
-    const std::string sync = folder + "sync/";
-    const std::string trace = sync + "wrenGPS/Trace/";
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(trace)));
-    WriteBytes(trace + "long.gpx", TrackGpx("long", 40000));
+    ASSERT_TRUE(HandheldHolds("long", 40000));
     TWrenOptions& options = GetWrenOptions();
-    options.SetDefault();
-    options.UserSyncDir = sync;
-    options.UseUserSyncDir = true;
-    ASSERT_TRUE(options.Save());
 
     const std::string mine = SaveSmallDocumentRecording();
     ASSERT_FALSE(Doc().Modified);
@@ -601,8 +613,10 @@ TEST_F(ChangesDuringLongWork, NotesTypedWhileTheOpenedDocumentsPictureLoadsStayO
 // The windows of the document follow a new content before its map picture is read,
 // which lets events through: point notes typed meanwhile, the window left open, were
 // typed for the point it shows, and stay for it, never dropped by the refresh that ends
-// the load. Each path that replaces the document or its map with a picture to read: the
-// open (its dialog, a recent file, a drop), a map with its calibration and its undo.
+// the load: the point notes window follows the point it still shows without showing it
+// afresh, its memo left as typed, the cursor where the typing left it. Each path that replaces the document
+// or its map with a picture to read: the open (its dialog, a recent file, a drop), a map with its calibration
+// and its undo.
 TEST_F(ChangesDuringLongWork, PointNotesTypedWhileANewContentsPictureLoadsStayForItsPoint) {
     // The map picture under two names.
     const std::string picture = folder + "large.jpg";
@@ -710,8 +724,11 @@ TEST_F(ChangesDuringLongWork, PointNotesTypedWhileANewContentsPictureLoadsStayFo
         ASSERT_NE(Doc().Current, Doc().Points.end());
         EXPECT_TRUE(PointNotes()->HoldsTyped() || Doc().Current->Notes == kTyped.toStdString())
             << "the notes typed were dropped";
+        // The memo is as the typing left it, not shown afresh: the user goes on typing
+        // after what was typed.
+        QTest::keyClicks(PointNotes()->memNotes, QStringLiteral(", more"));
         PointNotes()->close();
-        EXPECT_EQ(Doc().Current->Notes, kTyped.toStdString());
+        EXPECT_EQ(Doc().Current->Notes, kTyped.toStdString() + ", more");
         EXPECT_TRUE(Doc().Modified);
         EXPECT_TRUE(ReadBack(mine).Points.front().Notes.empty()) << "the document that went is as saved";
     }
@@ -851,6 +868,95 @@ TEST_F(ChangesDuringLongWork, AddRecordsSaveNeverRunsInsideAnotherSave) {
     EXPECT_FALSE(Doc().Modified);
     EXPECT_EQ(ReadBack(vmr).Notes, "changed meanwhile");
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+}
+
+// A save asked for while a save runs (another window's, as Add Record's was) waits for
+// it only while it runs. However that save ends without writing the file (its writer
+// throws, fails on a full disk, or the user stops it), the waiting one goes with it: the
+// failure said once, the document left modified and the file as it was. It never runs
+// later, behind another save, nor writes twice then.
+TEST_F(ChangesDuringLongWork, ASaveWaitingBehindASaveThatWroteNothingGoesWithIt) {
+    const std::string vmr = SaveLargeDocument();
+    const qint64 fileSize = QFileInfo(QString::fromStdString(vmr)).size();
+    ASSERT_GT(fileSize, 1000000);
+    enum class TEnd { Throws, DiskFull, Stopped };
+    bool asked = false;
+    TEnd end = TEnd::Throws;
+    int writes = 0;
+    // The program's writer, on a disk that breaks down once the waiting save is asked.
+    class TBreakingDisk final : public platform::TProgress {
+    public:
+        TBreakingDisk(platform::TProgress& disk, const bool& broken) : disk_(disk), broken_(broken) {}
+        void Report(std::int64_t done, std::int64_t total) override {
+            if (broken_) throw std::runtime_error("Input/output error");
+            disk_.Report(done, total);
+        }
+        bool Cancelled() const override { return disk_.Cancelled(); }
+
+    private:
+        platform::TProgress& disk_;
+        const bool& broken_;
+    };
+    bool broken = false;
+    window->SetDocumentFiles({[this](TRoute& doc, const std::string& path, platform::TProgress& progress) {
+                                  TSlowDisk disk(progress, awaitingChange);
+                                  return doc.ReadDocument(path, disk);
+                              },
+                              [&](TRoute& doc, const std::string& path, platform::TProgress& progress) {
+                                  ++writes;
+                                  TSlowDisk disk(progress, awaitingChange);
+                                  TBreakingDisk breaking(disk, broken);
+                                  return doc.WriteDocument(path, platform::TNameOrigin::User, breaking);
+                              }});
+    const struct {
+        const char* how;
+        TEnd end;
+        std::size_t said;
+    } ends[] = {{"its writer throws", TEnd::Throws, 1},
+                {"the disk is full", TEnd::DiskFull, 1},
+                {"Stop is pressed", TEnd::Stopped, 0}};
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.how);
+        end = e.end;
+        Doc().Notes = e.how;
+        Doc().Modified = true;
+        writes = 0;
+        asked = false;
+        const std::string saved = ReadBack(vmr).Notes;
+        ui->messages.clear();
+        TStatusWatcher watcher(*window, [&] {
+            QTimer::singleShot(0, window.get(), [&] {
+                if (asked || TWindowProgress::StopButton(*window)->isHidden()) return;
+                awaitingChange = false;
+                asked = true;
+                Doc().Notes += ", then more";
+                window->SaveCommand();
+                if (end == TEnd::Throws) broken = true;
+                if (end == TEnd::Stopped) TWindowProgress::StopButton(*window)->click();
+            });
+        });
+        awaitingChange = true;
+        {
+            std::optional<testing_support::ScopedFileSizeLimit> full;
+            if (end == TEnd::DiskFull) full.emplace(rlim_t(fileSize / 2));
+            Item("mnuSave")->trigger();
+        }
+        awaitingChange = false;
+        broken = false;
+        ASSERT_TRUE(asked) << "the second save was asked while the first ran";
+        EXPECT_EQ(writes, 1) << "the waiting save ran behind a save that wrote nothing";
+        EXPECT_EQ(ui->messages.size(), e.said) << ui->LastText();
+        EXPECT_TRUE(Doc().Modified);
+        EXPECT_EQ(ReadBack(vmr).Notes, saved) << "the file is as it was";
+
+        // The next save writes the document once, as it stands: nothing waits behind it.
+        ui->messages.clear();
+        Item("mnuSave")->trigger();
+        EXPECT_EQ(writes, 2) << "a save that waited behind the one that wrote nothing ran now";
+        EXPECT_FALSE(Doc().Modified);
+        EXPECT_EQ(ReadBack(vmr).Notes, Doc().Notes);
+        EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    }
 }
 
 // Exports and prints read the document while they let events through: the print
@@ -1034,8 +1140,8 @@ TEST_F(ChangesDuringLongWork, NotesLeftOpenAreAskedAboutBeforeTheDocumentGoes) {
 }
 
 // A modal dialog whose OK has the document saved first (the import's "save changes?")
-// resumes its OK once the save ends: Escape, its close box and a second OK during the
-// save end nothing (they emptied the dialog under its running OK, which then crashed).
+// resumes its OK once the save ends: a second OK during the save ends nothing (it
+// emptied the dialog under its running OK, which then crashed).
 TEST_F(ChangesDuringLongWork, ADialogWhoseOkSavesFirstIsHeldUntilTheSaveHasEnded) {
     const std::string vmr = SaveLargeDocument();
     Doc().Notes = "changed";
@@ -1049,8 +1155,6 @@ TEST_F(ChangesDuringLongWork, ADialogWhoseOkSavesFirstIsHeldUntilTheSaveHasEnded
         QTimer::singleShot(0, window.get(), [&] {
             if (tried || !dialog || TWindowProgress::StopButton(*window)->isHidden()) return;
             tried = true;
-            QTest::keyClick(dialog, Qt::Key_Escape);
-            dialog->close();
             QTest::mouseClick(dialog->btOk, Qt::LeftButton);
             heldDuringSave = dialog->isVisible();
         });
@@ -1075,4 +1179,87 @@ TEST_F(ChangesDuringLongWork, ADialogWhoseOkSavesFirstIsHeldUntilTheSaveHasEnded
     TRoute saved;
     ASSERT_TRUE(saved.ReadDocument(vmr));
     EXPECT_EQ(saved.Notes, "changed");
+}
+
+// The main window's Stop lies under a modal dialog whose OK has the document saved
+// first: the dialog's Escape and close box are that Stop while the save runs. The save
+// stops, the file and the document stay as they were (modified), the dialog's command
+// does not go on, and the dialog stays with what it holds, usable again, as after the
+// window's own Stop. Each dialog that saves before its OK x Escape and the close box.
+TEST_F(ChangesDuringLongWork, EscapeOrTheCloseBoxOfADialogWaitingForItsSaveStopsIt) {
+    const std::string vmr = SaveLargeDocument();
+    const std::string gpx = folder + "short.gpx";
+    WriteBytes(gpx, TrackGpx("Short", 50));
+    ASSERT_TRUE(HandheldHolds("short", 50));
+    TWrenOptions& options = GetWrenOptions();
+    const struct {
+        const char* dialog;
+        std::function<void()> open;
+        // The dialog's OK once it shows, ready for it.
+        std::function<QPushButton*()> ok;
+    } dialogs[] = {
+        {"Import", [&] { EXPECT_FALSE(window->OpenImportDialog(gpx, true)); },
+         [&]() -> QPushButton* {
+             auto* dialog = window->findChild<TfrmImport*>();
+             return dialog && dialog->isVisible() && dialog->btOk->isEnabled() ? dialog->btOk : nullptr;
+         }},
+        {"the handheld's Import and close", [&] { Item("mnuWrenGPS")->trigger(); },
+         [&]() -> QPushButton* {
+             auto* dialog = window->findChild<TfrmTransfert*>();
+             if (!dialog || !dialog->isVisible() || dialog->Busy()) return nullptr;
+             auto* importClose = dialog->findChild<QPushButton*>(QStringLiteral("btImportClose"));
+             return importClose && importClose->isEnabled() ? importClose : nullptr;
+         }},
+    };
+    for (const auto& d : dialogs) {
+        for (const bool closeBox : {false, true}) {
+            SCOPED_TRACE(std::string(d.dialog) + (closeBox ? ", its close box" : ", Escape"));
+            Doc().Notes = "changed";
+            Doc().Modified = true;
+            QWidget* dialog = nullptr;
+            bool stopAsked = false;
+            bool stayed = false;
+            bool usable = false;
+            TStatusWatcher watcher(*window, [&] {
+                QTimer::singleShot(0, window.get(), [&] {
+                    if (stopAsked || !dialog || TWindowProgress::StopButton(*window)->isHidden()) return;
+                    stopAsked = true;
+                    if (closeBox)
+                        dialog->close();
+                    else
+                        QTest::keyClick(dialog, Qt::Key_Escape);
+                });
+            });
+            QTimer ok;
+            QObject::connect(&ok, &QTimer::timeout, [&] {
+                QPushButton* button = d.ok();
+                if (!button) return;
+                ok.stop();
+                dialog = button->window();
+                awaitingChange = true;
+                QTest::mouseClick(button, Qt::LeftButton);
+                awaitingChange = false;
+                // The OK has returned: what the dialog shows now, the user sees.
+                stayed = dialog->isVisible();
+                usable = dialog->isEnabled() && button->isEnabled();
+                if (stayed) static_cast<QDialog*>(dialog)->reject();
+            });
+            ok.start(10);
+            ui->messages.clear();
+            ui->answers.push_back(platform::Answer::Yes); // save changes? Yes
+            d.open();
+            ok.stop();
+            ASSERT_TRUE(stopAsked) << "the save ran while the dialog showed";
+            EXPECT_TRUE(stayed) << "the dialog went";
+            EXPECT_TRUE(usable) << "the dialog stayed held";
+            EXPECT_EQ(Doc().Points.size(), std::size_t(kLargeDocument)) << "the dialog's command went on";
+            EXPECT_EQ(Doc().Notes, "changed");
+            EXPECT_TRUE(Doc().Modified);
+            EXPECT_TRUE(ReadBack(vmr).Notes.empty()) << "the save was not stopped";
+            ASSERT_EQ(ui->messages.size(), 1u) << ui->LastText();
+            EXPECT_TRUE(ui->messages[0].question);
+        }
+    }
+    options.SetDefault();
+    options.Save();
 }

@@ -7,10 +7,14 @@
 #include "gps/windows/gps_transfer_dialog.h"
 #include "gps_simulator_window.h"
 #include "route/undo.h"
+#include "ui/windows/window_progress.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using namespace mainWindowTest;
@@ -203,3 +207,71 @@ TEST_F(GpsAccept, TheDataAreConvertedOnce) {
 }
 
 } // namespace
+
+// Accept asks about the document's changes first. Saved with Yes, the save runs under the
+// dialog, which keeps the main window's Stop out of reach: the dialog's Escape and close
+// box are that Stop. The save stops, nothing is brought, the document stays modified, and
+// the dialog stays with the data read, usable again, as after the window's own Stop.
+TEST_F(GpsAccept, EscapeOrTheCloseBoxDuringTheSaveBeforeTheAcceptStopsTheSave) {
+    // A slow disk: the save lets events through for Stop until the whole is written.
+    int saved = 0;
+    window->SetDocumentFiles(
+        {ReadTestDocument, [&](TRoute& doc, const std::string& path, platform::TProgress& progress) {
+             constexpr int kSteps = 300;
+             for (int i = 0; i < kSteps; ++i) {
+                 QThread::msleep(5);
+                 progress.Report(i, kSteps);
+                 if (progress.Cancelled()) return false;
+             }
+             ++saved;
+             doc.FileName = path;
+             doc.Modified = false;
+             return true;
+         }});
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Escape");
+        FreshDocument();
+        window->Document().FileName = folder + "mine.vmr";
+        window->Document().Modified = true;
+        TGPSSimulator::Store() = {};
+        TGPSSimulator::Store().waypoints = {Waypoint("W1", 506000, 4806000)};
+        const std::size_t balises = Balises();
+        const std::size_t undos = window->Undo().Count();
+        bool stopAsked = false;
+        bool stayed = false;
+        bool usable = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TfrmGPS*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->btReadWaypoints->click();
+            dialog->chkNoOut->setChecked(true);
+            dialog->chkFiltre->setChecked(false);
+            QTimer during;
+            during.setInterval(10);
+            QObject::connect(&during, &QTimer::timeout, [&] {
+                if (stopAsked || TWindowProgress::StopButton(*window)->isHidden()) return;
+                stopAsked = true;
+                if (closeBox)
+                    dialog->close();
+                else
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+            during.start();
+            ui->answers = {platform::Answer::Yes}; // save the changes first
+            dialog->btOk->click();
+            during.stop();
+            stayed = dialog->isVisible();
+            usable = dialog->isEnabled() && dialog->btOk->isEnabled();
+            ui->answers = {platform::Answer::No};
+            dialog->btCancel->click();
+        });
+        Item("mnuShowGPS")->trigger();
+        ASSERT_TRUE(stopAsked) << "the save ran while the dialog showed";
+        EXPECT_TRUE(stayed) << "the dialog went";
+        EXPECT_TRUE(usable) << "the dialog stayed held";
+        EXPECT_EQ(saved, 0);
+        EXPECT_TRUE(window->Document().Modified);
+        EXPECT_EQ(Balises(), balises) << "the Accept went on";
+        EXPECT_EQ(window->Undo().Count(), undos);
+    }
+}
