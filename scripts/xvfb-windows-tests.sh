@@ -8,33 +8,44 @@
 # WINDOWS_TESTS_SEED sets the order (a seed of --gtest_random_seed) and
 # WINDOWS_TESTS_REPEAT runs the programs that many times in it.
 set -euo pipefail
-# The manager owns the screen once it has set its supporting-window property,
-# which an xprop spying on the screen's properties reports. Connected before the
-# manager starts (it has printed the properties the server set), the spy also
-# keeps the server from resetting while the manager connects: a server started
-# without -noreset resets when its last client leaves, dropping every client
-# still in its handshake (the manager, had a look at the screen ended just then).
-# The waits' bound (what a loaded two-core machine may need) only ends a wait for
-# what will never come.
+# An xprop spying on the screen holds the server while the manager connects: a
+# server started without -noreset resets when its last client leaves, dropping
+# every client still in its handshake (the manager, had a look at the screen
+# ended just then). The spy is connected once it has printed the properties the
+# server set. The manager owns the screen once the supporting-window property
+# names a window that exists (one left by a manager killed before names none).
+# The waits' bound (what a loaded two-core machine may need) only ends a wait
+# for what will never come.
 spy=$(mktemp)
-stdbuf -oL xprop -root -spy >"$spy" 2>&1 &
+wm_said=$(mktemp)
+xprop -root -spy >"$spy" 2>&1 &
 spy_pid=$!
 wm=
-trap 'kill $spy_pid $wm 2>/dev/null || true; rm -f "$spy"' EXIT
+trap 'kill $spy_pid $wm 2>/dev/null || true; rm -f "$spy" "$wm_said"' EXIT
 deadline=$((SECONDS + 120))
 until [ -s "$spy" ] || [ "$SECONDS" -ge "$deadline" ]; do
     kill -0 "$spy_pid" 2>/dev/null || break
     sleep 0.1
 done
-[ -s "$spy" ] && kill -0 "$spy_pid" 2>/dev/null || { echo "xprop could not watch the screen: $(cat "$spy")" >&2; exit 1; }
-openbox --sm-disable >/dev/null 2>&1 &
+if [ ! -s "$spy" ] || grep -q '^xprop:' "$spy" || ! kill -0 "$spy_pid" 2>/dev/null; then
+    echo "xprop could not watch the screen: $(cat "$spy")" >&2
+    exit 1
+fi
+openbox --sm-disable >"$wm_said" 2>&1 &
 wm=$!
-until grep -q '^_NET_SUPPORTING_WM_CHECK(WINDOW): window id' "$spy" || [ "$SECONDS" -ge "$deadline" ]; do
-    kill -0 "$wm" 2>/dev/null || { echo "openbox did not start" >&2; exit 1; }
+manager_window() { # the window the supporting-window property names, if it exists
+    local id
+    id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+    [ -n "$id" ] && xprop -id "$id" >/dev/null 2>&1
+}
+until manager_window || [ "$SECONDS" -ge "$deadline" ]; do
+    kill -0 "$wm" 2>/dev/null || { echo "openbox did not start: $(cat "$wm_said")" >&2; exit 1; }
     sleep 0.1
 done
-grep -q '^_NET_SUPPORTING_WM_CHECK(WINDOW): window id' "$spy" || { echo "openbox did not take the screen" >&2; exit 1; }
+manager_window || { echo "openbox did not take the screen: $(cat "$wm_said")" >&2; exit 1; }
 kill "$spy_pid" 2>/dev/null || true
+wait "$spy_pid" 2>/dev/null || true
+spy_pid= # ended: its number may be another process's by the end of the run
 # The first run (ctest, offscreen) keeps the tests' own order; this one shuffles
 # them, so that a test relying on what another left fails here. The order follows
 # the commit (the same commit runs the same order again; the seed is printed).

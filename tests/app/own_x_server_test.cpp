@@ -73,6 +73,7 @@ TEST(TestsOwnXServer, AClientInItsHandshakeWhenTheLastOtherLeavesIsServed) {
         HandshakeClient later(x.Display());
         ASSERT_TRUE(later.Connected() && later.SendHandshake() && later.Served());
     }
+    ASSERT_GT(x.ProcessId(), 0); // kill(0, ...) would stop the test's own process group
     // The server, held, meets the last client's leaving and the handshake at once,
     // as a loaded machine lets it.
     ASSERT_EQ(kill(static_cast<pid_t>(x.ProcessId()), SIGSTOP), 0);
