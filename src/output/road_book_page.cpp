@@ -18,7 +18,6 @@
 #include "geodesy/datums.h"
 #include "geodesy/grid_type.h"
 #include "output/map_exporter.h"
-#include "output/road_book_links.h"
 #include "output/road_book_pictures.h"
 #include "output/road_book_tables.h"
 #include "platform/ui_provider.h"
@@ -30,7 +29,6 @@
 #include <QFileInfo>
 
 #include <iterator>
-#include <set>
 
 #ifndef TERVOLEN_VERSION_TEXT
 #define TERVOLEN_VERSION_TEXT "0.0.0.0"
@@ -89,8 +87,6 @@ public:
           pagePath_(std::move(pagePath)), sideFiles_(sideFiles) {}
 
     std::string Write(const std::string& baseName);
-    // The files beside the page that it links (paths as named), once written.
-    const std::set<std::string>& Linked() const { return linked_; }
 
 private:
     void WriteHead(const std::string& baseName);
@@ -117,7 +113,6 @@ private:
     std::string pagePath_;
     TStagedFiles& sideFiles_;
     TxmlWriter xml_;
-    std::set<std::string> linked_;
 };
 
 std::string TRoadBookPage::Write(const std::string& baseName) {
@@ -145,7 +140,6 @@ std::string TRoadBookPage::Write(const std::string& baseName) {
         tables.ReserveName(qorUtil::FileNamePart(own));
     if (!route_.Points.empty()) tables.WriteRouteTable();
     if (options_.Balises) tables.WriteBaliseTable();
-    linked_.insert(tables.Linked().begin(), tables.Linked().end());
     WriteCoordinateNote();
     if (!route_.Releves.empty()) WriteReleveTable();
     if (options_.Duration && !route_.Points.empty()) WriteDurationTable();
@@ -226,10 +220,7 @@ void TRoadBookPage::WriteSidePicture(TExporter& exporter, const std::string& fil
         return;
     }
     // Not "Done." yet: the page and the question are still to come.
-    if (StageSidePicture(sideFiles_, file, picture.Value())) {
-        WritePicture(file);
-        linked_.insert(file);
-    }
+    if (StageSidePicture(sideFiles_, file, picture.Value())) WritePicture(file);
 }
 
 void TRoadBookPage::WriteCurvePicture(const std::string& baseName) {
@@ -390,7 +381,7 @@ platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options
     // The page and its pictures as one: the pictures wait under temporary names
     // until all is decided and the page is written, so a No or a failure leaves
     // the previous ones.
-    TStagedFiles sideFiles(agreed.scope);
+    TStagedFiles sideFiles;
     TRoadBookPage writer(route, options, status, folder, pagePath, sideFiles);
     const std::string text = writer.Write(baseName);
     std::string bytes;
@@ -409,7 +400,5 @@ platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options
             return staged;
     if (platform::TOutcome put = sideFiles.PutInPlace(); !put) return put;
     sideFiles.Written();
-    // Once the page links what it links now, what it linked before may go.
-    RemoveSideFilesNoLongerLinked(pagePath, writer.Linked(), agreed.scope);
     return {};
 }

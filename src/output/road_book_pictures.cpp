@@ -43,9 +43,9 @@ bool FileExists(const std::string& file) {
     return fs::is_regular_file(fs::u8path(file), error);
 }
 
-// The copy keeps the picture's time, as a copy of a file does. False when the
-// picture could not be read; a copy that could not be staged ends the export
-// with its reason.
+// The copy keeps the picture's time, so that the next export sees it
+// unchanged. False when the picture could not be read; a copy that could not be
+// staged ends the export with its reason.
 bool CopyPicture(const std::string& source, const std::string& target, TStagedFiles& sideFiles) {
     std::string bytes;
     if (platform::ReadRegularFile(source, platform::MemoryForOneFile(), bytes) != platform::TFileStatus::Ok)
@@ -88,13 +88,9 @@ TThumbnail MakeThumbnail(const std::string& picture, const std::string& thumbnai
     if (!encoded) return TThumbnail::NotMade;
     const std::string_view bytes(encoded.Value().constData(),
                                  static_cast<std::size_t>(encoded.Value().size()));
-    // The same thumbnail again costs nothing; another file of that name is not
-    // ours to replace, unless an earlier export of ours made it and it looks
-    // untouched (the decision then reads it and asks if it holds other bytes).
-    if (FileExists(thumbnail)) {
-        if (FileHoldsBytes(thumbnail, bytes)) return TThumbnail::Made;
-        if (!sideFiles.OwnAndUntouched(thumbnail)) return TThumbnail::NotMade;
-    }
+    // The same thumbnail again costs nothing; another file of that name is not ours to replace.
+    if (FileExists(thumbnail))
+        return FileHoldsBytes(thumbnail, bytes) ? TThumbnail::Made : TThumbnail::NotMade;
     return sideFiles.Stage(thumbnail, platform::TNameOrigin::Derived, std::string(bytes))
                ? TThumbnail::Made
                : TThumbnail::NotMade;
@@ -276,33 +272,24 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
     int pictureHeight = 0;
     GetPictureSize(picture, pictureWidth, pictureHeight);
     if (pictureWidth <= 0 || pictureHeight == 0) return false;
-    // A file of the copy's name is the copy only where it holds the picture's very
-    // bytes (whoever put it there, whatever its times); an earlier export's own
-    // copy of another state of the picture is copied over (the decision reads it
-    // and asks where it holds other bytes than that export wrote); any other file
-    // is the user's: the copy takes another name. The page links only pictures
-    // this export wrote or found holding the picture.
+    // A file of the copy's name that holds something else is the user's: the copy
+    // takes another name, and the page links only pictures this export wrote or reuses.
     std::string name = copies.NameFor(picture);
     std::string target = folder + name;
-    bool copying = false;
-    while (!sideFiles.Holds(target) && FileExists(target) && !FileHoldsFile(target, picture)) {
-        if (sideFiles.OwnAndUntouched(target)) {
-            copying = true;
-            break;
-        }
+    bool changed = FileTime(picture) != FileTime(target);
+    while (changed && !sideFiles.Holds(target) && FileExists(target) && !FileHoldsFile(target, picture)) {
         copies.Refuse(picture);
         name = copies.NameFor(picture);
         target = folder + name;
+        changed = FileTime(picture) != FileTime(target);
     }
-    copying = copying || (!sideFiles.Holds(target) && !FileExists(target));
+    const bool copying = changed && !sideFiles.Holds(target) && !FileExists(target);
     if (copying && !CopyPicture(picture, target, sideFiles)) return false;
     link.href = link.thumbnail = name;
     if (roadBook::FitPictureSize(pictureWidth, pictureHeight, kThumbnailBox, link.width, link.height)) {
         const std::string thumbnail = qorUtil::WithoutFileExtension(target) + std::string(kThumbnailSuffix);
-        // An existing thumbnail is linked only where it holds what this picture
-        // makes: its times tell nothing of what it holds.
         TThumbnail made = TThumbnail::Made;
-        if (!sideFiles.Holds(thumbnail))
+        if ((changed || !FileExists(thumbnail)) && !sideFiles.Holds(thumbnail))
             made = MakeThumbnail(picture, thumbnail, link.width, link.height, sideFiles, status);
         if (made == TThumbnail::Unreadable) {
             // Only a picture that reads is copied, and linked.
@@ -318,10 +305,7 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
 std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder, TStagedFiles& sideFiles) {
     const std::string name = qorUtil::FormatC("symbol_%d.gif", static_cast<int>(point.Symbol));
     const std::string file = folder + name;
-    if (sideFiles.Holds(file)) return name;
-    // Made each time, and decided as the page's other pictures are: a file that
-    // holds it already is not written, and any other is asked about (a user's
-    // file, or a symbol of another drawing) unless an export of ours left it as it is.
+    if (FileExists(file) || sideFiles.Holds(file)) return name;
     QImage symbol;
     if (!point.GetSymbolBitmap(symbol)) return {};
     return StageSidePicture(sideFiles, file, symbol) ? name : std::string();

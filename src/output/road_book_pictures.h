@@ -1,7 +1,7 @@
 #pragma once
 // The pictures beside the road book page: point pictures copied under unique
 // names with "_small.jpg" thumbnails for large ones, reused by later exports
-// where they hold what the picture gives; symbols as "symbol_N.gif".
+// while the picture keeps its modification time; symbols as "symbol_N.gif".
 #include "output/road_book.h"
 #include "output/staged_files.h"
 
@@ -25,17 +25,14 @@ struct TPictureLink {
 // could not be made is not linked: the copy stands for it. A copy that could not
 // be written ends the export (sideFiles.Failed). folder: the page's folder with its
 // trailing "/"; copies and thumbnails go into sideFiles. A file of the copy's
-// or the thumbnail's name that holds something else is the user's and stays
-// (unless an earlier export of the scope wrote it and it looks untouched: it
-// is written again, as the decision allows): the copy takes the next free name,
-// and stands for a thumbnail it could not have.
+// or the thumbnail's name that holds something else is the user's and stays:
+// the copy takes the next free name, and stands for a thumbnail it could not have.
 bool PictureLinkFor(const std::string& picture, const std::string& folder, roadBook::TCopyNames& copies,
                     TStagedFiles& sideFiles, const TRoadBookStatus& status, TPictureLink& link);
 
-// The symbol's picture "symbol_N.gif" in folder, made into sideFiles, whose
-// decision leaves a file that holds it already and asks about any other. Its
-// name; empty when the symbol has no picture, or when it could not be made
-// (which ends the export with its reason).
+// The symbol's picture "symbol_N.gif" in folder, made (into sideFiles) when
+// missing; an existing one is used as it is. Its name; empty when the symbol has
+// no picture, or when it could not be made (which ends the export with its reason).
 std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder, TStagedFiles& sideFiles);
 
 // A picture the page links (its map, its curve, a symbol), encoded in target's

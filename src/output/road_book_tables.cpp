@@ -278,10 +278,8 @@ void TRoadBookTables::WriteLegCells(const TWayPoint& point, TRoute::iterator sel
     }
 }
 
-std::string TRoadBookTables::SymbolPicture(const TWayPoint& point) {
-    std::string name = MakeSymbolPicture(point, folder_, sideFiles_);
-    if (!name.empty()) linked_.insert(folder_ + name);
-    return name;
+std::string TRoadBookTables::SymbolPicture(const TWayPoint& point) const {
+    return MakeSymbolPicture(point, folder_, sideFiles_);
 }
 
 void TRoadBookTables::WritePictureCell(const std::string& picture) {
@@ -290,10 +288,6 @@ void TRoadBookTables::WritePictureCell(const std::string& picture) {
         const bool exists = QFileInfo(QString::fromStdString(picture)).isFile();
         WriteCell(xml_, picture + (exists ? " is not a picture" : " does not exist"), AlignLeft);
         return;
-    }
-    if (!link.web) {
-        linked_.insert(folder_ + link.href);
-        linked_.insert(folder_ + link.thumbnail);
     }
     const auto address = [&link](const std::string& name) {
         return link.web ? WebAddress(name) : LinkAddress(name);

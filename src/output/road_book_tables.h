@@ -7,7 +7,6 @@
 #include "output/road_book.h"
 #include "route/route.h"
 
-#include <set>
 #include <string>
 
 class TxmlWriter;
@@ -30,9 +29,6 @@ public:
     // A file name the export writes itself (the page, its map and curve): no copy takes it.
     void ReserveName(const std::string& name) { copies_.Reserve(name); }
 
-    // The files beside the page that the tables link (paths as named).
-    const std::set<std::string>& Linked() const { return linked_; }
-
     // Whether the route table lists the point on its own (forced first and last aside).
     bool IsListedPoint(const TWayPoint& point) const;
 
@@ -45,8 +41,8 @@ private:
                        bool sectionRows);
     void WriteLegCells(const TWayPoint& point, TRoute::iterator self, TRoute::iterator next);
     void WritePictureCell(const std::string& picture);
-    // The symbol's GIF beside the page, staged with it; its name relative to the page.
-    std::string SymbolPicture(const TWayPoint& point);
+    // The symbol's GIF beside the page, made when missing; its name relative to the page.
+    std::string SymbolPicture(const TWayPoint& point) const;
     void Status(const std::string& text) const;
     bool HasElapsedColumn() const;
     // The speed profile of the estimated-duration column; null without that column.
@@ -60,7 +56,6 @@ private:
     TStagedFiles& sideFiles_;
     bool darkerLine_ = false;
     roadBook::TCopyNames copies_;
-    std::set<std::string> linked_;
 };
 
 namespace roadBook {

@@ -142,10 +142,6 @@ bool TStagedFiles::Holds(const std::string& target) const {
                        [&](const TPending& file) { return file.target == target; });
 }
 
-bool TStagedFiles::OwnAndUntouched(const std::string& target) const {
-    return ExportedAndUntouched(target, scope_);
-}
-
 void TStagedFiles::Drop(const std::string& target) {
     std::erase_if(files_, [&](const TPending& file) {
         if (file.target != target) return false;

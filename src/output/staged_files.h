@@ -19,8 +19,6 @@
 class TStagedFiles {
 public:
     TStagedFiles() = default;
-    // scope: the export's, known before it stages anything (OwnAndUntouched).
-    explicit TStagedFiles(TExportScope scope) : scope_(scope) {}
     ~TStagedFiles(); // removes what was not put in place
     TStagedFiles(const TStagedFiles&) = delete;
     TStagedFiles& operator=(const TStagedFiles&) = delete;
@@ -43,10 +41,6 @@ public:
     platform::TOutcome Stage(const std::string& target, platform::TNameOrigin origin, std::string bytes);
     // Whether target is among the files this export puts in place.
     bool Holds(const std::string& target) const;
-    // Whether an earlier export of this one's scope put target in place and it
-    // looks untouched since (nothing read): a name of the program's own to write
-    // again, which Decide then judges by its bytes like any other.
-    bool OwnAndUntouched(const std::string& target) const;
     // target is not written after all: its temporary file goes.
     void Drop(const std::string& target);
     // target could not be written: its temporary file goes, and the export ends

@@ -23,7 +23,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QScopeGuard>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -116,27 +115,6 @@ protected:
         ASSERT_EQ(static_cast<std::size_t>(st.st_size), edited.size());
     }
 
-    // The export asked of side alone, and its No kept side and named as they were.
-    static void ExpectAskedAndKept(const platform::TOutcome& outcome, ScopedRecordingUi& ui,
-                                   const std::string& side, const std::string& before,
-                                   const std::string& named, const std::string& namedBefore) {
-        EXPECT_TRUE(outcome.WasCancelled());
-        if (ui->messages.size() != 1u) {
-            ADD_FAILURE() << "replaced or linked without a question";
-            return;
-        }
-        EXPECT_EQ(ui->messages[0].text,
-                  qorUtil::FormatC(LoadStr(strid::AskReplaceFile).c_str(), side.c_str()));
-        EXPECT_EQ(ReadBytes(side), before);
-        EXPECT_EQ(Exists(named) ? ReadBytes(named) : std::string(), namedBefore) << "a No wrote something";
-    }
-    // bytes without the line a calibration document says when it was saved in.
-    static std::string WithoutSavedLine(std::string bytes) {
-        const std::size_t saved = bytes.find("\r\n; Saved ");
-        if (saved != std::string::npos) bytes.erase(saved, bytes.find("\r\n", saved + 2) - saved);
-        return bytes;
-    }
-
     std::string folder;
 };
 
@@ -172,15 +150,7 @@ TEST_F(ExportSideFilesAgreedTest, EveryFileNamedAfterTheChosenNameIsAskedAboutUn
             }
             const std::string before = Exists(side) ? ReadBytes(side) : std::string();
             const std::string namedBefore = Exists(named) ? ReadBytes(named) : std::string();
-            // The export writes other bytes now: the route grows, and the map's
-            // calibration (all the GPSTrack track's side file holds) moves.
-            AddPoint(800, 650, 200.0f);
-            MakeUtmFrame(route.Scaler, 400500, 5000000, 1000);
-            route.RecalcScreen();
-            const auto restore = qScopeGuard([&] {
-                MakeUtmFrame(route.Scaler, 400000, 5000000, 1000); // as the fixture set it
-                route.RecalcScreen();
-            });
+            AddPoint(800, 650, 200.0f); // the export writes other bytes now
 
             ui->answers = {platform::Answer::No};
             const platform::TOutcome outcome = Exporter(c, scope)->Export(named);
@@ -188,17 +158,19 @@ TEST_F(ExportSideFilesAgreedTest, EveryFileNamedAfterTheChosenNameIsAskedAboutUn
                 EXPECT_TRUE(outcome.Ok()) << outcome.Message();
                 EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
                 ASSERT_TRUE(Exists(side));
-                // Replaced by what this export writes: the same export into a
-                // folder of its own gives those very bytes.
-                const std::string here = std::exchange(folder, TempFolder());
-                ASSERT_TRUE(Exporter(c, NewExportScope())->Export(folder + c.named).Ok());
-                const std::string written = WithoutSavedLine(ReadBytes(folder + c.side));
-                folder = here;
-                EXPECT_NE(written, WithoutSavedLine(before)) << "the case cannot tell a replaced file";
-                EXPECT_EQ(WithoutSavedLine(ReadBytes(side)), written)
-                    << "not replaced with the export's content";
+                // The map's calibration stays what it was as the route grows.
+                if (c.calibration != kGpsTrackEta) EXPECT_NE(ReadBytes(side), before) << "not replaced";
             } else {
-                ExpectAskedAndKept(outcome, ui, side, before, named, namedBefore);
+                EXPECT_TRUE(outcome.WasCancelled());
+                if (ui->messages.size() != 1u) {
+                    ADD_FAILURE() << "replaced without a question";
+                    continue;
+                }
+                EXPECT_EQ(ui->messages[0].text,
+                          qorUtil::FormatC(LoadStr(strid::AskReplaceFile).c_str(), side.c_str()));
+                EXPECT_EQ(ReadBytes(side), before);
+                EXPECT_EQ(Exists(named) ? ReadBytes(named) : std::string(), namedBefore)
+                    << "a No wrote something";
             }
         }
     }
@@ -226,112 +198,61 @@ TEST_F(ExportSideFilesAgreedTest, StopWhileTheFilesAreReadWritesNothing) {
 }
 
 // The road book's copies of point pictures, their thumbnails and its symbols'
-// pictures x (absent, the program's own unchanged, a user's other file, the
-// program's own edited since at the same size with its modification time put
-// back, the program's own while the picture or the symbol's drawing changed).
-// A file is linked only where it holds what the export makes of the picture or
-// the symbol, whatever its times: a copy or a thumbnail of the user's stays and
-// the page links one of its own (a copy under the next free name, which stands
-// for a thumbnail); a symbol of the user's is asked about, and a No writes
-// nothing. The export's own files of another state of the picture or the
-// drawing are written over without a question.
-TEST_F(ExportSideFilesAgreedTest,
-       TheRoadBooksCopiesThumbnailsAndSymbolsAreLinkedOnlyWhereTheyHoldWhatItMakes) {
-    enum TSide { Copy, Thumbnail, Symbol };
-    enum TRoadBookState { Absent, OwnUnchanged, UsersOther, Edited, DrawingChanged };
-    constexpr const char* kStates[] = {"absent", "the program's own, unchanged", "a user's other file",
-                                       "edited since, same size and modification time",
-                                       "the program's own, the picture or drawing changed since"};
+// pictures x (absent, the program's own unchanged, a user's other file, edited
+// since at the same size with its modification time put back): none is ever
+// replaced, so none is asked about. An existing one is the program's own to
+// reuse, or the user's, which stays as it is (a copy then takes another name,
+// the copy stands for a thumbnail).
+TEST_F(ExportSideFilesAgreedTest, TheRoadBooksCopiesThumbnailsAndSymbolsAreNeverReplaced) {
     const std::string source = TempFolder();
-    const std::string photo = source + "photo.jpg";
-    TImageList symbols = ColouredSymbols();
+    ASSERT_TRUE(MapPattern(320, 240).save(QString::fromStdString(source + "photo.jpg")));
+    const TImageList symbols = ColouredSymbols();
     const platform::TScopedHook<const TImageList> symbolPictures(GarminSymbolImages(), &symbols);
     TRoadBookOptions options;
     options.PointPictures = true;
     options.Symbols = true;
-    const std::pair<TSide, const char*> sides[] = {
-        {Copy, "photo.jpg"},
-        {Thumbnail, "photo_small.jpg"},
-        {Symbol, "symbol_18.gif"},
+    const std::pair<const char*, const char*> sides[] = {
+        {"a point picture's copy", "photo.jpg"},
+        {"its thumbnail", "photo_small.jpg"},
+        {"a symbol's picture", "symbol_18.gif"},
     };
-    const auto exportPage = [&](const std::string& into, TExportScope scope) {
-        THTMLExporter exporter(&route);
-        exporter.options = options;
-        exporter.agreedFile = into + "trip.htm";
-        exporter.scope = scope;
-        return exporter.Export(into + "trip.htm");
-    };
-    const auto linked = [](const std::string& page, const std::string& attribute, const std::string& name) {
-        return page.find(attribute + "=\"" + name + "\"") != std::string::npos;
-    };
-    for (const auto& [side, name] : sides) {
-        for (const TRoadBookState state : {Absent, OwnUnchanged, UsersOther, Edited, DrawingChanged}) {
-            SCOPED_TRACE(std::string(name) + ", " + kStates[state]);
-            ASSERT_TRUE(MapPattern(320, 240).save(QString::fromStdString(photo)));
-            symbols = ColouredSymbols();
+    for (const auto& [what, name] : sides) {
+        for (TState state :
+             {TState::Absent, TState::OwnUnchanged, TState::UsersOther, TState::EditedSameSize}) {
+            SCOPED_TRACE(std::string(what) + ", " + StateName(state));
             route.Points.resize(2);
-            route.Points.begin()->Picture = photo;
+            route.Points.begin()->Picture = source + "photo.jpg";
             route.Points.begin()->Symbol = 18;
             folder = TempFolder();
             const std::string page = folder + "trip.htm";
-            const std::string file = folder + name;
+            const std::string side = folder + name;
             const TExportScope scope = NewExportScope();
             ScopedRecordingUi ui;
-            if (state == OwnUnchanged || state == Edited || state == DrawingChanged) {
-                ASSERT_TRUE(exportPage(folder, scope).Ok());
-                ASSERT_TRUE(Exists(file));
+            const auto exportPage = [&] {
+                THTMLExporter exporter(&route);
+                exporter.options = options;
+                exporter.agreedFile = page;
+                exporter.scope = scope;
+                return exporter.Export(page);
+            };
+            if (state == TState::OwnUnchanged || state == TState::EditedSameSize) {
+                ASSERT_TRUE(exportPage().Ok());
+                ASSERT_TRUE(Exists(side));
             }
-            if (state == UsersOther) {
-                // Another picture (as PNG whatever its name) of the very time of the point's.
-                QImage other = MapPattern(320, 240);
-                other.fill(Qt::green);
-                ASSERT_TRUE(other.save(QString::fromStdString(file), "PNG"));
-                struct stat st {};
-                ASSERT_EQ(::stat(photo.c_str(), &st), 0);
-                const struct timespec times[2] = {st.st_atim, st.st_mtim};
-                ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
-            }
-            if (state == Edited) EditKeepingTheTime(file);
-            if (state == DrawingChanged) {
-                QImage other = MapPattern(320, 240);
-                other.fill(Qt::blue);
-                ASSERT_TRUE(other.save(QString::fromStdString(photo)));
-                symbols.Images[18].fill(Qt::black);
-            }
-            const std::string before = Exists(file) ? ReadBytes(file) : std::string();
-            const std::string pageBefore = Exists(page) ? ReadBytes(page) : std::string();
+            if (state == TState::UsersOther) WriteBytes(side, "the user's own file, not a picture");
+            if (state == TState::EditedSameSize) EditKeepingTheTime(side);
+            const std::string before = Exists(side) ? ReadBytes(side) : std::string();
             AddPoint(800, 650, 200.0f); // the export writes another page and map now
 
             ui->answers = {platform::Answer::No};
-            const platform::TOutcome outcome = exportPage(folder, scope);
-            if (side == Symbol && (state == UsersOther || state == Edited)) {
-                ExpectAskedAndKept(outcome, ui, file, before, page, pageBefore);
-                continue;
-            }
-            ASSERT_TRUE(outcome.Ok()) << outcome.Message();
+            const platform::TOutcome outcome = exportPage();
+            EXPECT_TRUE(outcome.Ok()) << outcome.Message();
             EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
-            // What the export makes, made into a folder of its own.
-            const std::string own = TempFolder();
-            ASSERT_TRUE(exportPage(own, NewExportScope()).Ok());
-            const bool usersCopy = side == Copy && (state == UsersOther || state == Edited);
-            const bool usersThumbnail = side == Thumbnail && (state == UsersOther || state == Edited);
-            const std::string copy = usersCopy ? "photo_2.jpg" : "photo.jpg";
-            const std::string thumbnail = usersCopy ? "photo_2_small.jpg" : "photo_small.jpg";
-            const std::string text = ReadBytes(page);
-            EXPECT_TRUE(linked(text, "<a href", copy)) << text;
-            EXPECT_EQ(ReadBytes(folder + copy), ReadBytes(photo))
-                << "the page links another file than the picture";
-            if (usersThumbnail) {
-                EXPECT_TRUE(linked(text, "src", copy)) << "the copy stands for the thumbnail: " << text;
-                EXPECT_FALSE(linked(text, "src", name)) << text;
-            } else {
-                EXPECT_TRUE(linked(text, "src", thumbnail)) << text;
-                EXPECT_EQ(ReadBytes(folder + thumbnail), ReadBytes(own + "photo_small.jpg"));
-            }
-            EXPECT_TRUE(linked(text, "src", "symbol_18.gif")) << text;
-            EXPECT_EQ(ReadBytes(folder + "symbol_18.gif"), ReadBytes(own + "symbol_18.gif"));
-            if (usersCopy || usersThumbnail)
-                EXPECT_EQ(ReadBytes(file), before) << "the user's file was replaced";
+            ASSERT_TRUE(Exists(side));
+            if (state == TState::Absent)
+                EXPECT_FALSE(ReadBytes(side).empty());
+            else
+                EXPECT_EQ(ReadBytes(side), before) << "replaced";
         }
     }
 }

@@ -14,7 +14,6 @@
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
 #include "output/road_book.h"
-#include "platform/hook.h"
 #include "route/symbol_images.h"
 
 #include <QDir>
@@ -316,69 +315,4 @@ TEST_F(RoadBookSideFilesTest, ASymbolIsLinkedOnlyWhenItsPictureWasMade) {
         EXPECT_EQ(Page().find("src=\"symbol_18.gif\"") != std::string::npos, pictures) << Page();
         EXPECT_EQ(PictureSize(folder + "symbol_18.gif"), pictures ? QSize(16, 16) : QSize(0, 0));
     }
-}
-
-// A re-export that no longer links a copy, its thumbnail or a symbol's picture
-// (the point's picture or symbol changed) removes them: the export wrote them
-// and they hold that still.
-TEST_F(RoadBookSideFilesTest, WhatThePageNoLongerLinksGoesWhereItIsTheExportsOwn) {
-    options.Symbols = true;
-    const TImageList symbols = ColouredSymbols();
-    const platform::TScopedHook<const TImageList> symbolPictures(GarminSymbolImages(), &symbols);
-    route.Points.begin()->Symbol = 18;
-    const TAgreed agreed(folder + "trip.htm", NewExportScope());
-    ScopedRecordingUi ui;
-    ASSERT_TRUE(Export(agreed).Ok());
-    ASSERT_EQ(Files().count("photo_small.jpg") + Files().count("symbol_18.gif"), 2u);
-
-    QImage other(400, 300, QImage::Format_RGB32);
-    other.fill(Qt::blue);
-    ASSERT_TRUE(other.save(QString::fromStdString(source + "other.jpg")));
-    route.Points.begin()->Picture = source + "other.jpg";
-    route.Points.begin()->Symbol = 19;
-    ASSERT_TRUE(Export(agreed).Ok());
-    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
-    std::vector<std::string> names;
-    for (const auto& [name, bytes] : Files())
-        names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"other.jpg", "other_small.jpg", "symbol_19.gif", "trip.htm",
-                                               "trip_curve.gif", "trip_map.jpg"}));
-}
-
-// What the page no longer links stays where it is not the export's own as it
-// wrote it (a copy the user edited, a symbol's picture the user replaced), or
-// where another page of the folder still links it.
-TEST_F(RoadBookSideFilesTest, WhatThePageNoLongerLinksStaysWhereItIsTheUsersOrAnotherPageLinksIt) {
-    options.Symbols = true;
-    const TImageList symbols = ColouredSymbols();
-    const platform::TScopedHook<const TImageList> symbolPictures(GarminSymbolImages(), &symbols);
-    route.Points.begin()->Symbol = 18;
-    ScopedRecordingUi ui;
-    // The user's edits: trip.htm's copy and symbol; other.htm links the same copy and symbol.
-    {
-        const TAgreed agreed(folder + "trip.htm", NewExportScope());
-        ASSERT_TRUE(Export(agreed).Ok());
-        WriteBytes(folder + "photo.jpg", ReadBytes(folder + "photo.jpg") + "the user's own tail");
-        WriteBytes(folder + "symbol_18.gif", "the user's own symbol");
-        route.Points.begin()->Picture.clear();
-        route.Points.begin()->Symbol = kNoSymbol;
-        ASSERT_TRUE(Export(agreed).Ok());
-        EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
-        EXPECT_EQ(ReadBytes(folder + "symbol_18.gif"), "the user's own symbol");
-        EXPECT_NE(ReadBytes(folder + "photo.jpg").find("the user's own tail"), std::string::npos);
-        // The thumbnail was the export's own and is no more linked.
-        EXPECT_EQ(Files().count("photo_small.jpg"), 0u);
-    }
-    folder = TempFolder();
-    route.Points.begin()->Picture = source + "photo.jpg";
-    route.Points.begin()->Symbol = 18;
-    const TExportScope scope = NewExportScope();
-    ASSERT_TRUE(Export({folder + "trip.htm", scope}).Ok());
-    ASSERT_TRUE(ExportRoadBook(route, options, folder + "other.htm", {}, {folder + "other.htm", scope}).Ok());
-    route.Points.begin()->Picture.clear();
-    route.Points.begin()->Symbol = kNoSymbol;
-    ASSERT_TRUE(Export({folder + "trip.htm", scope}).Ok());
-    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
-    for (const char* linked : {"photo.jpg", "photo_small.jpg", "symbol_18.gif"})
-        EXPECT_EQ(Files().count(linked), 1u) << linked << " is linked by other.htm";
 }

@@ -504,17 +504,16 @@ TEST_F(RoadBookTest, APageThatFailsLeavesThePreviousPicturesAndNoTemporaryFile) 
         EXPECT_TRUE(testing_support::ReadBytes(folder + f.toStdString()) == bytes) << f.toStdString();
 
     // Once the page can be written, page and pictures change together; the
-    // changed picture is copied over the earlier copy, the export's own and
-    // untouched since.
+    // changed picture is copied beside the earlier copy, which may be the user's.
     route.Notes.clear();
     const std::string page = Export();
     EXPECT_NE(page, firstPage);
     EXPECT_NE(testing_support::ReadBytes(folder + "trip_map.jpg"), before["trip_map.jpg"]);
-    EXPECT_EQ(testing_support::ReadBytes(folder + "photo.jpg"),
-              testing_support::ReadBytes(source + "photo.jpg"));
-    EXPECT_EQ(QImage(QString::fromStdString(folder + "photo_small.jpg")).size(), QSize(100, 75));
-    EXPECT_NE(page.find("<a href=\"photo.jpg\">"), std::string::npos);
-    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files, QDir::Name), files);
+    EXPECT_EQ(QImage(QString::fromStdString(folder + "photo_2.jpg")).size(), QSize(400, 300));
+    EXPECT_NE(page.find("<a href=\"photo_2.jpg\">"), std::string::npos);
+    QStringList grown = files + QStringList{"photo_2.jpg", "photo_2_small.jpg"};
+    grown.sort();
+    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files, QDir::Name), grown);
 }
 
 // Hand-made hostile texts of a document: script behind a web address, a
