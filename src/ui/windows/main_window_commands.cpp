@@ -387,8 +387,9 @@ void TfrmMain::UndoCommand() {
 // A save asked for while this one lets events through (the releve dialog's) waits for
 // it: made once it has written the file. However else this save ends (its writer
 // failed and said why, threw, or the user stopped it) the waiting one goes with it:
-// the same document to the same file would only fail again, or go against the Stop;
-// the document stays modified, so nothing is lost and closing asks.
+// run unasked after a failure the user has just been told of, or after a Stop, it
+// would save behind their back; the document stays modified, so nothing is lost,
+// closing asks and the user saves again when they choose.
 void TfrmMain::WriteDocumentTo(const std::string& name) {
     std::string fileName = name;
     if (!ChooseFormatKeeping(*route, fileName)) return;
