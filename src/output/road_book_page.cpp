@@ -26,8 +26,6 @@
 #include "route/route.h"
 #include "route/slope_speeds.h"
 
-#include <QFileInfo>
-
 #include <iterator>
 
 #ifndef TERVOLEN_VERSION_TEXT
@@ -59,9 +57,9 @@ constexpr int kCurveHeight = 160;
 constexpr const char* kNbsp = "\u00A0";
 
 // The page's folder with its "/" and its name, blanks as "_": what its side pictures are named after.
-std::string BaseNameOf(const QFileInfo& page) {
-    return page.absolutePath().toStdString() + "/" +
-           qorUtil::SpacesToUnderscores(page.fileName().toStdString());
+// pagePath is absolute; its ".." is the system's to resolve (after a link, beside the link's target).
+std::string BaseNameOf(const std::string& pagePath) {
+    return qorUtil::FolderPart(pagePath) + qorUtil::SpacesToUnderscores(qorUtil::FileNamePart(pagePath));
 }
 
 // A side picture's name: the base name without extension + suffix, blanks as "_".
@@ -82,9 +80,9 @@ class TRoadBookPage {
 public:
     // pagePath: the page as it will be written, after which its map and curve are named.
     TRoadBookPage(TRoute& route, const TRoadBookOptions& options, const TRoadBookStatus& status,
-                  std::string folder, std::string pagePath, TStagedFiles& sideFiles)
+                  std::string folder, std::string pagePath, TStagedFiles& sideFiles, const TSideJudge& judge)
         : route_(route), options_(options), status_(status), folder_(std::move(folder)),
-          pagePath_(std::move(pagePath)), sideFiles_(sideFiles) {}
+          pagePath_(std::move(pagePath)), sideFiles_(sideFiles), judge_(judge) {}
 
     std::string Write(const std::string& baseName);
 
@@ -112,6 +110,7 @@ private:
     std::string folder_;
     std::string pagePath_;
     TStagedFiles& sideFiles_;
+    const TSideJudge& judge_;
     TxmlWriter xml_;
 };
 
@@ -134,7 +133,7 @@ std::string TRoadBookPage::Write(const std::string& baseName) {
     // The tables enrich the points from nearby beacons: on a copy, never on the document.
     TRoute enriched(route_);
     *enriched.Scaler.picture = *route_.Scaler.picture; // shared, not copied: beacons off the map stay out
-    TRoadBookTables tables(xml_, enriched, options_, status_, folder_, sideFiles_);
+    TRoadBookTables tables(xml_, enriched, options_, status_, folder_, sideFiles_, judge_);
     for (const std::string& own :
          {pagePath_, SidePicture(baseName, kMapSuffix), SidePicture(baseName, kCurveSuffix)})
         tables.ReserveName(qorUtil::FileNamePart(own));
@@ -362,19 +361,18 @@ void TRoadBookPage::WriteDurationTable() {
 } // namespace
 
 std::vector<std::string> roadBook::PicturesNamedAfter(const std::string& pageFile) {
-    const std::string baseName = BaseNameOf(QFileInfo(QString::fromStdString(pageFile)));
+    const std::string baseName = BaseNameOf(qorUtil::AbsolutePath(pageFile));
     return {SidePicture(baseName, kMapSuffix), SidePicture(baseName, kCurveSuffix)};
 }
 
 platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options, const std::string& fileName,
                                   const TRoadBookStatus& status, const TAgreed& agreed,
                                   platform::TProgress& progress) {
-    const QFileInfo page(QString::fromStdString(fileName));
     // The page decides, as every write does, whether and how its folder takes it.
     if (platform::TOutcome folder = RefuseMissingFolder(fileName); !folder) return folder;
-    const std::string folder = page.absolutePath().toStdString() + "/";
-    const std::string baseName = BaseNameOf(page);
-    const std::string pagePath = page.absoluteFilePath().toStdString();
+    const std::string pagePath = qorUtil::AbsolutePath(fileName);
+    const std::string folder = qorUtil::FolderPart(pagePath);
+    const std::string baseName = BaseNameOf(pagePath);
     if (platform::TOutcome refused = RefusalOf(pagePath, platform::TNameOrigin::User); !refused)
         return refused;
 
@@ -382,7 +380,8 @@ platform::TOutcome ExportRoadBook(TRoute& route, const TRoadBookOptions& options
     // until all is decided and the page is written, so a No or a failure leaves
     // the previous ones.
     TStagedFiles sideFiles;
-    TRoadBookPage writer(route, options, status, folder, pagePath, sideFiles);
+    const TSideJudge judge{agreed.scope, progress};
+    TRoadBookPage writer(route, options, status, folder, pagePath, sideFiles, judge);
     const std::string text = writer.Write(baseName);
     std::string bytes;
     TxmlWriter::AppendLatin1Xml(text, bytes);

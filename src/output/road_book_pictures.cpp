@@ -1,6 +1,7 @@
 #include "output/road_book_pictures.h"
 
 #include "foundation/c_format.h"
+#include "foundation/exported_files.h"
 #include "foundation/picture_file.h"
 #include "foundation/string_ids.h"
 #include "foundation/string_table.h"
@@ -43,9 +44,17 @@ bool FileExists(const std::string& file) {
     return fs::is_regular_file(fs::u8path(file), error);
 }
 
-// The copy keeps the picture's time, so that the next export sees it
-// unchanged. False when the picture could not be read; a copy that could not be
-// staged ends the export with its reason.
+// Whether the file copy holds picture's very bytes: sizes first, then one read of each.
+bool HoldsPicture(const std::string& copy, const std::string& picture, platform::TProgress& progress) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(fs::u8path(copy), error);
+    if (error) return false;
+    const std::uintmax_t pictureSize = fs::file_size(fs::u8path(picture), error);
+    return !error && size == pictureSize && FileHoldsFile(copy, picture, progress);
+}
+
+// The copy keeps the picture's time, as a copy of it. False when the picture could not be read; a copy that
+// could not be staged ends the export with its reason.
 bool CopyPicture(const std::string& source, const std::string& target, TStagedFiles& sideFiles) {
     std::string bytes;
     if (platform::ReadRegularFile(source, platform::MemoryForOneFile(), bytes) != platform::TFileStatus::Ok)
@@ -99,14 +108,22 @@ TThumbnail MakeThumbnail(const std::string& picture, const std::string& thumbnai
 // Copies and thumbnails end so: no copy takes such a name.
 constexpr std::string_view kThumbnailSuffix = "_small.jpg";
 
-// Whether name is one the road book gives its symbol pictures ("symbol_12.gif").
+// Whether name is one the road book gives its symbol pictures ("symbol_12.gif",
+// "symbol_12-2.gif" where the first holds a user's file). Not "symbol_12_2.gif":
+// that is the name a copy of a picture called "symbol_12.gif" takes.
 bool IsSymbolName(std::string_view name) {
     constexpr std::string_view prefix = "symbol_";
     constexpr std::string_view suffix = ".gif";
     if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
         return false;
-    const std::string_view number = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const std::string_view numbers = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const auto isNumber = [](std::string_view text) {
+        return !text.empty() &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::size_t blank = numbers.find('-');
+    if (blank == std::string_view::npos) return isNumber(numbers);
+    return isNumber(numbers.substr(0, blank)) && isNumber(numbers.substr(blank + 1));
 }
 
 } // namespace
@@ -257,7 +274,8 @@ std::string TCopyNames::NameFor(const std::string& sourcePath) {
 } // namespace roadBook
 
 bool PictureLinkFor(const std::string& picture, const std::string& folder, roadBook::TCopyNames& copies,
-                    TStagedFiles& sideFiles, const TRoadBookStatus& status, TPictureLink& link) {
+                    TStagedFiles& sideFiles, const TRoadBookStatus& status, const TSideJudge& judge,
+                    TPictureLink& link) {
     if (roadBook::IsWebPicture(picture)) {
         link.href = link.thumbnail = picture;
         link.web = true;
@@ -272,24 +290,30 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
     int pictureHeight = 0;
     GetPictureSize(picture, pictureWidth, pictureHeight);
     if (pictureWidth <= 0 || pictureHeight == 0) return false;
-    // A file of the copy's name that holds something else is the user's: the copy
-    // takes another name, and the page links only pictures this export wrote or reuses.
+    // A file of the copy's name that does not hold the picture's very bytes is the
+    // user's, or a copy another page may link: it stays, the copy takes another name,
+    // and the page links only pictures this export wrote or that hold what it would.
     std::string name = copies.NameFor(picture);
     std::string target = folder + name;
-    bool changed = FileTime(picture) != FileTime(target);
-    while (changed && !sideFiles.Holds(target) && FileExists(target) && !FileHoldsFile(target, picture)) {
+    while (!sideFiles.Holds(target) && FileExists(target) && !HoldsPicture(target, picture, judge.progress)) {
+        if (judge.progress.Cancelled()) {
+            sideFiles.Failed(target, platform::TOutcome::Cancelled());
+            return false;
+        }
         copies.Refuse(picture);
         name = copies.NameFor(picture);
         target = folder + name;
-        changed = FileTime(picture) != FileTime(target);
     }
-    const bool copying = changed && !sideFiles.Holds(target) && !FileExists(target);
+    const bool copying = !sideFiles.Holds(target) && !FileExists(target);
     if (copying && !CopyPicture(picture, target, sideFiles)) return false;
     link.href = link.thumbnail = name;
     if (roadBook::FitPictureSize(pictureWidth, pictureHeight, kThumbnailBox, link.width, link.height)) {
         const std::string thumbnail = qorUtil::WithoutFileExtension(target) + std::string(kThumbnailSuffix);
         TThumbnail made = TThumbnail::Made;
-        if ((changed || !FileExists(thumbnail)) && !sideFiles.Holds(thumbnail))
+        // A thumbnail this window's exports made beside a copy they reuse, untouched since,
+        // is that picture's: no need to read the picture again. Any other is made and compared.
+        const bool own = !copying && ExportedAndUntouched(thumbnail, judge.scope);
+        if (!own && !sideFiles.Holds(thumbnail))
             made = MakeThumbnail(picture, thumbnail, link.width, link.height, sideFiles, status);
         if (made == TThumbnail::Unreadable) {
             // Only a picture that reads is copied, and linked.
@@ -303,12 +327,28 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
 }
 
 std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder, TStagedFiles& sideFiles) {
-    const std::string name = qorUtil::FormatC("symbol_%d.gif", static_cast<int>(point.Symbol));
-    const std::string file = folder + name;
-    if (FileExists(file) || sideFiles.Holds(file)) return name;
     QImage symbol;
     if (!point.GetSymbolBitmap(symbol)) return {};
-    return StageSidePicture(sideFiles, file, symbol) ? name : std::string();
+    const std::string target = folder + qorUtil::FormatC("symbol_%d.gif", static_cast<int>(point.Symbol));
+    platform::TResult<QByteArray> encoded = EncodePicture(symbol, target);
+    if (!encoded) {
+        sideFiles.Failed(target, encoded.Outcome());
+        return {};
+    }
+    const std::string bytes(encoded.Value().constData(), static_cast<std::size_t>(encoded.Value().size()));
+    // A file of the name that holds anything else is the user's, or a symbol another
+    // page links as an older version of the program drew it: it stays, and the symbol
+    // takes the next name.
+    for (int n = 1;; ++n) {
+        const std::string name =
+            n == 1 ? qorUtil::FormatC("symbol_%d.gif", static_cast<int>(point.Symbol))
+                   : qorUtil::FormatC("symbol_%d-%d.gif", static_cast<int>(point.Symbol), n);
+        const std::string file = folder + name;
+        if (sideFiles.Holds(file)) return name;
+        if (!FileExists(file))
+            return sideFiles.Stage(file, platform::TNameOrigin::Derived, bytes).Ok() ? name : std::string();
+        if (FileHoldsBytes(file, bytes)) return name;
+    }
 }
 
 bool StageSidePicture(TStagedFiles& sideFiles, const std::string& target, const QImage& picture) {

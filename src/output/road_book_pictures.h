@@ -1,7 +1,8 @@
 #pragma once
 // The pictures beside the road book page: point pictures copied under unique
-// names with "_small.jpg" thumbnails for large ones, reused by later exports
-// while the picture keeps its modification time; symbols as "symbol_N.gif".
+// names with "_small.jpg" thumbnails for large ones, a copy reused by later
+// exports while it holds the picture's very bytes; symbols as "symbol_N.gif".
+#include "foundation/exported_files.h"
 #include "output/road_book.h"
 #include "output/staged_files.h"
 
@@ -10,6 +11,14 @@
 #include <string>
 
 class TWayPoint;
+
+// What judges the files already beside the page: the scope of the export, whose own
+// thumbnails untouched since are no news, and the progress the reads of existing
+// copies report to (its Stop ends the export, nothing written).
+struct TSideJudge {
+    TExportScope scope = 0;
+    platform::TProgress& progress;
+};
 
 struct TPictureLink {
     std::string href;      // the copy's name (or the web address)
@@ -28,11 +37,13 @@ struct TPictureLink {
 // or the thumbnail's name that holds something else is the user's and stays:
 // the copy takes the next free name, and stands for a thumbnail it could not have.
 bool PictureLinkFor(const std::string& picture, const std::string& folder, roadBook::TCopyNames& copies,
-                    TStagedFiles& sideFiles, const TRoadBookStatus& status, TPictureLink& link);
+                    TStagedFiles& sideFiles, const TRoadBookStatus& status, const TSideJudge& judge,
+                    TPictureLink& link);
 
 // The symbol's picture "symbol_N.gif" in folder, made (into sideFiles) when
-// missing; an existing one is used as it is. Its name; empty when the symbol has
-// no picture, or when it could not be made (which ends the export with its reason).
+// missing; an existing one is used when it holds that very picture, else it stays
+// and the symbol takes "symbol_N-2.gif" (then -3...). Its name; empty when the
+// symbol has no picture, or when it could not be made (which ends the export with its reason).
 std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder, TStagedFiles& sideFiles);
 
 // A picture the page links (its map, its curve, a symbol), encoded in target's

@@ -56,9 +56,10 @@ void roadBook::WriteEmptyCell(TxmlWriter& xml) {
 }
 
 TRoadBookTables::TRoadBookTables(TxmlWriter& xml, TRoute& route, const TRoadBookOptions& options,
-                                 const TRoadBookStatus& status, std::string folder, TStagedFiles& sideFiles)
+                                 const TRoadBookStatus& status, std::string folder, TStagedFiles& sideFiles,
+                                 const TSideJudge& judge)
     : xml_(xml), route_(route), options_(options), status_(status), folder_(std::move(folder)),
-      sideFiles_(sideFiles) {}
+      sideFiles_(sideFiles), judge_(judge) {}
 
 void TRoadBookTables::Status(const std::string& text) const {
     if (status_) status_(text);
@@ -278,13 +279,15 @@ void TRoadBookTables::WriteLegCells(const TWayPoint& point, TRoute::iterator sel
     }
 }
 
-std::string TRoadBookTables::SymbolPicture(const TWayPoint& point) const {
-    return MakeSymbolPicture(point, folder_, sideFiles_);
+std::string TRoadBookTables::SymbolPicture(const TWayPoint& point) {
+    const auto known = symbols_.find(point.Symbol);
+    if (known != symbols_.end()) return known->second;
+    return symbols_[point.Symbol] = MakeSymbolPicture(point, folder_, sideFiles_);
 }
 
 void TRoadBookTables::WritePictureCell(const std::string& picture) {
     TPictureLink link;
-    if (!PictureLinkFor(picture, folder_, copies_, sideFiles_, status_, link)) {
+    if (!PictureLinkFor(picture, folder_, copies_, sideFiles_, status_, judge_, link)) {
         const bool exists = QFileInfo(QString::fromStdString(picture)).isFile();
         WriteCell(xml_, picture + (exists ? " is not a picture" : " does not exist"), AlignLeft);
         return;

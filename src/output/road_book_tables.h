@@ -5,8 +5,10 @@
 // beacons lying on the map; with the point pictures copied beside the page
 // (thumbnails for large ones) and the symbols as small GIF pictures.
 #include "output/road_book.h"
+#include "output/road_book_pictures.h"
 #include "route/route.h"
 
+#include <map>
 #include <string>
 
 class TxmlWriter;
@@ -18,8 +20,10 @@ public:
     // route: the document's points, enriched here from nearby beacons; the
     // caller hands a copy so that the document itself is never changed.
     // folder: the page's folder with its trailing "/"; the copied pictures go into sideFiles.
+    // judge: how the files already beside the page are looked at.
     TRoadBookTables(TxmlWriter& xml, TRoute& route, const TRoadBookOptions& options,
-                    const TRoadBookStatus& status, std::string folder, TStagedFiles& sideFiles);
+                    const TRoadBookStatus& status, std::string folder, TStagedFiles& sideFiles,
+                    const TSideJudge& judge);
 
     // Each is a div holding an h2 and a table, closed after the last row; the
     // row shading goes on from the route table into the beacon table.
@@ -42,7 +46,7 @@ private:
     void WriteLegCells(const TWayPoint& point, TRoute::iterator self, TRoute::iterator next);
     void WritePictureCell(const std::string& picture);
     // The symbol's GIF beside the page, made when missing; its name relative to the page.
-    std::string SymbolPicture(const TWayPoint& point) const;
+    std::string SymbolPicture(const TWayPoint& point);
     void Status(const std::string& text) const;
     bool HasElapsedColumn() const;
     // The speed profile of the estimated-duration column; null without that column.
@@ -54,8 +58,10 @@ private:
     const TRoadBookStatus& status_;
     std::string folder_;
     TStagedFiles& sideFiles_;
+    const TSideJudge& judge_;
     bool darkerLine_ = false;
     roadBook::TCopyNames copies_;
+    std::map<int, std::string> symbols_; // each symbol's picture, made once an export
 };
 
 namespace roadBook {

@@ -130,9 +130,13 @@ platform::TOutcome TRoute::ImportCalibration(const std::string& fileName) {
 platform::TOutcome TRoute::ChangeMap(const std::string& mapFile) {
     TRoute scratch;
     if (platform::TOutcome imported = scratch.ImportCalibration(mapFile); !imported) return imported;
-    TVisitorChangeScaler change(Scaler, scratch.Scaler);
-    AcceptAllLayers(change);
-    Scaler.Assign(scratch.Scaler);
-    ComputeDistances();
+    ChangeMap(scratch.Scaler);
     return {};
+}
+
+void TRoute::ChangeMap(const TScaler& map) {
+    TVisitorChangeScaler change(Scaler, map);
+    AcceptAllLayers(change);
+    Scaler.Assign(map);
+    ComputeDistances();
 }

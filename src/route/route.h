@@ -161,6 +161,8 @@ public:
     // it; on failure the document is unchanged and the failure's text is the
     // calibration reader's, for the command to show.
     platform::TOutcome ChangeMap(const std::string& mapFile);
+    // ChangeMap to a calibration already read.
+    void ChangeMap(const TScaler& map);
     platform::TOutcome ImportCalibration(const std::string& fileName);
 
     // ---- Editing (route_editing.cpp) ----

@@ -151,6 +151,11 @@ TEST_F(ExportSideFilesAgreedTest, EveryFileNamedAfterTheChosenNameIsAskedAboutUn
             const std::string before = Exists(side) ? ReadBytes(side) : std::string();
             const std::string namedBefore = Exists(named) ? ReadBytes(named) : std::string();
             AddPoint(800, 650, 200.0f); // the export writes other bytes now
+            if (c.calibration == kGpsTrackEta) {
+                // The map's calibration does not follow the route: the map moves instead.
+                route.Scaler.origin.x += 1000;
+                route.Scaler.Recalculate();
+            }
 
             ui->answers = {platform::Answer::No};
             const platform::TOutcome outcome = Exporter(c, scope)->Export(named);
@@ -158,8 +163,7 @@ TEST_F(ExportSideFilesAgreedTest, EveryFileNamedAfterTheChosenNameIsAskedAboutUn
                 EXPECT_TRUE(outcome.Ok()) << outcome.Message();
                 EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
                 ASSERT_TRUE(Exists(side));
-                // The map's calibration stays what it was as the route grows.
-                if (c.calibration != kGpsTrackEta) EXPECT_NE(ReadBytes(side), before) << "not replaced";
+                EXPECT_NE(ReadBytes(side), before) << "not replaced";
             } else {
                 EXPECT_TRUE(outcome.WasCancelled());
                 if (ui->messages.size() != 1u) {
@@ -201,8 +205,8 @@ TEST_F(ExportSideFilesAgreedTest, StopWhileTheFilesAreReadWritesNothing) {
 // pictures x (absent, the program's own unchanged, a user's other file, edited
 // since at the same size with its modification time put back): none is ever
 // replaced, so none is asked about. An existing one is the program's own to
-// reuse, or the user's, which stays as it is (a copy then takes another name,
-// the copy stands for a thumbnail).
+// reuse, or the user's, which stays as it is and is not linked (a copy or a
+// symbol then takes another name, the copy stands for a thumbnail).
 TEST_F(ExportSideFilesAgreedTest, TheRoadBooksCopiesThumbnailsAndSymbolsAreNeverReplaced) {
     const std::string source = TempFolder();
     ASSERT_TRUE(MapPattern(320, 240).save(QString::fromStdString(source + "photo.jpg")));
@@ -253,6 +257,11 @@ TEST_F(ExportSideFilesAgreedTest, TheRoadBooksCopiesThumbnailsAndSymbolsAreNever
                 EXPECT_FALSE(ReadBytes(side).empty());
             else
                 EXPECT_EQ(ReadBytes(side), before) << "replaced";
+            // The page links that file only where it holds what the export would
+            // write there: its modification time tells nothing.
+            const bool linked = ReadBytes(page).find("\"" + std::string(name) + "\"") != std::string::npos;
+            const bool users = state == TState::UsersOther || state == TState::EditedSameSize;
+            EXPECT_EQ(linked, !users) << ReadBytes(page);
         }
     }
 }

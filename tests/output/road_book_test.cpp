@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QUrl>
@@ -432,12 +433,13 @@ TEST_F(RoadBookTest, PictureCopiesOfOneExportAreNoLeftoversForAnother) {
     roadBook::TCopyNames firstNames;
     roadBook::TCopyNames secondNames;
     TPictureLink link;
-    ASSERT_TRUE(PictureLinkFor(photo, folder, firstNames, first, {}, link));
-    ASSERT_TRUE(PictureLinkFor(photo, folder, secondNames, second, {}, link));
+    const TSideJudge judge{0, platform::NoProgress()};
+    ASSERT_TRUE(PictureLinkFor(photo, folder, firstNames, first, {}, judge, link));
+    ASSERT_TRUE(PictureLinkFor(photo, folder, secondNames, second, {}, judge, link));
     ASSERT_TRUE(second.PutInPlace());
     EXPECT_TRUE(first.PutInPlace()) << "the other export took the copy for a leftover";
     EXPECT_EQ(QImage(QString::fromStdString(folder + "photo.jpg")).size(), QSize(320, 240));
-    // In place, the copy keeps the picture's time, so that the next export reuses it.
+    // In place, the copy keeps the picture's time, as a copy of it.
     struct stat copy {};
     ASSERT_EQ(stat((folder + "photo.jpg").c_str(), &copy), 0);
     EXPECT_EQ(copy.st_mtime, old[1].tv_sec);
@@ -680,4 +682,24 @@ TEST_F(RoadBookTest, EveryAddressOfThePageResolvesToItsFileWhateverItsName) {
         testing_support::RunPeer("tidy", {"-e", "-q", "-latin1", "-language", "en", folder + pageName});
     EXPECT_LT(tidy.exitCode, 2) << tidy.err;
     EXPECT_EQ(tidy.err.find("escap"), std::string::npos) << tidy.err;
+}
+
+// A page named through a link and "..": the page and its pictures go where the
+// system resolves that name (beside the link's target), as the browser opens it;
+// nothing is written beside the link.
+TEST_F(RoadBookTest, APageNamedThroughALinkAndDotDotGoesWhereTheSystemResolvesIt) {
+    AddPoint(500, 400, 1000.0f);
+    AddPoint(600, 450, 1000.0f);
+    route.ComputeDistances();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "elsewhere/deep")));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(folder + "elsewhere/deep"),
+                            QString::fromStdString(folder + "lnk")));
+    const platform::TOutcome result = ExportRoadBook(route, options, folder + "lnk/../trip.htm", {}, {});
+    ASSERT_TRUE(result.Ok()) << result.Message();
+    for (const char* name : {"trip.htm", "trip_map.jpg", "trip_curve.gif"}) {
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "elsewhere/" + name))) << name;
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + name))) << name << " beside the link";
+    }
+    EXPECT_EQ(roadBook::PicturesNamedAfter(folder + "lnk/../trip.htm").front(),
+              folder + "lnk/../trip_map.jpg");
 }

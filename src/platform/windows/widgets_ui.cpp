@@ -169,11 +169,17 @@ void WidgetsUi::SetBusyCursor(bool busy) {
         QApplication::restoreOverrideCursor();
 }
 
-bool WidgetsUi::OpenWithShell(const std::string& nameOrUrl) {
+QUrl ShellUrl(const std::string& nameOrUrl) {
     const QString s = Q(nameOrUrl);
-    const bool address =
-        s.contains(QLatin1String("://")) || s.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
-    const QUrl url = address ? QUrl(s) : QUrl::fromLocalFile(QFileInfo(s).absoluteFilePath());
+    if (s.contains(QLatin1String("://")) || s.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        return QUrl(s);
+    const QFileInfo file(s);
+    const QString resolved = file.canonicalFilePath();
+    return QUrl::fromLocalFile(resolved.isEmpty() ? file.absoluteFilePath() : resolved);
+}
+
+bool WidgetsUi::OpenWithShell(const std::string& nameOrUrl) {
+    const QUrl url = ShellUrl(nameOrUrl);
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui_provider.h"
 
 #include <QString>
+#include <QUrl>
 
 namespace platform {
 
@@ -25,5 +26,10 @@ private:
 // ("Name (*.a *.A *.b *.B);;Other (*)"): patterns also match the extension in
 // capitals, and "*.*" matches every file as it does on Windows.
 QString QtFileFilter(const std::string& filter);
+
+// What OpenWithShell hands to the desktop: an address as it is; a file by the path
+// the system resolves it to (a ".." after a link leads beside the link's target,
+// which a browser, removing ".." by text, would miss).
+QUrl ShellUrl(const std::string& nameOrUrl);
 
 } // namespace platform

@@ -354,7 +354,7 @@ private:
     // Before the calibration is replaced by another (a map change): the changes are
     // offered, then the edit ends; false on Cancel.
     bool EndCalibrationEdit();
-    void PictureProgress(std::int64_t done, std::int64_t total);
+    void PictureProgress(const std::string& path, std::int64_t done, std::int64_t total);
     bool FormCloseQuery();
     void FormClose();
     void WriteDocumentTo(const std::string& fileName);
@@ -370,6 +370,13 @@ private:
     // document only once its picture was read; else the document keeps its map and
     // failure says why.
     bool PutFoundMapUnder(const std::string& fileName, std::string& failure);
+    // The picture file path, read before a map that names it goes under the document
+    // (into pictureReadAhead, a failure too, for ReadMapPicture to take); false when
+    // Stop ended the read: nothing may change. Empty path: nothing to read.
+    bool ReadPictureAhead(const std::string& path);
+    static std::string MapFailureText(const std::string& fileName, const platform::TOutcome& failure);
+    // PutMapUnder once the calibration and its picture were read.
+    bool PutReadMapUnder(const TScaler& map, std::string& message);
     // LoadMapPicture while the caller's load goes on: what it has to say is returned
     // (empty when nothing), to be shown by ShowLoadMessage once that load has ended.
     [[nodiscard]] std::string ReadMapPicture();
@@ -433,7 +440,7 @@ private:
     struct TPictureReadAhead {
         std::string path;
         platform::TFileStamp stamp;
-        QImage picture;
+        platform::TResult<QImage> read;
     };
     std::optional<TPictureReadAhead> pictureReadAhead;
     bool recalcPending = false;        // the plug-in's view was resized: recompute on the next paint

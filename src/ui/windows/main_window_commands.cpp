@@ -469,6 +469,8 @@ void TfrmMain::MapCommand(bool withCalibration) {
         InvalidateMap();
         return;
     }
+    // Read before the calibration names it: a Stop leaves the document as it was.
+    if (!route->Scaler.PluginInUse() && !ReadPictureAhead(chosen)) return;
     route->Scaler.picturePath = chosen;
     PushUndo(before, LoadStr(strid::UndoMapChange));
     LoadMapPicture();
@@ -488,22 +490,51 @@ bool TfrmMain::OpenMap(const std::string& fileName) {
     return opened;
 }
 
+// What a map file that does not go under the document says: a document's own reader
+// speaks for itself.
+std::string TfrmMain::MapFailureText(const std::string& fileName, const platform::TOutcome& failure) {
+    if (!failure.Message().empty()) return failure.Message();
+    if (QString::fromStdString(qorUtil::FileExtension(fileName))
+            .compare(QLatin1String(kDocumentExtension), Qt::CaseInsensitive) == 0)
+        return {};
+    return CanNotOpenText(fileName);
+}
+
 // A calibration file that names a missing picture, or that cannot be read, is
-// said so; the document's own reader speaks for itself.
+// said so; the document's own reader speaks for itself. The picture is read before
+// the map goes under the document: a Stop meanwhile leaves the document as it was.
 bool TfrmMain::PutMapUnder(const std::string& fileName, bool& changed, std::string& message) {
     changed = false;
     message.clear();
     if (!EndCalibrationEdit()) return false;
-    const platform::TOutcome outcome = route->ChangeMap(fileName);
-    changed = outcome.Ok();
-    if (!changed) {
-        if (!outcome.Message().empty())
-            message = outcome.Message();
-        else if (QString::fromStdString(qorUtil::FileExtension(fileName))
-                     .compare(QLatin1String(kDocumentExtension), Qt::CaseInsensitive) != 0)
-            message = CanNotOpenText(fileName);
+    TRoute found;
+    if (platform::TOutcome imported = found.ImportCalibration(fileName); !imported) {
+        message = MapFailureText(fileName, imported);
         return false;
     }
+    if (!ReadPictureAhead(found.Scaler.PluginInUse() ? std::string() : found.Scaler.picturePath))
+        return false;
+    changed = true;
+    return PutReadMapUnder(found.Scaler, message);
+}
+
+bool TfrmMain::ReadPictureAhead(const std::string& path) {
+    pictureReadAhead.reset();
+    if (path.empty() || !QFileInfo::exists(QString::fromStdString(path))) return true;
+    // The state of the file the read starts from: one replaced while it is read
+    // differs from it, and ReadMapPicture reads the file again.
+    const platform::TFileStamp before = platform::FileStamp(path);
+    // The picture shown is that very file: ReadMapPicture keeps it.
+    if (path == loadedPicturePath && before == loadedPictureStamp && !route->Scaler.picture->isNull())
+        return true;
+    platform::TResult<QImage> read = ReadPictureFile(path);
+    if (read.Outcome().WasCancelled()) return false;
+    pictureReadAhead.emplace(TPictureReadAhead{path, before, std::move(read)});
+    return true;
+}
+
+bool TfrmMain::PutReadMapUnder(const TScaler& map, std::string& message) {
+    route->ChangeMap(map);
     route->Modified = true;
     route->RecalcScreen();
     message = ReadMapPicture();
@@ -517,26 +548,21 @@ bool TfrmMain::PutMapUnder(const std::string& fileName, bool& changed, std::stri
 
 bool TfrmMain::PutFoundMapUnder(const std::string& fileName, std::string& failure) {
     failure.clear();
+    if (!EndCalibrationEdit()) return false;
     TRoute found;
-    bool changed = false;
-    // A calibration that does not read changes nothing: PutMapUnder says why.
-    if (!found.ImportCalibration(fileName)) return PutMapUnder(fileName, changed, failure);
-    const std::string& path = found.Scaler.picturePath;
-    if (!found.Scaler.PluginInUse()) {
-        // The state of the file the read starts from: one replaced while it is read
-        // differs from it, and ReadMapPicture reads the file again.
-        const platform::TFileStamp before = platform::FileStamp(path);
-        platform::TResult<QImage> read = ReadPictureFile(path);
-        if (read.Outcome().WasCancelled()) return false;
-        if (!read || read.Value().isNull()) {
-            failure = PictureFailureText(path, read.Outcome());
-            return false;
-        }
-        pictureReadAhead = TPictureReadAhead{path, before, std::move(read.Value())};
+    // A calibration that does not read changes nothing, and says why.
+    if (platform::TOutcome imported = found.ImportCalibration(fileName); !imported) {
+        failure = MapFailureText(fileName, imported);
+        return false;
     }
-    const bool opened = PutMapUnder(fileName, changed, failure);
-    pictureReadAhead.reset();
-    return opened;
+    if (!ReadPictureAhead(found.Scaler.PluginInUse() ? std::string() : found.Scaler.picturePath))
+        return false;
+    if (pictureReadAhead && (!pictureReadAhead->read || pictureReadAhead->read.Value().isNull())) {
+        failure = PictureFailureText(pictureReadAhead->path, pictureReadAhead->read.Outcome());
+        pictureReadAhead.reset();
+        return false;
+    }
+    return PutReadMapUnder(found.Scaler, failure);
 }
 
 void TfrmMain::RegisterCommand() {

@@ -190,10 +190,18 @@ std::string TfrmMain::ReadMapPicture() {
             const bool readAhead = pictureReadAhead && pictureReadAhead->path == scaler.picturePath &&
                                    pictureReadAhead->stamp == stamp;
             platform::TResult<QImage> loaded =
-                readAhead ? platform::TResult<QImage>(std::move(pictureReadAhead->picture))
-                          : ReadPictureFile(scaler.picturePath);
+                readAhead ? std::move(pictureReadAhead->read) : ReadPictureFile(scaler.picturePath);
             pictureReadAhead.reset();
-            if (loaded.Outcome().WasCancelled()) return {}; // the previous picture stays
+            if (loaded.Outcome().WasCancelled()) {
+                // Stopped: the picture shown stays only where it is this map's own (its
+                // file changed since); another map's picture would lie under this calibration.
+                if (scaler.picturePath == loadedPicturePath && !picture.isNull()) return {};
+                picture = QImage();
+                loadedPicturePath.clear();
+                LayoutMapView();
+                UpdateCaption();
+                return {};
+            }
             if (loaded && !loaded.Value().isNull()) {
                 picture = std::move(loaded.Value());
                 loadedPictureStamp = stamp;
@@ -221,8 +229,8 @@ std::string TfrmMain::ReadMapPicture() {
 platform::TResult<QImage> TfrmMain::ReadPictureFile(const std::string& path) {
     const qorUtil::TWaitCursor wait;
     SetStatusText(qorUtil::FormatC(LoadStr(strid::LoadingFile).c_str(), qorUtil::FileNamePart(path).c_str()));
-    TWindowProgress progress(*this,
-                             [this](std::int64_t done, std::int64_t total) { PictureProgress(done, total); });
+    TWindowProgress progress(
+        *this, [this, path](std::int64_t done, std::int64_t total) { PictureProgress(path, done, total); });
     platform::TResult<QImage> loaded = LoadPictureFile(path, progress);
     SetStatusText("");
     return loaded;
@@ -235,8 +243,9 @@ std::string TfrmMain::PictureFailureText(const std::string& path, const platform
     return text;
 }
 
-void TfrmMain::PictureProgress(std::int64_t done, std::int64_t total) {
-    SetStatusText(PictureLoadingText(route->FileName, route->Scaler.picturePath, done, total));
+// The picture read is named, not the document's: one read ahead is not the document's yet.
+void TfrmMain::PictureProgress(const std::string& path, std::int64_t done, std::int64_t total) {
+    SetStatusText(PictureLoadingText(route->FileName, path, done, total));
 }
 
 void TfrmMain::LayoutMapView() {

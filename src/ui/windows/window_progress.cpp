@@ -1,5 +1,9 @@
 #include "ui/windows/window_progress.h"
 
+#include "foundation/c_format.h"
+#include "foundation/string_ids.h"
+#include "foundation/string_table.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -78,9 +82,12 @@ TWindowProgress::TWindowProgress(QMainWindow& window, TReport report)
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(w);
         if (!dialog || !dialog->isVisible() || dialog->windowModality() == Qt::NonModal) continue;
-        heldDialogs_.emplace_back(dialog, dialog->isEnabled());
+        heldDialogs_.push_back({dialog, dialog->isEnabled(), dialog->windowTitle()});
         dialog->installEventFilter(closeHold_.get());
         dialog->setEnabled(false);
+        // Disabled, the dialog would not tell what its Escape and close box now do.
+        dialog->setWindowTitle(QString::fromStdString(qorUtil::FormatC(
+            LoadStr(strid::HeldDialogCaption).c_str(), dialog->windowTitle().toStdString().c_str())));
     }
     ++Running()[&window].depth;
     stop_->setVisible(true);
@@ -95,10 +102,11 @@ TWindowProgress::~TWindowProgress() {
     stop_->setVisible(stopVisible_);
     window_.menuBar()->setEnabled(menuEnabled_);
     if (QWidget* content = window_.centralWidget()) content->setEnabled(contentEnabled_);
-    for (const auto& [dialog, enabled] : heldDialogs_) {
-        if (!dialog) continue;
-        dialog->removeEventFilter(closeHold_.get());
-        dialog->setEnabled(enabled);
+    for (const THeldDialog& held : heldDialogs_) {
+        if (!held.dialog) continue;
+        held.dialog->removeEventFilter(closeHold_.get());
+        held.dialog->setEnabled(held.enabled);
+        held.dialog->setWindowTitle(held.title);
     }
     const auto it = Running().find(&window_);
     if (it == Running().end() || --it->second.depth > 0) return;

@@ -5,13 +5,14 @@
 // through now and then so that the window repaints and Stop can be pressed.
 // Input reaches only the Stop button: the other widgets are disabled. A modal dialog
 // over the window, whose command started the work, is held open and disabled too; its
-// Escape and close box reach the Stop that it hides. Work that
+// Escape and close box reach the Stop that it hides, as its caption says meanwhile. Work that
 // only asks whether to stop (a picture being filled) lets them through too.
 #include "platform/progress.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -59,6 +60,11 @@ private:
     mutable QElapsedTimer sincePump_;
     // The modal dialogs open when the work began (the one whose command started it):
     // held, closed by nothing, until it ends; their Escape and close box are Stop.
-    std::vector<std::pair<QPointer<QWidget>, bool>> heldDialogs_;
+    struct THeldDialog {
+        QPointer<QWidget> dialog;
+        bool enabled;
+        QString title; // its caption says, while held, what Escape does
+    };
+    std::vector<THeldDialog> heldDialogs_;
     std::unique_ptr<QObject> closeHold_;
 };

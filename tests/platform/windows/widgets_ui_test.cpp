@@ -1,5 +1,11 @@
 #include "platform/windows/widgets_ui.h"
 
+#include "peers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using platform::QtFileFilter;
@@ -18,4 +24,19 @@ TEST(WidgetsUi, FileFiltersBecomeQtFilters) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(QtFileFilter(c.filter).toStdString(), c.expected) << c.filter;
+}
+
+// A page named through a link and ".." opens the very file the program wrote there:
+// beside the link's target, not beside the link.
+TEST(WidgetsUi, AFileOpensByThePathTheSystemResolves) {
+    const QString root = QString::fromStdString(testing_support::TempFolder());
+    ASSERT_TRUE(QDir().mkpath(root + "elsewhere/deep"));
+    ASSERT_TRUE(QFile::link(root + "elsewhere/deep", root + "lnk"));
+    for (const QString& page : {root + "elsewhere/trip.htm", root + "trip.htm"}) {
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << page.toStdString();
+    }
+    EXPECT_EQ(platform::ShellUrl((root + "lnk/../trip.htm").toStdString()),
+              QUrl::fromLocalFile(QFileInfo(root + "elsewhere/trip.htm").canonicalFilePath()));
+    EXPECT_EQ(platform::ShellUrl("https://example.org/a/../b").toString(), "https://example.org/a/../b");
 }

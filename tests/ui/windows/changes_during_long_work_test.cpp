@@ -616,7 +616,7 @@ TEST_F(ChangesDuringLongWork, NotesTypedWhileTheOpenedDocumentsPictureLoadsStayO
 // the load: the point notes window follows the point it still shows without showing it
 // afresh, its memo left as typed, the cursor where the typing left it. Each path that replaces the document
 // or its map with a picture to read: the open (its dialog, a recent file, a drop), a map with its calibration
-// and its undo.
+// (its picture read before the map goes under the document) and its undo.
 TEST_F(ChangesDuringLongWork, PointNotesTypedWhileANewContentsPictureLoadsStayForItsPoint) {
     // The map picture under two names.
     const std::string picture = folder + "large.jpg";
@@ -689,7 +689,12 @@ TEST_F(ChangesDuringLongWork, PointNotesTypedWhileANewContentsPictureLoadsStayFo
          }},
         {"drop", fromMine, [&] { return Doc().FileName == other; },
          [&] { window->OpenDroppedFiles({other}); }},
-        {"map with its calibration", fromOther, [&] { return Doc().Scaler.picturePath == picture2; },
+        // The map's picture is read before the map goes under the document: typed while it is read.
+        {"map with its calibration", fromOther,
+         [&] {
+             return Doc().Scaler.picturePath == picture2 ||
+                    StatusText().find(qorUtil::FileNamePart(picture2)) != std::string::npos;
+         },
          [&] {
              ui->fileAnswers.push_back({calibration});
              Item("mnuFileOpenCalMap")->trigger();
@@ -1169,11 +1174,18 @@ TEST_F(ChangesDuringLongWork, ADialogWhoseOkSavesFirstIsHeldUntilTheSaveHasEnded
         }
     });
     ok.start(10);
-    ui->answers.push_back(platform::Answer::Yes); // save changes? Yes
+    ui->messages.clear();
+    // Save changes? Yes. A second OK that reached the dialog would ask again, and its
+    // No would have it import under the running OK.
+    ui->answers = {platform::Answer::Yes, platform::Answer::No};
     const bool imported = window->OpenImportDialog(path, true);
     awaitingChange = false;
     ASSERT_TRUE(tried) << "no save ran while the dialog showed";
     EXPECT_TRUE(heldDuringSave);
+    EXPECT_EQ(std::count_if(ui->messages.begin(), ui->messages.end(),
+                            [](const testing_support::ShownMessage& m) { return m.question; }),
+              1)
+        << "the second OK reached nothing";
     EXPECT_TRUE(imported);
     EXPECT_EQ(Doc().Points.size(), 50u);
     TRoute saved;
@@ -1220,10 +1232,13 @@ TEST_F(ChangesDuringLongWork, EscapeOrTheCloseBoxOfADialogWaitingForItsSaveStops
             bool stopAsked = false;
             bool stayed = false;
             bool usable = false;
+            QString title;
+            QString heldTitle;
             TStatusWatcher watcher(*window, [&] {
                 QTimer::singleShot(0, window.get(), [&] {
                     if (stopAsked || !dialog || TWindowProgress::StopButton(*window)->isHidden()) return;
                     stopAsked = true;
+                    heldTitle = dialog->windowTitle();
                     if (closeBox)
                         dialog->close();
                     else
@@ -1236,12 +1251,13 @@ TEST_F(ChangesDuringLongWork, EscapeOrTheCloseBoxOfADialogWaitingForItsSaveStops
                 if (!button) return;
                 ok.stop();
                 dialog = button->window();
+                title = dialog->windowTitle();
                 awaitingChange = true;
                 QTest::mouseClick(button, Qt::LeftButton);
                 awaitingChange = false;
                 // The OK has returned: what the dialog shows now, the user sees.
                 stayed = dialog->isVisible();
-                usable = dialog->isEnabled() && button->isEnabled();
+                usable = dialog->isEnabled() && button->isEnabled() && dialog->windowTitle() == title;
                 if (stayed) static_cast<QDialog*>(dialog)->reject();
             });
             ok.start(10);
@@ -1252,6 +1268,7 @@ TEST_F(ChangesDuringLongWork, EscapeOrTheCloseBoxOfADialogWaitingForItsSaveStops
             ASSERT_TRUE(stopAsked) << "the save ran while the dialog showed";
             EXPECT_TRUE(stayed) << "the dialog went";
             EXPECT_TRUE(usable) << "the dialog stayed held";
+            EXPECT_EQ(heldTitle, title + " (Escape: Stop)") << "held, its caption says what Escape does";
             EXPECT_EQ(Doc().Points.size(), std::size_t(kLargeDocument)) << "the dialog's command went on";
             EXPECT_EQ(Doc().Notes, "changed");
             EXPECT_TRUE(Doc().Modified);
