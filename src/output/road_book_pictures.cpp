@@ -64,32 +64,38 @@ bool CopyPicture(const std::string& source, const std::string& target, TStagedFi
     return true;
 }
 
-// The thumbnail's loading progress as "Thumbnail <name> creation N%...".
+// The thumbnail's loading progress as "Thumbnail <name> creation N%...", and to the
+// export's own progress, whose Stop ends the read.
 class TThumbnailProgress : public platform::TProgress {
 public:
-    TThumbnailProgress(const TRoadBookStatus& status, std::string name)
-        : status_(status), name_(std::move(name)) {}
+    TThumbnailProgress(const TRoadBookStatus& status, std::string name, platform::TProgress& outer)
+        : status_(status), name_(std::move(name)), outer_(outer) {}
     void Report(std::int64_t done, std::int64_t total) override {
-        if (!status_ || total <= 0) return;
-        status_(qorUtil::FormatC("%s %s creation %d%%...", LoadStr(strid::RoadbookThumbnail).c_str(),
-                                 name_.c_str(), static_cast<int>(done * 100 / total)));
+        if (status_ && total > 0)
+            status_(qorUtil::FormatC("%s %s creation %d%%...", LoadStr(strid::RoadbookThumbnail).c_str(),
+                                     name_.c_str(), static_cast<int>(done * 100 / total)));
+        outer_.Report(done, total);
     }
+    bool Cancelled() const override { return outer_.Cancelled(); }
 
 private:
     const TRoadBookStatus& status_;
     std::string name_;
+    platform::TProgress& outer_;
 };
 
 enum class TThumbnail {
     Made,       // linked
     NotMade,    // the copy stands for it: its name holds the user's file, or it could not be written
     Unreadable, // the picture does not read whole
+    Stopped,    // Stop was pressed while the picture was read
 };
 
 TThumbnail MakeThumbnail(const std::string& picture, const std::string& thumbnail, int width, int height,
-                         TStagedFiles& sideFiles, const TRoadBookStatus& status) {
-    TThumbnailProgress progress(status, qorUtil::FileNamePart(thumbnail));
+                         TStagedFiles& sideFiles, const TRoadBookStatus& status, platform::TProgress& outer) {
+    TThumbnailProgress progress(status, qorUtil::FileNamePart(thumbnail), outer);
     platform::TResult<QImage> loaded = LoadPictureFile(picture, progress);
+    if (loaded.Outcome().WasCancelled()) return TThumbnail::Stopped;
     if (!loaded) return TThumbnail::Unreadable;
     const QImage small =
         loaded.Value().scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -314,7 +320,12 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
         // is that picture's: no need to read the picture again. Any other is made and compared.
         const bool own = !copying && ExportedAndUntouched(thumbnail, judge.scope);
         if (!own && !sideFiles.Holds(thumbnail))
-            made = MakeThumbnail(picture, thumbnail, link.width, link.height, sideFiles, status);
+            made =
+                MakeThumbnail(picture, thumbnail, link.width, link.height, sideFiles, status, judge.progress);
+        if (made == TThumbnail::Stopped) {
+            sideFiles.Failed(thumbnail, platform::TOutcome::Cancelled());
+            return false;
+        }
         if (made == TThumbnail::Unreadable) {
             // Only a picture that reads is copied, and linked.
             if (copying) sideFiles.Drop(target);

@@ -316,3 +316,22 @@ TEST_F(RoadBookSideFilesTest, ASymbolIsLinkedOnlyWhenItsPictureWasMade) {
         EXPECT_EQ(PictureSize(folder + "symbol_18.gif"), pictures ? QSize(16, 16) : QSize(0, 0));
     }
 }
+
+// Stop pressed while the point pictures are read (a thumbnail made, a copy already
+// beside the page compared): nothing is written, and nothing is asked.
+TEST_F(RoadBookSideFilesTest, StopWhileThePointPicturesAreReadWritesNothing) {
+    ScopedRecordingUi ui;
+    for (const bool copyThere : {false, true}) {
+        SCOPED_TRACE(copyThere ? "a copy beside the page, compared" : "a thumbnail to make");
+        folder = TempFolder();
+        // Another file of the copy's size: only its bytes tell it from the picture.
+        if (copyThere)
+            WriteBytes(folder + "photo.jpg", std::string(ReadBytes(source + "photo.jpg").size(), 'x'));
+        const std::map<std::string, std::string> before = Files();
+        platform::TCallbackProgress progress;
+        progress.Stop();
+        EXPECT_TRUE(ExportRoadBook(route, options, folder + "trip.htm", {}, {}, progress).WasCancelled());
+        EXPECT_EQ(Files(), before);
+        EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    }
+}

@@ -173,9 +173,13 @@ QUrl ShellUrl(const std::string& nameOrUrl) {
     const QString s = Q(nameOrUrl);
     if (s.contains(QLatin1String("://")) || s.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
         return QUrl(s);
-    const QFileInfo file(s);
-    const QString resolved = file.canonicalFilePath();
-    return QUrl::fromLocalFile(resolved.isEmpty() ? file.absoluteFilePath() : resolved);
+    // The folder as the system resolves it, the file's own name kept: a page that is a link
+    // opens where its pictures, written beside the link, are found.
+    const qsizetype slash = s.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QDir::currentPath() : s.left(slash + 1);
+    const QString resolved = QFileInfo(folder).canonicalFilePath();
+    if (resolved.isEmpty()) return QUrl::fromLocalFile(QFileInfo(s).absoluteFilePath());
+    return QUrl::fromLocalFile(QDir(resolved).filePath(s.mid(slash + 1)));
 }
 
 bool WidgetsUi::OpenWithShell(const std::string& nameOrUrl) {

@@ -27,9 +27,9 @@ private:
 // capitals, and "*.*" matches every file as it does on Windows.
 QString QtFileFilter(const std::string& filter);
 
-// What OpenWithShell hands to the desktop: an address as it is; a file by the path
-// the system resolves it to (a ".." after a link leads beside the link's target,
-// which a browser, removing ".." by text, would miss).
+// What OpenWithShell hands to the desktop: an address as it is; a file by its folder
+// as the system resolves it (a ".." after a link leads beside the link's target,
+// which a browser, removing ".." by text, would miss) and its own name.
 QUrl ShellUrl(const std::string& nameOrUrl);
 
 } // namespace platform

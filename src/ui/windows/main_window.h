@@ -365,7 +365,9 @@ private:
     // OpenMap; changed tells whether the map under the document was replaced. What
     // the map's load has to say is left in message, for the caller to show once its
     // own work has ended.
-    bool PutMapUnder(const std::string& fileName, bool& changed, std::string& message);
+    // beforeChange runs once the picture was read, just before the map changes.
+    bool PutMapUnder(const std::string& fileName, bool& changed, std::string& message,
+                     const std::function<void()>& beforeChange = {});
     // PutMapUnder for a map that work in the background found: the map goes under the
     // document only once its picture was read; else the document keeps its map and
     // failure says why.

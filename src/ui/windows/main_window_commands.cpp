@@ -453,13 +453,14 @@ void TfrmMain::MapCommand(bool withCalibration) {
     const std::string chosen = qorUtil::ExecuteFileDialog("jpg", filter, proposal.fileName, false,
                                                           LoadStr(strid::ChooseMapPicture), proposal.folder);
     if (chosen.empty() || !RegularFileOrSaid(chosen) || !EndCalibrationEdit()) return;
-    // The undo entry is the document as it was, kept only when the map changed.
-    TRoute before(*route);
+    // The undo entry is the document as it was just before the map changed (what came
+    // in while the picture was read, a live fix, is in it), kept only when it changed.
     if (FindCalibrationFormat(chosen)) {
         bool changed = false;
         std::string message;
-        PutMapUnder(chosen, changed, message);
-        if (changed) PushUndo(before, LoadStr(strid::UndoMapChange));
+        std::optional<TRoute> before;
+        PutMapUnder(chosen, changed, message, [&] { before.emplace(*route); });
+        if (changed) PushUndo(*before, LoadStr(strid::UndoMapChange));
         ShowLoadMessage(message);
         return;
     }
@@ -471,6 +472,7 @@ void TfrmMain::MapCommand(bool withCalibration) {
     }
     // Read before the calibration names it: a Stop leaves the document as it was.
     if (!route->Scaler.PluginInUse() && !ReadPictureAhead(chosen)) return;
+    TRoute before(*route);
     route->Scaler.picturePath = chosen;
     PushUndo(before, LoadStr(strid::UndoMapChange));
     LoadMapPicture();
@@ -503,7 +505,8 @@ std::string TfrmMain::MapFailureText(const std::string& fileName, const platform
 // A calibration file that names a missing picture, or that cannot be read, is
 // said so; the document's own reader speaks for itself. The picture is read before
 // the map goes under the document: a Stop meanwhile leaves the document as it was.
-bool TfrmMain::PutMapUnder(const std::string& fileName, bool& changed, std::string& message) {
+bool TfrmMain::PutMapUnder(const std::string& fileName, bool& changed, std::string& message,
+                           const std::function<void()>& beforeChange) {
     changed = false;
     message.clear();
     if (!EndCalibrationEdit()) return false;
@@ -514,23 +517,31 @@ bool TfrmMain::PutMapUnder(const std::string& fileName, bool& changed, std::stri
     }
     if (!ReadPictureAhead(found.Scaler.PluginInUse() ? std::string() : found.Scaler.picturePath))
         return false;
+    if (beforeChange) beforeChange();
     changed = true;
     return PutReadMapUnder(found.Scaler, message);
 }
 
 bool TfrmMain::ReadPictureAhead(const std::string& path) {
     pictureReadAhead.reset();
-    if (path.empty() || !QFileInfo::exists(QString::fromStdString(path))) return true;
-    // The state of the file the read starts from: one replaced while it is read
-    // differs from it, and ReadMapPicture reads the file again.
-    const platform::TFileStamp before = platform::FileStamp(path);
+    if (path.empty()) return true;
+    platform::TFileStamp before = platform::FileStamp(path);
     // The picture shown is that very file: ReadMapPicture keeps it.
     if (path == loadedPicturePath && before == loadedPictureStamp && !route->Scaler.picture->isNull())
         return true;
-    platform::TResult<QImage> read = ReadPictureFile(path);
-    if (read.Outcome().WasCancelled()) return false;
-    pictureReadAhead.emplace(TPictureReadAhead{path, before, std::move(read)});
-    return true;
+    // Read again until the file held still through a whole read: nothing is read once the
+    // map has changed (a Stop there would leave the new map without its picture). A file
+    // that is missing fails, for the caller to say or ReadMapPicture to pass over.
+    for (;;) {
+        platform::TResult<QImage> read = ReadPictureFile(path);
+        if (read.Outcome().WasCancelled()) return false;
+        const platform::TFileStamp after = platform::FileStamp(path);
+        if (after == before) {
+            pictureReadAhead.emplace(TPictureReadAhead{path, before, std::move(read)});
+            return true;
+        }
+        before = after;
+    }
 }
 
 bool TfrmMain::PutReadMapUnder(const TScaler& map, std::string& message) {

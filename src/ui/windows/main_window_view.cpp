@@ -179,19 +179,22 @@ void TfrmMain::ShowLoadMessage(const std::string& text) {
 }
 
 std::string TfrmMain::ReadMapPicture() {
+    // A picture read ahead for this map is taken as it was read, whatever came since: nothing
+    // is read once its map is under the document. Taken or not, it goes.
+    std::optional<TPictureReadAhead> ahead = std::exchange(pictureReadAhead, std::nullopt);
     TScaler& scaler = route->Scaler;
     QImage& picture = *scaler.picture;
     if (scaler.PluginInUse()) {
         picture = QImage();
     } else if (!scaler.picturePath.empty() && QFileInfo::exists(QString::fromStdString(scaler.picturePath))) {
-        // The picture is read again when its file changed on disk since it was loaded.
-        const platform::TFileStamp stamp = platform::FileStamp(scaler.picturePath);
-        if (scaler.picturePath != loadedPicturePath || stamp != loadedPictureStamp || picture.isNull()) {
-            const bool readAhead = pictureReadAhead && pictureReadAhead->path == scaler.picturePath &&
-                                   pictureReadAhead->stamp == stamp;
+        // The picture is read again when its file changed on disk since it was loaded; one
+        // read ahead keeps the state its file was read in, so that a later look sees a change.
+        const bool readAhead = ahead && ahead->path == scaler.picturePath;
+        const platform::TFileStamp stamp = readAhead ? ahead->stamp : platform::FileStamp(scaler.picturePath);
+        if (readAhead || scaler.picturePath != loadedPicturePath || stamp != loadedPictureStamp ||
+            picture.isNull()) {
             platform::TResult<QImage> loaded =
-                readAhead ? std::move(pictureReadAhead->read) : ReadPictureFile(scaler.picturePath);
-            pictureReadAhead.reset();
+                readAhead ? std::move(ahead->read) : ReadPictureFile(scaler.picturePath);
             if (loaded.Outcome().WasCancelled()) {
                 // Stopped: the picture shown stays only where it is this map's own (its
                 // file changed since); another map's picture would lie under this calibration.

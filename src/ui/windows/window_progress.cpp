@@ -21,6 +21,9 @@
 
 namespace {
 
+// Marks a dialog that long work holds (work within work leaves it to the outer).
+constexpr const char* kHeldProperty = "tervolenHeldByLongWork";
+
 // Events are let through at most this often, so that reporting costs little.
 constexpr qint64 kPumpMilliseconds = 100;
 
@@ -82,12 +85,17 @@ TWindowProgress::TWindowProgress(QMainWindow& window, TReport report)
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(w);
         if (!dialog || !dialog->isVisible() || dialog->windowModality() == Qt::NonModal) continue;
-        heldDialogs_.push_back({dialog, dialog->isEnabled(), dialog->windowTitle()});
+        // Work within work: the outer work holds the dialog already, and gives it back.
+        if (dialog->property(kHeldProperty).toBool()) continue;
+        const QString title = dialog->windowTitle();
+        // Disabled, the dialog would not tell what its Escape and close box now do.
+        const QString hinted = QString::fromStdString(
+            qorUtil::FormatC(LoadStr(strid::HeldDialogCaption).c_str(), title.toStdString().c_str()));
+        heldDialogs_.push_back({dialog, dialog->isEnabled(), title, hinted});
+        dialog->setProperty(kHeldProperty, true);
         dialog->installEventFilter(closeHold_.get());
         dialog->setEnabled(false);
-        // Disabled, the dialog would not tell what its Escape and close box now do.
-        dialog->setWindowTitle(QString::fromStdString(qorUtil::FormatC(
-            LoadStr(strid::HeldDialogCaption).c_str(), dialog->windowTitle().toStdString().c_str())));
+        dialog->setWindowTitle(hinted);
     }
     ++Running()[&window].depth;
     stop_->setVisible(true);
@@ -104,9 +112,11 @@ TWindowProgress::~TWindowProgress() {
     if (QWidget* content = window_.centralWidget()) content->setEnabled(contentEnabled_);
     for (const THeldDialog& held : heldDialogs_) {
         if (!held.dialog) continue;
+        held.dialog->setProperty(kHeldProperty, false);
         held.dialog->removeEventFilter(closeHold_.get());
         held.dialog->setEnabled(held.enabled);
-        held.dialog->setWindowTitle(held.title);
+        // A caption the dialog took meanwhile is its own, and stays.
+        if (held.dialog->windowTitle() == held.hinted) held.dialog->setWindowTitle(held.title);
     }
     const auto it = Running().find(&window_);
     if (it == Running().end() || --it->second.depth > 0) return;

@@ -63,7 +63,8 @@ private:
     struct THeldDialog {
         QPointer<QWidget> dialog;
         bool enabled;
-        QString title; // its caption says, while held, what Escape does
+        QString title;  // its own caption
+        QString hinted; // its caption while held, which says what Escape does
     };
     std::vector<THeldDialog> heldDialogs_;
     std::unique_ptr<QObject> closeHold_;

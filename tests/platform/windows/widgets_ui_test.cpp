@@ -27,7 +27,7 @@ TEST(WidgetsUi, FileFiltersBecomeQtFilters) {
 }
 
 // A page named through a link and ".." opens the very file the program wrote there:
-// beside the link's target, not beside the link.
+// beside the link's target, not beside the link; a page that is a link, by its own name.
 TEST(WidgetsUi, AFileOpensByThePathTheSystemResolves) {
     const QString root = QString::fromStdString(testing_support::TempFolder());
     ASSERT_TRUE(QDir().mkpath(root + "elsewhere/deep"));
@@ -36,7 +36,12 @@ TEST(WidgetsUi, AFileOpensByThePathTheSystemResolves) {
         QFile file(page);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << page.toStdString();
     }
+    const QString elsewhere = QFileInfo(root + "elsewhere").canonicalFilePath();
     EXPECT_EQ(platform::ShellUrl((root + "lnk/../trip.htm").toStdString()),
-              QUrl::fromLocalFile(QFileInfo(root + "elsewhere/trip.htm").canonicalFilePath()));
+              QUrl::fromLocalFile(elsewhere + "/trip.htm"));
+    // A page that is itself a link opens as named: its pictures are beside the link.
+    ASSERT_TRUE(QFile::link(root + "elsewhere/trip.htm", root + "elsewhere/page.htm"));
+    EXPECT_EQ(platform::ShellUrl((root + "elsewhere/page.htm").toStdString()),
+              QUrl::fromLocalFile(elsewhere + "/page.htm"));
     EXPECT_EQ(platform::ShellUrl("https://example.org/a/../b").toString(), "https://example.org/a/../b");
 }

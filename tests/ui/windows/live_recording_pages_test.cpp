@@ -326,3 +326,24 @@ TEST_F(MainWindowLive, AFoundMapsPictureReplacedWhileItIsReadIsReadAgain) {
     EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
     live->close();
 }
+
+// A catalogue map whose picture file has gone since it was catalogued, found for a fix:
+// the user's map stays under the document, unchanged, and the status line says why.
+TEST_F(MainWindowLive, ACatalogueMapWhosePictureHasGoneLeavesTheUsersMap) {
+    TRoute& doc = window->Document();
+    const std::string home = WriteMap(folder, "home", 1000, 500000, 4800000, 10);
+    const std::string east = WriteMap(folder, "east", 1000, 510000, 4800000, 10);
+    TScopedCatalogue catalogue{east};
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(folder + "east.png")));
+    ASSERT_TRUE(window->OpenMap(home));
+    GetOptions().DefaultRTAutoMap = true;
+    TfrmRTPosition* live = OpenLiveOn(TrackEastward(509250, 4805000, 500.0, 30));
+    ASSERT_NE(live, nullptr);
+    for (int i = 0; i < 8; ++i)
+        live->timerRTTimer();
+    EXPECT_EQ(doc.Scaler.picturePath, folder + "home.png");
+    EXPECT_FALSE(doc.Scaler.picture->isNull());
+    EXPECT_NE(StatusText().find("Can not load '" + folder + "east.png'"), std::string::npos) << StatusText();
+    EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
+    live->close();
+}

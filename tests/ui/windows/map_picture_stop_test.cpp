@@ -8,8 +8,10 @@
 #include <QEvent>
 #include <QLabel>
 #include <QObject>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <cstdio>
 #include <functional>
 
 using namespace mainWindowTest;
@@ -134,5 +136,77 @@ TEST_F(MainWindowMaps, AStoppedPictureReadLeavesNoOtherMapsPictureUnderACalibrat
             EXPECT_EQ(h.window->Undo().Count(), undoBefore) << c.path << ": nothing to undo";
             EXPECT_EQ(qorUtil::FileNamePart(doc.FileName), "coarse.vmr") << c.path;
         }
+    }
+}
+
+namespace {
+
+// Calls back at each painting of the status line that shows how far the read of the
+// picture named is, with that percentage.
+class PictureReadWatcher : public QObject {
+public:
+    PictureReadWatcher(TfrmMain& window, std::string picture, std::function<void(int)> seen)
+        : label_(*window.findChild<QLabel*>(QStringLiteral("lbStatus"))),
+          picture_(QString::fromStdString(picture)), seen_(std::move(seen)) {
+        label_.installEventFilter(this);
+    }
+    ~PictureReadWatcher() override { label_.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        static const QRegularExpression percent(QStringLiteral("(\\d+) %"));
+        if (event->type() == QEvent::Paint && label_.text().contains(picture_))
+            if (const QRegularExpressionMatch m = percent.match(label_.text()); m.hasMatch())
+                seen_(m.captured(1).toInt());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel& label_;
+    QString picture_;
+    std::function<void(int)> seen_;
+};
+
+} // namespace
+
+// A map's picture file replaced while it is read is read again before the map goes
+// under the document: the picture shown is the file on disk, and a Stop in that
+// second read leaves the document as it was, as a Stop in the first does.
+TEST_F(MainWindowMaps, APictureReplacedWhileItIsReadIsReadAgainBeforeTheMapChanges) {
+    const std::string coarse = WriteMap(folder, "coarse", 1000, 500000, 4800000, 10, {{505000, 4805000}});
+    const std::string fine = WriteMap(folder, "fine", 1000, 504000, 4804000, 2, {{505000, 4805000}});
+    const QImage replacement = PositionPicture(1000, 1000).mirrored(true, false);
+    ShowWindowed();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), testing_support::kPeerWaitMs));
+    for (const bool stopInTheSecondRead : {true, false}) {
+        SCOPED_TRACE(stopInTheSecondRead ? "Stop in the second read" : "read to its end");
+        ASSERT_TRUE(PositionPicture(1000, 1000).save(QString::fromStdString(folder + "fine.png")));
+        ASSERT_TRUE(replacement.save(QString::fromStdString(folder + "other.png")));
+        window->OpenDocument(coarse);
+        const TRoute& doc = window->Document();
+        ASSERT_EQ(qorUtil::FileNamePart(doc.Scaler.picturePath), "coarse.png");
+        const std::size_t undoSteps = window->Undo().Count();
+        int reads = 0;
+        int last = 101;
+        PictureReadWatcher watcher(*window, "fine.png", [&](int percent) {
+            if (percent < last) ++reads; // a read starts again from its beginning
+            last = percent;
+            if (reads == 1 && percent > 0 && QFile::exists(QString::fromStdString(folder + "other.png")))
+                EXPECT_EQ(std::rename((folder + "other.png").c_str(), (folder + "fine.png").c_str()), 0);
+            if (reads == 2 && stopInTheSecondRead) TWindowProgress::StopButton(*window)->click();
+        });
+        ui->fileAnswers.push_back({fine});
+        Item("mnuFileOpenCalMap")->trigger();
+        ASSERT_GE(reads, 2) << "the replaced file was read again";
+        if (stopInTheSecondRead) {
+            EXPECT_EQ(qorUtil::FileNamePart(doc.Scaler.picturePath), "coarse.png")
+                << "a Stop changes nothing";
+            EXPECT_EQ(window->Undo().Count(), undoSteps);
+        } else {
+            EXPECT_EQ(qorUtil::FileNamePart(doc.Scaler.picturePath), "fine.png");
+            EXPECT_EQ(doc.Scaler.picture->pixel(0, 0), replacement.pixel(0, 0)) << "the file on disk";
+            EXPECT_EQ(window->Undo().Count(), undoSteps + 1);
+        }
+        EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
     }
 }
