@@ -91,8 +91,11 @@ enum class TThumbnail {
     Stopped,    // Stop was pressed while the picture was read
 };
 
+// ownThumbnail: the file of the thumbnail's name is one this window's exports made, untouched
+// since (a thumbnail of what the picture held then), which the new one replaces.
 TThumbnail MakeThumbnail(const std::string& picture, const std::string& thumbnail, int width, int height,
-                         TStagedFiles& sideFiles, const TRoadBookStatus& status, platform::TProgress& outer) {
+                         TStagedFiles& sideFiles, const TRoadBookStatus& status, platform::TProgress& outer,
+                         bool ownThumbnail) {
     TThumbnailProgress progress(status, qorUtil::FileNamePart(thumbnail), outer);
     platform::TResult<QImage> loaded = LoadPictureFile(picture, progress);
     if (loaded.Outcome().WasCancelled()) return TThumbnail::Stopped;
@@ -104,8 +107,10 @@ TThumbnail MakeThumbnail(const std::string& picture, const std::string& thumbnai
     const std::string_view bytes(encoded.Value().constData(),
                                  static_cast<std::size_t>(encoded.Value().size()));
     // The same thumbnail again costs nothing; another file of that name is not ours to replace.
-    if (FileExists(thumbnail))
-        return FileHoldsBytes(thumbnail, bytes) ? TThumbnail::Made : TThumbnail::NotMade;
+    if (FileExists(thumbnail)) {
+        if (FileHoldsBytes(thumbnail, bytes)) return TThumbnail::Made;
+        if (!ownThumbnail) return TThumbnail::NotMade;
+    }
     return sideFiles.Stage(thumbnail, platform::TNameOrigin::Derived, std::string(bytes))
                ? TThumbnail::Made
                : TThumbnail::NotMade;
@@ -316,12 +321,15 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
     if (roadBook::FitPictureSize(pictureWidth, pictureHeight, kThumbnailBox, link.width, link.height)) {
         const std::string thumbnail = qorUtil::WithoutFileExtension(target) + std::string(kThumbnailSuffix);
         TThumbnail made = TThumbnail::Made;
-        // A thumbnail this window's exports made beside a copy they reuse, untouched since,
-        // is that picture's: no need to read the picture again. Any other is made and compared.
-        const bool own = !copying && ExportedAndUntouched(thumbnail, judge.scope);
+        // A thumbnail this window's exports made beside a copy they made, both untouched
+        // since, shows what the copy holds, which is the picture: no need to read the picture
+        // again. Any other is made and compared (the copy may be the user's picture itself,
+        // edited in place since its thumbnail was made).
+        const bool ownThumbnail = ExportedAndUntouched(thumbnail, judge.scope);
+        const bool own = !copying && ExportedAndUntouched(target, judge.scope) && ownThumbnail;
         if (!own && !sideFiles.Holds(thumbnail))
-            made =
-                MakeThumbnail(picture, thumbnail, link.width, link.height, sideFiles, status, judge.progress);
+            made = MakeThumbnail(picture, thumbnail, link.width, link.height, sideFiles, status,
+                                 judge.progress, ownThumbnail);
         if (made == TThumbnail::Stopped) {
             sideFiles.Failed(thumbnail, platform::TOutcome::Cancelled());
             return false;

@@ -286,12 +286,20 @@ std::string TRoadBookTables::SymbolPicture(const TWayPoint& point) {
 }
 
 void TRoadBookTables::WritePictureCell(const std::string& picture) {
-    TPictureLink link;
-    if (!PictureLinkFor(picture, folder_, copies_, sideFiles_, status_, judge_, link)) {
+    // A picture of many points is looked at once an export: its files are read at most once.
+    auto known = pictureLinks_.find(picture);
+    if (known == pictureLinks_.end()) {
+        TPictureLink found;
+        const bool linked = PictureLinkFor(picture, folder_, copies_, sideFiles_, status_, judge_, found);
+        known =
+            pictureLinks_.emplace(picture, linked ? std::optional<TPictureLink>(found) : std::nullopt).first;
+    }
+    if (!known->second) {
         const bool exists = QFileInfo(QString::fromStdString(picture)).isFile();
         WriteCell(xml_, picture + (exists ? " is not a picture" : " does not exist"), AlignLeft);
         return;
     }
+    const TPictureLink& link = *known->second;
     const auto address = [&link](const std::string& name) {
         return link.web ? WebAddress(name) : LinkAddress(name);
     };

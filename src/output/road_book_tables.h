@@ -9,6 +9,7 @@
 #include "route/route.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 class TxmlWriter;
@@ -62,6 +63,8 @@ private:
     bool darkerLine_ = false;
     roadBook::TCopyNames copies_;
     std::map<int, std::string> symbols_; // each symbol's picture, made once an export
+    // Each point picture's link, looked at once an export (none: not linked).
+    std::map<std::string, std::optional<TPictureLink>> pictureLinks_;
 };
 
 namespace roadBook {

@@ -39,18 +39,22 @@ struct TIdentity {
 };
 
 // What the file holds as its maker last left it: a file changed since (an
-// editor writing in place, ">>") differs in its size or modification time.
+// editor writing in place, ">>") differs in its size or modification time, and
+// in its status-change time, which no one can put back (an edit of the same size
+// whose modification time was put back, "touch -r").
 struct TState {
     std::uint64_t size = 0;
     std::int64_t modifiedSeconds = 0;
     std::uint32_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    std::uint32_t changedNanoseconds = 0;
     bool operator==(const TState&) const = default;
 };
 
 bool IdentityOf(int fd, TIdentity& identity, bool* regular = nullptr, TState* state = nullptr) {
     struct statx st {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME,
-                &st) != 0)
+    if (::statx(fd, "", AT_EMPTY_PATH,
+                STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME | STATX_CTIME, &st) != 0)
         return false;
     identity.device = (std::uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor;
     identity.inode = st.stx_ino;
@@ -58,7 +62,9 @@ bool IdentityOf(int fd, TIdentity& identity, bool* regular = nullptr, TState* st
     identity.bornSeconds = identity.born ? st.stx_btime.tv_sec : 0;
     identity.bornNanoseconds = identity.born ? st.stx_btime.tv_nsec : 0;
     if (regular) *regular = S_ISREG(st.stx_mode);
-    if (state) *state = {st.stx_size, st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec};
+    if (state)
+        *state = {st.stx_size, st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec, st.stx_ctime.tv_sec,
+                  st.stx_ctime.tv_nsec};
     return true;
 }
 
@@ -143,7 +149,9 @@ std::string Padded(std::uint64_t value, std::size_t width) {
 
 std::string StateText(const TState& state) {
     return Padded(state.size, 20) + ' ' + Padded(static_cast<std::uint64_t>(state.modifiedSeconds), 20) +
-           ' ' + Padded(state.modifiedNanoseconds, 9) + ' ';
+           ' ' + Padded(state.modifiedNanoseconds, 9) + ' ' +
+           Padded(static_cast<std::uint64_t>(state.changedSeconds), 20) + ' ' +
+           Padded(state.changedNanoseconds, 9) + ' ';
 }
 
 std::string EntryHead(const TIdentity& identity) {
@@ -169,11 +177,16 @@ bool ParseEntry(std::string_view text, TIdentity& identity, TState& state, std::
     std::uint64_t nanoseconds = 0;
     std::uint64_t modified = 0;
     std::uint64_t modifiedNanoseconds = 0;
+    std::uint64_t changed = 0;
+    std::uint64_t changedNanoseconds = 0;
     if (!ParseNumber(text, identity.device) || !ParseNumber(text, identity.inode) ||
         !ParseNumber(text, seconds) || !ParseNumber(text, nanoseconds) || !ParseNumber(text, state.size) ||
-        !ParseNumber(text, modified) || !ParseNumber(text, modifiedNanoseconds) || text.empty() ||
+        !ParseNumber(text, modified) || !ParseNumber(text, modifiedNanoseconds) ||
+        !ParseNumber(text, changed) || !ParseNumber(text, changedNanoseconds) || text.empty() ||
         text.front() != '/')
         return false;
+    state.changedSeconds = static_cast<std::int64_t>(changed);
+    state.changedNanoseconds = static_cast<std::uint32_t>(changedNanoseconds);
     identity.bornSeconds = static_cast<std::int64_t>(seconds);
     identity.bornNanoseconds = static_cast<std::uint32_t>(nanoseconds);
     identity.born = true;
@@ -212,25 +225,38 @@ bool IsRecordName(std::string_view name) {
     return name.size() == kRecordStart.size() + kUniqueChars && name.starts_with(kRecordStart);
 }
 
-// A record that nobody holds: its process is gone, and so go the files it names.
-void SettleRecord(const std::string& record) {
-    const int fd = ::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return;
+// One write where it stands: the state is whole or, after a crash, cut (and
+// then the entry names nothing).
+void WriteAt(int fd, const std::string& text, off_t at) {
+    while (::pwrite(fd, text.data(), text.size(), at) < 0 && errno == EINTR) {
+    }
+}
+
+// A record that nobody holds, opened and locked for this look; -1 where someone
+// holds it (its process lives) or no lock can be had (nothing is known then).
+int OpenUnheldRecord(const std::string& record, int access) {
+    const int fd = ::open(record.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
     struct stat st {};
-    // Held: its process lives. No locks on this file system: nothing is known.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        return;
+        return -1;
     }
-    // Read as it goes, one entry at a time: memory stays bounded by a path's length.
+    return fd;
+}
+
+// Each entry of the record that parses, with where it starts in the record, read as
+// it goes (memory stays bounded by a path's length). False when the record could not
+// be read to its end, or is not one of ours (no entry is that long).
+template <class Each> bool ForEachEntry(int fd, Each each) {
     std::string pending;
+    off_t pendingAt = 0; // where pending starts in the record
     char buffer[65536];
-    bool whole = true;
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) whole = false;
-        if (n <= 0) break;
+        if (n < 0) return false;
+        if (n == 0) return true;
         pending.append(buffer, static_cast<std::size_t>(n));
         std::size_t start = 0;
         for (std::size_t end = pending.find('\0'); end != std::string::npos;
@@ -238,34 +264,64 @@ void SettleRecord(const std::string& record) {
             TIdentity identity;
             TState state;
             std::string path;
-            if (ParseEntry(std::string_view(pending).substr(start, end - start), identity, state, path) &&
-                !RemoveIfStillTheFile(path, identity, state))
-                whole = false;
+            if (ParseEntry(std::string_view(pending).substr(start, end - start), identity, state, path))
+                each(identity, state, path, pendingAt + static_cast<off_t>(start));
             start = end + 1;
         }
         pending.erase(0, start);
-        // Not one of ours: no entry is that long.
-        if (pending.size() > PATH_MAX + 100) {
-            whole = false;
-            break;
-        }
+        pendingAt += static_cast<off_t>(start);
+        if (pending.size() > PATH_MAX + 100) return false;
     }
+}
+
+// A record that nobody holds: its process is gone, and so go the files it names.
+void SettleRecord(const std::string& record) {
+    const int fd = OpenUnheldRecord(record, O_RDONLY);
+    if (fd < 0) return;
+    bool settled = true;
+    const bool read =
+        ForEachEntry(fd, [&](const TIdentity& identity, const TState& state, const std::string& path, off_t) {
+            settled = RemoveIfStillTheFile(path, identity, state) && settled;
+        });
     // An entry cut by a crash names nothing whole. A record that could not be
     // read, or names a file that someone still holds, stays for another look.
-    if (whole) ::unlink(record.c_str());
+    if (read && settled) ::unlink(record.c_str());
+    ::close(fd);
+}
+
+// A record nobody holds: each of its entries naming file is spoilt where it stands
+// (its first digit), so that it names nothing any look may remove; the record's
+// other entries are left for the next look. A record held is a live process's, and
+// the file one of its temporaries, no leftover.
+void DisownIn(const std::string& record, const TIdentity& file) {
+    const int fd = OpenUnheldRecord(record, O_RDWR);
+    if (fd < 0) return;
+    ForEachEntry(fd, [&](const TIdentity& identity, const TState&, const std::string&, off_t at) {
+        if (identity.device == file.device && identity.inode == file.inode &&
+            identity.bornSeconds == file.bornSeconds && identity.bornNanoseconds == file.bornNanoseconds)
+            WriteAt(fd, "x", at);
+    });
     ::close(fd);
 }
 
 } // namespace
 
-namespace {
-// One write where it stands: the state is whole or, after a crash, cut (and
-// then the entry names nothing).
-void WriteAt(int fd, const std::string& text, off_t at) {
-    while (::pwrite(fd, text.data(), text.size(), at) < 0 && errno == EINTR) {
+void KeepSaveLeftover(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) return;
+    TIdentity file;
+    const bool known = IdentityOf(fd, file);
+    ::close(fd);
+    // Without its birth time no record names it (RecordSaveTemp).
+    if (!known || !file.born) return;
+    const std::string folder = StateFolder();
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (IsRecordName(name)) DisownIn(folder + std::string(name), file);
     }
 }
-} // namespace
 
 void RecordSaveTemp(int fd, const std::string& name) {
     TIdentity identity;

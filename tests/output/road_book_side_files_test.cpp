@@ -335,3 +335,47 @@ TEST_F(RoadBookSideFilesTest, StopWhileThePointPicturesAreReadWritesNothing) {
         EXPECT_TRUE(ui->messages.empty()) << ui->LastText();
     }
 }
+
+// The point's picture in the page's own folder is its own copy: edited in place (turned
+// a quarter) between two exports of one window opening, its thumbnail follows it.
+TEST_F(RoadBookSideFilesTest, TheThumbnailOfAPictureEditedInPlaceFollowsIt) {
+    ASSERT_TRUE(MapPattern(320, 240).save(QString::fromStdString(folder + "photo.jpg")));
+    route.Points.begin()->Picture = folder + "photo.jpg";
+    const TAgreed agreed({}, NewExportScope());
+    ScopedRecordingUi ui;
+    ui->answers = {platform::Answer::Yes, platform::Answer::Yes};
+    ASSERT_TRUE(Export(agreed).Ok()) << ui->LastText();
+    ASSERT_EQ(PictureSize(folder + "photo_small.jpg"), QSize(100, 75));
+    ASSERT_TRUE(MapPattern(240, 320).save(QString::fromStdString(folder + "photo.jpg")));
+    ASSERT_TRUE(Export(agreed).Ok()) << ui->LastText();
+    EXPECT_NE(Page().find("href=\"photo.jpg\""), std::string::npos) << Page();
+    EXPECT_EQ(PictureSize(folder + "photo_small.jpg"), QSize(75, 100)) << "a stale thumbnail is linked";
+}
+
+// A picture on many points is read once an export, however many points link it: the
+// reads that the export reports are those of one point.
+TEST_F(RoadBookSideFilesTest, APictureOfManyPointsIsReadOnceAnExport) {
+    const auto readsOfAnExport = [&] {
+        struct TCount : platform::TProgress {
+            int ends = 0; // files read to their end
+            void Report(std::int64_t done, std::int64_t total) override { ends += done == total; }
+        } count;
+        EXPECT_TRUE(ExportRoadBook(route, options, folder + "trip.htm", {}, {}, count).Ok());
+        return count.ends;
+    };
+    // The copy is there before: each export compares it with the picture.
+    folder = TempFolder();
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(source + "photo.jpg"),
+                            QString::fromStdString(folder + "photo.jpg")));
+    route.Points.resize(1);
+    const int onePoint = readsOfAnExport();
+    EXPECT_GT(onePoint, 0) << "the copy is compared";
+    folder = TempFolder();
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(source + "photo.jpg"),
+                            QString::fromStdString(folder + "photo.jpg")));
+    for (int i = 0; i < 20; ++i) {
+        AddPoint(110 + i, 120 + i, 1000.0f);
+        route.Points.back().Picture = source + "photo.jpg";
+    }
+    EXPECT_EQ(readsOfAnExport(), onePoint);
+}

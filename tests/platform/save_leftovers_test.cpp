@@ -5,6 +5,7 @@
 // file of the same name, the leftover once the user saved it).
 #include "platform/atomic_file.h"
 #include "platform/save_temps.h"
+#include "platform/write_target.h"
 
 #include "file_names.h"
 #include "other_user.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,33 @@ using testing_support::WriteBytes;
 namespace {
 std::string Saved(const std::string& path, const std::string& bytes) {
     return WriteFileAtomically(path, bytes, TNameOrigin::User) ? "saved" : "failed";
+}
+
+// The leftovers of a save of each file (name and what was written into it) in a new
+// folder of the other user's, killed before any was put in place: each name's leftover.
+std::map<std::string, std::string>
+KilledSaveLeftovers(const std::string& folderName,
+                    const std::vector<std::pair<std::string, std::string>>& files) {
+    const std::string folder = testing_support::OtherUserFolder() + folderName + "/";
+    EXPECT_EQ(mkdir(folder.c_str(), 0755), 0);
+    EXPECT_EQ(chown(folder.c_str(), OtherUserId(), OtherGroupId()), 0);
+    TPausedChild killed([&](const std::function<void()>& pause) {
+        std::vector<std::unique_ptr<AtomicFile>> saves;
+        for (const auto& [name, bytes] : files) {
+            saves.push_back(std::make_unique<AtomicFile>(folder + name, TNameOrigin::User));
+            if (!saves.back()->Open() || !saves.back()->Write(bytes)) return std::string("not made");
+        }
+        pause();
+        return std::string("not killed");
+    });
+    EXPECT_TRUE(killed.WaitForPause());
+    killed.Kill();
+    std::map<std::string, std::string> leftovers;
+    for (const std::string& leftover : FileNamesIn(folder))
+        for (const auto& [name, bytes] : files)
+            if (leftover.starts_with(name + ".")) leftovers[name] = folder + leftover;
+    EXPECT_EQ(leftovers.size(), files.size());
+    return leftovers;
 }
 } // namespace
 
@@ -120,25 +150,11 @@ TEST(SaveLeftovers, AUsersFileNamedLikeATemporaryFileIsSavedAsAnyOtherAndStays) 
 // of another document beside it leaves it. A leftover nobody touched goes.
 TEST(SaveLeftovers, TheLeftoverOfAKilledSaveOnceSavedByTheUserIsTheirs) {
     testing_support::UseTemporaryStateFolder();
-    const std::string folder = testing_support::OtherUserFolder() + "trips/";
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    ASSERT_EQ(chown(folder.c_str(), OtherUserId(), OtherGroupId()), 0);
-    TPausedChild killed([&](const std::function<void()>& pause) {
-        AtomicFile trip(folder + "trip.vmr", TNameOrigin::User);
-        AtomicFile walk(folder + "walk.vmr", TNameOrigin::User);
-        if (!trip.Open() || !trip.Write("the trip's new content") || !walk.Open() || !walk.Write("walk"))
-            return std::string("not made");
-        pause();
-        return std::string("not killed");
-    });
-    ASSERT_TRUE(killed.WaitForPause());
-    killed.Kill();
-    std::string tripLeftover;
-    std::string walkLeftover;
-    for (const std::string& name : FileNamesIn(folder))
-        (name.starts_with("trip.vmr") ? tripLeftover : walkLeftover) = folder + name;
-    ASSERT_FALSE(tripLeftover.empty());
-    ASSERT_FALSE(walkLeftover.empty());
+    std::map<std::string, std::string> leftovers =
+        KilledSaveLeftovers("trips", {{"trip.vmr", "the trip's new content"}, {"walk.vmr", "walk"}});
+    ASSERT_EQ(leftovers.size(), 2u);
+    const std::string tripLeftover = leftovers["trip.vmr"];
+    const std::string folder = FolderPartOf(tripLeftover);
     EXPECT_EQ(RunAsOtherUser([&] { return Saved(tripLeftover, "the trip, recovered"); }), "saved");
     EXPECT_EQ(ReadBytes(tripLeftover), "the trip, recovered");
     EXPECT_EQ(RunAsOtherUser([&] { return Saved(folder + "other.vmr", "other"); }), "saved");
@@ -150,8 +166,9 @@ TEST(SaveLeftovers, TheLeftoverOfAKilledSaveOnceSavedByTheUserIsTheirs) {
 
 // The leftover of a killed save that the user changed in place after the kill
 // (appended to, or rewritten by an editor that writes over the file itself, to
-// the same size) keeps its identity but not what its maker wrote: it is theirs,
-// and the next save beside it leaves it. The untouched one goes.
+// the same size, its modification time put back or not) keeps its identity but
+// not what its maker wrote: it is theirs, and the next save beside it leaves it.
+// The untouched one goes.
 TEST(SaveLeftovers, ALeftoverTheUserChangedInPlaceAfterTheKillStays) {
     testing_support::UseTemporaryStateFolder();
     const std::string folder = testing_support::OtherUserFolder() + "edited/";
@@ -161,7 +178,8 @@ TEST(SaveLeftovers, ALeftoverTheUserChangedInPlaceAfterTheKillStays) {
         AtomicFile trip(folder + "trip.vmr", TNameOrigin::User);
         AtomicFile walk(folder + "walk.vmr", TNameOrigin::User);
         AtomicFile ride(folder + "ride.vmr", TNameOrigin::User);
-        for (AtomicFile* file : {&trip, &walk, &ride})
+        AtomicFile hike(folder + "hike.vmr", TNameOrigin::User);
+        for (AtomicFile* file : {&trip, &walk, &ride, &hike})
             if (!file->Open() || !file->Write("the new content")) return std::string("not made");
         pause();
         return std::string("not killed");
@@ -171,9 +189,13 @@ TEST(SaveLeftovers, ALeftoverTheUserChangedInPlaceAfterTheKillStays) {
     std::string trip;
     std::string walk;
     std::string ride;
+    std::string hike;
     for (const std::string& name : FileNamesIn(folder))
-        (name.starts_with("trip.vmr") ? trip : name.starts_with("walk.vmr") ? walk : ride) = folder + name;
-    ASSERT_FALSE(trip.empty() || walk.empty() || ride.empty());
+        (name.starts_with("trip.vmr")   ? trip
+         : name.starts_with("walk.vmr") ? walk
+         : name.starts_with("hike.vmr") ? hike
+                                        : ride) = folder + name;
+    ASSERT_FALSE(trip.empty() || walk.empty() || ride.empty() || hike.empty());
     // Past the file system's clock step, as a person's edit always is.
     ::usleep(50000);
     {
@@ -187,11 +209,41 @@ TEST(SaveLeftovers, ALeftoverTheUserChangedInPlaceAfterTheKillStays) {
     struct stat st {};
     ASSERT_EQ(::stat(walk.c_str(), &st), 0);
     ASSERT_EQ(st.st_size, 15);
+    {
+        // The same size, and its modification time put back ("touch -r"): only the
+        // time of its status change tells.
+        ASSERT_EQ(::stat(hike.c_str(), &st), 0);
+        std::ofstream out(hike, std::ios::in | std::ios::out);
+        out << "The New Content";
+    }
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, hike.c_str(), times, 0), 0);
     EXPECT_EQ(RunAsOtherUser([&] { return Saved(folder + "other.vmr", "other"); }), "saved");
     EXPECT_EQ(ReadBytes(trip), "the new content + my notes")
         << "appended to by the user, it went as a leftover";
     EXPECT_EQ(ReadBytes(walk), "THE NEW CONTENT") << "rewritten in place by the user, it went as a leftover";
-    std::vector<std::string> expected = {"other.vmr", trip.substr(folder.size()), walk.substr(folder.size())};
+    EXPECT_EQ(ReadBytes(hike), "The New Content") << "its time put back, it went as a leftover";
+    std::vector<std::string> expected = {"other.vmr", trip.substr(folder.size()), walk.substr(folder.size()),
+                                         hike.substr(folder.size())};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FileNamesIn(folder), expected) << "the untouched leftover stayed";
+}
+
+// The leftover of a killed save that the user opened in the program to get its content
+// back is theirs from then on: a save beside it, by another run of the program, leaves
+// it, even once the run that opened it has let it go, unchanged. The one not opened goes.
+TEST(SaveLeftovers, ALeftoverTheUserOpenedStaysForEveryRunOfTheProgram) {
+    testing_support::UseTemporaryStateFolder();
+    std::map<std::string, std::string> leftovers =
+        KilledSaveLeftovers("opened", {{"trip.vmr", "the trip's new content"}, {"walk.vmr", "walk"}});
+    ASSERT_EQ(leftovers.size(), 2u);
+    const std::string folder = FolderPartOf(leftovers["trip.vmr"]);
+    KeepSaveLeftover(leftovers["trip.vmr"]); // opened as a document, in a run that has closed it since
+    EXPECT_EQ(RunAsOtherUser([&] { return Saved(folder + "other.vmr", "other"); }), "saved");
+    EXPECT_EQ(ReadBytes(leftovers["trip.vmr"]), "the trip's new content") << "the leftover opened went";
+    std::vector<std::string> expected = {"other.vmr", leftovers["trip.vmr"].substr(folder.size())};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FileNamesIn(folder), expected) << "the leftover not opened stayed";
+    for (const std::string& name : FileNamesIn(StateFolder()))
+        EXPECT_FALSE(name.starts_with("temporaries-")) << "the record of the killed save stayed: " << name;
 }

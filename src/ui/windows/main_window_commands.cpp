@@ -25,6 +25,7 @@
 #include "platform/file_folder.h"
 #include "platform/held_messages.h"
 #include "platform/regular_file.h"
+#include "platform/save_temps.h"
 #include "platform/string_false_alarms.h"
 #include "platform/ui_provider.h"
 #include "platform/write_target.h"
@@ -280,6 +281,9 @@ void TfrmMain::OpenCommand(QAction* sender) {
 void TfrmMain::OpenDocument(const std::string& name) {
     const std::string fileName = qorUtil::AbsolutePath(name);
     if (!documentFiles.read || !RegularFileOrSaid(fileName)) return;
+    // The leftover of a killed save opened to get its content back is the user's from
+    // now on: no save of this run or of another removes it.
+    platform::KeepSaveLeftover(fileName);
     // Asked about by the command that opens: a change made while the file is read is not.
     const std::uint64_t asked = route->Modified.Stamp();
     std::string pictureMessage;

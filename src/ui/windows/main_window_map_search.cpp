@@ -91,6 +91,8 @@ std::string TfrmMain::OpenFoundMap(const std::string& found, const TSemicircle& 
         const qorUtil::TBoolSaver keepBusy(busy);
         bool changed = false;
         PutMapUnder(found, changed, message);
+        // Stopped, or not read: the view stays where it was too.
+        if (!changed) return message;
     }
     TPos moved;
     moved.SetSemicircle(gps, route->Scaler);

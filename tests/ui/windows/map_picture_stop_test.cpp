@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QObject>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cstdio>
@@ -116,6 +117,8 @@ TEST_F(MainWindowMaps, AStoppedPictureReadLeavesNoOtherMapsPictureUnderACalibrat
         const qint64 shownBefore = doc.Scaler.picture->cacheKey();
         const bool modifiedBefore = doc.Modified;
         const std::size_t undoBefore = h.window->Undo().Count();
+        const QPoint viewBefore(h.window->MapView()->horizontalScrollBar()->value(),
+                                h.window->MapView()->verticalScrollBar()->value());
         h.ui->messages.clear();
         {
             const StopAtPictureRead stop(*h.window, c.stoppedPicture);
@@ -135,6 +138,10 @@ TEST_F(MainWindowMaps, AStoppedPictureReadLeavesNoOtherMapsPictureUnderACalibrat
             EXPECT_EQ(doc.Modified, modifiedBefore) << c.path;
             EXPECT_EQ(h.window->Undo().Count(), undoBefore) << c.path << ": nothing to undo";
             EXPECT_EQ(qorUtil::FileNamePart(doc.FileName), "coarse.vmr") << c.path;
+            EXPECT_EQ(QPoint(h.window->MapView()->horizontalScrollBar()->value(),
+                             h.window->MapView()->verticalScrollBar()->value()),
+                      viewBefore)
+                << c.path << ": the view stays where it was";
         }
     }
 }
