@@ -4,6 +4,7 @@
 // holds is never touched, nor any file that is not the one recorded (a user's
 // file of the same name, the leftover once the user saved it).
 #include "platform/atomic_file.h"
+#include "platform/older_copy.h"
 #include "platform/save_temps.h"
 #include "platform/write_target.h"
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
