@@ -63,7 +63,7 @@ std::string ExecuteFileDialog(const std::string& defaultExt, const std::string& 
     }
     request.mustExist = !save;
     request.confirmOverwrite = save;
-    const std::vector<std::string> chosen = platform::Ui().ChooseFile(request);
+    const std::vector<std::string> chosen = platform::ChooseFiles(request);
     return chosen.empty() ? std::string() : chosen.front();
 }
 

@@ -196,13 +196,21 @@ bool ParseEntry(std::string_view text, TIdentity& identity, TState& state, std::
     return true;
 }
 
+// Whether the record's entry at entry was spoilt since it was read: the user opened
+// its file (KeepSaveLeftover), which is theirs from then on.
+bool Disowned(int record, off_t entry) {
+    char first = 0;
+    return ::pread(record, &first, 1, entry) != 1 || first < '0' || first > '9';
+}
+
 // The file at path, if it is still the one recorded and holds what its maker
 // last wrote (a leftover that the user changed since, in place, is theirs),
 // nobody holds it and the program does not hold it open (the leftover opened
 // as a document, to get its content back, is the user's from then on). False
 // when it stays only because another process holds it: the record stays for a
 // later look.
-bool RemoveIfStillTheFile(const std::string& path, const TIdentity& recorded, const TState& written) {
+bool RemoveIfStillTheFile(const std::string& path, const TIdentity& recorded, const TState& written,
+                          int record, off_t entry) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return true;
     TIdentity now;
@@ -214,7 +222,7 @@ bool RemoveIfStillTheFile(const std::string& path, const TIdentity& recorded, co
         now.bornNanoseconds == recorded.bornNanoseconds && state == written) {
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
             settled = errno != EWOULDBLOCK;
-        else if (!IsHeldFile(path))
+        else if (!IsHeldFile(path) && !Disowned(record, entry))
             ::unlink(path.c_str());
     }
     ::close(fd);
@@ -270,7 +278,7 @@ template <class Each> bool ForEachEntry(int fd, Each each) {
         }
         pending.erase(0, start);
         pendingAt += static_cast<off_t>(start);
-        if (pending.size() > PATH_MAX + 100) return false;
+        if (pending.size() > PATH_MAX + 200) return false;
     }
 }
 
@@ -279,9 +287,9 @@ void SettleRecord(const std::string& record) {
     const int fd = OpenUnheldRecord(record, O_RDONLY);
     if (fd < 0) return;
     bool settled = true;
-    const bool read =
-        ForEachEntry(fd, [&](const TIdentity& identity, const TState& state, const std::string& path, off_t) {
-            settled = RemoveIfStillTheFile(path, identity, state) && settled;
+    const bool read = ForEachEntry(
+        fd, [&](const TIdentity& identity, const TState& state, const std::string& path, off_t at) {
+            settled = RemoveIfStillTheFile(path, identity, state, fd, at) && settled;
         });
     // An entry cut by a crash names nothing whole. A record that could not be
     // read, or names a file that someone still holds, stays for another look.
@@ -289,13 +297,19 @@ void SettleRecord(const std::string& record) {
     ::close(fd);
 }
 
-// A record nobody holds: each of its entries naming file is spoilt where it stands
-// (its first digit), so that it names nothing any look may remove; the record's
-// other entries are left for the next look. A record held is a live process's, and
-// the file one of its temporaries, no leftover.
+// Each entry of the record naming file is spoilt where it stands (its first digit),
+// so that it names nothing any look may remove; the record's other entries stay as
+// they are. The record is not locked: a look that holds it checks each entry again
+// once it holds the file (RemoveIfStillTheFile), and a live process never rewrites
+// that digit.
 void DisownIn(const std::string& record, const TIdentity& file) {
-    const int fd = OpenUnheldRecord(record, O_RDWR);
+    const int fd = ::open(record.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return;
+    }
     ForEachEntry(fd, [&](const TIdentity& identity, const TState&, const std::string&, off_t at) {
         if (identity.device == file.device && identity.inode == file.inode &&
             identity.bornSeconds == file.bornSeconds && identity.bornNanoseconds == file.bornNanoseconds)
@@ -307,20 +321,24 @@ void DisownIn(const std::string& record, const TIdentity& file) {
 } // namespace
 
 void KeepSaveLeftover(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return;
     TIdentity file;
-    const bool known = IdentityOf(fd, file);
-    ::close(fd);
-    // Without its birth time no record names it (RecordSaveTemp).
-    if (!known || !file.born) return;
-    const std::string folder = StateFolder();
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-    if (!dir) return;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (IsRecordName(name)) DisownIn(folder + std::string(name), file);
+    bool regular = false;
+    // Held while its entries are spoilt: a look that would remove it waits for this lock
+    // and then sees them. Held already: its maker lives (no leftover), or a look removes
+    // it now.
+    if (!IdentityOf(fd, file, &regular) || !regular || !file.born || ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
     }
+    const std::string folder = StateFolder();
+    if (const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir); dir)
+        while (const dirent* entry = ::readdir(dir.get())) {
+            const std::string_view name = entry->d_name;
+            if (IsRecordName(name)) DisownIn(folder + std::string(name), file);
+        }
+    ::close(fd);
 }
 
 void RecordSaveTemp(int fd, const std::string& name) {

@@ -1,5 +1,7 @@
 #include "platform/ui_provider.h"
 
+#include "platform/save_temps.h"
+
 #include <cstdio>
 
 namespace platform {
@@ -33,7 +35,17 @@ std::string& Title() {
 
 } // namespace
 
-UiProvider& Ui() { return *Slot(); }
+UiProvider& Ui() {
+    return *Slot();
+}
+
+std::vector<std::string> ChooseFiles(const FileDialogRequest& request) {
+    std::vector<std::string> chosen = Ui().ChooseFile(request);
+    if (!request.save)
+        for (const std::string& file : chosen)
+            KeepSaveLeftover(file);
+    return chosen;
+}
 
 std::unique_ptr<UiProvider> SetUi(std::unique_ptr<UiProvider> provider) {
     auto previous = std::move(Slot());
@@ -41,7 +53,11 @@ std::unique_ptr<UiProvider> SetUi(std::unique_ptr<UiProvider> provider) {
     return previous;
 }
 
-const std::string& ApplicationTitle() { return Title(); }
-void SetApplicationTitle(const std::string& title) { Title() = title; }
+const std::string& ApplicationTitle() {
+    return Title();
+}
+void SetApplicationTitle(const std::string& title) {
+    Title() = title;
+}
 
 } // namespace platform

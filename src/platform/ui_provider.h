@@ -48,6 +48,10 @@ public:
 // The provider in force. Before any is installed, a headless one writes
 // messages to standard error and answers Cancel (or No) to every question.
 UiProvider& Ui();
+// The files the user chose in a file dialog (Ui().ChooseFile). Chosen to be opened, a
+// leftover of a killed save among them is theirs from then on (KeepSaveLeftover): no
+// save removes a file the document now reads or links.
+std::vector<std::string> ChooseFiles(const FileDialogRequest& request);
 // Installs a provider (ownership passes to the platform); returns the previous one.
 std::unique_ptr<UiProvider> SetUi(std::unique_ptr<UiProvider> provider);
 

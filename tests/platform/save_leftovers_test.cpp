@@ -6,15 +6,18 @@
 #include "platform/atomic_file.h"
 #include "platform/older_copy.h"
 #include "platform/save_temps.h"
+#include "platform/ui_provider.h"
 #include "platform/write_target.h"
 
 #include "file_names.h"
 #include "other_user.h"
 #include "peers.h"
+#include "recording_ui.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,7 +65,8 @@ KilledSaveLeftovers(const std::string& folderName,
     std::map<std::string, std::string> leftovers;
     for (const std::string& leftover : FileNamesIn(folder))
         for (const auto& [name, bytes] : files)
-            if (leftover.starts_with(name + ".")) leftovers[name] = folder + leftover;
+            if (leftover.starts_with(name.substr(0, name.find('.')) + "."))
+                leftovers[name] = folder + leftover;
     EXPECT_EQ(leftovers.size(), files.size());
     return leftovers;
 }
@@ -248,4 +252,50 @@ TEST(SaveLeftovers, ALeftoverTheUserOpenedStaysForEveryRunOfTheProgram) {
     EXPECT_EQ(FileNamesIn(folder), expected) << "the leftover not opened stayed";
     for (const std::string& name : FileNamesIn(StateFolder()))
         EXPECT_FALSE(name.starts_with("temporaries-")) << "the record of the killed save stayed: " << name;
+}
+
+// Opened while another run's look for leftovers holds the killed save's record: the
+// leftover is the user's all the same, and no later look removes it.
+TEST(SaveLeftovers, ALeftoverOpenedWhileALookHoldsItsRecordStays) {
+    testing_support::UseTemporaryStateFolder();
+    std::map<std::string, std::string> leftovers = KilledSaveLeftovers("looked", {{"trip.vmr", "the trip"}});
+    ASSERT_EQ(leftovers.size(), 1u);
+    const std::string leftover = leftovers["trip.vmr"];
+    std::vector<int> held;
+    for (const std::string& name : FileNamesIn(StateFolder()))
+        if (name.starts_with("temporaries-")) {
+            const int fd = ::open((StateFolder() + name).c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+            held.push_back(fd);
+        }
+    ASSERT_EQ(held.size(), 1u) << "the killed save's record";
+    KeepSaveLeftover(leftover);
+    for (const int fd : held)
+        ::close(fd);
+    EXPECT_EQ(RunAsOtherUser([&] { return Saved(FolderPartOf(leftover) + "other.vmr", "other"); }), "saved");
+    EXPECT_EQ(ReadBytes(leftover), "the trip") << "the leftover opened went";
+}
+
+// The leftover of a killed export chosen in a file dialog to be opened (a map picture, a
+// trip, a beacon file): the document reads or links it from then on, and no save
+// removes it. Chosen as a name to save to, it is nothing of the user's yet.
+TEST(SaveLeftovers, ALeftoverChosenInAFileDialogToBeOpenedStays) {
+    testing_support::UseTemporaryStateFolder();
+    std::map<std::string, std::string> leftovers =
+        KilledSaveLeftovers("chosen", {{"map.jpg", "a picture"}, {"walk.vmr", "walk"}});
+    ASSERT_EQ(leftovers.size(), 2u);
+    const std::string folder = FolderPartOf(leftovers["map.jpg"]);
+    testing_support::ScopedRecordingUi ui;
+    ui->fileAnswers = {{leftovers["map.jpg"]}, {leftovers["walk.vmr"]}};
+    FileDialogRequest open;
+    open.mustExist = true;
+    EXPECT_EQ(ChooseFiles(open), std::vector<std::string>{leftovers["map.jpg"]});
+    FileDialogRequest save;
+    save.save = true;
+    EXPECT_EQ(ChooseFiles(save), std::vector<std::string>{leftovers["walk.vmr"]});
+    EXPECT_EQ(RunAsOtherUser([&] { return Saved(folder + "other.vmr", "other"); }), "saved");
+    EXPECT_EQ(ReadBytes(leftovers["map.jpg"]), "a picture") << "the leftover chosen to be opened went";
+    EXPECT_NE(::access(leftovers["walk.vmr"].c_str(), F_OK), 0)
+        << "a name chosen to save to stayed a leftover";
 }

@@ -225,7 +225,7 @@ void TfrmAPRSConfig::btFileClick() {
     request.filter = "Tous (*.*)|*.*|";
     request.defaultExt = "txt";
     request.fileName = txFile->text().toStdString();
-    const std::vector<std::string> chosen = platform::Ui().ChooseFile(request);
+    const std::vector<std::string> chosen = platform::ChooseFiles(request);
     if (!chosen.empty()) txFile->setText(QString::fromStdString(chosen.front()));
 }
 

@@ -55,7 +55,7 @@ void TBalisePage::IncludeCommand() {
     request.mustExist = true;
     request.initialFolder =
         Doc().FileName.empty() ? GetOptions().WorkDir : platform::FolderPartOf(Doc().FileName);
-    const std::vector<std::string> files = platform::Ui().ChooseFile(request);
+    const std::vector<std::string> files = platform::ChooseFiles(request);
     if (!files.empty()) IncludeFile(files.front());
 }
 

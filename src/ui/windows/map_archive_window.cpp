@@ -480,7 +480,7 @@ void TfrmMapArchive::btAddClick(bool current) {
         request.mustExist = true;
         request.multiSelect = true;
         request.initialFolder = GetOptions().WorkDir;
-        files = platform::Ui().ChooseFile(request);
+        files = platform::ChooseFiles(request);
         if (files.empty()) return;
     }
     int lastAdded = -1;

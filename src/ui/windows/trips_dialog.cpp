@@ -134,7 +134,7 @@ void TfrmTrips::btAddClick() {
     request.mustExist = true;
     request.initialFolder =
         document_->FileName.empty() ? GetOptions().WorkDir : platform::FolderPartOf(document_->FileName);
-    const std::vector<std::string> files = platform::Ui().ChooseFile(request);
+    const std::vector<std::string> files = platform::ChooseFiles(request);
     if (files.empty()) return;
     AddFiles(files);
 }
