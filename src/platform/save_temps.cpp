@@ -27,6 +27,12 @@ namespace {
 
 constexpr std::string_view kRecordStart = "temporaries-";
 constexpr std::size_t kUniqueChars = 6;
+// An entry's nine numbers, each of at most 20 digits and a blank, and its path: no
+// entry of ours is longer (a record that holds a longer one is not ours).
+constexpr std::size_t kLongestEntry = 9 * 21 + PATH_MAX;
+// How long an opening waits for a look to end its removal of the file opened.
+constexpr int kLockWaits = 100;
+constexpr useconds_t kLockWaitMicroseconds = 10000;
 
 // What makes a file this very file: a file that took its name, or its inode
 // number once it was gone, differs in one of these.
@@ -278,7 +284,7 @@ template <class Each> bool ForEachEntry(int fd, Each each) {
         }
         pending.erase(0, start);
         pendingAt += static_cast<off_t>(start);
-        if (pending.size() > PATH_MAX + 200) return false;
+        if (pending.size() > kLongestEntry) return false;
     }
 }
 
@@ -325,10 +331,23 @@ void KeepSaveLeftover(const std::string& path) {
     if (fd < 0) return;
     TIdentity file;
     bool regular = false;
+    if (!IdentityOf(fd, file, &regular) || !regular || !file.born) {
+        ::close(fd);
+        return;
+    }
     // Held while its entries are spoilt: a look that would remove it waits for this lock
-    // and then sees them. Held already: its maker lives (no leftover), or a look removes
-    // it now.
-    if (!IdentityOf(fd, file, &regular) || !regular || !file.born || ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    // and then sees them. Held already: by a look, for the moment it takes to remove it
+    // (waited for: the file is then gone, and its opening fails and says so), or by its
+    // maker, for as long as its save lives (no leftover, nothing to keep).
+    for (int waited = 0; ::flock(fd, LOCK_SH | LOCK_NB) != 0; ++waited) {
+        if (errno != EWOULDBLOCK || waited == kLockWaits) {
+            ::close(fd);
+            return;
+        }
+        ::usleep(kLockWaitMicroseconds);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_nlink == 0) { // removed meanwhile
         ::close(fd);
         return;
     }
@@ -356,8 +375,9 @@ void RecordSaveTemp(int fd, const std::string& name) {
     StartAfresh(temps);
     TLive& live = temps.live[{identity.device, identity.inode}];
     live = {fd, -1, identity};
-    // Without its birth time, a file is not known well enough to be removed later.
-    if (!identity.born || !OpenRecord(temps)) return;
+    // Without its birth time, a file is not known well enough to be removed later; nor one
+    // whose name no entry may hold (a long relative name in a deep current folder).
+    if (!identity.born || path.size() >= PATH_MAX || !OpenRecord(temps)) return;
     const std::string head = EntryHead(identity);
     std::string entry = head + StateText(state) + path;
     entry += '\0';

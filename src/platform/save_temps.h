@@ -56,9 +56,11 @@ bool IsOwnSaveTemp(const std::string& path);
 // those records. Every save calls it once it is in place, every export once
 // all its files are.
 void RemoveSaveLeftovers();
-// path, a file the user opened (a document): should it be the leftover of a save
-// or an export whose maker is gone, it is theirs from then on, and no look for
-// leftovers, of this process or of another, removes it.
+// path, a file the user opened (a document, a file chosen to be opened): should it be
+// the leftover of a save or an export whose maker is gone, it is theirs from then on,
+// and no look for leftovers, of this process or of another, removes it. A look that
+// holds the file at that moment is waited for (at most a second): a file it removes
+// is gone before the user reads it.
 void KeepSaveLeftover(const std::string& path);
 // How many times this process looked (each look reads every record of the
 // state folder: an export of many files looks once, not once a file).

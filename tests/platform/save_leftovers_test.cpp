@@ -4,6 +4,7 @@
 // holds is never touched, nor any file that is not the one recorded (a user's
 // file of the same name, the leftover once the user saved it).
 #include "platform/atomic_file.h"
+#include "platform/hook.h"
 #include "platform/older_copy.h"
 #include "platform/save_temps.h"
 #include "platform/ui_provider.h"
@@ -27,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -298,4 +300,67 @@ TEST(SaveLeftovers, ALeftoverChosenInAFileDialogToBeOpenedStays) {
     EXPECT_EQ(ReadBytes(leftovers["map.jpg"]), "a picture") << "the leftover chosen to be opened went";
     EXPECT_NE(::access(leftovers["walk.vmr"].c_str(), F_OK), 0)
         << "a name chosen to save to stayed a leftover";
+}
+
+namespace {
+
+// The program's held files, none; the first time a look asks of them, the user opens
+// the file given (after the look has read the record, before it reaches that file).
+class TOpenedDuringALook final : public THeldFiles {
+public:
+    TOpenedDuringALook(std::string file, std::uint64_t looksBefore)
+        : file_(std::move(file)), looksBefore_(looksBefore) {}
+    std::vector<std::string> Files() const override {
+        if (!opened_ && SaveLeftoverLooks() > looksBefore_) {
+            opened_ = true;
+            KeepSaveLeftover(file_);
+        }
+        return {};
+    }
+    void Replaced(const std::string&) override {}
+
+private:
+    std::string file_;
+    std::uint64_t looksBefore_;
+    mutable bool opened_ = false;
+};
+
+} // namespace
+
+// Opened while a look that has read the killed save's record goes through its files: the
+// look sees, as it reaches the file, that the user opened it, and leaves it.
+TEST(SaveLeftovers, ALeftoverOpenedWhileALookGoesThroughItsRecordStays) {
+    testing_support::UseTemporaryStateFolder();
+    std::map<std::string, std::string> leftovers =
+        KilledSaveLeftovers("during", {{"first.vmr", "first"}, {"trip.vmr", "the trip"}});
+    ASSERT_EQ(leftovers.size(), 2u);
+    TOpenedDuringALook opened(leftovers["trip.vmr"], SaveLeftoverLooks());
+    const TScopedHook<THeldFiles> held(HeldFiles(), &opened);
+    EXPECT_EQ(
+        RunAsOtherUser([&] { return Saved(FolderPartOf(leftovers["trip.vmr"]) + "other.vmr", "other"); }),
+        "saved");
+    EXPECT_NE(::access(leftovers["first.vmr"].c_str(), F_OK), 0) << "the look did not go through the record";
+    EXPECT_EQ(ReadBytes(leftovers["trip.vmr"]), "the trip") << "the leftover opened went";
+}
+
+// Opened in the moment a look holds the file itself (and finds it is not to be
+// removed): the opening waits for that moment to pass, and the file is the user's
+// from then on.
+TEST(SaveLeftovers, ALeftoverOpenedWhileALookHoldsItWaitsForTheLook) {
+    testing_support::UseTemporaryStateFolder();
+    std::map<std::string, std::string> leftovers = KilledSaveLeftovers("holding", {{"trip.vmr", "the trip"}});
+    ASSERT_EQ(leftovers.size(), 1u);
+    const std::string file = leftovers["trip.vmr"];
+    const int look = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(look, 0);
+    ASSERT_EQ(::flock(look, LOCK_EX), 0);
+    // The look ends while the opening waits (the lock is taken before the opening starts).
+    std::thread lookEnds([&] {
+        ::usleep(20000);
+        ::close(look);
+    });
+    KeepSaveLeftover(file);
+    lookEnds.join();
+    EXPECT_EQ(RunAsOtherUser([&] { return Saved(FolderPartOf(file) + "other.vmr", "other"); }), "saved");
+    EXPECT_EQ(ReadBytes(file), "the trip") << "the leftover opened went";
 }
