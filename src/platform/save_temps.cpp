@@ -30,9 +30,6 @@ constexpr std::size_t kUniqueChars = 6;
 // An entry's nine numbers, each of at most 20 digits and a blank, and its path: no
 // entry of ours is longer (a record that holds a longer one is not ours).
 constexpr std::size_t kLongestEntry = 9 * 21 + PATH_MAX;
-// How long an opening waits for a look to end its removal of the file opened.
-constexpr int kLockWaits = 100;
-constexpr useconds_t kLockWaitMicroseconds = 10000;
 
 // What makes a file this very file: a file that took its name, or its inode
 // number once it was gone, differs in one of these.
@@ -327,37 +324,21 @@ void DisownIn(const std::string& record, const TIdentity& file) {
 } // namespace
 
 void KeepSaveLeftover(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
     if (fd < 0) return;
     TIdentity file;
-    bool regular = false;
-    if (!IdentityOf(fd, file, &regular) || !regular || !file.born) {
-        ::close(fd);
-        return;
-    }
-    // Held while its entries are spoilt: a look that would remove it waits for this lock
-    // and then sees them. Held already: by a look, for the moment it takes to remove it
-    // (waited for: the file is then gone, and its opening fails and says so), or by its
-    // maker, for as long as its save lives (no leftover, nothing to keep).
-    for (int waited = 0; ::flock(fd, LOCK_SH | LOCK_NB) != 0; ++waited) {
-        if (errno != EWOULDBLOCK || waited == kLockWaits) {
-            ::close(fd);
-            return;
-        }
-        ::usleep(kLockWaitMicroseconds);
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_nlink == 0) { // removed meanwhile
-        ::close(fd);
-        return;
-    }
+    const bool known = IdentityOf(fd, file);
+    ::close(fd);
+    // Without its birth time no record names it (RecordSaveTemp).
+    if (!known || !file.born) return;
+    // No lock is waited for: a look that read an entry before it was spoilt sees the spoil
+    // once it holds the file (Disowned), and a live maker never rewrites that digit.
     const std::string folder = StateFolder();
     if (const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir); dir)
         while (const dirent* entry = ::readdir(dir.get())) {
             const std::string_view name = entry->d_name;
             if (IsRecordName(name)) DisownIn(folder + std::string(name), file);
         }
-    ::close(fd);
 }
 
 void RecordSaveTemp(int fd, const std::string& name) {

@@ -58,9 +58,9 @@ bool IsOwnSaveTemp(const std::string& path);
 void RemoveSaveLeftovers();
 // path, a file the user opened (a document, a file chosen to be opened): should it be
 // the leftover of a save or an export whose maker is gone, it is theirs from then on,
-// and no look for leftovers, of this process or of another, removes it. A look that
-// holds the file at that moment is waited for (at most a second): a file it removes
-// is gone before the user reads it.
+// and no look for leftovers, of this process or of another, removes it: its entries in
+// the records are spoilt, and a look checks an entry again once it holds the file (only
+// a look that had checked it and was removing the file in that very moment goes on).
 void KeepSaveLeftover(const std::string& path);
 // How many times this process looked (each look reads every record of the
 // state folder: an export of many files looks once, not once a file).

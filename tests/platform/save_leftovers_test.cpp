@@ -28,7 +28,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -343,24 +342,18 @@ TEST(SaveLeftovers, ALeftoverOpenedWhileALookGoesThroughItsRecordStays) {
     EXPECT_EQ(ReadBytes(leftovers["trip.vmr"]), "the trip") << "the leftover opened went";
 }
 
-// Opened in the moment a look holds the file itself (and finds it is not to be
-// removed): the opening waits for that moment to pass, and the file is the user's
-// from then on.
-TEST(SaveLeftovers, ALeftoverOpenedWhileALookHoldsItWaitsForTheLook) {
+// Opened in the moment a look holds the file itself (and finds it is not to be removed,
+// or a live maker holds it): the file is the user's from then on all the same.
+TEST(SaveLeftovers, ALeftoverOpenedWhileSomeoneHoldsItStays) {
     testing_support::UseTemporaryStateFolder();
     std::map<std::string, std::string> leftovers = KilledSaveLeftovers("holding", {{"trip.vmr", "the trip"}});
     ASSERT_EQ(leftovers.size(), 1u);
     const std::string file = leftovers["trip.vmr"];
-    const int look = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(look, 0);
-    ASSERT_EQ(::flock(look, LOCK_EX), 0);
-    // The look ends while the opening waits (the lock is taken before the opening starts).
-    std::thread lookEnds([&] {
-        ::usleep(20000);
-        ::close(look);
-    });
+    const int holder = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     KeepSaveLeftover(file);
-    lookEnds.join();
+    ::close(holder);
     EXPECT_EQ(RunAsOtherUser([&] { return Saved(FolderPartOf(file) + "other.vmr", "other"); }), "saved");
     EXPECT_EQ(ReadBytes(file), "the trip") << "the leftover opened went";
 }
