@@ -258,7 +258,8 @@ int OpenUnheldRecord(const std::string& record, int access) {
 
 // Each entry of the record that parses, with where it starts in the record, read as
 // it goes (memory stays bounded by a path's length). False when the record could not
-// be read to its end, or is not one of ours (no entry is that long).
+// be read to its end, or is not one of ours (an entry too long, or empty), which ends
+// the reading at once, whatever the file's size.
 template <class Each> bool ForEachEntry(int fd, Each each) {
     std::string pending;
     off_t pendingAt = 0; // where pending starts in the record
@@ -272,6 +273,8 @@ template <class Each> bool ForEachEntry(int fd, Each each) {
         std::size_t start = 0;
         for (std::size_t end = pending.find('\0'); end != std::string::npos;
              end = pending.find('\0', start)) {
+            // No entry of ours is empty: a file of NULs (a sparse one of any size) is not ours.
+            if (end == start) return false;
             TIdentity identity;
             TState state;
             std::string path;

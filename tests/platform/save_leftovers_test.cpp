@@ -357,3 +357,22 @@ TEST(SaveLeftovers, ALeftoverOpenedWhileSomeoneHoldsItStays) {
     EXPECT_EQ(RunAsOtherUser([&] { return Saved(FolderPartOf(file) + "other.vmr", "other"); }), "saved");
     EXPECT_EQ(ReadBytes(file), "the trip") << "the leftover opened went";
 }
+
+// A file of the records' name that holds NULs (sparse, of any size) is no record of
+// ours: a look and an opening stop at its first empty entry, and leave it.
+TEST(SaveLeftovers, AFileOfNulsNamedLikeARecordIsNotReadThrough) {
+    testing_support::UseTemporaryStateFolder();
+    // The first save makes the program's state folder.
+    ASSERT_TRUE(WriteFileAtomically(testing_support::TempFolder() + "first.vmr", "first", TNameOrigin::User));
+    const std::string nuls = StateFolder() + "temporaries-nnnnnn";
+    const int fd = ::open(nuls.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{64} << 20), 0); // 64 MB, of which the disk holds nothing
+    ::close(fd);
+    const std::string mine = testing_support::TempFolder() + "mine.vmr";
+    WriteBytes(mine, "mine");
+    KeepSaveLeftover(mine);
+    EXPECT_TRUE(WriteFileAtomically(testing_support::TempFolder() + "other.vmr", "other", TNameOrigin::User));
+    EXPECT_EQ(::access(nuls.c_str(), F_OK), 0) << "read through to its end, it was taken for an empty record";
+    EXPECT_EQ(ReadBytes(mine), "mine");
+}
