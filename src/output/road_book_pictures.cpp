@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -42,6 +43,18 @@ fs::file_time_type FileTime(const std::string& file) {
 bool FileExists(const std::string& file) {
     std::error_code error;
     return fs::is_regular_file(fs::u8path(file), error);
+}
+
+// The picture encoded in target's format; none when it cannot be, which ends the
+// export with its reason.
+std::optional<std::string> EncodeSidePicture(TStagedFiles& sideFiles, const std::string& target,
+                                             const QImage& picture) {
+    platform::TResult<QByteArray> encoded = EncodePicture(picture, target);
+    if (!encoded) {
+        sideFiles.Failed(target, encoded.Outcome());
+        return std::nullopt;
+    }
+    return std::string(encoded.Value().constData(), static_cast<std::size_t>(encoded.Value().size()));
 }
 
 // Whether the file copy holds picture's very bytes: sizes first, then one read of each.
@@ -348,13 +361,10 @@ bool PictureLinkFor(const std::string& picture, const std::string& folder, roadB
 std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder, TStagedFiles& sideFiles) {
     QImage symbol;
     if (!point.GetSymbolBitmap(symbol)) return {};
-    const std::string target = folder + qorUtil::FormatC("symbol_%d.gif", static_cast<int>(point.Symbol));
-    platform::TResult<QByteArray> encoded = EncodePicture(symbol, target);
-    if (!encoded) {
-        sideFiles.Failed(target, encoded.Outcome());
-        return {};
-    }
-    const std::string bytes(encoded.Value().constData(), static_cast<std::size_t>(encoded.Value().size()));
+    const std::optional<std::string> encoded = EncodeSidePicture(
+        sideFiles, folder + qorUtil::FormatC("symbol_%d.gif", static_cast<int>(point.Symbol)), symbol);
+    if (!encoded) return {};
+    const std::string& bytes = *encoded;
     // A file of the name that holds anything else is the user's, or a symbol another
     // page links as an older version of the program drew it: it stays, and the symbol
     // takes the next name.
@@ -371,13 +381,6 @@ std::string MakeSymbolPicture(const TWayPoint& point, const std::string& folder,
 }
 
 bool StageSidePicture(TStagedFiles& sideFiles, const std::string& target, const QImage& picture) {
-    platform::TResult<QByteArray> encoded = EncodePicture(picture, target);
-    if (!encoded) {
-        sideFiles.Failed(target, encoded.Outcome());
-        return false;
-    }
-    return sideFiles
-        .Stage(target, platform::TNameOrigin::Derived,
-               std::string(encoded.Value().constData(), static_cast<std::size_t>(encoded.Value().size())))
-        .Ok();
+    std::optional<std::string> encoded = EncodeSidePicture(sideFiles, target, picture);
+    return encoded && sideFiles.Stage(target, platform::TNameOrigin::Derived, std::move(*encoded)).Ok();
 }

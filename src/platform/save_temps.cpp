@@ -243,17 +243,28 @@ void WriteAt(int fd, const std::string& text, off_t at) {
     }
 }
 
-// A record that nobody holds, opened and locked for this look; -1 where someone
-// holds it (its process lives) or no lock can be had (nothing is known then).
-int OpenUnheldRecord(const std::string& record, int access) {
+// The record file, opened for access; -1 where there is none or it is no regular file
+// (a FIFO, a device or a link named like one is never waited on or followed).
+int OpenRecordFile(const std::string& record, int access) {
     const int fd = ::open(record.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return -1;
     }
     return fd;
+}
+
+// Each record of the state folder, by its path.
+template <class Each> void ForEachRecord(Each each) {
+    const std::string folder = StateFolder();
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (IsRecordName(name)) each(folder + std::string(name));
+    }
 }
 
 // Each entry of the record that parses, with where it starts in the record, read as
@@ -290,8 +301,13 @@ template <class Each> bool ForEachEntry(int fd, Each each) {
 
 // A record that nobody holds: its process is gone, and so go the files it names.
 void SettleRecord(const std::string& record) {
-    const int fd = OpenUnheldRecord(record, O_RDONLY);
+    const int fd = OpenRecordFile(record, O_RDONLY);
     if (fd < 0) return;
+    // Held: its process lives. No locks on this file system: nothing is known.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
     bool settled = true;
     const bool read = ForEachEntry(
         fd, [&](const TIdentity& identity, const TState& state, const std::string& path, off_t at) {
@@ -309,13 +325,8 @@ void SettleRecord(const std::string& record) {
 // once it holds the file (RemoveIfStillTheFile), and a live process never rewrites
 // that digit.
 void DisownIn(const std::string& record, const TIdentity& file) {
-    const int fd = ::open(record.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = OpenRecordFile(record, O_RDWR);
     if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return;
-    }
     ForEachEntry(fd, [&](const TIdentity& identity, const TState&, const std::string&, off_t at) {
         if (identity.device == file.device && identity.inode == file.inode &&
             identity.bornSeconds == file.bornSeconds && identity.bornNanoseconds == file.bornNanoseconds)
@@ -336,12 +347,7 @@ void KeepSaveLeftover(const std::string& path) {
     if (!known || !file.born) return;
     // No lock is waited for: a look that read an entry before it was spoilt sees the spoil
     // once it holds the file (Disowned), and a live maker never rewrites that digit.
-    const std::string folder = StateFolder();
-    if (const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir); dir)
-        while (const dirent* entry = ::readdir(dir.get())) {
-            const std::string_view name = entry->d_name;
-            if (IsRecordName(name)) DisownIn(folder + std::string(name), file);
-        }
+    ForEachRecord([&](const std::string& record) { DisownIn(record, file); });
 }
 
 void RecordSaveTemp(int fd, const std::string& name) {
@@ -447,13 +453,7 @@ std::uint64_t SaveLeftoverLooks() {
 
 void RemoveSaveLeftovers() {
     ++looks;
-    const std::string folder = StateFolder();
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-    if (!dir) return;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (IsRecordName(name)) SettleRecord(folder + std::string(name));
-    }
+    ForEachRecord(SettleRecord);
 }
 
 } // namespace platform

@@ -372,6 +372,11 @@ private:
     // document only once its picture was read; else the document keeps its map and
     // failure says why.
     bool PutFoundMapUnder(const std::string& fileName, std::string& failure);
+    // The calibration of fileName read into found (which may not go under the document:
+    // failure says why) and its picture read ahead; false also when Stop ended the read.
+    bool ReadMapAhead(const std::string& fileName, TRoute& found, std::string& failure);
+    // Whether the picture shown is that of the file path in the state stamp.
+    bool ShowsPictureOf(const std::string& path, const platform::TFileStamp& stamp) const;
     // The picture file path, read before a map that names it goes under the document
     // (into pictureReadAhead, a failure too, for ReadMapPicture to take); false when
     // Stop ended the read: nothing may change. Empty path: nothing to read.

@@ -513,17 +513,20 @@ bool TfrmMain::PutMapUnder(const std::string& fileName, bool& changed, std::stri
                            const std::function<void()>& beforeChange) {
     changed = false;
     message.clear();
-    if (!EndCalibrationEdit()) return false;
     TRoute found;
-    if (platform::TOutcome imported = found.ImportCalibration(fileName); !imported) {
-        message = MapFailureText(fileName, imported);
-        return false;
-    }
-    if (!ReadPictureAhead(found.Scaler.PluginInUse() ? std::string() : found.Scaler.picturePath))
-        return false;
+    if (!ReadMapAhead(fileName, found, message)) return false;
     if (beforeChange) beforeChange();
     changed = true;
     return PutReadMapUnder(found.Scaler, message);
+}
+
+bool TfrmMain::ReadMapAhead(const std::string& fileName, TRoute& found, std::string& failure) {
+    if (!EndCalibrationEdit()) return false;
+    if (platform::TOutcome imported = found.ImportCalibration(fileName); !imported) {
+        failure = MapFailureText(fileName, imported);
+        return false;
+    }
+    return ReadPictureAhead(found.Scaler.PluginInUse() ? std::string() : found.Scaler.picturePath);
 }
 
 bool TfrmMain::ReadPictureAhead(const std::string& path) {
@@ -531,8 +534,7 @@ bool TfrmMain::ReadPictureAhead(const std::string& path) {
     if (path.empty()) return true;
     platform::TFileStamp before = platform::FileStamp(path);
     // The picture shown is that very file: ReadMapPicture keeps it.
-    if (path == loadedPicturePath && before == loadedPictureStamp && !route->Scaler.picture->isNull())
-        return true;
+    if (ShowsPictureOf(path, before)) return true;
     // Read again until the file held still through a whole read: nothing is read once the
     // map has changed (a Stop there would leave the new map without its picture). A file
     // that is missing fails, for the caller to say or ReadMapPicture to pass over.
@@ -563,15 +565,9 @@ bool TfrmMain::PutReadMapUnder(const TScaler& map, std::string& message) {
 
 bool TfrmMain::PutFoundMapUnder(const std::string& fileName, std::string& failure) {
     failure.clear();
-    if (!EndCalibrationEdit()) return false;
     TRoute found;
-    // A calibration that does not read changes nothing, and says why.
-    if (platform::TOutcome imported = found.ImportCalibration(fileName); !imported) {
-        failure = MapFailureText(fileName, imported);
-        return false;
-    }
-    if (!ReadPictureAhead(found.Scaler.PluginInUse() ? std::string() : found.Scaler.picturePath))
-        return false;
+    if (!ReadMapAhead(fileName, found, failure)) return false;
+    // A picture that does not read changes nothing either: the failure says why.
     if (pictureReadAhead && (!pictureReadAhead->read || pictureReadAhead->read.Value().isNull())) {
         failure = PictureFailureText(pictureReadAhead->path, pictureReadAhead->read.Outcome());
         pictureReadAhead.reset();

@@ -191,8 +191,7 @@ std::string TfrmMain::ReadMapPicture() {
         // read ahead keeps the state its file was read in, so that a later look sees a change.
         const bool readAhead = ahead && ahead->path == scaler.picturePath;
         const platform::TFileStamp stamp = readAhead ? ahead->stamp : platform::FileStamp(scaler.picturePath);
-        if (readAhead || scaler.picturePath != loadedPicturePath || stamp != loadedPictureStamp ||
-            picture.isNull()) {
+        if (readAhead || !ShowsPictureOf(scaler.picturePath, stamp)) {
             platform::TResult<QImage> loaded =
                 readAhead ? std::move(ahead->read) : ReadPictureFile(scaler.picturePath);
             if (loaded.Outcome().WasCancelled()) {
@@ -227,6 +226,10 @@ std::string TfrmMain::ReadMapPicture() {
     LayoutMapView();
     UpdateCaption();
     return {};
+}
+
+bool TfrmMain::ShowsPictureOf(const std::string& path, const platform::TFileStamp& stamp) const {
+    return path == loadedPicturePath && stamp == loadedPictureStamp && !route->Scaler.picture->isNull();
 }
 
 platform::TResult<QImage> TfrmMain::ReadPictureFile(const std::string& path) {
